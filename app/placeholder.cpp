@@ -1,0 +1,1 @@
+// Stand-in so the client library links until its first classes land.

@@ -1,0 +1,96 @@
+#include "stavelog.h"
+
+#include "utilcore/pathutil.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMutexLocker>
+
+Stavelog *Stavelog::instance()
+{
+    static Stavelog log;
+    return &log;
+}
+
+void Stavelog::init(const char *productId, const char *appKey)
+{
+    Q_UNUSED(appKey) // a credential for the remote service; kept nowhere
+    QMutexLocker lock(&m_mutex);
+    m_productId = QString::fromUtf8(productId ? productId : "");
+    m_initialized = true;
+}
+
+bool Stavelog::isInitialized() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_initialized;
+}
+
+QString Stavelog::productId() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_productId;
+}
+
+void Stavelog::setCommonParam(const char *key, const char *value)
+{
+    if (!key)
+        return;
+    QMutexLocker lock(&m_mutex);
+    m_common.insert(QString::fromUtf8(key), QString::fromUtf8(value ? value : ""));
+}
+
+QString Stavelog::commonParam(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_common.value(key);
+}
+
+void Stavelog::report(const char *event, const char *json)
+{
+    report(QString::fromUtf8(event ? event : ""), QString::fromUtf8(json ? json : ""));
+}
+
+void Stavelog::report(const QString &event, const QString &json)
+{
+    Report r;
+    r.event = event;
+    r.json = json;
+    r.timeMs = QDateTime::currentMSecsSinceEpoch();
+
+    QJsonObject line;
+    line.insert(QStringLiteral("event"), event);
+    line.insert(QStringLiteral("json"), json);
+    line.insert(QStringLiteral("time"), double(r.timeMs));
+
+    QMutexLocker lock(&m_mutex);
+    r.common = m_common;
+    QJsonObject common;
+    for (auto it = m_common.cbegin(); it != m_common.cend(); ++it)
+        common.insert(it.key(), it.value());
+    line.insert(QStringLiteral("common"), common);
+    line.insert(QStringLiteral("product"), m_productId);
+    m_reports.append(r);
+
+    QFile file(journalPath());
+    if (file.open(QIODevice::Append | QIODevice::WriteOnly))
+        file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+}
+
+QVector<Stavelog::Report> Stavelog::reports() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_reports;
+}
+
+void Stavelog::clearReports()
+{
+    QMutexLocker lock(&m_mutex);
+    m_reports.clear();
+}
+
+QString Stavelog::journalPath() const
+{
+    return PathUtil::getClassAppDataLogDir() + QStringLiteral("stavelog.jsonl");
+}

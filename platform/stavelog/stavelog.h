@@ -1,0 +1,52 @@
+#pragma once
+
+#include "stavelog_global.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QVector>
+
+// The remote-log reporter.  Reports are kept as JSON lines in a local file
+// ("stavelog.jsonl" in the log folder); each line holds the event, its JSON text, the
+// common parameters in force and the time.  Nothing leaves the machine.  The
+// application key is a credential and is never written out.
+class STAVELOG_EXPORT Stavelog
+{
+public:
+    struct Report
+    {
+        QString event;
+        QString json;
+        QMap<QString, QString> common;
+        qint64 timeMs = 0;
+    };
+
+    static Stavelog *instance();
+
+    void init(const char *productId, const char *appKey);
+    bool isInitialized() const;
+    QString productId() const;
+
+    void setCommonParam(const char *key, const char *value);
+    QString commonParam(const QString &key) const;
+
+    void report(const char *event, const char *json);
+    void report(const QString &event, const QString &json);
+
+    // What was reported in this process, oldest first (tests read it).
+    QVector<Report> reports() const;
+    void clearReports();
+    // The file the reports are appended to.
+    QString journalPath() const;
+
+private:
+    Stavelog() = default;
+
+    mutable QMutex m_mutex;
+    bool m_initialized = false;
+    QString m_productId;
+    QMap<QString, QString> m_common;
+    QVector<Report> m_reports;
+};
