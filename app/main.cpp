@@ -1,2 +1,187 @@
-// Replaced by the real start-up.
-int main() { return 0; }
+// Entry point of TarvinClass: start-up in its fixed order, the event loop, shut-down.
+
+#include "app/cmdline/clientoptions.h"
+#include "app/cmdline/cmdline.h"
+#include "app/managers/classroommanager.h"
+#include "app/startup/startup.h"
+
+#include "roomcore/datacenter.h"
+
+#include "qtsingleapplication/qtsingleapplication.h"
+#include "roomcore/configmanager.h"
+#include "roomcore/cpumonitor.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/servertime.h"
+#include "roomcore/zrnetworkmanager.h"
+#include "utilcore/pathutil.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QLocale>
+#include <QOpenGLContext>
+#include <QSslSocket>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include <glog/logging.h>
+
+#include <exception>
+#include <vector>
+
+namespace {
+
+// --- stand-ins until the process shell lands (logging, render back end, crash reporter,
+// --- cache pruning, remote log, DPI, pointer filter); each is replaced by its own code.
+QString setupLogging(const char *argv0)
+{
+    const QString folder = PathUtil::getClassAppDataLogDir()
+        + QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")) + QDir::separator();
+    QDir().mkpath(folder);
+    FLAGS_log_dir = folder.toStdString();
+    google::InitGoogleLogging(argv0);
+    return folder;
+}
+QString chooseRenderBackend(const QString &requested)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return requested.isEmpty() ? QStringLiteral("desktop") : requested;
+}
+bool probeOpenGL(const QString &)
+{
+    return true;
+}
+void restartWithD3d(int, char **) { }
+void removeOldEntries(const QString &) { }
+void installCrashReporter(const QString &) { }
+void uninstallCrashReporter() { }
+void initRemoteLog() { }
+// --- end of stand-ins
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // 1. Types that cross threads, before anything can queue a signal.
+    Startup::registerMetaTypes();
+
+    // 2-3. Logging and the arguments.
+    const QString logFolder = setupLogging(argv[0]);
+    LOG(INFO) << "argc: " << argc;
+    for (int i = 0; i < argc; ++i)
+        LOG(INFO) << "arg[" << i << "] = " << argv[i];
+
+    // 4. Command line.
+    cmdline::parser parser;
+    try {
+        declareClientOptions(parser);
+        const std::string error = parser.parse_check(argc, argv);
+        const int devices = parser.get<int>("devices");
+        if (!error.empty() && devices <= 0) {
+            LOG(ERROR) << "check arguments error: " << error;
+            return 1;
+        }
+    } catch (...) {
+        LOG(ERROR) << "parser args error";
+        return 1;
+    }
+
+    // 5. What the TLS library offers; nothing depends on it.
+    LOG(INFO) << "check arguments success!";
+    LOG(INFO) << "ssl support: ...";
+    LOG(INFO) << QSslSocket::sslLibraryBuildVersionString().toStdString();
+    LOG(INFO) << (QSslSocket::supportsSsl() ? 1 : 0);
+    LOG(INFO) << QSslSocket::sslLibraryVersionString().toStdString();
+    LOG(INFO) << "check ssl support over";
+
+    // 6-8. The three models, handed to Roomcore.
+    const QString instanceId = Startup::publishUserInfo(parser);
+    Startup::publishConfig(parser);
+    Startup::publishClassroom(parser);
+
+    // 9. Old cache entries.
+    removeOldEntries(PathUtil::getClassAppDataPptDir());
+    removeOldEntries(PathUtil::getClassAppDataVideoDir());
+    removeOldEntries(PathUtil::getClassAppDataPPTImageDir());
+    removeOldEntries(PathUtil::getClassAppDataChatImageDir());
+
+    // 10.
+    const auto config = DataCenter::instance()->getConfigModel();
+    ConfigManager::instance()->setMasterPort(config->masterPort);
+    ConfigManager::instance()->setDebug(config->debug);
+
+    // 11-12. Render back end and style, both before the application object exists.
+    const QString backend = chooseRenderBackend(config->opengl);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+
+    // 13. The single-instance application, with one extra argument for the web engine.
+    LOG(INFO) << "single application check...";
+    std::vector<char *> appArgv(argv, argv + argc);
+    static char disableWebSecurity[] = "--disable-web-security";
+    appArgv.push_back(disableWebSecurity);
+    appArgv.push_back(nullptr);
+    int appArgc = argc + 1;
+    auto *app = new QtSingleApplication(instanceId, appArgc, appArgv.data());
+
+    // 14. Too old a desktop OpenGL: start again (the next start falls back) and leave.
+    if (!probeOpenGL(backend)) {
+        LOG(INFO) << "OpenGL version is too old";
+        restartWithD3d(argc, argv);
+        delete app;
+        return 0;
+    }
+
+    // 15.
+    qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "8898");
+    app->setWindowIcon(QIcon(QStringLiteral(":/common/res/default/common/icon.ico")));
+
+    // 16. One instance per role.
+    if (app->isRunning()) {
+        LOG(INFO) << instanceId.toStdString() << " is existed,return!";
+        delete app;
+        return 10018;
+    }
+
+    // 17.
+    CPUMonitor::instance()->initialize();
+    LOG(INFO) << "single application success!";
+    app->setApplicationName(instanceId);
+
+    // 18-19. Pointer filter and crash reporter.
+    installCrashReporter(logFolder + QStringLiteral("dumps"));
+
+    // 20. The display auto-rotation preference exists only on Windows; nothing to do here.
+
+    // 21. Application style sheet, unchanged.
+    QFile styleSheet(QStringLiteral(":/qss/App"));
+    if (styleSheet.open(QIODevice::ReadOnly))
+        app->setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+
+    // 22. Translations.
+    const QString translationFolder
+        = QDir::cleanPath(QCoreApplication::applicationDirPath()) + QStringLiteral("/translations");
+    LOG(INFO) << "load languages " << translationFolder.toStdString();
+    QTranslator clientTranslator;
+    QTranslator widgetsTranslator;
+    Startup::installTranslations(*app, clientTranslator, widgetsTranslator,
+                                 QLocale::system().uiLanguages(), translationFolder);
+    LOG(INFO) << "load languages finished!";
+
+    // 23. Roomcore services and the session.
+    ZRNetworkManager::instance()->setCookies(config->cookies);
+    ConfigManager::instance()->init();
+    ServerTime::instance()->getServerTime();
+    ClassroomManager::instance()->start();
+    initRemoteLog();
+
+    // 24.
+    const int result = app->exec();
+
+    ConfigManager::instance()->unInit();
+    RtcEngineManager::instance()->releaseEngine();
+    google::ShutdownGoogleLogging();
+    uninstallCrashReporter();
+    delete app;
+    return result;
+}

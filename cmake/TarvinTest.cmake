@@ -23,6 +23,21 @@ function(tarvin_add_test name)
         set(T_TIMEOUT 120)
     endif()
 
+    # While a test is being written its sources may not all exist yet: leave it out with a
+    # warning so the rest of the tree still configures.  CI refuses that.
+    foreach(src ${T_SOURCES})
+        if(NOT IS_ABSOLUTE ${src})
+            set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+        endif()
+        if(NOT EXISTS ${src})
+            if(DEFINED ENV{CI})
+                message(FATAL_ERROR "test ${name}: missing source ${src}")
+            endif()
+            message(WARNING "test ${name} left out: missing source ${src}")
+            return()
+        endif()
+    endforeach()
+
     add_executable(${name} ${T_SOURCES})
     if(T_GTEST)
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)

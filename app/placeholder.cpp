@@ -1,1 +1,0 @@
-// Stand-in so the client library links until its first classes land.

@@ -1,0 +1,98 @@
+#include "startup.h"
+
+#include "app/cmdline/cmdline.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/rtctypes.h"
+#include "roomcore/usermanager.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMetaType>
+#include <QTranslator>
+
+#include <glog/logging.h>
+
+namespace Startup {
+
+void registerMetaTypes()
+{
+    qRegisterMetaType<StringMap>("StringMap");
+    qRegisterMetaType<StringArray>("StringArray");
+    qRegisterMetaType<rtc::ConnectionState>("rtc::ConnectionState");
+    qRegisterMetaType<rtc::NetworkState>("rtc::NetworkState");
+    qRegisterMetaType<rtc::FenzChannelType>("rtc::FenzChannelType");
+    qRegisterMetaType<rtc::MediaState>("rtc::MediaState");
+    qRegisterMetaType<Fenz::Rtc::VideoEvent>("Fenz::Rtc::VideoEvent");
+    qRegisterMetaType<rtc::AudioDeviceType>("rtc::AudioDeviceType");
+    qRegisterMetaType<std::shared_ptr<rtc::VideoFrame>>("std::shared_ptr<rtc::VideoFrame>");
+    qRegisterMetaType<std::shared_ptr<Fenz::Rtc::VideoFrame>>(
+        "std::shared_ptr<Fenz::Rtc::VideoFrame>");
+}
+
+QString instanceIdForRole(int role)
+{
+    return role == 0 ? QStringLiteral("TarvinClassStudent") : QStringLiteral("TarvinClassTeacher");
+}
+
+QString publishUserInfo(const cmdline::parser &parser)
+{
+    auto model = std::make_shared<UserInfoModel>();
+    model->role = parser.get<int>("role");
+    model->nickname = QString::fromStdString(parser.get<std::string>("nickname"));
+    DataCenter::instance()->setUserInfoModel(model);
+
+    UserManager::instance()->setRole(model->role == 0 ? 0 : 1);
+    UserManager::instance()->setNickName(model->nickname);
+    LOG(INFO) << "nickname:" << model->nickname.toStdString();
+    return instanceIdForRole(model->role);
+}
+
+void publishConfig(const cmdline::parser &parser)
+{
+    auto model = std::make_shared<ConfigModel>();
+
+    // The server group is filled in a copy and assigned as a whole.
+    ConfigServerGroup group;
+    group.host = QString::fromStdString(parser.get<std::string>("host"));
+    group.env = QString::fromStdString(parser.get<std::string>("env"));
+    group.cookies = QString::fromStdString(parser.get<std::string>("cookies"));
+    group.masterPort = parser.get<int>("port");
+    static_cast<ConfigServerGroup &>(*model) = group;
+
+    model->devices = parser.get<int>("devices");
+    model->opengl = QString::fromStdString(parser.get<std::string>("opengl"));
+    model->debug = parser.get<int>("debug") != 0;
+    DataCenter::instance()->setConfigModel(model);
+}
+
+void publishClassroom(const cmdline::parser &parser)
+{
+    auto model = std::make_shared<ClassroomModel>();
+    model->liveId = QString::fromStdString(parser.get<std::string>("id")).toLongLong();
+    model->preview = parser.get<int>("preview") == 1;
+    if (model->preview)
+        model->nextLiveTime = parser.get<long long>("nextLiveTime");
+    DataCenter::instance()->setClassroomModel(model);
+}
+
+bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
+                         QTranslator &widgetsTranslator, const QStringList &uiLanguages,
+                         const QString &folder)
+{
+    bool installed = false;
+    for (const QString &language : uiLanguages) {
+        QString name = QLocale(language).name();
+        name = QStringLiteral("zh_CN"); // the client always loads Chinese
+        if (clientTranslator.load(QStringLiteral("TarvinClass_") + name, folder)) {
+            app.installTranslator(&clientTranslator);
+            installed = true;
+            break;
+        }
+    }
+    widgetsTranslator.load(QStringLiteral("widgets"), folder);
+    app.installTranslator(&widgetsTranslator);
+    return installed;
+}
+
+} // namespace Startup

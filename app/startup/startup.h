@@ -1,0 +1,39 @@
+#pragma once
+
+// The steps of start-up that fill Roomcore's models and the application's translators.
+// main() calls them in its fixed order; they are separate so that tests can run them.
+
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+class QTranslator;
+
+namespace cmdline {
+class parser;
+}
+
+namespace Startup {
+
+// Registers, in this order, the types that cross threads in queued signals.
+void registerMetaTypes();
+
+// The single-instance id of a role: 0 is a student, any other value a teacher.
+QString instanceIdForRole(int role);
+
+// Each creates its model from the parsed options and hands it to DataCenter.
+// publishUserInfo also gives the role and nickname to UserManager and returns the
+// instance id of the role.
+QString publishUserInfo(const cmdline::parser &parser);
+void publishConfig(const cmdline::parser &parser);
+void publishClassroom(const cmdline::parser &parser);
+
+// Loads "TarvinClass_zh_CN" (the client always speaks Chinese) when the system names at
+// least one UI language, and "widgets" in any case; installs what it loaded (widgets
+// whether or not the load succeeded).  Returns true when the client's own translator
+// was installed.
+bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
+                         QTranslator &widgetsTranslator, const QStringList &uiLanguages,
+                         const QString &folder);
+
+} // namespace Startup

@@ -1,0 +1,223 @@
+#include "app/cmdline/clientoptions.h"
+#include "app/cmdline/cmdline.h"
+#include "app/startup/startup.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/rtctypes.h"
+#include "roomcore/usermanager.h"
+
+#include <QCoreApplication>
+#include <QMetaType>
+#include <QTest>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<cmdline::parser> parsed(const QStringList &args)
+{
+    auto parser = std::make_unique<cmdline::parser>();
+    declareClientOptions(*parser);
+    std::vector<std::string> storage { "TarvinClass" };
+    for (const QString &a : args)
+        storage.push_back(a.toStdString());
+    std::vector<const char *> argv;
+    for (const std::string &s : storage)
+        argv.push_back(s.c_str());
+    parser->parse(int(argv.size()), argv.data());
+    return parser;
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void metaTypesAreRegisteredByName();
+    void userInfo_data();
+    void userInfo();
+    void config();
+    void classroom_data();
+    void classroom();
+    void modelDefaults();
+    void translations();
+};
+
+void TestStartup::metaTypesAreRegisteredByName()
+{
+    Startup::registerMetaTypes();
+    const char *names[] = { "StringMap",
+                            "StringArray",
+                            "rtc::ConnectionState",
+                            "rtc::NetworkState",
+                            "rtc::FenzChannelType",
+                            "rtc::MediaState",
+                            "Fenz::Rtc::VideoEvent",
+                            "rtc::AudioDeviceType",
+                            "std::shared_ptr<rtc::VideoFrame>",
+                            "std::shared_ptr<Fenz::Rtc::VideoFrame>" };
+    for (const char *name : names)
+        QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
+    QCOMPARE(QMetaType::type("StringMap"), qMetaTypeId<StringMap>());
+}
+
+void TestStartup::userInfo_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("modelRole");
+    QTest::addColumn<int>("managerRole");
+    QTest::addColumn<QString>("instanceId");
+    QTest::addColumn<QString>("nickname");
+
+    QTest::newRow("student by default")
+        << QStringList { "-c", "x" } << 0 << 0 << "TarvinClassStudent"
+        << "";
+    QTest::newRow("teacher") << QStringList { "-c", "x", "-r", "1", "-n", "Ms Li" } << 1 << 1
+                             << "TarvinClassTeacher"
+                             << "Ms Li";
+    QTest::newRow("role 2 is a teacher")
+        << QStringList { "-c", "x", "--role", "2" } << 2 << 1 << "TarvinClassTeacher"
+        << "";
+    QTest::newRow("negative role is a teacher")
+        << QStringList { "-c", "x", "--role=-1" } << -1 << 1 << "TarvinClassTeacher"
+        << "";
+    QTest::newRow("nickname is UTF-8")
+        << QStringList { "-c", "x", "--nickname", "小明" } << 0 << 0 << "TarvinClassStudent"
+        << "小明";
+}
+
+void TestStartup::userInfo()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, modelRole);
+    QFETCH(int, managerRole);
+    QFETCH(QString, instanceId);
+    QFETCH(QString, nickname);
+
+    const QString id = Startup::publishUserInfo(*parsed(args));
+    QCOMPARE(id, instanceId);
+    const auto model = DataCenter::instance()->getUserInfoModel();
+    QCOMPARE(model->role, modelRole);
+    QCOMPARE(model->nickname, nickname);
+    QCOMPARE(UserManager::instance()->role(), managerRole);
+    QCOMPARE(UserManager::instance()->nickName(), nickname);
+}
+
+void TestStartup::config()
+{
+    Startup::publishConfig(*parsed({ "-c", "sid=1; token=2", "-h", "class.example", "-e", "dev",
+                                     "-p", "9000", "-v", "2", "-o", "soft", "-d", "3" }));
+    const auto model = DataCenter::instance()->getConfigModel();
+    QCOMPARE(model->host, QStringLiteral("class.example"));
+    QCOMPARE(model->env, QStringLiteral("dev"));
+    QCOMPARE(model->cookies, QStringLiteral("sid=1; token=2"));
+    QCOMPARE(model->masterPort, 9000);
+    QCOMPARE(model->devices, 2);
+    QCOMPARE(model->opengl, QStringLiteral("soft"));
+    QCOMPARE(model->debug, true);
+    // Members start-up does not set keep their defaults.
+    QCOMPARE(model->firstServerAddress, ConfigServerGroup::defaultRtcServerAddress());
+    QCOMPARE(model->secondServerAddress, ConfigServerGroup::defaultRtcServerAddress());
+    QVERIFY(model->firstServerAddress.endsWith(QStringLiteral(":8002")));
+
+    Startup::publishConfig(*parsed({ "-c", "x" }));
+    const auto defaults = DataCenter::instance()->getConfigModel();
+    QCOMPARE(defaults->env, QStringLiteral("prod"));
+    QCOMPARE(defaults->debug, false);
+    QCOMPARE(defaults->masterPort, 0);
+}
+
+void TestStartup::classroom_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<qint64>("liveId");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<qint64>("nextLiveTime");
+
+    QTest::newRow("live id") << QStringList { "-c", "x", "--id", "1234567890123" }
+                             << qint64(1234567890123) << false << qint64(0);
+    QTest::newRow("non-number id")
+        << QStringList { "-c", "x", "--id", "abc" } << qint64(0) << false << qint64(0);
+    QTest::newRow("preview with next time")
+        << QStringList { "-c", "x", "--preview", "1", "--nextLiveTime", "1700000000000" }
+        << qint64(0) << true << qint64(1700000000000);
+    QTest::newRow("preview 2 is no preview")
+        << QStringList { "-c", "x", "--preview", "2", "--nextLiveTime", "1700000000000" }
+        << qint64(0) << false << qint64(0);
+}
+
+void TestStartup::classroom()
+{
+    QFETCH(QStringList, args);
+    QFETCH(qint64, liveId);
+    QFETCH(bool, preview);
+    QFETCH(qint64, nextLiveTime);
+
+    Startup::publishClassroom(*parsed(args));
+    const auto model = DataCenter::instance()->getClassroomModel();
+    QCOMPARE(model->liveId, liveId);
+    QCOMPARE(model->preview, preview);
+    QCOMPARE(model->nextLiveTime, nextLiveTime);
+}
+
+void TestStartup::modelDefaults()
+{
+    const ClassroomModel room;
+    QCOMPARE(room.videoWidth, 320);
+    QCOMPARE(room.videoHeight, 240);
+    QCOMPARE(room.boardAspectWidth, 16);
+    QCOMPARE(room.boardAspectHeight, 9);
+    QCOMPARE(room.awardLimit, 30);
+    QCOMPARE(room.scorePerTrophy, 10);
+    QCOMPARE(room.scorePerTreasure, 5);
+    QCOMPARE(room.weiqiRoute, QStringLiteral("#/weiqi/chessboard"));
+    QCOMPARE(room.chessEditorRoute, QStringLiteral("#/chess/editor"));
+    QCOMPARE(room.chessAnalysisRoute, QStringLiteral("#/chess/analysis"));
+    QVERIFY(room.seatsBesideBoard);
+    QVERIFY(room.treasureEffectPending);
+    QVERIFY(!room.preview);
+
+    const ConfigModel config;
+    QCOMPARE(config.heartbeatIntervalSec, 60);
+    QCOMPARE(config.reconnectIntervalSec, 10);
+    QCOMPARE(config.reconnectRetries, 5);
+    QCOMPARE(config.requestTimeoutSec, 90);
+}
+
+void TestStartup::translations()
+{
+    const QString folder = QStringLiteral(TARVIN_BINARY_DIR "/bin/translations");
+    {
+        // No UI language: only the widgets' translations.
+        QTranslator client;
+        QTranslator widgets;
+        QVERIFY(!Startup::installTranslations(*QCoreApplication::instance(), client, widgets, {},
+                                              folder));
+        QCOMPARE(QCoreApplication::translate("DCommonMessageBox", "OK"), QStringLiteral("确定"));
+        QCOMPARE(QCoreApplication::translate("ClassroomManager", "network timeout"),
+                 QStringLiteral("network timeout"));
+    }
+    {
+        // Any language loads Chinese.
+        QTranslator client;
+        QTranslator widgets;
+        QVERIFY(Startup::installTranslations(*QCoreApplication::instance(), client, widgets,
+                                             { QStringLiteral("en-US") }, folder));
+        QCOMPARE(QCoreApplication::translate("ClassroomManager", "network timeout"),
+                 QStringLiteral("网络超时"));
+    }
+    {
+        // A missing folder installs nothing of the client's own and does not fail.
+        QTranslator client;
+        QTranslator widgets;
+        QVERIFY(!Startup::installTranslations(*QCoreApplication::instance(), client, widgets,
+                                              { QStringLiteral("de-DE") },
+                                              QStringLiteral("/nonexistent/translations")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
