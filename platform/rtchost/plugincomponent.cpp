@@ -1,0 +1,128 @@
+#include "plugincomponent.h"
+
+#include "OMXComponentBase.h"
+
+namespace rtchost {
+
+namespace {
+
+OMX_BUFFERHEADERTYPE headerFor(BufferPayload *payload)
+{
+    OMX_BUFFERHEADERTYPE header {};
+    header.nSize = sizeof(OMX_BUFFERHEADERTYPE);
+    header.nVersion = OMX_VERSIONTYPE { 1, 0, 0, 0 };
+    header.pBuffer = payload;
+    return header;
+}
+
+} // namespace
+
+PluginComponent::PluginComponent(const PluginFunctions &functions, const char *componentName,
+                                 void *hostContext, void *appPrivate)
+    : m_functions(functions)
+    , m_componentName(componentName ? componentName : "")
+    , m_hasName(componentName != nullptr)
+{
+    if (!m_functions.isComplete())
+        return;
+    m_object = m_functions.create(m_hasName ? m_componentName.c_str() : nullptr, hostContext,
+                                  appPrivate, &m_record);
+}
+
+PluginComponent::~PluginComponent()
+{
+    if (m_object)
+        m_functions.destroy(m_object);
+}
+
+OMX_ERRORTYPE PluginComponent::checkComponentName()
+{
+    if (!m_object)
+        return OMX_ErrorInvalidComponent;
+    return static_cast<QvOMX::OMXComponentBase *>(m_object)->checkComponentName();
+}
+
+void PluginComponent::release()
+{
+    if (!m_object)
+        return;
+    static_cast<QvOMX::OMXComponentBase *>(m_object)->release();
+    m_object = nullptr;
+    m_record = nullptr;
+}
+
+OMX_ERRORTYPE PluginComponent::getParameter(uint32_t index, void *param)
+{
+    if (!isValid() || !m_record->GetParameter)
+        return OMX_ErrorUndefined;
+    return m_record->GetParameter(m_record, index, param);
+}
+
+OMX_ERRORTYPE PluginComponent::setParameter(uint32_t index, void *param)
+{
+    if (!isValid() || !m_record->SetParameter)
+        return OMX_ErrorUndefined;
+    return m_record->SetParameter(m_record, index, param);
+}
+
+OMX_ERRORTYPE PluginComponent::getConfig(uint32_t index, void *config)
+{
+    if (!isValid() || !m_record->GetConfig)
+        return OMX_ErrorUndefined;
+    return m_record->GetConfig(m_record, index, config);
+}
+
+OMX_ERRORTYPE PluginComponent::setConfig(uint32_t index, void *config)
+{
+    if (!isValid() || !m_record->SetConfig)
+        return OMX_ErrorUndefined;
+    return m_record->SetConfig(m_record, index, config);
+}
+
+OMX_ERRORTYPE PluginComponent::getState(int32_t *state)
+{
+    if (!isValid() || !m_record->GetState)
+        return OMX_ErrorUndefined;
+    return m_record->GetState(m_record, state);
+}
+
+OMX_ERRORTYPE PluginComponent::componentDeInit()
+{
+    if (!isValid() || !m_record->ComponentDeInit)
+        return OMX_ErrorUndefined;
+    return m_record->ComponentDeInit(m_record);
+}
+
+OMX_ERRORTYPE PluginComponent::emptyThisBuffer(BufferPayload *input)
+{
+    if (!isValid() || !m_record->EmptyThisBuffer)
+        return OMX_ErrorUndefined;
+    OMX_BUFFERHEADERTYPE header = headerFor(input);
+    return m_record->EmptyThisBuffer(m_record, &header);
+}
+
+OMX_ERRORTYPE PluginComponent::fillThisBuffer(BufferPayload *output)
+{
+    if (!isValid() || !m_record->FillThisBuffer)
+        return OMX_ErrorUndefined;
+    OMX_BUFFERHEADERTYPE header = headerFor(output);
+    return m_record->FillThisBuffer(m_record, &header);
+}
+
+OMX_ERRORTYPE PluginComponent::processVideoFrame(VideoFrameDesc *input, VideoFrameDesc *output)
+{
+    BufferPayload in { BufferPayloadVideoFrame, input };
+    BufferPayload out { BufferPayloadVideoFrame, output };
+    emptyThisBuffer(&in);
+    return fillThisBuffer(&out);
+}
+
+OMX_ERRORTYPE PluginComponent::processTexture(TextureFrameDesc *input, TextureFrameDesc *output)
+{
+    BufferPayload in { BufferPayloadTexture, input };
+    BufferPayload out { BufferPayloadTexture, output };
+    emptyThisBuffer(&in);
+    return fillThisBuffer(&out);
+}
+
+} // namespace rtchost

@@ -1,0 +1,242 @@
+// The QVRtcVideoDenoise plug-in driven through the host, frame by frame.
+#include "i420frame.h"
+#include "plugincomponent.h"
+#include "pluginlibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+using rtchost::ExportLookup;
+using rtchost::I420Frame;
+using rtchost::PluginComponent;
+using rtchost::PluginLibrary;
+
+namespace {
+
+const char *const kDenoiseName = "OMX.quorvel.videodenoise.process";
+constexpr uint8_t kSentinel = 7;
+
+class DenoiseComponent : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_library = std::make_unique<PluginLibrary>(QV_DENOISE_PLUGIN);
+        ASSERT_TRUE(m_library->isLoaded()) << m_library->errorString();
+        m_component = std::make_unique<PluginComponent>(
+            m_library->functions(ExportLookup::Registry), kDenoiseName);
+        ASSERT_TRUE(m_component->isValid());
+        ASSERT_EQ(m_component->checkComponentName(), OMX_ErrorNone);
+    }
+
+    // Runs one frame into a fresh output of the same geometry filled with kSentinel.
+    I420Frame run(I420Frame &input)
+    {
+        I420Frame output(input.width(), input.height(), input.yStride());
+        output.fillLuma(kSentinel);
+        output.fillChroma(kSentinel);
+        EXPECT_EQ(m_component->processVideoFrame(input.desc(), output.desc()), OMX_ErrorNone);
+        return output;
+    }
+
+    std::unique_ptr<PluginLibrary> m_library;
+    std::unique_ptr<PluginComponent> m_component;
+};
+
+I420Frame flatFrame(int width, int height, uint8_t value, int stride = 0)
+{
+    I420Frame frame(width, height, stride);
+    frame.fillLuma(value);
+    frame.fillChroma(90);
+    return frame;
+}
+
+std::vector<uint8_t> lumaOf(const I420Frame &frame)
+{
+    return std::vector<uint8_t>(frame.luma(), frame.luma() + frame.lumaBytes());
+}
+
+bool lumaIsAll(const I420Frame &frame, uint8_t value)
+{
+    return std::all_of(frame.luma(), frame.luma() + frame.lumaBytes(),
+                       [value](uint8_t v) { return v == value; });
+}
+
+double meanAbsoluteDifference(const I420Frame &a, const I420Frame &b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.lumaBytes(); ++i)
+        sum += std::abs(int(a.luma()[i]) - int(b.luma()[i]));
+    return sum / double(a.lumaBytes());
+}
+
+} // namespace
+
+TEST_F(DenoiseComponent, FirstFrameComesOutUnchangedAndChromaIsLeftAlone)
+{
+    I420Frame input(40, 20);
+    for (size_t i = 0; i < input.lumaBytes(); ++i)
+        input.luma()[i] = static_cast<uint8_t>(i * 37 % 251);
+    input.fillChroma(90);
+    const I420Frame original = input;
+
+    const I420Frame output = run(input);
+    EXPECT_EQ(lumaOf(output), lumaOf(original));
+    EXPECT_TRUE(std::all_of(output.chroma(), output.chroma() + output.chromaBytes(),
+                            [](uint8_t v) { return v == kSentinel; }));
+    // The caller's input is only borrowed.
+    I420Frame second = input;
+    run(second);
+    EXPECT_EQ(lumaOf(second), lumaOf(original));
+}
+
+TEST_F(DenoiseComponent, FillWithoutAFrameKeptFirstTouchesNothing)
+{
+    I420Frame output = flatFrame(16, 16, kSentinel);
+    BufferPayload payload { BufferPayloadVideoFrame, output.desc() };
+    EXPECT_EQ(m_component->fillThisBuffer(&payload), OMX_ErrorUndefined);
+    EXPECT_TRUE(lumaIsAll(output, kSentinel));
+}
+
+TEST_F(DenoiseComponent, NoiseOnAStillFlatPictureSettles)
+{
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> noise(-2, 2);
+    auto noisyFrame = [&] {
+        I420Frame frame = flatFrame(64, 48, 128);
+        for (size_t i = 0; i < frame.lumaBytes(); ++i)
+            frame.luma()[i] = static_cast<uint8_t>(128 + noise(random));
+        return frame;
+    };
+
+    I420Frame previousInput = noisyFrame();
+    I420Frame previousOutput = run(previousInput);
+    double inputChange = 0;
+    double outputChange = 0;
+    for (int n = 0; n < 12; ++n) {
+        I420Frame input = noisyFrame();
+        I420Frame output = run(input);
+        if (n >= 4) { // once the history has formed
+            inputChange += meanAbsoluteDifference(input, previousInput);
+            outputChange += meanAbsoluteDifference(output, previousOutput);
+        }
+        previousInput = input;
+        previousOutput = output;
+    }
+    // The picture holds still from frame to frame where the input flickers.
+    EXPECT_LT(outputChange, inputChange * 0.5) << outputChange << " vs " << inputChange;
+}
+
+TEST_F(DenoiseComponent, AMovingStepOfTwentyPassesUnchanged)
+{
+    for (int n = 0; n < 6; ++n) {
+        I420Frame input = flatFrame(32, 8, 100);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 10 + n; x < 32; ++x)
+                input.at(x, y) = 120;
+        const I420Frame output = run(input);
+        EXPECT_EQ(lumaOf(output), lumaOf(input)) << "frame " << n;
+    }
+}
+
+struct SizeChangeCase
+{
+    const char *label;
+    int width;
+    int stride;
+    int expected; // luma of a flat 131 frame after a history of flat 128
+};
+
+class DenoiseSizeChange : public DenoiseComponent,
+                          public testing::WithParamInterface<SizeChangeCase>
+{
+};
+
+TEST_P(DenoiseSizeChange, RestartsTheHistoryFromTheNewFrame)
+{
+    const SizeChangeCase &row = GetParam();
+    for (int n = 0; n < 3; ++n) {
+        I420Frame still = flatFrame(32, 16, 128);
+        run(still);
+    }
+    I420Frame next = flatFrame(row.width, 16, 131, row.stride);
+    EXPECT_TRUE(lumaIsAll(run(next), static_cast<uint8_t>(row.expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DenoiseSizeChange,
+                         testing::Values(SizeChangeCase { "sameSize", 32, 32, 129 },
+                                         SizeChangeCase { "narrower", 16, 16, 131 },
+                                         SizeChangeCase { "widerStride", 32, 40, 131 }),
+                         [](const testing::TestParamInfo<SizeChangeCase> &info) {
+                             return info.param.label;
+                         });
+
+struct FrameLimitCase
+{
+    const char *label;
+    int width;
+    int height;
+    int stride;
+    bool processed;
+};
+
+class DenoiseFrameLimit : public DenoiseComponent,
+                          public testing::WithParamInterface<FrameLimitCase>
+{
+};
+
+TEST_P(DenoiseFrameLimit, FramesAboveTheLumaLimitAreRefused)
+{
+    const FrameLimitCase &row = GetParam();
+    I420Frame input = flatFrame(row.width, row.height, 60, row.stride);
+    const I420Frame first = run(input);
+    EXPECT_EQ(lumaIsAll(first, 60), row.processed);
+    EXPECT_EQ(lumaIsAll(first, kSentinel), !row.processed);
+
+    input.fillLuma(62);
+    const I420Frame second = run(input);
+    EXPECT_EQ(lumaIsAll(second, kSentinel), !row.processed);
+    if (row.processed) {
+        EXPECT_TRUE(lumaIsAll(second, 62)); // history starts from this frame
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, DenoiseFrameLimit,
+    testing::Values(FrameLimitCase { "hd720", 1280, 720, 1280, true },
+                    FrameLimitCase { "hd720PaddedRow", 1280, 720, 1281, false },
+                    FrameLimitCase { "tallNarrow", 16, 57601, 16, false }),
+    [](const testing::TestParamInfo<FrameLimitCase> &info) { return info.param.label; });
+
+// Descriptors that claim more than their buffers hold are refused before any byte moves.
+TEST_F(DenoiseComponent, DescriptorsWithImpossibleSizesAreRefused)
+{
+    std::vector<uint8_t> small(64, 50);
+    struct Geometry
+    {
+        int32_t stride;
+        int32_t height;
+    };
+    for (const Geometry g : { Geometry { 0x10000, 0x10001 }, Geometry { -8, 8 }, Geometry { 8, -8 },
+                              Geometry { 0, 8 } }) {
+        VideoFrameDesc input {};
+        input.width = 8;
+        input.height = g.height;
+        input.yStride = g.stride;
+        input.data = small.data();
+        I420Frame output = flatFrame(8, 8, kSentinel);
+        EXPECT_EQ(m_component->processVideoFrame(&input, output.desc()), OMX_ErrorNone);
+        EXPECT_TRUE(lumaIsAll(output, kSentinel)) << g.stride << "x" << g.height;
+    }
+    // An output plane smaller than the input's is not overrun.
+    I420Frame input = flatFrame(16, 16, 50);
+    I420Frame smallOutput = flatFrame(16, 8, kSentinel);
+    EXPECT_EQ(m_component->processVideoFrame(input.desc(), smallOutput.desc()), OMX_ErrorNone);
+    EXPECT_TRUE(lumaIsAll(smallOutput, kSentinel));
+}

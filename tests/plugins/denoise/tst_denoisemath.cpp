@@ -1,0 +1,155 @@
+// The denoise curves, tables and per-pixel filter.
+#include "DenoiseMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace qv_denoise;
+
+namespace {
+
+int expectedTemporal(int magnitude)
+{
+    if (magnitude == 0 || magnitude >= 15)
+        return 0;
+    return magnitude >= 3 && magnitude <= 6 ? 2 : 1;
+}
+
+int expectedSpatial(int magnitude)
+{
+    return magnitude >= 1 && magnitude <= 7 ? 1 : 0;
+}
+
+std::vector<uint8_t> filtered(const std::vector<uint8_t> &input, std::vector<uint8_t> history,
+                              size_t rowLength)
+{
+    static const DenoiseTable spatial = buildTable(buildCurve(kSpatialStrength));
+    static const DenoiseTable temporal = buildTable(buildCurve(kTemporalStrength));
+    std::vector<uint8_t> output(input.size(), 0);
+    filterLumaPlane(input.data(), output.data(), history.data(), rowLength,
+                    input.size() / rowLength, spatial, temporal);
+    return output;
+}
+
+} // namespace
+
+TEST(DenoiseCurve, GivesTheTellingValuesForEveryDifference)
+{
+    const DenoiseCurve temporal = buildCurve(kTemporalStrength);
+    const DenoiseCurve spatial = buildCurve(kSpatialStrength);
+    for (int d = -255; d <= 255; ++d) {
+        const int sign = d < 0 ? -1 : 1;
+        EXPECT_EQ(curveValue(temporal, d), sign * expectedTemporal(std::abs(d))) << "d=" << d;
+        EXPECT_EQ(curveValue(spatial, d), sign * expectedSpatial(std::abs(d))) << "d=" << d;
+    }
+}
+
+struct TableCase
+{
+    const char *label;
+    int cur;
+    int other;
+    int temporal;
+    int spatial;
+};
+
+class DenoiseTables : public testing::TestWithParam<TableCase>
+{
+};
+
+TEST_P(DenoiseTables, PullTheCurrentValueTowardTheOther)
+{
+    static const DenoiseTable temporal = buildTable(buildCurve(kTemporalStrength));
+    static const DenoiseTable spatial = buildTable(buildCurve(kSpatialStrength));
+    const TableCase &row = GetParam();
+    const size_t index = static_cast<size_t>(row.cur + 256 * row.other);
+    EXPECT_EQ(temporal[index], row.temporal);
+    EXPECT_EQ(spatial[index], row.spatial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DenoiseTables,
+                         testing::Values(TableCase { "equal", 77, 77, 77, 77 },
+                                         TableCase { "threeAbove", 100, 103, 102, 101 },
+                                         TableCase { "fiveBelow", 5, 0, 3, 4 },
+                                         TableCase { "stepOfTwenty", 100, 120, 100, 100 },
+                                         TableCase { "blackAgainstWhite", 0, 255, 0, 0 },
+                                         TableCase { "whiteAgainstNearWhite", 255, 254, 254, 254 }),
+                         [](const testing::TestParamInfo<TableCase> &info) {
+                             return info.param.label;
+                         });
+
+TEST(DenoiseFilter, AStepOfTwentyPassesUnchanged)
+{
+    // Two rows: a vertical edge, and the same row shifted, against a history without it.
+    const std::vector<uint8_t> input
+        = { 100, 100, 100, 120, 120, 120, 100, 100, 100, 120, 120, 120, 120, 120, 120, 100 };
+    std::vector<uint8_t> history
+        = { 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100 };
+    EXPECT_EQ(filtered(input, history, 8), input);
+}
+
+TEST(DenoiseFilter, SmallDifferencesArePulledTowardTheHistory)
+{
+    const std::vector<uint8_t> input = { 130, 130, 130, 130 };
+    const std::vector<uint8_t> history = { 128, 128, 128, 128 };
+    const std::vector<uint8_t> output = filtered(input, history, 4);
+    for (uint8_t value : output) {
+        EXPECT_GE(value, 128);
+        EXPECT_LT(value, 130);
+    }
+}
+
+TEST(DenoiseFilter, RowsAreIndependentWritesTheHistoryAndMayRunInPlace)
+{
+    static const DenoiseTable spatial = buildTable(buildCurve(kSpatialStrength));
+    static const DenoiseTable temporal = buildTable(buildCurve(kTemporalStrength));
+    constexpr size_t kRow = 7;
+    constexpr size_t kRows = 11; // more than one batch of rows, and a remainder
+    std::vector<uint8_t> input(kRow * kRows, 0);
+    std::vector<uint8_t> history(input.size(), 0);
+    for (size_t i = 0; i < input.size(); ++i) {
+        input[i] = static_cast<uint8_t>(60 + (i * 13) % 9 + (i / kRow) * 15);
+        history[i] = static_cast<uint8_t>(62 + (i / kRow) * 15);
+    }
+
+    std::vector<uint8_t> wholeHistory = history;
+    std::vector<uint8_t> whole(input.size(), 0);
+    filterLumaPlane(input.data(), whole.data(), wholeHistory.data(), kRow, kRows, spatial,
+                    temporal);
+    EXPECT_EQ(wholeHistory, whole);
+    EXPECT_NE(whole, input);
+
+    for (size_t y = 0; y < kRows; ++y) {
+        const std::vector<uint8_t> row(input.begin() + y * kRow, input.begin() + (y + 1) * kRow);
+        const std::vector<uint8_t> rowHistory(history.begin() + y * kRow,
+                                              history.begin() + (y + 1) * kRow);
+        const std::vector<uint8_t> expected(whole.begin() + y * kRow,
+                                            whole.begin() + (y + 1) * kRow);
+        EXPECT_EQ(filtered(row, rowHistory, kRow), expected) << "row " << y;
+    }
+
+    std::vector<uint8_t> inPlaceHistory = history;
+    filterLumaPlane(input.data(), input.data(), inPlaceHistory.data(), kRow, kRows, spatial,
+                    temporal);
+    EXPECT_EQ(input, whole);
+}
+
+TEST(DenoiseFilter, NoPixelDependsOnPixelsRightOfOrBelowIt)
+{
+    std::vector<uint8_t> input(6 * 4, 0);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<uint8_t>(120 + (i * 7) % 5);
+    const std::vector<uint8_t> history(input.size(), 122);
+    const std::vector<uint8_t> before = filtered(input, history, 6);
+
+    // Change everything after pixel (2, 1): nothing up to and including it may change.
+    const size_t pivot = 1 * 6 + 2;
+    std::vector<uint8_t> changed = input;
+    for (size_t i = pivot + 1; i < changed.size(); ++i)
+        changed[i] = static_cast<uint8_t>(255 - changed[i]);
+    const std::vector<uint8_t> after = filtered(changed, history, 6);
+    for (size_t i = 0; i <= pivot; ++i)
+        EXPECT_EQ(after[i], before[i]) << "pixel " << i;
+}
