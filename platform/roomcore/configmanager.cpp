@@ -1,0 +1,217 @@
+#include "configmanager.h"
+
+#include "datacenter.h"
+#include "roominfoparser.h"
+#include "servertime.h"
+#include "usermanager.h"
+#include "zrnetworkmanager.h"
+
+#include "utilcore/pathutil.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
+
+namespace {
+
+const char kDefaultLocalRoomFile[] = ":/room/localroom.json";
+
+} // namespace
+
+ConfigManager *ConfigManager::instance()
+{
+    static ConfigManager manager;
+    return &manager;
+}
+
+ConfigManager::ConfigManager()
+    : m_localRoomFile(QLatin1String(kDefaultLocalRoomFile))
+{ }
+
+void ConfigManager::setMasterPort(int port)
+{
+    journal("setMasterPort", { port });
+    m_masterPort = port;
+}
+
+void ConfigManager::setDebug(bool debug)
+{
+    journal("setDebug", { debug });
+    m_debug = debug;
+}
+
+bool ConfigManager::isLocalHost(const QString &host)
+{
+    const QString trimmed = host.trimmed();
+    return trimmed.isEmpty() || trimmed.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0;
+}
+
+void ConfigManager::init()
+{
+    journal("init");
+    const int generation = ++m_generation;
+    m_sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_playbackVideos.clear();
+    if (isLocalHost(DataCenter::instance()->getConfigModel()->host)) {
+        QTimer::singleShot(0, this, [this, generation]() { loadLocalRoom(generation); });
+    } else {
+        QTimer::singleShot(0, this, [this, generation]() { requestServerRoom(generation); });
+    }
+}
+
+void ConfigManager::unInit()
+{
+    journal("unInit");
+    ++m_generation;
+}
+
+void ConfigManager::loadLocalRoom(int generation)
+{
+    if (generation != m_generation)
+        return;
+    QFile file(m_localRoomFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("local room description %1 cannot be read: %2")
+                 .arg(m_localRoomFile, file.errorString()));
+        return;
+    }
+    applyRoom(file.readAll());
+}
+
+void ConfigManager::requestServerRoom(int generation)
+{
+    if (generation != m_generation)
+        return;
+    QUrl url(getBaseServerUrl() + QStringLiteral("/api/classroom/info"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("liveId"),
+                       QString::number(DataCenter::instance()->getClassroomModel()->liveId));
+    url.setQuery(query);
+    ZRNetworkManager::instance()->get(
+        QNetworkRequest(url), [this, generation](QNetworkReply *reply) {
+            if (generation != m_generation)
+                return;
+            if (reply->error() != QNetworkReply::NoError) {
+                fail(QStringLiteral("room information request failed: ") + reply->errorString());
+                return;
+            }
+            applyRoom(reply->readAll());
+        });
+}
+
+void ConfigManager::applyRoom(const QByteArray &json)
+{
+    const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
+    RoomInfoParser::Result room;
+    QString error;
+    if (!RoomInfoParser::parse(json, ServerTime::instance()->getNowTime(), model.get(), &room,
+                               &error)) {
+        fail(error);
+        return;
+    }
+
+    UserManager *users = UserManager::instance();
+    users->setTeacherId(room.teacher.userId);
+    users->setMaxGoonCount(model->maxGoOnCount);
+    if (users->role() == 1) {
+        users->setUserId(room.teacher.userId);
+    } else {
+        // The student whose nickname matches, else the first one listed.
+        QString userId = room.students.isEmpty() ? QStringLiteral("student-local")
+                                                 : room.students.first().userId;
+        for (const User &student : qAsConst(room.students)) {
+            if (!users->nickName().isEmpty() && student.nickname == users->nickName()) {
+                userId = student.userId;
+                break;
+            }
+        }
+        users->setUserId(userId);
+    }
+
+    m_playbackVideos = room.playbackVideos;
+    qInfo().noquote() << "room information ready, live id" << model->liveId;
+    if (room.playback)
+        emit sigLivePlayBack();
+    else
+        emit sigRoomInfoReady();
+}
+
+void ConfigManager::fail(const QString &reason)
+{
+    qWarning().noquote() << "room information error:" << reason;
+    emit sigRoomInfoError(reason);
+}
+
+std::shared_ptr<ClassroomModel> ConfigManager::getRoomInfo() const
+{
+    return DataCenter::instance()->getClassroomModel();
+}
+
+QString ConfigManager::getBaseServerUrl() const
+{
+    QString host = DataCenter::instance()->getConfigModel()->host.trimmed();
+    if (isLocalHost(host))
+        return QStringLiteral("http://127.0.0.1"); // the local room has no server
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    if (host.contains(QLatin1String("://")))
+        return host;
+    return QStringLiteral("https://") + host;
+}
+
+QString ConfigManager::getBaseInteractUrl() const
+{
+    return getBaseServerUrl() + QStringLiteral("/interact");
+}
+
+QVector<ClassroomModel::QuestionItem> ConfigManager::getInteractivePages() const
+{
+    return DataCenter::instance()->getClassroomModel()->questionList;
+}
+
+void ConfigManager::setStudentPPTInfo(const PPTInfo &info)
+{
+    journal("setStudentPPTInfo", { info.resourceId, info.name });
+    DataCenter::instance()->getClassroomModel()->pptInfo = info;
+}
+
+QString ConfigManager::getTestConfig(const QString &key, const QString &configDir)
+{
+    if (key.isEmpty())
+        return QString();
+    QStringList folders;
+    if (!configDir.isEmpty() && QFileInfo(configDir).isDir())
+        folders << configDir;
+    folders << PathUtil::getBinDir() << PathUtil::getClassAppDataDir();
+    for (const QString &folder : qAsConst(folders)) {
+        const QString path = QDir(folder).filePath(QStringLiteral("testconfig.ini"));
+        if (!QFileInfo::exists(path))
+            continue;
+        const QString value = QSettings(path, QSettings::IniFormat).value(key).toString();
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+void ConfigManager::setLocalRoomFile(const QString &path)
+{
+    m_localRoomFile = path.isEmpty() ? QLatin1String(kDefaultLocalRoomFile) : path;
+}
+
+void ConfigManager::resetState()
+{
+    ++m_generation;
+    m_masterPort = 0;
+    m_debug = false;
+    m_sessionId.clear();
+    m_localRoomFile = QLatin1String(kDefaultLocalRoomFile);
+    m_playbackVideos.clear();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "roomcore/classroommodel.h"
+#include "roomcore/pptinfo.h"
+#include "roomcore/roomcore_global.h"
+#include "roomcore/roommanagerbase.h"
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+// The class configuration and the room information.
+//
+// init() answers, always from the event loop and never inside init(), with exactly one
+// of sigRoomInfoReady, sigRoomInfoError or sigLivePlayBack:
+//  - host empty or "local" (ConfigModel): the embedded local room, a description in
+//    the program's resources (":/room/localroom.json");
+//  - any other host: GET <base server URL>/api/classroom/info?liveId=<id> through
+//    ZRNetworkManager; an answer in the same format fills the room, anything else
+//    (no server, an error, unreadable JSON) gives sigRoomInfoError.
+class ROOMCORE_EXPORT ConfigManager : public RoomManagerBase
+{
+    Q_OBJECT
+public:
+    static ConfigManager *instance();
+
+    void setMasterPort(int port);
+    int masterPort() const { return m_masterPort; }
+    void setDebug(bool debug);
+    bool isDebug() const { return m_debug; }
+
+    void init();
+    void unInit();
+
+    // The class model (the one DataCenter keeps), filled once the room is ready.
+    std::shared_ptr<ClassroomModel> getRoomInfo() const;
+    // Scheme and host of the class server, without a trailing "/".
+    QString getBaseServerUrl() const;
+    QString getBaseInteractUrl() const;
+    // Identifies this run of the client to the servers; made by init().
+    QString getSessionId() const { return m_sessionId; }
+    // Recorded parts of a past class (part number -> URL).
+    QMap<short, QString> getPlaybackVideoList() const { return m_playbackVideos; }
+    // Pages of the current interactive courseware.
+    QVector<ClassroomModel::QuestionItem> getInteractivePages() const;
+    void setStudentPPTInfo(const PPTInfo &info);
+
+    // A value of the test configuration: the file "testconfig.ini" (INI, top-level keys)
+    // looked up in configDir when it names a folder, then in the program folder, then in
+    // the application-data folder.  Empty when the key is set nowhere.
+    static QString getTestConfig(const QString &key, const QString &configDir = QString());
+
+    // Where the embedded room's description is read from (tests point it elsewhere).
+    void setLocalRoomFile(const QString &path);
+    QString localRoomFile() const { return m_localRoomFile; }
+    static bool isLocalHost(const QString &host);
+
+    void resetState() override;
+
+signals:
+    void sigRoomInfoReady();
+    void sigRoomInfoError(const QString &reason);
+    void sigLivePlayBack();
+
+private:
+    ConfigManager();
+    void loadLocalRoom(int generation);
+    void requestServerRoom(int generation);
+    void applyRoom(const QByteArray &json);
+    void fail(const QString &reason);
+
+    int m_masterPort = 0;
+    bool m_debug = false;
+    int m_generation = 0; // answers of an older init() are dropped
+    QString m_sessionId;
+    QString m_localRoomFile;
+    QMap<short, QString> m_playbackVideos;
+};

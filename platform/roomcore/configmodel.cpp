@@ -1,0 +1,6 @@
+#include "configmodel.h"
+
+QString ConfigServerGroup::defaultRtcServerAddress()
+{
+    return QStringLiteral("rtc.tarvinclass.local:8002");
+}

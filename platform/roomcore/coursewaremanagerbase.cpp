@@ -1,0 +1,10 @@
+#include "coursewaremanagerbase.h"
+
+CoursewareManagerBase::CoursewareManagerBase()
+    : ICanvasManager(QStringLiteral("courseware"))
+{ }
+
+void CoursewareManagerBase::syncInfo()
+{
+    journal("syncInfo");
+}

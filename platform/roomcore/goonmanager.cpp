@@ -1,0 +1,9 @@
+#include "goonmanager.h"
+
+GoOnManager *GoOnManager::instance()
+{
+    static GoOnManager manager;
+    return &manager;
+}
+
+GoOnManager::GoOnManager() = default;

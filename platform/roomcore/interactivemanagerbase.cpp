@@ -1,0 +1,15 @@
+#include "interactivemanagerbase.h"
+
+InteractiveManagerBase::InteractiveManagerBase()
+    : RoomManagerBase(QStringLiteral("interactive"))
+{ }
+
+void InteractiveManagerBase::syncInfo()
+{
+    journal("syncInfo");
+}
+
+void InteractiveManagerBase::stopSync()
+{
+    journal("stopSync");
+}

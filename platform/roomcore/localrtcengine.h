@@ -1,0 +1,99 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+#include "roomcore/rtcenginebase.h"
+#include "roomcore/rtctypes.h"
+
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+
+class RtcEventListener;
+
+// Our own engine for the one-machine room: it keeps channel and device state and answers
+// as a networked engine would, from the event loop after a short delay:
+//   joinChannel   -> state Connecting, then the members' device status (initDeviceStatus)
+//   enterClassRoom -> state Connected, network Good, then the sync channel is joined
+//   leaveChannel  -> state Disconnected, the sync channel is left
+// Devices come from a small fake set that tests may replace.
+class ROOMCORE_EXPORT LocalRtcEngine : public RtcEngineBase
+{
+    Q_OBJECT
+public:
+    enum DeviceKind { Speaker = 0, Microphone = 1, Camera = 2 };
+
+    LocalRtcEngine(RtcEventListener *listener, int stateDelayMs, QObject *parent = nullptr);
+
+    bool joinChannel(const QString &channel) override;
+    bool enterClassRoom(const QString &channel) override;
+    void onChannelConnected() override;
+    void setLeaving(bool leaving) override;
+    void leaveChannel() override;
+
+    bool isDeviceCameraChanged(const QString &lastName) const override;
+    bool isDeviceMicrophoneChanged(const QString &lastName) const override;
+    bool isDeviceSpeakerChanged(const QString &lastName) const override;
+    bool isDeviceMicrophoneDefaulted(const QString &lastName) const override;
+    bool isDeviceSpeakerDefaulted(const QString &lastName) const override;
+
+    QVector<RtcDeviceInfo> cameraList() const override;
+    QVector<RtcDeviceInfo> microphoneList() const override;
+    QVector<RtcDeviceInfo> speakerList() const override;
+    QString getCurrentMicrophone() const override { return m_microphone; }
+    QString getCurrentSpeaker() const override { return m_speaker; }
+    QString getCurrentMainCamera() const override { return m_mainCamera; }
+    QString getCurrentMinorCamera() const override { return m_minorCamera; }
+    bool selectMicrophone(const QString &id) override;
+    bool selectSpeaker(const QString &id) override;
+    bool selectCamera(const QString &id, bool main) override;
+    void setDefaultMicrophone() override;
+    void setDefaultSpeaker() override;
+
+    bool isLocalAudioMuted() const override { return m_audioMuted; }
+    void muteLocalAudio(bool mute) override;
+    void muteSpeaker(bool mute) override;
+    bool isCameraOpen() const override { return m_cameraOpen; }
+    bool openCamera() override;
+    void closeCamera() override;
+    bool enableLocalCamera(bool enable) override;
+
+    void enableJoinFeatureA(bool enable) override;
+    void enableJoinFeatureB(bool enable) override;
+    void setSecondaryUserId(const QString &userId) override;
+    void setSpeakerSwitch(bool on) override;
+    void enableMixOutput(bool enable) override;
+    void subscribeAudio(const QString &userId, bool subscribe) override;
+    void subscribeVideo(const QString &userId, bool subscribe) override;
+
+    QString channel() const { return m_channel; }
+    bool isJoined() const { return m_joined; }
+    bool isLeaving() const { return m_leaving; }
+
+    // The fake device set, shared by every engine made afterwards and this one.
+    static void setDevices(DeviceKind kind, const QVector<RtcDeviceInfo> &devices);
+    static QVector<RtcDeviceInfo> devices(DeviceKind kind);
+    static void resetDevices();
+
+protected:
+    void record(const char *operation, const QVariantList &args = {}) const;
+
+private:
+    void later(std::function<void()> step);
+    static bool hasName(const QVector<RtcDeviceInfo> &list, const QString &name);
+    static QString nameOf(const QVector<RtcDeviceInfo> &list, const QString &id);
+
+    QPointer<RtcEventListener> m_listener;
+    int m_stateDelayMs = 0;
+    QString m_channel;
+    bool m_joined = false;
+    bool m_entered = false;
+    bool m_leaving = false;
+    QString m_microphone;
+    QString m_speaker;
+    QString m_mainCamera;
+    QString m_minorCamera;
+    bool m_audioMuted = false;
+    bool m_speakerMuted = false;
+    bool m_cameraOpen = false;
+};

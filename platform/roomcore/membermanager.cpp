@@ -1,0 +1,34 @@
+#include "membermanager.h"
+
+MemberManager *MemberManager::instance()
+{
+    static MemberManager manager;
+    return &manager;
+}
+
+MemberManager::MemberManager() = default;
+
+void MemberManager::updateCamera(const QString &userId, int state)
+{
+    journal("updateCamera", { userId, state });
+    publishDevice(userId, "camera", state);
+}
+
+void MemberManager::updateMicrophone(const QString &userId, int state)
+{
+    journal("updateMicrophone", { userId, state });
+    publishDevice(userId, "microphone", state);
+}
+
+void MemberManager::updatePrivateMicrophone(const QString &userId, int state)
+{
+    journal("updatePrivateMicrophone", { userId, state });
+    publishDevice(userId, "privateMicrophone", state);
+}
+
+void MemberManager::updateAllMicrophone(bool on)
+{
+    journal("updateAllMicrophone", { on });
+    for (const User &student : getSortedOnlineStudent())
+        publishDevice(student.userId, "microphone", on ? 1 : 0);
+}

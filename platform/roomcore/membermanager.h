@@ -1,0 +1,20 @@
+#pragma once
+
+#include "roomcore/membermanagerbase.h"
+#include "roomcore/roomcore_global.h"
+
+// The teacher's member manager: it may change any member's devices.
+class ROOMCORE_EXPORT MemberManager : public MemberManagerBase
+{
+    Q_OBJECT
+public:
+    static MemberManager *instance();
+
+    void updateCamera(const QString &userId, int state);
+    void updateMicrophone(const QString &userId, int state);
+    void updatePrivateMicrophone(const QString &userId, int state);
+    void updateAllMicrophone(bool on);
+
+private:
+    MemberManager();
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "roomcore/device.h"
+#include "roomcore/roomcore_global.h"
+#include "roomcore/roommanagerbase.h"
+#include "roomcore/user.h"
+
+#include <QMap>
+#include <QSet>
+#include <QVector>
+
+// Who is in the class and what their devices do.  Members announce themselves on the
+// "member" topic: syncMembers() sends this member's "join", stopSync() its "leave"; a
+// member who leaves stays known (getUser still answers), marked offline.
+class ROOMCORE_EXPORT MemberManagerBase : public RoomManagerBase
+{
+    Q_OBJECT
+public:
+    // MemberManager for the teacher, StudentMemberManager for a student.
+    static MemberManagerBase *current();
+
+    void syncMembers();
+    void stopSync();
+
+    // An unknown id gives a User with only that id.
+    User getUser(const QString &userId) const;
+    Device getDevice(const QString &userId) const;
+    QMap<QString, User> getMembers() const { return m_members; }
+    bool hasUser(const QString &userId) const { return m_members.contains(userId); }
+    bool isUserOnline(const QString &userId) const;
+    int getOnlineStudentCount() const;
+    QVector<User> getSortedOnlineStudent() const;
+    QVector<User> getSortedStudents() const;
+
+    void addVideoUser(const QString &userId);
+    void removeVideoUser(const QString &userId);
+    bool hasVideoUser(const QString &userId) const { return m_videoUsers.contains(userId); }
+    void addAudioUser(const QString &userId);
+    void removeAudioUser(const QString &userId);
+    bool hasAudioUser(const QString &userId) const { return m_audioUsers.contains(userId); }
+    QSet<QString> getAudioUsers() const { return m_audioUsers; }
+
+    // The engine has joined its channel: the members' devices are known from now on.
+    void deviceStatusReady();
+
+    void resetState() override;
+
+signals:
+    void initDeviceStatus();
+    void memberAdd(const User &user);
+    void memberRemove(const QString &userId);
+    void sigStudentAdd(const User &user);
+    void foregroundChanged(const QString &userId, int state);
+    void micChanged(const QString &userId, int state);
+    void cameraChanged(const QString &userId, int state);
+    void cameraMirrorChanged(const QString &userId, int state);
+    void pencileChanged(const QString &userId, int state);
+
+protected:
+    explicit MemberManagerBase();
+    void onSyncMessage(const SyncMessage &message) override;
+    // Sends a device change of one member to everyone.
+    void publishDevice(const QString &userId, const char *field, int state);
+
+private:
+    void loadRoster();
+
+    QMap<QString, User> m_members;
+    QMap<QString, Device> m_devices;
+    QSet<QString> m_videoUsers;
+    QSet<QString> m_audioUsers;
+    bool m_syncing = false;
+};

@@ -1,0 +1,104 @@
+#include "roomcoretesting.h"
+
+#include "configmanager.h"
+#include "eventtracting.h"
+#include "roommanagerbase.h"
+#include "rtcenginemanager.h"
+#include "rtceventlistener.h"
+#include "servertime.h"
+#include "syncchannel.h"
+
+namespace RoomcoreTesting {
+
+void resetRoom()
+{
+    SyncChannel::instance()->setTransport(nullptr);
+    SyncChannel::instance()->clearSentMessages();
+    RoomManagerBase::resetAll();
+    RoomJournal::instance()->clear();
+    EventTracting::clearEvents();
+}
+
+QVector<RoomJournal::Entry> calls(const QString &className, const QString &operation)
+{
+    return RoomJournal::instance()->entries(className, operation);
+}
+
+bool wasCalled(const QString &className, const QString &operation)
+{
+    return !calls(className, operation).isEmpty();
+}
+
+void clearJournal()
+{
+    RoomJournal::instance()->clear();
+}
+
+void setServerTime(qint64 nowMs)
+{
+    ServerTime::instance()->setFixedTime(nowMs);
+}
+
+void advanceServerTime(qint64 ms)
+{
+    ServerTime::instance()->advance(ms);
+}
+
+void useRealServerTime()
+{
+    ServerTime::instance()->clearFixedTime();
+}
+
+void receiveFromMember(const QString &senderId, const QString &topic, const QString &type,
+                       const QJsonObject &body)
+{
+    SyncMessage message;
+    message.senderId = senderId;
+    message.topic = topic;
+    message.type = type;
+    message.timeMs = ServerTime::instance()->getNowTime();
+    message.body = body;
+    SyncChannel::instance()->receive(message);
+}
+
+QVector<SyncMessage> sentSyncMessages(const QString &topic)
+{
+    QVector<SyncMessage> sent;
+    for (const SyncMessage &message : SyncChannel::instance()->sentMessages()) {
+        if (topic.isEmpty() || message.topic == topic)
+            sent.append(message);
+    }
+    return sent;
+}
+
+void setSyncTransport(std::unique_ptr<ISyncTransport> transport)
+{
+    SyncChannel::instance()->setTransport(std::move(transport));
+}
+
+void setLocalRoomFile(const QString &path)
+{
+    ConfigManager::instance()->setLocalRoomFile(path);
+}
+
+void setRtcInitFails(bool fails)
+{
+    RtcEngineManager::instance()->setInitFails(fails);
+}
+
+void setRtcStateDelayMs(int delayMs)
+{
+    RtcEngineManager::instance()->setStateDelayMs(delayMs);
+}
+
+void emitRtcError(int code, const QString &text)
+{
+    emit RtcEngineManager::instance()->listener()->sigRtcError(code, text);
+}
+
+void emitChannelState(const QString &channel, rtc::ConnectionState state)
+{
+    emit RtcEngineManager::instance()->listener()->sigChannelStateChange(channel, state);
+}
+
+} // namespace RoomcoreTesting

@@ -1,0 +1,193 @@
+#include "roominfoparser.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <limits>
+
+namespace {
+
+class Reader
+{
+public:
+    explicit Reader(const QJsonObject &object)
+        : m_object(object)
+    { }
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    void fail(const QString &reason)
+    {
+        if (m_error.isEmpty())
+            m_error = reason;
+    }
+
+    qint64 integer(const char *key, qint64 fallback, qint64 minimum = 0,
+                   qint64 maximum = std::numeric_limits<int>::max())
+    {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (value.isUndefined() || value.isNull())
+            return fallback;
+        const double number = value.toDouble(-1.0);
+        if (!value.isDouble() || number != double(qint64(number)) || number < double(minimum)
+            || number > double(maximum)) {
+            fail(QStringLiteral("\"%1\" is not an integer in range").arg(QLatin1String(key)));
+            return fallback;
+        }
+        return qint64(number);
+    }
+
+    QString text(const char *key)
+    {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (value.isUndefined() || value.isNull())
+            return QString();
+        if (!value.isString()) {
+            fail(QStringLiteral("\"%1\" is not a string").arg(QLatin1String(key)));
+            return QString();
+        }
+        return value.toString();
+    }
+
+    bool flag(const char *key, bool fallback)
+    {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (value.isUndefined() || value.isNull())
+            return fallback;
+        if (!value.isBool()) {
+            fail(QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key)));
+            return fallback;
+        }
+        return value.toBool();
+    }
+
+    bool has(const char *key) const { return m_object.contains(QLatin1String(key)); }
+
+private:
+    QJsonObject m_object;
+    QString m_error;
+};
+
+constexpr qint64 kMaxMs = qint64(1) << 50; // far beyond any date we meet
+
+bool readUser(const QJsonValue &value, int role, User *user, QString *error)
+{
+    if (!value.isObject()) {
+        *error = QStringLiteral("a member is not an object");
+        return false;
+    }
+    Reader reader(value.toObject());
+    user->userId = reader.text("userId");
+    user->nickname = reader.text("nickname");
+    user->online = reader.flag("online", true);
+    user->platform = reader.text("platform");
+    user->version = reader.text("version");
+    user->supportPen = reader.flag("supportPen", false);
+    user->role = role;
+    user->state = user->online ? 1 : 0;
+    if (!reader.ok()) {
+        *error = reader.error();
+        return false;
+    }
+    if (user->userId.isEmpty()) {
+        *error = QStringLiteral("a member has no user id");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel *model,
+                           Result *result, QString *error)
+{
+    auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!model || !result)
+        return fail(QStringLiteral("nothing to fill"));
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("room information is not JSON: ") + parseError.errorString());
+    if (!document.isObject())
+        return fail(QStringLiteral("room information is not a JSON object"));
+    const QJsonObject root = document.object();
+    Reader reader(root);
+
+    ClassroomModel filled = *model;
+    Result parsed;
+    const qint64 liveId = reader.integer("liveId", 0, 0, kMaxMs);
+    if (filled.liveId == 0)
+        filled.liveId = liveId;
+    filled.courseId = int(reader.integer("courseId", 0));
+    filled.lessonId = int(reader.integer("lessonId", 0));
+    filled.classId = int(reader.integer("classId", 0));
+    filled.classTitle = reader.text("title");
+    if (reader.has("startTime"))
+        filled.startTime = reader.integer("startTime", 0, 0, kMaxMs);
+    else
+        filled.startTime = nowMs + reader.integer("startOffsetMinutes", 0, -100000, 100000) * 60000;
+    if (reader.has("endTime"))
+        filled.endTime = reader.integer("endTime", 0, 0, kMaxMs);
+    else
+        filled.endTime
+            = filled.startTime + reader.integer("durationMinutes", 45, 1, 100000) * 60000;
+    filled.engineType = int(reader.integer("engineType", 0, 0, 1));
+    filled.maxStudents = int(reader.integer("maxStudents", 0, 0, 10000));
+    filled.maxGoOnCount = int(reader.integer("maxGoOnCount", 6, 0, 10000));
+    filled.shapeIdBlockSize = int(reader.integer("shapeIdBlockSize", 100000, 1));
+    filled.previewChannel = reader.text("previewChannel");
+    filled.cloudDiskEnabled = reader.flag("cloudDiskEnabled", filled.cloudDiskEnabled);
+    filled.seatsBesideBoard = reader.flag("seatsBesideBoard", filled.seatsBesideBoard);
+    if (!reader.ok())
+        return fail(reader.error());
+    if (filled.endTime < filled.startTime)
+        return fail(QStringLiteral("the class ends before it starts"));
+
+    QString memberError;
+    if (!readUser(root.value(QStringLiteral("teacher")), 1, &parsed.teacher, &memberError))
+        return fail(QStringLiteral("teacher: ") + memberError);
+    const QJsonValue students = root.value(QStringLiteral("students"));
+    if (!students.isUndefined() && !students.isArray())
+        return fail(QStringLiteral("\"students\" is not an array"));
+    for (const QJsonValue &value : students.toArray()) {
+        User student;
+        if (!readUser(value, 0, &student, &memberError))
+            return fail(QStringLiteral("students: ") + memberError);
+        parsed.students.append(student);
+    }
+
+    const QJsonValue playback = root.value(QStringLiteral("playback"));
+    if (!playback.isUndefined()) {
+        if (!playback.isObject())
+            return fail(QStringLiteral("\"playback\" is not an object"));
+        Reader replay(playback.toObject());
+        filled.interactiveReplay = replay.flag("interactive", false);
+        filled.replayVideoUrl = replay.text("videoUrl");
+        if (!replay.ok())
+            return fail(QStringLiteral("playback: ") + replay.error());
+        const QJsonObject parts = playback.toObject().value(QStringLiteral("parts")).toObject();
+        for (auto it = parts.begin(); it != parts.end(); ++it) {
+            bool numeric = false;
+            const int part = it.key().toInt(&numeric);
+            if (!numeric || part < 0 || part > std::numeric_limits<short>::max()
+                || !it.value().isString())
+                return fail(QStringLiteral("playback: bad part \"%1\"").arg(it.key()));
+            parsed.playbackVideos.insert(short(part), it.value().toString());
+        }
+        parsed.playback = true;
+    }
+
+    filled.roster.clear();
+    filled.roster.append(parsed.teacher);
+    filled.roster += parsed.students;
+    *model = filled;
+    *result = parsed;
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "roomcore/classroommodel.h"
+#include "roomcore/roomcore_global.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+// Reads a room description (the embedded local room's file, or a class server's answer
+// in the same format) into the class model.  The one place that accepts this input:
+// anything malformed is refused with a reason and the model is left untouched.
+//
+//   {"liveId":10001,"courseId":301,"lessonId":4001,"classId":52,"title":"...",
+//    "startTime":ms | "startOffsetMinutes":0, "endTime":ms | "durationMinutes":45,
+//    "engineType":0,"maxStudents":6,"maxGoOnCount":6,"shapeIdBlockSize":100000,
+//    "previewChannel":"...","cloudDiskEnabled":false,"seatsBesideBoard":true,
+//    "teacher":{"userId":"t1","nickname":"..."},
+//    "students":[{"userId":"s1","nickname":"...","online":true}, ...],
+//    "playback":{"interactive":false,"videoUrl":"...","parts":{"0":"url",...}}}
+class ROOMCORE_EXPORT RoomInfoParser
+{
+public:
+    struct Result
+    {
+        User teacher;
+        QVector<User> students;
+        bool playback = false; // the class is over: replay it
+        QMap<short, QString> playbackVideos;
+    };
+
+    // nowMs anchors relative times.  The live id of the model is kept when it is set.
+    static bool parse(const QByteArray &json, qint64 nowMs, ClassroomModel *model, Result *result,
+                      QString *error);
+};

@@ -1,0 +1,65 @@
+#include "roommanagerbase.h"
+
+#include "roomjournal.h"
+#include "syncchannel.h"
+#include "usermanager.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QVector>
+
+namespace {
+
+QVector<RoomManagerBase *> &liveManagers()
+{
+    static QVector<RoomManagerBase *> managers;
+    return managers;
+}
+
+} // namespace
+
+RoomManagerBase::RoomManagerBase(const QString &topic)
+    : m_topic(topic)
+{
+    // Singletons may be reached first from a worker; their signals belong to the GUI.
+    if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
+        moveToThread(QCoreApplication::instance()->thread());
+    liveManagers().append(this);
+    if (!m_topic.isEmpty()) {
+        SyncChannel::instance()->subscribe(m_topic, this,
+                                           [this](const SyncMessage &m) { onSyncMessage(m); });
+    }
+}
+
+RoomManagerBase::~RoomManagerBase()
+{
+    liveManagers().removeAll(this);
+}
+
+void RoomManagerBase::resetAll()
+{
+    const QVector<RoomManagerBase *> managers = liveManagers();
+    for (RoomManagerBase *manager : managers)
+        manager->resetState();
+}
+
+bool RoomManagerBase::isTeacherRole()
+{
+    return UserManager::instance()->role() == 1;
+}
+
+void RoomManagerBase::journal(const char *operation, const QVariantList &args) const
+{
+    RoomJournal::instance()->record(QString::fromLatin1(metaObject()->className()),
+                                    QString::fromLatin1(operation), args);
+}
+
+void RoomManagerBase::publish(const QString &type, const QJsonObject &body) const
+{
+    SyncChannel::instance()->publish(m_topic, type, body);
+}
+
+void RoomManagerBase::onSyncMessage(const SyncMessage &message)
+{
+    Q_UNUSED(message)
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+#include "roomcore/syncmessage.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QVariant>
+#include <QVariantList>
+
+// Base of every Roomcore manager singleton.  It gives a manager:
+//  - journal(): the record of an operation the client called (tests read the journal);
+//  - publish()/onSyncMessage(): its topic on the room's sync channel; what it publishes
+//    comes back to every member, itself included;
+//  - resetState(): back to the state after construction (tests reset the room between
+//    cases; the objects themselves live for the process).
+class ROOMCORE_EXPORT RoomManagerBase : public QObject
+{
+    Q_OBJECT
+public:
+    ~RoomManagerBase() override;
+
+    // The sync topic; empty for managers that send nothing to the other members.
+    QString topic() const { return m_topic; }
+
+    virtual void resetState() { }
+
+    // Calls resetState() on every manager alive.
+    static void resetAll();
+
+    // true when the local user is the teacher (UserManager::role() == 1).
+    static bool isTeacherRole();
+
+protected:
+    explicit RoomManagerBase(const QString &topic = QString());
+
+    void journal(const char *operation, const QVariantList &args = {}) const;
+    void publish(const QString &type, const QJsonObject &body = {}) const;
+    virtual void onSyncMessage(const SyncMessage &message);
+
+private:
+    QString m_topic;
+};

@@ -1,0 +1,130 @@
+#include "roomstatusmanager.h"
+
+#include "datacenter.h"
+#include "servertime.h"
+
+#include <QTimer>
+
+#include <limits>
+
+RoomStatusManager *RoomStatusManager::instance()
+{
+    static RoomStatusManager manager;
+    return &manager;
+}
+
+RoomStatusManager::RoomStatusManager()
+    : RoomManagerBase(QStringLiteral("roomstatus"))
+{ }
+
+void RoomStatusManager::syncStatus()
+{
+    journal("syncStatus");
+    armTimeOver();
+    emit onInited();
+}
+
+void RoomStatusManager::stopSync()
+{
+    journal("stopSync");
+    delete m_timeOverTimer;
+}
+
+void RoomStatusManager::armTimeOver()
+{
+    delete m_timeOverTimer;
+    const qint64 endTimeMs = DataCenter::instance()->getClassroomModel()->endTime;
+    if (!isTeacherRole() || endTimeMs <= 0 || m_classOver)
+        return;
+    const qint64 waitMs = qMax<qint64>(0, endTimeMs - ServerTime::instance()->getNowTime());
+    m_timeOverTimer = new QTimer(this);
+    m_timeOverTimer->setSingleShot(true);
+    connect(m_timeOverTimer, &QTimer::timeout, this, &RoomStatusManager::onTimeOver);
+    m_timeOverTimer->start(int(qMin<qint64>(waitMs, std::numeric_limits<int>::max())));
+}
+
+void RoomStatusManager::setCheckingDevice(bool checking)
+{
+    journal("setCheckingDevice", { checking });
+    m_checkingDevice = checking;
+}
+
+void RoomStatusManager::setStartTime(qint64 startTimeMs)
+{
+    journal("setStartTime", { startTimeMs });
+    publish(QStringLiteral("startTime"), { { QStringLiteral("time"), double(startTimeMs) } });
+}
+
+void RoomStatusManager::setClassStart()
+{
+    journal("setClassStart");
+    publish(QStringLiteral("start"));
+}
+
+void RoomStatusManager::setClassOver()
+{
+    journal("setClassOver");
+    publish(QStringLiteral("over"));
+}
+
+void RoomStatusManager::setScreenShareMode()
+{
+    journal("setScreenShareMode");
+    publish(QStringLiteral("share"), { { QStringLiteral("on"), true } });
+}
+
+void RoomStatusManager::stopScreenShareMode()
+{
+    journal("stopScreenShareMode");
+    publish(QStringLiteral("share"), { { QStringLiteral("on"), false } });
+}
+
+void RoomStatusManager::setChessMode(bool on)
+{
+    journal("setChessMode", { on });
+    publish(QStringLiteral("chess"), { { QStringLiteral("on"), on } });
+}
+
+void RoomStatusManager::setMinorCameraOn(bool on)
+{
+    journal("setMinorCameraOn", { on });
+}
+
+void RoomStatusManager::onSyncMessage(const SyncMessage &message)
+{
+    const QString &type = message.type;
+    if (type == QLatin1String("over")) {
+        if (m_classOver)
+            return;
+        m_classOver = true;
+        delete m_timeOverTimer;
+        emit sigClassOver();
+    } else if (type == QLatin1String("share")) {
+        const bool on = message.body.value(QStringLiteral("on")).toBool();
+        if (on == m_screenShare)
+            return;
+        m_screenShare = on;
+        emit sigUpdateShareMode();
+    } else if (type == QLatin1String("chess")) {
+        m_chess = message.body.value(QStringLiteral("on")).toBool();
+    } else if (type == QLatin1String("startTime")) {
+        const qint64 startMs = qint64(message.body.value(QStringLiteral("time")).toDouble());
+        DataCenter::instance()->getClassroomModel()->classStartTime = startMs;
+        emit onInitStartTime(startMs);
+    } else if (type == QLatin1String("start")) {
+        emit onActived();
+    }
+}
+
+void RoomStatusManager::resetState()
+{
+    delete m_timeOverTimer;
+    m_checkingDevice = false;
+    m_classOver = false;
+    m_screenShare = false;
+    m_chess = false;
+    m_weiqi = false;
+    m_subMode = 0;
+    m_tutorStudent.clear();
+    airplayMirroring = false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+#include "roomcore/roommanagerbase.h"
+
+#include <QPointer>
+
+class QTimer;
+
+// The state of the class: started, over, what the board shows, screen share, device
+// check.  Changes the teacher makes reach every member over the sync channel.
+// onTimeOver tells the teacher's client that the scheduled end has come (from
+// syncStatus() on); onLiveTimeUpdate is emitted by the client itself.
+class ROOMCORE_EXPORT RoomStatusManager : public RoomManagerBase
+{
+    Q_OBJECT
+public:
+    static RoomStatusManager *instance();
+
+    void syncStatus();
+    void stopSync();
+
+    void setCheckingDevice(bool checking);
+    bool isCheckingDevice() const { return m_checkingDevice; }
+
+    void setStartTime(qint64 startTimeMs);
+    void setClassStart();
+    void setClassOver();
+    bool isClassOver() const { return m_classOver; }
+
+    void setScreenShareMode();
+    void stopScreenShareMode();
+    bool isScreenShareMode() const { return m_screenShare; }
+    void setChessMode(bool on);
+    bool isChessMode() const { return m_chess; }
+    bool isWeiQiMode() const { return m_weiqi; }
+    bool isWhiteBoardMode() const { return !m_screenShare && m_subMode == 0; }
+    bool isPPTMode() const { return !m_screenShare && m_subMode == 1; }
+    bool isCloudMode() const { return !m_screenShare && m_subMode == 7; }
+    bool isAirplayMode() const { return airplayMirroring; }
+    bool isTutoring() const { return !m_tutorStudent.isEmpty(); }
+    bool isTutorStudent(const QString &userId) const { return m_tutorStudent == userId; }
+    void setMinorCameraOn(bool on);
+
+    void resetState() override;
+
+    // Set by the client while an iPad mirrors its screen onto the board.
+    bool airplayMirroring = false;
+
+signals:
+    void onTimeOver();
+    void sigClassOver();
+    void onLiveTimeUpdate(bool classStarted, qint64 liveTimeMs, bool showEndTime, qint64 endTimeMs);
+    void sigUpdateShareMode();
+    void onActived();
+    void onInitStartTime(qint64 startTimeMs);
+    void onInited();
+
+protected:
+    void onSyncMessage(const SyncMessage &message) override;
+
+private:
+    RoomStatusManager();
+    void armTimeOver();
+
+    bool m_checkingDevice = false;
+    bool m_classOver = false;
+    bool m_screenShare = false;
+    bool m_chess = false;
+    bool m_weiqi = false;
+    int m_subMode = 0;
+    QString m_tutorStudent;
+    QPointer<QTimer> m_timeOverTimer;
+};

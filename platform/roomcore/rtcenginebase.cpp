@@ -1,0 +1,7 @@
+#include "rtcenginebase.h"
+
+RtcEngineBase::RtcEngineBase(QObject *parent)
+    : QObject(parent)
+{ }
+
+RtcEngineBase::~RtcEngineBase() = default;

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+#include "roomcore/rtcdeviceinfo.h"
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+// The RTC engine as the client drives it.  RtcEngineManager::engine() hands out the one
+// made by initEngine().  Results of joining arrive on RtcEventListener.
+class ROOMCORE_EXPORT RtcEngineBase : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RtcEngineBase(QObject *parent = nullptr);
+    ~RtcEngineBase() override;
+
+    // channel
+    virtual bool joinChannel(const QString &channel) = 0;
+    virtual bool enterClassRoom(const QString &channel) = 0;
+    virtual void onChannelConnected() = 0;
+    virtual void setLeaving(bool leaving) = 0;
+    virtual void leaveChannel() = 0;
+
+    // device changes since the last device check (names as LocalSetting keeps them)
+    virtual bool isDeviceCameraChanged(const QString &lastName) const = 0;
+    virtual bool isDeviceMicrophoneChanged(const QString &lastName) const = 0;
+    virtual bool isDeviceSpeakerChanged(const QString &lastName) const = 0;
+    // true when the named device is the system's default one
+    virtual bool isDeviceMicrophoneDefaulted(const QString &lastName) const = 0;
+    virtual bool isDeviceSpeakerDefaulted(const QString &lastName) const = 0;
+
+    // devices
+    virtual QVector<RtcDeviceInfo> cameraList() const = 0;
+    virtual QVector<RtcDeviceInfo> microphoneList() const = 0;
+    virtual QVector<RtcDeviceInfo> speakerList() const = 0;
+    void getCameraList(QVector<RtcDeviceInfo> &list) const { list = cameraList(); }
+    void getMicrophoneList(QVector<RtcDeviceInfo> &list) const { list = microphoneList(); }
+    void getSpeakerList(QVector<RtcDeviceInfo> &list) const { list = speakerList(); }
+    virtual QString getCurrentMicrophone() const = 0;
+    virtual QString getCurrentSpeaker() const = 0;
+    virtual QString getCurrentMainCamera() const = 0;
+    virtual QString getCurrentMinorCamera() const = 0;
+    virtual bool selectMicrophone(const QString &id) = 0;
+    virtual bool selectSpeaker(const QString &id) = 0;
+    // true when the camera became the current main (or minor) one
+    virtual bool selectCamera(const QString &id, bool main) = 0;
+    virtual void setDefaultMicrophone() = 0;
+    virtual void setDefaultSpeaker() = 0;
+
+    // local media
+    virtual bool isLocalAudioMuted() const = 0;
+    virtual void muteLocalAudio(bool mute) = 0;
+    virtual void muteSpeaker(bool mute) = 0;
+    virtual bool isCameraOpen() const = 0;
+    virtual bool openCamera() = 0;
+    virtual void closeCamera() = 0;
+    virtual bool enableLocalCamera(bool enable) = 0;
+
+    // class features
+    virtual void enableJoinFeatureA(bool enable) = 0;
+    virtual void enableJoinFeatureB(bool enable) = 0;
+    virtual void setSecondaryUserId(const QString &userId) = 0;
+    virtual void setSpeakerSwitch(bool on) = 0;
+    virtual void enableMixOutput(bool enable) = 0;
+    virtual void subscribeAudio(const QString &userId, bool subscribe) = 0;
+    virtual void subscribeVideo(const QString &userId, bool subscribe) = 0;
+
+signals:
+    void sigRecordFailed();
+    void sigMicrophoneMuted(bool muted);
+    void sigCameraSwitched(bool opened);
+    // The client emits it when the system's audio devices change.
+    void sigAudioDeviceChange();
+};

@@ -1,0 +1,61 @@
+#include "rtcenginemanager.h"
+
+#include "localrtcengine.h"
+#include "rtcengineqv.h"
+#include "rtceventlistener.h"
+
+#include <QDebug>
+
+RtcEngineManager *RtcEngineManager::instance()
+{
+    static RtcEngineManager manager;
+    return &manager;
+}
+
+RtcEngineManager::RtcEngineManager()
+    : m_listener(new RtcEventListener(this))
+{
+    Roomcore::registerRtcMetaTypes();
+}
+
+bool RtcEngineManager::initEngine(int type)
+{
+    journal("initEngine", { type });
+    if (m_initFails) {
+        qWarning() << "rtc engine failed to start";
+        return false;
+    }
+    if (type != rtc::RtcTypeFenz && type != rtc::RtcTypeQv) {
+        qWarning() << "unknown rtc engine type" << type;
+        return false;
+    }
+    if (m_engine && m_type == type)
+        return true;
+    releaseEngine();
+    if (type == rtc::RtcTypeQv)
+        m_engine = new RtcEngineQv(m_listener, m_stateDelayMs, this);
+    else
+        m_engine = new LocalRtcEngine(m_listener, m_stateDelayMs, this);
+    m_type = type;
+    return true;
+}
+
+void RtcEngineManager::releaseEngine()
+{
+    journal("releaseEngine");
+    if (!m_engine)
+        return;
+    m_engine->leaveChannel();
+    delete m_engine;
+    m_engine = nullptr;
+}
+
+void RtcEngineManager::resetState()
+{
+    delete m_engine;
+    m_engine = nullptr;
+    m_type = 0;
+    m_initFails = false;
+    m_stateDelayMs = 50;
+    LocalRtcEngine::resetDevices();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+#include "roomcore/roommanagerbase.h"
+#include "roomcore/rtctypes.h"
+
+class RtcEngineBase;
+class RtcEventListener;
+
+// Makes and holds the one RTC engine.  The listener exists from the start, so signals
+// can be connected before the engine is made; it outlives every engine.
+class ROOMCORE_EXPORT RtcEngineManager : public RoomManagerBase
+{
+    Q_OBJECT
+public:
+    static RtcEngineManager *instance();
+
+    // type 0 in-house engine, 1 the parent company's SDK; false for an unknown type or
+    // when the engine cannot start.  Asking again for the running type keeps the engine.
+    bool initEngine(int type);
+    // The type of the engine made last (0 before any).
+    int engineType() const { return m_type; }
+    RtcEventListener *listener() const { return m_listener; }
+    // Null before initEngine succeeds and after releaseEngine.
+    RtcEngineBase *engine() const { return m_engine; }
+    void releaseEngine();
+
+    // Test hooks: make the next initEngine calls fail; the delay of the engine's answers.
+    void setInitFails(bool fails) { m_initFails = fails; }
+    void setStateDelayMs(int delayMs) { m_stateDelayMs = qMax(0, delayMs); }
+
+    void resetState() override;
+
+private:
+    RtcEngineManager();
+
+    RtcEventListener *m_listener = nullptr;
+    RtcEngineBase *m_engine = nullptr;
+    int m_type = 0;
+    bool m_initFails = false;
+    int m_stateDelayMs = 50;
+};

@@ -1,0 +1,5 @@
+#include "rtceventlistener.h"
+
+RtcEventListener::RtcEventListener(QObject *parent)
+    : QObject(parent)
+{ }

@@ -1,0 +1,21 @@
+#include "rtctypes.h"
+
+namespace Roomcore {
+
+void registerRtcMetaTypes()
+{
+    qRegisterMetaType<StringMap>("StringMap");
+    qRegisterMetaType<StringArray>("StringArray");
+    qRegisterMetaType<rtc::RtcType>("rtc::RtcType");
+    qRegisterMetaType<rtc::ConnectionState>("rtc::ConnectionState");
+    qRegisterMetaType<rtc::NetworkState>("rtc::NetworkState");
+    qRegisterMetaType<rtc::FenzChannelType>("rtc::FenzChannelType");
+    qRegisterMetaType<rtc::MediaState>("rtc::MediaState");
+    qRegisterMetaType<Fenz::Rtc::VideoEvent>("Fenz::Rtc::VideoEvent");
+    qRegisterMetaType<rtc::AudioDeviceType>("rtc::AudioDeviceType");
+    qRegisterMetaType<std::shared_ptr<rtc::VideoFrame>>("std::shared_ptr<rtc::VideoFrame>");
+    qRegisterMetaType<std::shared_ptr<Fenz::Rtc::VideoFrame>>(
+        "std::shared_ptr<Fenz::Rtc::VideoFrame>");
+}
+
+} // namespace Roomcore

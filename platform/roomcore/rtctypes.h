@@ -1,0 +1,92 @@
+#pragma once
+
+// Types of the RTC layer that cross threads in queued signals.  Every one is declared as a
+// Qt meta type here; the program registers them by name at start-up
+// (qRegisterMetaType<StringMap>("StringMap") and so on).
+
+#include "roomcore/roomcore_global.h"
+
+#include <QMetaType>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using StringMap = std::map<std::string, std::string>;
+using StringArray = std::vector<std::string>;
+
+namespace rtc {
+
+enum RtcType {
+    RtcTypeFenz = 0, // the in-house engine
+    RtcTypeQv = 1 // the parent company's SDK
+};
+
+enum ConnectionState {
+    ConnectionStateDisconnected = 0,
+    ConnectionStateConnecting = 1,
+    ConnectionStateConnected = 2,
+    ConnectionStateReconnecting = 3,
+    ConnectionStateFailed = 4
+};
+
+// 0 is reported while reconnecting.
+enum NetworkState {
+    NetworkStateUnknown = 0,
+    NetworkStateGood = 1,
+    NetworkStateNormal = 2,
+    NetworkStateBad = 3
+};
+
+enum FenzChannelType { FenzChannelMain = 0, FenzChannelRecord = 1 };
+
+enum MediaState { MediaStateNormal = 0, MediaStateMuted = 1, MediaStateFailed = 2 };
+
+enum AudioDeviceType { AudioDeviceUnknown = 0, AudioDeviceMicrophone = 1, AudioDeviceSpeaker = 2 };
+
+// One RGBA frame; data holds width * height * 4 bytes.
+struct VideoFrame
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> data;
+};
+
+} // namespace rtc
+
+namespace Fenz {
+namespace Rtc {
+
+enum VideoEvent { VideoEventStarted = 0, VideoEventStopped = 1, VideoEventFirstFrame = 2 };
+
+// A frame of the in-house engine: planar I420 in one buffer.
+struct VideoFrame
+{
+    int width = 0;
+    int height = 0;
+    int64_t timestampMs = 0;
+    std::vector<uint8_t> data;
+};
+
+} // namespace Rtc
+} // namespace Fenz
+
+Q_DECLARE_METATYPE(StringMap)
+Q_DECLARE_METATYPE(StringArray)
+Q_DECLARE_METATYPE(rtc::RtcType)
+Q_DECLARE_METATYPE(rtc::ConnectionState)
+Q_DECLARE_METATYPE(rtc::NetworkState)
+Q_DECLARE_METATYPE(rtc::FenzChannelType)
+Q_DECLARE_METATYPE(rtc::MediaState)
+Q_DECLARE_METATYPE(rtc::AudioDeviceType)
+Q_DECLARE_METATYPE(Fenz::Rtc::VideoEvent)
+Q_DECLARE_METATYPE(std::shared_ptr<rtc::VideoFrame>)
+Q_DECLARE_METATYPE(std::shared_ptr<Fenz::Rtc::VideoFrame>)
+
+namespace Roomcore {
+// Registers every type above under the names the program's signals use.  Safe to call
+// more than once; the program may also register them itself, in its own order.
+ROOMCORE_EXPORT void registerRtcMetaTypes();
+} // namespace Roomcore

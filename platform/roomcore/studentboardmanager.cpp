@@ -1,0 +1,9 @@
+#include "studentboardmanager.h"
+
+StudentBoardManager *StudentBoardManager::instance()
+{
+    static StudentBoardManager manager;
+    return &manager;
+}
+
+StudentBoardManager::StudentBoardManager() = default;

@@ -1,0 +1,9 @@
+#include "studentgoonmanager.h"
+
+StudentGoOnManager *StudentGoOnManager::instance()
+{
+    static StudentGoOnManager manager;
+    return &manager;
+}
+
+StudentGoOnManager::StudentGoOnManager() = default;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "roomcore/localvideomanagerbase.h"
+#include "roomcore/roomcore_global.h"
+
+// A student's view of the teacher's local video.
+class ROOMCORE_EXPORT StudentLocalVideoManager : public LocalVideoManagerBase
+{
+    Q_OBJECT
+public:
+    static StudentLocalVideoManager *instance();
+
+private:
+    StudentLocalVideoManager();
+};

@@ -1,0 +1,9 @@
+#include "studentpptmanager.h"
+
+StudentPPTManager *StudentPPTManager::instance()
+{
+    static StudentPPTManager manager;
+    return &manager;
+}
+
+StudentPPTManager::StudentPPTManager() = default;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+#include "roomcore/roommanagerbase.h"
+
+// Membership of the room's sync channel.  The engine joins it once the class room is
+// entered; the client starts every manager's synchronisation on joinedFenzChannel.
+// Tests play the server by emitting the state signals directly (they are public).
+class ROOMCORE_EXPORT SyncManager : public RoomManagerBase
+{
+    Q_OBJECT
+public:
+    static SyncManager *instance();
+
+    void joinChannel(const QString &channel);
+    void leaveChannel();
+    bool isJoined() const { return m_joined; }
+    QString channel() const { return m_channel; }
+
+    void resetState() override;
+
+signals:
+    void joinedFenzChannel();
+    void fenzChannelActive();
+    void fenzChannelInactive(int code);
+    void fenzServerInactive(int code);
+    void fenzChannelError(int code); // -614 network, -617 logged in elsewhere
+    void fenzServerError(int code); // -1004 authentication, -1005 logged in elsewhere
+
+private:
+    SyncManager();
+
+    bool m_joined = false;
+    QString m_channel;
+};

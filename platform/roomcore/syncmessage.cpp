@@ -1,0 +1,55 @@
+#include "syncmessage.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+QByteArray SyncMessage::toBytes() const
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("topic"), topic);
+    object.insert(QStringLiteral("type"), type);
+    object.insert(QStringLiteral("sender"), senderId);
+    object.insert(QStringLiteral("time"), double(timeMs));
+    object.insert(QStringLiteral("body"), body);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+bool SyncMessage::fromBytes(const QByteArray &bytes, SyncMessage *message, QString *error)
+{
+    auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("not JSON: ") + parseError.errorString());
+    if (!document.isObject())
+        return fail(QStringLiteral("not a JSON object"));
+    const QJsonObject object = document.object();
+    const QJsonValue topic = object.value(QStringLiteral("topic"));
+    const QJsonValue type = object.value(QStringLiteral("type"));
+    if (!topic.isString() || topic.toString().isEmpty())
+        return fail(QStringLiteral("missing topic"));
+    if (!type.isString() || type.toString().isEmpty())
+        return fail(QStringLiteral("missing type"));
+    const QJsonValue sender = object.value(QStringLiteral("sender"));
+    if (!sender.isUndefined() && !sender.isString())
+        return fail(QStringLiteral("sender is not a string"));
+    const QJsonValue body = object.value(QStringLiteral("body"));
+    if (!body.isUndefined() && !body.isObject())
+        return fail(QStringLiteral("body is not an object"));
+    const QJsonValue time = object.value(QStringLiteral("time"));
+    if (!time.isUndefined() && !time.isDouble())
+        return fail(QStringLiteral("time is not a number"));
+
+    if (message) {
+        message->topic = topic.toString();
+        message->type = type.toString();
+        message->senderId = sender.toString();
+        message->timeMs = qint64(time.toDouble());
+        message->body = body.toObject();
+    }
+    return true;
+}

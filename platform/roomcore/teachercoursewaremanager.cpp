@@ -1,0 +1,14 @@
+#include "teachercoursewaremanager.h"
+
+TeacherCoursewareManager *TeacherCoursewareManager::instance()
+{
+    static TeacherCoursewareManager manager;
+    return &manager;
+}
+
+TeacherCoursewareManager::TeacherCoursewareManager() = default;
+
+void TeacherCoursewareManager::clearUrl()
+{
+    journal("clearUrl");
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "roomcore/coursewaremanagerbase.h"
+#include "roomcore/roomcore_global.h"
+
+// The teacher's web courseware.
+class ROOMCORE_EXPORT TeacherCoursewareManager : public CoursewareManagerBase
+{
+    Q_OBJECT
+public:
+    static TeacherCoursewareManager *instance();
+
+    void clearUrl();
+
+private:
+    TeacherCoursewareManager();
+};

@@ -1,0 +1,14 @@
+#include "teacherinteractivemanager.h"
+
+TeacherInteractiveManager *TeacherInteractiveManager::instance()
+{
+    static TeacherInteractiveManager manager;
+    return &manager;
+}
+
+TeacherInteractiveManager::TeacherInteractiveManager() = default;
+
+void TeacherInteractiveManager::clearInfo()
+{
+    journal("clearInfo");
+}

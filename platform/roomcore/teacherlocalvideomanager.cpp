@@ -1,0 +1,34 @@
+#include "teacherlocalvideomanager.h"
+
+TeacherLocalVideoManager *TeacherLocalVideoManager::instance()
+{
+    static TeacherLocalVideoManager manager;
+    return &manager;
+}
+
+TeacherLocalVideoManager::TeacherLocalVideoManager() = default;
+
+void TeacherLocalVideoManager::closeVideo(bool notify)
+{
+    journal("closeVideo", { notify });
+}
+
+void TeacherLocalVideoManager::pauseIfPlaying()
+{
+    journal("pauseIfPlaying");
+}
+
+bool TeacherLocalVideoManager::videoListEmpty() const
+{
+    return m_videos.isEmpty();
+}
+
+QMap<int, VideoInfo> TeacherLocalVideoManager::videoMap() const
+{
+    return m_videos;
+}
+
+VideoInfo TeacherLocalVideoManager::getVideo(int index) const
+{
+    return m_videos.value(index);
+}

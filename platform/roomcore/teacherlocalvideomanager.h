@@ -1,0 +1,24 @@
+#pragma once
+
+#include "roomcore/localvideomanagerbase.h"
+#include "roomcore/roomcore_global.h"
+#include <QMap>
+
+// The teacher's local videos.
+class ROOMCORE_EXPORT TeacherLocalVideoManager : public LocalVideoManagerBase
+{
+    Q_OBJECT
+public:
+    static TeacherLocalVideoManager *instance();
+
+    void closeVideo(bool notify);
+    void pauseIfPlaying();
+    bool videoListEmpty() const;
+    QMap<int, VideoInfo> videoMap() const;
+    VideoInfo getVideo(int index) const;
+    void resetState() override { m_videos.clear(); }
+
+private:
+    TeacherLocalVideoManager();
+    QMap<int, VideoInfo> m_videos;
+};

@@ -1,0 +1,9 @@
+#include "teacherpptmanager.h"
+
+TeacherPPTManager *TeacherPPTManager::instance()
+{
+    static TeacherPPTManager manager;
+    return &manager;
+}
+
+TeacherPPTManager::TeacherPPTManager() = default;

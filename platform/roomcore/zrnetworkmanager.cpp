@@ -1,0 +1,109 @@
+#include "zrnetworkmanager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMetaObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+
+ZRNetworkManager *ZRNetworkManager::instance()
+{
+    static ZRNetworkManager manager;
+    return &manager;
+}
+
+ZRNetworkManager::ZRNetworkManager() = default;
+
+void ZRNetworkManager::setCookies(const QString &cookies)
+{
+    journal("setCookies"); // the value is a credential: never recorded or logged
+    QByteArray clean;
+    clean.reserve(cookies.size());
+    bool dropped = false;
+    for (const char c : cookies.toUtf8()) {
+        // Control characters would let the value break out of its header line.
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            dropped = true;
+            continue;
+        }
+        clean.append(c);
+    }
+    if (dropped)
+        qWarning() << "cookies held control characters; they were removed";
+    m_cookies = clean;
+}
+
+void ZRNetworkManager::get(const QNetworkRequest &request, ReplyCallback callback)
+{
+    journal("get", { request.url().toString() });
+    send(Verb::Get, request, QByteArray(), std::move(callback));
+}
+
+void ZRNetworkManager::post(const QNetworkRequest &request, const QByteArray &body,
+                            ReplyCallback callback)
+{
+    journal("post", { request.url().toString(), body });
+    send(Verb::Post, request, body, std::move(callback));
+}
+
+void ZRNetworkManager::setDefaultTimeoutMs(int timeoutMs)
+{
+    m_defaultTimeoutMs = qMax(0, timeoutMs);
+}
+
+void ZRNetworkManager::setAccessManager(QNetworkAccessManager *manager)
+{
+    m_custom = manager;
+}
+
+void ZRNetworkManager::resetState()
+{
+    m_cookies.clear();
+    m_defaultTimeoutMs = 15000;
+    m_custom = nullptr;
+}
+
+QNetworkAccessManager *ZRNetworkManager::accessManager()
+{
+    if (m_custom)
+        return m_custom;
+    if (!m_own) // owned by the application so that it goes before the event loop does
+        m_own = new QNetworkAccessManager(QCoreApplication::instance());
+    return m_own;
+}
+
+void ZRNetworkManager::send(Verb verb, QNetworkRequest request, const QByteArray &body,
+                            ReplyCallback callback)
+{
+    if (QThread::currentThread() != thread()) {
+        // The access manager and the callbacks belong to the main thread.
+        QMetaObject::invokeMethod(
+            this, [=]() { send(verb, request, body, callback); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!m_cookies.isEmpty())
+        request.setRawHeader("Cookie", m_cookies);
+    if (verb == Verb::Post && request.header(QNetworkRequest::ContentTypeHeader).isNull())
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
+    if (request.transferTimeout() == 0 && m_defaultTimeoutMs > 0)
+        request.setTransferTimeout(m_defaultTimeoutMs);
+
+    QNetworkAccessManager *manager = accessManager();
+    QNetworkReply *reply = verb == Verb::Get ? manager->get(request) : manager->post(request, body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, callback]() {
+        const QNetworkReply::NetworkError error = reply->error();
+        if (error != QNetworkReply::NoError) {
+            qWarning().noquote() << "request failed:" << reply->url().toString(QUrl::RemoveQuery)
+                                 << reply->errorString();
+            // Errors below 100 are those of the connection itself (refused, timed out, ...).
+            if (error < QNetworkReply::ContentAccessDenied
+                && error != QNetworkReply::OperationCanceledError)
+                emit sigNetworkDisconnected();
+        }
+        if (callback)
+            callback(reply);
+        reply->deleteLater();
+    });
+}

@@ -1,0 +1,219 @@
+#include "roomcore/configmanager.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/roominfoparser.h"
+#include "roomcore/usermanager.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 kNow = 1700000000000;
+
+} // namespace
+
+class TstConfigManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        RoomcoreTesting::resetRoom();
+        RoomcoreTesting::setServerTime(kNow);
+    }
+
+    void localRoomAnswersReadyFromTheEventLoop()
+    {
+        ConfigManager *config = ConfigManager::instance();
+        QSignalSpy ready(config, &ConfigManager::sigRoomInfoReady);
+        QSignalSpy error(config, &ConfigManager::sigRoomInfoError);
+        config->init();
+        QCOMPARE(ready.size(), 0);
+        QVERIFY(ready.wait(1000));
+        QCOMPARE(error.size(), 0);
+
+        const auto room = config->getRoomInfo();
+        QCOMPARE(room.get(), DataCenter::instance()->getClassroomModel().get());
+        QCOMPARE(room->liveId, qint64(10001));
+        QVERIFY(room->courseId > 0 && room->lessonId > 0 && room->classId > 0);
+        QCOMPARE(room->engineType, 0);
+        QCOMPARE(room->startTime, kNow);
+        QCOMPARE(room->endTime, kNow + 45 * 60000);
+        QVERIFY(room->shapeIdBlockSize > 0);
+        QVERIFY(room->roster.size() >= 3);
+        QCOMPARE(room->roster.first().role, 1);
+        QVERIFY(!config->getSessionId().isEmpty());
+        QCOMPARE(UserManager::instance()->teacherId(), room->roster.first().userId);
+    }
+
+    void localRoomNamesTheLocalUser_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("nickname");
+        QTest::addColumn<QString>("userId");
+        QTest::newRow("teacher") << 1 << "anyone"
+                                 << "t-1001";
+        QTest::newRow("student by nickname") << 0 << "Ben"
+                                             << "s-2002";
+        QTest::newRow("unknown student takes the first seat") << 0 << "Zed"
+                                                              << "s-2001";
+    }
+
+    void localRoomNamesTheLocalUser()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, nickname);
+        QFETCH(QString, userId);
+        UserManager::instance()->setRole(role);
+        UserManager::instance()->setNickName(nickname);
+        QSignalSpy ready(ConfigManager::instance(), &ConfigManager::sigRoomInfoReady);
+        ConfigManager::instance()->init();
+        QVERIFY(ready.wait(1000));
+        QCOMPARE(UserManager::instance()->userId(), userId);
+    }
+
+    void startUpLiveIdIsKept()
+    {
+        DataCenter::instance()->getClassroomModel()->liveId = 777;
+        QSignalSpy ready(ConfigManager::instance(), &ConfigManager::sigRoomInfoReady);
+        ConfigManager::instance()->init();
+        QVERIFY(ready.wait(1000));
+        QCOMPARE(ConfigManager::instance()->getRoomInfo()->liveId, qint64(777));
+    }
+
+    void unreadableRoomGivesError_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("missing") << QStringLiteral(TARVIN_TEST_DATA_DIR "/nothing-here.json");
+        QTest::newRow("truncated JSON") << QStringLiteral(TARVIN_TEST_DATA_DIR "/truncated.json");
+        QTest::newRow("students not a list")
+            << QStringLiteral(TARVIN_TEST_DATA_DIR "/badroom.json");
+    }
+
+    void unreadableRoomGivesError()
+    {
+        QFETCH(QString, file);
+        RoomcoreTesting::setLocalRoomFile(file);
+        const qint64 liveIdBefore = DataCenter::instance()->getClassroomModel()->liveId;
+        QSignalSpy ready(ConfigManager::instance(), &ConfigManager::sigRoomInfoReady);
+        QSignalSpy error(ConfigManager::instance(), &ConfigManager::sigRoomInfoError);
+        ConfigManager::instance()->init();
+        QVERIFY(error.wait(1000));
+        QVERIFY(!error.first().at(0).toString().isEmpty());
+        QCOMPARE(ready.size(), 0);
+        QCOMPARE(DataCenter::instance()->getClassroomModel()->liveId, liveIdBefore);
+    }
+
+    void unInitDropsTheAnswer()
+    {
+        QSignalSpy ready(ConfigManager::instance(), &ConfigManager::sigRoomInfoReady);
+        QSignalSpy error(ConfigManager::instance(), &ConfigManager::sigRoomInfoError);
+        ConfigManager::instance()->init();
+        ConfigManager::instance()->unInit();
+        QTest::qWait(50);
+        QCOMPARE(ready.size() + error.size(), 0);
+    }
+
+    void unreachableServerGivesError()
+    {
+        DataCenter::instance()->getConfigModel()->host = QStringLiteral("http://127.0.0.1:1");
+        QCOMPARE(ConfigManager::instance()->getBaseServerUrl(),
+                 QStringLiteral("http://127.0.0.1:1"));
+        QSignalSpy error(ConfigManager::instance(), &ConfigManager::sigRoomInfoError);
+        ConfigManager::instance()->init();
+        QVERIFY(error.wait(10000));
+        QVERIFY(
+            RoomcoreTesting::wasCalled(QStringLiteral("ZRNetworkManager"), QStringLiteral("get")));
+    }
+
+    void baseServerUrl_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("bare host") << "class.example.org"
+                                   << "https://class.example.org";
+        QTest::newRow("scheme and slash") << "http://10.0.0.2:8080/"
+                                          << "http://10.0.0.2:8080";
+        QTest::newRow("local") << "Local"
+                               << "http://127.0.0.1";
+    }
+
+    void baseServerUrl()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, url);
+        DataCenter::instance()->getConfigModel()->host = host;
+        QCOMPARE(ConfigManager::instance()->getBaseServerUrl(), url);
+    }
+
+    void parserRefusesBadRooms_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("array") << QByteArray("[]");
+        QTest::newRow("no teacher") << QByteArray("{\"liveId\":1}");
+        QTest::newRow("teacher without id") << QByteArray("{\"teacher\":{\"nickname\":\"x\"}}");
+        QTest::newRow("id is text")
+            << QByteArray("{\"courseId\":\"3\",\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("fractional id")
+            << QByteArray("{\"classId\":1.5,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("unknown engine")
+            << QByteArray("{\"engineType\":7,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("ends before start")
+            << QByteArray("{\"startTime\":2000,\"endTime\":1000,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("student not object")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"students\":[3]}");
+        QTest::newRow("bad playback part") << QByteArray(
+            "{\"teacher\":{\"userId\":\"t\"},\"playback\":{\"parts\":{\"x\":\"u\"}}}");
+    }
+
+    void parserRefusesBadRooms()
+    {
+        QFETCH(QByteArray, json);
+        ClassroomModel model;
+        model.classTitle = QStringLiteral("untouched");
+        RoomInfoParser::Result result;
+        QString error;
+        QVERIFY(!RoomInfoParser::parse(json, kNow, &model, &result, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(model.classTitle, QStringLiteral("untouched"));
+    }
+
+    void playbackRoomAnswersLivePlayBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("replay.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"teacher\":{\"userId\":\"t\"},\"playback\":{\"parts\":{\"0\":\"http://a/"
+                   "0.mp4\",\"1\":\"http://a/1.mp4\"}}}");
+        file.close();
+        RoomcoreTesting::setLocalRoomFile(path);
+        QSignalSpy playback(ConfigManager::instance(), &ConfigManager::sigLivePlayBack);
+        QSignalSpy ready(ConfigManager::instance(), &ConfigManager::sigRoomInfoReady);
+        ConfigManager::instance()->init();
+        QVERIFY(playback.wait(1000));
+        QCOMPARE(ready.size(), 0);
+        QCOMPARE(ConfigManager::instance()->getPlaybackVideoList().value(1),
+                 QStringLiteral("http://a/1.mp4"));
+    }
+
+    void testConfigIsReadFromTheGivenFolder()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("testconfig.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("opengl=soft\ncrashUrl=http://crash.local\n");
+        file.close();
+        QCOMPARE(ConfigManager::getTestConfig(QStringLiteral("opengl"), dir.path()),
+                 QStringLiteral("soft"));
+        QCOMPARE(ConfigManager::getTestConfig(QStringLiteral("cloudUrl"), dir.path()), QString());
+        QCOMPARE(ConfigManager::getTestConfig(QStringLiteral("opengl"), QString()), QString());
+        QCOMPARE(ConfigManager::getTestConfig(QString(), dir.path()), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstConfigManager)
+#include "tst_configmanager.moc"

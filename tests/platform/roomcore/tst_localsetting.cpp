@@ -1,0 +1,71 @@
+#include "roomcore/localsetting.h"
+#include "roomcore/roomcoretesting.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+class TstLocalSetting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QFile::remove(LocalSetting::filePath());
+        RoomcoreTesting::resetRoom(); // re-reads the (now missing) file
+    }
+
+    void defaultsBeforeAnythingIsStored()
+    {
+        LocalSetting *s = LocalSetting::instance();
+        QVERIFY(s->isOpenglSupported());
+        QVERIFY(s->getLastCamera().isEmpty());
+        QVERIFY(s->getLastMicrophone().isEmpty());
+        QVERIFY(s->getLastSpeaker().isEmpty());
+        for (int kind = 0; kind < 3; ++kind)
+            QVERIFY(!s->isDevicePassed(kind));
+        QCOMPARE(s->getLastDeviceCheckTime(), qint64(0));
+        QVERIFY(!s->isFocusMode());
+        QVERIFY(!s->isCurrentClassRecord(QStringLiteral("10001")));
+        QVERIFY(s->isHandupSound());
+        QVERIFY(s->isHandupTip());
+        QVERIFY(!s->isMixoutputEnabled(10001));
+        QCOMPARE(s->getAudioPlayerVolume(), 50);
+    }
+
+    void valuesSurviveIntoAFreshReader()
+    {
+        LocalSetting *s = LocalSetting::instance();
+        s->setOpenglSupported(false);
+        s->setLastCamera(QStringLiteral("USB Camera"));
+        s->setDevicePassed(LocalSetting::Microphone, true);
+        s->setLastDeviceCheckTime(1700000000000);
+        s->setCurrentClassRecord(QStringLiteral("10001"));
+        s->setMixoutputEnabled(10001, true);
+        s->setMattingIndex(40); // out of range: kept within 0..19
+
+        // Another process (or the next run) reads the same file.
+        QSettings fresh(LocalSetting::filePath(), QSettings::IniFormat);
+        QCOMPARE(fresh.value(QStringLiteral("render/openglSupported")).toBool(), false);
+        QCOMPARE(fresh.value(QStringLiteral("device/lastCamera")).toString(),
+                 QStringLiteral("USB Camera"));
+
+        RoomcoreTesting::resetRoom(); // our own reader starts again from the file
+        QVERIFY(!s->isOpenglSupported());
+        QCOMPARE(s->getLastCamera(), QStringLiteral("USB Camera"));
+        QVERIFY(s->isDevicePassed(LocalSetting::Microphone));
+        QVERIFY(!s->isDevicePassed(LocalSetting::Camera));
+        QCOMPARE(s->getLastDeviceCheckTime(), qint64(1700000000000));
+        QVERIFY(s->isCurrentClassRecord(QStringLiteral("10001")));
+        QVERIFY(!s->isCurrentClassRecord(QStringLiteral("10002")));
+        QVERIFY(s->isMixoutputEnabled(10001));
+        QVERIFY(!s->isMixoutputEnabled(10002));
+        QCOMPARE(s->getMattingIndex(), 19);
+
+        s->setOpenglSupported(true); // true overwrites an earlier false
+        QVERIFY(s->isOpenglSupported());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLocalSetting)
+#include "tst_localsetting.moc"

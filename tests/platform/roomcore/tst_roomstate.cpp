@@ -1,0 +1,185 @@
+#include "roomcore/configmanager.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/eventtracting.h"
+#include "roomcore/goonmanager.h"
+#include "roomcore/goonmanagerbase.h"
+#include "roomcore/membermanager.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/roomstatusmanager.h"
+#include "roomcore/servertime.h"
+#include "roomcore/stagemanager.h"
+#include "roomcore/studentgoonmanager.h"
+#include "roomcore/studentmembermanager.h"
+#include "roomcore/usermanager.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TstRoomState : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { RoomcoreTesting::resetRoom(); }
+
+    void journalRecordsClassOperationAndArguments()
+    {
+        ConfigManager::instance()->setMasterPort(4321);
+        ConfigManager::instance()->setDebug(true);
+        MemberManager::instance()->updateCamera(QStringLiteral("s1"), -1);
+
+        const auto port = RoomcoreTesting::calls(QStringLiteral("ConfigManager"),
+                                                 QStringLiteral("setMasterPort"));
+        QCOMPARE(port.size(), 1);
+        QCOMPARE(port.first().args, (QVariantList { 4321 }));
+        QCOMPARE(RoomcoreTesting::calls(QStringLiteral("ConfigManager")).size(), 2);
+        const auto camera = RoomcoreTesting::calls(QStringLiteral("MemberManager"),
+                                                   QStringLiteral("updateCamera"));
+        QCOMPARE(camera.first().args, (QVariantList { QStringLiteral("s1"), -1 }));
+        QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("StudentMemberManager"),
+                                            QStringLiteral("updateCamera")));
+
+        RoomcoreTesting::clearJournal();
+        QVERIFY(RoomcoreTesting::calls(QStringLiteral("ConfigManager")).isEmpty());
+    }
+
+    void rolePairFollowsTheRole_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<int>("storedRole");
+        QTest::addColumn<bool>("teacher");
+        QTest::newRow("student") << 0 << 0 << false;
+        QTest::newRow("teacher") << 1 << 1 << true;
+        QTest::newRow("unknown role counts as student") << 7 << 0 << false;
+    }
+
+    void rolePairFollowsTheRole()
+    {
+        QFETCH(int, role);
+        QFETCH(int, storedRole);
+        QFETCH(bool, teacher);
+        UserManager::instance()->setRole(role);
+        QCOMPARE(UserManager::instance()->role(), storedRole);
+        QCOMPARE(MemberManagerBase::current() == MemberManager::instance(), teacher);
+        QCOMPARE(GoOnManagerBase::current() == GoOnManager::instance(), teacher);
+        QCOMPARE(GoOnManagerBase::current() == StudentGoOnManager::instance(), !teacher);
+    }
+
+    void resetGivesAFreshRoom()
+    {
+        UserManager::instance()->setRole(1);
+        UserManager::instance()->setUserId(QStringLiteral("t1"));
+        DataCenter::instance()->getClassroomModel()->liveId = 99;
+        RoomStatusManager::instance()->setCheckingDevice(true);
+        RoomcoreTesting::receiveFromMember(QStringLiteral("t1"), QStringLiteral("stage"),
+                                           QStringLiteral("up"), { { "userId", "s1" } });
+        EventTracting::sendClientcommonEvent(QStringLiteral("LiveEnter"), QString());
+        RoomcoreTesting::setServerTime(5);
+
+        RoomcoreTesting::resetRoom();
+
+        QCOMPARE(UserManager::instance()->role(), 0);
+        QVERIFY(UserManager::instance()->userId().isEmpty());
+        QCOMPARE(DataCenter::instance()->getClassroomModel()->liveId, qint64(0));
+        QVERIFY(!RoomStatusManager::instance()->isCheckingDevice());
+        QVERIFY(!StageManager::instance()->hasUserStageUp());
+        QVERIFY(EventTracting::events().isEmpty());
+        QVERIFY(RoomcoreTesting::calls(QStringLiteral("UserManager")).isEmpty());
+        QVERIFY(ServerTime::instance()->getNowTime() > 1000000000000);
+    }
+
+    void serverClockIsSettable()
+    {
+        ServerTime *time = ServerTime::instance();
+        RoomcoreTesting::setServerTime(1000);
+        QCOMPARE(time->getNowTime(), qint64(1000));
+        QTest::qWait(5);
+        QCOMPARE(time->getNowTime(), qint64(1000));
+        RoomcoreTesting::advanceServerTime(250);
+        QCOMPARE(time->getNowTime(), qint64(1250));
+
+        RoomcoreTesting::useRealServerTime();
+        time->setOffset(-60000);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(qAbs(time->getNowTime() - (now - 60000)) < 1000);
+    }
+
+    void getServerTimeAnswersFromTheEventLoop()
+    {
+        RoomcoreTesting::setServerTime(42);
+        QSignalSpy synced(ServerTime::instance(), &ServerTime::onGetServerTime);
+        ServerTime::instance()->getServerTime();
+        QCOMPARE(synced.size(), 0);
+        QVERIFY(synced.wait(1000));
+        QCOMPARE(synced.first().at(0).toBool(), true);
+        QCOMPARE(synced.first().at(1).toLongLong(), qint64(42));
+    }
+
+    void classOverReachesEveryMemberOnce()
+    {
+        UserManager::instance()->setRole(1);
+        QSignalSpy over(RoomStatusManager::instance(), &RoomStatusManager::sigClassOver);
+        RoomStatusManager::instance()->setClassOver();
+        QVERIFY(over.wait(1000));
+        RoomcoreTesting::receiveFromMember(QStringLiteral("t1"), QStringLiteral("roomstatus"),
+                                           QStringLiteral("over"));
+        QCOMPARE(over.size(), 1);
+        QVERIFY(RoomStatusManager::instance()->isClassOver());
+    }
+
+    void teacherHearsTimeOverAtTheScheduledEnd()
+    {
+        UserManager::instance()->setRole(1);
+        RoomcoreTesting::setServerTime(1000000);
+        DataCenter::instance()->getClassroomModel()->endTime = 1000000 + 30;
+        QSignalSpy timeOver(RoomStatusManager::instance(), &RoomStatusManager::onTimeOver);
+        RoomStatusManager::instance()->syncStatus();
+        QVERIFY(timeOver.wait(2000));
+        QCOMPARE(timeOver.size(), 1);
+    }
+
+    void membersJoinAndLeaveThroughTheChannel()
+    {
+        UserManager::instance()->setRole(1);
+        UserManager::instance()->setUserId(QStringLiteral("t1"));
+        auto model = DataCenter::instance()->getClassroomModel();
+        User ada;
+        ada.userId = QStringLiteral("s1");
+        ada.nickname = QStringLiteral("Ada");
+        model->roster = { ada };
+        MemberManager *members = MemberManager::instance();
+        QSignalSpy added(members, &MemberManagerBase::memberAdd);
+        QSignalSpy removed(members, &MemberManagerBase::memberRemove);
+
+        members->syncMembers();
+        QVERIFY(added.wait(1000)); // our own join, echoed
+        QCOMPARE(added.first().at(0).value<User>().userId, QStringLiteral("t1"));
+        QCOMPARE(members->getOnlineStudentCount(), 0);
+
+        RoomcoreTesting::receiveFromMember(
+            QStringLiteral("s1"), QStringLiteral("member"), QStringLiteral("join"),
+            { { "userId", "s1" }, { "nickname", "Ada" }, { "role", 0 } });
+        QCOMPARE(members->getOnlineStudentCount(), 1);
+        RoomcoreTesting::receiveFromMember(QStringLiteral("s1"), QStringLiteral("member"),
+                                           QStringLiteral("leave"), { { "userId", "s1" } });
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(members->getOnlineStudentCount(), 0);
+        // A departed member is still known, offline.
+        QCOMPARE(members->getUser(QStringLiteral("s1")).nickname, QStringLiteral("Ada"));
+        QVERIFY(!members->isUserOnline(QStringLiteral("s1")));
+        // An unknown id still gives a record with that id.
+        QCOMPARE(members->getUser(QStringLiteral("nobody")).userId, QStringLiteral("nobody"));
+    }
+
+    void teacherDeviceChangeReachesTheMember()
+    {
+        QSignalSpy camera(StudentMemberManager::instance(), &MemberManagerBase::cameraChanged);
+        MemberManager::instance()->updateCamera(QStringLiteral("s1"), -1);
+        QVERIFY(camera.wait(1000));
+        QCOMPARE(camera.first().at(0).toString(), QStringLiteral("s1"));
+        QCOMPARE(camera.first().at(1).toInt(), -1);
+        QCOMPARE(StudentMemberManager::instance()->getDevice(QStringLiteral("s1")).camera, -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRoomState)
+#include "tst_roomstate.moc"

@@ -1,0 +1,63 @@
+#include "stavelog/stavelog.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+class TstStavelog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reportsCarryTheCommonParameters()
+    {
+        Stavelog *log = Stavelog::instance();
+        log->clearReports();
+        QFile::remove(log->journalPath());
+        log->init("29", "0123456789abcdef0123456789abcdef");
+        log->setCommonParam("client", "windows");
+        log->setCommonParam("userid", "u1");
+        log->report("fenz_act_info", "{\"code\":0,\"status\":\"ServiceActive\"}");
+        log->setCommonParam("userid", "u2");
+        log->report(QStringLiteral("click_button"), QStringLiteral("{\"button_name\":\"x\"}"));
+
+        const QVector<Stavelog::Report> reports = log->reports();
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports.at(0).event, QStringLiteral("fenz_act_info"));
+        QCOMPARE(reports.at(0).common.value(QStringLiteral("userid")), QStringLiteral("u1"));
+        QCOMPARE(reports.at(1).common.value(QStringLiteral("userid")), QStringLiteral("u2"));
+        QCOMPARE(reports.at(1).common.value(QStringLiteral("client")), QStringLiteral("windows"));
+
+        QFile file(log->journalPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3); // two lines and the empty rest
+        const QJsonObject first = QJsonDocument::fromJson(lines.first()).object();
+        QCOMPARE(first.value("event").toString(), QStringLiteral("fenz_act_info"));
+        QCOMPARE(first.value("product").toString(), QStringLiteral("29"));
+        QCOMPARE(first.value("common").toObject().value("userid").toString(), QStringLiteral("u1"));
+    }
+
+    void theApplicationKeyIsNeverWritten()
+    {
+        Stavelog *log = Stavelog::instance();
+        log->init("29", "feedfacefeedfacefeedfacefeedface");
+        log->report("e", "{}");
+        QFile file(log->journalPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("feedface"));
+    }
+
+    void nullTextsAreHarmless()
+    {
+        Stavelog *log = Stavelog::instance();
+        log->clearReports();
+        log->setCommonParam(nullptr, "x");
+        log->report(static_cast<const char *>(nullptr), nullptr);
+        QCOMPARE(log->reports().size(), 1);
+        QVERIFY(log->reports().first().event.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStavelog)
+#include "tst_stavelog.moc"
