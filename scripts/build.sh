@@ -10,7 +10,8 @@ if [ "${1:-}" = "--asan" ]; then
     build="$root/build-asan"
     extra+=(-DTARVIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 fi
-bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja "${extra[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Progress and errors go to standard error; standard output carries only the folder.
+bash "$root/scripts/setup.sh" >&2
+cmake -S "$root" -B "$build" -G Ninja "${extra[@]}" >&2
+cmake --build "$build" -j "$(nproc)" >&2
 echo "$build"

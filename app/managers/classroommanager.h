@@ -2,10 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
-
-class QWidget;
 
 // The class session.  Stand-in until the session manager lands: it waits for the room
 // information and shows a plain window for the class, or quits on a room error.
