@@ -2,6 +2,13 @@
 
 #include "app/cmdline/clientoptions.h"
 #include "app/cmdline/cmdline.h"
+#include "app/Controls/dpiutil.h"
+#include "app/Util/commonhelper.h"
+#include "app/Util/crashreporter.h"
+#include "app/Util/logging.h"
+#include "app/Util/nativeeventfilter.h"
+#include "app/Util/remotelog.h"
+#include "app/Util/renderbackend.h"
 #include "app/managers/classroommanager.h"
 #include "app/startup/startup.h"
 
@@ -15,51 +22,18 @@
 #include "roomcore/zrnetworkmanager.h"
 #include "utilcore/pathutil.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QLocale>
-#include <QOpenGLContext>
 #include <QSslSocket>
 #include <QStyleFactory>
 #include <QTranslator>
 
 #include <glog/logging.h>
 
-#include <exception>
+#include <memory>
 #include <vector>
-
-namespace {
-
-// --- stand-ins until the process shell lands (logging, render back end, crash reporter,
-// --- cache pruning, remote log, DPI, pointer filter); each is replaced by its own code.
-QString setupLogging(const char *argv0)
-{
-    const QString folder = PathUtil::getClassAppDataLogDir()
-        + QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")) + QDir::separator();
-    QDir().mkpath(folder);
-    FLAGS_log_dir = folder.toStdString();
-    google::InitGoogleLogging(argv0);
-    return folder;
-}
-QString chooseRenderBackend(const QString &requested)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return requested.isEmpty() ? QStringLiteral("desktop") : requested;
-}
-bool probeOpenGL(const QString &)
-{
-    return true;
-}
-void restartWithD3d(int, char **) { }
-void removeOldEntries(const QString &) { }
-void installCrashReporter(const QString &) { }
-void uninstallCrashReporter() { }
-void initRemoteLog() { }
-// --- end of stand-ins
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -67,10 +41,8 @@ int main(int argc, char *argv[])
     Startup::registerMetaTypes();
 
     // 2-3. Logging and the arguments.
-    const QString logFolder = setupLogging(argv[0]);
-    LOG(INFO) << "argc: " << argc;
-    for (int i = 0; i < argc; ++i)
-        LOG(INFO) << "arg[" << i << "] = " << argv[i];
+    const QString logFolder = setupLogging();
+    logArguments(argc, argv);
 
     // 4. Command line.
     cmdline::parser parser;
@@ -122,13 +94,13 @@ int main(int argc, char *argv[])
     appArgv.push_back(disableWebSecurity);
     appArgv.push_back(nullptr);
     int appArgc = argc + 1;
-    auto *app = new QtSingleApplication(instanceId, appArgc, appArgv.data());
+    auto app = std::make_unique<QtSingleApplication>(instanceId, appArgc, appArgv.data());
 
     // 14. Too old a desktop OpenGL: start again (the next start falls back) and leave.
     if (!probeOpenGL(backend)) {
         LOG(INFO) << "OpenGL version is too old";
         restartWithD3d(argc, argv);
-        delete app;
+        app.reset();
         return 0;
     }
 
@@ -139,16 +111,19 @@ int main(int argc, char *argv[])
     // 16. One instance per role.
     if (app->isRunning()) {
         LOG(INFO) << instanceId.toStdString() << " is existed,return!";
-        delete app;
+        app.reset();
         return 10018;
     }
 
     // 17.
     CPUMonitor::instance()->initialize();
+    DpiUtil::init();
     LOG(INFO) << "single application success!";
     app->setApplicationName(instanceId);
 
-    // 18-19. Pointer filter and crash reporter.
+    // 18-19. Pointer filter and crash reporter (whose result is not looked at).
+    NativeEventFilter nativeEventFilter;
+    app->installNativeEventFilter(&nativeEventFilter);
     installCrashReporter(logFolder + QStringLiteral("dumps"));
 
     // 20. The display auto-rotation preference exists only on Windows; nothing to do here.
@@ -182,6 +157,5 @@ int main(int argc, char *argv[])
     RtcEngineManager::instance()->releaseEngine();
     google::ShutdownGoogleLogging();
     uninstallCrashReporter();
-    delete app;
-    return result;
+    return result; // translators, style sheet, filter, application and parser go in that order
 }

@@ -13,7 +13,8 @@
 #
 # Every test gets its own application-data, config and cache folders under the build
 # tree, so local settings and logs never touch the user's home and tests never see
-# each other's files (TMPDIR too, which keeps single-instance locks apart).  TARVIN_TEST_DATA_DIR points at "data/" beside the test source.
+# each other's files (TMPDIR too, which keeps single-instance locks apart).  Tests run at
+# 96 dpi (the offscreen platform would report 100) unless ENV sets QT_FONT_DPI.  TARVIN_TEST_DATA_DIR points at "data/" beside the test source.
 function(tarvin_add_test name)
     cmake_parse_arguments(T "GTEST;RESOURCES" "DISPLAY;TIMEOUT" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
     if(NOT T_DISPLAY)
@@ -63,6 +64,7 @@ function(tarvin_add_test name)
         TARVIN_TEST_HOME=${home}
         QTWEBENGINE_DISABLE_SANDBOX=1
         QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+        QT_FONT_DPI=96
         ${T_ENV})
     if(T_DISPLAY STREQUAL "xvfb")
         set(cmd ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)

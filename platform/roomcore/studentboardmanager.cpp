@@ -6,4 +6,14 @@ StudentBoardManager *StudentBoardManager::instance()
     return &manager;
 }
 
-StudentBoardManager::StudentBoardManager() = default;
+StudentBoardManager::StudentBoardManager()
+{
+    connect(this, &StudentBoardManager::onChangePenAuth, this,
+            [this](bool authorised, int) { m_penAuthorised = authorised; });
+}
+
+void StudentBoardManager::resetState()
+{
+    BoardManagerBase::resetState();
+    m_penAuthorised = false;
+}

@@ -10,6 +10,11 @@ class ROOMCORE_EXPORT StudentBoardManager : public BoardManagerBase
 public:
     static StudentBoardManager *instance();
 
+    // Whether the teacher has handed this student the pen (the last onChangePenAuth).
+    bool isPenAuthorised() const { return m_penAuthorised; }
+
+    void resetState() override;
+
 signals:
     void onChangePenAuth(bool authorised, int index);
     void onChangeCursor(const QString &tool);
@@ -19,4 +24,6 @@ signals:
 
 private:
     StudentBoardManager();
+
+    bool m_penAuthorised = false;
 };

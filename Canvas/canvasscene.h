@@ -1,0 +1,165 @@
+#pragma once
+
+#include "Canvas/icanvascontrol.h"
+
+#include <QGraphicsScene>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QPen>
+#include <QPixmap>
+
+class CanvasCursor;
+class IShapeBase;
+class MarkButton;
+class MarkImage;
+class QGraphicsItem;
+class ShapeDrawingPen;
+class ShapeText;
+
+// One board page.  Works in scene units and exchanges page units (a page is 1240 units
+// wide) with the other members.  Tools act on scene points (startShape, extendShape,
+// finishShape, eraseAt); the mouse handlers only pick what to do with a pointer event.
+// Its signals are those of ICanvasControl; it declares none of its own, which lets it
+// carry both QObject bases.
+class CanvasScene : public QGraphicsScene, public ICanvasControl
+{
+public:
+    static constexpr double PageWidth = 1240.0;
+
+    CanvasScene();
+    ~CanvasScene() override;
+
+    // Sets the scene rectangle, the page factor and the live layers; the scene is ready
+    // from then on.
+    void setSceneSize(int width, int height);
+    // The canvas id: the object name of the scene and of its ICanvasControl.
+    QString canvasId() const { return ICanvasControl::objectName(); }
+    void setCanvasId(const QString &canvasId);
+    void resizeLayers(int width, int height);
+    double factor() const { return m_factor; }
+
+    QPointF toPagePoint(const QPointF &scenePoint) const;
+    QPointF toScenePoint(const QPointF &pagePoint) const;
+    QRectF toPageRect(const QRectF &sceneRect) const;
+    QRectF toSceneRect(const QRectF &pageRect) const;
+    double toPageLength(double sceneLength) const;
+    double toSceneLength(double pageLength) const;
+    // A page point in the scene, each coordinate rounded as qRound does.
+    QPoint toSceneGridPoint(const QPointF &pagePoint) const;
+
+    void setShapeType(int type);
+    void setPenColor(const QColor &color);
+    void setPenWidth(int width);
+    void setPenStyle(int style) { m_penStyle = style; }
+    void setTextColor(const QColor &color) { m_textColor = color; }
+    void setTextSize(int size) { m_textSize = size; }
+    int penWidth() const { return m_penWidth; }
+    int penStyle() const { return m_penStyle; }
+    QPen scenePen() const { return m_scenePen; }
+    int textSize() const { return m_textSize; }
+    QColor textColor() const { return m_textColor; }
+    // The pen of an item drawn by a member of this role.
+    QPen penForRole(int role) const;
+
+    void setRemoteCursor(const QString &name);
+    void setRemoteCursorPos(double x, double y);
+    void setRemoteCursorVisible(bool visible);
+    CanvasCursor *remoteCursor() const { return m_remoteCursor; }
+
+    void setBackground(const QPixmap &background) { m_background = background; }
+    QPixmap background() const { return m_background; }
+
+    // Author offset of new shape ids (a student's index) and the right to draw.
+    void setIdOffset(int offset) { m_idOffset = offset; }
+    int idOffset() const { return m_idOffset; }
+    void setPenAuthority(bool authorised) { m_penAuthority = authorised; }
+    bool penAuthority() const { return m_penAuthority; }
+
+    // The finished items of the page, in insertion order (sorted by id under the eraser).
+    const QList<QGraphicsItem *> &shapeItems() const { return m_items; }
+    ShapeDrawingPen *ownLayer() const { return m_ownLayer; }
+    ShapeDrawingPen *otherLayer() const { return m_otherLayer; }
+
+    enum class Slot { Own, Other };
+    IShapeBase *createShape(int type, int role, int id);
+    void startShape(const QString &canvasId, int role, int type, int id, const QPointF &point,
+                    double width, bool emitRecords, Slot slot);
+    void extendShape(const QString &canvasId, int role, const QPointF &point, double width,
+                     bool emitRecords, Slot slot);
+    void finishShape(const QString &canvasId, int role, int type, const QPointF &point,
+                     double width, bool emitRecords, Slot slot);
+    // Erases at most one item under the eraser square; false when the press or move must
+    // go on to the item (an image's delete button).
+    bool eraseAt(const QPointF &point);
+    bool hitsAnswerArea(const QPointF &point) const;
+    void sortItemsById();
+    void reportIfEmpty();
+    void clearSelection();
+
+    // Records of items, and what the scene sends when items are finished, changed or erased.
+    CanvasProtocolPtr recordFromItem(IShapeBase *item) const;
+    void commitShape(IShapeBase *item, bool isNew);
+    void reportErase(IShapeBase *item, bool undoable);
+    void reportChange(IShapeBase *item);
+    void adoptItem(int role, IShapeBase *item);
+
+    // ICanvasControl
+    int shapeType() override { return m_tool; }
+    void undo() override;
+    bool canUndo() override;
+    void clearBoard(bool notify) override;
+    void eraseShape(const QString &canvasId, int id, bool notify, bool undoable) override;
+    void addImage(const QString &localPath, const QString &url) override;
+    void addShape(const QString &canvasId, int role, const CanvasProtocolPtr &protocol) override;
+    void handleShape(const QString &canvasId, int role, const CanvasProtocolPtr &protocol) override;
+    void addAnswerArea(const QString &canvasId, int questionId, int score,
+                       const QRectF &pageRect) override;
+    void setQuestionScore(const QString &canvasId, int questionId, int score) override;
+    void beginDrawPoint(const QString &canvasId, int role, int type, int id,
+                        const QPointF &pagePoint, double width, bool emitRecords) override;
+    void moveDrawPoint(const QString &canvasId, int role, const QPointF &pagePoint, double width,
+                       bool emitRecords) override;
+    void endDrawPoint(const QString &canvasId, int role, int type, const QPointF &pagePoint,
+                      double width, bool emitRecords) override;
+    bool isReady(const QString &) override { return m_ready; }
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+
+private:
+    IShapeBase *&slotItem(Slot slot);
+    Slot slotForRole(int role) const;
+    void emitPenPoint(IShapeBase *layer, const QPointF &point, double width, int state);
+    void removeShape(QGraphicsItem *item);
+    void dropEditingText();
+    ShapeText *selectedText() const;
+    IShapeBase *findById(int id) const;
+
+    ShapeText *m_editingText = nullptr;
+    IShapeBase *m_currentOwnItem = nullptr;
+    ShapeDrawingPen *m_ownLayer = nullptr;
+    IShapeBase *m_currentOtherItem = nullptr;
+    ShapeDrawingPen *m_otherLayer = nullptr;
+    QList<QGraphicsItem *> m_items;
+    QPointF m_lastPoint;
+    bool m_pressed = false;
+    int m_tool = static_cast<int>(ShapeType::Pen);
+    int m_penWidth = 8;
+    int m_penStyle = 0;
+    QPen m_scenePen;
+    int m_textSize = 40;
+    QColor m_textColor = QColor::fromRgba(0xFFFD5722);
+    double m_factor = 1.0;
+    QMap<int, QPair<MarkButton *, MarkImage *>> m_answerAreas;
+    CanvasCursor *m_remoteCursor = nullptr;
+    bool m_ready = false;
+    QPixmap m_background;
+    int m_idOffset = 0;
+    bool m_penAuthority = false;
+};

@@ -1,0 +1,265 @@
+// CanvasScene: what crosses to the other members (records of items, erasing, clearing,
+// images, answer areas and remote points).
+#include "Canvas/canvasscene.h"
+
+#include "Canvas/canvasroom.h"
+#include "Canvas/markbutton.h"
+#include "Canvas/markimage.h"
+#include "Canvas/shapeids.h"
+#include "Canvas/shapeimage.h"
+#include "Canvas/shapepen.h"
+#include "Canvas/shapepenellipse.h"
+#include "Canvas/shapepenline.h"
+#include "Canvas/shapepenrectangle.h"
+#include "Canvas/shapetext.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <glog/logging.h>
+
+namespace {
+
+QVector<QPointF> definingPoints(IShapeBase *item)
+{
+    if (auto *line = dynamic_cast<ShapePenLine *>(item))
+        return line->points();
+    if (auto *ellipse = dynamic_cast<ShapePenEllipse *>(item))
+        return ellipse->points();
+    if (auto *rectangle = dynamic_cast<ShapePenRectangle *>(item))
+        return rectangle->points();
+    if (auto *stroke = dynamic_cast<ShapePen *>(item))
+        return stroke->points();
+    return {};
+}
+
+} // namespace
+
+CanvasProtocolPtr CanvasScene::recordFromItem(IShapeBase *item) const
+{
+    if (!item)
+        return nullptr;
+    switch (item->shapeType()) {
+    case ShapeType::Pen:
+    case ShapeType::Line:
+    case ShapeType::Ellipse:
+    case ShapeType::Rectangle: {
+        if (item->shapeType() == ShapeType::Pen && !dynamic_cast<ShapePen *>(item))
+            return nullptr; // a live layer or a mark, not a stroke
+        const QPen pen = item->pen();
+        std::vector<PointData> points;
+        for (const QPointF &p : definingPoints(item))
+            points.emplace_back(p.x() * m_factor, p.y() * m_factor, pen.widthF() * m_factor);
+        // Record types number the pen 0; the shapes keep their tool numbers 3 to 5.
+        const int type = item->shapeType() == ShapeType::Pen
+            ? static_cast<int>(CanvasProtocolBase::Pen)
+            : static_cast<int>(item->shapeType());
+        return std::make_shared<CanvasPenProtocol>(true, item->id(), pen.color(), points, type);
+    }
+    case ShapeType::Image: {
+        auto *image = dynamic_cast<ShapeImage *>(item);
+        if (!image)
+            return nullptr;
+        const QRectF rect = toPageRect(image->contentRect().translated(image->pos()));
+        auto record = std::make_shared<CanvasImageProtocol>(image->id(), image->url(), rect);
+        record->pixmap = image->pixmap().copy();
+        return record;
+    }
+    case ShapeType::Text: {
+        auto *text = dynamic_cast<ShapeText *>(item);
+        if (!text)
+            return nullptr;
+        const QRectF bounds = text->boundingRect();
+        const double scale = text->scale();
+        const QRectF scaled(bounds.x() * scale, bounds.y() * scale, bounds.width() * scale,
+                            bounds.height() * scale);
+        return std::make_shared<CanvasTextProtocol>(
+            text->id(), toPageRect(scaled.translated(text->pos())), text->toPlainText(),
+            text->textSize(), text->defaultTextColor(), text->touchedByTeacher());
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void CanvasScene::commitShape(IShapeBase *item, bool isNew)
+{
+    CanvasProtocolPtr record = recordFromItem(item);
+    if (CanvasRoom::localRole() == 0 && !CanvasRoom::studentPenAuthorised()) {
+        // A student without the pen keeps nothing that others would not see.
+        eraseShape(QStringLiteral(" "), item->id(), true, true);
+        return;
+    }
+    if (record) {
+        record->isNew = isNew;
+        emit onAddShape(canvasId(), record);
+    }
+    // Undo steps are recorded by the undo history, which is not part of the scene yet.
+}
+
+void CanvasScene::reportErase(IShapeBase *item, bool undoable)
+{
+    Q_UNUSED(undoable) // the undo history is not part of the scene yet
+    CanvasProtocolPtr record = recordFromItem(item);
+    if (!record)
+        return;
+    record->mark = true;
+    emit onEraseShape(canvasId(), record);
+}
+
+void CanvasScene::reportChange(IShapeBase *item)
+{
+    if (CanvasProtocolPtr record = recordFromItem(item))
+        emit onHandleShape(canvasId(), record);
+}
+
+void CanvasScene::adoptItem(int role, IShapeBase *item)
+{
+    if (!item)
+        return;
+    addItem(item->graphicsItem());
+    if (item->role() == role)
+        m_items.append(item->graphicsItem());
+}
+
+IShapeBase *CanvasScene::findById(int id) const
+{
+    for (QGraphicsItem *item : m_items) {
+        IShapeBase *shape = IShapeBase::fromItem(item);
+        if (shape && shape->id() == id)
+            return shape;
+    }
+    return nullptr;
+}
+
+void CanvasScene::removeShape(QGraphicsItem *item)
+{
+    if (item == m_editingText)
+        m_editingText = nullptr;
+    removeItem(item);
+    m_items.removeOne(item);
+    delete item;
+}
+
+void CanvasScene::eraseShape(const QString &, int id, bool notify, bool undoable)
+{
+    IShapeBase *shape = findById(id);
+    if (!shape)
+        return;
+    if (notify)
+        reportErase(shape, undoable);
+    removeShape(shape->graphicsItem());
+}
+
+void CanvasScene::clearBoard(bool notify)
+{
+    m_editingText = nullptr;
+    clearSelection();
+    const QList<QGraphicsItem *> items = m_items;
+    m_items.clear();
+    for (QGraphicsItem *item : items) {
+        removeItem(item);
+        delete item;
+    }
+    if (notify)
+        reportIfEmpty();
+}
+
+void CanvasScene::addImage(const QString &localPath, const QString &url)
+{
+    clearSelection();
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG(WARNING) << "canvas " << canvasId().toStdString() << ": cannot read image "
+                     << localPath.toStdString();
+        return;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(QImage::fromData(file.readAll()));
+    if (pixmap.isNull()) {
+        LOG(WARNING) << "canvas " << canvasId().toStdString() << ": not an image "
+                     << localPath.toStdString();
+        return;
+    }
+    auto *image = static_cast<ShapeImage *>(createShape(static_cast<int>(ShapeType::Image),
+                                                        CanvasRoom::localRole(),
+                                                        nextShapeId(canvasId(), m_idOffset)));
+    image->sourcePixmap = pixmap;
+    image->setUrl(url);
+    image->endDraw(QPointF(0, 0), 0.0);
+    adoptItem(1, image);
+    image->setSelected(true);
+    commitShape(image, true);
+}
+
+void CanvasScene::addShape(const QString &, int, const CanvasProtocolPtr &)
+{
+    // Received shapes are drawn by the record replay, which is not part of the scene yet.
+}
+
+void CanvasScene::handleShape(const QString &, int, const CanvasProtocolPtr &)
+{
+    // Received changes are applied by the record replay, which is not part of the scene yet.
+}
+
+void CanvasScene::undo()
+{
+    // The undo history is not part of the scene yet.
+}
+
+bool CanvasScene::canUndo()
+{
+    return false;
+}
+
+void CanvasScene::addAnswerArea(const QString &, int questionId, int score, const QRectF &pageRect)
+{
+    if (m_answerAreas.contains(questionId))
+        return;
+    const QRectF rect = toSceneRect(pageRect);
+    auto *button = new MarkButton;
+    button->setObjectName(canvasId());
+    button->setId(questionId);
+    button->setMarkType(score);
+    addItem(button);
+    button->setPos(rect.right() - button->boundingRect().width(), rect.top());
+    QObject::connect(button, &MarkButton::onScoreQuestion, static_cast<ICanvasControl *>(this),
+                     &ICanvasControl::onScoreQuestion);
+    auto *stamp = new MarkImage;
+    stamp->setObjectName(canvasId());
+    stamp->setId(questionId);
+    stamp->setMarkType(score);
+    addItem(stamp);
+    stamp->setPos(rect.right() - 118, rect.bottom() - 118);
+    m_answerAreas.insert(questionId, qMakePair(button, stamp));
+}
+
+void CanvasScene::setQuestionScore(const QString &, int questionId, int score)
+{
+    const auto it = m_answerAreas.constFind(questionId);
+    if (it == m_answerAreas.constEnd())
+        return;
+    it->first->setMarkType(score);
+    it->second->setMarkType(score);
+}
+
+void CanvasScene::beginDrawPoint(const QString &canvasId, int role, int type, int id,
+                                 const QPointF &pagePoint, double width, bool emitRecords)
+{
+    startShape(canvasId, role, type, id, toScenePoint(pagePoint), width, emitRecords,
+               slotForRole(role));
+}
+
+void CanvasScene::moveDrawPoint(const QString &canvasId, int role, const QPointF &pagePoint,
+                                double width, bool emitRecords)
+{
+    if (slotItem(slotForRole(role)))
+        extendShape(canvasId, role, toScenePoint(pagePoint), width, emitRecords, slotForRole(role));
+}
+
+void CanvasScene::endDrawPoint(const QString &canvasId, int role, int type,
+                               const QPointF &pagePoint, double width, bool emitRecords)
+{
+    if (slotItem(slotForRole(role)))
+        finishShape(canvasId, role, type, toScenePoint(pagePoint), width, emitRecords,
+                    slotForRole(role));
+}

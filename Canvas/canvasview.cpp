@@ -1,0 +1,314 @@
+#include "Canvas/canvasview.h"
+
+#include "Canvas/canvasconfig.h"
+#include "Canvas/canvasresource.h"
+#include "Canvas/canvasroom.h"
+#include "Canvas/canvasscene.h"
+
+#include "Controls/dpiutil.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QThread>
+
+#include <glog/logging.h>
+
+namespace {
+
+const char *const OverlayScrollBarStyle
+    = "QScrollBar:vertical{background:transparent;padding:0px;}"
+      "QScrollBar::handle:vertical{background:rgba(0,0,0,15%);min-height:120px;border-radius:5px;}"
+      "QScrollBar::handle:vertical:hover,QScrollBar::handle:vertical:pressed{background:rgba(0,0,"
+      "0,30%);}"
+      "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"
+      "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{background:none;}";
+const unsigned int CursorReportIntervalMs = 20;
+
+std::string text(const QString &value)
+{
+    return value.toStdString();
+}
+
+} // namespace
+
+CanvasView::CanvasView(QWidget *parent, const QString &canvasId)
+    : QGraphicsView(parent)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setRenderHint(QPainter::Antialiasing);
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setStyleSheet(QStringLiteral("background: transparent;"));
+    // Laid over the page: a frame would shift every pointer position by its width.
+    setFrameShape(QFrame::NoFrame);
+    const bool teacher = CanvasRoom::isTeacher();
+    // Students draw only while they hold the pen.
+    if (!teacher)
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_scene = new CanvasScene;
+    setScene(m_scene);
+    m_scene->setPenColor(QColor::fromRgba(0xFFFD5722));
+    m_scene->setPenWidth(8);
+    m_scene->setTextColor(QColor::fromRgba(0xFFFD5722));
+    m_scene->setTextSize(40);
+    setCanvasId(canvasId);
+    setViewportUpdateMode(teacher ? QGraphicsView::MinimalViewportUpdate
+                                  : QGraphicsView::FullViewportUpdate);
+    m_mouseTransparent = false;
+    if (teacher)
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    setDragMode(QGraphicsView::NoDrag);
+    viewport()->unsetCursor();
+    viewport()->setCursor(CanvasResource::instance()->penCursor());
+    m_scene->setShapeType(static_cast<int>(ShapeType::Pen));
+    buildOverlayScrollBar();
+}
+
+CanvasView::~CanvasView()
+{
+    setScene(nullptr);
+    delete m_scene;
+}
+
+ICanvasControl *CanvasView::canvasControl() const
+{
+    return m_scene;
+}
+
+void CanvasView::setCanvasId(const QString &canvasId)
+{
+    const QString name = canvasId.isEmpty() ? QStringLiteral("board") : canvasId;
+    setObjectName(name);
+    m_scene->setCanvasId(name);
+}
+
+void CanvasView::buildOverlayScrollBar()
+{
+    m_overlayScrollBar = new QScrollBar(Qt::Vertical, this);
+    m_overlayScrollBar->setStyleSheet(scaleStyleSheet(QString::fromLatin1(OverlayScrollBarStyle)));
+    m_overlayScrollBar->hide();
+    QScrollBar *own = verticalScrollBar();
+    connect(own, &QScrollBar::valueChanged, m_overlayScrollBar, &QScrollBar::setValue);
+    connect(own, &QScrollBar::rangeChanged, this, [this](int min, int max) {
+        m_overlayScrollBar->setRange(min, max);
+        if (max > 0)
+            m_overlayScrollBar->show();
+    });
+    connect(m_overlayScrollBar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+    if (CanvasRoom::isTeacher()) {
+        connect(own, &QScrollBar::valueChanged, this, [this](int value) {
+            const int maximum = verticalScrollBar()->maximum();
+            if (!m_resizing && maximum > 0 && m_scene)
+                emit m_scene->onSetScrollOffset(value * CanvasScene::PageWidth / maximum);
+        });
+        m_scene->setPenAuthority(true);
+    } else {
+        CanvasRoom::connectPenAuth(
+            this, [this](bool authorised, int index) { onChangePenAuth(authorised, index); });
+    }
+}
+
+void CanvasView::onChangePenAuth(bool authorised, int index)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, !authorised);
+    if (authorised)
+        m_scene->setIdOffset(index);
+    else if (CanvasRoom::localRole() == 0)
+        m_scene->clearSelection();
+    m_scene->setPenAuthority(authorised);
+    m_scene->setPenWidth(4);
+    CanvasConfig::instance()->setPenWidth(4);
+}
+
+void CanvasView::setShapeType(int type)
+{
+    const bool teacher = CanvasRoom::isTeacher();
+    const auto tool = static_cast<ShapeType>(type);
+    if (teacher) {
+        const bool fullUpdate = tool == ShapeType::Select || tool == ShapeType::Line
+            || tool == ShapeType::Ellipse || tool == ShapeType::Rectangle
+            || tool == ShapeType::Text;
+        setViewportUpdateMode(fullUpdate ? QGraphicsView::FullViewportUpdate
+                                         : QGraphicsView::MinimalViewportUpdate);
+    } else {
+        setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    }
+    m_mouseTransparent = tool == ShapeType::Mouse;
+    // The page under a mouse pass-through canvas takes the clicks.
+    if (teacher)
+        setAttribute(Qt::WA_TransparentForMouseEvents, m_mouseTransparent);
+    const CanvasResource *resource = CanvasResource::instance();
+    if (tool == ShapeType::Select) {
+        setDragMode(QGraphicsView::RubberBandDrag);
+        viewport()->unsetCursor();
+        viewport()->setCursor(resource->boardCursor());
+    } else {
+        setDragMode(QGraphicsView::NoDrag);
+        viewport()->unsetCursor();
+        switch (tool) {
+        case ShapeType::Mouse:
+            viewport()->setCursor(resource->boardCursor());
+            break;
+        case ShapeType::Eraser:
+            viewport()->setCursor(resource->eraserCursor());
+            break;
+        case ShapeType::Pen:
+            viewport()->setCursor(resource->penCursor());
+            break;
+        case ShapeType::Text:
+            viewport()->setCursor(Qt::IBeamCursor);
+            break;
+        default:
+            viewport()->setCursor(Qt::ArrowCursor);
+            break;
+        }
+    }
+    m_scene->setShapeType(type);
+}
+
+void CanvasView::setPenColor(const QColor &color)
+{
+    m_scene->setPenColor(color);
+}
+
+void CanvasView::setPenWidth(int width)
+{
+    m_scene->setPenWidth(width);
+}
+
+void CanvasView::setPenStyle(int style)
+{
+    m_scene->setPenStyle(style);
+}
+
+void CanvasView::setTextColor(const QColor &color)
+{
+    m_scene->setTextColor(color);
+}
+
+void CanvasView::setTextSize(int size)
+{
+    m_scene->setTextSize(size);
+}
+
+void CanvasView::setCanvasRect(const QRect &rect)
+{
+    m_scene->setSceneSize(static_cast<int>(rect.width() / m_scale),
+                          static_cast<int>(rect.height() / m_scale));
+}
+
+void CanvasView::setBackImage(const QPixmap &pixmap)
+{
+    if (pixmap.isNull()) {
+        LOG(INFO) << "setBackImage Error, Image NULL for " << text(objectName())
+                  << ", threadId: " << QThread::currentThreadId();
+        return;
+    }
+    m_scene->setBackground(pixmap.copy());
+    m_scene->resizeLayers(pixmap.width(), pixmap.height());
+}
+
+void CanvasView::setRemoteCursor(const QString &name)
+{
+    m_scene->setRemoteCursor(name);
+}
+
+void CanvasView::setRemoteCursorPos(double x, double y)
+{
+    m_scene->setRemoteCursorPos(x, y);
+}
+
+void CanvasView::setRemoteCursorVisible(bool visible)
+{
+    m_scene->setRemoteCursorVisible(visible);
+}
+
+void CanvasView::resizeEvent(QResizeEvent *event)
+{
+    const int width = event->size().width();
+    const int height = event->size().height();
+    if (!m_autoResize) {
+        QGraphicsView::resizeEvent(event);
+        m_scene->setSceneSize(width, height);
+        m_overlayScrollBar->hide();
+        return;
+    }
+    if (width <= 100 || height <= 100 || !isVisible())
+        return;
+    CanvasConfig *config = CanvasConfig::instance();
+    if (m_baseWidth == 0 && config->layoutReady()) {
+        if (config->baseWidth() == 0) {
+            m_baseWidth = width;
+            const QSizeF aspect = CanvasRoom::boardAspect();
+            const int sceneHeight = static_cast<int>(width / aspect.width() * aspect.height());
+            LOG(INFO) << "canvas resize:" << text(objectName()) << "." << width << "," << height;
+            m_scene->setSceneSize(width, sceneHeight);
+            config->setBaseWidth(width);
+        } else {
+            m_baseWidth = config->baseWidth();
+            const int sceneHeight
+                = static_cast<int>(static_cast<double>(m_baseWidth) * height / width);
+            LOG(INFO) << "canvas resize2:" << text(objectName()) << "." << width << "," << height
+                      << "." << m_baseWidth << "," << sceneHeight;
+            m_scene->setSceneSize(m_baseWidth, sceneHeight);
+        }
+    }
+    m_resizing = true;
+    QGraphicsView::resizeEvent(event);
+    if (m_baseWidth != 0) {
+        const double scale = static_cast<double>(width) / m_baseWidth;
+        setTransform(QTransform::fromScale(scale, scale));
+        LOG(INFO) << "canvas scale:" << text(objectName()) << "," << scale;
+        m_scale = scale;
+        m_scene->resizeLayers(width, height);
+        m_resizing = false;
+    }
+    if (m_scene->shapeType() == static_cast<int>(ShapeType::Eraser))
+        setShapeType(static_cast<int>(ShapeType::Eraser));
+    const double factor = DpiUtil::factor() > 0 ? DpiUtil::factor() : 1.0;
+    m_overlayScrollBar->setGeometry(static_cast<int>(this->width() - 10 * factor), 0,
+                                    static_cast<int>(10 * factor), this->height());
+    if (m_overlayScrollBar->maximum() <= 0)
+        m_overlayScrollBar->hide();
+}
+
+void CanvasView::reportPointer(const QPoint &pos)
+{
+    const QPointF gridPoint(pos.x() * CanvasScene::PageWidth / width(),
+                            pos.y() * CanvasScene::PageWidth / height());
+    emit m_scene->onSetCursorPos(this, gridPoint);
+}
+
+void CanvasView::mousePressEvent(QMouseEvent *event)
+{
+    QGraphicsView::mousePressEvent(event);
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent *event)
+{
+    const unsigned int timestamp = static_cast<unsigned int>(event->timestamp());
+    if (timestamp - m_lastCursorReportMs >= CursorReportIntervalMs) {
+        reportPointer(event->pos());
+        m_lastCursorReportMs = timestamp;
+    }
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent *event)
+{
+    reportPointer(event->pos());
+    QGraphicsView::mouseReleaseEvent(event);
+}
+
+void CanvasView::enterEvent(QEvent *event)
+{
+    QGraphicsView::enterEvent(event);
+    emit m_scene->onShowCursor(true);
+}
+
+void CanvasView::leaveEvent(QEvent *event)
+{
+    QGraphicsView::leaveEvent(event);
+    emit m_scene->onShowCursor(false);
+}

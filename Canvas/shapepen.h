@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Canvas/shapebase.h"
+
+#include <QGraphicsPathItem>
+#include <QPainterPath>
+#include <QVector>
+
+// A finished free-hand stroke: a smoothed path through its points.
+class ShapePen : public ShapeBase<QGraphicsPathItem>
+{
+public:
+    enum { Type = UserType + 2 };
+
+    explicit ShapePen(QGraphicsItem *parent = nullptr);
+
+    ShapeType shapeType() const override { return ShapeType::Pen; }
+    int type() const override { return Type; }
+    bool isValid() const override { return !m_points.isEmpty(); }
+    void setGeometry(const QRectF &) override { }
+    void setEditable(bool) override { }
+    void setPen(const QPen &pen) override;
+
+    QRectF boundingRect() const override { return m_boundingRect; }
+    QPainterPath shape() const override { return m_outline; }
+
+    // Scene coordinates, in drawing order.
+    QVector<QPointF> &points() { return m_points; }
+    const QVector<QPointF> &points() const { return m_points; }
+    void setPoints(const QVector<QPointF> &points) { m_points = points; }
+
+    // Builds the smoothed path and its outline; returns the outline's bounds.
+    QRectF buildPath();
+
+    // The smoothed path through the points: straight to the first midpoint, quadratic
+    // curves between midpoints through each inner point, straight to the last point.
+    static QPainterPath smoothPath(const QVector<QPointF> &points);
+
+private:
+    QRectF m_boundingRect;
+    QVector<QPointF> m_points;
+    QPainterPath m_outline;
+};

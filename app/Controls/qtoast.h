@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+// The pill toast: a translucent rounded bar with a warning icon and a text, used for
+// warnings and the network state. Hidden, it stays alive and can be shown again.
+class QToast : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultDurationMs = 2000;
+
+    QToast();
+
+    void setText(const QString &text, bool showIcon);
+    QString text() const;
+    bool iconShown() const { return m_showIcon; }
+
+    // How long an auto-hidden toast stays; restarts a running count.
+    void setDurationMs(int durationMs);
+
+public slots:
+    void showToast(bool autoHide);
+    void showToast();
+    void hideToast();
+
+private:
+    QWidget *m_background = nullptr;
+    QLabel *m_icon = nullptr;
+    QLabel *m_message = nullptr;
+    QTimer *m_timer = nullptr;
+    bool m_showIcon = true;
+};

@@ -1,0 +1,5 @@
+#include "app/Controls/tmenu.h"
+
+TMenu::TMenu(QWidget *parent)
+    : TScaled<QMenu>(parent)
+{ }

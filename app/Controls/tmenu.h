@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/Controls/tscaled.h"
+
+#include <QMenu>
+
+class TMenu : public TScaled<QMenu>
+{
+    Q_OBJECT
+
+public:
+    explicit TMenu(QWidget *parent = nullptr);
+};

@@ -1,0 +1,5 @@
+#include "app/Controls/ttoolbutton.h"
+
+TToolButton::TToolButton(QWidget *parent)
+    : TScaled<QToolButton>(parent)
+{ }

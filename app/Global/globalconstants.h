@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Texts that several parts of the client must spell the same way.
+
+// Object name of the board area of the classroom window.
+static const QString boardObjectName = QStringLiteral("board");
+// Class-server path of the device check's result upload.
+static const QString deviceDetectPath = QStringLiteral("/app/common/detect");
+// Object name of the loading area placed by the main panel's layout.
+static const QString loadingAreaObjectName = QStringLiteral("area_loading");
+// Drag data: a member's user id as UTF-8 text, from a seat row to the board.
+static const QString dragToBoardMimeType = QStringLiteral("text/drag_to_board");
+// Drag data: a JSON object with "userId", "x" and "y", from a stage tile on the board.
+static const QString dragToSeatOrBoardMimeType = QStringLiteral("text/drag_to_seat_or_board");
+// Object name of the pushed web page module.
+static const QString pushWebModuleObjectName = QStringLiteral("pushWebModule");
+// Current students of a class: %1 the live id, %2 the API version.
+static const QString currentStudentPath
+    = QStringLiteral("/pc/getCurrentStudent?liveId=%1&zolpApiVersion=%2");
+
+// Name and build version of the client (log banner, crash reporter, remote log, records).
+static const char *const kAppName = "TarvinClass";
+static const char *const kAppVersion = "2.15.1";

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+class QWebEngineView;
+
+// Compact JSON text (no spaces or line breaks) of an object, as UTF-8 decoded text.
+QString jsonToString(const QJsonObject &object);
+
+// Folder of the program file, native separators, no trailing separator.
+QString getAppPath();
+
+// Deletes the entries of a folder modified more than five calendar days ago (six days or
+// more); folders go with their content.  A symbolic link is removed itself, never followed.
+// Failures are ignored; a missing folder lists nothing.
+void removeOldEntries(const QString &folder);
+// Prunes the client log folder, then the first entry named "Fenz" in it, recursively.
+void cleanClientLogs(const QString &folder);
+// In the first sub-folder of the RTC log folder, removes every entry whose suffix contains
+// "zip" or "qvlog", whatever its age.  Later sub-folders are left alone.
+void cleanRtcLogs(const QString &folder);
+
+// The local folders of the downloaded web-page packages; empty when not available.
+struct LocalPageFolders
+{
+    QString chess;
+    QString quiz;
+    QString code;
+    QString contest;
+};
+
+// One rewriting rule: addresses starting with `prefix` have a local copy when one of the
+// fragments (tried in ascending text order) occurs in them after the start.
+struct WebModuleRule
+{
+    enum class Folder { Chess, Quiz, Code, Contest };
+    QString prefix;
+    QMap<QString, QString> pages; // fragment -> local page path
+    Folder folder = Folder::Chess;
+};
+
+// The rules, in the order they are tried; built once.
+const QVector<WebModuleRule> &webModuleRules();
+
+// The file URL of the local copy of a known web page, or the address unchanged.  Reads the
+// package folders of the current classroom model.
+QString toLocalWebModuleUrl(const QString &address);
+QString toLocalWebModuleUrl(const QString &address, const LocalPageFolders &folders);
+
+// Adds the web-channel script to the profile of the view's page, injected into the main
+// world of every page of that profile when its document is ready.
+void installWebChannelScript(QWebEngineView *view);

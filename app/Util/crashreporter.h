@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+struct CrCrashCallbackInfo;
+
+// Installs the crash reporter with reports kept in `reportFolder` (the dated log folder +
+// "dumps").  0 when installed; 1 when not, after a message box with the reason.
+int installCrashReporter(const QString &reportFolder);
+// The crash callback: writes the crash record, logs and flushes the logs.  Answers 1.
+int onCrash(CrCrashCallbackInfo *info);
+// Undoes installCrashReporter at shut-down.
+void uninstallCrashReporter();
+// Where crash reports would be sent: the test configuration's "crashUrl" or the crash
+// server's address, followed by the upload path.
+QString crashReportUrl(const QString &programFolder);

@@ -1,0 +1,98 @@
+#include "renderbackend.h"
+
+#include "app/Util/commonhelper.h"
+#include "roomcore/configmanager.h"
+#include "roomcore/localsetting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QOpenGLContext>
+#include <QProcess>
+#include <QStringList>
+#include <QSurfaceFormat>
+
+#include <glog/logging.h>
+
+#include <cerrno>
+
+namespace {
+
+const char kSystemGl[] = "opengl32.dll";
+const char kSoftwareGl[] = "opengl32sw.dll";
+
+// Renames `from` to `to` in the folder when only `from` is there.
+void moveLibrary(const QDir &folder, const char *from, const char *to)
+{
+    const QString source = folder.filePath(QLatin1String(from));
+    const QString target = folder.filePath(QLatin1String(to));
+    if (QFile::exists(source) && !QFile::exists(target))
+        QFile::rename(source, target); // a read-only folder keeps its names
+}
+
+} // namespace
+
+QString chooseRenderBackend(const QString &requested)
+{
+    return chooseRenderBackend(requested, getAppPath());
+}
+
+QString chooseRenderBackend(const QString &requested, const QString &programFolder)
+{
+    QString name = requested;
+    const QString fromTest = ConfigManager::getTestConfig(QStringLiteral("opengl"), programFolder);
+    if (!fromTest.isEmpty())
+        name = fromTest;
+    if (name.isEmpty())
+        name = QStringLiteral("desktop");
+    const bool supported = LocalSetting::instance()->isOpenglSupported();
+    LOG(INFO) << "support OpenGL:" << (supported ? 1 : 0);
+    if (name == QLatin1String("desktop") && !supported)
+        name = QStringLiteral("d3d");
+    LOG(INFO) << "render config: " << name.toStdString();
+
+    const QDir folder(programFolder);
+    if (name == QLatin1String("desktop")) {
+        moveLibrary(folder, kSystemGl, kSoftwareGl);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+        QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
+    } else if (name == QLatin1String("soft")) {
+        moveLibrary(folder, kSoftwareGl, kSystemGl);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+        QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, true);
+    } else if (name == QLatin1String("d3d")) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+        QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, true);
+    }
+    return name;
+}
+
+bool probeOpenGL(const QString &backend)
+{
+    if (backend != QLatin1String("desktop"))
+        return true;
+    auto *context = new QOpenGLContext();
+    context->create(); // a failed context still reports the requested (default) format
+    const QSurfaceFormat format = context->format();
+    const int major = format.majorVersion();
+    const int minor = format.minorVersion();
+    LOG(INFO) << "OpenGL version:" << major << "." << minor;
+    const bool supported = major > 2 || (major == 2 && minor >= 1);
+    LocalSetting::instance()->setOpenglSupported(supported);
+    delete context;
+    return supported;
+}
+
+void restartWithD3d(int argc, char *argv[])
+{
+    LOG(INFO) << "restartWithD3d";
+    if (argc < 1 || !argv || !argv[0])
+        return;
+    const QString program = QString::fromLocal8Bit(argv[0]);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!QProcess::startDetached(program, arguments)) {
+        LOG(INFO) << "restartWithD3d mainPath:" << argv[0] << "\n\terror haappened:\t" << errno;
+    }
+}

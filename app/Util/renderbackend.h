@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Chooses the render back end ("desktop", "soft" or "d3d") from the requested name, the
+// test configuration ("opengl") and the stored OpenGL-supported flag, prepares the
+// program folder's OpenGL libraries and sets Qt's OpenGL attributes.  Must run before the
+// application object exists.  Returns the chosen name; any other name sets nothing.
+QString chooseRenderBackend(const QString &requested);
+QString chooseRenderBackend(const QString &requested, const QString &programFolder);
+
+// With "desktop", creates an OpenGL context and answers whether its version is at least
+// 2.1, storing the answer as the OpenGL-supported flag; other names answer true unprobed.
+// Runs after the application object exists.
+bool probeOpenGL(const QString &backend);
+
+// Starts a new copy of the program with the same arguments (argv[1..], each passed as it
+// is, spaces included); does not end this process.
+void restartWithD3d(int argc, char *argv[]);

@@ -1,0 +1,119 @@
+#include "app/Util/windowsmanager.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#if __has_include("Forms/ScreenShare/screenlayer.h")
+#include "Forms/ScreenShare/screenlayer.h"
+#define TARVIN_HAVE_SCREEN_LAYER 1
+#else
+// Stand-in until the screen share lands: no overlay is created, windows still switch.
+#define TARVIN_HAVE_SCREEN_LAYER 0
+#endif
+
+namespace {
+
+const QString kClassRoomWidget = QStringLiteral("ClassRoomWidget");
+const QString kRosterDialog = QStringLiteral("RosterDialog");
+const QString kChatDialog = QStringLiteral("ChatDialog");
+const QString kTeacherNotifyDialog = QStringLiteral("TeacherNotifyDialog");
+const QString kAudioPlayerDialog = QStringLiteral("AudioPlayerDialog");
+
+enum class PowerRequest {
+    // Display on and system awake until further notice.
+    KeepAwake,
+    // Normal power management.
+    Normal,
+};
+
+void requestPower(PowerRequest request)
+{
+    // Keeping the display awake is a Windows thread-execution-state request with no
+    // counterpart on this platform yet; the calls stay paired for when one is added.
+    Q_UNUSED(request)
+}
+
+void closeWidget(const QString &name)
+{
+    if (QWidget *widget = WindowsManager::findWidget(name)) {
+        widget->close();
+    }
+}
+
+} // namespace
+
+WindowsManager *WindowsManager::instance()
+{
+    static WindowsManager manager;
+    return &manager;
+}
+
+QWidget *WindowsManager::findWidget(const QString &name)
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->objectName() == name) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void WindowsManager::hideWidget(const QString &name)
+{
+    if (QWidget *widget = findWidget(name)) {
+        widget->hide();
+    }
+}
+
+void WindowsManager::onShareScreen()
+{
+#if TARVIN_HAVE_SCREEN_LAYER
+    if (!m_screenLayer) {
+        m_screenLayer = new ScreenLayer(nullptr);
+    }
+    m_screenLayer->activateWindow();
+    m_screenLayer->show();
+    m_screenLayer->showLayer();
+#endif
+    for (const QString &name :
+         { kClassRoomWidget, kRosterDialog, kChatDialog, kTeacherNotifyDialog }) {
+        hideWidget(name);
+    }
+    requestPower(PowerRequest::KeepAwake);
+}
+
+void WindowsManager::tearDownScreenLayer()
+{
+#if TARVIN_HAVE_SCREEN_LAYER
+    if (m_screenLayer) {
+        m_screenLayer->stopShare();
+        m_screenLayer->hide();
+        delete m_screenLayer;
+        m_screenLayer = nullptr;
+    }
+#endif
+}
+
+void WindowsManager::onStopShareScreen()
+{
+    tearDownScreenLayer();
+    if (QWidget *classRoom = findWidget(kClassRoomWidget)) {
+        classRoom->show();
+    }
+    closeWidget(kRosterDialog);
+    closeWidget(kChatDialog);
+    requestPower(PowerRequest::Normal);
+}
+
+void WindowsManager::closeClassWindows()
+{
+    tearDownScreenLayer();
+    closeWidget(kRosterDialog);
+    closeWidget(kChatDialog);
+    if (QWidget *player = findWidget(kAudioPlayerDialog)) {
+        player->close();
+        delete player;
+    }
+    requestPower(PowerRequest::Normal);
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Fails when a C++ file differs from what clang-format makes of it (.clang-format at the
+# root).  scripts/check-format.sh --fix rewrites the files instead.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t files < <(git ls-files -- '*.h' '*.cpp')
+else
+    mapfile -t files < <(find . -path ./build\* -prune -o \( -name '*.h' -o -name '*.cpp' \) -print)
+fi
+existing=()
+for f in "${files[@]}"; do
+    [ -f "$f" ] && existing+=("$f")
+done
+files=("${existing[@]}")
+[ ${#files[@]} -gt 0 ] || exit 0
+if [ "${1:-}" = "--fix" ]; then
+    clang-format -i "${files[@]}"
+    exit 0
+fi
+clang-format --dry-run --Werror "${files[@]}"

@@ -1,0 +1,40 @@
+// Starts like the client up to the crash reporter, with a known room and user, then
+// crashes.  argv[1]: folder for the crash record and the reports.
+#include "app/Util/crashreporter.h"
+#include "app/Util/dumplogcollection.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/usermanager.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    struct rlimit noCore = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &noCore);
+
+    auto room = std::make_shared<ClassroomModel>();
+    room->courseId = 11;
+    room->lessonId = 22;
+    room->liveId = 1234567890123;
+    room->classId = 44;
+    DataCenter::instance()->setClassroomModel(room);
+    UserManager::instance()->setRole(0);
+    UserManager::instance()->setUserId(QStringLiteral("stu,42 \"x\""));
+
+    if (installCrashReporter(folder + QStringLiteral("/dumps")) != 0)
+        return 3;
+    DumpLogCollection::instance()->setRecordFolder(folder);
+    DumpLogCollection::instance()->updateCrashRecord();
+
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+    return 0;
+}

@@ -1,0 +1,313 @@
+#include "app/Util/crashrecord.h"
+#include "app/Util/dumplogcollection.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/eventtracting.h"
+#include "roomcore/globalmiscthread.h"
+#include "roomcore/roomjournal.h"
+#include "roomcore/uploadlogmanager.h"
+#include "roomcore/usermanager.h"
+#include "utilcore/pathutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <quazip5/quazip.h>
+#include <quazip5/quazipfile.h>
+
+#include <csignal>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content,
+               const QDateTime &modified = QDateTime())
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.flush();
+    if (modified.isValid())
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+QStringList entriesOf(const QString &zipPath)
+{
+    QuaZip zip(zipPath);
+    zip.setFileNameCodec("IBM866");
+    if (!zip.open(QuaZip::mdUnzip))
+        return { QStringLiteral("<cannot open>") };
+    QStringList names = zip.getFileNameList();
+    names.sort();
+    return names;
+}
+
+QByteArray entryContent(const QString &zipPath, const QString &name)
+{
+    QuaZip zip(zipPath);
+    zip.setFileNameCodec("IBM866");
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
+        return QByteArray();
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QVector<EventTracting::Event> crashEvents()
+{
+    QVector<EventTracting::Event> found;
+    for (const EventTracting::Event &event : EventTracting::events()) {
+        if (event.kind == EventTracting::Kind::Custom)
+            found << event;
+    }
+    return found;
+}
+
+QVector<RoomJournal::Entry> journal(const char *className, const char *operation)
+{
+    return RoomJournal::instance()->entries(QLatin1String(className), QLatin1String(operation));
+}
+
+} // namespace
+
+class TestDumpLogCollection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void recordValuesReadBackExactly_data();
+    void recordValuesReadBackExactly();
+    void crashedChildLeavesRecordReportedOnceThenDeleted();
+    void shortRecordIsDeletedWithoutEventOrUpload();
+    void noRecordNothingHappens();
+    void zipKeepsGoingPastMissingFoldersAndLinks();
+    void recentOnlyLeavesOutFilesOfADayAgo();
+    void archiveThatCannotBeCreatedFails();
+    void emptyArchiveIsNotUploaded();
+    void recentLogsAreZippedUploadedAndReported();
+    void uploadRequestFromTheRoomUploadsLogs();
+    void removePathHandlesFilesFoldersAndNothing();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestDumpLogCollection::init()
+{
+    GlobalMiscThread::instance()->waitForIdle();
+    EventTracting::clearEvents();
+    RoomJournal::instance()->clear();
+    DumpLogCollection::instance()->setRecordFolder(m_dir.path());
+    QFile::remove(DumpLogCollection::instance()->recordPath());
+    PathUtil::deleteDirectory(PathUtil::getClassAppDataLogDir());
+}
+
+void TestDumpLogCollection::recordValuesReadBackExactly_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("plain") << QStringList { "PCCrash", "1",       "2", "3",     "4",
+                                            "u1",      "student", "c", "2.15.1" };
+    QTest::newRow("comma in the user id")
+        << QStringList { "PCCrash", "1", "2", "3", "4", "a,b", "teacher", "c,d", "2.15.1" };
+    QTest::newRow("quotes and line breaks")
+        << QStringList { "PCCrash", "\"q\"", "x\r\ny", "\n", "", "\"", ",", "", "v" };
+    QTest::newRow("unicode") << QStringList { "PCCrash", QString::fromUtf8("学生,一"), "é" };
+}
+
+void TestDumpLogCollection::recordValuesReadBackExactly()
+{
+    QFETCH(QStringList, values);
+    const QByteArray line = CrashRecord::format(values);
+    QVERIFY(line.endsWith(",\r\n"));
+    const QVector<QStringList> records = CrashRecord::parse(QString::fromUtf8(line));
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first(), values);
+    // Two records in one text stay apart.
+    QCOMPARE(CrashRecord::parse(QString::fromUtf8(line + line)).size(), 2);
+}
+
+void TestDumpLogCollection::crashedChildLeavesRecordReportedOnceThenDeleted()
+{
+    QTemporaryDir child;
+    QProcess helper;
+    helper.start(QStringLiteral(CRASH_HELPER_PATH), { child.path() });
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(helper.exitCode(), int(SIGSEGV));
+
+    const QString record = child.filePath(QStringLiteral("dumpfile"));
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QVector<QStringList> records = CrashRecord::parse(QString::fromUtf8(file.readAll()));
+    file.close();
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first(),
+             QStringList({ "PCCrash", "11", "22", "1234567890123", "44", "stu,42 \"x\"", "student",
+                           "", "2.15.1" }));
+    QVERIFY(!QDir(child.filePath("dumps")).entryList({ "crash_*.txt" }, QDir::Files).isEmpty());
+
+    DumpLogCollection::instance()->setRecordFolder(child.path());
+    DumpLogCollection::instance()->reportCrashRecords();
+    QVERIFY(!QFile::exists(record));
+    const QVector<EventTracting::Event> events = crashEvents();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first().name, QString("PCCrash"));
+    const QMap<QString, QVariant> expected {
+        { "courseId", 11 },  { "lessonId", 22 },           { "liveId", qint64(1234567890123) },
+        { "classId", 44 },   { "userid", "stu,42 \"x\"" }, { "role", "student" },
+        { "channelId", "" }, { "version", "2.15.1" }
+    };
+    QCOMPARE(events.first().fields, expected);
+    QCOMPARE(events.first().fields.value("liveId").userType(), int(QMetaType::LongLong));
+
+    // The logs follow the report (nothing to zip here, so an empty result).
+    GlobalMiscThread::instance()->waitForIdle();
+    QTRY_COMPARE(journal("UploadLogManager", "uplaodLog").size(), 1);
+
+    DumpLogCollection::instance()->reportCrashRecords(); // once only
+    QCOMPARE(crashEvents().size(), 1);
+}
+
+void TestDumpLogCollection::shortRecordIsDeletedWithoutEventOrUpload()
+{
+    const QString record = DumpLogCollection::instance()->recordPath();
+    writeFile(record, "PCCrash,1,2,3,4,u,student,c,\r\n"); // eight values only
+    DumpLogCollection::instance()->reportCrashRecords();
+    QVERIFY(!QFile::exists(record));
+    QVERIFY(crashEvents().isEmpty());
+    GlobalMiscThread::instance()->waitForIdle();
+    QTest::qWait(50);
+    QVERIFY(journal("UploadLogManager", "uplaodLog").isEmpty());
+}
+
+void TestDumpLogCollection::noRecordNothingHappens()
+{
+    DumpLogCollection::instance()->reportCrashRecords();
+    GlobalMiscThread::instance()->waitForIdle();
+    QTest::qWait(50);
+    QVERIFY(crashEvents().isEmpty());
+    QVERIFY(journal("Uploader", "uploadZip").isEmpty());
+    QVERIFY(QDir(PathUtil::getClassAppDataLogDir()).entryList({ "*.zip" }, QDir::Files).isEmpty());
+}
+
+void TestDumpLogCollection::zipKeepsGoingPastMissingFoldersAndLinks()
+{
+    QTemporaryDir base;
+    writeFile(base.filePath("day/INFO.log_"), "info");
+    writeFile(base.filePath("day/deep/x.log"), "deep");
+    for (int i = 0; i < 20; ++i)
+        writeFile(base.filePath(QStringLiteral("day/f%1.log").arg(i)), "f");
+    QVERIFY(QFile::link(base.filePath("day/INFO.log_"), base.filePath("day/TarvinClass.INFO")));
+    QVERIFY(QFile::link(base.filePath("day"), base.filePath("day/loop")));
+    writeFile(base.filePath("Fenz/sub/rtc.log"), "rtc");
+
+    const QString zipPath = base.filePath("out.zip");
+    int count = -1;
+    QVERIFY(zipDirectories(zipPath, base.path(), { "day", "missing", "Fenz" }, false, QDateTime(),
+                           &count));
+    QStringList expected { "Fenz/sub/rtc.log", "day/INFO.log_", "day/deep/x.log" };
+    for (int i = 0; i < 20; ++i)
+        expected << QStringLiteral("day/f%1.log").arg(i);
+    expected.sort();
+    QCOMPARE(entriesOf(zipPath), expected);
+    QCOMPARE(count, expected.size());
+    QCOMPARE(entryContent(zipPath, "day/deep/x.log"), QByteArray("deep"));
+}
+
+void TestDumpLogCollection::recentOnlyLeavesOutFilesOfADayAgo()
+{
+    QTemporaryDir base;
+    const QDateTime zipTime = QDateTime::currentDateTime().addSecs(-60);
+    writeFile(base.filePath("d/exactly-a-day.log"), "x", zipTime.addMSecs(-86400000));
+    writeFile(base.filePath("d/just-inside.log"), "x", zipTime.addMSecs(-86399000));
+    writeFile(base.filePath("d/after-zip-time.log"), "x", zipTime.addSecs(30));
+    const QString zipPath = base.filePath("recent.zip");
+    QVERIFY(zipDirectories(zipPath, base.path(), { "d" }, true, zipTime));
+    QCOMPARE(entriesOf(zipPath), QStringList({ "d/after-zip-time.log", "d/just-inside.log" }));
+
+    // Without a sub-folder list the base folder itself is zipped.
+    const QString all = m_dir.filePath("all.zip");
+    QVERIFY(zipDirectories(all, base.path(), {}, false));
+    QVERIFY(entriesOf(all).contains("d/exactly-a-day.log"));
+}
+
+void TestDumpLogCollection::archiveThatCannotBeCreatedFails()
+{
+    QTemporaryDir base;
+    writeFile(base.filePath("d/a.log"), "x");
+    int count = -1;
+    QVERIFY(!zipDirectories(base.filePath("no/such/folder/a.zip"), base.path(), { "d" }, false,
+                            QDateTime(), &count));
+    QCOMPARE(count, 0);
+}
+
+void TestDumpLogCollection::emptyArchiveIsNotUploaded()
+{
+    DumpLogCollection::instance()->zipAndUpload(true);
+    QVERIFY(journal("Uploader", "uploadZip").isEmpty());
+    const QVector<RoomJournal::Entry> reports = journal("UploadLogManager", "uplaodLog");
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports.first().args, QVariantList({ QString(), true }));
+    QVERIFY(QDir(PathUtil::getClassAppDataLogDir()).entryList({ "*.zip" }, QDir::Files).isEmpty());
+}
+
+void TestDumpLogCollection::recentLogsAreZippedUploadedAndReported()
+{
+    const QString logDir = PathUtil::getClassAppDataLogDir();
+    const QString today = QDate::currentDate().toString("yyyy_MM_dd");
+    writeFile(logDir + today + "/INFO.log_", "today's log");
+    writeFile(logDir + "Fenz/engine.log", "engine");
+    writeFile(logDir + "2001_01_01/INFO.log_", "old day"); // not today's folder
+
+    DumpLogCollection::instance()->zipAndUpload(false);
+    const QVector<RoomJournal::Entry> uploads = journal("Uploader", "uploadZip");
+    QCOMPARE(uploads.size(), 1);
+    const QString zipPath = uploads.first().args.at(0).toString();
+    QVERIFY(zipPath.startsWith(logDir));
+    QVERIFY(zipPath.endsWith(".zip"));
+
+    QTRY_COMPARE(journal("UploadLogManager", "uplaodLog").size(), 1);
+    const QVariantList report = journal("UploadLogManager", "uplaodLog").first().args;
+    QCOMPARE(report.at(1).toBool(), false);
+    const QString stored = QUrl(report.at(0).toString()).toLocalFile();
+    QVERIFY2(QFile::exists(stored), qPrintable(report.at(0).toString()));
+    QStringList expected { "Fenz/engine.log", today + "/INFO.log_" };
+    expected.sort();
+    QCOMPARE(entriesOf(stored), expected);
+    QCOMPARE(entryContent(stored, today + "/INFO.log_"), QByteArray("today's log"));
+    QVERIFY(!QFile::exists(zipPath)); // removed once stored
+}
+
+void TestDumpLogCollection::uploadRequestFromTheRoomUploadsLogs()
+{
+    writeFile(PathUtil::getClassAppDataLogDir() + QDate::currentDate().toString("yyyy_MM_dd")
+                  + "/INFO.log_",
+              "log");
+    DumpLogCollection::instance(); // listens from its construction on
+    UploadLogManager::instance()->syncInfo();
+    UploadLogManager::instance()->requestUploadLog(QString());
+    QTRY_COMPARE(journal("UploadLogManager", "uplaodLog").size(), 1);
+    const QVariantList report = journal("UploadLogManager", "uplaodLog").first().args;
+    QVERIFY(!report.at(0).toString().isEmpty());
+    QCOMPARE(report.at(1).toBool(), true);
+    UploadLogManager::instance()->stopSync();
+}
+
+void TestDumpLogCollection::removePathHandlesFilesFoldersAndNothing()
+{
+    QTemporaryDir base;
+    writeFile(base.filePath("tree/a/b.txt"), "x");
+    writeFile(base.filePath("file.txt"), "x");
+    QVERIFY(!removePath(QString()));
+    QVERIFY(!removePath(base.filePath("missing")));
+    QVERIFY(removePath(base.filePath("file.txt")));
+    QVERIFY(removePath(base.filePath("tree")));
+    QVERIFY(QDir(base.path()).isEmpty());
+}
+
+QTEST_MAIN(TestDumpLogCollection)
+#include "tst_dumplogcollection.moc"
