@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(bash "$root/scripts/build.sh" | tail -n 1)
 args=("$@")
 if [ ${#args[@]} -eq 0 ]; then
-    args=(--id 1001 --role 1 --nickname Teacher --cookies local --host local)
+    args=(--id 10001 --role 1 --nickname Teacher --cookies local --host local)
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run-local: no display found; starting the client on a private X server" >&2
