@@ -1,0 +1,31 @@
+// Emboss (row EMBOSS): the per-channel difference to a neighbour at a given angle and
+// distance, mixed over the picture by strength x 0.01 + 0.2.
+#pragma once
+
+#include "engine/AeBaseEffectGL.h"
+
+namespace AE_TL {
+
+// Neighbour offset in texture units for an angle in degrees and a distance in pixels.
+void embossOffset(float angleDegrees, float distancePx, unsigned width, unsigned height, float &du,
+                  float &dv);
+float embossMix(float strength);
+
+class AeEmbossEffect : public AeBaseEffectGL
+{
+public:
+    explicit AeEmbossEffect(const std::string &effectId);
+    static AeEffectInterface *Create(const std::string &effectId);
+
+    bool InitializeGL(bool isOES, int width, int height) override;
+    void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
+
+private:
+    float m_angle = 0.0f; // degrees
+    float m_distance = 0.0f; // pixels
+    float m_strength = 0.0f;
+    GLint m_uTextureSize = -1;
+    GLint m_uAlpha = -1;
+};
+
+} // namespace AE_TL

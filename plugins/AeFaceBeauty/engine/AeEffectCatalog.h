@@ -1,0 +1,41 @@
+// The process-wide catalogue of effect kinds: GUID text -> NAME and factory.  Effects are
+// created only through it.  Not locked: fill, empty and create from the engine's thread.
+#pragma once
+
+#include "engine/AeEffectInterface.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace AE_TL {
+
+// Builds a new effect for the GUID it is given, or answers null.
+using AeEffectFactory = AeEffectInterface *(*)(const std::string &guid);
+
+struct AeEffectCatalogEntry
+{
+    std::string guid; // 8-4-4-4-12 upper-case hexadecimal digits
+    std::string name; // upper-case kind name; not unique
+    AeEffectFactory factory = nullptr;
+};
+
+// Whether a lookup is made at all: template loads that only read a file pass Skip.
+enum class AeEffectLookup { Perform, Skip };
+
+// Fills the built-in rows unless TRANSFORM is already present.
+void registerEffectCatalog();
+// Inserts one entry unless the GUID is present; false when it was.
+bool addEffectCatalogEntry(const std::string &guid, const AeEffectCatalogEntry &entry);
+void clearEffectCatalog();
+// A new effect (or the cached shared one) for the GUID; null for Skip, an unknown GUID
+// (lookups are exact and case-sensitive) or a kind whose effect is not built.
+AeEffectInterface *createEffectById(const std::string &guid, AeEffectLookup lookup);
+// The NAME of the GUID's entry; empty for Skip or an unknown GUID.
+std::string getEffectNameById(const std::string &guid, AeEffectLookup lookup);
+// Destroys every cached shared instance.
+void releaseSharedEffects();
+// (GUID, NAME) of every entry in key order.
+std::vector<std::pair<std::string, std::string>> listEffectCatalog();
+
+} // namespace AE_TL
