@@ -11,6 +11,8 @@ if [ "${1:-}" = "--asan" ]; then
     shift
 fi
 build=$(bash "$root/scripts/build.sh" "${mode[@]}" | tail -n 1)
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# The crash-reporter tests install their own fatal-signal handlers, so the sanitizer must
+# leave those signals alone (memory errors are still caught and reported).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:allow_user_segv_handler=1}
 cd "$build"
 ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"

@@ -11,6 +11,14 @@
 #include <memory>
 #include <sys/resource.h>
 
+// A real invalid write; kept out of the sanitizers' checks so that a sanitizer build sees
+// the same fault as the product.
+__attribute__((no_sanitize("address", "undefined"), noinline)) static void writeToNowhere()
+{
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -34,7 +42,6 @@ int main(int argc, char *argv[])
     DumpLogCollection::instance()->setRecordFolder(folder);
     DumpLogCollection::instance()->updateCrashRecord();
 
-    volatile int *nowhere = nullptr;
-    *nowhere = 1;
+    writeToNowhere();
     return 0;
 }

@@ -33,6 +33,14 @@ int onCrash(CrCrashCallbackInfo *info)
     return CR_CB_CANCEL;
 }
 
+// A real invalid write; kept out of the sanitizers' checks so that a sanitizer
+// build sees the same fault as the product.
+__attribute__((no_sanitize("address", "undefined"), noinline)) void writeToNowhere()
+{
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -60,8 +68,7 @@ int main(int argc, char *argv[])
     crSetCrashCallback(&onCrash, &user);
 
     if (mode == "segv" || mode == "twice") {
-        volatile int *nowhere = nullptr;
-        *nowhere = 1;
+        writeToNowhere();
     } else if (mode == "abort") {
         std::abort();
     } else {
