@@ -12,11 +12,10 @@
 #include "app/managers/classroommanager.h"
 #include "app/startup/startup.h"
 
-#include "roomcore/datacenter.h"
-
 #include "qtsingleapplication/qtsingleapplication.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/cpumonitor.h"
+#include "roomcore/datacenter.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/servertime.h"
 #include "roomcore/zrnetworkmanager.h"
