@@ -9,13 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#if __has_include("Forms/ScreenShare/screenlayer.h")
 #include "Forms/ScreenShare/screenlayer.h"
-#define TARVIN_HAVE_SCREEN_LAYER 1
-#else
-// Stand-in until the screen share lands: there is never an overlay to update.
-#define TARVIN_HAVE_SCREEN_LAYER 0
-#endif
 
 namespace {
 
@@ -79,7 +73,6 @@ void setPlainWindow(QWidget *toast, bool plainWindow)
 // Keeps a new toast out of the shared picture while a screen is shared.
 void afterShown(QWidget *toast, QWidget *reference)
 {
-#if TARVIN_HAVE_SCREEN_LAYER
     ScreenLayer *layer = WindowsManager::instance()->screenLayer();
     if (!layer) {
         return;
@@ -88,10 +81,6 @@ void afterShown(QWidget *toast, QWidget *reference)
     if (reference && !reference->isVisible()) {
         toast->move(toast->x(), toast->y() - toast->height());
     }
-#else
-    Q_UNUSED(toast)
-    Q_UNUSED(reference)
-#endif
 }
 
 } // namespace

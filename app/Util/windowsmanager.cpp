@@ -3,13 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#if __has_include("Forms/ScreenShare/screenlayer.h")
 #include "Forms/ScreenShare/screenlayer.h"
-#define TARVIN_HAVE_SCREEN_LAYER 1
-#else
-// Stand-in until the screen share lands: no overlay is created, windows still switch.
-#define TARVIN_HAVE_SCREEN_LAYER 0
-#endif
 
 namespace {
 
@@ -68,14 +62,12 @@ void WindowsManager::hideWidget(const QString &name)
 
 void WindowsManager::onShareScreen()
 {
-#if TARVIN_HAVE_SCREEN_LAYER
     if (!m_screenLayer) {
         m_screenLayer = new ScreenLayer(nullptr);
     }
     m_screenLayer->activateWindow();
     m_screenLayer->show();
     m_screenLayer->showLayer();
-#endif
     for (const QString &name :
          { kClassRoomWidget, kRosterDialog, kChatDialog, kTeacherNotifyDialog }) {
         hideWidget(name);
@@ -85,14 +77,12 @@ void WindowsManager::onShareScreen()
 
 void WindowsManager::tearDownScreenLayer()
 {
-#if TARVIN_HAVE_SCREEN_LAYER
     if (m_screenLayer) {
         m_screenLayer->stopShare();
         m_screenLayer->hide();
         delete m_screenLayer;
         m_screenLayer = nullptr;
     }
-#endif
 }
 
 void WindowsManager::onStopShareScreen()

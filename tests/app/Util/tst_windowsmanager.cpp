@@ -1,5 +1,8 @@
 #include "app/Util/windowsmanager.h"
 
+#include "Forms/ScreenShare/screenlayer.h"
+#include "roomcore/roomcoretesting.h"
+
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -89,10 +92,18 @@ void TstWindowsManager::shareScreenHidesClassWindows()
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
     }
     QVERIFY(player->isVisible());
+    const QWidget *layer = WindowsManager::instance()->screenLayer();
+    QVERIFY(layer);
+    QVERIFY(layer->isVisible());
+    QCOMPARE(layer->objectName(), QStringLiteral("screenlayer"));
 
+    RoomcoreTesting::clearJournal();
     WindowsManager::instance()->onStopShareScreen();
     QVERIFY(windows.at(0)->isVisible());
     QVERIFY(!WindowsManager::instance()->screenLayer());
+    // Ending the share ends the room's share mode too.
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
+                                       QStringLiteral("stopScreenShareMode")));
 }
 
 void TstWindowsManager::stopShareWithoutShareRestoresClassroom()
