@@ -1,30 +1,138 @@
 #pragma once
 
+#include "app/managers/recordschedule.h"
+
+#include "roomcore/rtctypes.h"
+
+#include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QWidget>
+#include <QTimer>
 
 #include <memory>
 
-// The class session.  Stand-in until the session manager lands: it waits for the room
-// information and shows a plain window for the class, or quits on a room error.
+class ClassRoomWidget;
+class ClassroomRecordTipToast;
+class CheckDeviceStepDialog;
+class MasterConnection;
+class SyncChannelWatch;
+class SessionProcess;
+class SplashWindow;
+
+// Drives one run of the client: the splash, the room information, the RTC engine, the
+// device decision, the classroom window, the channel, the synchronisation of the Roomcore
+// managers, the teacher's recording schedule and the leaving, with the controlling
+// program kept informed over its local socket.  Every fatal error becomes one error tip.
 class ClassroomManager : public QObject
 {
     Q_OBJECT
-
 public:
     static ClassroomManager *instance();
+    ~ClassroomManager() override;
 
     void start();
 
+    // Read by the board host, the recorder and the seat manager.
+    bool isRecording() const { return m_recordSchedule->isRecording(); }
+    bool isLeaving() const { return m_leaving; }
+
+    // Leaving paths.
+    void leaveClass();
+    void classOver();
+    void closeClass();
+    void onNoLongerTeacher();
+
+    // Synchronisation of every Roomcore manager.
+    void startSync();
+    void stopSync();
+
+    // Recording schedule (teacher).
+    void teacherStartRecord() { m_recordSchedule->plan(); }
+    void startRecord() { m_recordSchedule->startRecord(); }
+    void onRecord() { m_recordSchedule->startRecord(); }
+    void hideRecordTip();
+    void showRecordTip(bool show) { m_recordSchedule->showTip(show); }
+    void showRecordCountdown(bool show) { m_recordSchedule->showCountdown(show); }
+
+    void notifyReplayReached();
+
+    bool isDeviceCheckNeeded() const;
+
+    // Test seams.  The process control (exit, forced end) and the scale applied to the
+    // delays of the recording schedule and of the forced end after leaving; resetSession
+    // brings the manager back to its state before start().
+    void setProcess(std::unique_ptr<SessionProcess> process);
+    void setTimerScale(double scale);
+    void resetSession();
+
 signals:
-    void sigShowErrorTip(const QString &text);
+    void sigShowErrorTip(const QString &tip);
+    void sigRecord();
+    void sigShowCheckDeviceDialog(bool show);
 
 private:
-    ClassroomManager() = default;
+    ClassroomManager();
 
+    enum class WindowPolicy { CloseClassWindows, KeepWindows };
+
+    // Start-up.
+    void onRoomInfoTimeout();
+    void onRoomInfoError(const QString &text);
     void onRoomInfoReady();
-    void onRoomInfoError(const QString &reason);
+    void onPlayback();
+    void onShowErrorTip(const QString &tip);
+    void raiseError(const QString &tip);
+    bool initRtcEngine();
+    bool checkDevicesUnchanged();
+    void enterClassroom();
+    void joinChannel();
+    void finishSplash();
+    void ensureWindow();
 
-    std::unique_ptr<QWidget> m_window;
+    // Entering the class.
+    void onMemberDeviceStatus();
+    void enterClass(const QString &channel);
+    void onRtcConnected();
+    void showDeviceCheckOrEnter();
+    void enterOrShowClassroom();
+    void checkXAudio();
+    QString classChannel() const;
+
+    // Errors and the end of the class.
+    void onSyncChannelJoined();
+    void onReconnecting(bool reconnecting);
+    void onRtcError(int code, const QString &text);
+    void onTimeOver();
+    void clearRoomStatus();
+    void leaveRoom(WindowPolicy windows);
+    void killSelf();
+    int scaledDelay(qint64 ms) const;
+
+    // Controlling program.
+    void connectMaster();
+    void sendToMaster(const QString &event, const QJsonObject &data);
+    void onMasterMessage(const QString &event, const QJsonObject &data);
+    void onMasterQuit();
+
+    qint64 liveId() const;
+
+    QTimer m_roomInfoTimer;
+    QPointer<SplashWindow> m_splash;
+    QPointer<ClassRoomWidget> m_window;
+    QPointer<CheckDeviceStepDialog> m_deviceDialog;
+    MasterConnection *m_master = nullptr;
+    RecordSchedule *m_recordSchedule = nullptr;
+    SyncChannelWatch *m_syncWatch = nullptr;
+    std::unique_ptr<SessionProcess> m_process;
+    QObject *m_timers = nullptr; // context of the delayed steps; replaced to cancel them
+    double m_timerScale = 1.0;
+    bool m_started = false;
+    bool m_syncJoined = false;
+    bool m_rtcConnected = false;
+    bool m_channelJoined = false;
+    int m_devices = 0;
+    bool m_deviceCheckNeeded = false;
+    bool m_leaving = false;
+    bool m_errorRaised = false;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+// Stands in for the device-check wizard until its own issue: one button to join the class.
+// While it is open the room knows a device check runs.
+class CheckDeviceStepDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    CheckDeviceStepDialog(QWidget *parent, bool inClass);
+    ~CheckDeviceStepDialog() override;
+
+    bool isInClass() const { return m_inClass; }
+
+signals:
+    void sigClickJoin();
+    void sigClose();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void finishCheck();
+
+    bool m_inClass = false;
+    bool m_finished = false;
+};

@@ -1,0 +1,135 @@
+#include "classroomrecordtiptoast.h"
+
+#include "app/Controls/dpiutil.h"
+
+#include "roomcore/configmanager.h"
+#include "roomcore/localsetting.h"
+#include "roomcore/servertime.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+int scaled(int px)
+{
+    return static_cast<int>(px * DpiUtil::factor());
+}
+
+} // namespace
+
+ClassroomRecordTipToast::ClassroomRecordTipToast(QWidget *parent)
+    : QWidget(parent)
+    , m_tickTimer(new QTimer)
+    , m_recordTipText(tr("After class time starts, it will automatically record and replay for "
+                         "you. If you need to start class in advance, you can click on the upper "
+                         "right corner"))
+    , m_manualText(tr("Manual recording"))
+    , m_countdownText(tr("Classes will start in 15 seconds, please be prepared!"))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setObjectName(QStringLiteral("ClassroomRecordTipToast"));
+
+    auto *background = new QWidget(this);
+    background->setObjectName(QStringLiteral("bg"));
+    background->setFixedHeight(scaled(62));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(background, 0, Qt::AlignTop);
+
+    m_leftLabel = new QLabel(background);
+    m_leftLabel->setObjectName(QStringLiteral("lab_msg_left"));
+    m_leftLabel->setAlignment(Qt::AlignCenter);
+    m_leftLabel->setFixedHeight(scaled(40));
+    m_icon = new QLabel(background);
+    m_icon->setObjectName(QStringLiteral("lab_icon"));
+    m_icon->setFixedSize(scaled(28), scaled(28));
+    m_rightLabel = new QLabel(background);
+    m_rightLabel->setObjectName(QStringLiteral("lab_msg_right"));
+    m_rightLabel->setAlignment(Qt::AlignCenter);
+    m_rightLabel->setFixedHeight(scaled(40));
+    m_button = new QPushButton(tr("got it!"), background);
+    m_button->setObjectName(QStringLiteral("btn_ok"));
+    m_button->setProperty("style", QStringLiteral("orange"));
+    m_button->setFixedSize(scaled(84), scaled(32));
+
+    auto *row = new QHBoxLayout(background);
+    const int margin = static_cast<int>(std::ceil(20 * DpiUtil::factor()));
+    row->setContentsMargins(margin, 0, margin, 0);
+    row->setSpacing(scaled(10));
+    row->addWidget(m_leftLabel);
+    row->addWidget(m_icon);
+    row->addWidget(m_rightLabel);
+    row->addStretch();
+    row->addWidget(m_button);
+
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedSize(scaled(720), scaled(62));
+    connect(m_button, &QPushButton::clicked, this, &ClassroomRecordTipToast::onGotIt);
+    connect(m_tickTimer, &QTimer::timeout, this, &ClassroomRecordTipToast::onTick);
+}
+
+ClassroomRecordTipToast::~ClassroomRecordTipToast()
+{
+    delete m_tickTimer;
+}
+
+void ClassroomRecordTipToast::setTickIntervalMs(int intervalMs)
+{
+    m_tickIntervalMs = qMax(1, intervalMs);
+}
+
+qint64 ClassroomRecordTipToast::msToStart() const
+{
+    const auto room = ConfigManager::instance()->getRoomInfo();
+    return (room ? room->startTime : 0) - ServerTime::instance()->getNowTime();
+}
+
+void ClassroomRecordTipToast::showRecordTip()
+{
+    setFixedSize(scaled(720), scaled(62));
+    m_leftLabel->setText(m_recordTipText);
+    m_rightLabel->setText(m_manualText);
+    m_button->show();
+    show();
+}
+
+void ClassroomRecordTipToast::showCountdown()
+{
+    setFixedSize(scaled(340), scaled(62));
+    m_button->hide();
+    m_leftLabel->setText(m_countdownText);
+    m_rightLabel->setText(QStringLiteral("00:15"));
+    if (msToStart() <= 0) {
+        emit sigStartRecord();
+        return;
+    }
+    m_tickTimer->start(m_tickIntervalMs);
+    show();
+}
+
+void ClassroomRecordTipToast::onTick()
+{
+    const qint64 seconds = msToStart() / 1000;
+    if (seconds <= 0) {
+        m_tickTimer->stop();
+        hide();
+        emit sigStartRecord();
+    }
+    m_rightLabel->setText(
+        QStringLiteral("00:%1").arg(qMax<qint64>(0, seconds), 2, 10, QLatin1Char('0')));
+}
+
+void ClassroomRecordTipToast::onGotIt()
+{
+    hide();
+    const auto room = ConfigManager::instance()->getRoomInfo();
+    LocalSetting::instance()->setShowedClassRecordTip(QString::number(room ? room->liveId : 0));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// The teacher's strip before the class starts: first the notice that the class will be
+// recorded, then a countdown to the start that ends in sigStartRecord.  Stands in for the
+// styled strip until its own issue (texts, countdown and acknowledgement are the real ones).
+class ClassroomRecordTipToast : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ClassroomRecordTipToast(QWidget *parent = nullptr);
+    ~ClassroomRecordTipToast() override;
+
+    void showRecordTip();
+    void showCountdown();
+
+    // The countdown's step; 1000 ms in the product.
+    void setTickIntervalMs(int intervalMs);
+
+signals:
+    void sigStartRecord();
+
+private:
+    void onTick();
+    void onGotIt();
+    qint64 msToStart() const;
+
+    QLabel *m_leftLabel = nullptr;
+    QLabel *m_rightLabel = nullptr;
+    QLabel *m_icon = nullptr;
+    QPushButton *m_button = nullptr;
+    QTimer *m_tickTimer = nullptr;
+    int m_tickIntervalMs = 1000;
+    QString m_recordTipText;
+    QString m_manualText;
+    QString m_countdownText;
+};

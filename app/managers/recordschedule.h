@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class ClassroomRecordTipToast;
+class QWidget;
+
+// The teacher's local recording of the class: started at once when the class was already
+// recorded here or has begun, otherwise at the class start, announced by a notice and a
+// 15-second countdown.  Recording starts once and, once the class ends, never again.
+class RecordSchedule : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RecordSchedule(QObject *parent = nullptr);
+
+    // The notice strip and the window whose "board" it is placed over.
+    void setToast(ClassroomRecordTipToast *toast);
+    void setClassWindow(QWidget *window);
+    // Scale of every delay (tests); 1 in the product.
+    void setTimerScale(double scale) { m_timerScale = scale; }
+
+    void plan();
+    void startRecord();
+    // Stops a running recording (once), cancels what is planned and refuses later starts.
+    void endClass();
+    bool isRecording() const { return m_recording; }
+
+    void hideTip();
+    void showTip(bool show);
+    void showCountdown(bool show);
+
+    // Back to the state after construction.
+    void reset();
+
+signals:
+    // Every request to start, also while recording.
+    void sigRecord();
+
+private:
+    QString classKey() const;
+    void placeToast();
+    int scaled(qint64 ms) const;
+
+    QPointer<ClassroomRecordTipToast> m_toast;
+    QPointer<QWidget> m_window;
+    QObject *m_timers = nullptr; // context of the planned steps; replaced to cancel them
+    double m_timerScale = 1.0;
+    bool m_recording = false;
+    bool m_ended = false;
+};

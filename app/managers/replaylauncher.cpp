@@ -1,0 +1,29 @@
+#include "replaylauncher.h"
+
+#include "Dialogs/PlaybackDialog/playbackdialog.h"
+#include "Forms/Replay/replaywidget.h"
+
+#include "roomcore/configmanager.h"
+#include "roomcore/rtcenginemanager.h"
+
+#include <glog/logging.h>
+
+bool runReplay()
+{
+    ConfigManager *config = ConfigManager::instance();
+    if (!config->getRoomInfo()->interactiveReplay) {
+        PlayBackDialog playback(nullptr, config->getPlaybackVideoList());
+        playback.playVideoAt(0);
+        playback.exec();
+        return true;
+    }
+    LOG(INFO) << "init rtc engine ...";
+    if (!RtcEngineManager::instance()->initEngine(0)) {
+        LOG(ERROR) << "init fenz engine error";
+        return false;
+    }
+    LOG(INFO) << "init rtc engine success!";
+    ReplayWidget replay(nullptr);
+    replay.exec();
+    return true;
+}

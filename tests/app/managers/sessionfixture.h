@@ -1,0 +1,178 @@
+#pragma once
+
+// Drives the real ClassroomManager in-process against the embedded local room: a fresh
+// room and session per case, a process control that records exits and forced ends
+// instead of performing them, short timers, and a forced-exit notice that closes itself.
+
+#include "app/managers/classroommanager.h"
+#include "app/managers/sessionprocess.h"
+#include "app/managers/sessiontesthooks.h"
+#include "Forms/ClassRoom/classroomwidget.h"
+
+#include "roomcore/configmanager.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/localrtcengine.h"
+#include "roomcore/localsetting.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/servertime.h"
+#include "roomcore/usermanager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+class RecordingProcess : public SessionProcess
+{
+public:
+    RecordingProcess(QVector<int> *exits, int *kills)
+        : m_exits(exits)
+        , m_kills(kills)
+    { }
+    void exit(int code) override { m_exits->append(code); }
+    void killSelf() override { ++*m_kills; }
+
+private:
+    QVector<int> *m_exits;
+    int *m_kills;
+};
+
+struct SessionOptions
+{
+    int role = 0;
+    int devices = 0;
+    int masterPort = 0;
+    bool debug = false;
+    bool preview = false;
+    qint64 nextLiveTimeMs = 0;
+    QJsonObject room; // merged over the local room description
+};
+
+class SessionFixture
+{
+public:
+    QVector<int> exits;
+    int kills = 0;
+
+    // A fresh room and session; the device settings are those of a user who passed the
+    // check a moment ago with the engine's current devices.
+    void reset()
+    {
+        ClassroomManager *manager = ClassroomManager::instance();
+        manager->resetSession();
+        closeTopLevels();
+        QFile::remove(LocalSetting::filePath());
+        RoomcoreTesting::resetRoom();
+        RoomcoreTesting::setRtcStateDelayMs(1);
+        exits.clear();
+        kills = 0;
+        manager->setProcess(std::make_unique<RecordingProcess>(&exits, &kills));
+        manager->setTimerScale(0.001);
+        SessionTestHooks::setDismissNoticeAfterMs(0);
+        SessionTestHooks::setRoomInfoTimeoutMs(-1);
+        SessionTestHooks::setCloseClassroomAfterMs(-1);
+        passDevices();
+    }
+
+    static void passDevices()
+    {
+        LocalSetting *settings = LocalSetting::instance();
+        settings->setLastCamera(LocalRtcEngine::devices(LocalRtcEngine::Camera).first().name);
+        settings->setLastMicrophone(
+            LocalRtcEngine::devices(LocalRtcEngine::Microphone).first().name);
+        settings->setLastSpeaker(LocalRtcEngine::devices(LocalRtcEngine::Speaker).first().name);
+        for (int kind : { 0, 1, 2 })
+            settings->setDevicePassed(kind, true);
+        settings->setLastDeviceCheckTime(ServerTime::instance()->getNowTime());
+    }
+
+    // Publishes the models as start-up does and points the room at the description.
+    void configure(const SessionOptions &options)
+    {
+        UserManager::instance()->setRole(options.role);
+        UserManager::instance()->setNickName(QStringLiteral("Ada"));
+        auto config = DataCenter::instance()->getConfigModel();
+        config->host = QStringLiteral("local");
+        config->devices = options.devices;
+        config->masterPort = options.masterPort;
+        config->debug = options.debug;
+        auto classroom = DataCenter::instance()->getClassroomModel();
+        classroom->liveId = 10001;
+        classroom->preview = options.preview;
+        classroom->nextLiveTime = options.nextLiveTimeMs;
+        ConfigManager::instance()->setMasterPort(options.masterPort);
+        ConfigManager::instance()->setDebug(options.debug);
+        writeRoom(options.room);
+    }
+
+    void writeRoom(const QJsonObject &overrides)
+    {
+        QFile base(QStringLiteral(TARVIN_SOURCE_DIR "/resources/room/localroom.json"));
+        QVERIFY(base.open(QIODevice::ReadOnly));
+        QJsonObject room = QJsonDocument::fromJson(base.readAll()).object();
+        for (auto it = overrides.begin(); it != overrides.end(); ++it)
+            room.insert(it.key(), it.value());
+        const QString path = m_dir.filePath(QStringLiteral("room.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(room).toJson());
+        file.close();
+        RoomcoreTesting::setLocalRoomFile(path);
+    }
+
+    // main's last steps: the room information is asked for, then the session starts.
+    void start()
+    {
+        ConfigManager::instance()->init();
+        ClassroomManager::instance()->start();
+    }
+
+    static ClassRoomWidget *window()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *room = qobject_cast<ClassRoomWidget *>(widget))
+                return room;
+        }
+        return nullptr;
+    }
+
+    template<typename T>
+    static T *topLevel()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<T *>(widget))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static bool waitClassShown(int timeoutMs = 3000)
+    {
+        return QTest::qWaitFor(
+            []() {
+                ClassRoomWidget *room = window();
+                return room && room->isVisible();
+            },
+            timeoutMs);
+    }
+
+    static void closeTopLevels()
+    {
+        QVector<QPointer<QWidget>> widgets;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            widgets.append(widget);
+        for (const QPointer<QWidget> &widget : widgets)
+            delete widget.data();
+        QApplication::setQuitOnLastWindowClosed(true);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};

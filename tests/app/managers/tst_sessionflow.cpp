@@ -1,0 +1,318 @@
+// A class session from the room information to the window on the local room: the order
+// of the steps per engine type, the device decision and the preview rule.
+
+#include "sessionfixture.h"
+
+#include "Dialogs/PlaybackDialog/playbackdialog.h"
+#include "Dialogs/SettingDialog/checkdevicestepdialog.h"
+#include "Forms/Replay/replaywidget.h"
+
+#include "roomcore/eventtracting.h"
+#include "roomcore/membermanager.h"
+#include "roomcore/roomstatusmanager.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtceventlistener.h"
+#include "roomcore/studentmembermanager.h"
+#include "roomcore/syncmanager.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QSignalSpy>
+
+namespace {
+
+QStringList rtcCalls()
+{
+    QStringList names;
+    for (const RoomJournal::Entry &entry : RoomcoreTesting::calls(QStringLiteral("RtcEngineBase")))
+        names.append(entry.operation);
+    return names;
+}
+
+QVariantList argsOf(const QString &operation)
+{
+    const auto entries = RoomcoreTesting::calls(QStringLiteral("RtcEngineBase"), operation);
+    return entries.isEmpty() ? QVariantList() : entries.first().args;
+}
+
+} // namespace
+
+class TstSessionFlow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_session.reset(); }
+    void cleanup()
+    {
+        ClassroomManager::instance()->resetSession();
+        SessionFixture::closeTopLevels();
+    }
+
+    void inHouseEngineEntersAndSyncs();
+    void parentSdkEngineOrder();
+    void repeatedEntrySignalsAreIgnored();
+    void deviceCheckRuns_data();
+    void deviceCheckRuns();
+    void checkOnlyRunWithSameDevicesExits();
+    void previewLeadTime_data();
+    void previewLeadTime();
+    void roomErrorEndsTheRun();
+    void startFailures_data();
+    void startFailures();
+    void replay_data();
+    void replay();
+
+private:
+    SessionFixture m_session;
+};
+
+void TstSessionFlow::inHouseEngineEntersAndSyncs()
+{
+    SessionOptions options;
+    options.room.insert(QStringLiteral("title"), QStringLiteral("Fractions and decimals"));
+    m_session.configure(options);
+    QSignalSpy joined(SyncManager::instance(), &SyncManager::joinedFenzChannel);
+    m_session.start();
+    QVERIFY(SessionFixture::waitClassShown());
+
+    ClassRoomWidget *window = SessionFixture::window();
+    QCOMPARE(window->classTitle(), QStringLiteral("Fractions ..."));
+    QCOMPARE(rtcCalls().mid(0, 3),
+             (QStringList { "joinChannel", "enterClassRoom", "onChannelConnected" }));
+    QCOMPARE(argsOf(QStringLiteral("joinChannel")).value(0).toString(), QStringLiteral("10001"));
+    QCOMPARE(argsOf(QStringLiteral("enterClassRoom")).value(0).toString(), QStringLiteral("10001"));
+    QVERIFY(joined.size() == 1 || joined.wait(1000));
+    QVERIFY(QTest::qWaitFor([] {
+        return RoomcoreTesting::wasCalled(QStringLiteral("StudentMemberManager"),
+                                          QStringLiteral("syncMembers"));
+    }));
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("ChatManager"), QStringLiteral("syncChat")));
+    QVERIFY(EventTracting::eventNames().contains(QStringLiteral("FenzServiceActive")));
+    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("LiveEnter")), 2);
+    QVERIFY(m_session.exits.isEmpty());
+}
+
+void TstSessionFlow::parentSdkEngineOrder()
+{
+    SessionOptions options;
+    options.room.insert(QStringLiteral("engineType"), 1);
+    m_session.configure(options);
+    QSignalSpy state(RtcEngineManager::instance()->listener(),
+                     &RtcEventListener::sigChannelStateChange);
+    m_session.start();
+    QVERIFY(SessionFixture::waitClassShown());
+    // The window waits for the connected state, which follows enterClassRoom.
+    QCOMPARE(state.last().at(1).value<rtc::ConnectionState>(), rtc::ConnectionStateConnected);
+    QCOMPARE(rtcCalls().mid(0, 3),
+             (QStringList { "joinChannel", "enterClassRoom", "onChannelConnected" }));
+    QCOMPARE(argsOf(QStringLiteral("enterClassRoom")).value(0).toString(), QStringLiteral("10001"));
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RandomSelectManager"),
+                                       QStringLiteral("syncInfo")));
+}
+
+void TstSessionFlow::repeatedEntrySignalsAreIgnored()
+{
+    m_session.configure(SessionOptions());
+    m_session.start();
+    QVERIFY(SessionFixture::waitClassShown());
+    RoomcoreTesting::clearJournal();
+    emit StudentMemberManager::instance()->initDeviceStatus();
+    RoomcoreTesting::emitChannelState(QStringLiteral("10001"), rtc::ConnectionStateConnected);
+    QTest::qWait(20);
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineBase"),
+                                        QStringLiteral("enterClassRoom")));
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineBase"),
+                                        QStringLiteral("onChannelConnected")));
+}
+
+void TstSessionFlow::deviceCheckRuns_data()
+{
+    QTest::addColumn<int>("devices");
+    QTest::addColumn<bool>("devicesPassed");
+    QTest::addColumn<bool>("inClass");
+    QTest::addColumn<QString>("channel");
+    QTest::newRow("class, devices never checked") << 0 << false << true << "10001";
+    QTest::newRow("check always, devices passed") << 2 << true << false << "s-2001";
+    QTest::newRow("check when needed, a device changed") << 1 << false << false << "s-2001";
+}
+
+void TstSessionFlow::deviceCheckRuns()
+{
+    QFETCH(int, devices);
+    QFETCH(bool, devicesPassed);
+    QFETCH(bool, inClass);
+    QFETCH(QString, channel);
+    if (!devicesPassed)
+        LocalSetting::instance()->setLastCamera(QStringLiteral("Camera gone since"));
+    SessionOptions options;
+    options.devices = devices;
+    m_session.configure(options);
+    QSignalSpy checkShown(ClassroomManager::instance(),
+                          &ClassroomManager::sigShowCheckDeviceDialog);
+    m_session.start();
+
+    QVERIFY(QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }));
+    auto *dialog = SessionFixture::topLevel<CheckDeviceStepDialog>();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->isInClass(), inClass);
+    QVERIFY(RoomStatusManager::instance()->isCheckingDevice());
+    QVERIFY(!SessionFixture::window()->isVisible());
+    QCOMPARE(argsOf(QStringLiteral("joinChannel")).value(0).toString(), channel);
+    QCOMPARE(checkShown.size(), inClass ? 1 : 0);
+
+    dialog->findChild<QPushButton *>(QStringLiteral("btn_join"))->click();
+    QVERIFY(SessionFixture::waitClassShown());
+    QVERIFY(!RoomStatusManager::instance()->isCheckingDevice());
+    if (inClass) {
+        QCOMPARE(checkShown.size(), 2);
+        QCOMPARE(checkShown.last().first().toBool(), false);
+    }
+    QVERIFY(m_session.exits.isEmpty());
+}
+
+void TstSessionFlow::checkOnlyRunWithSameDevicesExits()
+{
+    SessionOptions options;
+    options.devices = 1;
+    m_session.configure(options);
+    m_session.start();
+    QVERIFY(QTest::qWaitFor([&] { return !m_session.exits.isEmpty(); }));
+    QCOMPARE(m_session.exits, QVector<int> { 0 });
+    QVERIFY(!SessionFixture::window());
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineBase"),
+                                        QStringLiteral("joinChannel")));
+}
+
+void TstSessionFlow::previewLeadTime_data()
+{
+    QTest::addColumn<qint64>("msToNextClass");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("next class in 30 min exactly") << qint64(1800000) << false;
+    QTest::newRow("30 min and 1 ms") << qint64(1800001) << true;
+    QTest::newRow("class under way") << qint64(-60000) << false;
+}
+
+void TstSessionFlow::previewLeadTime()
+{
+    QFETCH(qint64, msToNextClass);
+    QFETCH(bool, allowed);
+    const qint64 now = 1700000000000;
+    RoomcoreTesting::setServerTime(now);
+    SessionOptions options;
+    options.preview = true;
+    options.nextLiveTimeMs = now + msToNextClass;
+    m_session.configure(options);
+    QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
+    m_session.start();
+    if (allowed) {
+        QVERIFY(SessionFixture::waitClassShown());
+        QCOMPARE(argsOf(QStringLiteral("joinChannel")).value(0).toString(),
+                 QStringLiteral("preview-10001"));
+        QCOMPARE(tips.size(), 0);
+        return;
+    }
+    QVERIFY(tips.size() == 1 || tips.wait(2000));
+    QCOMPARE(tips.first().first().toString(),
+             QStringLiteral("can not preview when you have class now"));
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineBase"),
+                                        QStringLiteral("joinChannel")));
+    // The notice's leaving signal leaves the class.
+    QVERIFY(
+        RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineBase"), QStringLiteral("setLeaving")));
+}
+
+void TstSessionFlow::roomErrorEndsTheRun()
+{
+    RoomcoreTesting::setLocalRoomFile(QStringLiteral("/nonexistent/room.json"));
+    QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
+    ClassroomManager::instance()->start();
+    ConfigManager::instance()->init();
+    QVERIFY(tips.wait(2000));
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(m_session.exits, QVector<int> { 0 });
+}
+
+void TstSessionFlow::startFailures_data()
+{
+    QTest::addColumn<bool>("roomAnswers");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<bool>("exits");
+    QTest::newRow("no room information in time") << false << "network timeout" << true;
+    QTest::newRow("channel refused") << true << "network exception" << false;
+}
+
+void TstSessionFlow::startFailures()
+{
+    QFETCH(bool, roomAnswers);
+    QFETCH(QString, tip);
+    QFETCH(bool, exits);
+    SessionTestHooks::setRoomInfoTimeoutMs(20);
+    const qint64 now = 1700000000000;
+    RoomcoreTesting::setServerTime(now);
+    SessionOptions options;
+    options.preview = true; // a preview without a channel name cannot be joined
+    options.nextLiveTimeMs = now + 3600000;
+    options.room.insert(QStringLiteral("previewChannel"), QString());
+    m_session.configure(options);
+    QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
+    if (roomAnswers)
+        ConfigManager::instance()->init();
+    ClassroomManager::instance()->start();
+    QVERIFY(tips.size() == 1 || tips.wait(2000));
+    QTest::qWait(50);
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips.first().first().toString(), tip);
+    QCOMPARE(m_session.exits, exits ? QVector<int> { 0 } : QVector<int> {});
+    QCOMPARE(ClassroomManager::instance()->isLeaving(), !exits);
+}
+
+void TstSessionFlow::replay_data()
+{
+    QTest::addColumn<bool>("interactive");
+    QTest::addColumn<bool>("engineStarts");
+    QTest::newRow("recorded parts") << false << true;
+    QTest::newRow("through the engine") << true << true;
+    QTest::newRow("engine does not start") << true << false;
+}
+
+void TstSessionFlow::replay()
+{
+    QFETCH(bool, interactive);
+    QFETCH(bool, engineStarts);
+    RoomcoreTesting::setRtcInitFails(!engineStarts);
+    SessionOptions options;
+    options.room.insert(QStringLiteral("playback"),
+                        QJsonObject { { QStringLiteral("interactive"), interactive },
+                                      { QStringLiteral("parts"),
+                                        QJsonObject { { QStringLiteral("0"),
+                                                        QStringLiteral("https://v/0.mp4") } } } });
+    m_session.configure(options);
+    QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            if (auto *playback = qobject_cast<PlayBackDialog *>(modal))
+                shown = QStringLiteral("playback %1").arg(playback->currentIndex());
+            else if (qobject_cast<ReplayWidget *>(modal))
+                shown = QStringLiteral("replay");
+            modal->close();
+        }
+    });
+    closer.start(10);
+    m_session.start();
+    QVERIFY(QTest::qWaitFor([&] { return !shown.isEmpty() || !m_session.exits.isEmpty(); }));
+    if (!engineStarts) {
+        QCOMPARE(tips.size(), 1);
+        QCOMPARE(tips.first().first().toString(), QStringLiteral("network exception"));
+        QCOMPARE(m_session.exits, QVector<int> { 0 });
+        return;
+    }
+    QCOMPARE(shown, interactive ? QStringLiteral("replay") : QStringLiteral("playback 0"));
+    QVERIFY(EventTracting::eventNames().contains(QStringLiteral("Viewplayback")));
+    QVERIFY(!SessionFixture::window());
+    QCOMPARE(tips.size(), 0);
+}
+
+QTEST_MAIN(TstSessionFlow)
+#include "tst_sessionflow.moc"
