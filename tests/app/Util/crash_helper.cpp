@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstdint>
 #include <memory>
 #include <sys/resource.h>
 
@@ -15,8 +16,9 @@
 // the same fault as the product.
 __attribute__((no_sanitize("address", "undefined"), noinline)) static void writeToNowhere()
 {
-    volatile int *nowhere = nullptr;
-    *nowhere = 1;
+    // The address is read at run time, so the compiler cannot prove the fault and drop it.
+    static volatile std::uintptr_t nowhere = 0;
+    *reinterpret_cast<volatile int *>(nowhere) = 1;
 }
 
 int main(int argc, char *argv[])

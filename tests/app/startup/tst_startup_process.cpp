@@ -122,8 +122,16 @@ void TestStartupProcess::deviceCheckGoesOnDespiteErrors()
     QProcess process;
     QVERIFY(startAndWaitForLock(process, { "--devices", "1", "--role", "1", "--opengl", "soft" },
                                 QStringLiteral("TarvinClassTeacher")));
-    const QString err = QString::fromUtf8(process.readAllStandardError());
+    // The parser wrote before the lock was taken, but the pipe may not be read yet.
+    QString err;
+    QTest::qWaitFor(
+        [&] {
+            err += QString::fromUtf8(process.readAllStandardError());
+            return err.contains(QStringLiteral("need option: --cookies\nusage: "));
+        },
+        10000);
     QVERIFY2(err.contains(QStringLiteral("need option: --cookies\nusage: ")), qPrintable(err));
+    QCOMPARE(process.state(), QProcess::Running);
     stop(process);
 }
 

@@ -4,6 +4,7 @@
 #include "crashrpt/crashrpt.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +38,9 @@ int onCrash(CrCrashCallbackInfo *info)
 // build sees the same fault as the product.
 __attribute__((no_sanitize("address", "undefined"), noinline)) void writeToNowhere()
 {
-    volatile int *nowhere = nullptr;
-    *nowhere = 1;
+    // The address is read at run time, so the compiler cannot prove the fault and drop it.
+    static volatile std::uintptr_t nowhere = 0;
+    *reinterpret_cast<volatile int *>(nowhere) = 1;
 }
 
 } // namespace
