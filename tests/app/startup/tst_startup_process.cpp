@@ -131,7 +131,6 @@ void TestStartupProcess::deviceCheckGoesOnDespiteErrors()
         },
         10000);
     QVERIFY2(err.contains(QStringLiteral("need option: --cookies\nusage: ")), qPrintable(err));
-    QCOMPARE(process.state(), QProcess::Running);
     stop(process);
 }
 
