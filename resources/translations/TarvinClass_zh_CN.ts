@@ -2,10 +2,219 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CheckDeviceStepDialog</name>
+    <message>
+        <source>Device check</source>
+        <translation>设备检测</translation>
+    </message>
+    <message>
+        <source>join class</source>
+        <translation>进入课堂</translation>
+    </message>
+</context>
+<context>
+    <name>ClassRoomWidget</name>
+    <message>
+        <source>teacher</source>
+        <translation>老师</translation>
+    </message>
+    <message>
+        <source>student</source>
+        <translation>学生</translation>
+    </message>
+    <message>
+        <source>reconnecting...</source>
+        <translation>重新连接中...</translation>
+    </message>
+    <message>
+        <source>disconnected from the classroom</source>
+        <translation>已断开与教室的连接</translation>
+    </message>
+    <message>
+        <source>leave the classroom</source>
+        <translation>离开教室</translation>
+    </message>
+</context>
+<context>
     <name>ClassroomManager</name>
     <message>
         <source>network timeout</source>
         <translation>网络超时</translation>
+    </message>
+    <message>
+        <source>lower device detected,if the video playback is needed, please install DirectX</source>
+        <translation>检测到设备配置较低，如需播放视频，请安装 DirectX</translation>
+    </message>
+    <message>
+        <source>install</source>
+        <translation>安装</translation>
+    </message>
+    <message>
+        <source>network exception</source>
+        <translation>网络异常</translation>
+    </message>
+    <message>
+        <source>can not preview when you have class now</source>
+        <translation>即将上课，无法预览</translation>
+    </message>
+    <message>
+        <source>you are no longer the teacher of this class</source>
+        <translation>您已不再是本节课的老师</translation>
+    </message>
+    <message>
+        <source>recording starts</source>
+        <translation>开始录制</translation>
+    </message>
+    <message>
+        <source>microphone device is abnormal</source>
+        <translation>麦克风设备异常</translation>
+    </message>
+    <message>
+        <source>no entry</source>
+        <translation>无权进入</translation>
+    </message>
+    <message>
+        <source>Authentication failed</source>
+        <translation>身份验证失败</translation>
+    </message>
+    <message>
+        <source>service exception</source>
+        <translation>服务异常</translation>
+    </message>
+    <message>
+        <source>account logged in elsewhere</source>
+        <translation>账号已在别处登录</translation>
+    </message>
+    <message>
+        <source>disconnected from the classroom</source>
+        <translation>已断开与教室的连接</translation>
+    </message>
+</context>
+<context>
+    <name>ClassroomRecordTipToast</name>
+    <message>
+        <source>After class time starts, it will automatically record and replay for you. If you need to start class in advance, you can click on the upper right corner</source>
+        <translation>到上课时间后将自动为您录制回放；如需提前上课，可点击右上角</translation>
+    </message>
+    <message>
+        <source>Manual recording</source>
+        <translation>手动录制</translation>
+    </message>
+    <message>
+        <source>Classes will start in 15 seconds, please be prepared!</source>
+        <translation>15 秒后开始上课，请做好准备！</translation>
+    </message>
+    <message>
+        <source>got it!</source>
+        <translation>知道了！</translation>
+    </message>
+</context>
+<context>
+    <name>ConfirmDialog</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExitAppConfirmDialog</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要下课吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FocusModeDialog</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不再提醒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>普通模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>专注模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkButton</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mark text</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>tutor</source>
+        <translation>辅导</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>self</source>
+        <translation>自己</translation>
+    </message>
+</context>
+<context>
+    <name>PlayBackDialog</name>
+    <message>
+        <source>no recorded video</source>
+        <translation>没有录制的视频</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayWidget</name>
+    <message>
+        <source>Replay of class %1</source>
+        <translation>课程 %1 的回放</translation>
+    </message>
+</context>
+<context>
+    <name>ShapeText</name>
+    <message>
+        <source>Microsoft Yahei</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SplashWindow</name>
+    <message>
+        <source>loading...</source>
+        <translation>加载中...</translation>
     </message>
 </context>
 </TS>
