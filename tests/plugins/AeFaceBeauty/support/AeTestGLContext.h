@@ -2,6 +2,7 @@
 // engine's GL tests and benchmarks.  Needs an X display (the tests run under Xvfb).
 #pragma once
 
+#include <memory>
 #include <string>
 
 class AeTestGLContext
