@@ -1,34 +1,10 @@
-#include "app/cmdline/clientoptions.h"
 #include "app/cmdline/cmdline.h"
+#include "app/clientcommandline.h"
 
 #include <QStringList>
 #include <QTest>
 
-#include <memory>
-
 namespace {
-
-// Parses a command line (program name added in front) with the client's options.
-struct Parsed
-{
-    std::unique_ptr<cmdline::parser> parser = std::make_unique<cmdline::parser>();
-    bool ok = false;
-};
-
-Parsed parseClient(const QStringList &args)
-{
-    Parsed p;
-    declareClientOptions(*p.parser);
-    p.parser->add("help", '?', "print this message");
-    std::vector<std::string> storage { "TarvinClass" };
-    for (const QString &a : args)
-        storage.push_back(a.toStdString());
-    std::vector<const char *> argv;
-    for (const std::string &s : storage)
-        argv.push_back(s.c_str());
-    p.ok = p.parser->parse(int(argv.size()), argv.data());
-    return p;
-}
 
 QStringList toList(const std::vector<std::string> &v)
 {
@@ -92,7 +68,7 @@ void TestCmdline::parseErrors()
 {
     QFETCH(QStringList, args);
     QFETCH(QStringList, errors);
-    Parsed p = parseClient(args);
+    ParsedCommandLine p = parseClientCommandLine(args);
     QCOMPARE(toList(p.parser->errors()), errors);
     QCOMPARE(p.ok, errors.isEmpty());
     QCOMPARE(QString::fromStdString(p.parser->error()), errors.value(0));
@@ -142,7 +118,7 @@ void TestCmdline::values()
     QFETCH(QStringList, args);
     QFETCH(QString, option);
     QFETCH(QString, expected);
-    Parsed p = parseClient(args);
+    ParsedCommandLine p = parseClientCommandLine(args);
     const std::string name = option.toStdString();
     QString actual;
     if (name == "port" || name == "role")
@@ -186,7 +162,7 @@ void TestCmdline::numberReader()
 
 void TestCmdline::usageText()
 {
-    Parsed p = parseClient({ "-c", "x" });
+    ParsedCommandLine p = parseClientCommandLine({ "-c", "x" });
     const QString expected
         = QStringLiteral("usage: TarvinClass --cookies=string [options] ... \n"
                          "options:\n"
@@ -246,7 +222,7 @@ void TestCmdline::ambiguousShortNameStopsParsing()
 
 void TestCmdline::strayWordsAreCollected()
 {
-    Parsed p = parseClient({ "abc", "-c", "x", "def" });
+    ParsedCommandLine p = parseClientCommandLine({ "abc", "-c", "x", "def" });
     QVERIFY(p.ok);
     QCOMPARE(toList(p.parser->rest()), (QStringList { "abc", "def" }));
     QVERIFY(p.parser->exist("cookies"));

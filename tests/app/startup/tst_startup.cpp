@@ -1,5 +1,4 @@
-#include "app/cmdline/clientoptions.h"
-#include "app/cmdline/cmdline.h"
+#include "app/clientcommandline.h"
 #include "app/startup/startup.h"
 
 #include "roomcore/datacenter.h"
@@ -17,16 +16,7 @@ namespace {
 
 std::unique_ptr<cmdline::parser> parsed(const QStringList &args)
 {
-    auto parser = std::make_unique<cmdline::parser>();
-    declareClientOptions(*parser);
-    std::vector<std::string> storage { "TarvinClass" };
-    for (const QString &a : args)
-        storage.push_back(a.toStdString());
-    std::vector<const char *> argv;
-    for (const std::string &s : storage)
-        argv.push_back(s.c_str());
-    parser->parse(int(argv.size()), argv.data());
-    return parser;
+    return parseClientCommandLine(args).parser;
 }
 
 } // namespace
