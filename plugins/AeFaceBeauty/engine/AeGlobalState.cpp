@@ -2,7 +2,7 @@
 
 #include "engine/AeClock.h"
 #include "engine/AeMutexLock.h"
-#include "engine/AeSpectrum.h"
+#include "engine/AeFrequencyBands.h"
 #include "engine/FrameBufferPool.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Timeline-wide input: play clock, touch queue, touch strength and the spectrum store.
 #include "engine/AeGlobalState.h"
-#include "engine/AeSpectrum.h"
+#include "engine/AeFrequencyBands.h"
 
 #include <gtest/gtest.h>
 

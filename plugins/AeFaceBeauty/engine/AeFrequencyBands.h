@@ -1,3 +1,4 @@
+// AeSpectrum: the frequency-band store of the global state.
 // Store of the audio spectrum that custom shader effects read: 1024 frames of 512 bins
 // (1024-sample frames at 44100 Hz) kept as a ring of byte levels and float magnitudes.
 // Nothing in the engine feeds it yet, so readers see silence.

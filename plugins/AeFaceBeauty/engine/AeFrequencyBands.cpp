@@ -1,4 +1,4 @@
-#include "engine/AeSpectrum.h"
+#include "engine/AeFrequencyBands.h"
 
 #include "engine/AeMutexLock.h"
 
