@@ -1,7 +1,6 @@
-// AeSpectrum: the frequency-band store of the global state.
-// Store of the audio spectrum that custom shader effects read: 1024 frames of 512 bins
-// (1024-sample frames at 44100 Hz) kept as a ring of byte levels and float magnitudes.
-// Nothing in the engine feeds it yet, so readers see silence.
+// AeSpectrum, the global state's store of the audio spectrum that custom shader effects read: 1024
+// frames of 512 bins (1024-sample frames at 44100 Hz) kept as a ring of byte levels and float
+// magnitudes. Nothing in the engine feeds it yet, so readers see silence.
 #pragma once
 
 #include "engine/AeMutex.h"
