@@ -4,6 +4,7 @@
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,14 +20,22 @@ CheckDeviceStepDialog::CheckDeviceStepDialog(QWidget *parent, bool inClass)
     join->setObjectName(QStringLiteral("btn_join"));
     layout->addWidget(join);
     connect(join, &QPushButton::clicked, this, [this]() {
+        m_joined = true;
         finishCheck();
         emit sigClickJoin();
     });
-    // Closing by any means (close button, Escape, close()) ends in reject.
+    // Closing by any means (close button, Escape, close()) ends in reject; closed without
+    // joining, the wizard ends the program.
     connect(this, &QDialog::rejected, this, [this]() {
         finishCheck();
         emit sigClose();
+        if (!m_joined)
+            QCoreApplication::quit();
     });
+    // On the way into the class the wizard may be the last window for a moment (the
+    // classroom shows once the channel connects); closing it then must not end the program.
+    if (m_inClass)
+        QApplication::setQuitOnLastWindowClosed(false);
 }
 
 CheckDeviceStepDialog::~CheckDeviceStepDialog()

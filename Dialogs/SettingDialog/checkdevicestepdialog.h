@@ -3,7 +3,8 @@
 #include <QDialog>
 
 // Stands in for the device-check wizard until its own issue: one button to join the class.
-// While it is open the room knows a device check runs.
+// While it is open the room knows a device check runs; closed without joining, it ends
+// the program.
 class CheckDeviceStepDialog : public QDialog
 {
     Q_OBJECT
@@ -24,5 +25,6 @@ private:
     void finishCheck();
 
     bool m_inClass = false;
+    bool m_joined = false;
     bool m_finished = false;
 };

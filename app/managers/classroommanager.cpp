@@ -129,6 +129,7 @@ void ClassroomManager::start()
 
 void ClassroomManager::onRoomInfoTimeout()
 {
+    m_roomInfoTimedOut = true;
     LOG(ERROR) << "network timeout for 10s!!!";
     raiseError(tr("network timeout"));
     m_process->exit(0);
@@ -182,8 +183,19 @@ void ClassroomManager::finishSplash()
     m_splash = nullptr;
 }
 
+// Room information that comes after the wait has ended (while the timeout notice is
+// open) starts no class: the run is already ending.
+bool ClassroomManager::isRoomInfoTooLate() const
+{
+    if (m_roomInfoTimedOut)
+        LOG(WARNING) << "room information after the timeout, ignored";
+    return m_roomInfoTimedOut;
+}
+
 void ClassroomManager::onRoomInfoReady()
 {
+    if (isRoomInfoTooLate())
+        return;
     m_roomInfoTimer.stop();
     Stavelog::instance()->setCommonParam("userid",
                                          UserManager::instance()->userId().toUtf8().constData());
@@ -529,6 +541,8 @@ void ClassroomManager::hideRecordTip()
 
 void ClassroomManager::onPlayback()
 {
+    if (isRoomInfoTooLate())
+        return;
     Stavelog::instance()->setCommonParam("userid",
                                          UserManager::instance()->userId().toUtf8().constData());
     EventTracting::sendClientcommonEvent(QStringLiteral("Viewplayback"), QString());
@@ -540,8 +554,12 @@ void ClassroomManager::onPlayback()
     }
 }
 
+// The controlling program hears of it once per process, however often the player reports.
 void ClassroomManager::notifyReplayReached()
 {
+    if (m_replayReachedSent)
+        return;
+    m_replayReachedSent = true;
     sendToMaster(QStringLiteral("replayReached"), { { QStringLiteral("liveId"), liveId() } });
 }
 
@@ -635,4 +653,6 @@ void ClassroomManager::resetSession()
     m_deviceCheckNeeded = false;
     m_leaving = false;
     m_errorRaised = false;
+    m_roomInfoTimedOut = false;
+    m_replayReachedSent = false;
 }

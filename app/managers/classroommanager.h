@@ -81,6 +81,7 @@ private:
     void onRoomInfoError(const QString &text);
     void onRoomInfoReady();
     void onPlayback();
+    bool isRoomInfoTooLate() const;
     void onShowErrorTip(const QString &tip);
     void raiseError(const QString &tip);
     bool initRtcEngine();
@@ -135,4 +136,6 @@ private:
     bool m_deviceCheckNeeded = false;
     bool m_leaving = false;
     bool m_errorRaised = false;
+    bool m_roomInfoTimedOut = false;
+    bool m_replayReachedSent = false;
 };

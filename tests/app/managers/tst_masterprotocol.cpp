@@ -168,8 +168,11 @@ void TstMasterProtocol::replayReached()
     m_session.configure(options);
     ClassroomManager::instance()->start();
     QVERIFY(master.waitConnected());
+    // The player may report again as playback goes on; the controlling program hears it once.
+    ClassroomManager::instance()->notifyReplayReached();
     ClassroomManager::instance()->notifyReplayReached();
     QVERIFY(master.waitReceived(1));
+    QTest::qWait(50);
     QCOMPARE(master.received(),
              QStringList { R"({"data":{"liveId":10001},"event":"replayReached"})" });
 }

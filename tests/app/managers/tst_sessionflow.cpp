@@ -53,10 +53,13 @@ private slots:
     void repeatedEntrySignalsAreIgnored();
     void deviceCheckRuns_data();
     void deviceCheckRuns();
+    void deviceCheckInsideTheEventLoop_data();
+    void deviceCheckInsideTheEventLoop();
     void checkOnlyRunWithSameDevicesExits();
     void previewLeadTime_data();
     void previewLeadTime();
     void roomErrorEndsTheRun();
+    void lateRoomInformationStartsNoClass();
     void startFailures_data();
     void startFailures();
     void replay_data();
@@ -170,6 +173,53 @@ void TstSessionFlow::deviceCheckRuns()
     QVERIFY(m_session.exits.isEmpty());
 }
 
+void TstSessionFlow::deviceCheckInsideTheEventLoop_data()
+{
+    QTest::addColumn<bool>("join");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("joined: the classroom follows") << true << 7;
+    QTest::newRow("closed without joining: the program ends") << false << 0;
+}
+
+// The parent company's engine shows the classroom only once the channel connects, so for
+// a moment after the wizard closes no window is open.  Inside the application's own event
+// loop closing the last window ends the program, which must not happen on the way in.
+void TstSessionFlow::deviceCheckInsideTheEventLoop()
+{
+    QFETCH(bool, join);
+    QFETCH(int, exitCode);
+    LocalSetting::instance()->setLastCamera(QStringLiteral("Camera gone since"));
+    RoomcoreTesting::setRtcStateDelayMs(50);
+    SessionOptions options;
+    options.room.insert(QStringLiteral("engineType"), 1);
+    m_session.configure(options);
+    m_session.start();
+
+    bool answered = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = SessionFixture::topLevel<CheckDeviceStepDialog>();
+        if (!answered && dialog && dialog->isVisible()) {
+            answered = true;
+            if (join)
+                dialog->findChild<QPushButton *>(QStringLiteral("btn_join"))->click();
+            else
+                dialog->close();
+        }
+        ClassRoomWidget *room = SessionFixture::window();
+        if (room && room->isVisible())
+            QCoreApplication::exit(7);
+    });
+    driver.start(5);
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(9); });
+    safety.start(5000);
+
+    QCOMPARE(QApplication::exec(), exitCode);
+    QVERIFY(answered);
+}
+
 void TstSessionFlow::checkOnlyRunWithSameDevicesExits()
 {
     SessionOptions options;
@@ -230,6 +280,28 @@ void TstSessionFlow::roomErrorEndsTheRun()
     QVERIFY(tips.wait(2000));
     QCOMPARE(tips.size(), 1);
     QCOMPARE(m_session.exits, QVector<int> { 0 });
+}
+
+void TstSessionFlow::lateRoomInformationStartsNoClass()
+{
+    SessionTestHooks::setRoomInfoTimeoutMs(20);
+    SessionTestHooks::setDismissNoticeAfterMs(300);
+    m_session.configure(SessionOptions());
+    QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
+    ClassroomManager::instance()->start();
+    // The room answers while the timeout notice is still open.
+    QTimer::singleShot(100, [] { ConfigManager::instance()->init(); });
+    QVERIFY(QTest::qWaitFor([&] { return !m_session.exits.isEmpty(); }, 3000));
+    QTest::qWait(100);
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips.first().first().toString(), QStringLiteral("network timeout"));
+    QCOMPARE(m_session.exits, QVector<int> { 0 });
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("ConfigManager"), QStringLiteral("init")));
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineManager"),
+                                        QStringLiteral("initEngine")));
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineBase"),
+                                        QStringLiteral("joinChannel")));
+    QVERIFY(!EventTracting::eventNames().contains(QStringLiteral("LiveEnter")));
 }
 
 void TstSessionFlow::startFailures_data()
