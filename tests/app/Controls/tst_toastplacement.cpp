@@ -2,6 +2,7 @@
 #include "app/Controls/qtoast.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Controls/ttoast.h"
+#include "app/Util/windowsmanager.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -45,6 +46,7 @@ private slots:
     void compactToastAtOffset();
     void toastOverWidgetAtScaledOffset();
     void hiddenReferenceCentresOnScreen();
+    void whileSharingToastIsLiftedByItsHeight();
     void withoutClassroomToastStaysPut();
     void plainWindowFlags();
     void pillToastBelowTopAndHidesItself();
@@ -145,6 +147,39 @@ void TstToastPlacement::hiddenReferenceCentresOnScreen()
     delete toast;
 }
 
+void TstToastPlacement::whileSharingToastIsLiftedByItsHeight()
+{
+    // Sharing hides the classroom window: the toast goes to the middle of the screen and
+    // then one toast height higher.
+    WindowsManager::instance()->onShareScreen();
+    QVERIFY(WindowsManager::instance()->screenLayer());
+    QVERIFY(!m_classRoom->isVisible());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+
+    QPointer<TToast> toast = showToast(QStringLiteral("Shared"));
+    QCOMPARE(toast->x(), screen.left() + (screen.width() - toast->width()) / 2);
+    QCOMPARE(toast->y(), screen.top() + (screen.height() - toast->height()) / 2 - toast->height());
+    delete toast;
+
+    showQToast(QStringLiteral("Shared pill"));
+    QPointer<QToast> pill = findPillToast(QStringLiteral("Shared pill"));
+    QVERIFY(pill);
+    QCOMPARE(pill->y(), screen.top() + (screen.height() - pill->height()) / 2 - pill->height());
+    delete pill;
+
+    // A visible reference is not lifted, overlay or not.
+    QWidget other;
+    other.setGeometry(300, 300, 400, 200);
+    other.show();
+    toast = showToast(QStringLiteral("Over a visible widget"), &other);
+    QCOMPARE(toast->y(), 300 + (200 - toast->height()) / 2);
+    delete toast;
+
+    WindowsManager::instance()->onStopShareScreen();
+    QVERIFY(!WindowsManager::instance()->screenLayer());
+    QVERIFY(m_classRoom->isVisible());
+}
+
 void TstToastPlacement::withoutClassroomToastStaysPut()
 {
     delete m_classRoom;
@@ -161,6 +196,13 @@ void TstToastPlacement::plainWindowFlags()
 {
     QPointer<TToast> plain = showToast(QStringLiteral("Plain"), nullptr, true);
     QCOMPARE(int(plain->windowFlags()), 0x40901);
+    QVERIFY(plain->isVisible());
+    // Changing the flags keeps the place over the board.
+    const QRect board = globalRect(m_board);
+    QCOMPARE(
+        plain->pos(),
+        board.topLeft()
+            + QPoint((board.width() - plain->width()) / 2, (board.height() - plain->height()) / 2));
     QPointer<TToast> tool = showToast(QStringLiteral("Tool"));
     QVERIFY(tool->windowFlags().testFlag(Qt::Tool));
     delete plain;

@@ -4,7 +4,9 @@
 #include "roomcore/roomcoretesting.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <QWidget>
 
 namespace {
@@ -31,6 +33,7 @@ private slots:
     void shareScreenHidesClassWindows();
     void stopShareWithoutShareRestoresClassroom();
     void closeClassWindows();
+    void stopFromTheOverlaysOwnButton();
 
 private:
     QList<QWidget *> m_owned;
@@ -137,6 +140,26 @@ void TstWindowsManager::closeClassWindows()
     QVERIFY(player.isNull());
     // The classroom window is left to its owner.
     QVERIFY(classRoom->isVisible());
+}
+
+void TstWindowsManager::stopFromTheOverlaysOwnButton()
+{
+    QWidget *classRoom = makeWindow(QStringLiteral("ClassRoomWidget"), m_owned);
+    WindowsManager::instance()->onShareScreen();
+    QPointer<ScreenLayer> layer = WindowsManager::instance()->screenLayer();
+    QVERIFY(layer);
+    // The share bars live on the overlay; their stop button ends the share.
+    auto *stop = new QPushButton(QStringLiteral("Stop"), layer);
+    stop->setGeometry(0, 0, 60, 30);
+    stop->show();
+    connect(stop, &QPushButton::clicked, WindowsManager::instance(),
+            &WindowsManager::onStopShareScreen);
+    layer->resize(200, 100);
+    QVERIFY(QTest::qWaitForWindowExposed(layer));
+    QTest::mouseClick(layer->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    QVERIFY(!WindowsManager::instance()->screenLayer());
+    QVERIFY(classRoom->isVisible());
+    QTRY_VERIFY(layer.isNull());
 }
 
 QTEST_MAIN(TstWindowsManager)
