@@ -300,12 +300,13 @@ void CanvasScene::finishShape(const QString &, int role, int type, const QPointF
         return;
     current->endDraw(point, width);
     IShapeBase *shape = current;
-    if (type == static_cast<int>(ShapeType::Pen)) {
-        auto *layer = dynamic_cast<ShapeDrawingPen *>(current);
-        if (emitRecords && layer)
+    // A stroke is taken from its layer whatever type the end names: a layer that joined the
+    // item list would be deleted with the page's items.
+    if (auto *layer = dynamic_cast<ShapeDrawingPen *>(current)) {
+        if (emitRecords)
             emitPenPoint(layer, point, width, PointData::End);
-        shape = layer ? layer->takeStroke() : current;
-        if (layer && shape)
+        shape = layer->takeStroke();
+        if (shape)
             addItem(shape->graphicsItem());
     }
     current = nullptr;
@@ -341,11 +342,7 @@ bool CanvasScene::eraseAt(const QPointF &point)
         if (hit == IShapeBase::HitItem) {
             if (shape->isErasable()) {
                 reportErase(shape, true);
-                removeItem(item);
-                m_items.removeAt(i);
-                if (item == m_editingText)
-                    m_editingText = nullptr;
-                delete item;
+                removeShape(item);
             }
             return true;
         }

@@ -33,6 +33,17 @@ QVector<QPointF> definingPoints(IShapeBase *item)
     return {};
 }
 
+// An item on its way out reports nothing more: a text box that loses its focus as it is
+// removed would otherwise send itself again, or erase itself a second time.
+void silence(QGraphicsItem *item)
+{
+    if (IShapeBase *shape = IShapeBase::fromItem(item)) {
+        shape->setEraseHandler(nullptr);
+        shape->setChangeHandler(nullptr);
+        shape->setCommitHandler(nullptr);
+    }
+}
+
 } // namespace
 
 CanvasProtocolPtr CanvasScene::recordFromItem(IShapeBase *item) const
@@ -136,6 +147,7 @@ void CanvasScene::removeShape(QGraphicsItem *item)
 {
     if (item == m_editingText)
         m_editingText = nullptr;
+    silence(item);
     removeItem(item);
     m_items.removeOne(item);
     delete item;
@@ -154,6 +166,8 @@ void CanvasScene::eraseShape(const QString &, int id, bool notify, bool undoable
 void CanvasScene::clearBoard(bool notify)
 {
     m_editingText = nullptr;
+    for (QGraphicsItem *item : qAsConst(m_items))
+        silence(item);
     clearSelection();
     const QList<QGraphicsItem *> items = m_items;
     m_items.clear();

@@ -135,8 +135,13 @@ bool IShapeBase::dragAnchor(QGraphicsSceneMouseEvent *event)
 
 bool IShapeBase::releaseAnchor(QGraphicsSceneMouseEvent *event)
 {
-    if (event->scenePos() != m_pressPoint)
+    if (event->scenePos() != m_pressPoint) {
+        const std::weak_ptr<int> alive = aliveToken();
         notifyCommit(false);
+        // A student who lost the pen during the move: the scene erased this item.
+        if (alive.expired())
+            return true;
+    }
     if (m_pressedAnchor == NoAnchor)
         return false;
     m_pressedAnchor = NoAnchor;

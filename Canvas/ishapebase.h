@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class Anchor;
 class QGraphicsItem;
@@ -90,8 +91,12 @@ protected:
     void notifyChange();
     void notifyCommit(bool isNew);
 
+    // Expires when the item is deleted: a handler may have the scene delete the item before
+    // the call that reported returns.
+    std::weak_ptr<int> aliveToken() const { return m_alive; }
+
     // The anchor drag shared by every kind.  Each returns true when the anchor drag took
-    // the event, so the Qt base handler must not run.
+    // the event, or the item is gone, so the Qt base handler must not run.
     bool pressAnchor(QGraphicsSceneMouseEvent *event);
     bool dragAnchor(QGraphicsSceneMouseEvent *event);
     bool releaseAnchor(QGraphicsSceneMouseEvent *event);
@@ -113,4 +118,5 @@ private:
     EraseHandler m_eraseHandler;
     ChangeHandler m_changeHandler;
     CommitHandler m_commitHandler;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

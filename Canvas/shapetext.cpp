@@ -174,7 +174,7 @@ void ShapeText::focusOutEvent(QFocusEvent *event)
     setTextInteractionFlags(Qt::NoTextInteraction);
     // Either handler may delete this item (an erase, or a commit refused to a student
     // without the pen); the token tells whether it is still there.
-    const std::weak_ptr<int> alive = m_alive;
+    const std::weak_ptr<int> alive = aliveToken();
     if (toPlainText().isEmpty())
         requestErase(!m_isNew, false);
     else

@@ -4,8 +4,6 @@
 
 #include <QGraphicsTextItem>
 
-#include <memory>
-
 // A text box on the board: at most 999 characters, a fixed line height that follows its
 // font, plain-text paste.  It commits itself when it loses focus, or erases itself when
 // it was left empty.
@@ -55,5 +53,4 @@ private:
     bool m_hovered = false;
     bool m_touchedByTeacher = false;
     bool m_limiting = false;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -6,6 +6,8 @@
 #include "Canvas/shapepen.h"
 #include "Canvas/shapetext.h"
 
+#include "roomcore/studentboardmanager.h"
+
 #include <QSignalSpy>
 
 using namespace CanvasTest;
@@ -26,8 +28,10 @@ private slots:
     void pageUnitsFollowTheSceneWidth();
     void toolSwitchSetsEditability_data();
     void toolSwitchSetsEditability();
+    void remoteStrokeDrawsOnOtherLayer_data();
     void remoteStrokeDrawsOnOtherLayer();
     void deleteKeyErasesSelection();
+    void studentLosingThePenMidMove();
     void answerAreaTakesThePress();
 };
 
@@ -153,9 +157,18 @@ void TestCanvasScene::toolSwitchSetsEditability()
     QCOMPARE(bool(text->flags() & QGraphicsItem::ItemIsSelectable), movable);
 }
 
+void TestCanvasScene::remoteStrokeDrawsOnOtherLayer_data()
+{
+    QTest::addColumn<int>("endType");
+    QTest::newRow("ended as a stroke") << 2;
+    // A peer's end record naming another type still finishes the stroke it began.
+    QTest::newRow("ended as a line") << 3;
+}
+
 void TestCanvasScene::remoteStrokeDrawsOnOtherLayer()
 {
-    auto view = showCanvas(QStringLiteral("remote"), QSize(930, 523));
+    QFETCH(int, endType);
+    auto view = showCanvas(QStringLiteral("remote-%1").arg(endType), QSize(930, 523));
     QVERIFY(view);
     CanvasScene *scene = view->canvasScene();
     QSignalSpy points(view->canvasControl(), &ICanvasControl::onAddDrawPoint);
@@ -168,7 +181,8 @@ void TestCanvasScene::remoteStrokeDrawsOnOtherLayer()
     QVERIFY(scene->otherLayer()->isPainting());
     QVERIFY(!scene->ownLayer()->isPainting());
     scene->moveDrawPoint(QString(), 0, QPointF(248, 124), 4, false);
-    scene->endDrawPoint(QString(), 0, 2, QPointF(248, 124), 4, false);
+    scene->endDrawPoint(QString(), 0, endType, QPointF(248, 124), 4, false);
+    QVERIFY(!scene->otherLayer()->isPainting());
     QCOMPARE(points.count(), 0);
     QCOMPARE(shapes.count(), 0);
     QCOMPARE(scene->shapeItems().size(), 1);
@@ -178,6 +192,15 @@ void TestCanvasScene::remoteStrokeDrawsOnOtherLayer()
     QCOMPARE(stroke->role(), 0);
     QCOMPARE(stroke->points().first(), QPointF(93, 93)); // 124 page units at 930 wide
     QCOMPARE(stroke->pen().color(), QColor(Qt::blue));
+
+    // Clearing the page leaves the live layer in place for the next stroke.
+    scene->clearBoard(false);
+    QVERIFY(scene->shapeItems().isEmpty());
+    scene->beginDrawPoint(QString(), 0, 2, 407, QPointF(124, 248), 4, false);
+    scene->moveDrawPoint(QString(), 0, QPointF(248, 248), 4, false);
+    scene->endDrawPoint(QString(), 0, 2, QPointF(248, 248), 4, false);
+    QCOMPARE(scene->shapeItems().size(), 1);
+    QCOMPARE(IShapeBase::itemId(scene->shapeItems().first()), 407u);
 }
 
 void TestCanvasScene::deleteKeyErasesSelection()
@@ -197,6 +220,37 @@ void TestCanvasScene::deleteKeyErasesSelection()
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(static_cast<QGraphicsScene *>(scene), &del);
     QCOMPARE(erased.count(), 2);
+    QVERIFY(scene->shapeItems().isEmpty());
+}
+
+void TestCanvasScene::studentLosingThePenMidMove()
+{
+    UserManager::instance()->setRole(0);
+    auto view = showCanvas(QStringLiteral("student-move"), QSize(930, 523));
+    QVERIFY(view);
+    emit StudentBoardManager::instance()->onChangePenAuth(true, 7);
+    CanvasScene *scene = view->canvasScene();
+    view->setShapeType(0);
+    auto *text = static_cast<ShapeText *>(scene->createShape(7, 0, 7));
+    text->setText(QStringLiteral("moved"));
+    text->setPos(100, 100);
+    scene->adoptItem(0, text);
+    QSignalSpy added(view->canvasControl(), &ICanvasControl::onAddShape);
+    QSignalSpy erased(view->canvasControl(), &ICanvasControl::onEraseShape);
+
+    // The teacher takes the pen back while the student drags the box: the moved box is
+    // not sent, it leaves the student's page with an erase record.
+    const QPoint inside = view->mapFromScene(text->sceneBoundingRect().center());
+    press(view->viewport(), inside);
+    moveTo(view->viewport(), inside + QPoint(20, 10));
+    emit StudentBoardManager::instance()->onChangePenAuth(false, 7);
+    moveTo(view->viewport(), inside + QPoint(40, 20));
+    release(view->viewport(), inside + QPoint(40, 20));
+    UserManager::instance()->setRole(1);
+
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(erased.count(), 1);
+    QCOMPARE(erased.first().at(1).value<CanvasProtocolPtr>()->id, 7);
     QVERIFY(scene->shapeItems().isEmpty());
 }
 

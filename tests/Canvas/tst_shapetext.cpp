@@ -29,6 +29,8 @@ private slots:
     void lineHeightFollowsTheFont();
     void leavingTheBox_data();
     void leavingTheBox();
+    void removedWhileEditing_data();
+    void removedWhileEditing();
     void studentTextBoxIsReported();
 
 private:
@@ -181,6 +183,40 @@ void TestShapeText::leavingTheBox()
         QCOMPARE(record->text, reopen && !secondText.isEmpty() ? secondText : firstText);
         QVERIFY(record->rect.width() > 0);
     }
+}
+
+void TestShapeText::removedWhileEditing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("clearPage");
+    // What others erased or cleared is not sent back, and the box goes only once.
+    QTest::newRow("empty box erased by others") << "" << false;
+    QTest::newRow("written box erased by others") << "words" << false;
+    QTest::newRow("empty box on a page cleared by others") << "" << true;
+    QTest::newRow("written box on a page cleared by others") << "words" << true;
+}
+
+void TestShapeText::removedWhileEditing()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, clearPage);
+    ShapeText *text = openTextBox(QPoint(100, 100));
+    QVERIFY(text);
+    QVERIFY(text->hasFocus());
+    typeText(typed);
+    QSignalSpy adds(m_view->canvasControl(), &ICanvasControl::onAddShape);
+    QSignalSpy erases(m_view->canvasControl(), &ICanvasControl::onEraseShape);
+    QSignalSpy clears(m_view->canvasControl(), &ICanvasControl::onClearBoard);
+    ICanvasControl *control = m_view->canvasControl();
+    if (clearPage)
+        control->clearBoard(false);
+    else
+        control->eraseShape(QString(), text->id(), false, false);
+    QCOMPARE(adds.count(), 0);
+    QCOMPARE(erases.count(), 0);
+    QCOMPARE(clears.count(), 0);
+    QVERIFY(m_view->canvasScene()->shapeItems().isEmpty());
+    QCOMPARE(m_view->canvasScene()->focusItem(), nullptr);
 }
 
 void TestShapeText::studentTextBoxIsReported()
