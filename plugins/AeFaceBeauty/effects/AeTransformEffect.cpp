@@ -114,6 +114,8 @@ GLuint planeTexture(int32_t name)
     return name < 0 ? 0u : static_cast<GLuint>(name);
 }
 
+// A mirrored quad (negative half size) softens like an unmirrored one: a negative step
+// would clamp every pixel to 0 and hide the picture.
 float edgeStep(float halfSize)
 {
     const float magnitude = std::fabs(halfSize);
