@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QMetaObject>
 #include <QVariant>
 
 #include <quazip5/quazip.h>
@@ -181,7 +182,11 @@ void DumpLogCollection::zipAndUpload(bool requested)
     if (!zipped || entries == 0) {
         LOG(WARNING) << "log archive " << (zipped ? "is empty" : "failed") << ", nothing uploaded";
         removePath(zipPath);
-        UploadLogManager::instance()->uplaodLog(QString(), requested);
+        // Answered on the main thread, like the uploader's answer: the room's sync channel
+        // is not for the worker thread.
+        QMetaObject::invokeMethod(UploadLogManager::instance(), [requested] {
+            UploadLogManager::instance()->uplaodLog(QString(), requested);
+        });
         return;
     }
     Uploader::instance()->uploadZip(zipPath, true, [requested](const QString &result) {

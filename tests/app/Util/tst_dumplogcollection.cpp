@@ -4,21 +4,27 @@
 #include "roomcore/eventtracting.h"
 #include "roomcore/globalmiscthread.h"
 #include "roomcore/roomjournal.h"
+#include "roomcore/syncchannel.h"
+#include "roomcore/syncmessage.h"
 #include "roomcore/uploadlogmanager.h"
 #include "roomcore/usermanager.h"
 #include "utilcore/pathutil.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 #include <quazip5/quazip.h>
 #include <quazip5/quazipfile.h>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -72,6 +78,29 @@ QVector<RoomJournal::Entry> journal(const char *className, const char *operation
     return RoomJournal::instance()->entries(QLatin1String(className), QLatin1String(operation));
 }
 
+// What the room's sync channel sent, with the thread that sent it.
+struct SentFrames
+{
+    QMutex mutex;
+    QVector<QPair<QThread *, QByteArray>> frames;
+};
+
+class RecordingTransport : public ISyncTransport
+{
+public:
+    explicit RecordingTransport(std::shared_ptr<SentFrames> sent)
+        : m_sent(std::move(sent))
+    { }
+    void send(const QByteArray &frame) override
+    {
+        QMutexLocker lock(&m_sent->mutex);
+        m_sent->frames.append({ QThread::currentThread(), frame });
+    }
+
+private:
+    std::shared_ptr<SentFrames> m_sent;
+};
+
 } // namespace
 
 class TestDumpLogCollection : public QObject
@@ -79,6 +108,7 @@ class TestDumpLogCollection : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void recordValuesReadBackExactly_data();
     void recordValuesReadBackExactly();
     void crashedChildLeavesRecordReportedOnceThenDeleted();
@@ -90,6 +120,8 @@ private slots:
     void emptyArchiveIsNotUploaded();
     void recentLogsAreZippedUploadedAndReported();
     void uploadRequestFromTheRoomUploadsLogs();
+    void uploadAnswerIsSentFromTheMainThread_data();
+    void uploadAnswerIsSentFromTheMainThread();
     void removePathHandlesFilesFoldersAndNothing();
 
 private:
@@ -104,6 +136,12 @@ void TestDumpLogCollection::init()
     DumpLogCollection::instance()->setRecordFolder(m_dir.path());
     QFile::remove(DumpLogCollection::instance()->recordPath());
     PathUtil::deleteDirectory(PathUtil::getClassAppDataLogDir());
+}
+
+void TestDumpLogCollection::cleanup()
+{
+    GlobalMiscThread::instance()->waitForIdle();
+    SyncChannel::instance()->setTransport(nullptr);
 }
 
 void TestDumpLogCollection::recordValuesReadBackExactly_data()
@@ -295,6 +333,42 @@ void TestDumpLogCollection::uploadRequestFromTheRoomUploadsLogs()
     QVERIFY(!report.at(0).toString().isEmpty());
     QCOMPARE(report.at(1).toBool(), true);
     UploadLogManager::instance()->stopSync();
+}
+
+void TestDumpLogCollection::uploadAnswerIsSentFromTheMainThread_data()
+{
+    QTest::addColumn<bool>("withLogs");
+    QTest::newRow("empty archive, nothing uploaded") << false;
+    QTest::newRow("logs uploaded") << true;
+}
+
+void TestDumpLogCollection::uploadAnswerIsSentFromTheMainThread()
+{
+    QFETCH(bool, withLogs);
+    if (withLogs) {
+        writeFile(PathUtil::getClassAppDataLogDir() + QDate::currentDate().toString("yyyy_MM_dd")
+                      + "/INFO.log_",
+                  "log");
+    }
+    auto sent = std::make_shared<SentFrames>();
+    SyncChannel::instance()->setTransport(std::make_unique<RecordingTransport>(sent));
+    DumpLogCollection::instance()->uploadLogs(true); // zipped on the worker thread
+
+    const auto sentCount = [&] {
+        QMutexLocker lock(&sent->mutex);
+        return sent->frames.size();
+    };
+    QTRY_COMPARE(sentCount(), 1);
+    QMutexLocker lock(&sent->mutex);
+    SyncMessage message;
+    QString error;
+    QVERIFY2(SyncMessage::fromBytes(sent->frames.first().second, &message, &error),
+             qPrintable(error));
+    QCOMPARE(message.topic, QString("uploadlog"));
+    QCOMPARE(message.type, QString("result"));
+    QCOMPARE(message.body.value("succeeded").toBool(), withLogs);
+    QCOMPARE(message.body.value("requested").toBool(), true);
+    QVERIFY(sent->frames.first().first == QCoreApplication::instance()->thread());
 }
 
 void TestDumpLogCollection::removePathHandlesFilesFoldersAndNothing()
