@@ -2,6 +2,7 @@
 
 #include "usermanager.h"
 
+#include <QDebug>
 #include <QJsonObject>
 
 namespace {
@@ -61,6 +62,13 @@ void UploadLogManager::onSyncMessage(const SyncMessage &message)
         return;
     const QString userId = message.body.value(QStringLiteral("userId")).toString();
     if (message.type == QLatin1String(kRequest)) {
+        // Logs tell a lot about a member's machine: only the teacher of the class may ask.
+        const QString teacherId = UserManager::instance()->teacherId();
+        if (teacherId.isEmpty() || message.senderId != teacherId) {
+            qWarning().noquote() << "log request from" << message.senderId
+                                 << "ignored: only the teacher may ask";
+            return;
+        }
         if (userId.isEmpty() || userId == UserManager::instance()->userId())
             emit onNotifyUploadLog();
     } else if (message.type == QLatin1String(kResult)) {

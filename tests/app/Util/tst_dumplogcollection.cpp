@@ -3,6 +3,7 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/globalmiscthread.h"
+#include "roomcore/roomcoretesting.h"
 #include "roomcore/roomjournal.h"
 #include "roomcore/syncchannel.h"
 #include "roomcore/syncmessage.h"
@@ -326,13 +327,28 @@ void TestDumpLogCollection::uploadRequestFromTheRoomUploadsLogs()
                   + "/INFO.log_",
               "log");
     DumpLogCollection::instance(); // listens from its construction on
+    UserManager::instance()->setUserId(QStringLiteral("s-7"));
+    UserManager::instance()->setTeacherId(QStringLiteral("t-1"));
     UploadLogManager::instance()->syncInfo();
-    UploadLogManager::instance()->requestUploadLog(QString());
+
+    // Only the teacher may ask for a member's logs.
+    RoomcoreTesting::receiveFromMember(QStringLiteral("s-8"), QStringLiteral("uploadlog"),
+                                       QStringLiteral("request"),
+                                       { { QStringLiteral("userId"), QStringLiteral("s-7") } });
+    QTest::qWait(50);
+    GlobalMiscThread::instance()->waitForIdle();
+    QVERIFY(journal("UploadLogManager", "uplaodLog").isEmpty());
+
+    RoomcoreTesting::receiveFromMember(QStringLiteral("t-1"), QStringLiteral("uploadlog"),
+                                       QStringLiteral("request"),
+                                       { { QStringLiteral("userId"), QStringLiteral("s-7") } });
     QTRY_COMPARE(journal("UploadLogManager", "uplaodLog").size(), 1);
     const QVariantList report = journal("UploadLogManager", "uplaodLog").first().args;
     QVERIFY(!report.at(0).toString().isEmpty());
     QCOMPARE(report.at(1).toBool(), true);
     UploadLogManager::instance()->stopSync();
+    UserManager::instance()->setUserId(QString());
+    UserManager::instance()->setTeacherId(QString());
 }
 
 void TestDumpLogCollection::uploadAnswerIsSentFromTheMainThread_data()
