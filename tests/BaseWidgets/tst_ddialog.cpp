@@ -15,6 +15,15 @@ public:
     using DDialog::initShadowFrame;
 };
 
+// A 400x300 dialog on screen at (100, 100), ready for mouse events.
+bool showAt100(DDialog &dialog)
+{
+    dialog.resize(400, 300);
+    dialog.move(100, 100);
+    dialog.show();
+    return QTest::qWaitForWindowExposed(&dialog);
+}
+
 } // namespace
 
 class TstDDialog : public QObject
@@ -56,10 +65,7 @@ void TstDDialog::dragFollowsTitleStripOnly()
     QFETCH(bool, moves);
 
     DDialog dialog(nullptr, false);
-    dialog.resize(400, 300);
-    dialog.move(100, 100);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(showAt100(dialog));
     QWindow *window = dialog.windowHandle();
     const QPoint start = dialog.pos();
 
@@ -78,10 +84,7 @@ void TstDDialog::dragFollowsTitleStripOnly()
 void TstDDialog::dragFromTopLeftPixelDoesNotMove()
 {
     DDialog dialog(nullptr, false);
-    dialog.resize(400, 300);
-    dialog.move(100, 100);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(showAt100(dialog));
     QWindow *window = dialog.windowHandle();
 
     // The offset (0, 0) stands for "no drag", so a grab at the very corner is lost.
@@ -95,10 +98,7 @@ void TstDDialog::dragFromTopLeftPixelDoesNotMove()
 void TstDDialog::releaseEndsDrag()
 {
     DDialog dialog(nullptr, false);
-    dialog.resize(400, 300);
-    dialog.move(100, 100);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(showAt100(dialog));
     QWindow *window = dialog.windowHandle();
 
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
