@@ -51,7 +51,8 @@ public:
     // the application-data folder.  Empty when the key is set nowhere.
     static QString getTestConfig(const QString &key, const QString &configDir = QString());
 
-    // Where the embedded room's description is read from (tests point it elsewhere).
+    // Where the embedded room's description is read from (":/room/localroom.json" unless
+    // set).
     void setLocalRoomFile(const QString &path);
     QString localRoomFile() const { return m_localRoomFile; }
     static bool isLocalHost(const QString &host);

@@ -4,10 +4,13 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 namespace {
 
 struct Store
 {
+    std::atomic<bool> recording { false };
     QMutex mutex;
     QVector<EventTracting::Event> events;
 };
@@ -22,6 +25,8 @@ void keep(const EventTracting::Event &event)
 {
     qInfo().noquote() << "event" << event.name << event.value;
     Store &s = store();
+    if (!s.recording.load())
+        return;
     QMutexLocker lock(&s.mutex);
     s.events.append(event);
 }
@@ -47,6 +52,16 @@ void EventTracting::sendEvent(const QString &name, int deviceStatus, const QStri
     fields.insert(QStringLiteral("stageStatus"), stageStatus);
     fields.insert(QStringLiteral("rosterStatus"), rosterStatus);
     keep(Event { Kind::Member, name, text, fields });
+}
+
+void EventTracting::setRecording(bool on)
+{
+    store().recording.store(on);
+}
+
+bool EventTracting::isRecording()
+{
+    return store().recording.load();
 }
 
 QVector<EventTracting::Event> EventTracting::events()

@@ -7,7 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
-// Usage events.  They are kept in memory and written to the log; tests read them back.
+// Usage events.  Every event is written to the log; a copy is kept in memory only while
+// recording is on (off by default).
 class ROOMCORE_EXPORT EventTracting
 {
 public:
@@ -30,7 +31,11 @@ public:
     static void sendEvent(const QString &name, int deviceStatus, const QString &userId,
                           int stageStatus, int rosterStatus, const QString &text);
 
-    // Sent in this process, oldest first.  Thread-safe.
+    // Keeping the events in memory.  Turning it off keeps what was kept so far.
+    static void setRecording(bool on);
+    static bool isRecording();
+
+    // Sent while recording, oldest first.  Thread-safe.
     static QVector<Event> events();
     static QStringList eventNames();
     static void clearEvents();

@@ -23,7 +23,7 @@ public:
     // Drops the tasks not started yet and waits for the running one; new tasks may be
     // posted afterwards.
     void stopAllTask();
-    // Waits until every task posted so far has run (tests).
+    // Waits until every task posted so far has run.
     void waitForIdle();
 
     ~GlobalMiscThread();

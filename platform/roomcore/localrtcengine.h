@@ -16,7 +16,7 @@ class RtcEventListener;
 //   joinChannel   -> state Connecting, then the members' device status (initDeviceStatus)
 //   enterClassRoom -> state Connected, network Good, then the sync channel is joined
 //   leaveChannel  -> state Disconnected, the sync channel is left
-// Devices come from a small fake set that tests may replace.
+// Devices come from a small fake set, replaceable with setDevices.
 class ROOMCORE_EXPORT LocalRtcEngine : public RtcEngineBase
 {
     Q_OBJECT

@@ -86,7 +86,7 @@ public:
     int getMaticrotationInterval() const; // index of the chosen interval
     void setMaticrotationInterval(int index);
 
-    // Re-reads the file (tests that change it behind our back).
+    // Re-reads the file (after it was changed behind our back).
     void resetState() override;
 
 private:

@@ -8,9 +8,21 @@ RoomJournal *RoomJournal::instance()
     return &journal;
 }
 
+void RoomJournal::setRecording(bool on)
+{
+    m_recording.store(on);
+}
+
+bool RoomJournal::isRecording() const
+{
+    return m_recording.load();
+}
+
 void RoomJournal::record(const QString &className, const QString &operation,
                          const QVariantList &args)
 {
+    if (!isRecording())
+        return;
     QMutexLocker lock(&m_mutex);
     m_entries.append(Entry { className, operation, args });
 }

@@ -8,9 +8,11 @@
 #include <QVariantList>
 #include <QVector>
 
-// Every operation the client calls on Roomcore is written here (class, operation,
-// arguments), so that a test can ask "did Roomcore get X?".  Pure queries are not
-// recorded.  Thread-safe; kept in memory for the process.
+#include <atomic>
+
+// The calls the client made on Roomcore (class, operation, arguments), in order, so
+// that one can ask "did Roomcore get X?".  Pure queries are not recorded.  Recording is
+// off until someone turns it on; while off nothing is kept.  Thread-safe.
 class ROOMCORE_EXPORT RoomJournal
 {
 public:
@@ -23,6 +25,10 @@ public:
 
     static RoomJournal *instance();
 
+    // Off by default.  Turning it off keeps what was recorded so far.
+    void setRecording(bool on);
+    bool isRecording() const;
+
     void record(const QString &className, const QString &operation, const QVariantList &args = {});
 
     QVector<Entry> entries() const;
@@ -33,6 +39,7 @@ public:
 private:
     RoomJournal() = default;
 
+    std::atomic<bool> m_recording { false };
     mutable QMutex m_mutex;
     QVector<Entry> m_entries;
 };

@@ -50,8 +50,11 @@ bool RoomManagerBase::isTeacherRole()
 
 void RoomManagerBase::journal(const char *operation, const QVariantList &args) const
 {
-    RoomJournal::instance()->record(QString::fromLatin1(metaObject()->className()),
-                                    QString::fromLatin1(operation), args);
+    RoomJournal *roomJournal = RoomJournal::instance();
+    if (!roomJournal->isRecording())
+        return;
+    roomJournal->record(QString::fromLatin1(metaObject()->className()),
+                        QString::fromLatin1(operation), args);
 }
 
 void RoomManagerBase::publish(const QString &type, const QJsonObject &body) const

@@ -9,11 +9,12 @@
 #include <QVariantList>
 
 // Base of every Roomcore manager singleton.  It gives a manager:
-//  - journal(): the record of an operation the client called (tests read the journal);
+//  - journal(): the record of an operation the client called (RoomJournal, when it
+//    records);
 //  - publish()/onSyncMessage(): its topic on the room's sync channel; what it publishes
 //    comes back to every member, itself included;
-//  - resetState(): back to the state after construction (tests reset the room between
-//    cases; the objects themselves live for the process).
+//  - resetState(): back to the state after construction (a fresh room; the objects
+//    themselves live for the process).
 class ROOMCORE_EXPORT RoomManagerBase : public QObject
 {
     Q_OBJECT

@@ -25,7 +25,8 @@ public:
     RtcEngineBase *engine() const { return m_engine; }
     void releaseEngine();
 
-    // Test hooks: make the next initEngine calls fail; the delay of the engine's answers.
+    // Settings of the local engine: the next initEngine calls fail (as when the engine
+    // cannot start); the delay of the engine's answers.
     void setInitFails(bool fails) { m_initFails = fails; }
     void setStateDelayMs(int delayMs) { m_stateDelayMs = qMax(0, delayMs); }
 

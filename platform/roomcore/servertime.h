@@ -19,7 +19,8 @@ public:
     qint64 getNowTime() const;
     bool isSynced() const;
 
-    // Test clock: a fixed time that only moves when told to.
+    // A fixed clock that only moves when told to, until cleared; and the offset to the
+    // local clock.
     void setFixedTime(qint64 nowMs);
     void advance(qint64 ms);
     void clearFixedTime();

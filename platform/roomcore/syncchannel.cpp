@@ -41,7 +41,8 @@ void SyncChannel::publish(const QString &topic, const QString &type, const QJson
     message.senderId = UserManager::instance()->userId();
     message.timeMs = ServerTime::instance()->getNowTime();
     message.body = body;
-    m_sent.append(message);
+    if (m_recording)
+        m_sent.append(message);
     m_transport->send(message.toBytes());
 }
 
@@ -80,6 +81,11 @@ void SyncChannel::receive(const SyncMessage &message)
         else
             ++it;
     }
+}
+
+void SyncChannel::setRecording(bool on)
+{
+    m_recording = on;
 }
 
 QVector<SyncMessage> SyncChannel::sentMessages() const

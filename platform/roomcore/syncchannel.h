@@ -33,10 +33,15 @@ public:
     // Replaces the transport; null restores the loopback.
     void setTransport(std::unique_ptr<ISyncTransport> transport);
 
-    // A message as if it arrived from the network (tests play the other members with it).
+    // Hands a message to the subscribers of its topic, as if it had arrived from the
+    // network.
     void receive(const SyncMessage &message);
 
-    // What this member has sent, oldest first (tests read it).
+    // Keeping a copy of every message this member sends; off by default, and while off
+    // nothing is kept.  Turning it off keeps what was kept so far.
+    void setRecording(bool on);
+    bool isRecording() const { return m_recording; }
+    // What this member has sent while recording, oldest first.
     QVector<SyncMessage> sentMessages() const;
     void clearSentMessages();
 
@@ -56,5 +61,6 @@ private:
 
     std::unique_ptr<ISyncTransport> m_transport;
     QMultiHash<QString, Subscriber> m_subscribers;
+    bool m_recording = false;
     QVector<SyncMessage> m_sent;
 };

@@ -5,7 +5,7 @@
 
 // Membership of the room's sync channel.  The engine joins it once the class room is
 // entered; the client starts every manager's synchronisation on joinedFenzChannel.
-// Tests play the server by emitting the state signals directly (they are public).
+// The state signals are public, so whoever plays the server may emit them directly.
 class ROOMCORE_EXPORT SyncManager : public RoomManagerBase
 {
     Q_OBJECT

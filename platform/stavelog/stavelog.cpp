@@ -71,11 +71,24 @@ void Stavelog::report(const QString &event, const QString &json)
         common.insert(it.key(), it.value());
     line.insert(QStringLiteral("common"), common);
     line.insert(QStringLiteral("product"), m_productId);
-    m_reports.append(r);
+    if (m_recording)
+        m_reports.append(r);
 
     QFile file(journalPath());
     if (file.open(QIODevice::Append | QIODevice::WriteOnly))
         file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+}
+
+void Stavelog::setRecording(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_recording = on;
+}
+
+bool Stavelog::isRecording() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_recording;
 }
 
 QVector<Stavelog::Report> Stavelog::reports() const

@@ -35,7 +35,11 @@ public:
     void report(const char *event, const char *json);
     void report(const QString &event, const QString &json);
 
-    // What was reported in this process, oldest first (tests read it).
+    // Keeping a copy of every report in memory; off by default, and while off nothing is
+    // kept (the file gets every report regardless).  Turning it off keeps what was kept.
+    void setRecording(bool on);
+    bool isRecording() const;
+    // What was reported while recording, oldest first.
     QVector<Report> reports() const;
     void clearReports();
     // The file the reports are appended to.
@@ -46,6 +50,7 @@ private:
 
     mutable QMutex m_mutex;
     bool m_initialized = false;
+    bool m_recording = false;
     QString m_productId;
     QMap<QString, QString> m_common;
     QVector<Report> m_reports;

@@ -221,6 +221,7 @@ void TestShapeText::removedWhileEditing()
 
 void TestShapeText::studentTextBoxIsReported()
 {
+    Stavelog::instance()->setRecording(true);
     Stavelog::instance()->clearReports();
     ShapeText *teacherText = openTextBox(QPoint(100, 100));
     QVERIFY(teacherText);

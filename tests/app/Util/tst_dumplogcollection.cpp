@@ -132,6 +132,7 @@ private:
 void TestDumpLogCollection::init()
 {
     GlobalMiscThread::instance()->waitForIdle();
+    RoomcoreTesting::setRecording(true);
     EventTracting::clearEvents();
     RoomJournal::instance()->clear();
     DumpLogCollection::instance()->setRecordFolder(m_dir.path());

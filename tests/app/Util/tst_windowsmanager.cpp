@@ -27,6 +27,7 @@ class TstWindowsManager : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void findWidgetByExactName();
     void hideWidget();
@@ -38,6 +39,11 @@ private slots:
 private:
     QList<QWidget *> m_owned;
 };
+
+void TstWindowsManager::initTestCase()
+{
+    RoomcoreTesting::setRecording(true); // the cases read Roomcore's journal
+}
 
 void TstWindowsManager::cleanup()
 {

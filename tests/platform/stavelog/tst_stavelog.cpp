@@ -9,6 +9,13 @@ class TstStavelog : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // The program keeps no reports in memory; these cases read them back.
+        QVERIFY(!Stavelog::instance()->isRecording());
+        Stavelog::instance()->setRecording(true);
+    }
+
     void reportsCarryTheCommonParameters()
     {
         Stavelog *log = Stavelog::instance();
@@ -46,6 +53,23 @@ private slots:
         QFile file(log->journalPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().contains("feedface"));
+    }
+
+    void reportsGoOnlyToTheFileWhileNotRecording()
+    {
+        Stavelog *log = Stavelog::instance();
+        log->clearReports();
+        QFile::remove(log->journalPath());
+        log->setRecording(false);
+        for (int i = 0; i < 3; ++i)
+            log->report("click_button", "{}");
+        const QVector<Stavelog::Report> kept = log->reports();
+        log->setRecording(true);
+
+        QVERIFY(kept.isEmpty());
+        QFile file(log->journalPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count('\n'), 3);
     }
 
     void nullTextsAreHarmless()

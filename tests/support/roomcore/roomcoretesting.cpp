@@ -1,12 +1,13 @@
 #include "roomcoretesting.h"
 
-#include "configmanager.h"
-#include "eventtracting.h"
-#include "roommanagerbase.h"
-#include "rtcenginemanager.h"
-#include "rtceventlistener.h"
-#include "servertime.h"
-#include "syncchannel.h"
+#include "roomcore/configmanager.h"
+#include "roomcore/eventtracting.h"
+#include "roomcore/roommanagerbase.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtceventlistener.h"
+#include "roomcore/servertime.h"
+#include "roomcore/syncchannel.h"
+#include "stavelog/stavelog.h"
 
 namespace RoomcoreTesting {
 
@@ -17,6 +18,16 @@ void resetRoom()
     RoomManagerBase::resetAll();
     RoomJournal::instance()->clear();
     EventTracting::clearEvents();
+    Stavelog::instance()->clearReports();
+    setRecording(true);
+}
+
+void setRecording(bool on)
+{
+    RoomJournal::instance()->setRecording(on);
+    SyncChannel::instance()->setRecording(on);
+    EventTracting::setRecording(on);
+    Stavelog::instance()->setRecording(on);
 }
 
 QVector<RoomJournal::Entry> calls(const QString &className, const QString &operation)

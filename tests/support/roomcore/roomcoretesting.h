@@ -1,0 +1,60 @@
+#pragma once
+
+// Test support over Roomcore: play the class server and the other members, read what
+// Roomcore was asked to do, and start every case from a fresh room.  Only test programs
+// link it.  Signals of Roomcore objects are public, so a test can also emit any of them
+// directly, e.g. emit SyncManager::instance()->fenzServerError(-1004).
+
+#include "roomcore/isynctransport.h"
+#include "roomcore/roomjournal.h"
+#include "roomcore/rtctypes.h"
+#include "roomcore/syncmessage.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+namespace RoomcoreTesting {
+
+// Every manager back to its state after construction (role 0, empty models, loopback
+// transport, real clock, default devices and room file), the journal, the usage events,
+// the remote-log reports and the record of sent sync messages cleared, and recording
+// on.  Messages still on the way are dropped.
+void resetRoom();
+
+// Turns keeping the journal, the sent sync messages, the usage events and the
+// remote-log reports on or off, all together (the program runs with it off).  For a
+// test that reads them without resetting the room.
+void setRecording(bool on);
+
+// The journal: calls the client made, oldest first, of one class (and operation).
+QVector<RoomJournal::Entry> calls(const QString &className, const QString &operation = QString());
+bool wasCalled(const QString &className, const QString &operation);
+void clearJournal();
+
+// The server clock: fixed at a time until advanced (or back to the real clock).
+void setServerTime(qint64 nowMs);
+void advanceServerTime(qint64 ms);
+void useRealServerTime();
+
+// Another member speaks: the message reaches every subscriber at once, as if it came
+// from the network.
+void receiveFromMember(const QString &senderId, const QString &topic, const QString &type,
+                       const QJsonObject &body = {});
+// What this member sent over the sync channel (of one topic when given), oldest first.
+QVector<SyncMessage> sentSyncMessages(const QString &topic = QString());
+// Replaces the loopback, e.g. with one that keeps frames to deliver them later.
+void setSyncTransport(std::unique_ptr<ISyncTransport> transport);
+
+// The room description ConfigManager::init() reads when no server is configured.
+void setLocalRoomFile(const QString &path);
+
+// RTC: make initEngine fail; the delay of the engine's answers; the engine reports.
+void setRtcInitFails(bool fails);
+void setRtcStateDelayMs(int delayMs);
+void emitRtcError(int code, const QString &text);
+void emitChannelState(const QString &channel, rtc::ConnectionState state);
+
+} // namespace RoomcoreTesting
