@@ -1,0 +1,150 @@
+// Roomcore as the program links it (without the test-support library): the in-memory
+// records of calls, sent sync messages, usage events, remote-log reports and request
+// bodies stay empty unless recording is turned on, while the calls still do their work.
+#include "roomcore/configmanager.h"
+#include "roomcore/eventtracting.h"
+#include "roomcore/roomjournal.h"
+#include "roomcore/stagemanager.h"
+#include "roomcore/syncchannel.h"
+#include "roomcore/zrnetworkmanager.h"
+#include "stavelog/stavelog.h"
+
+#include <QFile>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+enum class Call { Operation, SyncMessage, UsageEvent, Report, RequestWithBody };
+
+void setRecording(bool on)
+{
+    RoomJournal::instance()->setRecording(on);
+    SyncChannel::instance()->setRecording(on);
+    EventTracting::setRecording(on);
+    Stavelog::instance()->setRecording(on);
+}
+
+int fileLines(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+
+class TstRoomRecording : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(!RoomJournal::instance()->isRecording());
+        QVERIFY(!SyncChannel::instance()->isRecording());
+        QVERIFY(!EventTracting::isRecording());
+        QVERIFY(!Stavelog::instance()->isRecording());
+    }
+
+    void init()
+    {
+        setRecording(false);
+        RoomJournal::instance()->clear();
+        SyncChannel::instance()->clearSentMessages();
+        EventTracting::clearEvents();
+        Stavelog::instance()->clearReports();
+        QFile::remove(Stavelog::instance()->journalPath());
+    }
+
+    void cleanup() { setRecording(false); }
+
+    void keptOnlyWhileRecording_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<int>("journal");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("events");
+        QTest::addColumn<int>("reports");
+
+        QTest::newRow("operation, off") << Call::Operation << false << 0 << 0 << 0 << 0;
+        QTest::newRow("operation, on") << Call::Operation << true << 1 << 0 << 0 << 0;
+        QTest::newRow("sync message, off") << Call::SyncMessage << false << 0 << 0 << 0 << 0;
+        QTest::newRow("sync message, on") << Call::SyncMessage << true << 1 << 1 << 0 << 0;
+        QTest::newRow("usage event, off") << Call::UsageEvent << false << 0 << 0 << 0 << 0;
+        QTest::newRow("usage event, on") << Call::UsageEvent << true << 0 << 0 << 1 << 0;
+        QTest::newRow("report, off") << Call::Report << false << 0 << 0 << 0 << 0;
+        QTest::newRow("report, on") << Call::Report << true << 0 << 0 << 0 << 1;
+        QTest::newRow("request body, off") << Call::RequestWithBody << false << 0 << 0 << 0 << 0;
+        QTest::newRow("request body, on") << Call::RequestWithBody << true << 1 << 0 << 0 << 0;
+    }
+
+    void keptOnlyWhileRecording()
+    {
+        QFETCH(Call, call);
+        QFETCH(bool, recording);
+        QFETCH(int, journal);
+        QFETCH(int, sent);
+        QFETCH(int, events);
+        QFETCH(int, reports);
+        setRecording(recording);
+
+        // Each call still does what the program relies on.
+        switch (call) {
+        case Call::Operation:
+            ConfigManager::instance()->setMasterPort(4321);
+            QCOMPARE(ConfigManager::instance()->masterPort(), 4321);
+            break;
+        case Call::SyncMessage: {
+            QSignalSpy up(StageManager::instance(), &StageManager::stageUp);
+            StageManager::instance()->userStageUp(QStringLiteral("s1"), QRect(0, 0, 400, 300), 1);
+            QVERIFY(up.wait(5000)); // the echo through the loopback
+            StageManager::instance()->resetState();
+            break;
+        }
+        case Call::UsageEvent:
+            QTest::ignoreMessage(QtInfoMsg, "event LiveEnter ");
+            EventTracting::sendClientcommonEvent(QStringLiteral("LiveEnter"), QString());
+            break;
+        case Call::Report:
+            Stavelog::instance()->report("click_button", "{\"button_name\":\"x\"}");
+            QCOMPARE(fileLines(Stavelog::instance()->journalPath()), 1);
+            break;
+        case Call::RequestWithBody: {
+            bool answered = false;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^request failed:"));
+            ZRNetworkManager::instance()->post(QNetworkRequest(QUrl("http://127.0.0.1:1/api/x")),
+                                               QByteArrayLiteral("{\"answer\":42}"),
+                                               [&answered](QNetworkReply *) { answered = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+            break;
+        }
+        }
+
+        QCOMPARE(RoomJournal::instance()->entries().size(), journal);
+        QCOMPARE(SyncChannel::instance()->sentMessages().size(), sent);
+        QCOMPARE(EventTracting::events().size(), events);
+        QCOMPARE(Stavelog::instance()->reports().size(), reports);
+        if (call == Call::RequestWithBody && recording) {
+            const RoomJournal::Entry entry = RoomJournal::instance()->entries().first();
+            QCOMPARE(entry.args.value(1).toByteArray(), QByteArrayLiteral("{\"answer\":42}"));
+        }
+    }
+
+    void turningRecordingOffKeepsNothingNew()
+    {
+        setRecording(true);
+        ConfigManager::instance()->setMasterPort(1);
+        setRecording(false);
+        for (int i = 0; i < 100; ++i)
+            ConfigManager::instance()->setMasterPort(i);
+        QCOMPARE(RoomJournal::instance()->entries().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRoomRecording)
+#include "tst_roomrecording.moc"
