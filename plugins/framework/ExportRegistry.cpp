@@ -57,6 +57,13 @@ bool addModule(ExportRegistry *registry, const char *module, ExportTable *symbol
     return *slot == symbols;
 }
 
+// The shared registry when it can be joined or published; otherwise this library's own
+// registry, unpublished.  Without the mapping (it cannot be made, another user planted a
+// file under its name, or someone holds its lock for longer than a table operation, see
+// SharedRegistryMapping.h) the library still loads and works: the host finds its two
+// functions by symbol, and the library's own registry answers for its module as the
+// shared one would.  Only the host's lookup through the mapping comes up empty.  Such a
+// library never touches the mapping again, not even when it unloads.
 ExportRegistry *resolveRegistry(LibraryExports &state, const char *module)
 {
     // The registry that gets published must outlive this library: put the record
@@ -66,10 +73,8 @@ ExportRegistry *resolveRegistry(LibraryExports &state, const char *module)
         return nullptr;
     *candidate = state.ownRegistry;
     addModule(candidate, module, state.ownSymbols);
-    bool joined = false;
     ExportRegistry *registry
         = publishSharedRegistry(makeShareMemoryName(), candidate, [&](ExportRegistry *existing) {
-              joined = true;
               if (!addModule(existing, module, state.ownSymbols))
                   std::printf("export registry: module %s is registered by another library\n",
                               module);
@@ -79,10 +84,11 @@ ExportRegistry *resolveRegistry(LibraryExports &state, const char *module)
         return candidate;
     }
     std::free(candidate);
-    if (!joined)
-        std::printf("export registry: shared memory unavailable, %s keeps its exports private\n",
-                    module);
-    return registry ? registry : &state.ownRegistry;
+    if (registry)
+        return registry;
+    std::printf("export registry: shared memory unavailable, %s keeps its exports private\n",
+                module);
+    return &state.ownRegistry;
 }
 
 } // namespace
@@ -154,7 +160,9 @@ void unregisterPluginExports(const char *module)
     std::lock_guard<std::mutex> locker(state.mutex);
     if (!state.built || !module)
         return;
-    if (ExportRegistry *registry = state.inUse) {
+    // A private registry is our own statics alone: nothing to take out of the mapping.
+    ExportRegistry *registry = state.inUse;
+    if (registry && registry != &state.ownRegistry) {
         {
             RwLockExclusiveGuard guard(registry->lock);
             ModuleMap *modules = registry->modules->modules();
@@ -164,7 +172,9 @@ void unregisterPluginExports(const char *module)
                 modules->remove(module, length);
         }
         // The last library to leave takes the mapping down and frees the registry; nobody
-        // else can reach it any more (the host reads under the mapping's lock).
+        // else can reach it any more (the host reads under the mapping's lock).  When the
+        // mapping stays locked past its budget the registry is kept, not freed: the
+        // mapping may still point at it.
         const bool unpublished
             = unpublishSharedRegistry(makeShareMemoryName(), registry, [registry] {
                   RwLockSharedGuard guard(registry->lock);

@@ -28,7 +28,8 @@ ExportEntry readExport(ExportRegistry *registry, const char *module, const char 
 // --- This library's side (state in the calling library's own static storage) ---
 
 // The registry in use: joins the one published for this process or publishes this
-// library's own.  Adds module to it.  Null only when memory runs out.
+// library's own; keeps its own unpublished when the mapping cannot be used.  Adds module
+// to it.  Null only when memory runs out.
 ExportRegistry *getExportRegistry(const char *module);
 
 // operation "set" stores *entry under (module, symbol); any other operation reads the

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace QvOMX {
 
@@ -23,7 +25,20 @@ namespace {
 
 enum class MappingAccess { ReadExisting, WriteExisting, CreateOrWrite };
 
+// How long one look at the mapping may wait for its lock, every attempt included.  Our
+// own libraries and the host hold the lock for a few table operations only; a holder
+// that keeps it longer is not one of ours (or is stuck), and waiting for it would hang
+// the host's library load or lookup.  Giving up leaves the caller without the shared
+// registry, which it survives (see ExportRegistry.cpp).
+constexpr std::chrono::milliseconds kLockBudget { 250 };
+constexpr std::chrono::milliseconds kLockRetryPause { 2 };
+
 // Holds the mapping open, locked and mapped for the lifetime of the object.
+//
+// Every path that does not end in a usable record leaves record() null and the file as
+// it was: a name we cannot open (printed unless it simply does not exist), a file we
+// would not have made ourselves (printed, never locked), a lock we do not get within
+// kLockBudget (printed), a size we cannot use, or a failed mmap.
 class LockedMapping
 {
 public:
@@ -31,10 +46,11 @@ public:
         : m_path("/" + name)
         , m_access(access)
     {
-        // A mapping that was unlinked while we waited for its lock is retried once more
-        // by its new name holder; a few rounds are plenty.
-        for (int attempt = 0; attempt < 8 && !m_record; ++attempt) {
-            if (!tryOpen())
+        // A mapping that was unlinked while we waited for its lock is opened again by
+        // its name, which by then is free or someone else's; a few rounds are plenty.
+        const auto deadline = std::chrono::steady_clock::now() + kLockBudget;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            if (tryOpen(deadline) != Attempt::TryAgain)
                 break;
         }
     }
@@ -62,64 +78,129 @@ public:
     }
 
 private:
-    bool tryOpen()
+    enum class Attempt { Done, TryAgain };
+
+    int openByName() const
     {
-        const bool writable = m_access != MappingAccess::ReadExisting;
-        int fd = -1;
-        if (m_access == MappingAccess::CreateOrWrite) {
-            fd = shm_open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0 && errno == EEXIST)
-                fd = shm_open(m_path.c_str(), O_RDWR | O_CLOEXEC, 0);
-        } else if (writable) {
-            fd = shm_open(m_path.c_str(), O_RDWR | O_CLOEXEC, 0);
-        } else {
-            fd = shm_open(m_path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+        // O_NONBLOCK: a FIFO planted under the name must not block the open itself (it
+        // is refused right after, as it is no regular file).  glibc hands these flags
+        // to open() unchanged and adds O_NOFOLLOW, so a planted symbolic link fails.
+        constexpr int kFlags = O_CLOEXEC | O_NONBLOCK;
+        switch (m_access) {
+        case MappingAccess::ReadExisting:
+            return shm_open(m_path.c_str(), O_RDONLY | kFlags, 0);
+        case MappingAccess::WriteExisting:
+            return shm_open(m_path.c_str(), O_RDWR | kFlags, 0);
+        case MappingAccess::CreateOrWrite: {
+            const int fd = shm_open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
+            if (fd >= 0 || errno != EEXIST)
+                return fd;
+            return shm_open(m_path.c_str(), O_RDWR | kFlags, 0);
         }
+        }
+        return -1;
+    }
+
+    // The name is predictable and /dev/shm is writable by everyone: before anything that
+    // can wait, make sure the file is one that only we could have made.  Owner and mode
+    // belong to the inode behind fd, so nobody else can change them after this check.
+    // A size of 0 is a mapping another library of ours has just created and not yet
+    // sized (it does so under the lock).
+    bool isOurs(int fd) const
+    {
+        struct stat info
+        {
+        };
+        if (fstat(fd, &info) != 0) {
+            std::printf("export registry: cannot inspect shared memory %s: %s\n", m_path.c_str(),
+                        std::strerror(errno));
+            return false;
+        }
+        const char *reason = nullptr;
+        if (!S_ISREG(info.st_mode))
+            reason = "it is not a regular file";
+        else if (info.st_uid != geteuid())
+            reason = "another user owns it";
+        else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            reason = "other users may write it";
+        else if (info.st_size != 0
+                 && static_cast<size_t>(info.st_size) != sizeof(SharedRegistryRecord))
+            reason = "its size is not that of a registry record";
+        if (!reason)
+            return true;
+        std::printf("export registry: shared memory %s ignored, %s\n", m_path.c_str(), reason);
+        return false;
+    }
+
+    // Tries the lock without blocking until it is ours or the deadline has passed.
+    bool lockBefore(int fd, std::chrono::steady_clock::time_point deadline) const
+    {
+        const int operation
+            = (m_access == MappingAccess::ReadExisting ? LOCK_SH : LOCK_EX) | LOCK_NB;
+        for (;;) {
+            if (flock(fd, operation) == 0)
+                return true;
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK) {
+                std::printf("export registry: cannot lock shared memory %s: %s\n", m_path.c_str(),
+                            std::strerror(errno));
+                return false;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                std::printf("export registry: shared memory %s stayed locked for %lld ms, "
+                            "not used\n",
+                            m_path.c_str(), static_cast<long long>(kLockBudget.count()));
+                return false;
+            }
+            std::this_thread::sleep_for(kLockRetryPause);
+        }
+    }
+
+    Attempt tryOpen(std::chrono::steady_clock::time_point deadline)
+    {
+        const int fd = openByName();
         if (fd < 0) {
             if (m_access == MappingAccess::CreateOrWrite && errno == ENOENT)
-                return true; // removed between our two opens: try again
+                return Attempt::TryAgain; // removed between our two opens
             if (errno != ENOENT)
                 std::printf("export registry: cannot open shared memory %s: %s\n", m_path.c_str(),
                             std::strerror(errno));
-            return false;
+            return Attempt::Done;
         }
-        if (flock(fd, writable ? LOCK_EX : LOCK_SH) != 0) {
+        if (!isOurs(fd) || !lockBefore(fd, deadline)) {
             close(fd);
-            return false;
+            return Attempt::Done;
         }
         struct stat info
         {
         };
         if (fstat(fd, &info) != 0) {
             close(fd);
-            return false;
+            return Attempt::Done;
         }
         if (info.st_nlink == 0) {
             close(fd); // unlinked while we waited for the lock
-            return true;
+            return Attempt::TryAgain;
         }
-        // The name is predictable: never trust a mapping another user planted.
-        if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-            std::printf("export registry: shared memory %s is not ours, ignored\n", m_path.c_str());
-            close(fd);
-            return false;
-        }
-        if (static_cast<size_t>(info.st_size) < sizeof(SharedRegistryRecord)) {
-            if (m_access != MappingAccess::CreateOrWrite
+        if (static_cast<size_t>(info.st_size) != sizeof(SharedRegistryRecord)) {
+            // Empty: nothing published yet; only a writer that may publish sizes it.
+            if (m_access != MappingAccess::CreateOrWrite || info.st_size != 0
                 || ftruncate(fd, sizeof(SharedRegistryRecord)) != 0) {
                 close(fd);
-                return false;
+                return Attempt::Done;
             }
         }
+        const bool writable = m_access != MappingAccess::ReadExisting;
         void *view = mmap(nullptr, sizeof(SharedRegistryRecord),
                           writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
         if (view == MAP_FAILED) {
             close(fd);
-            return false;
+            return Attempt::Done;
         }
         m_fd = fd;
         m_record = static_cast<SharedRegistryRecord *>(view);
-        return true;
+        return Attempt::Done;
     }
 
     std::string m_path;

@@ -6,6 +6,14 @@
 // magic word, the process id and the process start time; a record that does not match
 // this process is never followed.  Every reader and writer holds an flock on the mapping
 // while it looks at the record, which makes publishing atomic across libraries.
+//
+// /dev/shm is open to every user and the name is easy to guess, so nothing here trusts
+// the file behind the name or waits on it without a limit: the file must be a regular
+// file of this user that nobody else may write, of the record's size (or still empty),
+// and that is checked before the lock is even tried.  The lock is then tried without
+// blocking, with short pauses, for a fraction of a second in all.  Whenever the mapping
+// is refused or stays locked the functions below answer as if nothing were published
+// (null, all zero) and print why; they never take over or write a file they refused.
 #pragma once
 
 #include "ExportTable.h"
@@ -52,7 +60,8 @@ ExportEntry readSharedExport(const std::string &name, const char *module, const 
 
 // Publishes candidate under name unless a registry of this process is published there
 // already; then join runs on that one, still under the mapping's lock, and it is
-// returned.  Null when the mapping can be neither opened nor created.
+// returned.  Null when the mapping can be neither opened nor created, is refused, or
+// stays locked.
 ExportRegistry *publishSharedRegistry(const std::string &name, ExportRegistry *candidate,
                                       const std::function<void(ExportRegistry *)> &join);
 

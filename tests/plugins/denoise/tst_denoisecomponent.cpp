@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 using rtchost::ExportLookup;
@@ -240,3 +242,125 @@ TEST_F(DenoiseComponent, DescriptorsWithImpossibleSizesAreRefused)
     EXPECT_EQ(m_component->processVideoFrame(input.desc(), smallOutput.desc()), OMX_ErrorNone);
     EXPECT_TRUE(lumaIsAll(smallOutput, kSentinel));
 }
+
+namespace {
+
+// The filter written out plainly from its description, sharing no code with the plug-in:
+// curves from the formula, the two tables, and the recursive pass in place, row by row,
+// over the whole stride.  The first frame passes through; the history starts from the
+// input of the first frame filtered after it (or after a change of size).
+class ReferenceDenoise
+{
+public:
+    std::vector<uint8_t> process(std::vector<uint8_t> luma, int rowLength, int height)
+    {
+        if (!m_seenFirstFrame) {
+            m_seenFirstFrame = true;
+            return luma;
+        }
+        if (rowLength != m_rowLength || height != m_height) {
+            m_history.clear();
+            m_rowLength = rowLength;
+            m_height = height;
+        }
+        if (m_history.empty())
+            m_history = luma;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < rowLength; ++x) {
+                const size_t i = static_cast<size_t>(y) * rowLength + x;
+                const int h = m_history[i];
+                const int cur = luma[i];
+                const int value = x == 0 ? m_temporal[cur + 256 * h]
+                                         : m_temporal[m_spatial[cur + 256 * luma[i - 1]] + 256 * h];
+                luma[i] = static_cast<uint8_t>(value);
+                m_history[i] = static_cast<uint8_t>(value);
+            }
+        }
+        return luma;
+    }
+
+private:
+    static std::vector<int> table(int strength)
+    {
+        const double exponent = std::log(0.25) / std::log(1.0 - strength / 255.0 - 0.00001);
+        std::vector<int> curve(511, 0);
+        for (int d = -255; d <= 255; ++d) {
+            const double value = d * std::pow(1.0 - std::abs(d) / 255.0, exponent);
+            // Half away from zero.
+            curve[d + 255]
+                = static_cast<int>(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5));
+        }
+        std::vector<int> result(65536, 0);
+        for (int other = 0; other < 256; ++other)
+            for (int cur = 0; cur < 256; ++cur)
+                result[cur + 256 * other] = std::clamp(cur + curve[other - cur + 255], 0, 255);
+        return result;
+    }
+
+    const std::vector<int> m_temporal = table(6);
+    const std::vector<int> m_spatial = table(4);
+    bool m_seenFirstFrame = false;
+    int m_rowLength = 0;
+    int m_height = 0;
+    std::vector<uint8_t> m_history;
+};
+
+struct MovingSceneCase
+{
+    const char *label;
+    int width;
+    int height;
+    int stride;
+};
+
+class DenoiseAgainstReference : public DenoiseComponent,
+                                public testing::WithParamInterface<MovingSceneCase>
+{
+};
+
+} // namespace
+
+// A gradient with an edge of 30 grey levels that moves 3 pixels a frame, under seeded
+// noise of up to 3 levels; the padding beyond the width is part of each row too.
+TEST_P(DenoiseAgainstReference, MatchesThePlainFilterOnNoisyMovingFrames)
+{
+    const MovingSceneCase &row = GetParam();
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> noise(-3, 3);
+    ReferenceDenoise reference;
+    size_t changedPixels = 0;
+    for (int n = 0; n < 6; ++n) {
+        I420Frame input(row.width, row.height, row.stride);
+        input.fillChroma(90);
+        for (int y = 0; y < row.height; ++y) {
+            for (int x = 0; x < row.stride; ++x) {
+                const int edge = x >= (4 + 3 * n) % row.width ? 30 : 0;
+                input.at(x, y) = static_cast<uint8_t>(
+                    std::clamp(60 + 2 * x + y + edge + noise(random), 0, 255));
+            }
+        }
+        const std::vector<uint8_t> original = lumaOf(input);
+        const std::vector<uint8_t> expected = reference.process(original, row.stride, row.height);
+        const std::vector<uint8_t> actual = lumaOf(run(input));
+        ASSERT_EQ(actual.size(), expected.size());
+        const auto mismatch = std::mismatch(actual.begin(), actual.end(), expected.begin());
+        if (mismatch.first != actual.end()) {
+            const auto index = static_cast<int>(mismatch.first - actual.begin());
+            FAIL() << "frame " << n << ", pixel (" << index % row.stride << ", "
+                   << index / row.stride << "): " << int(*mismatch.first) << " instead of "
+                   << int(*mismatch.second);
+        }
+        for (size_t i = 0; i < original.size(); ++i)
+            changedPixels += expected[i] != original[i] ? 1 : 0;
+    }
+    // The scene gives the filter work to do: a reference that changes nothing proves nothing.
+    EXPECT_GT(changedPixels, static_cast<size_t>(row.stride * row.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DenoiseAgainstReference,
+                         testing::Values(MovingSceneCase { "oddSizePaddedRows", 37, 23, 48 },
+                                         MovingSceneCase { "narrowAndTall", 5, 41, 7 },
+                                         MovingSceneCase { "rowsWithoutPadding", 33, 17, 33 }),
+                         [](const testing::TestParamInfo<MovingSceneCase> &info) {
+                             return info.param.label;
+                         });
