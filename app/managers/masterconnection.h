@@ -29,7 +29,8 @@ public:
     void close();
 
 signals:
-    // A well-formed message; event is empty when it has no string "event".
+    // A well-formed message; event is empty when it has no string "event".  A "quit" is
+    // the last one of its read: what came after it in the same read is dropped.
     void sigMessage(const QString &event, const QJsonObject &data);
 
 private:
