@@ -39,13 +39,13 @@ void MasterConnection::close()
     m_reader = MasterMessageReader();
 }
 
-void MasterConnection::send(const QString &event, const QJsonObject &data)
+void MasterConnection::send(const QString &event, const QVariantMap &data)
 {
     if (!m_socket)
         return;
-    const QJsonObject message { { QStringLiteral("event"), event },
+    const QVariantMap message { { QStringLiteral("event"), event },
                                 { QStringLiteral("data"), data } };
-    m_socket->write(jsonToString(message).toUtf8());
+    m_socket->write(jsonToStringExact(message).toUtf8());
     m_socket->flush();
 }
 

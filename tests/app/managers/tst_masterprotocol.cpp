@@ -9,7 +9,10 @@
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/syncmanager.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <limits>
 
 class TstMasterProtocol : public QObject
 {
@@ -27,6 +30,8 @@ private slots:
     void quitBeforeTheRoomIsKnown();
     void quitInClassStopsRecordingAndLeaves();
     void activeOnlyWhenInClass();
+    void liveIdRoundTripsExactly_data();
+    void liveIdRoundTripsExactly();
     void noSocketWithoutPort();
     void replayReached();
 
@@ -167,6 +172,42 @@ void TstMasterProtocol::activeOnlyWhenInClass()
     master.send(R"({"event":"active"})");
     QVERIFY(QTest::qWaitFor([&] { return !window->isMinimized(); }));
     QVERIFY(master.received().isEmpty());
+}
+
+// The controlling program reads the live id back as the 64-bit integer it gave, also
+// where a double would round it.
+void TstMasterProtocol::liveIdRoundTripsExactly_data()
+{
+    QTest::addColumn<qint64>("liveId");
+    QTest::newRow("2^53 + 1") << qint64(9007199254740993);
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+}
+
+void TstMasterProtocol::liveIdRoundTripsExactly()
+{
+    QFETCH(qint64, liveId);
+    FakeMaster master;
+    SessionOptions options;
+    options.masterPort = master.port();
+    m_session.configure(options);
+    DataCenter::instance()->getClassroomModel()->liveId = liveId;
+    ClassroomManager::instance()->start();
+    QVERIFY(master.waitConnected());
+    ClassroomManager::instance()->notifyReplayReached();
+    master.send(R"({"event":"quit"})");
+    QVERIFY(master.waitReceived(2));
+    const QByteArray bytes = master.receivedBytes();
+    const QRegularExpression number(QStringLiteral(R"("liveId":(-?\d+)[,}])"));
+    QRegularExpressionMatchIterator it = number.globalMatch(QString::fromUtf8(bytes));
+    int found = 0;
+    while (it.hasNext()) {
+        bool ok = false;
+        QCOMPARE(it.next().captured(1).toLongLong(&ok), liveId);
+        QVERIFY(ok);
+        ++found;
+    }
+    QCOMPARE(found, 2);
+    QCOMPARE(master.received().size(), 2);
 }
 
 void TstMasterProtocol::noSocketWithoutPort()
