@@ -90,6 +90,16 @@ private slots:
             << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"sender\":5}");
         QTest::newRow("time not number")
             << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":\"x\"}");
+        QTest::newRow("time 1e300")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":1e300}");
+        QTest::newRow("time -1e300")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":-1e300}");
+        QTest::newRow("time beyond 2^53")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":1e17}");
+        QTest::newRow("negative time")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":-1}");
+        QTest::newRow("fractional time")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":1.5}");
     }
 
     void badFramesAreRefusedWithReason()
