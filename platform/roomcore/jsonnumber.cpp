@@ -35,8 +35,7 @@ bool JsonNumber::toInt64(const QJsonValue &value, qint64 minimum, qint64 maximum
     return true;
 }
 
-bool JsonNumber::toInt(const QJsonValue &value, int minimum, int maximum, int *out,
-                       QString *reason)
+bool JsonNumber::toInt(const QJsonValue &value, int minimum, int maximum, int *out, QString *reason)
 {
     qint64 whole = 0;
     if (!toInt64(value, minimum, maximum, &whole, reason))

@@ -46,30 +46,27 @@ void TstJsonNumber::toInt64_data()
                                   << QString();
     QTest::newRow("2^53") << parsed("9007199254740992") << qint64(0) << JsonNumber::kMaxExact
                           << true << JsonNumber::kMaxExact << QString();
-    QTest::newRow("-2^63 fits") << QJsonValue(-9223372036854775808.0) << low << high << true
-                                << low << QString();
+    QTest::newRow("-2^63 fits") << QJsonValue(-9223372036854775808.0) << low << high << true << low
+                                << QString();
     QTest::newRow("1e300") << parsed("1e300") << low << high << false << qint64(0)
                            << "out of range";
     QTest::newRow("-1e300") << parsed("-1e300") << low << high << false << qint64(0)
                             << "out of range";
-    QTest::newRow("2^63") << QJsonValue(9223372036854775808.0) << low << high << false
-                          << qint64(0) << "out of range";
-    QTest::newRow("infinity") << QJsonValue(std::numeric_limits<double>::infinity()) << low
-                              << high << false << qint64(0) << "out of range";
+    QTest::newRow("2^63") << QJsonValue(9223372036854775808.0) << low << high << false << qint64(0)
+                          << "out of range";
+    QTest::newRow("infinity") << QJsonValue(std::numeric_limits<double>::infinity()) << low << high
+                              << false << qint64(0) << "out of range";
     QTest::newRow("not a number") << QJsonValue(std::numeric_limits<double>::quiet_NaN()) << low
                                   << high << false << qint64(0) << "out of range";
-    QTest::newRow("above the maximum") << parsed("11") << qint64(0) << qint64(10) << false
-                                       << qint64(0) << "out of range";
-    QTest::newRow("below the minimum") << parsed("-1") << qint64(0) << qint64(10) << false
-                                       << qint64(0) << "out of range";
+    QTest::newRow("above the maximum")
+        << parsed("11") << qint64(0) << qint64(10) << false << qint64(0) << "out of range";
+    QTest::newRow("below the minimum")
+        << parsed("-1") << qint64(0) << qint64(10) << false << qint64(0) << "out of range";
     QTest::newRow("fraction") << parsed("1.5") << low << high << false << qint64(0)
                               << "not a whole number";
-    QTest::newRow("text") << parsed("\"3\"") << low << high << false << qint64(0)
-                          << "not a number";
-    QTest::newRow("true") << parsed("true") << low << high << false << qint64(0)
-                          << "not a number";
-    QTest::newRow("null") << parsed("null") << low << high << false << qint64(0)
-                          << "not a number";
+    QTest::newRow("text") << parsed("\"3\"") << low << high << false << qint64(0) << "not a number";
+    QTest::newRow("true") << parsed("true") << low << high << false << qint64(0) << "not a number";
+    QTest::newRow("null") << parsed("null") << low << high << false << qint64(0) << "not a number";
     QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << low << high << false
                              << qint64(0) << "not a number";
 }
