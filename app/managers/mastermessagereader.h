@@ -15,8 +15,8 @@
 // zero byte or closes a bracket it did not open) is skipped to its own end: the reader
 // keeps counting brackets and strings through it without keeping its bytes, so nothing
 // nested inside a dropped value is ever read as a message of its own.  A mismatched
-// closer counts as closing one level, which never ends a value earlier than any reading
-// of its brackets would.
+// closer counts as closing one level: the value ends no earlier than it would if the
+// closer also closed the brackets opened after its own kind.
 //
 // Skipping is bounded.  A dropped value that has not ended after another size cap of
 // bytes is given up; the reader then ignores the rest of that read and of every later
