@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
     }
 
     // 15.
-    qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "8898");
+    Startup::setUpRemoteDebugging(config->debug);
     app->setWindowIcon(QIcon(QStringLiteral(":/common/res/default/common/icon.ico")));
 
     // 16. One instance per role.

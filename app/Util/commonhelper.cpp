@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QUrl>
@@ -90,6 +91,58 @@ WebModuleRule rule(const char *prefix, WebModuleRule::Folder folder,
 QString jsonToString(const QJsonObject &object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+namespace {
+
+// One value in Qt's own compact form, so that strings, doubles and literals come out as
+// jsonToString writes them.
+QByteArray compactValue(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QByteArray compactVariant(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QByteArray::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QByteArray::number(value.toULongLong());
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        QByteArray text = "{";
+        // In the key order of a QJsonObject.
+        const QStringList keys = QJsonObject::fromVariantMap(map).keys();
+        for (const QString &key : keys) {
+            if (text.size() > 1)
+                text += ',';
+            text += compactValue(key) + ':' + compactVariant(map.value(key));
+        }
+        return text + '}';
+    }
+    case QMetaType::QVariantList: {
+        QByteArray text = "[";
+        for (const QVariant &item : value.toList()) {
+            if (text.size() > 1)
+                text += ',';
+            text += compactVariant(item);
+        }
+        return text + ']';
+    }
+    default:
+        return compactValue(QJsonValue::fromVariant(value));
+    }
+}
+
+} // namespace
+
+QString jsonToStringExact(const QVariantMap &object)
+{
+    return QString::fromUtf8(compactVariant(object));
 }
 
 QString getAppPath()

@@ -3,12 +3,17 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <QVariantMap>
 #include <QVector>
 
 class QWebEngineView;
 
 // Compact JSON text (no spaces or line breaks) of an object, as UTF-8 decoded text.
 QString jsonToString(const QJsonObject &object);
+// The same text as jsonToString of QJsonObject::fromVariantMap(object), except that
+// integers (int, qint64 and their unsigned kinds, in nested maps and lists too) are
+// written exactly: a QJsonValue holds a double, which rounds integers above 2^53.
+QString jsonToStringExact(const QVariantMap &object);
 
 // Folder of the program file, native separators, no trailing separator.
 QString getAppPath();

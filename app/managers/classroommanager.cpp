@@ -570,7 +570,7 @@ void ClassroomManager::connectMaster()
     m_master->connectTo(ConfigManager::instance()->masterPort());
 }
 
-void ClassroomManager::sendToMaster(const QString &event, const QJsonObject &data)
+void ClassroomManager::sendToMaster(const QString &event, const QVariantMap &data)
 {
     m_master->send(event, data);
 }
@@ -580,7 +580,7 @@ void ClassroomManager::onMasterMessage(const QString &event, const QJsonObject &
     if (event == QLatin1String("quit")) {
         onMasterQuit();
     } else if (event == QLatin1String("alive")) {
-        sendToMaster(QStringLiteral("alive"), QJsonObject());
+        sendToMaster(QStringLiteral("alive"), QVariantMap());
     } else if (event == QLatin1String("active")) {
         if (m_window && m_rtcConnected && m_syncJoined
             && !RoomStatusManager::instance()->isCheckingDevice())

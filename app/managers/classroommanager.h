@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -112,7 +113,7 @@ private:
 
     // Controlling program.
     void connectMaster();
-    void sendToMaster(const QString &event, const QJsonObject &data);
+    void sendToMaster(const QString &event, const QVariantMap &data);
     void onMasterMessage(const QString &event, const QJsonObject &data);
     void onMasterQuit();
 

@@ -57,11 +57,22 @@ void SyncChannel::onFrame(const QByteArray &frame)
 {
     SyncMessage message;
     QString error;
-    if (!SyncMessage::fromBytes(frame, &message, &error)) {
+    bool readable = false;
+    if (frame.size() > kMaxFrameBytes)
+        error = QStringLiteral("frame of %1 bytes, over the limit of %2")
+                    .arg(frame.size())
+                    .arg(kMaxFrameBytes);
+    else
+        readable = SyncMessage::fromBytes(frame, &message, &error);
+    if (!readable) {
         qWarning().noquote() << "sync frame dropped:" << error;
         emit sigBadFrame(error);
         return;
     }
+    if (m_floodWatch.count(message.senderId))
+        qWarning().noquote() << "sync member" << message.senderId << "sends more than"
+                             << m_floodWatch.maxPerSecond()
+                             << "messages a second; they are still delivered";
     receive(message);
 }
 

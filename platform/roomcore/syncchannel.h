@@ -2,6 +2,7 @@
 
 #include "roomcore/isynctransport.h"
 #include "roomcore/roomcore_global.h"
+#include "roomcore/syncfloodwatch.h"
 #include "roomcore/syncmessage.h"
 
 #include <QMultiHash>
@@ -20,6 +21,9 @@ class ROOMCORE_EXPORT SyncChannel : public QObject
     Q_OBJECT
 public:
     using Handler = std::function<void(const SyncMessage &)>;
+
+    // Frames longer than this are refused unread; real messages are a few KiB at most.
+    static constexpr int kMaxFrameBytes = 256 * 1024;
 
     static SyncChannel *instance();
 
@@ -60,6 +64,7 @@ private:
     };
 
     std::unique_ptr<ISyncTransport> m_transport;
+    SyncFloodWatch m_floodWatch;
     QMultiHash<QString, Subscriber> m_subscribers;
     bool m_recording = false;
     QVector<SyncMessage> m_sent;

@@ -1,5 +1,7 @@
 #include "syncmessage.h"
 
+#include "jsonnumber.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -41,14 +43,17 @@ bool SyncMessage::fromBytes(const QByteArray &bytes, SyncMessage *message, QStri
     if (!body.isUndefined() && !body.isObject())
         return fail(QStringLiteral("body is not an object"));
     const QJsonValue time = object.value(QStringLiteral("time"));
-    if (!time.isUndefined() && !time.isDouble())
-        return fail(QStringLiteral("time is not a number"));
+    qint64 timeMs = 0;
+    QString reason;
+    if (!time.isUndefined()
+        && !JsonNumber::toInt64(time, 0, JsonNumber::kMaxExact, &timeMs, &reason))
+        return fail(QStringLiteral("time is ") + reason);
 
     if (message) {
         message->topic = topic.toString();
         message->type = type.toString();
         message->senderId = sender.toString();
-        message->timeMs = qint64(time.toDouble());
+        message->timeMs = timeMs;
         message->body = body.toObject();
     }
     return true;

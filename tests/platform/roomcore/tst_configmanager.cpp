@@ -159,6 +159,16 @@ private slots:
             << QByteArray("{\"courseId\":\"3\",\"teacher\":{\"userId\":\"t\"}}");
         QTest::newRow("fractional id")
             << QByteArray("{\"classId\":1.5,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("live id 1e300")
+            << QByteArray("{\"liveId\":1e300,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("live id -1e300")
+            << QByteArray("{\"liveId\":-1e300,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("start time 1e300")
+            << QByteArray("{\"startTime\":1e300,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("start offset -1e300")
+            << QByteArray("{\"startOffsetMinutes\":-1e300,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("course id beyond int")
+            << QByteArray("{\"courseId\":2147483648,\"teacher\":{\"userId\":\"t\"}}");
         QTest::newRow("unknown engine")
             << QByteArray("{\"engineType\":7,\"teacher\":{\"userId\":\"t\"}}");
         QTest::newRow("ends before start")
