@@ -123,6 +123,7 @@ int main(int argc, char *argv[])
     // 18-19. Pointer filter and crash reporter (whose result is not looked at).
     NativeEventFilter nativeEventFilter;
     app->installNativeEventFilter(&nativeEventFilter);
+    Startup::installScreenLayer();
     installCrashReporter(logFolder + QStringLiteral("dumps"));
 
     // 20. The display auto-rotation preference exists only on Windows; nothing to do here.

@@ -1,6 +1,9 @@
 #include "startup.h"
 
+#include "app/Util/windowsmanager.h"
 #include "app/cmdline/cmdline.h"
+
+#include "Forms/ScreenShare/screenlayer.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/rtctypes.h"
@@ -93,6 +96,12 @@ bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
     widgetsTranslator.load(QStringLiteral("widgets"), folder);
     app.installTranslator(&widgetsTranslator);
     return installed;
+}
+
+void installScreenLayer()
+{
+    WindowsManager::instance()->setScreenLayerFactory(
+        []() -> IScreenLayer * { return new ScreenLayer(nullptr); });
 }
 
 void setUpRemoteDebugging(bool debug)

@@ -36,6 +36,9 @@ bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
                          QTranslator &widgetsTranslator, const QStringList &uiLanguages,
                          const QString &folder);
 
+// Gives the window registry the screen share's overlay, made when a share starts.
+void installScreenLayer();
+
 // The web engine's remote-debugging port (QTWEBENGINE_REMOTE_DEBUGGING "8898") is opened
 // only for a debug start; otherwise the environment is left as it is.
 void setUpRemoteDebugging(bool debug);

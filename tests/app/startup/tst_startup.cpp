@@ -1,7 +1,12 @@
 #include "app/clientcommandline.h"
+#include "app/Util/iscreenlayer.h"
+#include "app/Util/windowsmanager.h"
 #include "app/startup/startup.h"
 
+#include "Forms/ScreenShare/screenlayer.h"
+
 #include "roomcore/datacenter.h"
+#include "roomcore/roomcoretesting.h"
 #include "roomcore/rtctypes.h"
 #include "roomcore/usermanager.h"
 
@@ -9,6 +14,7 @@
 #include <QMetaType>
 #include <QTest>
 #include <QTranslator>
+#include <QWidget>
 
 #include <memory>
 
@@ -36,6 +42,7 @@ private slots:
     void translations();
     void remoteDebuggingOnlyForADebugStart_data();
     void remoteDebuggingOnlyForADebugStart();
+    void screenShareUsesTheClassroomOverlay();
 };
 
 void TestStartup::metaTypesAreRegisteredByName()
@@ -232,5 +239,25 @@ void TestStartup::remoteDebuggingOnlyForADebugStart()
     qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
 }
 
-QTEST_GUILESS_MAIN(TestStartup)
+void TestStartup::screenShareUsesTheClassroomOverlay()
+{
+    RoomcoreTesting::setRecording(true);
+    Startup::installScreenLayer();
+    WindowsManager *windows = WindowsManager::instance();
+    windows->onShareScreen();
+    QVERIFY(windows->screenLayer());
+    QWidget *overlay = windows->screenLayer()->widget();
+    QVERIFY(qobject_cast<ScreenLayer *>(overlay));
+    QCOMPARE(overlay->objectName(), QStringLiteral("screenlayer"));
+    QVERIFY(overlay->isVisible());
+
+    RoomcoreTesting::clearJournal();
+    windows->onStopShareScreen();
+    QVERIFY(!windows->screenLayer());
+    // Ending the share ends the room's share mode too.
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
+                                       QStringLiteral("stopScreenShareMode")));
+}
+
+QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"
