@@ -172,6 +172,11 @@ void ClassroomManager::ensureWindow()
         WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
     if (!m_window)
         m_window = new ClassRoomWidget(nullptr);
+    // What the window asks of the session from the start; its leaving signals are
+    // connected when the class is entered.
+    connect(m_window, &ClassRoomWidget::sigStartRecord, this,
+            &ClassroomManager::teacherStartRecord);
+    connect(m_window, &ClassRoomWidget::sigClosePreview, this, &ClassroomManager::closeClass);
 }
 
 void ClassroomManager::finishSplash()
