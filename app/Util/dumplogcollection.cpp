@@ -84,8 +84,8 @@ void DumpLogCollection::updateCrashRecord()
                                QString::number(room ? room->liveId : 0),
                                QString::number(room ? room->classId : 0),
                                user->userId(),
-                               user->role() == 1 ? QStringLiteral("teacher")
-                                                 : QStringLiteral("student"),
+                               UserManager::isTeacherRole() ? QStringLiteral("teacher")
+                                                            : QStringLiteral("student"),
                                ConfigManager::instance()->getSessionId(),
                                QLatin1String(kAppVersion) };
     publish(CrashRecord::format(values));

@@ -49,11 +49,6 @@ constexpr qint64 kPreviewLeadMs = 1800000;
 // The first device status of the members arrives once per process.
 bool s_memberDeviceStatusSeen = false;
 
-int role()
-{
-    return UserManager::instance()->role();
-}
-
 RtcEngineBase *engine()
 {
     return RtcEngineManager::instance()->engine();
@@ -270,12 +265,9 @@ void ClassroomManager::enterClassroom()
                     onRtcConnected();
             });
     connect(listener, &RtcEventListener::sigRtcError, this, &ClassroomManager::onRtcError);
-    MemberManagerBase *members = role() == 1
-        ? static_cast<MemberManagerBase *>(MemberManager::instance())
-        : StudentMemberManager::instance();
-    connect(members, &MemberManagerBase::initDeviceStatus, this,
+    connect(MemberManagerBase::current(), &MemberManagerBase::initDeviceStatus, this,
             &ClassroomManager::onMemberDeviceStatus);
-    if (role() == 1)
+    if (UserManager::isTeacherRole())
         connect(RoomStatusManager::instance(), &RoomStatusManager::onTimeOver, this,
                 &ClassroomManager::onTimeOver, Qt::QueuedConnection);
     m_syncWatch->watch();
@@ -426,12 +418,12 @@ void ClassroomManager::onRtcError(int code, const QString &)
 
 void ClassroomManager::startSync()
 {
-    RoomSync::startAll(role());
+    RoomSync::startAll();
 }
 
 void ClassroomManager::stopSync()
 {
-    RoomSync::stopAll(role());
+    RoomSync::stopAll();
 }
 
 // ---- leaving -----------------------------------------------------------------------
@@ -455,7 +447,8 @@ void ClassroomManager::leaveRoom(WindowPolicy windows)
 {
     const bool wasRecording = m_recordSchedule->isRecording();
     m_recordSchedule->endClass();
-    if (role() == 1 && wasRecording && RoomStatusManager::instance()->isScreenShareMode())
+    if (UserManager::isTeacherRole() && wasRecording
+        && RoomStatusManager::instance()->isScreenShareMode())
         RoomStatusManager::instance()->stopScreenShareMode();
     RtcEngineBase *rtc = engine();
     if (rtc)
@@ -486,7 +479,7 @@ void ClassroomManager::classOver()
     QApplication::setQuitOnLastWindowClosed(true);
     if (m_window)
         m_window->reject();
-    if (role() != 1)
+    if (!UserManager::isTeacherRole())
         m_process->exit(0);
 }
 
@@ -495,7 +488,7 @@ void ClassroomManager::onTimeOver()
     if (ConfigManager::instance()->isDebug())
         return;
     LOG(INFO) << "on timeover";
-    if (role() == 1)
+    if (UserManager::isTeacherRole())
         classOver();
 }
 
@@ -527,7 +520,7 @@ void ClassroomManager::closeClass()
 
 void ClassroomManager::clearRoomStatus()
 {
-    if (role() != 1)
+    if (!UserManager::isTeacherRole())
         return;
     LOG(INFO) << "clearRoomStatus";
     m_recordSchedule->endClass();
@@ -538,7 +531,7 @@ void ClassroomManager::clearRoomStatus()
 
 void ClassroomManager::hideRecordTip()
 {
-    if (role() == 1)
+    if (UserManager::isTeacherRole())
         m_recordSchedule->hideTip();
 }
 

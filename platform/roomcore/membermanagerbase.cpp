@@ -111,7 +111,7 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
         m_devices.insert(userId, device);
         if (!wasOnline) {
             emit memberAdd(user);
-            if (user.role != 1)
+            if (!user.isTeacher())
                 emit sigStudentAdd(user);
         }
     } else if (message.type == QLatin1String("leave")) {
@@ -174,7 +174,7 @@ QVector<User> MemberManagerBase::getSortedOnlineStudent() const
 {
     QVector<User> students;
     for (const User &user : m_members) {
-        if (user.role != 1 && user.online)
+        if (!user.isTeacher() && user.online)
             students.append(user);
     }
     return sortedByNickname(students);
@@ -184,7 +184,7 @@ QVector<User> MemberManagerBase::getSortedStudents() const
 {
     QVector<User> students;
     for (const User &user : m_members) {
-        if (user.role != 1)
+        if (!user.isTeacher())
             students.append(user);
     }
     return sortedByNickname(students);
