@@ -17,6 +17,7 @@
 #include "roomcore/cpumonitor.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtctypes.h"
 #include "roomcore/servertime.h"
 #include "roomcore/zrnetworkmanager.h"
 #include "utilcore/pathutil.h"
@@ -37,7 +38,7 @@
 int main(int argc, char *argv[])
 {
     // 1. Types that cross threads, before anything can queue a signal.
-    Startup::registerMetaTypes();
+    Roomcore::registerRtcMetaTypes();
 
     // 2-3. Logging and the arguments.
     const QString logFolder = setupLogging();

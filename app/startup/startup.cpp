@@ -6,32 +6,15 @@
 #include "Forms/ScreenShare/screenlayer.h"
 
 #include "roomcore/datacenter.h"
-#include "roomcore/rtctypes.h"
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QMetaType>
 #include <QTranslator>
 
 #include <glog/logging.h>
 
 namespace Startup {
-
-void registerMetaTypes()
-{
-    qRegisterMetaType<StringMap>("StringMap");
-    qRegisterMetaType<StringArray>("StringArray");
-    qRegisterMetaType<rtc::ConnectionState>("rtc::ConnectionState");
-    qRegisterMetaType<rtc::NetworkState>("rtc::NetworkState");
-    qRegisterMetaType<rtc::FenzChannelType>("rtc::FenzChannelType");
-    qRegisterMetaType<rtc::MediaState>("rtc::MediaState");
-    qRegisterMetaType<Fenz::Rtc::VideoEvent>("Fenz::Rtc::VideoEvent");
-    qRegisterMetaType<rtc::AudioDeviceType>("rtc::AudioDeviceType");
-    qRegisterMetaType<std::shared_ptr<rtc::VideoFrame>>("std::shared_ptr<rtc::VideoFrame>");
-    qRegisterMetaType<std::shared_ptr<Fenz::Rtc::VideoFrame>>(
-        "std::shared_ptr<Fenz::Rtc::VideoFrame>");
-}
 
 QString instanceIdForRole(int role)
 {

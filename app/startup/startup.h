@@ -15,9 +15,6 @@ class parser;
 
 namespace Startup {
 
-// Registers, in this order, the types that cross threads in queued signals.
-void registerMetaTypes();
-
 // The single-instance id of a role: 0 is a student, any other value a teacher.
 QString instanceIdForRole(int role);
 

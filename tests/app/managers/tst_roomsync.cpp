@@ -34,8 +34,7 @@ void TstRoomSync::managersOfTheLocalRole_data()
     row("on seats", false, "GoOnManager", "StudentGoOnManager", "syncInfo");
     row("pdf", false, "PdfManager", "StudentPdfManager", "syncStatus");
     row("courseware", false, "TeacherCoursewareManager", "StudentCoursewareManager", "syncInfo");
-    row("local video", false, "TeacherLocalVideoManager", "StudentLocalVideoManager",
-        "syncVideo");
+    row("local video", false, "TeacherLocalVideoManager", "StudentLocalVideoManager", "syncVideo");
     row("pushed web page stops", true, "TeacherPushWebManager", "StudentPushWebManager",
         "stopSync");
     row("local video stops", true, "TeacherLocalVideoManager", "StudentLocalVideoManager",

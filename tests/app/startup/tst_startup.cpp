@@ -7,11 +7,9 @@
 
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
-#include "roomcore/rtctypes.h"
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
-#include <QMetaType>
 #include <QTest>
 #include <QTranslator>
 #include <QWidget>
@@ -32,7 +30,6 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
-    void metaTypesAreRegisteredByName();
     void userInfo_data();
     void userInfo();
     void config();
@@ -44,24 +41,6 @@ private slots:
     void remoteDebuggingOnlyForADebugStart();
     void screenShareUsesTheClassroomOverlay();
 };
-
-void TestStartup::metaTypesAreRegisteredByName()
-{
-    Startup::registerMetaTypes();
-    const char *names[] = { "StringMap",
-                            "StringArray",
-                            "rtc::ConnectionState",
-                            "rtc::NetworkState",
-                            "rtc::FenzChannelType",
-                            "rtc::MediaState",
-                            "Fenz::Rtc::VideoEvent",
-                            "rtc::AudioDeviceType",
-                            "std::shared_ptr<rtc::VideoFrame>",
-                            "std::shared_ptr<Fenz::Rtc::VideoFrame>" };
-    for (const char *name : names)
-        QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
-    QCOMPARE(QMetaType::type("StringMap"), qMetaTypeId<StringMap>());
-}
 
 void TestStartup::userInfo_data()
 {
