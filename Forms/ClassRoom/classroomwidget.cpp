@@ -1,4 +1,4 @@
-#include "classroomwidget.h"
+#include "Forms/ClassRoom/classroomwidget.h"
 
 #include "app/managers/sessiontesthooks.h"
 

@@ -1,4 +1,4 @@
-#include "dumplogcollection.h"
+#include "app/Util/dumplogcollection.h"
 
 #include "app/Global/globalconstants.h"
 #include "app/Util/crashrecord.h"

@@ -1,4 +1,4 @@
-#include "classroommanager.h"
+#include "app/managers/classroommanager.h"
 
 #include "app/Splash/splashwindow.h"
 #include "app/Util/dumplogcollection.h"

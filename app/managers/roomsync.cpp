@@ -1,4 +1,4 @@
-#include "roomsync.h"
+#include "app/managers/roomsync.h"
 
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"

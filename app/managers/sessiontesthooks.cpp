@@ -1,4 +1,4 @@
-#include "sessiontesthooks.h"
+#include "app/managers/sessiontesthooks.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "app/startup/startup.h"
 
 #include "app/Util/windowsmanager.h"
 #include "app/cmdline/cmdline.h"

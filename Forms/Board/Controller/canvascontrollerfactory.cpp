@@ -1,6 +1,6 @@
-#include "canvascontrollerfactory.h"
+#include "Forms/Board/Controller/canvascontrollerfactory.h"
 
-#include "canvascontroller.h"
+#include "Forms/Board/Controller/canvascontroller.h"
 
 #include "roomcore/boardmanagerbase.h"
 #include "roomcore/coursewaremanagerbase.h"
