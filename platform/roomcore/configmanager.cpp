@@ -3,6 +3,7 @@
 #include "datacenter.h"
 #include "roominfoparser.h"
 #include "servertime.h"
+#include "syncaddress.h"
 #include "usermanager.h"
 #include "zrnetworkmanager.h"
 
@@ -12,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QNetworkReply>
 #include <QSettings>
 #include <QTimer>
@@ -82,7 +86,25 @@ void ConfigManager::loadLocalRoom(int generation)
                  .arg(m_localRoomFile, file.errorString()));
         return;
     }
-    applyRoom(file.readAll());
+    QByteArray json = file.readAll();
+    // The embedded room has no broker of its own; the test configuration may name one,
+    // so that clients on one machine (or a network) share a class.
+    const QString sync = getTestConfig(QStringLiteral("sync"));
+    if (!sync.isEmpty()) {
+        QString error;
+        if (!SyncAddress::parse(sync, nullptr, &error)) {
+            fail(QStringLiteral("test configuration \"sync\": ") + error);
+            return;
+        }
+        QJsonParseError parseError;
+        QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+        if (document.isObject() && !document.object().contains(QStringLiteral("sync"))) {
+            QJsonObject room = document.object();
+            room.insert(QStringLiteral("sync"), sync);
+            json = QJsonDocument(room).toJson(QJsonDocument::Compact);
+        }
+    }
+    applyRoom(json);
 }
 
 void ConfigManager::requestServerRoom(int generation)

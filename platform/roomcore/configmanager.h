@@ -15,7 +15,8 @@
 // init() answers, always from the event loop and never inside init(), with exactly one
 // of sigRoomInfoReady, sigRoomInfoError or sigLivePlayBack:
 //  - host empty or "local" (ConfigModel): the embedded local room, a description in
-//    the program's resources (":/room/localroom.json");
+//    the program's resources (":/room/localroom.json"); the test configuration's "sync"
+//    names a broker for it (see getTestConfig);
 //  - any other host: GET <base server URL>/api/classroom/info?liveId=<id> through
 //    ZRNetworkManager; an answer in the same format fills the room, anything else
 //    (no server, an error, unreadable JSON) gives sigRoomInfoError.

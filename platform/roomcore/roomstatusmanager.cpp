@@ -13,9 +13,22 @@ RoomStatusManager *RoomStatusManager::instance()
     return &manager;
 }
 
+namespace {
+// Each kind of change is one state key: the latest of each is what a member finds.
+const char *const kStatusTypes[] = { "startTime", "start", "over", "share", "chess" };
+} // namespace
+
 RoomStatusManager::RoomStatusManager()
     : RoomManagerBase(QStringLiteral("roomstatus"))
-{ }
+{
+    for (const char *type : kStatusTypes)
+        setTeacherOnly(QLatin1String(type));
+}
+
+void RoomStatusManager::publishStatus(const QString &type, const QJsonObject &body)
+{
+    publishState(type, type, body);
+}
 
 void RoomStatusManager::syncStatus()
 {
@@ -52,37 +65,37 @@ void RoomStatusManager::setCheckingDevice(bool checking)
 void RoomStatusManager::setStartTime(qint64 startTimeMs)
 {
     journal("setStartTime", { startTimeMs });
-    publish(QStringLiteral("startTime"), { { QStringLiteral("time"), double(startTimeMs) } });
+    publishStatus(QStringLiteral("startTime"), { { QStringLiteral("time"), double(startTimeMs) } });
 }
 
 void RoomStatusManager::setClassStart()
 {
     journal("setClassStart");
-    publish(QStringLiteral("start"));
+    publishStatus(QStringLiteral("start"));
 }
 
 void RoomStatusManager::setClassOver()
 {
     journal("setClassOver");
-    publish(QStringLiteral("over"));
+    publishStatus(QStringLiteral("over"));
 }
 
 void RoomStatusManager::setScreenShareMode()
 {
     journal("setScreenShareMode");
-    publish(QStringLiteral("share"), { { QStringLiteral("on"), true } });
+    publishStatus(QStringLiteral("share"), { { QStringLiteral("on"), true } });
 }
 
 void RoomStatusManager::stopScreenShareMode()
 {
     journal("stopScreenShareMode");
-    publish(QStringLiteral("share"), { { QStringLiteral("on"), false } });
+    publishStatus(QStringLiteral("share"), { { QStringLiteral("on"), false } });
 }
 
 void RoomStatusManager::setChessMode(bool on)
 {
     journal("setChessMode", { on });
-    publish(QStringLiteral("chess"), { { QStringLiteral("on"), on } });
+    publishStatus(QStringLiteral("chess"), { { QStringLiteral("on"), on } });
 }
 
 void RoomStatusManager::setMinorCameraOn(bool on)

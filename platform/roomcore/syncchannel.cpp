@@ -7,6 +7,18 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+QString teacherOnlyKey(const QString &topic, const QString &type)
+{
+    return topic + QLatin1Char('\n') + type;
+}
+
+} // namespace
 
 SyncChannel *SyncChannel::instance()
 {
@@ -15,6 +27,7 @@ SyncChannel *SyncChannel::instance()
 }
 
 SyncChannel::SyncChannel()
+    : m_session(QUuid::createUuid().toString(QUuid::Id128))
 {
     if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
         moveToThread(QCoreApplication::instance()->thread());
@@ -30,10 +43,27 @@ void SyncChannel::setTransport(std::unique_ptr<ISyncTransport> transport)
         transport = std::move(loopback);
     }
     m_transport = std::move(transport);
-    m_transport->setReceiver([this](const QByteArray &frame) { onFrame(frame); });
+    m_repeats.clear();
+    m_transport->setReceiver([this](const ISyncTransport::Incoming &in) { onIncoming(in); });
+    m_transport->setStoredReceiver(
+        [this](const QVector<ISyncTransport::Incoming> &in) { onStored(in); });
+    m_transport->setLinkReceiver(
+        [this](ISyncTransport::LinkEvent event, int code) { onLink(event, code); });
+    if (m_will)
+        m_transport->setLastWill(m_will->frame, m_will->route);
 }
 
-void SyncChannel::publish(const QString &topic, const QString &type, const QJsonObject &body)
+void SyncChannel::open()
+{
+    m_transport->open();
+}
+
+void SyncChannel::close()
+{
+    m_transport->close();
+}
+
+SyncMessage SyncChannel::stamp(const QString &topic, const QString &type, const QJsonObject &body)
 {
     SyncMessage message;
     message.topic = topic;
@@ -41,9 +71,58 @@ void SyncChannel::publish(const QString &topic, const QString &type, const QJson
     message.senderId = UserManager::instance()->userId();
     message.timeMs = ServerTime::instance()->getNowTime();
     message.body = body;
+    message.session = m_session;
+    message.seq = m_nextSeq++;
+    return message;
+}
+
+void SyncChannel::send(const SyncMessage &message, const ISyncTransport::Route &route)
+{
     if (m_recording)
         m_sent.append(message);
-    m_transport->send(message.toBytes());
+    m_transport->send(message.toBytes(), route);
+}
+
+void SyncChannel::publish(const QString &topic, const QString &type, const QJsonObject &body)
+{
+    send(stamp(topic, type, body), { topic, QString(), isTeacherOnly(topic, type) });
+}
+
+void SyncChannel::publishState(const QString &topic, const QString &stateKey, const QString &type,
+                               const QJsonObject &body)
+{
+    send(stamp(topic, type, body), { topic, stateKey, isTeacherOnly(topic, type) });
+}
+
+void SyncChannel::clearState(const QString &topic, const QString &type, const QString &stateKey)
+{
+    m_transport->clearState({ topic, stateKey, isTeacherOnly(topic, type) });
+}
+
+void SyncChannel::setTeacherOnly(const QString &topic, const QString &type)
+{
+    m_teacherOnly.insert(teacherOnlyKey(topic, type));
+}
+
+bool SyncChannel::isTeacherOnly(const QString &topic, const QString &type) const
+{
+    return m_teacherOnly.contains(teacherOnlyKey(topic, type));
+}
+
+void SyncChannel::setLastWill(const QString &topic, const QString &stateKey, const QString &type,
+                              const QJsonObject &body)
+{
+    // No session: the server may send it more than once (each time the member vanishes),
+    // and each time it must count.
+    SyncMessage message;
+    message.topic = topic;
+    message.type = type;
+    message.senderId = UserManager::instance()->userId();
+    message.timeMs = ServerTime::instance()->getNowTime();
+    message.body = body;
+    m_will = std::make_unique<Will>(
+        Will { message.toBytes(), { topic, stateKey, isTeacherOnly(topic, type) } });
+    m_transport->setLastWill(m_will->frame, m_will->route);
 }
 
 void SyncChannel::subscribe(const QString &topic, QObject *context, Handler handler)
@@ -53,26 +132,120 @@ void SyncChannel::subscribe(const QString &topic, QObject *context, Handler hand
     m_subscribers.insert(topic, Subscriber { context, std::move(handler) });
 }
 
-void SyncChannel::onFrame(const QByteArray &frame)
+void SyncChannel::drop(const QString &reason)
+{
+    qWarning().noquote() << "sync frame dropped:" << reason;
+    emit sigBadFrame(reason);
+}
+
+bool SyncChannel::accept(const ISyncTransport::Incoming &incoming, SyncMessage *message)
+{
+    QString error;
+    if (!SyncMessage::fromBytes(incoming.frame, message, &error)) {
+        drop(error);
+        return false;
+    }
+    const ISyncTransport::Origin &origin = incoming.origin;
+    if (origin.senderId.isEmpty())
+        return true; // a frame of this process
+
+    // The transport knows who sent it; what the frame says counts for nothing.
+    if (!message->senderId.isEmpty() && message->senderId != origin.senderId) {
+        qWarning().noquote() << "sync frame from" << origin.senderId << "names" << message->senderId
+                             << "as its sender; taken as" << origin.senderId;
+    }
+    message->senderId = origin.senderId;
+    if (!origin.topic.isEmpty() && origin.topic != message->topic) {
+        drop(QStringLiteral("frame of topic \"%1\" sent as \"%2\" by %3")
+                 .arg(message->topic, origin.topic, origin.senderId));
+        return false;
+    }
+    if (isTeacherOnly(message->topic, message->type) && !origin.teacherOnly) {
+        drop(QStringLiteral("\"%1/%2\" from %3 refused: only the teacher may send it")
+                 .arg(message->topic, message->type, origin.senderId));
+        return false;
+    }
+    const QString teacherId = UserManager::instance()->teacherId();
+    if (origin.teacherOnly && origin.senderId != teacherId) {
+        drop(QStringLiteral("%1 used the teacher's way but is not the teacher")
+                 .arg(origin.senderId));
+        return false;
+    }
+    return true;
+}
+
+void SyncChannel::onIncoming(const ISyncTransport::Incoming &incoming)
 {
     SyncMessage message;
-    QString error;
-    if (!SyncMessage::fromBytes(frame, &message, &error)) {
-        qWarning().noquote() << "sync frame dropped:" << error;
-        emit sigBadFrame(error);
+    if (!accept(incoming, &message))
         return;
-    }
+    if (!m_repeats.isNew(message.senderId, message.session, message.seq))
+        return;
     receive(message);
+}
+
+void SyncChannel::onStored(const QVector<ISyncTransport::Incoming> &incoming)
+{
+    QVector<SyncMessage> messages;
+    messages.reserve(incoming.size());
+    for (const ISyncTransport::Incoming &one : incoming) {
+        SyncMessage message;
+        if (accept(one, &message))
+            messages.append(message);
+    }
+    // Oldest first, so the latest word on each thing stands.
+    std::stable_sort(messages.begin(), messages.end(),
+                     [](const SyncMessage &a, const SyncMessage &b) {
+                         if (a.timeMs != b.timeMs)
+                             return a.timeMs < b.timeMs;
+                         if (a.senderId != b.senderId)
+                             return a.senderId < b.senderId;
+                         if (a.session != b.session)
+                             return a.session < b.session;
+                         return a.seq < b.seq;
+                     });
+    for (const SyncMessage &message : qAsConst(messages)) {
+        if (m_repeats.isNew(message.senderId, message.session, message.seq))
+            receive(message);
+    }
+}
+
+void SyncChannel::onLink(ISyncTransport::LinkEvent event, int code)
+{
+    switch (event) {
+    case ISyncTransport::LinkEvent::Joined:
+        emit sigJoined();
+        break;
+    case ISyncTransport::LinkEvent::Lost:
+        emit sigLost(code);
+        break;
+    case ISyncTransport::LinkEvent::Rejoined:
+        emit sigRejoined();
+        break;
+    case ISyncTransport::LinkEvent::Refused:
+        emit sigRefused(code);
+        break;
+    case ISyncTransport::LinkEvent::TakenOver:
+        emit sigTakenOver();
+        break;
+    }
 }
 
 void SyncChannel::receive(const SyncMessage &message)
 {
-    // Copy first: a handler may subscribe or destroy subscribers.
-    const QList<Subscriber> subscribers = m_subscribers.values(message.topic);
+    // Copy first: a handler may subscribe or destroy subscribers.  Subscribers of every
+    // topic hear the message after those of its own.
+    QList<Subscriber> subscribers = m_subscribers.values(message.topic);
     // QMultiHash hands back the latest insertion first; deliver in subscription order.
-    for (auto it = subscribers.crbegin(); it != subscribers.crend(); ++it) {
-        if (it->context)
-            it->handler(message);
+    std::reverse(subscribers.begin(), subscribers.end());
+    if (!message.topic.isEmpty()) {
+        QList<Subscriber> everything = m_subscribers.values(QString());
+        std::reverse(everything.begin(), everything.end());
+        subscribers += everything;
+    }
+    for (const Subscriber &subscriber : qAsConst(subscribers)) {
+        if (subscriber.context)
+            subscriber.handler(message);
     }
     // Forget subscribers whose context is gone.
     for (auto it = m_subscribers.begin(); it != m_subscribers.end();) {

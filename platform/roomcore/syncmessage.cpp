@@ -11,6 +11,10 @@ QByteArray SyncMessage::toBytes() const
     object.insert(QStringLiteral("sender"), senderId);
     object.insert(QStringLiteral("time"), double(timeMs));
     object.insert(QStringLiteral("body"), body);
+    if (!session.isEmpty()) {
+        object.insert(QStringLiteral("session"), session);
+        object.insert(QStringLiteral("seq"), double(seq));
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -44,12 +48,28 @@ bool SyncMessage::fromBytes(const QByteArray &bytes, SyncMessage *message, QStri
     if (!time.isUndefined() && !time.isDouble())
         return fail(QStringLiteral("time is not a number"));
 
+    const QJsonValue session = object.value(QStringLiteral("session"));
+    if (!session.isUndefined() && (!session.isString() || session.toString().isEmpty()))
+        return fail(QStringLiteral("session is not a name"));
+    const QJsonValue seq = object.value(QStringLiteral("seq"));
+    if (session.isUndefined() && !seq.isUndefined())
+        return fail(QStringLiteral("seq without a session"));
+    if (!session.isUndefined()) {
+        // Whole numbers up to 2^53 are exact in a JSON number.
+        const double number = seq.toDouble(-1.0);
+        if (!seq.isDouble() || number < 1.0 || number > 9007199254740992.0
+            || number != double(qint64(number)))
+            return fail(QStringLiteral("seq is not a whole number from 1"));
+    }
+
     if (message) {
         message->topic = topic.toString();
         message->type = type.toString();
         message->senderId = sender.toString();
         message->timeMs = qint64(time.toDouble());
         message->body = body.toObject();
+        message->session = session.toString();
+        message->seq = session.isUndefined() ? 0 : qint64(seq.toDouble());
     }
     return true;
 }
