@@ -302,15 +302,16 @@ void MqttTransport::onDisconnected(int rc)
         return;
     }
     if (wasConnected) {
-        qWarning().noquote() << "sync: link lost (" << rc << "), reconnecting";
+        qWarning().noquote() << QStringLiteral("sync: link lost (%1), reconnecting").arg(rc);
         reportLink(LinkEvent::Lost, rc);
     }
 }
 
 void MqttTransport::onRefused(int rc)
 {
-    qWarning().noquote() << "sync: the broker refused" << m_settings.userId << "(reason" << rc
-                         << ")";
+    qWarning().noquote() << QStringLiteral("sync: the broker refused %1 (reason %2)")
+                                .arg(m_settings.userId)
+                                .arg(rc);
     reportLink(LinkEvent::Refused, rc);
 }
 
@@ -329,8 +330,9 @@ void MqttTransport::onAcked(int mid, int rc)
         return;
     if (rc >= MQTT_RC_UNSPECIFIED) {
         const Outgoing refused = m_unacked.value(*it);
-        qWarning().noquote() << "sync: the broker refused a frame on"
-                             << QString::fromUtf8(refused.topic) << "(reason" << rc << ")";
+        qWarning().noquote() << QStringLiteral("sync: the broker refused a frame on %1 (reason %2)")
+                                    .arg(QString::fromUtf8(refused.topic))
+                                    .arg(rc);
     }
     m_unacked.remove(*it);
     m_unackedByMid.erase(it);
