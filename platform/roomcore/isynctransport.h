@@ -33,6 +33,9 @@ public:
     {
         QString senderId; // the member the server signed in; empty: the frame's own word
         QString topic; // the topic the frame was sent under; empty: not known
+        // Not empty: the frame is the sender's stored state for this key (an empty frame
+        // says the sender took it back).
+        QString stateKey;
         bool teacherOnly = false; // came the way only the teacher may write
     };
 

@@ -61,8 +61,8 @@ MqttTopics::Parsed MqttTopics::parse(const QByteArray &topic) const
     if (!text.startsWith(m_prefix + QLatin1Char('/')))
         return parsed;
     const QStringList levels = text.mid(m_prefix.size() + 1).split(QLatin1Char('/'));
-    if (levels.size() == 3 && levels.at(0) == QLatin1String(kPrivate)
-        && levels.at(1) == m_userId && levels.at(2) == QLatin1String(kJoined)) {
+    if (levels.size() == 3 && levels.at(0) == QLatin1String(kPrivate) && levels.at(1) == m_userId
+        && levels.at(2) == QLatin1String(kJoined)) {
         parsed.kind = Kind::Marker;
         parsed.senderId = m_userId;
         return parsed;

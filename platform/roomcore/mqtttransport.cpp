@@ -57,8 +57,7 @@ struct MqttCallbacks
             filters.append(const_cast<char *>(topic.constData()));
         int mid = 0;
         // The acknowledgement is read on this same thread, after this returns.
-        if (mosquitto_subscribe_multiple(mosq, &mid, filters.size(), filters.data(), 1, 0,
-                                         nullptr)
+        if (mosquitto_subscribe_multiple(mosq, &mid, filters.size(), filters.data(), 1, 0, nullptr)
             == MOSQ_ERR_SUCCESS)
             self->m_subscribeMid = mid;
         QMetaObject::invokeMethod(
@@ -101,21 +100,22 @@ struct MqttCallbacks
         if (!message->topic)
             return;
         const MqttTopics::Parsed parsed = self->m_topics.parse(QByteArray(message->topic));
-        const QByteArray payload(static_cast<const char *>(message->payload),
-                                 message->payloadlen);
+        const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
         if (parsed.kind == MqttTopics::Kind::Marker) {
             QMetaObject::invokeMethod(
                 self, [self, payload]() { self->onMarker(payload); }, Qt::QueuedConnection);
             return;
         }
-        // A forgotten state comes as an empty frame: nothing to apply.
-        if (parsed.kind == MqttTopics::Kind::Foreign || payload.isEmpty())
+        // An empty frame is a state taken back; anything else empty means nothing.
+        if (parsed.kind == MqttTopics::Kind::Foreign
+            || (payload.isEmpty() && parsed.stateKey.isEmpty()))
             return;
         ISyncTransport::Incoming incoming;
         incoming.frame = payload;
         incoming.origin.senderId = parsed.senderId;
         incoming.origin.topic = parsed.topic;
         incoming.origin.teacherOnly = parsed.kind == MqttTopics::Kind::Teacher;
+        incoming.origin.stateKey = parsed.stateKey;
         QMetaObject::invokeMethod(
             self, [self, incoming]() { self->onFrame(incoming); }, Qt::QueuedConnection);
     }
@@ -138,8 +138,7 @@ MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
     if (settings.address.isTls()) {
         const QByteArray caFile = settings.address.caFile.toUtf8();
         mosquitto_tls_set(m_mosq, caFile.isEmpty() ? nullptr : caFile.constData(),
-                          caFile.isEmpty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr,
-                          nullptr);
+                          caFile.isEmpty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr, nullptr);
     }
     mosquitto_connect_v5_callback_set(m_mosq, &MqttCallbacks::onConnect);
     mosquitto_disconnect_v5_callback_set(m_mosq, &MqttCallbacks::onDisconnect);
@@ -215,13 +214,11 @@ void MqttTransport::waitBeforeRetry(int ms)
 void MqttTransport::run()
 {
     mosquitto_property *properties = nullptr;
-    mosquitto_property_add_int32(&properties, MQTT_PROP_SESSION_EXPIRY_INTERVAL,
-                                 kSessionExpirySec);
+    mosquitto_property_add_int32(&properties, MQTT_PROP_SESSION_EXPIRY_INTERVAL, kSessionExpirySec);
     const QByteArray host = m_settings.address.host.toUtf8();
     int lastError = MOSQ_ERR_SUCCESS;
     while (!m_closing && !m_final) {
-        const int rc = mosquitto_connect_bind_v5(m_mosq, host.constData(),
-                                                 m_settings.address.port,
+        const int rc = mosquitto_connect_bind_v5(m_mosq, host.constData(), m_settings.address.port,
                                                  m_settings.keepAliveSec, nullptr, properties);
         if (rc == MOSQ_ERR_SUCCESS) {
             lastError = rc;
@@ -309,9 +306,8 @@ void MqttTransport::onDisconnected(int rc)
 
 void MqttTransport::onRefused(int rc)
 {
-    qWarning().noquote() << QStringLiteral("sync: the broker refused %1 (reason %2)")
-                                .arg(m_settings.userId)
-                                .arg(rc);
+    qWarning().noquote()
+        << QStringLiteral("sync: the broker refused %1 (reason %2)").arg(m_settings.userId).arg(rc);
     reportLink(LinkEvent::Refused, rc);
 }
 
@@ -385,9 +381,9 @@ void MqttTransport::post(const Outgoing &outgoing)
 void MqttTransport::publishNow(const Outgoing &outgoing)
 {
     int mid = 0;
-    const int rc = mosquitto_publish_v5(m_mosq, &mid, outgoing.topic.constData(),
-                                        outgoing.payload.size(), outgoing.payload.constData(), 1,
-                                        outgoing.retain, nullptr);
+    const int rc
+        = mosquitto_publish_v5(m_mosq, &mid, outgoing.topic.constData(), outgoing.payload.size(),
+                               outgoing.payload.constData(), 1, outgoing.retain, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
         // The link broke meanwhile: it goes once joined again.
         m_outbox.append(outgoing);

@@ -12,12 +12,12 @@ const int kMqttsPort = 8883;
 
 QString SyncAddress::toString() const
 {
-    QString text = QStringLiteral("%1://%2:%3")
-                       .arg(isTls() ? QStringLiteral("mqtts") : QStringLiteral("mqtt"))
-                       .arg(host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host
-                                    + QLatin1Char(']')
-                                                            : host)
-                       .arg(port);
+    QString text
+        = QStringLiteral("%1://%2:%3")
+              .arg(isTls() ? QStringLiteral("mqtts") : QStringLiteral("mqtt"))
+              .arg(host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']')
+                                                   : host)
+              .arg(port);
     if (!caFile.isEmpty())
         text += QStringLiteral("?cafile=") + caFile;
     return text;
@@ -62,8 +62,8 @@ bool SyncAddress::parse(const QString &text, SyncAddress *address, QString *erro
     const QUrlQuery query(url);
     for (const auto &item : query.queryItems(QUrl::FullyDecoded)) {
         if (item.first != QLatin1String("cafile"))
-            return fail(QStringLiteral("the sync address has an unknown option \"%1\"")
-                            .arg(item.first));
+            return fail(
+                QStringLiteral("the sync address has an unknown option \"%1\"").arg(item.first));
         if (!parsed.isTls())
             return fail(QStringLiteral("a CA file needs mqtts://"));
         if (item.second.isEmpty())

@@ -6,12 +6,29 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QMetaObject>
 #include <QThread>
 #include <QUuid>
 
 #include <algorithm>
 
 namespace {
+
+bool olderFirst(const SyncMessage &a, const SyncMessage &b)
+{
+    if (a.timeMs != b.timeMs)
+        return a.timeMs < b.timeMs;
+    if (a.senderId != b.senderId)
+        return a.senderId < b.senderId;
+    if (a.session != b.session)
+        return a.session < b.session;
+    return a.seq < b.seq;
+}
+
+QString stateId(const QString &senderId, const QString &topic, const QString &stateKey)
+{
+    return senderId + QLatin1Char('\n') + topic + QLatin1Char('\n') + stateKey;
+}
 
 QString teacherOnlyKey(const QString &topic, const QString &type)
 {
@@ -44,6 +61,7 @@ void SyncChannel::setTransport(std::unique_ptr<ISyncTransport> transport)
     }
     m_transport = std::move(transport);
     m_repeats.clear();
+    m_stored.clear();
     m_transport->setReceiver([this](const ISyncTransport::Incoming &in) { onIncoming(in); });
     m_transport->setStoredReceiver(
         [this](const QVector<ISyncTransport::Incoming> &in) { onStored(in); });
@@ -129,6 +147,24 @@ void SyncChannel::subscribe(const QString &topic, QObject *context, Handler hand
 {
     if (!context || !handler)
         return;
+    QVector<SyncMessage> stored;
+    for (const SyncMessage &message : qAsConst(m_stored)) {
+        if (topic.isEmpty() || message.topic == topic)
+            stored.append(message);
+    }
+    if (!stored.isEmpty()) {
+        std::stable_sort(stored.begin(), stored.end(), olderFirst);
+        QPointer<QObject> guard(context);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, handler, stored]() {
+                for (const SyncMessage &message : stored) {
+                    if (guard)
+                        handler(message);
+                }
+            },
+            Qt::QueuedConnection);
+    }
     m_subscribers.insert(topic, Subscriber { context, std::move(handler) });
 }
 
@@ -138,8 +174,24 @@ void SyncChannel::drop(const QString &reason)
     emit sigBadFrame(reason);
 }
 
+bool SyncChannel::store(const ISyncTransport::Incoming &incoming, const SyncMessage &message)
+{
+    const ISyncTransport::Origin &origin = incoming.origin;
+    if (origin.stateKey.isEmpty() || origin.senderId.isEmpty())
+        return true;
+    const QString id = stateId(origin.senderId, origin.topic, origin.stateKey);
+    if (incoming.frame.isEmpty()) {
+        m_stored.remove(id);
+        return false;
+    }
+    m_stored.insert(id, message);
+    return true;
+}
+
 bool SyncChannel::accept(const ISyncTransport::Incoming &incoming, SyncMessage *message)
 {
+    if (incoming.frame.isEmpty() && !incoming.origin.stateKey.isEmpty())
+        return true; // a state taken back: nothing to read
     QString error;
     if (!SyncMessage::fromBytes(incoming.frame, message, &error)) {
         drop(error);
@@ -181,31 +233,34 @@ void SyncChannel::onIncoming(const ISyncTransport::Incoming &incoming)
         return;
     if (!m_repeats.isNew(message.senderId, message.session, message.seq))
         return;
-    receive(message);
+    if (store(incoming, message))
+        receive(message);
 }
 
 void SyncChannel::onStored(const QVector<ISyncTransport::Incoming> &incoming)
 {
-    QVector<SyncMessage> messages;
-    messages.reserve(incoming.size());
-    for (const ISyncTransport::Incoming &one : incoming) {
+    struct Arrived
+    {
         SyncMessage message;
-        if (accept(one, &message))
-            messages.append(message);
+        ISyncTransport::Incoming incoming;
+    };
+    QVector<Arrived> arrived;
+    arrived.reserve(incoming.size());
+    for (const ISyncTransport::Incoming &one : incoming) {
+        Arrived entry { SyncMessage(), one };
+        if (one.frame.isEmpty() && !one.origin.stateKey.isEmpty())
+            store(one, entry.message); // taken back: nothing to order
+        else if (accept(one, &entry.message))
+            arrived.append(entry);
     }
     // Oldest first, so the latest word on each thing stands.
-    std::stable_sort(messages.begin(), messages.end(),
-                     [](const SyncMessage &a, const SyncMessage &b) {
-                         if (a.timeMs != b.timeMs)
-                             return a.timeMs < b.timeMs;
-                         if (a.senderId != b.senderId)
-                             return a.senderId < b.senderId;
-                         if (a.session != b.session)
-                             return a.session < b.session;
-                         return a.seq < b.seq;
-                     });
-    for (const SyncMessage &message : qAsConst(messages)) {
-        if (m_repeats.isNew(message.senderId, message.session, message.seq))
+    std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
+        return olderFirst(a.message, b.message);
+    });
+    for (const Arrived &entry : qAsConst(arrived)) {
+        const SyncMessage &message = entry.message;
+        if (m_repeats.isNew(message.senderId, message.session, message.seq)
+            && store(entry.incoming, message))
             receive(message);
     }
 }

@@ -51,7 +51,8 @@ public:
                      const QJsonObject &body);
 
     // The handler runs on the main thread for every message of the topic (of every topic
-    // when the topic is empty), until the context object is destroyed.
+    // when the topic is empty), until the context object is destroyed.  Stored state of
+    // the topic that arrived before follows from the event loop, oldest first.
     void subscribe(const QString &topic, QObject *context, Handler handler);
 
     // Replaces the transport; null restores the loopback.  Messages seen so far are
@@ -96,6 +97,8 @@ private:
     void onIncoming(const ISyncTransport::Incoming &incoming);
     void onStored(const QVector<ISyncTransport::Incoming> &incoming);
     void onLink(ISyncTransport::LinkEvent event, int code);
+    // Keeps (or forgets) a member's stored state; false for a state taken back.
+    bool store(const ISyncTransport::Incoming &incoming, const SyncMessage &message);
     void drop(const QString &reason);
 
     struct Subscriber
@@ -113,6 +116,7 @@ private:
     QMultiHash<QString, Subscriber> m_subscribers;
     QSet<QString> m_teacherOnly; // "topic\ntype"
     SyncRepeatFilter m_repeats;
+    QHash<QString, SyncMessage> m_stored; // "sender\ntopic\nkey" -> the latest state
     QString m_session;
     qint64 m_nextSeq = 1;
     std::unique_ptr<Will> m_will;

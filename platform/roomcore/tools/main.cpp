@@ -65,8 +65,9 @@ int main(int argc, char *argv[])
         options.teacherId = options.userId;
     if (!numeric || options.address.isEmpty() || options.liveId.isEmpty()
         || options.userId.isEmpty() || options.teacherId.isEmpty()) {
-        std::fprintf(stderr, "roomcore-member: --url, --live-id, --user and --teacher (or "
-                             "--role 1) are needed\n");
+        std::fprintf(stderr,
+                     "roomcore-member: --url, --live-id, --user and --teacher (or "
+                     "--role 1) are needed\n");
         return 2;
     }
     MemberSimulator member(options);

@@ -97,6 +97,10 @@ bool MemberSimulator::start()
     connect(UploadLogManager::instance(), &UploadLogManager::onNotifyUploadLog, this,
             [this]() { printEvent(QStringLiteral("log request")); });
 
+    // The managers whose state the member prints hear the class from the start.
+    StageManager::instance();
+    RoomStatusManager::instance();
+
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_stdin, &QSocketNotifier::activated, this, &MemberSimulator::onStdin);
 
@@ -214,13 +218,12 @@ bool MemberSimulator::runCall(const QJsonObject &command, QString *error)
     const bool on = command.value(QStringLiteral("on")).toBool();
     const int state = command.value(QStringLiteral("state")).toInt();
     if (call == QLatin1String("stageUp")) {
-        StageManager::instance()->userStageUp(
-            userId,
-            QRect(command.value(QStringLiteral("x")).toInt(),
-                  command.value(QStringLiteral("y")).toInt(),
-                  command.value(QStringLiteral("w")).toInt(),
-                  command.value(QStringLiteral("h")).toInt()),
-            command.value(QStringLiteral("quality")).toInt());
+        StageManager::instance()->userStageUp(userId,
+                                              QRect(command.value(QStringLiteral("x")).toInt(),
+                                                    command.value(QStringLiteral("y")).toInt(),
+                                                    command.value(QStringLiteral("w")).toInt(),
+                                                    command.value(QStringLiteral("h")).toInt()),
+                                              command.value(QStringLiteral("quality")).toInt());
     } else if (call == QLatin1String("stageDown")) {
         StageManager::instance()->userStageDown(userId);
     } else if (call == QLatin1String("share")) {
@@ -275,8 +278,9 @@ QJsonObject MemberSimulator::stateDump() const
     for (const QString &userId : stage->stageUsers()) {
         QRect rect;
         stage->getUserRect(userId, rect);
-        stageState.insert(userId, QJsonArray { rect.x(), rect.y(), rect.width(), rect.height(),
-                                               stage->isUserHighQualityStageUp(userId) });
+        stageState.insert(userId,
+                          QJsonArray { rect.x(), rect.y(), rect.width(), rect.height(),
+                                       stage->isUserHighQualityStageUp(userId) });
     }
     RoomStatusManager *status = RoomStatusManager::instance();
     const QJsonObject roomState {
