@@ -167,6 +167,27 @@ private slots:
             << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"students\":[3]}");
         QTest::newRow("bad playback part") << QByteArray(
             "{\"teacher\":{\"userId\":\"t\"},\"playback\":{\"parts\":{\"x\":\"u\"}}}");
+        QTest::newRow("sync not an address")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"sync\":\"http://b:80\"}");
+        QTest::newRow("sync with credentials")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"sync\":\"mqtt://u:p@b:1883\"}");
+        QTest::newRow("sync not text")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"sync\":1883}");
+    }
+
+    void roomNamesItsBroker()
+    {
+        ClassroomModel model;
+        RoomInfoParser::Result result;
+        QString error;
+        QVERIFY2(
+            RoomInfoParser::parse("{\"teacher\":{\"userId\":\"t\"},\"sync\":\"mqtt://b:1999\"}",
+                                  kNow, &model, &result, &error),
+            qPrintable(error));
+        QCOMPARE(model.syncAddress, QStringLiteral("mqtt://b:1999"));
+        QVERIFY(RoomInfoParser::parse("{\"teacher\":{\"userId\":\"t\"}}", kNow, &model, &result,
+                                      &error));
+        QCOMPARE(model.syncAddress, QString()); // no broker: the loopback
     }
 
     void parserRefusesBadRooms()

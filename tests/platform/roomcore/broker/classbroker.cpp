@@ -48,9 +48,9 @@ QString ClassBroker::program()
 {
     QString path = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
     if (path.isEmpty())
-        path = QStandardPaths::findExecutable(QStringLiteral("mosquitto"),
-                                              { QStringLiteral("/usr/sbin"),
-                                                QStringLiteral("/usr/local/sbin") });
+        path = QStandardPaths::findExecutable(
+            QStringLiteral("mosquitto"),
+            { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin") });
     return path;
 }
 
@@ -66,7 +66,8 @@ bool ClassBroker::start(QString *error)
         *error = file.errorString();
         return false;
     }
-    file.write(QStringLiteral("teacher %1 %2\n").arg(teacherId(), credentialOf(teacherId())).toUtf8());
+    file.write(
+        QStringLiteral("teacher %1 %2\n").arg(teacherId(), credentialOf(teacherId())).toUtf8());
     for (const char *student : { "s-2001", "s-2002", "s-2003" }) {
         const QString id = QString::fromLatin1(student);
         file.write(QStringLiteral("student %1 %2\n").arg(id, credentialOf(id)).toUtf8());
@@ -149,7 +150,8 @@ QString ClassBroker::log() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-int ClassBroker::publishAs(const QString &userId, const QByteArray &topic, const QByteArray &payload)
+int ClassBroker::publishAs(const QString &userId, const QByteArray &topic,
+                           const QByteArray &payload)
 {
     mosquitto_lib_init();
     PublishResult result;
@@ -157,14 +159,14 @@ int ClassBroker::publishAs(const QString &userId, const QByteArray &topic, const
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_username_pw_set(mosq, userId.toUtf8().constData(),
                               credentialOf(userId).toUtf8().constData());
-    mosquitto_connect_v5_callback_set(mosq, [](mosquitto *, void *object, int rc, int,
-                                               const mosquitto_property *) {
-        static_cast<PublishResult *>(object)->connected = rc;
-    });
-    mosquitto_publish_v5_callback_set(mosq, [](mosquitto *, void *object, int, int rc,
-                                               const mosquitto_property *) {
-        static_cast<PublishResult *>(object)->acked = rc;
-    });
+    mosquitto_connect_v5_callback_set(
+        mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
+            static_cast<PublishResult *>(object)->connected = rc;
+        });
+    mosquitto_publish_v5_callback_set(
+        mosq, [](mosquitto *, void *object, int, int rc, const mosquitto_property *) {
+            static_cast<PublishResult *>(object)->acked = rc;
+        });
     int answer = -1;
     if (mosquitto_connect_bind_v5(mosq, "127.0.0.1", m_port, 10, nullptr, nullptr)
         == MOSQ_ERR_SUCCESS) {

@@ -23,9 +23,9 @@ bool MemberProcess::start()
     m_process.start(QStringLiteral(TARVIN_BINARY_DIR "/bin/roomcore-member"),
                     { QStringLiteral("--url"), m_url, QStringLiteral("--live-id"),
                       QLatin1String(ClassBroker::liveId()), QStringLiteral("--user"), m_userId,
-                      QStringLiteral("--role"), QString::number(m_role), QStringLiteral("--teacher"),
-                      ClassBroker::teacherId(), QStringLiteral("--cookies"),
-                      ClassBroker::credentialOf(m_userId) });
+                      QStringLiteral("--role"), QString::number(m_role),
+                      QStringLiteral("--teacher"), ClassBroker::teacherId(),
+                      QStringLiteral("--cookies"), ClassBroker::credentialOf(m_userId) });
     return m_process.waitForStarted(5000) && waitForEvent(QStringLiteral("joined"));
 }
 

@@ -44,7 +44,10 @@ MemberProcess::Match chatLine(const QString &text)
 {
     return [text](const QJsonObject &line) {
         return line.value(QStringLiteral("topic")).toString() == QLatin1String("chat")
-            && line.value(QStringLiteral("body")).toObject().value(QStringLiteral("text")).toString()
+            && line.value(QStringLiteral("body"))
+                   .toObject()
+                   .value(QStringLiteral("text"))
+                   .toString()
             == text;
     };
 }
@@ -59,8 +62,8 @@ private:
 
     std::unique_ptr<MemberProcess> join(const QString &userId)
     {
-        auto member = std::make_unique<MemberProcess>(m_broker->url(), userId,
-                                                      userId == kTeacher ? 1 : 0);
+        auto member
+            = std::make_unique<MemberProcess>(m_broker->url(), userId, userId == kTeacher ? 1 : 0);
         if (!member->start())
             return nullptr;
         return member;
@@ -96,13 +99,23 @@ private slots:
         QCOMPARE(atTeacher.value(QStringLiteral("body")).toObject().value("note").toString(),
                  QStringLiteral("from ada"));
 
+        // A frame written by hand that names the teacher as its sender.
+        const QByteArray forged
+            = R"({"topic":"chat","type":"text","sender":"t-1001","time":1,"body":{"text":"forged"}})";
+        QCOMPARE(
+            m_broker->publishAs(
+                kAda, QByteArray("class/") + ClassBroker::liveId() + "/from/s-2001/chat", forged),
+            0);
+        QCOMPARE(teacher->waitFor(chatLine(QStringLiteral("forged"))).value("sender").toString(),
+                 kAda);
+
         QVERIFY(teacher->run(chat(QStringLiteral("hello ada"))));
         const QJsonObject atAda = ada->waitFor(chatLine(QStringLiteral("hello ada")));
         QCOMPARE(atAda.value(QStringLiteral("sender")).toString(), kTeacher);
 
         // The teacher's stage reaches the student as state.
-        QVERIFY(teacher->run(call(QStringLiteral("stageUp"),
-                                  { { "userId", kAda }, { "w", 320 }, { "h", 240 } })));
+        QVERIFY(teacher->run(
+            call(QStringLiteral("stageUp"), { { "userId", kAda }, { "w", 320 }, { "h", 240 } })));
         QVERIFY(!ada->waitFor(MemberProcess::message("stage", "up")).isEmpty());
         QCOMPARE(ada->dump().value(QStringLiteral("stage")).toObject().keys(),
                  QStringList { kAda });
@@ -166,7 +179,13 @@ private slots:
         const QJsonObject leave = teacher->waitFor(MemberProcess::message("member", "leave"));
         QCOMPARE(leave.value("sender").toString(), kAda);
         QVERIFY(!teacher->waitFor(MemberProcess::event("offline", kAda)).isEmpty());
-        QVERIFY(!teacher->dump().value("members").toObject().value(kAda).toObject().value("online").toBool());
+        QVERIFY(!teacher->dump()
+                     .value("members")
+                     .toObject()
+                     .value(kAda)
+                     .toObject()
+                     .value("online")
+                     .toBool());
 
         // Whoever joins later finds the member offline too.
         auto ben = join(kBen);
@@ -221,7 +240,8 @@ private slots:
         QVERIFY(atAda.value("room").toObject().value("chess").toBool());
         QCOMPARE(atAda.value("stage").toObject().keys(), QStringList { kAda });
         QVERIFY(atAda.value("members").toObject().value(kAda).toObject().value("online").toBool());
-        QVERIFY(atAda.value("members").toObject().value(kTeacher).toObject().value("online").toBool());
+        QVERIFY(
+            atAda.value("members").toObject().value(kTeacher).toObject().value("online").toBool());
     }
 
     void memberCannotSpeakForAnother()
