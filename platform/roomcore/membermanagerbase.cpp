@@ -153,6 +153,7 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
             = message.body.value(QStringLiteral("microphone")).toInt(device.microphone);
         m_devices.insert(userId, device);
         if (!wasOnline) {
+            qInfo().noquote() << "member" << userId << "is online";
             emit memberAdd(user);
             if (user.role != 1)
                 emit sigStudentAdd(user);
@@ -164,6 +165,7 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
         m_members[userId].state = 0;
         m_videoUsers.remove(userId);
         m_audioUsers.remove(userId);
+        qInfo().noquote() << "member" << userId << "is offline";
         emit memberRemove(userId);
     } else if (message.type == QLatin1String(kDevice)) {
         Device &device = m_devices[userId];
