@@ -18,7 +18,7 @@ private slots:
     void init() { m_session.reset(); }
     void cleanup()
     {
-        ClassroomManager::instance()->resetSession();
+        ClassroomManagerTesting::resetSession();
         SessionFixture::closeTopLevels();
     }
 
