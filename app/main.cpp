@@ -97,11 +97,12 @@ int main(int argc, char *argv[])
     int appArgc = argc + 1;
     auto app = std::make_unique<QtSingleApplication>(instanceId, appArgc, appArgv.data());
 
-    // 14. Too old a desktop OpenGL: start again (the next start falls back) and leave.
+    // 14. Too old a desktop OpenGL: start again in this process (the next start falls
+    // back).  The application object goes first, with its single-instance lock.
     if (!probeOpenGL(backend)) {
         LOG(INFO) << "OpenGL version is too old";
-        restartWithD3d(argc, argv);
         app.reset();
+        restartWithD3d(argc, argv);
         return 0;
     }
 

@@ -45,10 +45,14 @@ void remember(int signalNumber)
 
 void TestSignalBridge::earlierHandlingComesBackWithTheBridge()
 {
-    struct sigaction own {};
+    struct sigaction own
+    {
+    };
     own.sa_handler = &remember;
     sigemptyset(&own.sa_mask);
-    struct sigaction before {};
+    struct sigaction before
+    {
+    };
     QCOMPARE(sigaction(SIGHUP, &own, &before), 0);
     {
         SignalBridge bridge;
