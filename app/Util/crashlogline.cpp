@@ -82,8 +82,8 @@ CivilDate civilFromDays(long long days)
 
 namespace CrashLogLine {
 
-size_t format(char *buffer, size_t size, const timespec &time, long utcOffsetSeconds,
-              long threadId, const Source &source, const char *reportFolder, int stage)
+size_t format(char *buffer, size_t size, const timespec &time, long utcOffsetSeconds, long threadId,
+              const Source &source, const char *reportFolder, int stage)
 {
     const long long local = static_cast<long long>(time.tv_sec) + utcOffsetSeconds;
     long long days = local / 86400;

@@ -18,7 +18,7 @@ struct Source
 // Writes the line, with its line end, into buffer (always NUL-terminated; a long folder is
 // cut).  `time` is the wall-clock time, shown at `utcOffsetSeconds` from UTC.  Returns
 // the length written.
-size_t format(char *buffer, size_t size, const timespec &time, long utcOffsetSeconds,
-              long threadId, const Source &source, const char *reportFolder, int stage);
+size_t format(char *buffer, size_t size, const timespec &time, long utcOffsetSeconds, long threadId,
+              const Source &source, const char *reportFolder, int stage);
 
 } // namespace CrashLogLine
