@@ -24,6 +24,9 @@
 
 namespace {
 
+// How long a start may take on a loaded machine (or under the sanitizers).
+constexpr int kStartMs = 30000;
+
 QString programPath()
 {
     return QStringLiteral(TARVIN_BINARY_DIR "/bin/TarvinClass");
@@ -162,7 +165,7 @@ void TstSessionProcess::answersAndObeysQuit()
     FakeMaster master;
     Client client;
     QVERIFY(client.start(Client::classArguments(master.port())));
-    QVERIFY(master.waitConnected());
+    QVERIFY(master.waitConnected(kStartMs));
 
     master.send(R"({"event":"alive","data":{}})");
     QVERIFY(master.waitReceived(1, 20000));
@@ -191,7 +194,7 @@ void TstSessionProcess::terminationSignalEndsTheClass()
     FakeMaster master;
     Client client;
     QVERIFY(client.start(Client::classArguments(master.port())));
-    QVERIFY(master.waitConnected());
+    QVERIFY(master.waitConnected(kStartMs));
     QVERIFY2(client.waitForOutput("showClassroom"), qPrintable(client.standardError()));
 
     QCOMPARE(::kill(pid_t(client.process.processId()), signalNumber), 0);
@@ -236,7 +239,7 @@ void TstSessionProcess::silentRoomEndsInNetworkTimeout()
     QVERIFY(client.start(Client::classArguments(master.port())
                          << "--host"
                          << QStringLiteral("127.0.0.1:%1").arg(silentServer.serverPort())));
-    QVERIFY(master.waitConnected());
+    QVERIFY(master.waitConnected(kStartMs));
     QVERIFY2(client.waitForOutput("show error tip: "), qPrintable(client.standardError()));
     QVERIFY(client.standardError().contains("network timeout for 10s!!!"));
     QVERIFY(silentServer.hasPendingConnections()); // it was asked
