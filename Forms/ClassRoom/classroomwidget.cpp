@@ -1,7 +1,6 @@
 #include "classroomwidget.h"
 
 #include "app/managers/classroommanager.h"
-#include "app/managers/sessiontesthooks.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/usermanager.h"
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <glog/logging.h>
@@ -68,9 +66,6 @@ void ClassRoomWidget::showClassroom()
     showMaximized();
     if (UserManager::instance()->role() == 1 && !m_preview)
         ClassroomManager::instance()->teacherStartRecord();
-    const int closeAfterMs = SessionTestHooks::closeClassroomAfterMs();
-    if (closeAfterMs >= 0)
-        QTimer::singleShot(closeAfterMs, this, &QWidget::close);
 }
 
 void ClassRoomWidget::setForeground()
@@ -107,9 +102,6 @@ void ClassRoomWidget::showErrorTipAndExit(const QString &tip)
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setObjectName(QStringLiteral("ForceExitTipDialog"));
     notice->setButtonText(QMessageBox::Ok, tr("leave the classroom"));
-    const int dismissAfterMs = SessionTestHooks::dismissNoticeAfterMs();
-    if (dismissAfterMs >= 0)
-        QTimer::singleShot(dismissAfterMs, notice, &QDialog::accept);
     QPointer<ClassRoomWidget> self(this);
     notice->exec();
     if (!self)

@@ -10,10 +10,19 @@
 #include <cmath>
 
 namespace {
+
+// Sizes in 96-dpi pixels.
+constexpr int kHeight = 40;
+constexpr int kMinimumWidth = 80;
+constexpr int kMaximumWidth = 1000;
+// Above and below a text that takes more than one line.
+constexpr int kWrappedPadding = 8;
+
 int scaled(double value)
 {
     return static_cast<int>(value * DpiUtil::factor());
 }
+
 } // namespace
 
 QToast::QToast()
@@ -40,7 +49,7 @@ QToast::QToast()
     m_message = new QLabel(m_background);
     m_message->setObjectName(QStringLiteral("lab_msg"));
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setFixedHeight(scaled(40));
+    m_message->setFixedHeight(scaled(kHeight));
     row->addWidget(m_message, 0, Qt::AlignRight);
 
     auto *layout = new FloatLayout(this);
@@ -48,9 +57,9 @@ QToast::QToast()
     layout->addWidget(m_background, Qt::AlignCenter, QMargins());
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(scaled(40));
-    setMinimumWidth(scaled(80));
-    setMaximumWidth(scaled(1000));
+    setFixedHeight(scaled(kHeight));
+    setMinimumWidth(scaled(kMinimumWidth));
+    setMaximumWidth(scaled(kMaximumWidth));
     const double s = DpiUtil::factor();
     m_message->setStyleSheet(
         scaleStyleSheetPx(QStringLiteral("font-size:13px;color: rgba(255, 255, 255, 0.8);"), s));
@@ -68,9 +77,40 @@ void QToast::setText(const QString &text, bool showIcon)
     m_showIcon = showIcon;
     m_message->setText(text);
     m_icon->setVisible(showIcon);
+    fitToText();
+}
+
+void QToast::fitToText()
+{
+    ensurePolished();
+    m_message->setWordWrap(false);
+    m_message->setMinimumWidth(0);
+    m_message->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_message->setFixedHeight(scaled(kHeight));
+    setFixedHeight(scaled(kHeight));
     // Settle the pill's own layout first, or the outer layout measures the old text.
     m_background->layout()->activate();
-    setFixedWidth(sizeHint().width());
+    const int widest = scaled(kMaximumWidth);
+    if (sizeHint().width() <= widest) {
+        setFixedWidth(sizeHint().width());
+        return;
+    }
+
+    // Too wide for one line: wrap the text at the widest pill, which grows downwards.
+    const QLayout *row = m_background->layout();
+    const QMargins around = row->contentsMargins();
+    int labelWidth = widest - around.left() - around.right();
+    if (m_showIcon) {
+        labelWidth -= m_icon->width() + row->spacing();
+    }
+    m_message->setWordWrap(true);
+    m_message->setFixedWidth(labelWidth);
+    const int height = qMax(scaled(kHeight),
+                            m_message->heightForWidth(labelWidth) + 2 * scaled(kWrappedPadding));
+    m_message->setFixedHeight(height);
+    setFixedHeight(height);
+    m_background->layout()->activate();
+    setFixedWidth(widest);
 }
 
 QString QToast::text() const

@@ -16,6 +16,8 @@ public:
 
     QToast();
 
+    // The pill takes the text's width; a text too long for the widest pill wraps onto
+    // more lines and the pill grows downwards.
     void setText(const QString &text, bool showIcon);
     QString text() const;
     bool iconShown() const { return m_showIcon; }
@@ -29,6 +31,10 @@ public slots:
     void hideToast();
 
 private:
+    // Fixes the toast's size to its text; a text wider than the toast may grow is wrapped
+    // onto more lines at the widest width instead.
+    void fitToText();
+
     QWidget *m_background = nullptr;
     QLabel *m_icon = nullptr;
     QLabel *m_message = nullptr;

@@ -10,10 +10,23 @@
 #include <cmath>
 
 namespace {
+
+// Sizes in 96-dpi pixels.
+constexpr int kHeight = 82;
+constexpr int kMinimumWidth = 80;
+constexpr int kMaximumWidth = 1000;
+
 int ceilScaled(double value)
 {
     return static_cast<int>(std::ceil(value * DpiUtil::factor()));
 }
+
+// A width in pixels re-expressed in 96-dpi units, rounded up.
+int unscaledCeil(int pixels)
+{
+    return static_cast<int>(std::ceil(pixels / DpiUtil::factor()));
+}
+
 } // namespace
 
 TToast::TToast(QWidget *parent)
@@ -34,9 +47,9 @@ TToast::TToast(QWidget *parent)
     layout->addWidget(m_label, 0, Qt::AlignCenter);
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setScaledFixedHeight(82);
-    setScaledMinimumWidth(80);
-    setScaledMaximumWidth(1000);
+    setScaledFixedHeight(kHeight);
+    setScaledMinimumWidth(kMinimumWidth);
+    setScaledMaximumWidth(kMaximumWidth);
     m_label->setStyleSheet(
         scaleStyleSheet(QStringLiteral("font-size: 18px;font-weight: 500;color: #FFFFFF;")));
 
@@ -49,7 +62,7 @@ TToast::TToast(QWidget *parent)
 void TToast::setText(const QString &text)
 {
     m_label->setText(text);
-    setScaledFixedWidth(static_cast<int>(std::ceil(sizeHint().width() / DpiUtil::factor())));
+    fitToText(Margins::Normal);
 }
 
 void TToast::setTextCompact(const QString &text)
@@ -57,9 +70,36 @@ void TToast::setTextCompact(const QString &text)
     const int margin = ceilScaled(5);
     layout()->setContentsMargins(margin, margin, margin, margin);
     m_label->setText(text);
+    fitToText(Margins::Compact);
+}
+
+void TToast::fitToText(Margins margins)
+{
+    ensurePolished();
+    const bool wasWrapped = m_label->wordWrap();
+    m_label->setWordWrap(false);
+    m_label->setMinimumWidth(0);
+    m_label->setMaximumWidth(QWIDGETSIZE_MAX);
+
     const QSize hint = sizeHint();
-    setScaledFixedWidth(static_cast<int>(std::ceil(hint.width() / DpiUtil::factor())));
-    setScaledFixedHeight(static_cast<int>(std::ceil(hint.height() / DpiUtil::factor())));
+    const int widest = scaled(kMaximumWidth);
+    if (scaled(unscaledCeil(hint.width())) <= widest) {
+        setScaledFixedWidth(unscaledCeil(hint.width()));
+        if (margins == Margins::Compact) {
+            setScaledFixedHeight(unscaledCeil(hint.height()));
+        } else if (wasWrapped) {
+            setScaledFixedHeight(kHeight);
+        }
+        return;
+    }
+
+    const QMargins around = layout()->contentsMargins();
+    const int labelWidth = widest - around.left() - around.right();
+    m_label->setWordWrap(true);
+    m_label->setFixedWidth(labelWidth);
+    const int textHeight = m_label->heightForWidth(labelWidth) + around.top() + around.bottom();
+    setFixedWidth(widest);
+    setFixedHeight(margins == Margins::Compact ? textHeight : qMax(scaled(kHeight), textHeight));
 }
 
 QString TToast::text() const
@@ -88,6 +128,8 @@ void TToast::paintEvent(QPaintEvent *event)
     QColor background(37, 37, 38);
     background.setAlphaF(0.92);
     painter.setBrush(background);
+    // No outline: the painter's default pen would ring the box in black.
+    painter.setPen(Qt::NoPen);
     const int radius = ceilScaled(8);
     painter.drawRoundedRect(rect(), radius, radius);
     TWidget::paintEvent(event);

@@ -16,6 +16,8 @@ public:
 
     explicit TToast(QWidget *parent = nullptr);
 
+    // The toast takes the text's width; a text too long for the widest toast wraps onto
+    // more lines and the toast grows downwards.
     void setText(const QString &text);
     // Same, with small margins around the text.
     void setTextCompact(const QString &text);
@@ -31,6 +33,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    enum class Margins {
+        Normal,
+        Compact,
+    };
+
+    // Fixes the toast's size to its text; a text wider than the toast may grow is wrapped
+    // onto more lines at the widest width instead.
+    void fitToText(Margins margins);
+
     QLabel *m_label = nullptr;
     QTimer *m_timer = nullptr;
 };

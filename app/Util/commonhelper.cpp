@@ -9,8 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -92,6 +96,58 @@ QString jsonToString(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+namespace {
+
+// One value in Qt's own compact form, so that strings, doubles and literals come out as
+// jsonToString writes them.
+QByteArray compactValue(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QByteArray compactVariant(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QByteArray::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QByteArray::number(value.toULongLong());
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        QByteArray text = "{";
+        // In the key order of a QJsonObject.
+        const QStringList keys = QJsonObject::fromVariantMap(map).keys();
+        for (const QString &key : keys) {
+            if (text.size() > 1)
+                text += ',';
+            text += compactValue(key) + ':' + compactVariant(map.value(key));
+        }
+        return text + '}';
+    }
+    case QMetaType::QVariantList: {
+        QByteArray text = "[";
+        for (const QVariant &item : value.toList()) {
+            if (text.size() > 1)
+                text += ',';
+            text += compactVariant(item);
+        }
+        return text + ']';
+    }
+    default:
+        return compactValue(QJsonValue::fromVariant(value));
+    }
+}
+
+} // namespace
+
+QString jsonToStringExact(const QVariantMap &object)
+{
+    return QString::fromUtf8(compactVariant(object));
+}
+
 QString getAppPath()
 {
     QString path;
@@ -127,16 +183,68 @@ void removeOldEntries(const QString &folder)
     }
 }
 
-void cleanClientLogs(const QString &folder)
+namespace {
+
+// The folder's old entries, then those of its first "Fenz" sub-folder, recursively.
+void removeOldLogs(const QString &folder)
 {
     removeOldEntries(folder);
     for (const QFileInfo &entry : listEntries(folder)) {
         if (entry.fileName() == QLatin1String("Fenz")) {
             if (entry.isDir() && !entry.isSymLink())
-                cleanClientLogs(entry.absoluteFilePath());
+                removeOldLogs(entry.absoluteFilePath());
             return;
         }
     }
+}
+
+// When a report line is from: its "time" in milliseconds since the epoch; invalid when the
+// line is not a JSON object with a numeric "time".
+QDateTime reportTime(const QByteArray &line)
+{
+    const QJsonValue time = QJsonDocument::fromJson(line).object().value(QLatin1String("time"));
+    if (!time.isDouble())
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(time.toDouble()));
+}
+
+} // namespace
+
+void cleanClientLogs(const QString &folder)
+{
+    removeOldLogs(folder);
+    pruneReportFile(QDir(folder).filePath(QStringLiteral("stavelog.jsonl")),
+                    QDateTime::currentDateTime());
+}
+
+void pruneReportFile(const QString &path, const QDateTime &now)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    QByteArray kept;
+    int dropped = 0;
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QDateTime time = reportTime(line);
+        if (time.isValid() && time.daysTo(now) > 5) {
+            ++dropped;
+            continue;
+        }
+        kept += line + '\n'; // a line without a readable time is kept: its age is unknown
+    }
+    if (dropped == 0)
+        return;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit()) {
+        LOG(WARNING) << "old reports not pruned: " << path.toStdString() << ": "
+                     << out.errorString().toStdString();
+        return;
+    }
+    LOG(INFO) << "pruned " << dropped << " old reports from " << path.toStdString();
 }
 
 void cleanRtcLogs(const QString &folder)

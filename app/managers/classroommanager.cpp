@@ -11,7 +11,6 @@
 #include "app/managers/roomsync.h"
 #include "app/managers/sessionerrortips.h"
 #include "app/managers/sessionprocess.h"
-#include "app/managers/sessiontesthooks.h"
 #include "app/managers/syncchannelwatch.h"
 
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
@@ -42,7 +41,6 @@
 
 namespace {
 
-constexpr int kRoomInfoTimeoutMs = 10000;
 constexpr int kSelfKillDelayMs = 10000;
 constexpr qint64 kPreviewLeadMs = 1800000;
 
@@ -115,8 +113,7 @@ void ClassroomManager::start()
 
     connectMaster();
 
-    const int hookMs = SessionTestHooks::roomInfoTimeoutMs();
-    m_roomInfoTimer.start(hookMs >= 0 ? hookMs : kRoomInfoTimeoutMs);
+    m_roomInfoTimer.start(m_roomInfoTimeoutMs);
 
     // Last: painting the splash runs the event loop, which may already deliver the room
     // information, so everything that answers it must be in place.
@@ -570,7 +567,7 @@ void ClassroomManager::connectMaster()
     m_master->connectTo(ConfigManager::instance()->masterPort());
 }
 
-void ClassroomManager::sendToMaster(const QString &event, const QJsonObject &data)
+void ClassroomManager::sendToMaster(const QString &event, const QVariantMap &data)
 {
     m_master->send(event, data);
 }
@@ -580,7 +577,7 @@ void ClassroomManager::onMasterMessage(const QString &event, const QJsonObject &
     if (event == QLatin1String("quit")) {
         onMasterQuit();
     } else if (event == QLatin1String("alive")) {
-        sendToMaster(QStringLiteral("alive"), QJsonObject());
+        sendToMaster(QStringLiteral("alive"), QVariantMap());
     } else if (event == QLatin1String("active")) {
         if (m_window && m_rtcConnected && m_syncJoined
             && !RoomStatusManager::instance()->isCheckingDevice())
@@ -601,6 +598,22 @@ void ClassroomManager::onMasterQuit()
         else
             m_recordSchedule->endClass();
     }
+    m_process->exit(0);
+}
+
+// ---- termination signals -------------------------------------------------------------
+
+// The system or the user asks the program to end (shut-down, Ctrl+C, the terminal
+// closing): the class is left the way the user leaves it, so the controlling program
+// hears "classClose", and the event loop ends; main then shuts down and flushes the logs.
+void ClassroomManager::onTerminationRequested(int signalNumber)
+{
+    LOG(INFO) << "leave class room for termination signal " << signalNumber;
+    if (DataCenter::instance()->getClassroomModel()->preview && !m_leaving) {
+        closeClass(); // ends the event loop itself
+        return;
+    }
+    leaveClass();
     m_process->exit(0);
 }
 
@@ -655,4 +668,5 @@ void ClassroomManager::resetSession()
     m_errorRaised = false;
     m_roomInfoTimedOut = false;
     m_replayReachedSent = false;
+    m_roomInfoTimeoutMs = kRoomInfoTimeoutMs;
 }

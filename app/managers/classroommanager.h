@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -59,12 +60,9 @@ public:
 
     bool isDeviceCheckNeeded() const;
 
-    // Test seams.  The process control (exit, forced end) and the scale applied to the
-    // delays of the recording schedule and of the forced end after leaving; resetSession
-    // brings the manager back to its state before start().
-    void setProcess(std::unique_ptr<SessionProcess> process);
-    void setTimerScale(double scale);
-    void resetSession();
+    // A termination signal of the system (bridged to the main thread): the run ends as
+    // when the user leaves, then the event loop ends with 0.
+    void onTerminationRequested(int signalNumber);
 
 signals:
     void sigShowErrorTip(const QString &tip);
@@ -72,6 +70,10 @@ signals:
     void sigShowCheckDeviceDialog(bool show);
 
 private:
+    friend class ClassroomManagerTesting;
+
+    static constexpr int kRoomInfoTimeoutMs = 10000;
+
     ClassroomManager();
 
     enum class WindowPolicy { CloseClassWindows, KeepWindows };
@@ -112,11 +114,19 @@ private:
 
     // Controlling program.
     void connectMaster();
-    void sendToMaster(const QString &event, const QJsonObject &data);
+    void sendToMaster(const QString &event, const QVariantMap &data);
     void onMasterMessage(const QString &event, const QJsonObject &data);
     void onMasterQuit();
 
     qint64 liveId() const;
+
+    // Reached by the tests through ClassroomManagerTesting: the process control (exit,
+    // forced end), the scale of the recording schedule's delays and of the forced end after
+    // leaving, the wait for the room information, and the state before start().
+    void setProcess(std::unique_ptr<SessionProcess> process);
+    void setTimerScale(double scale);
+    void setRoomInfoTimeoutMs(int ms) { m_roomInfoTimeoutMs = ms; }
+    void resetSession();
 
     QTimer m_roomInfoTimer;
     QPointer<SplashWindow> m_splash;
@@ -128,6 +138,7 @@ private:
     std::unique_ptr<SessionProcess> m_process;
     QObject *m_timers = nullptr; // context of the delayed steps; replaced to cancel them
     double m_timerScale = 1.0;
+    int m_roomInfoTimeoutMs = kRoomInfoTimeoutMs;
     bool m_started = false;
     bool m_syncJoined = false;
     bool m_rtcConnected = false;

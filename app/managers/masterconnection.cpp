@@ -39,13 +39,13 @@ void MasterConnection::close()
     m_reader = MasterMessageReader();
 }
 
-void MasterConnection::send(const QString &event, const QJsonObject &data)
+void MasterConnection::send(const QString &event, const QVariantMap &data)
 {
     if (!m_socket)
         return;
-    const QJsonObject message { { QStringLiteral("event"), event },
+    const QVariantMap message { { QStringLiteral("event"), event },
                                 { QStringLiteral("data"), data } };
-    m_socket->write(jsonToString(message).toUtf8());
+    m_socket->write(jsonToStringExact(message).toUtf8());
     m_socket->flush();
 }
 
@@ -66,8 +66,16 @@ void MasterConnection::onReadyRead()
     LOG(INFO) << "client socket data:" << bytes.left(kLoggedBytes).toStdString()
               << (bytes.size() > kLoggedBytes ? "..." : "");
     const QVector<QJsonObject> messages = m_reader.feed(bytes);
-    for (const QJsonObject &message : messages) {
-        emit sigMessage(message.value(QStringLiteral("event")).toString(),
-                        message.value(QStringLiteral("data")).toObject());
+    for (int i = 0; i < messages.size(); ++i) {
+        const QString event = messages.at(i).value(QStringLiteral("event")).toString();
+        emit sigMessage(event, messages.at(i).value(QStringLiteral("data")).toObject());
+        // The client is on its way out: nothing that came with the quit is acted on.
+        if (event == QLatin1String("quit")) {
+            if (i + 1 < messages.size())
+                LOG(WARNING) << "client socket: " << messages.size() - i - 1
+                             << " messages after quit ignored";
+            m_reader.dropPending(QStringLiteral("a message begun after quit"));
+            break;
+        }
     }
 }

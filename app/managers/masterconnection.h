@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <QTcpSocket>
 
@@ -23,13 +24,15 @@ public:
     // Connects to 127.0.0.1 at the port; a port outside 1..65535 makes no socket.
     void connectTo(int port);
     bool hasSocket() const { return m_socket != nullptr; }
-    // One message, written at once and flushed; nothing without a socket.
-    void send(const QString &event, const QJsonObject &data);
+    // One message, written at once and flushed; nothing without a socket.  Integers in
+    // data are written exactly (live ids are 64-bit).
+    void send(const QString &event, const QVariantMap &data);
     // Drops the socket and any unfinished message.
     void close();
 
 signals:
-    // A well-formed message; event is empty when it has no string "event".
+    // A well-formed message; event is empty when it has no string "event".  A "quit" is
+    // the last one of its read: what came after it in the same read is dropped.
     void sigMessage(const QString &event, const QJsonObject &data);
 
 private:

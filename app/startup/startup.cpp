@@ -95,4 +95,12 @@ bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
     return installed;
 }
 
+void setUpRemoteDebugging(bool debug)
+{
+    if (!debug)
+        return;
+    qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "8898");
+    LOG(INFO) << "web remote debugging on port 8898";
+}
+
 } // namespace Startup

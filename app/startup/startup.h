@@ -36,4 +36,8 @@ bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
                          QTranslator &widgetsTranslator, const QStringList &uiLanguages,
                          const QString &folder);
 
+// The web engine's remote-debugging port (QTWEBENGINE_REMOTE_DEBUGGING "8898") is opened
+// only for a debug start; otherwise the environment is left as it is.
+void setUpRemoteDebugging(bool debug);
+
 } // namespace Startup

@@ -87,15 +87,16 @@ int runRoomcoreStudent(const QString &userId, int port)
     std::vector<std::pair<int, qint64>> received;
     received.reserve(4096);
     QObject context;
-    SyncChannel::instance()->subscribe(QStringLiteral("bench"), &context, [&](const SyncMessage &m) {
-        if (m.type == QLatin1String("end")) {
-            printResult(received);
-            QCoreApplication::quit();
-            return;
-        }
-        const qint64 sentUs = qint64(m.body.value(QStringLiteral("sent")).toDouble());
-        received.emplace_back(m.body.value(QStringLiteral("n")).toInt(), nowUs() - sentUs);
-    });
+    SyncChannel::instance()->subscribe(
+        QStringLiteral("bench"), &context, [&](const SyncMessage &m) {
+            if (m.type == QLatin1String("end")) {
+                printResult(received);
+                QCoreApplication::quit();
+                return;
+            }
+            const qint64 sentUs = qint64(m.body.value(QStringLiteral("sent")).toDouble());
+            received.emplace_back(m.body.value(QStringLiteral("n")).toInt(), nowUs() - sentUs);
+        });
     QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, []() {
         std::printf("ready\n");
         std::fflush(stdout);
@@ -118,32 +119,38 @@ int runPlainStudent(const QString &userId, int port)
     student.received.reserve(4096);
     mosquitto *mosq = mosquitto_new(userId.toUtf8().constData(), true, &student);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
-    mosquitto_username_pw_set(mosq, userId.toUtf8().constData(), credential(userId).toUtf8().constData());
-    mosquitto_connect_v5_callback_set(mosq, [](mosquitto *m, void *, int rc, int, const mosquitto_property *) {
-        if (rc == 0)
-            mosquitto_subscribe_v5(m, nullptr, kPlainTopic, 1, 0, nullptr);
-    });
-    mosquitto_subscribe_v5_callback_set(mosq, [](mosquitto *, void *, int, int, const int *,
-                                                 const mosquitto_property *) {
-        std::printf("ready\n");
-        std::fflush(stdout);
-    });
-    mosquitto_message_v5_callback_set(mosq, [](mosquitto *, void *object, const mosquitto_message *message,
-                                               const mosquitto_property *) {
-        const qint64 now = nowUs();
-        auto *self = static_cast<PlainStudent *>(object);
-        const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
-        if (payload == "end") {
-            self->ended = true;
-            return;
-        }
-        const QList<QByteArray> fields = payload.split(' ');
-        if (fields.size() != 2)
-            return;
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->received.emplace_back(fields.at(0).toInt(), now - fields.at(1).toLongLong());
-    });
-    if (mosquitto_connect_bind_v5(mosq, "127.0.0.1", port, 30, nullptr, nullptr) != MOSQ_ERR_SUCCESS)
+    mosquitto_username_pw_set(mosq, userId.toUtf8().constData(),
+                              credential(userId).toUtf8().constData());
+    mosquitto_connect_v5_callback_set(
+        mosq, [](mosquitto *m, void *, int rc, int, const mosquitto_property *) {
+            if (rc == 0)
+                mosquitto_subscribe_v5(m, nullptr, kPlainTopic, 1, 0, nullptr);
+        });
+    mosquitto_subscribe_v5_callback_set(
+        mosq, [](mosquitto *, void *, int, int, const int *, const mosquitto_property *) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        });
+    mosquitto_message_v5_callback_set(
+        mosq,
+        [](mosquitto *, void *object, const mosquitto_message *message,
+           const mosquitto_property *) {
+            const qint64 now = nowUs();
+            auto *self = static_cast<PlainStudent *>(object);
+            const QByteArray payload(static_cast<const char *>(message->payload),
+                                     message->payloadlen);
+            if (payload == "end") {
+                self->ended = true;
+                return;
+            }
+            const QList<QByteArray> fields = payload.split(' ');
+            if (fields.size() != 2)
+                return;
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->received.emplace_back(fields.at(0).toInt(), now - fields.at(1).toLongLong());
+        });
+    if (mosquitto_connect_bind_v5(mosq, "127.0.0.1", port, 30, nullptr, nullptr)
+        != MOSQ_ERR_SUCCESS)
         return 1;
     mosquitto_loop_start(mosq);
     while (!student.ended)
@@ -163,7 +170,8 @@ void paced(int count, int rate, const std::function<void(int)> &send)
 {
     const auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < count; ++n) {
-        std::this_thread::sleep_until(start + std::chrono::microseconds(qint64(n) * 1000000 / rate));
+        std::this_thread::sleep_until(start
+                                      + std::chrono::microseconds(qint64(n) * 1000000 / rate));
         send(n);
     }
 }
@@ -177,7 +185,8 @@ bool runRoomcoreTeacher(int port, int count, int rate)
     UserManager::instance()->setUserId(QLatin1String(kTeacher));
     UserManager::instance()->setTeacherId(QLatin1String(kTeacher));
     QEventLoop joined;
-    QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, &joined, &QEventLoop::quit);
+    QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, &joined,
+                     &QEventLoop::quit);
     QTimer::singleShot(10000, &joined, &QEventLoop::quit);
     SyncManager::instance()->joinChannel(QLatin1String(kLiveId));
     joined.exec();
@@ -193,9 +202,9 @@ bool runRoomcoreTeacher(int port, int count, int rate)
     QObject::connect(&tick, &QTimer::timeout, &sending, [&]() {
         const qint64 due = qMin<qint64>(count, clock.nsecsElapsed() * rate / 1000000000 + 1);
         for (; next < due; ++next) {
-            SyncChannel::instance()->publish(QStringLiteral("bench"), QStringLiteral("tick"),
-                                             { { QStringLiteral("n"), next },
-                                               { QStringLiteral("sent"), double(nowUs()) } });
+            SyncChannel::instance()->publish(
+                QStringLiteral("bench"), QStringLiteral("tick"),
+                { { QStringLiteral("n"), next }, { QStringLiteral("sent"), double(nowUs()) } });
         }
         if (next == count) {
             SyncChannel::instance()->publish(QStringLiteral("bench"), QStringLiteral("end"));
@@ -214,11 +223,14 @@ bool runPlainTeacher(int port, int count, int rate)
     std::atomic<int> connected { -1 };
     mosquitto *mosq = mosquitto_new("plain-teacher", true, &connected);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
-    mosquitto_username_pw_set(mosq, kTeacher, credential(QLatin1String(kTeacher)).toUtf8().constData());
-    mosquitto_connect_v5_callback_set(mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
-        *static_cast<std::atomic<int> *>(object) = rc;
-    });
-    if (mosquitto_connect_bind_v5(mosq, "127.0.0.1", port, 30, nullptr, nullptr) != MOSQ_ERR_SUCCESS)
+    mosquitto_username_pw_set(mosq, kTeacher,
+                              credential(QLatin1String(kTeacher)).toUtf8().constData());
+    mosquitto_connect_v5_callback_set(
+        mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
+            *static_cast<std::atomic<int> *>(object) = rc;
+        });
+    if (mosquitto_connect_bind_v5(mosq, "127.0.0.1", port, 30, nullptr, nullptr)
+        != MOSQ_ERR_SUCCESS)
         return false;
     mosquitto_loop_start(mosq);
     for (int i = 0; i < 1000 && connected < 0; ++i)
@@ -227,7 +239,8 @@ bool runPlainTeacher(int port, int count, int rate)
         return false;
     paced(count, rate, [mosq](int n) {
         const QByteArray payload = QByteArray::number(n) + ' ' + QByteArray::number(nowUs());
-        mosquitto_publish_v5(mosq, nullptr, kPlainTopic, payload.size(), payload.constData(), 1, false, nullptr);
+        mosquitto_publish_v5(mosq, nullptr, kPlainTopic, payload.size(), payload.constData(), 1,
+                             false, nullptr);
     });
     mosquitto_publish_v5(mosq, nullptr, kPlainTopic, 3, "end", 1, false, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -264,8 +277,9 @@ Figures runClass(const QString &mode, int port, int students, int count, int rat
             child->waitForReadyRead(100);
         child->readLine(); // "ready"
     }
-    const bool sent = mode == QLatin1String("--roomcore-student") ? runRoomcoreTeacher(port, count, rate)
-                                                                 : runPlainTeacher(port, count, rate);
+    const bool sent = mode == QLatin1String("--roomcore-student")
+        ? runRoomcoreTeacher(port, count, rate)
+        : runPlainTeacher(port, count, rate);
     if (!sent)
         std::fprintf(stderr, "bench_sync: the teacher could not join\n");
 
@@ -294,7 +308,8 @@ Figures runClass(const QString &mode, int port, int students, int count, int rat
     if (!latencies.empty()) {
         std::sort(latencies.begin(), latencies.end());
         figures.p50Ms = latencies[latencies.size() / 2] / 1000.0;
-        figures.p99Ms = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)] / 1000.0;
+        figures.p99Ms
+            = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)] / 1000.0;
     }
     return figures;
 }
@@ -328,7 +343,8 @@ int main(int argc, char *argv[])
 
     QString broker = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
     if (broker.isEmpty())
-        broker = QStandardPaths::findExecutable(QStringLiteral("mosquitto"), { QStringLiteral("/usr/sbin") });
+        broker = QStandardPaths::findExecutable(QStringLiteral("mosquitto"),
+                                                { QStringLiteral("/usr/sbin") });
     if (broker.isEmpty()) {
         std::fprintf(stderr, "bench_sync: mosquitto is not installed (scripts/setup.sh)\n");
         return 1;
@@ -337,35 +353,43 @@ int main(int argc, char *argv[])
     QFile members(dir.filePath(QStringLiteral("members")));
     if (!members.open(QIODevice::WriteOnly))
         return 1;
-    members.write(QStringLiteral("teacher %1 %2\n").arg(QLatin1String(kTeacher), credential(QLatin1String(kTeacher))).toUtf8());
+    members.write(QStringLiteral("teacher %1 %2\n")
+                      .arg(QLatin1String(kTeacher), credential(QLatin1String(kTeacher)))
+                      .toUtf8());
     for (int i = 0; i < students; ++i)
-        members.write(QStringLiteral("student %1 %2\n").arg(studentId(i), credential(studentId(i))).toUtf8());
+        members.write(
+            QStringLiteral("student %1 %2\n").arg(studentId(i), credential(studentId(i))).toUtf8());
     members.close();
     const int port = freePort();
     QProcess script;
     script.start(QStringLiteral("bash"),
-                 { QStringLiteral(TARVIN_SOURCE_DIR "/scripts/class-broker.sh"), QStringLiteral("--dir"),
-                   dir.filePath(QStringLiteral("broker")), QStringLiteral("--port"), QString::number(port),
-                   QStringLiteral("--live-id"), QLatin1String(kLiveId), QStringLiteral("--members"),
-                   members.fileName() });
+                 { QStringLiteral(TARVIN_SOURCE_DIR "/scripts/class-broker.sh"),
+                   QStringLiteral("--dir"), dir.filePath(QStringLiteral("broker")),
+                   QStringLiteral("--port"), QString::number(port), QStringLiteral("--live-id"),
+                   QLatin1String(kLiveId), QStringLiteral("--members"), members.fileName() });
     script.waitForFinished(20000);
     QProcess mosquitto;
-    mosquitto.start(broker, { QStringLiteral("-c"), QString::fromUtf8(script.readAllStandardOutput()).trimmed() });
+    mosquitto.start(
+        broker,
+        { QStringLiteral("-c"), QString::fromUtf8(script.readAllStandardOutput()).trimmed() });
     if (!mosquitto.waitForStarted(5000))
         return 1;
     QThread::msleep(300);
 
-    const Figures roomcore = runClass(QStringLiteral("--roomcore-student"), port, students, count, rate);
+    const Figures roomcore
+        = runClass(QStringLiteral("--roomcore-student"), port, students, count, rate);
     const Figures plain = runClass(QStringLiteral("--plain-student"), port, students, count, rate);
     mosquitto.terminate();
     mosquitto.waitForFinished(5000);
 
-    std::printf("sync: 1 teacher -> %d students, %d messages/s for %d s (%d messages each)\n", students,
-                rate, seconds, count);
-    std::printf("  Roomcore sync channel: latency p50 %.2f ms, p99 %.2f ms; received %lld, lost %lld\n",
-                roomcore.p50Ms, roomcore.p99Ms, static_cast<long long>(roomcore.received),
-                static_cast<long long>(roomcore.lost));
-    std::printf("  floor (plain libmosquitto): latency p50 %.2f ms, p99 %.2f ms; received %lld, lost %lld\n",
+    std::printf("sync: 1 teacher -> %d students, %d messages/s for %d s (%d messages each)\n",
+                students, rate, seconds, count);
+    std::printf(
+        "  Roomcore sync channel: latency p50 %.2f ms, p99 %.2f ms; received %lld, lost %lld\n",
+        roomcore.p50Ms, roomcore.p99Ms, static_cast<long long>(roomcore.received),
+        static_cast<long long>(roomcore.lost));
+    std::printf("  floor (plain libmosquitto): latency p50 %.2f ms, p99 %.2f ms; received %lld, "
+                "lost %lld\n",
                 plain.p50Ms, plain.p99Ms, static_cast<long long>(plain.received),
                 static_cast<long long>(plain.lost));
     return roomcore.lost == 0 ? 0 : 1;

@@ -9,6 +9,7 @@
 
 #include "utilcore/pathutil.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,16 @@
 namespace {
 
 const char kDefaultLocalRoomFile[] = ":/room/localroom.json";
+
+// The program's folder, also before the application object exists (the render back end
+// is chosen then); empty when it cannot be found.
+QString programFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
+}
 
 } // namespace
 
@@ -208,11 +219,15 @@ QString ConfigManager::getTestConfig(const QString &key, const QString &configDi
 {
     if (key.isEmpty())
         return QString();
+    // Only absolute folders: a relative or empty one would name the working folder, which
+    // belongs to whoever started the program.
     QStringList folders;
-    if (!configDir.isEmpty() && QFileInfo(configDir).isDir())
+    if (QDir::isAbsolutePath(configDir) && QFileInfo(configDir).isDir())
         folders << configDir;
-    folders << PathUtil::getBinDir() << PathUtil::getClassAppDataDir();
+    folders << programFolder() << PathUtil::getClassAppDataDir();
     for (const QString &folder : qAsConst(folders)) {
+        if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+            continue;
         const QString path = QDir(folder).filePath(QStringLiteral("testconfig.ini"));
         if (!QFileInfo::exists(path))
             continue;

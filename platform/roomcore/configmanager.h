@@ -48,8 +48,9 @@ public:
     void setStudentPPTInfo(const PPTInfo &info);
 
     // A value of the test configuration: the file "testconfig.ini" (INI, top-level keys)
-    // looked up in configDir when it names a folder, then in the program folder, then in
-    // the application-data folder.  Empty when the key is set nowhere.
+    // looked up in configDir when it names a folder by an absolute path, then in the
+    // program folder, then in the application-data folder; never in the working folder.
+    // Empty when the key is set nowhere.
     static QString getTestConfig(const QString &key, const QString &configDir = QString());
 
     // Where the embedded room's description is read from (":/room/localroom.json" unless

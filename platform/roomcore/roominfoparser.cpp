@@ -1,5 +1,6 @@
 #include "roominfoparser.h"
 
+#include "jsonnumber.h"
 #include "syncaddress.h"
 
 #include <QJsonArray>
@@ -32,13 +33,14 @@ public:
         const QJsonValue value = m_object.value(QLatin1String(key));
         if (value.isUndefined() || value.isNull())
             return fallback;
-        const double number = value.toDouble(-1.0);
-        if (!value.isDouble() || number != double(qint64(number)) || number < double(minimum)
-            || number > double(maximum)) {
-            fail(QStringLiteral("\"%1\" is not an integer in range").arg(QLatin1String(key)));
+        qint64 number = 0;
+        QString reason;
+        if (!JsonNumber::toInt64(value, minimum, maximum, &number, &reason)) {
+            fail(QStringLiteral("\"%1\" is not an integer in range: %2")
+                     .arg(QLatin1String(key), reason));
             return fallback;
         }
-        return qint64(number);
+        return number;
     }
 
     QString text(const char *key)

@@ -193,13 +193,21 @@ bool SyncChannel::accept(const ISyncTransport::Incoming &incoming, SyncMessage *
     if (incoming.frame.isEmpty() && !incoming.origin.stateKey.isEmpty())
         return true; // a state taken back: nothing to read
     QString error;
+    if (incoming.frame.size() > kMaxFrameBytes) {
+        drop(QStringLiteral("frame of %1 bytes, over the limit of %2")
+                 .arg(incoming.frame.size())
+                 .arg(kMaxFrameBytes));
+        return false;
+    }
     if (!SyncMessage::fromBytes(incoming.frame, message, &error)) {
         drop(error);
         return false;
     }
     const ISyncTransport::Origin &origin = incoming.origin;
-    if (origin.senderId.isEmpty())
-        return true; // a frame of this process
+    if (origin.senderId.isEmpty()) {
+        watchFlood(message->senderId); // a frame of this process
+        return true;
+    }
 
     // The transport knows who sent it; what the frame says counts for nothing.
     if (!message->senderId.isEmpty() && message->senderId != origin.senderId) {
@@ -223,7 +231,16 @@ bool SyncChannel::accept(const ISyncTransport::Incoming &incoming, SyncMessage *
                  .arg(origin.senderId));
         return false;
     }
+    watchFlood(message->senderId);
     return true;
+}
+
+void SyncChannel::watchFlood(const QString &senderId)
+{
+    if (m_floodWatch.count(senderId))
+        qWarning().noquote() << "sync member" << senderId << "sends more than"
+                             << m_floodWatch.maxPerSecond()
+                             << "messages a second; they are still delivered";
 }
 
 void SyncChannel::onIncoming(const ISyncTransport::Incoming &incoming)

@@ -2,6 +2,7 @@
 
 #include "roomcore/isynctransport.h"
 #include "roomcore/roomcore_global.h"
+#include "roomcore/syncfloodwatch.h"
 #include "roomcore/syncmessage.h"
 #include "roomcore/syncrepeatfilter.h"
 
@@ -29,6 +30,9 @@ class ROOMCORE_EXPORT SyncChannel : public QObject
     Q_OBJECT
 public:
     using Handler = std::function<void(const SyncMessage &)>;
+
+    // Frames longer than this are refused unread; real messages are a few KiB at most.
+    static constexpr int kMaxFrameBytes = 256 * 1024;
 
     static SyncChannel *instance();
 
@@ -100,6 +104,7 @@ private:
     // Keeps (or forgets) a member's stored state; false for a state taken back.
     bool store(const ISyncTransport::Incoming &incoming, const SyncMessage &message);
     void drop(const QString &reason);
+    void watchFlood(const QString &senderId);
 
     struct Subscriber
     {
@@ -113,6 +118,7 @@ private:
     };
 
     std::unique_ptr<ISyncTransport> m_transport;
+    SyncFloodWatch m_floodWatch;
     QMultiHash<QString, Subscriber> m_subscribers;
     QSet<QString> m_teacherOnly; // "topic\ntype"
     SyncRepeatFilter m_repeats;

@@ -1,5 +1,7 @@
 #include "syncmessage.h"
 
+#include "jsonnumber.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -45,8 +47,11 @@ bool SyncMessage::fromBytes(const QByteArray &bytes, SyncMessage *message, QStri
     if (!body.isUndefined() && !body.isObject())
         return fail(QStringLiteral("body is not an object"));
     const QJsonValue time = object.value(QStringLiteral("time"));
-    if (!time.isUndefined() && !time.isDouble())
-        return fail(QStringLiteral("time is not a number"));
+    qint64 timeMs = 0;
+    QString reason;
+    if (!time.isUndefined()
+        && !JsonNumber::toInt64(time, 0, JsonNumber::kMaxExact, &timeMs, &reason))
+        return fail(QStringLiteral("time is ") + reason);
 
     const QJsonValue session = object.value(QStringLiteral("session"));
     if (!session.isUndefined() && (!session.isString() || session.toString().isEmpty()))
@@ -54,22 +59,19 @@ bool SyncMessage::fromBytes(const QByteArray &bytes, SyncMessage *message, QStri
     const QJsonValue seq = object.value(QStringLiteral("seq"));
     if (session.isUndefined() && !seq.isUndefined())
         return fail(QStringLiteral("seq without a session"));
-    if (!session.isUndefined()) {
-        // Whole numbers up to 2^53 are exact in a JSON number.
-        const double number = seq.toDouble(-1.0);
-        if (!seq.isDouble() || number < 1.0 || number > 9007199254740992.0
-            || number != double(qint64(number)))
-            return fail(QStringLiteral("seq is not a whole number from 1"));
-    }
+    qint64 seqNumber = 0;
+    if (!session.isUndefined()
+        && !JsonNumber::toInt64(seq, 1, JsonNumber::kMaxExact, &seqNumber, &reason))
+        return fail(QStringLiteral("seq is ") + reason);
 
     if (message) {
         message->topic = topic.toString();
         message->type = type.toString();
         message->senderId = sender.toString();
-        message->timeMs = qint64(time.toDouble());
+        message->timeMs = timeMs;
         message->body = body.toObject();
         message->session = session.toString();
-        message->seq = session.isUndefined() ? 0 : qint64(seq.toDouble());
+        message->seq = seqNumber;
     }
     return true;
 }

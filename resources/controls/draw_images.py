@@ -120,13 +120,24 @@ def main():
     ])
     write_png(os.path.join(controls, "public", "ic_warn.png"), 32, 32, warn)
 
-    # Close buttons of the classroom dialogs: a light cross, brighter disc on hover.
+    # Close buttons of the classroom dialogs: a light cross, brighter disc on hover, and a
+    # dark cross for dialogs recoloured to a light panel.
     cross = union(segment(11, 11, 21, 21, 2.2), segment(21, 11, 11, 21, 2.2))
     write_png(os.path.join(classroom, "public", "close_normal.png"), 32, 32,
               render(32, 32, [(cross, (255, 255, 255, 190))]))
     write_png(os.path.join(classroom, "public", "close_hover.png"), 32, 32,
               render(32, 32, [(circle(16, 16, 13), (255, 255, 255, 40)),
                               (cross, (255, 255, 255, 255))]))
+    write_png(os.path.join(classroom, "public", "close_dark.png"), 32, 32,
+              render(32, 32, [(cross, (84, 88, 92, 230))]))
+
+    # Icon of the message box's notices ("info"): blue disc with a white "i".
+    info = render(32, 32, [
+        (circle(16, 16, 15), (48, 145, 255, 255)),
+        (circle(16, 9.5, 2.1), (255, 255, 255, 255)),
+        (segment(16, 14, 16, 23.5, 3.4), (255, 255, 255, 255)),
+    ])
+    write_png(os.path.join(controls, "messagebox", "info.png"), 32, 32, info)
 
     # Page navigator arrows.
     for name, colour in (("normal", (96, 98, 112, 255)), ("hover", (29, 160, 122, 255))):

@@ -15,6 +15,7 @@ private slots:
     void resultFollowsButton();
     void emptyTextsHideButtonsAndEscapeIsIgnored();
     void layoutAndTexts();
+    void infoIconIsDrawn();
 };
 
 void TstDCommonMessageBox::resultFollowsButton_data()
@@ -80,6 +81,27 @@ void TstDCommonMessageBox::layoutAndTexts()
     DCommonMessageBox withoutIcon(nullptr, QString(), QString(), QStringLiteral("OK"), QString(),
                                   QString(), QString(), false);
     QVERIFY(!withoutIcon.findChild<QLabel *>(QStringLiteral("mb_icon_content")));
+}
+
+void TstDCommonMessageBox::infoIconIsDrawn()
+{
+    // The notice before the end of a class names the icon "info".
+    DCommonMessageBox box(nullptr, QStringLiteral("system notify"), QStringLiteral("live will end"),
+                          QStringLiteral("OK"), QString(), QString(), QStringLiteral("info"), false,
+                          150);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *icon = box.findChild<QLabel *>(QStringLiteral("mb_icon_content"));
+    QVERIFY(icon && icon->isVisible());
+    const QImage window = box.grab().toImage();
+    auto at = [&](int x, int y) {
+        return window.pixelColor(icon->mapTo(&box, QPoint(x, y)));
+    };
+    // A blue disc on the white box, with a white letter in its middle.
+    const QColor disc = at(5, 16);
+    QVERIFY2(disc.blue() > 200 && disc.red() < 120, qPrintable(disc.name()));
+    QCOMPARE(at(16, 20), QColor(Qt::white));
+    QCOMPARE(at(1, 1), QColor(Qt::white));
 }
 
 QTEST_MAIN(TstDCommonMessageBox)

@@ -13,6 +13,22 @@ QString cssNumber(double value)
     return QString::number(value);
 }
 
+// The close cross is drawn light for the dark panel and dark for a light one.
+QString closeButtonStyle(double s, bool lightPanel)
+{
+    const QString image = lightPanel
+        ? QStringLiteral(":/public/res/default/public/close_dark.png")
+        : QStringLiteral(":/public/res/default/public/close_normal.png");
+    return QStringLiteral("QPushButton{width:%1px;height:%1px;image: url(%2);}")
+        .arg(cssNumber(32 * s), image);
+}
+
+bool isLightPanel(const QColor &color)
+{
+    const double luma = 0.299 * color.redF() + 0.587 * color.greenF() + 0.114 * color.blueF();
+    return luma > 0.6;
+}
+
 } // namespace
 
 ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &message, const QString &okText,
@@ -37,10 +53,7 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &message, const QStr
     m_ui->vboxLayout->setContentsMargins(scaled(12), 0, scaled(12), 0);
     m_ui->widget->setFixedHeight(scaled(32));
 
-    m_ui->m_close->setStyleSheet(
-        QStringLiteral("QPushButton{width:%1px;height:%1px;"
-                       "image: url(:/public/res/default/public/close_normal.png);}")
-            .arg(cssNumber(32 * s)));
+    m_ui->m_close->setStyleSheet(closeButtonStyle(s, false));
 
     m_ui->m_motifyMessage->setText(message);
     m_ui->m_motifyMessage->setWordWrap(true);
@@ -84,7 +97,11 @@ ConfirmDialog::~ConfirmDialog()
 void ConfirmDialog::setBackgroundColor(const QColor &color)
 {
     const QString name = color.name();
-    m_ui->frame->setStyleSheet(QStringLiteral("background: %1;border-radius: 10px;").arg(name));
+    // Scoped to the panel itself: a bare rule would reach every child and take the
+    // buttons' own rounding and the message's colour from the dialog's sheet.
+    m_ui->frame->setStyleSheet(
+        scaleStyleSheet(QStringLiteral("#frame{background: %1;border-radius: 10px;}").arg(name)));
+    m_ui->m_close->setStyleSheet(closeButtonStyle(DpiUtil::factor(), isLightPanel(color)));
     if (name.compare(QStringLiteral("#FFFFFF"), Qt::CaseInsensitive) == 0) {
         m_ui->m_motifyMessage->setStyleSheet(QStringLiteral("font-size: %1px; color: #000000; ")
                                                  .arg(cssNumber(16 * DpiUtil::factor())));

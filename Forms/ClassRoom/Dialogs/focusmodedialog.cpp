@@ -1,9 +1,17 @@
 #include "Forms/ClassRoom/Dialogs/focusmodedialog.h"
 #include "ui_focusmodedialog.h"
 
-#include "app/Controls/dpiutil.h"
-
 #include <QGraphicsDropShadowEffect>
+
+namespace {
+
+// The panel's size and the blur of its shadow, in 96-dpi pixels. The window leaves the
+// blur's width of clear room around the panel, or its edge would cut the shadow off.
+constexpr int kPanelWidth = 400;
+constexpr int kPanelHeight = 227;
+constexpr int kShadowBlur = 20;
+
+} // namespace
 
 FocusModeDialog::FocusModeDialog(QWidget *parent, const QString &title, const QString &text,
                                  const QString &cancelText, const QString &focusText,
@@ -15,7 +23,10 @@ FocusModeDialog::FocusModeDialog(QWidget *parent, const QString &title, const QS
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setScaledQss(QStringLiteral(":/qss/FocusModeDialog"));
-    setScaledFixedSize(400, 227);
+    const int margin = scaled(kShadowBlur);
+    m_ui->frame->setFixedSize(scaled(kPanelWidth), scaled(kPanelHeight));
+    m_ui->verticalLayout->setContentsMargins(margin, margin, margin, margin);
+    setFixedSize(m_ui->frame->width() + 2 * margin, m_ui->frame->height() + 2 * margin);
 
     // The style sheet selects on these; set them before anything polishes the buttons.
     m_ui->m_cancel->setProperty("style", QStringLiteral("blue"));
@@ -40,13 +51,12 @@ FocusModeDialog::FocusModeDialog(QWidget *parent, const QString &title, const QS
     connect(m_ui->m_focus, &QPushButton::clicked, this, [this] { finish(FocusMode); });
     connect(m_ui->m_normal, &QPushButton::clicked, this, [this] { finish(NormalMode); });
 
-    const double s = DpiUtil::factor();
     auto *shadow = new QGraphicsDropShadowEffect(m_ui->frame);
     shadow->setOffset(0, 0);
     QColor shadowColor(Qt::black);
     shadowColor.setAlphaF(0.21);
     shadow->setColor(shadowColor);
-    shadow->setBlurRadius(static_cast<int>(20 * s));
+    shadow->setBlurRadius(margin);
     m_ui->frame->setGraphicsEffect(shadow);
 }
 

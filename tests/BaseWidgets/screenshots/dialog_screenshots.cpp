@@ -1,4 +1,7 @@
-// Renders the library's and the classroom's dialogs, toasts and controls to PNG files.
+// Renders the library's and the classroom's dialogs, toasts and controls, with their
+// variants, to PNG files named after the DPI factor of the run ("ConfirmDialog_x1.25.png").
+// The factor comes from the screen, as in the client (QT_FONT_DPI 96, 120, 144 give
+// 1, 1.25 and 1.5); the application style sheet is installed as start-up does.
 // Usage: dialog_screenshots <output folder>
 
 #include "BaseWidgets/dcommonmessagebox.h"
@@ -12,14 +15,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-// A checkered backdrop shows where a window is translucent.
+// A light checkered backdrop shows where a window is translucent, and soft shadows on it.
 QImage onBackdrop(const QImage &window)
 {
     const int margin = 16;
@@ -30,26 +35,161 @@ QImage onBackdrop(const QImage &window)
         for (int x = 0; x < result.width(); x += cell) {
             const bool dark = ((x / cell) + (y / cell)) % 2 == 0;
             painter.fillRect(x, y, cell, cell,
-                             dark ? QColor(150, 150, 150) : QColor(185, 185, 185));
+                             dark ? QColor(222, 222, 222) : QColor(242, 242, 242));
         }
     }
     painter.drawImage(margin, margin, window);
     return result;
 }
 
-bool shoot(QWidget *widget, const QDir &folder, const QString &name)
+class Camera
 {
-    widget->show();
-    if (!QTest::qWaitForWindowExposed(widget)) {
-        std::fprintf(stderr, "%s: window never exposed\n", qPrintable(name));
-        return false;
+public:
+    explicit Camera(const QDir &folder)
+        : m_folder(folder)
+        , m_suffix(QStringLiteral("_x") + QString::number(DpiUtil::factor()))
+    { }
+
+    // Shows the widget as a window of its own, saves its picture and hides it again.
+    void shoot(QWidget *widget, const QString &name)
+    {
+        widget->show();
+        if (!QTest::qWaitForWindowExposed(widget)) {
+            std::fprintf(stderr, "%s: window never exposed\n", qPrintable(name));
+            m_ok = false;
+            return;
+        }
+        QTest::qWait(50);
+        const QString path = m_folder.filePath(name + m_suffix + QStringLiteral(".png"));
+        const bool saved = onBackdrop(widget->grab().toImage()).save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+        widget->hide();
+        m_ok = m_ok && saved;
     }
-    QTest::qWait(50);
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    const bool saved = onBackdrop(widget->grab().toImage()).save(path);
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
-    widget->hide();
-    return saved;
+
+    bool ok() const { return m_ok; }
+
+private:
+    QDir m_folder;
+    QString m_suffix;
+    bool m_ok = true;
+};
+
+void installApplicationStyleSheet(QApplication &app)
+{
+    QFile styleSheet(QStringLiteral(":/qss/App"));
+    if (styleSheet.open(QIODevice::ReadOnly)) {
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    }
+}
+
+void shootMessageBoxes(Camera &camera)
+{
+    DCommonMessageBox threeButtons(
+        nullptr, QStringLiteral("提示"), QStringLiteral("课件尚未保存，确定要关闭吗？"),
+        QStringLiteral("确定"), QStringLiteral("取消"), QStringLiteral("保存"), QString(), false);
+    camera.shoot(&threeButtons, QStringLiteral("DCommonMessageBox"));
+
+    // The notice before the end of a class.
+    DCommonMessageBox info(
+        nullptr, QStringLiteral("系统通知"), QStringLiteral("距离下课还有5分钟，请注意把握时间"),
+        QStringLiteral("确定"), QString(), QString(), QStringLiteral("info"), false, 150);
+    camera.shoot(&info, QStringLiteral("DCommonMessageBox_info"));
+}
+
+void shootConfirmDialogs(Camera &camera)
+{
+    ConfirmDialog confirm(nullptr, QStringLiteral("确定要离开教室吗？"), QStringLiteral("离开"),
+                          QStringLiteral("取消"), true);
+    camera.shoot(&confirm, QStringLiteral("ConfirmDialog"));
+
+    ConfirmDialog noHeader(nullptr, QStringLiteral("确定要关闭云盘吗？上传将会中断"),
+                           QStringLiteral("关闭"), QStringLiteral("取消"), false);
+    camera.shoot(&noHeader, QStringLiteral("ConfirmDialog_no_header"));
+
+    ConfirmDialog single(nullptr, QStringLiteral("链接无效，请重新输入"), QStringLiteral("知道了"),
+                         QString(), true);
+    camera.shoot(&single, QStringLiteral("ConfirmDialog_single"));
+
+    // While the classroom reconnects.
+    ConfirmDialog white(nullptr, QStringLiteral("网络重连中..."), QStringLiteral("退出教室"),
+                        QStringLiteral("继续等待"), false);
+    white.setBackgroundColor(QColor(255, 255, 255, 255));
+    camera.shoot(&white, QStringLiteral("ConfirmDialog_white"));
+
+    ConfirmDialog whiteSingle(nullptr,
+                              QStringLiteral("检测到设备配置较低，如需播放视频，请安装 DirectX"),
+                              QStringLiteral("安装"), QString(), true);
+    whiteSingle.setBackgroundColor(Qt::white);
+    camera.shoot(&whiteSingle, QStringLiteral("ConfirmDialog_single_white"));
+
+    ExitAppConfirmDialog exitConfirm;
+    camera.shoot(&exitConfirm, QStringLiteral("ExitAppConfirmDialog"));
+}
+
+void shootFocusModeDialogs(Camera &camera)
+{
+    FocusModeDialog device(
+        nullptr, QStringLiteral("专注模式"),
+        QStringLiteral("设备性能不足，为了更流畅的上课体验，建议开启专注模式。此模式下将看不到其他"
+                       "同学，但可以正常与老师互动。\r\n也可以在设置页自行切换专注模式。"),
+        QStringLiteral("不再提示"), QStringLiteral("专注模式"), QStringLiteral("普通模式"), false);
+    camera.shoot(&device, QStringLiteral("FocusModeDialog"));
+
+    FocusModeDialog network(nullptr, QStringLiteral("专注模式"),
+                            QStringLiteral("当前网络不稳定或电脑性能不足，建议切换到专注模式。"),
+                            QStringLiteral("取消"), QStringLiteral("专注模式"), QString(), true);
+    camera.shoot(&network, QStringLiteral("FocusModeDialog_two_buttons_close"));
+}
+
+void shootToasts(Camera &camera)
+{
+    const QString longText = QStringLiteral(
+        "老师已开启全员禁言，在老师解除禁言之前你将无法发送聊天消息，也无法举手发言，"
+        "请认真听讲，有问题可以在课后向老师提问，或者在答疑时间里留言给助教老师");
+    {
+        auto toast = std::make_unique<TToast>();
+        toast->setText(QStringLiteral("老师已开启全员禁言"));
+        camera.shoot(toast.get(), QStringLiteral("TToast"));
+    }
+    {
+        auto toast = std::make_unique<TToast>();
+        toast->setText(longText);
+        camera.shoot(toast.get(), QStringLiteral("TToast_long"));
+    }
+    {
+        auto toast = std::make_unique<TToast>();
+        toast->setTextCompact(QStringLiteral("已复制"));
+        camera.shoot(toast.get(), QStringLiteral("TToast_compact"));
+    }
+    {
+        auto pill = std::make_unique<QToast>();
+        pill->setText(QStringLiteral("网络状况不佳"), true);
+        camera.shoot(pill.get(), QStringLiteral("QToast"));
+    }
+    {
+        auto pill = std::make_unique<QToast>();
+        pill->setText(QStringLiteral("摄像头已关闭"), false);
+        camera.shoot(pill.get(), QStringLiteral("QToast_no_icon"));
+    }
+    {
+        auto pill = std::make_unique<QToast>();
+        // Smaller letters than the common toast's: more text before it wraps.
+        pill->setText(longText + longText, true);
+        camera.shoot(pill.get(), QStringLiteral("QToast_long"));
+    }
+}
+
+void shootPageNavigator(Camera &camera)
+{
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+    auto *navigator = new DPageNavigator(3, &host);
+    navigator->setMaxPage(20);
+    navigator->setCurrentPage(9, false);
+    host.resize(560, 40);
+    navigator->resize(560, 40);
+    camera.shoot(&host, QStringLiteral("DPageNavigator"));
 }
 
 } // namespace
@@ -58,6 +198,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     DpiUtil::init();
+    installApplicationStyleSheet(app);
     const QString outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                        : QDir::current().filePath(QStringLiteral("screenshots"));
     QDir folder(outFolder);
@@ -65,49 +206,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot create %s\n", qPrintable(outFolder));
         return 1;
     }
-    bool ok = true;
+    std::printf("DPI factor %s\n", qPrintable(QString::number(DpiUtil::factor())));
 
-    DCommonMessageBox messageBox(
-        nullptr, QStringLiteral("提示"), QStringLiteral("课件尚未保存，确定要关闭吗？"),
-        QStringLiteral("确定"), QStringLiteral("取消"), QStringLiteral("保存"), QString(), false);
-    ok = shoot(&messageBox, folder, QStringLiteral("DCommonMessageBox")) && ok;
-
-    ConfirmDialog confirm(nullptr, QStringLiteral("确定要离开教室吗？"), QStringLiteral("离开"),
-                          QStringLiteral("取消"), true);
-    ok = shoot(&confirm, folder, QStringLiteral("ConfirmDialog")) && ok;
-
-    ConfirmDialog single(nullptr, QStringLiteral("网络重连中..."), QStringLiteral("退出教室"),
-                         QString(), true);
-    single.setBackgroundColor(Qt::white);
-    ok = shoot(&single, folder, QStringLiteral("ConfirmDialog_single_white")) && ok;
-
-    FocusModeDialog focus(nullptr, QStringLiteral("专注模式"),
-                          QStringLiteral("当前设备性能较弱，开启专注模式可以让上课更流畅"),
-                          QStringLiteral("不再提醒"), QStringLiteral("专注模式"),
-                          QStringLiteral("普通模式"), true);
-    ok = shoot(&focus, folder, QStringLiteral("FocusModeDialog")) && ok;
-
-    ExitAppConfirmDialog exitConfirm;
-    ok = shoot(&exitConfirm, folder, QStringLiteral("ExitAppConfirmDialog")) && ok;
-
-    auto *toast = new TToast();
-    toast->setText(QStringLiteral("老师已开启全员禁言"));
-    ok = shoot(toast, folder, QStringLiteral("TToast")) && ok;
-
-    auto *pill = new QToast();
-    pill->setText(QStringLiteral("网络状况不佳"), true);
-    ok = shoot(pill, folder, QStringLiteral("QToast")) && ok;
-
-    QWidget navigatorHost;
-    navigatorHost.setStyleSheet(QStringLiteral("background: #FFFFFF;"));
-    auto *navigator = new DPageNavigator(3, &navigatorHost);
-    navigator->setMaxPage(20);
-    navigator->setCurrentPage(9, false);
-    navigatorHost.resize(560, 40);
-    navigator->resize(560, 40);
-    ok = shoot(&navigatorHost, folder, QStringLiteral("DPageNavigator")) && ok;
-
-    delete toast;
-    delete pill;
-    return ok ? 0 : 1;
+    Camera camera(folder);
+    shootMessageBoxes(camera);
+    shootConfirmDialogs(camera);
+    shootFocusModeDialogs(camera);
+    shootToasts(camera);
+    shootPageNavigator(camera);
+    return camera.ok() ? 0 : 1;
 }

@@ -237,9 +237,10 @@ void TstToastPlacement::networkToast()
     const QRect board = globalRect(m_board);
     QCOMPARE(toast->pos(), board.topLeft() + QPoint((board.width() - toast->width()) / 2, 40));
 
-    // Shown until hidden: the time of a common toast passes without effect.
-    QTest::qWait(50);
+    // Shown until hidden: the time after which a pill hides itself passes without effect.
+    QTest::qWait(QToast::kDefaultDurationMs + 300);
     QVERIFY(toast->isVisible());
+    QCOMPARE(toast->text(), QStringLiteral("Network is poor"));
     showNetworkToast(QStringLiteral("Network is bad"), true);
     QCOMPARE(toast->text(), QStringLiteral("Network is poor"));
 

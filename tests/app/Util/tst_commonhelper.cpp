@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <limits>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -55,11 +57,17 @@ class TestCommonHelper : public QObject
 private slots:
     void jsonIsCompact_data();
     void jsonIsCompact();
+    void exactJsonMatchesTheCompactForm_data();
+    void exactJsonMatchesTheCompactForm();
+    void exactJsonKeepsEveryBitOfIntegers_data();
+    void exactJsonKeepsEveryBitOfIntegers();
     void appPathIsTheProgramFolder();
     void removesEntriesOlderThanFiveDays();
     void removingAnOldLinkKeepsItsTarget();
     void cleansClientLogsAndNestedFenz();
     void cleansOnlyTheFirstRtcSubfolder();
+    void prunesOldReportsWithTheLogs_data();
+    void prunesOldReportsWithTheLogs();
     void rewritesKnownAddresses_data();
     void rewritesKnownAddresses();
     void fileUrlsSurviveOddFolders_data();
@@ -84,6 +92,56 @@ void TestCommonHelper::jsonIsCompact()
     QFETCH(QJsonObject, object);
     QFETCH(QString, text);
     QCOMPARE(jsonToString(object), text);
+}
+
+// Whatever a QJsonObject holds exactly comes out as jsonToString writes it.
+void TestCommonHelper::exactJsonMatchesTheCompactForm_data()
+{
+    QTest::addColumn<QVariantMap>("object");
+    QTest::newRow("empty") << QVariantMap();
+    QTest::newRow("message") << QVariantMap { { "event", "classClose" },
+                                              { "data", QVariantMap { { "liveId", 123 } } } };
+    QTest::newRow("string live id")
+        << QVariantMap { { "event", "classClose" },
+                         { "data", QVariantMap { { "liveId", "preview-7" } } } };
+    QTest::newRow("escapes and unicode")
+        << QVariantMap { { "t\"k", QString::fromUtf8("两\n\"\\\x01/") }, { "b", true } };
+    QTest::newRow("key order, doubles, null, lists")
+        << QVariantMap { { "b", 1.5 },
+                         { "B", QVariant() },
+                         { "a", QVariantList { 1, "x", QVariantMap { { "z", 0 }, { "y", -2 } } } },
+                         { "aa", -0.25 } };
+}
+
+void TestCommonHelper::exactJsonMatchesTheCompactForm()
+{
+    QFETCH(QVariantMap, object);
+    QCOMPARE(jsonToStringExact(object), jsonToString(QJsonObject::fromVariantMap(object)));
+}
+
+void TestCommonHelper::exactJsonKeepsEveryBitOfIntegers_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("2^53 + 1") << QVariant(qint64(9007199254740993)) << "9007199254740993";
+    QTest::newRow("largest qint64")
+        << QVariant(std::numeric_limits<qint64>::max()) << "9223372036854775807";
+    QTest::newRow("smallest qint64")
+        << QVariant(std::numeric_limits<qint64>::min()) << "-9223372036854775808";
+    QTest::newRow("largest quint64")
+        << QVariant(std::numeric_limits<quint64>::max()) << "18446744073709551615";
+    QTest::newRow("in a list") << QVariant(QVariantList { qint64(9007199254740993) })
+                               << "[9007199254740993]";
+}
+
+void TestCommonHelper::exactJsonKeepsEveryBitOfIntegers()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    const QVariantMap message { { "data", QVariantMap { { "liveId", value } } },
+                                { "event", "quit" } };
+    QCOMPARE(jsonToStringExact(message),
+             QStringLiteral(R"({"data":{"liveId":%1},"event":"quit"})").arg(text));
 }
 
 void TestCommonHelper::appPathIsTheProgramFolder()
@@ -134,6 +192,54 @@ void TestCommonHelper::cleansClientLogsAndNestedFenz()
     QCOMPARE(tree(dir.path()),
              QStringList({ "Fenz", "Fenz/Fenz", "Fenz/new.log", "Fenz/other", "Fenz/other/old.log",
                            "new.log_" }));
+}
+
+namespace {
+
+QByteArray reportLine(const char *event, int daysAgo)
+{
+    const qint64 time = QDateTime::currentDateTime().addDays(-daysAgo).toMSecsSinceEpoch();
+    return QByteArray(R"({"common":{},"event":")") + event + R"(","json":"{}","time":)"
+        + QByteArray::number(time) + "}";
+}
+
+} // namespace
+
+void TestCommonHelper::prunesOldReportsWithTheLogs_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("today") << reportLine("a", 0) << true;
+    QTest::newRow("five days ago") << reportLine("b", 5) << true;
+    QTest::newRow("six days ago") << reportLine("c", 6) << false;
+    QTest::newRow("a year ago") << reportLine("d", 365) << false;
+    QTest::newRow("not JSON") << QByteArray("not a report") << true;
+    QTest::newRow("no time") << QByteArray(R"({"event":"e"})") << true;
+    QTest::newRow("time as text") << QByteArray(R"({"event":"f","time":"1"})") << true;
+    QTest::newRow("an array") << QByteArray(R"([{"time":1}])") << true;
+    QTest::newRow("torn line") << QByteArray(R"({"event":"g","ti)") << true;
+}
+
+void TestCommonHelper::prunesOldReportsWithTheLogs()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stavelog.jsonl");
+    const QByteArray recent = reportLine("recent", 1);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reportLine("older", 7) + '\n' + line + '\n' + recent + '\n');
+    }
+    touch(dir.filePath("new.log_"), 0);
+    cleanClientLogs(dir.path());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray expected = kept ? line + '\n' + recent + '\n' : recent + '\n';
+    QCOMPARE(file.readAll(), expected);
+    QVERIFY(QFile::exists(dir.filePath("new.log_")));
 }
 
 void TestCommonHelper::cleansOnlyTheFirstRtcSubfolder()

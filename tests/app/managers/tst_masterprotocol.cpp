@@ -9,7 +9,10 @@
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/syncmanager.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <limits>
 
 class TstMasterProtocol : public QObject
 {
@@ -18,7 +21,7 @@ private slots:
     void init() { m_session.reset(); }
     void cleanup()
     {
-        ClassroomManager::instance()->resetSession();
+        ClassroomManagerTesting::resetSession();
         SessionFixture::closeTopLevels();
     }
 
@@ -27,6 +30,8 @@ private slots:
     void quitBeforeTheRoomIsKnown();
     void quitInClassStopsRecordingAndLeaves();
     void activeOnlyWhenInClass();
+    void liveIdRoundTripsExactly_data();
+    void liveIdRoundTripsExactly();
     void noSocketWithoutPort();
     void replayReached();
 
@@ -53,27 +58,46 @@ void TstMasterProtocol::answers_data()
 {
     QTest::addColumn<QList<QByteArray>>("reads");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("exits");
     const QString alive = R"({"data":{},"event":"alive"})";
+    const QString quit = R"({"data":{"liveId":10001},"event":"quit"})";
+    const QByteArray nestedQuit = R"("x":{"event":"quit"}})";
     QTest::newRow("alive") << QList<QByteArray> { R"({"event":"alive","data":{}})" }
-                           << QStringList { alive };
+                           << QStringList { alive } << 0;
     QTest::newRow("two in one read")
         << QList<QByteArray> { R"({"event":"alive","data":{}}{"data":{"x":1},"event":"alive"})" }
-        << QStringList { alive, alive };
+        << QStringList { alive, alive } << 0;
     QTest::newRow("one split over two reads")
         << QList<QByteArray> { R"({"event":"al)", R"(ive","data":{"s":"}"}})" }
-        << QStringList { alive };
+        << QStringList { alive } << 0;
     QTest::newRow("names are case-sensitive, unknown ones ignored")
         << QList<QByteArray> { R"({"event":"ALIVE"}{"event":"hello"}{"event":"alive"})" }
-        << QStringList { alive };
+        << QStringList { alive } << 0;
     QTest::newRow("garbage and an array around a message")
         << QList<QByteArray> { R"(xx[{"event":"alive"}])", R"({"event":"alive"})" }
-        << QStringList { alive };
+        << QStringList { alive } << 0;
+    QTest::newRow("nothing after quit in the same read")
+        << QList<QByteArray> { R"({"event":"quit"}{"event":"alive"}{"event":"al)" }
+        << QStringList { quit } << 1;
+    QTest::newRow("quit nested in an oversized message")
+        << QList<QByteArray> { R"({"event":"x","data":{"pad":")"
+                                   + QByteArray(MasterMessageReader::kDefaultMaxMessageBytes, 'x')
+                                   + R"("},)" + nestedQuit,
+                               R"({"event":"alive"})" }
+        << QStringList { alive } << 0;
+    QTest::newRow("quit nested after a zero byte") << QList<QByteArray> {
+        R"({"data":{"s":"a)" + QByteArray(1, '\0') + R"(b"},)" + nestedQuit + R"({"event":"alive"})"
+    } << QStringList { alive } << 0;
+    QTest::newRow("quit nested after a mismatched bracket")
+        << QList<QByteArray> { R"({"data":[1},)" + nestedQuit + R"({"event":"alive"})" }
+        << QStringList { alive } << 0;
 }
 
 void TstMasterProtocol::answers()
 {
     QFETCH(QList<QByteArray>, reads);
     QFETCH(QStringList, expected);
+    QFETCH(int, exits);
     FakeMaster master;
     SessionOptions options;
     options.masterPort = master.port();
@@ -88,7 +112,7 @@ void TstMasterProtocol::answers()
     QTest::qWait(30);
     QCOMPARE(master.received(), expected);
     QCOMPARE(master.receivedBytes(), expected.join(QString()).toUtf8());
-    QVERIFY(m_session.exits.isEmpty());
+    QCOMPARE(m_session.exits, QVector<int>(exits, 0));
 }
 
 void TstMasterProtocol::quitBeforeTheRoomIsKnown()
@@ -148,6 +172,42 @@ void TstMasterProtocol::activeOnlyWhenInClass()
     master.send(R"({"event":"active"})");
     QVERIFY(QTest::qWaitFor([&] { return !window->isMinimized(); }));
     QVERIFY(master.received().isEmpty());
+}
+
+// The controlling program reads the live id back as the 64-bit integer it gave, also
+// where a double would round it.
+void TstMasterProtocol::liveIdRoundTripsExactly_data()
+{
+    QTest::addColumn<qint64>("liveId");
+    QTest::newRow("2^53 + 1") << qint64(9007199254740993);
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+}
+
+void TstMasterProtocol::liveIdRoundTripsExactly()
+{
+    QFETCH(qint64, liveId);
+    FakeMaster master;
+    SessionOptions options;
+    options.masterPort = master.port();
+    m_session.configure(options);
+    DataCenter::instance()->getClassroomModel()->liveId = liveId;
+    ClassroomManager::instance()->start();
+    QVERIFY(master.waitConnected());
+    ClassroomManager::instance()->notifyReplayReached();
+    master.send(R"({"event":"quit"})");
+    QVERIFY(master.waitReceived(2));
+    const QByteArray bytes = master.receivedBytes();
+    const QRegularExpression number(QStringLiteral(R"("liveId":(-?\d+)[,}])"));
+    QRegularExpressionMatchIterator it = number.globalMatch(QString::fromUtf8(bytes));
+    int found = 0;
+    while (it.hasNext()) {
+        bool ok = false;
+        QCOMPARE(it.next().captured(1).toLongLong(&ok), liveId);
+        QVERIFY(ok);
+        ++found;
+    }
+    QCOMPARE(found, 2);
+    QCOMPARE(master.received().size(), 2);
 }
 
 void TstMasterProtocol::noSocketWithoutPort()

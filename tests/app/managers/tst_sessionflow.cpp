@@ -44,7 +44,7 @@ private slots:
     void init() { m_session.reset(); }
     void cleanup()
     {
-        ClassroomManager::instance()->resetSession();
+        ClassroomManagerTesting::resetSession();
         SessionFixture::closeTopLevels();
     }
 
@@ -284,8 +284,8 @@ void TstSessionFlow::roomErrorEndsTheRun()
 
 void TstSessionFlow::lateRoomInformationStartsNoClass()
 {
-    SessionTestHooks::setRoomInfoTimeoutMs(20);
-    SessionTestHooks::setDismissNoticeAfterMs(300);
+    ClassroomManagerTesting::setRoomInfoTimeoutMs(20);
+    m_session.notices.setAnswerAfterMs(300);
     m_session.configure(SessionOptions());
     QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
     ClassroomManager::instance()->start();
@@ -318,7 +318,7 @@ void TstSessionFlow::startFailures()
     QFETCH(bool, roomAnswers);
     QFETCH(QString, tip);
     QFETCH(bool, exits);
-    SessionTestHooks::setRoomInfoTimeoutMs(20);
+    ClassroomManagerTesting::setRoomInfoTimeoutMs(20);
     const qint64 now = 1700000000000;
     RoomcoreTesting::setServerTime(now);
     SessionOptions options;

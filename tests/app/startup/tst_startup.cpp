@@ -34,6 +34,8 @@ private slots:
     void classroom();
     void modelDefaults();
     void translations();
+    void remoteDebuggingOnlyForADebugStart_data();
+    void remoteDebuggingOnlyForADebugStart();
 };
 
 void TestStartup::metaTypesAreRegisteredByName()
@@ -207,6 +209,27 @@ void TestStartup::translations()
                                               { QStringLiteral("de-DE") },
                                               QStringLiteral("/nonexistent/translations")));
     }
+}
+
+void TestStartup::remoteDebuggingOnlyForADebugStart_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("port");
+    QTest::newRow("no debug option") << QStringList { "-c", "x" } << QByteArray();
+    QTest::newRow("debug 0") << QStringList { "-c", "x", "-d", "0" } << QByteArray();
+    QTest::newRow("debug 1") << QStringList { "-c", "x", "-d", "1" } << QByteArray("8898");
+    QTest::newRow("debug 3") << QStringList { "-c", "x", "-d", "3" } << QByteArray("8898");
+}
+
+void TestStartup::remoteDebuggingOnlyForADebugStart()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, port);
+    qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+    Startup::publishConfig(*parsed(args));
+    Startup::setUpRemoteDebugging(DataCenter::instance()->getConfigModel()->debug);
+    QCOMPARE(qgetenv("QTWEBENGINE_REMOTE_DEBUGGING"), port);
+    qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

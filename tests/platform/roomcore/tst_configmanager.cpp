@@ -4,6 +4,7 @@
 #include "roomcore/roominfoparser.h"
 #include "roomcore/usermanager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -159,6 +160,16 @@ private slots:
             << QByteArray("{\"courseId\":\"3\",\"teacher\":{\"userId\":\"t\"}}");
         QTest::newRow("fractional id")
             << QByteArray("{\"classId\":1.5,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("live id 1e300")
+            << QByteArray("{\"liveId\":1e300,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("live id -1e300")
+            << QByteArray("{\"liveId\":-1e300,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("start time 1e300")
+            << QByteArray("{\"startTime\":1e300,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("start offset -1e300")
+            << QByteArray("{\"startOffsetMinutes\":-1e300,\"teacher\":{\"userId\":\"t\"}}");
+        QTest::newRow("course id beyond int")
+            << QByteArray("{\"courseId\":2147483648,\"teacher\":{\"userId\":\"t\"}}");
         QTest::newRow("unknown engine")
             << QByteArray("{\"engineType\":7,\"teacher\":{\"userId\":\"t\"}}");
         QTest::newRow("ends before start")
@@ -233,6 +244,32 @@ private slots:
         QCOMPARE(ConfigManager::getTestConfig(QStringLiteral("cloudUrl"), dir.path()), QString());
         QCOMPARE(ConfigManager::getTestConfig(QStringLiteral("opengl"), QString()), QString());
         QCOMPARE(ConfigManager::getTestConfig(QString(), dir.path()), QString());
+    }
+
+    void testConfigNeverComesFromTheWorkingFolder_data()
+    {
+        QTest::addColumn<QString>("configDir");
+        QTest::newRow("no folder") << QString();
+        QTest::newRow("dot") << QStringLiteral(".");
+        QTest::newRow("relative name") << QStringLiteral("sub");
+        QTest::newRow("relative path") << QStringLiteral("./sub/../sub");
+    }
+
+    void testConfigNeverComesFromTheWorkingFolder()
+    {
+        QFETCH(QString, configDir);
+        QTemporaryDir work;
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("sub")));
+        for (const QString &folder : { work.path(), work.filePath(QStringLiteral("sub")) }) {
+            QFile file(QDir(folder).filePath(QStringLiteral("testconfig.ini")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("opengl=from-working-folder\n");
+        }
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        const QString value = ConfigManager::getTestConfig(QStringLiteral("opengl"), configDir);
+        QDir::setCurrent(before);
+        QCOMPARE(value, QString());
     }
 };
 

@@ -14,9 +14,12 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("caFile");
-        QTest::newRow("plain with port") << "mqtt://127.0.0.1:18830" << false << "127.0.0.1" << 18830 << "";
-        QTest::newRow("plain default port") << "mqtt://broker.example" << false << "broker.example" << 1883 << "";
-        QTest::newRow("scheme in capitals, spaces") << "  MQTT://host:1884/ " << false << "host" << 1884 << "";
+        QTest::newRow("plain with port")
+            << "mqtt://127.0.0.1:18830" << false << "127.0.0.1" << 18830 << "";
+        QTest::newRow("plain default port")
+            << "mqtt://broker.example" << false << "broker.example" << 1883 << "";
+        QTest::newRow("scheme in capitals, spaces")
+            << "  MQTT://host:1884/ " << false << "host" << 1884 << "";
         QTest::newRow("tls default port") << "mqtts://host" << true << "host" << 8883 << "";
         QTest::newRow("tls with CA file") << "mqtts://host:9883?cafile=/etc/class/ca.pem" << true
                                           << "host" << 9883 << "/etc/class/ca.pem";
@@ -86,20 +89,40 @@ private slots:
         const int teacher = int(MqttTopics::Kind::Teacher);
         const int marker = int(MqttTopics::Kind::Marker);
         const int foreign = int(MqttTopics::Kind::Foreign);
-        QTest::newRow("event") << QByteArray("class/7/from/s1/chat") << member << "s1" << "chat" << "";
+        QTest::newRow("event") << QByteArray("class/7/from/s1/chat") << member << "s1"
+                               << "chat"
+                               << "";
         QTest::newRow("state with a key of two levels")
-            << QByteArray("class/7/from/s1/member/s1/camera") << member << "s1" << "member" << "s1/camera";
-        QTest::newRow("teacher's way") << QByteArray("class/7/teacher/t1/stage/s1") << teacher << "t1"
-                                       << "stage" << "s1";
-        QTest::newRow("own marker") << QByteArray("class/7/private/me/joined") << marker << "me" << "" << "";
-        QTest::newRow("someone else's marker") << QByteArray("class/7/private/s1/joined") << foreign << ""
-                                               << "" << "";
-        QTest::newRow("another class") << QByteArray("class/8/from/s1/chat") << foreign << "" << "" << "";
-        QTest::newRow("prefix of the live id") << QByteArray("class/77/from/s1/chat") << foreign << ""
-                                               << "" << "";
-        QTest::newRow("unknown way") << QByteArray("class/7/admin/s1/chat") << foreign << "" << "" << "";
-        QTest::newRow("no topic") << QByteArray("class/7/from/s1") << foreign << "" << "" << "";
-        QTest::newRow("empty sender") << QByteArray("class/7/from//chat") << foreign << "" << "" << "";
+            << QByteArray("class/7/from/s1/member/s1/camera") << member << "s1"
+            << "member"
+            << "s1/camera";
+        QTest::newRow("teacher's way")
+            << QByteArray("class/7/teacher/t1/stage/s1") << teacher << "t1"
+            << "stage"
+            << "s1";
+        QTest::newRow("own marker") << QByteArray("class/7/private/me/joined") << marker << "me"
+                                    << ""
+                                    << "";
+        QTest::newRow("someone else's marker")
+            << QByteArray("class/7/private/s1/joined") << foreign << ""
+            << ""
+            << "";
+        QTest::newRow("another class") << QByteArray("class/8/from/s1/chat") << foreign << ""
+                                       << ""
+                                       << "";
+        QTest::newRow("prefix of the live id")
+            << QByteArray("class/77/from/s1/chat") << foreign << ""
+            << ""
+            << "";
+        QTest::newRow("unknown way") << QByteArray("class/7/admin/s1/chat") << foreign << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("no topic") << QByteArray("class/7/from/s1") << foreign << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("empty sender") << QByteArray("class/7/from//chat") << foreign << ""
+                                      << ""
+                                      << "";
     }
 
     void topicsNameTheSenderAndTheWay()
@@ -125,8 +148,8 @@ private slots:
         QCOMPARE(topics.forRoute({ QStringLiteral("stage"), QStringLiteral("s1"), true }),
                  QByteArray("class/7/teacher/me/stage/s1"));
         // What it writes it reads back as its own.
-        const MqttTopics::Parsed parsed
-            = topics.parse(topics.forRoute({ QStringLiteral("member"), QStringLiteral("me"), false }));
+        const MqttTopics::Parsed parsed = topics.parse(
+            topics.forRoute({ QStringLiteral("member"), QStringLiteral("me"), false }));
         QCOMPARE(parsed.senderId, QStringLiteral("me"));
         QCOMPARE(parsed.stateKey, QStringLiteral("me"));
     }

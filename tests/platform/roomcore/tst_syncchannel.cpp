@@ -6,6 +6,7 @@
 #include "roomcore/uploadlogmanager.h"
 #include "roomcore/usermanager.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +73,15 @@ QByteArray frame(const QString &topic, const QString &type, const QString &sende
     message.session = session;
     message.seq = seq;
     return message.toBytes();
+}
+
+int s_floodLines = 0;
+
+void countFloodLines(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg && text.contains(QStringLiteral("flooder"))
+        && text.contains(QStringLiteral("messages a second")))
+        ++s_floodLines;
 }
 
 } // namespace
@@ -150,6 +160,16 @@ private slots:
             << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"session\":\"r\",\"seq\":1.5}");
         QTest::newRow("seq without session")
             << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"seq\":3}");
+        QTest::newRow("time 1e300")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":1e300}");
+        QTest::newRow("time -1e300")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":-1e300}");
+        QTest::newRow("time beyond 2^53")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":1e17}");
+        QTest::newRow("negative time")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":-1}");
+        QTest::newRow("fractional time")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":1.5}");
     }
 
     void badFramesAreRefusedWithReason()
@@ -173,6 +193,70 @@ private slots:
         held->releaseAll();
         QCOMPARE(bad.size(), 1);
         QCOMPARE(calls, 0);
+    }
+
+    void framesAreRefusedOverTheSizeLimit_data()
+    {
+        QTest::addColumn<int>("frameBytes");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("at the limit") << SyncChannel::kMaxFrameBytes << true;
+        QTest::newRow("one byte over") << SyncChannel::kMaxFrameBytes + 1 << false;
+        QTest::newRow("far over") << 4 * SyncChannel::kMaxFrameBytes << false;
+    }
+
+    void framesAreRefusedOverTheSizeLimit()
+    {
+        QFETCH(int, frameBytes);
+        QFETCH(bool, delivered);
+        QByteArray frame = R"({"topic":"t","type":"a","sender":"peer","body":{"pad":""}})";
+        frame.insert(frame.size() - 3, QByteArray(frameBytes - frame.size(), 'x'));
+        QCOMPARE(frame.size(), frameBytes);
+
+        auto transport = std::make_unique<HeldTransport>();
+        HeldTransport *held = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        int calls = 0;
+        QObject context;
+        SyncChannel::instance()->subscribe(QStringLiteral("t"), &context,
+                                           [&](const SyncMessage &) { ++calls; });
+        QSignalSpy bad(SyncChannel::instance(), &SyncChannel::sigBadFrame);
+        held->held.append(frame);
+        held->releaseAll();
+        QCOMPARE(calls, delivered ? 1 : 0);
+        QCOMPARE(bad.size(), delivered ? 0 : 1);
+        if (!delivered)
+            QVERIFY(bad.first().at(0).toString().contains(
+                QString::number(SyncChannel::kMaxFrameBytes)));
+    }
+
+    // A member far over the rate is named in the log once a second; every message of it
+    // still reaches the subscribers.
+    void floodIsLoggedOnceASecondAndDelivered()
+    {
+        auto transport = std::make_unique<HeldTransport>();
+        HeldTransport *held = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        int calls = 0;
+        QObject context;
+        SyncChannel::instance()->subscribe(QStringLiteral("t"), &context,
+                                           [&](const SyncMessage &) { ++calls; });
+        // Enough that some second of it is over the limit however slowly it runs, below
+        // two seconds.
+        const int messages = 2 * SyncFloodWatch::kDefaultMaxPerSecond + 2;
+        const QByteArray frame = R"({"topic":"t","type":"a","sender":"flooder"})";
+        for (int i = 0; i < messages; ++i)
+            held->held.append(frame);
+        s_floodLines = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(countFloodLines);
+        QElapsedTimer clock;
+        clock.start();
+        held->releaseAll();
+        const qint64 elapsedMs = clock.elapsed();
+        qInstallMessageHandler(previous);
+        QCOMPARE(calls, messages);
+        QVERIFY(elapsedMs < 2000);
+        QVERIFY2(s_floodLines >= 1 && s_floodLines <= 1 + elapsedMs / 1000,
+                 qPrintable(QString::number(s_floodLines)));
     }
 
     void messageRoundTrips()

@@ -17,6 +17,37 @@ QPushButton *button(QWidget *dialog, const QString &name)
     return dialog->findChild<QPushButton *>(name);
 }
 
+int scaled(int value)
+{
+    return static_cast<int>(value * DpiUtil::factor());
+}
+
+// The colour that a child widget shows at its own point, in a picture of the whole window.
+QColor shownAt(const QImage &window, QWidget *child, const QPoint &point)
+{
+    return window.pixelColor(child->mapTo(child->window(), point));
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 6)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Pixels of the button's area that stand out from the panel behind it.
+int pixelsApartFrom(const QImage &window, QWidget *child, const QColor &panel)
+{
+    int count = 0;
+    for (int y = 0; y < child->height(); ++y) {
+        for (int x = 0; x < child->width(); ++x) {
+            if (!near(shownAt(window, child, QPoint(x, y)), panel, 60)) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 // Clicks the named button (or presses Escape for "Escape") once the dialog runs modally.
 void answerLater(QDialog *dialog, const QString &name)
 {
@@ -47,10 +78,13 @@ private slots:
     void confirmScaledStyles();
     void confirmWhiteBackgroundTurnsTextBlack_data();
     void confirmWhiteBackgroundTurnsTextBlack();
+    void confirmRecolouredPanelKeepsItsButtons_data();
+    void confirmRecolouredPanelKeepsItsButtons();
     void focusModeChoices_data();
     void focusModeChoices();
     void focusModeWithoutNormalButton();
     void focusModeButtonColours();
+    void focusModeShadowAroundThePanel();
     void exitAppConfirm_data();
     void exitAppConfirm();
 
@@ -153,12 +187,64 @@ void TstClassroomDialogs::confirmWhiteBackgroundTurnsTextBlack()
     ConfirmDialog dialog(nullptr, QStringLiteral("Network reconnecting..."),
                          QStringLiteral("exit classroom"), QStringLiteral("keep waiting"), false);
     dialog.setBackgroundColor(colour);
-    auto *frame = dialog.findChild<QFrame *>(QStringLiteral("frame"));
-    QCOMPARE(frame->styleSheet(),
-             QStringLiteral("background: %1;border-radius: 10px;").arg(colour.name()));
     auto *message = dialog.findChild<QLabel *>(QStringLiteral("m_motifyMessage"));
     message->ensurePolished();
     QCOMPARE(message->palette().color(QPalette::WindowText) == QColor(Qt::black), black);
+}
+
+void TstClassroomDialogs::confirmRecolouredPanelKeepsItsButtons_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("cancelText");
+    QTest::addColumn<bool>("darkCross");
+    QTest::newRow("white, two buttons") << QColor(Qt::white) << "keep waiting" << true;
+    QTest::newRow("white, one button") << QColor(Qt::white) << QString() << true;
+    QTest::newRow("light grey") << QColor(QStringLiteral("#eeeeee")) << "keep waiting" << true;
+    QTest::newRow("dark violet") << QColor(QStringLiteral("#3b3366")) << "keep waiting" << false;
+}
+
+void TstClassroomDialogs::confirmRecolouredPanelKeepsItsButtons()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QString, cancelText);
+    QFETCH(bool, darkCross);
+    ConfirmDialog dialog(nullptr, QStringLiteral("Network reconnecting..."),
+                         QStringLiteral("exit classroom"), cancelText, true);
+    dialog.setBackgroundColor(colour);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage window = dialog.grab().toImage();
+
+    auto *frame = dialog.findChild<QFrame *>(QStringLiteral("frame"));
+    const QColor panel = shownAt(window, frame, QPoint(scaled(20), scaled(16)));
+    QVERIFY2(near(panel, colour), qPrintable(panel.name()));
+
+    // Pills: their own colour along the top edge, the panel's just inside a corner.
+    const QPoint insideCorner(scaled(4), scaled(4));
+    QPushButton *ok = button(&dialog, QStringLiteral("m_ok"));
+    QVERIFY(ok->isVisible());
+    QVERIFY(near(shownAt(window, ok, QPoint(ok->width() / 2, scaled(4))), QColor(0xEF9035)));
+    QVERIFY2(near(shownAt(window, ok, insideCorner), panel),
+             qPrintable(shownAt(window, ok, insideCorner).name()));
+    QPushButton *cancel = button(&dialog, QStringLiteral("m_cancel"));
+    if (cancel->isVisible()) {
+        QVERIFY(near(shownAt(window, cancel, QPoint(cancel->width() / 2, scaled(4))),
+                     QColor(0x3F396E)));
+        QVERIFY(near(shownAt(window, cancel, insideCorner), panel));
+    }
+
+    // The close cross stands out from the panel, dark on a light one.
+    QPushButton *close = button(&dialog, QStringLiteral("m_close"));
+    QVERIFY(close->isVisible());
+    QVERIFY2(pixelsApartFrom(window, close, panel) > scaled(20),
+             qPrintable(QString::number(pixelsApartFrom(window, close, panel))));
+    int darkest = 255;
+    for (int y = 0; y < close->height(); ++y) {
+        for (int x = 0; x < close->width(); ++x) {
+            darkest = qMin(darkest, shownAt(window, close, QPoint(x, y)).lightness());
+        }
+    }
+    QCOMPARE(darkest < panel.lightness(), darkCross);
 }
 
 void TstClassroomDialogs::focusModeChoices_data()
@@ -205,7 +291,8 @@ void TstClassroomDialogs::focusModeWithoutNormalButton()
              QStringLiteral("orange"));
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("m_title"))->text(),
              QStringLiteral("Focus mode"));
-    QCOMPARE(dialog.size(), QSize(int(400 * m_factor), int(227 * m_factor)));
+    QCOMPARE(dialog.findChild<QFrame *>(QStringLiteral("frame"))->size(),
+             QSize(int(400 * m_factor), int(227 * m_factor)));
 }
 
 void TstClassroomDialogs::focusModeButtonColours()
@@ -224,6 +311,37 @@ void TstClassroomDialogs::focusModeButtonColours()
     QCOMPARE(fill("m_focus"), QColor(QStringLiteral("#EF9035")));
     QCOMPARE(fill("m_normal"), QColor(QStringLiteral("#3F396E")));
     QCOMPARE(fill("m_cancel"), QColor(QStringLiteral("#3F396E")));
+}
+
+void TstClassroomDialogs::focusModeShadowAroundThePanel()
+{
+    FocusModeDialog dialog(nullptr, QStringLiteral("Focus mode"), QStringLiteral("Switch?"),
+                           QStringLiteral("Not now"), QStringLiteral("Focus"),
+                           QStringLiteral("Normal"), true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage window = dialog.grab().toImage();
+    const QRect panel = dialog.findChild<QFrame *>(QStringLiteral("frame"))->geometry();
+
+    // A soft dark rim just outside each side of the panel, fading out before the
+    // window's edge, which stays clear.
+    const QPoint justOutside[] = {
+        { panel.left() - 2, panel.center().y() },
+        { panel.right() + 2, panel.center().y() },
+        { panel.center().x(), panel.top() - 2 },
+        { panel.center().x(), panel.bottom() + 2 },
+    };
+    for (const QPoint &point : justOutside) {
+        QVERIFY2(window.rect().contains(point), "no room for the shadow");
+        const QColor shadow = window.pixelColor(point);
+        QVERIFY2(shadow.alpha() > 0 && shadow.alpha() < 128 && shadow.lightness() < 64,
+                 qPrintable(QStringLiteral("%1 at %2,%3")
+                                .arg(shadow.name(QColor::HexArgb))
+                                .arg(point.x())
+                                .arg(point.y())));
+    }
+    QCOMPARE(window.pixelColor(0, panel.center().y()).alpha(), 0);
+    QCOMPARE(window.pixelColor(panel.center().x(), window.height() - 1).alpha(), 0);
 }
 
 void TstClassroomDialogs::exitAppConfirm_data()

@@ -149,7 +149,9 @@ private slots:
 
         auto ada = join(kAda);
         QVERIFY(ada);
+        // Both have heard Ada's "join" (she hears her own as an echo).
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+        QVERIFY(!ada->waitFor(MemberProcess::event("online", kAda)).isEmpty());
         const QJsonObject atTeacher = teacher->dump();
         const QJsonObject atAda = ada->dump();
         QVERIFY(!atTeacher.isEmpty());
