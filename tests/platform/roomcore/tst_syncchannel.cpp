@@ -2,6 +2,7 @@
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/syncchannel.h"
+#include "roomcore/syncmanager.h"
 #include "roomcore/syncrepeatfilter.h"
 #include "roomcore/uploadlogmanager.h"
 #include "roomcore/usermanager.h"
@@ -47,6 +48,7 @@ public:
         deliver(Incoming { frame, Origin { sender, topicOf(frame), stateKey, teacherWay } });
     }
     void arriveStored(const QVector<Incoming> &incoming) { deliverStored(incoming); }
+    void link(LinkEvent event, int code = 0) { reportLink(event, code); }
     void arriveAs(const QByteArray &frame, const Origin &origin)
     {
         deliver(Incoming { frame, origin });
@@ -438,6 +440,35 @@ private slots:
         QVERIFY(filter.isNew("s1", "r", top + 2));
         QVERIFY(filter.isNew("s1", "r", top + 1));
         QVERIFY(!filter.isNew("s1", "r", top + 1));
+    }
+
+    void linkEventsBecomeTheSyncManagersSignals()
+    {
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        SyncManager *sync = SyncManager::instance();
+        QSignalSpy joined(sync, &SyncManager::joinedFenzChannel);
+        QSignalSpy inactive(sync, &SyncManager::fenzChannelInactive);
+        QSignalSpy active(sync, &SyncManager::fenzChannelActive);
+        QSignalSpy serverError(sync, &SyncManager::fenzServerError);
+        QSignalSpy channelError(sync, &SyncManager::fenzChannelError);
+
+        net->link(ISyncTransport::LinkEvent::Joined);
+        QCOMPARE(joined.size(), 1);
+        QVERIFY(sync->isJoined());
+        net->link(ISyncTransport::LinkEvent::Lost, 7);
+        QCOMPARE(inactive.size(), 1);
+        QCOMPARE(inactive.first().at(0).toInt(), 7);
+        net->link(ISyncTransport::LinkEvent::Rejoined);
+        QCOMPARE(active.size(), 1);
+        QCOMPARE(joined.size(), 1); // joined once; back again is "active"
+        net->link(ISyncTransport::LinkEvent::Refused, 134);
+        QCOMPARE(serverError.size(), 1);
+        QCOMPARE(serverError.first().at(0).toInt(), -1004); // authentication failed
+        net->link(ISyncTransport::LinkEvent::TakenOver, 142);
+        QCOMPARE(channelError.size(), 1);
+        QCOMPARE(channelError.first().at(0).toInt(), -617); // logged in elsewhere
     }
 
     void storedStateIsAppliedOldestFirst()

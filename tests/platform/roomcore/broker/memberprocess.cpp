@@ -5,10 +5,12 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 
-MemberProcess::MemberProcess(const QString &url, const QString &userId, int role)
+MemberProcess::MemberProcess(const QString &url, const QString &userId, int role,
+                             const QString &credential)
     : m_url(url)
     , m_userId(userId)
     , m_role(role)
+    , m_credential(credential.isEmpty() ? ClassBroker::credentialOf(userId) : credential)
 { }
 
 MemberProcess::~MemberProcess()
@@ -18,6 +20,11 @@ MemberProcess::~MemberProcess()
 
 bool MemberProcess::start()
 {
+    return launch() && waitForEvent(QStringLiteral("joined"));
+}
+
+bool MemberProcess::launch()
+{
     // The member's log goes with the test's.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(TARVIN_BINARY_DIR "/bin/roomcore-member"),
@@ -25,8 +32,8 @@ bool MemberProcess::start()
                       QLatin1String(ClassBroker::liveId()), QStringLiteral("--user"), m_userId,
                       QStringLiteral("--role"), QString::number(m_role),
                       QStringLiteral("--teacher"), ClassBroker::teacherId(),
-                      QStringLiteral("--cookies"), ClassBroker::credentialOf(m_userId) });
-    return m_process.waitForStarted(5000) && waitForEvent(QStringLiteral("joined"));
+                      QStringLiteral("--cookies"), m_credential });
+    return m_process.waitForStarted(5000);
 }
 
 void MemberProcess::readLines()

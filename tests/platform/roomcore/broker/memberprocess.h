@@ -13,10 +13,15 @@ class MemberProcess
 public:
     using Match = std::function<bool(const QJsonObject &line)>;
 
-    MemberProcess(const QString &url, const QString &userId, int role);
+    // The member signs in with its credential of ClassBroker unless one is given.
+    MemberProcess(const QString &url, const QString &userId, int role,
+                  const QString &credential = QString());
     ~MemberProcess();
 
+    // Starts the member and waits until it has joined the class.
     bool start();
+    // Starts it without waiting.
+    bool launch();
     // Runs one command (see roomcore-member) and waits for its "done"; false on an error.
     bool run(const QJsonObject &command);
     // Waits until a line matches (lines seen already count); the first match.
@@ -41,6 +46,7 @@ private:
     QString m_url;
     QString m_userId;
     int m_role = 0;
+    QString m_credential;
     QByteArray m_buffer;
     QVector<QJsonObject> m_lines;
     int m_commands = 0;

@@ -246,6 +246,16 @@ private slots:
             atAda.value("members").toObject().value(kTeacher).toObject().value("online").toBool());
     }
 
+    void wrongCredentialIsRefused()
+    {
+        MemberProcess intruder(m_broker->url(), kAda, 0, QStringLiteral("guessed-cookie"));
+        QVERIFY(intruder.launch());
+        // Roomcore's "Authentication failed".
+        const QJsonObject refused = intruder.waitFor(MemberProcess::event("refused"));
+        QCOMPARE(refused.value("code").toInt(), -1004);
+        QCOMPARE(intruder.count(MemberProcess::event("joined")), 0);
+    }
+
     void memberCannotSpeakForAnother()
     {
         auto teacher = join(kTeacher);
