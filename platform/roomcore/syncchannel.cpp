@@ -147,18 +147,28 @@ void SyncChannel::subscribe(const QString &topic, QObject *context, Handler hand
 {
     if (!context || !handler)
         return;
-    QVector<SyncMessage> stored;
-    for (const SyncMessage &message : qAsConst(m_stored)) {
-        if (topic.isEmpty() || message.topic == topic)
-            stored.append(message);
+    QVector<Stored> stored;
+    for (const Stored &entry : qAsConst(m_stored)) {
+        if (topic.isEmpty() || entry.message.topic == topic)
+            stored.append(entry);
     }
     if (!stored.isEmpty()) {
-        std::stable_sort(stored.begin(), stored.end(), olderFirst);
+        std::stable_sort(stored.begin(), stored.end(), [](const Stored &a, const Stored &b) {
+            return olderFirst(a.message, b.message);
+        });
         QPointer<QObject> guard(context);
         QMetaObject::invokeMethod(
             this,
-            [guard, handler, stored]() {
-                for (const SyncMessage &message : stored) {
+            [this, guard, handler, stored]() {
+                for (const Stored &entry : stored) {
+                    // The subscriber's manager has marked its teacher-only messages by now.
+                    const SyncMessage &message = entry.message;
+                    if (isTeacherOnly(message.topic, message.type) && !entry.teacherWay) {
+                        drop(QStringLiteral("stored \"%1/%2\" from %3 refused: only the teacher "
+                                            "may send it")
+                                 .arg(message.topic, message.type, message.senderId));
+                        continue;
+                    }
                     if (guard)
                         handler(message);
                 }
@@ -184,7 +194,7 @@ bool SyncChannel::store(const ISyncTransport::Incoming &incoming, const SyncMess
         m_stored.remove(id);
         return false;
     }
-    m_stored.insert(id, message);
+    m_stored.insert(id, Stored { message, origin.teacherOnly });
     return true;
 }
 

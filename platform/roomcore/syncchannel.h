@@ -122,7 +122,12 @@ private:
     QMultiHash<QString, Subscriber> m_subscribers;
     QSet<QString> m_teacherOnly; // "topic\ntype"
     SyncRepeatFilter m_repeats;
-    QHash<QString, SyncMessage> m_stored; // "sender\ntopic\nkey" -> the latest state
+    struct Stored
+    {
+        SyncMessage message;
+        bool teacherWay = false; // came the way only the teacher may write
+    };
+    QHash<QString, Stored> m_stored; // "sender\ntopic\nkey" -> the latest state
     QString m_session;
     qint64 m_nextSeq = 1;
     std::unique_ptr<Will> m_will;

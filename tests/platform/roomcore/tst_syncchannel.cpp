@@ -471,6 +471,25 @@ private slots:
         QCOMPARE(channelError.first().at(0).toInt(), -617); // logged in elsewhere
     }
 
+    void storedStateForALateSubscriberStillNeedsTheTeachersWay()
+    {
+        UserManager::instance()->setTeacherId(QStringLiteral("t1"));
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        // Stored before the manager that marks "over" as the teacher's exists.
+        net->arrive(frame("lateover", "over", "s1", {}, 10, "r", 1), QStringLiteral("s1"), false,
+                    QStringLiteral("over"));
+        net->arrive(frame("lateover", "over", "t1", {}, 20, "q", 1), QStringLiteral("t1"), true,
+                    QStringLiteral("over"));
+        QStringList heard;
+        QObject context;
+        SyncChannel::instance()->subscribe(QStringLiteral("lateover"), &context,
+                                           [&](const SyncMessage &m) { heard << m.senderId; });
+        SyncChannel::instance()->setTeacherOnly(QStringLiteral("lateover"), QStringLiteral("over"));
+        QTRY_COMPARE(heard, QStringList { "t1" });
+    }
+
     void storedStateIsAppliedOldestFirst()
     {
         auto transport = std::make_unique<NetTransport>();
