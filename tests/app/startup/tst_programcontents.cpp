@@ -55,7 +55,8 @@ void TstProgramContents::noTestSeam_data()
     QTest::addColumn<QString>("pattern");
     QTest::newRow("session process replaced") << QString(R"(ClassroomManager::setProcess\()");
     QTest::newRow("session timers scaled") << QString(R"(ClassroomManager::setTimerScale\()");
-    QTest::newRow("room information wait changed") << QString(R"(ClassroomManager::setRoomInfoTimeoutMs\()");
+    QTest::newRow("room information wait changed")
+        << QString(R"(ClassroomManager::setRoomInfoTimeoutMs\()");
     QTest::newRow("session reset") << QString(R"(ClassroomManager::resetSession\()");
     QTest::newRow("session test support") << QString(R"(\bClassroomManagerTesting::)");
     QTest::newRow("notice answering") << QString(R"(\bNoticeAnswerer::)");
