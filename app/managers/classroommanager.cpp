@@ -44,9 +44,6 @@ namespace {
 constexpr int kSelfKillDelayMs = 10000;
 constexpr qint64 kPreviewLeadMs = 1800000;
 
-// The first device status of the members arrives once per process.
-bool s_memberDeviceStatusSeen = false;
-
 int role()
 {
     return UserManager::instance()->role();
@@ -309,9 +306,9 @@ QString ClassroomManager::classChannel() const
 
 void ClassroomManager::onMemberDeviceStatus()
 {
-    if (s_memberDeviceStatusSeen)
+    if (m_memberDeviceStatusSeen)
         return;
-    s_memberDeviceStatusSeen = true;
+    m_memberDeviceStatusSeen = true;
     if (RtcEngineManager::instance()->engineType() != 0) {
         showDeviceCheckOrEnter();
         return;
@@ -617,56 +614,10 @@ void ClassroomManager::onTerminationRequested(int signalNumber)
     m_process->exit(0);
 }
 
-// ---- test seams ----------------------------------------------------------------------
+// ---- delays ------------------------------------------------------------------------
 
 int ClassroomManager::scaledDelay(qint64 ms) const
 {
     const double value = std::ceil(static_cast<double>(ms) * m_timerScale);
     return static_cast<int>(qBound(0.0, value, static_cast<double>(INT_MAX)));
-}
-
-void ClassroomManager::setProcess(std::unique_ptr<SessionProcess> process)
-{
-    m_process = process ? std::move(process) : std::make_unique<SessionProcess>();
-}
-
-void ClassroomManager::setTimerScale(double scale)
-{
-    m_timerScale = qMax(0.0, scale);
-    m_recordSchedule->setTimerScale(m_timerScale);
-}
-
-void ClassroomManager::resetSession()
-{
-    m_roomInfoTimer.stop();
-    disconnect(&m_roomInfoTimer, nullptr, this, nullptr);
-    disconnect(this, &ClassroomManager::sigShowErrorTip, this, &ClassroomManager::onShowErrorTip);
-    for (QObject *sender : std::initializer_list<QObject *> {
-             ConfigManager::instance(), RtcEngineManager::instance()->listener(),
-             MemberManager::instance(), StudentMemberManager::instance(),
-             RoomStatusManager::instance() })
-        disconnect(sender, nullptr, this, nullptr);
-    delete m_timers;
-    m_timers = new QObject(this);
-    if (m_window) {
-        m_window->disconnect(this);
-        delete m_window;
-    }
-    delete m_deviceDialog;
-    delete m_splash;
-    m_master->close();
-    m_syncWatch->stop();
-    m_recordSchedule->reset();
-    s_memberDeviceStatusSeen = false;
-    m_started = false;
-    m_syncJoined = false;
-    m_rtcConnected = false;
-    m_channelJoined = false;
-    m_devices = 0;
-    m_deviceCheckNeeded = false;
-    m_leaving = false;
-    m_errorRaised = false;
-    m_roomInfoTimedOut = false;
-    m_replayReachedSent = false;
-    m_roomInfoTimeoutMs = kRoomInfoTimeoutMs;
 }

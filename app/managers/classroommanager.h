@@ -120,14 +120,6 @@ private:
 
     qint64 liveId() const;
 
-    // Reached by the tests through ClassroomManagerTesting: the process control (exit,
-    // forced end), the scale of the recording schedule's delays and of the forced end after
-    // leaving, the wait for the room information, and the state before start().
-    void setProcess(std::unique_ptr<SessionProcess> process);
-    void setTimerScale(double scale);
-    void setRoomInfoTimeoutMs(int ms) { m_roomInfoTimeoutMs = ms; }
-    void resetSession();
-
     QTimer m_roomInfoTimer;
     QPointer<SplashWindow> m_splash;
     QPointer<ClassRoomWidget> m_window;
@@ -149,4 +141,5 @@ private:
     bool m_errorRaised = false;
     bool m_roomInfoTimedOut = false;
     bool m_replayReachedSent = false;
+    bool m_memberDeviceStatusSeen = false; // the first one arrives once per process
 };

@@ -1,8 +1,10 @@
 #include "roomstatusmanager.h"
 
 #include "datacenter.h"
+#include "jsonnumber.h"
 #include "servertime.h"
 
+#include <QDebug>
 #include <QTimer>
 
 #include <limits>
@@ -121,7 +123,14 @@ void RoomStatusManager::onSyncMessage(const SyncMessage &message)
     } else if (type == QLatin1String("chess")) {
         m_chess = message.body.value(QStringLiteral("on")).toBool();
     } else if (type == QLatin1String("startTime")) {
-        const qint64 startMs = qint64(message.body.value(QStringLiteral("time")).toDouble());
+        qint64 startMs = 0;
+        QString reason;
+        if (!JsonNumber::toInt64(message.body.value(QStringLiteral("time")), 0,
+                                 JsonNumber::kMaxExact, &startMs, &reason)) {
+            qWarning().noquote() << "class start time from" << message.senderId
+                                 << "ignored: time is" << reason;
+            return;
+        }
         DataCenter::instance()->getClassroomModel()->classStartTime = startMs;
         emit onInitStartTime(startMs);
     } else if (type == QLatin1String("start")) {

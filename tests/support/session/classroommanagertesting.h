@@ -4,8 +4,8 @@
 
 class SessionProcess;
 
-// The session manager's seams for tests: a friend of ClassroomManager, so none of this is
-// part of the class's public interface.
+// The session manager's seams for tests: a friend of ClassroomManager that works on its
+// members directly, so none of this is part of the class or of the program.
 class ClassroomManagerTesting
 {
 public:
