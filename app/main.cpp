@@ -5,10 +5,12 @@
 #include "app/Controls/dpiutil.h"
 #include "app/Util/commonhelper.h"
 #include "app/Util/crashreporter.h"
+#include "app/Util/logflusher.h"
 #include "app/Util/logging.h"
 #include "app/Util/nativeeventfilter.h"
 #include "app/Util/remotelog.h"
 #include "app/Util/renderbackend.h"
+#include "app/Util/signalbridge.h"
 #include "app/managers/classroommanager.h"
 #include "app/startup/startup.h"
 
@@ -96,11 +98,12 @@ int main(int argc, char *argv[])
     int appArgc = argc + 1;
     auto app = std::make_unique<QtSingleApplication>(instanceId, appArgc, appArgv.data());
 
-    // 14. Too old a desktop OpenGL: start again (the next start falls back) and leave.
+    // 14. Too old a desktop OpenGL: start again in this process (the next start falls
+    // back).  The application object goes first, with its single-instance lock.
     if (!probeOpenGL(backend)) {
         LOG(INFO) << "OpenGL version is too old";
-        restartWithD3d(argc, argv);
         app.reset();
+        restartWithD3d(argc, argv);
         return 0;
     }
 
@@ -120,6 +123,15 @@ int main(int argc, char *argv[])
     DpiUtil::init();
     LOG(INFO) << "single application success!";
     app->setApplicationName(instanceId);
+
+    // Buffered log lines reach the files every few seconds, also when nothing more is
+    // logged; a termination signal ends the run the way leaving the class does.
+    LogFlusher logFlusher;
+    SignalBridge signalBridge;
+    QObject::connect(&signalBridge, &SignalBridge::sigTerminationRequested, &signalBridge,
+                     [](int signalNumber) {
+                         ClassroomManager::instance()->onTerminationRequested(signalNumber);
+                     });
 
     // 18-19. Pointer filter and crash reporter (whose result is not looked at).
     NativeEventFilter nativeEventFilter;

@@ -1,7 +1,5 @@
 #include "Forms/ClassRoom/classroomwidget.h"
 
-#include "app/managers/sessiontesthooks.h"
-
 #include "roomcore/datacenter.h"
 #include "roomcore/usermanager.h"
 
@@ -10,7 +8,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <glog/logging.h>
@@ -67,9 +64,6 @@ void ClassRoomWidget::showClassroom()
     showMaximized();
     if (UserManager::isTeacherRole() && !m_preview)
         emit sigStartRecord();
-    const int closeAfterMs = SessionTestHooks::closeClassroomAfterMs();
-    if (closeAfterMs >= 0)
-        QTimer::singleShot(closeAfterMs, this, &QWidget::close);
 }
 
 void ClassRoomWidget::setForeground()
@@ -106,9 +100,6 @@ void ClassRoomWidget::showErrorTipAndExit(const QString &tip)
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setObjectName(QStringLiteral("ForceExitTipDialog"));
     notice->setButtonText(QMessageBox::Ok, tr("leave the classroom"));
-    const int dismissAfterMs = SessionTestHooks::dismissNoticeAfterMs();
-    if (dismissAfterMs >= 0)
-        QTimer::singleShot(dismissAfterMs, notice, &QDialog::accept);
     QPointer<ClassRoomWidget> self(this);
     notice->exec();
     if (!self)

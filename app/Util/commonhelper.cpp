@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -180,16 +183,68 @@ void removeOldEntries(const QString &folder)
     }
 }
 
-void cleanClientLogs(const QString &folder)
+namespace {
+
+// The folder's old entries, then those of its first "Fenz" sub-folder, recursively.
+void removeOldLogs(const QString &folder)
 {
     removeOldEntries(folder);
     for (const QFileInfo &entry : listEntries(folder)) {
         if (entry.fileName() == QLatin1String("Fenz")) {
             if (entry.isDir() && !entry.isSymLink())
-                cleanClientLogs(entry.absoluteFilePath());
+                removeOldLogs(entry.absoluteFilePath());
             return;
         }
     }
+}
+
+// When a report line is from: its "time" in milliseconds since the epoch; invalid when the
+// line is not a JSON object with a numeric "time".
+QDateTime reportTime(const QByteArray &line)
+{
+    const QJsonValue time = QJsonDocument::fromJson(line).object().value(QLatin1String("time"));
+    if (!time.isDouble())
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(time.toDouble()));
+}
+
+} // namespace
+
+void cleanClientLogs(const QString &folder)
+{
+    removeOldLogs(folder);
+    pruneReportFile(QDir(folder).filePath(QStringLiteral("stavelog.jsonl")),
+                    QDateTime::currentDateTime());
+}
+
+void pruneReportFile(const QString &path, const QDateTime &now)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    QByteArray kept;
+    int dropped = 0;
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QDateTime time = reportTime(line);
+        if (time.isValid() && time.daysTo(now) > 5) {
+            ++dropped;
+            continue;
+        }
+        kept += line + '\n'; // a line without a readable time is kept: its age is unknown
+    }
+    if (dropped == 0)
+        return;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit()) {
+        LOG(WARNING) << "old reports not pruned: " << path.toStdString() << ": "
+                     << out.errorString().toStdString();
+        return;
+    }
+    LOG(INFO) << "pruned " << dropped << " old reports from " << path.toStdString();
 }
 
 void cleanRtcLogs(const QString &folder)

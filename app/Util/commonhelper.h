@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -22,8 +23,14 @@ QString getAppPath();
 // more); folders go with their content.  A symbolic link is removed itself, never followed.
 // Failures are ignored; a missing folder lists nothing.
 void removeOldEntries(const QString &folder);
-// Prunes the client log folder, then the first entry named "Fenz" in it, recursively.
+// Prunes the client log folder, then the first entry named "Fenz" in it, recursively, and
+// the remote log's report file "stavelog.jsonl" in it (pruneReportFile).
 void cleanClientLogs(const QString &folder);
+// Drops the lines of a report file (JSON lines with "time" in milliseconds since the
+// epoch) that are from more than five calendar days before `now`, by the same rule as
+// removeOldEntries.  Lines without a readable time are kept.  The file is rewritten only
+// when a line goes.
+void pruneReportFile(const QString &path, const QDateTime &now);
 // In the first sub-folder of the RTC log folder, removes every entry whose suffix contains
 // "zip" or "qvlog", whatever its age.  Later sub-folders are left alone.
 void cleanRtcLogs(const QString &folder);

@@ -23,23 +23,57 @@
 
 #include <glog/logging.h>
 
+#include <atomic>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
 const char kRecordFileName[] = "dumpfile";
 constexpr qint64 kRecentMs = 86400000;
 constexpr size_t kPathBytes = 4096;
 constexpr size_t kRecordBytes = 16384;
+constexpr int kPlaces = 2; // the program folder, then the application-data folder
+
+// Writes the whole record into `temp`, then renames it to `path`.  System calls only.
+bool writeRecordAt(const char *temp, const char *path, const char *record, size_t length)
+{
+    if (temp[0] == '\0')
+        return false;
+    const int fd = ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    size_t written = 0;
+    while (written < length) {
+        const ssize_t n = ::write(fd, record + written, length - written);
+        if (n <= 0)
+            break;
+        written += size_t(n);
+    }
+    const bool complete = written == length && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!complete || ::rename(temp, path) != 0) {
+        ::unlink(temp);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct DumpLogCollection::Prepared
 {
-    char path[kPathBytes] = {};
+    char temp[kPlaces][kPathBytes] = {};
+    char path[kPlaces][kPathBytes] = {};
     char record[kRecordBytes] = {};
     size_t length = 0;
 };
+
+namespace {
+// The record the crash callback writes; null while none is prepared.
+std::atomic<const void *> s_ready { nullptr };
+} // namespace
 
 DumpLogCollection *DumpLogCollection::instance()
 {
@@ -48,7 +82,8 @@ DumpLogCollection *DumpLogCollection::instance()
 }
 
 DumpLogCollection::DumpLogCollection()
-    : m_recordFolder(QCoreApplication::applicationDirPath())
+    : m_programFolder(QCoreApplication::applicationDirPath())
+    , m_dataFolder(PathUtil::getClassAppDataDir())
     , m_slots(new Prepared[2])
 {
     connect(UploadLogManager::instance(), &UploadLogManager::onNotifyUploadLog, this,
@@ -63,14 +98,16 @@ DumpLogCollection::~DumpLogCollection()
     // A crash during exit may still read the record; the slots stay.
 }
 
-QString DumpLogCollection::recordPath() const
+QStringList DumpLogCollection::recordPaths() const
 {
-    return m_recordFolder + QLatin1Char('/') + QLatin1String(kRecordFileName);
+    return { QDir(m_programFolder).filePath(QLatin1String(kRecordFileName)),
+             QDir(m_dataFolder).filePath(QLatin1String(kRecordFileName)) };
 }
 
-void DumpLogCollection::setRecordFolder(const QString &folder)
+void DumpLogCollection::setRecordFolders(const QString &programFolder, const QString &dataFolder)
 {
-    m_recordFolder = folder;
+    m_programFolder = programFolder;
+    m_dataFolder = dataFolder;
     publish(m_record);
 }
 
@@ -96,64 +133,73 @@ void DumpLogCollection::publish(const QByteArray &record)
     m_record = record;
     Prepared &slot = m_slots[m_nextSlot];
     m_nextSlot = 1 - m_nextSlot;
-    const QByteArray path = recordPath().toLocal8Bit();
-    if (size_t(path.size()) >= kPathBytes || size_t(record.size()) > kRecordBytes) {
+    s_ready.store(nullptr);
+    if (size_t(record.size()) > kRecordBytes) {
         LOG(WARNING) << "crash record too long, not prepared";
-        m_ready.store(nullptr);
         return;
     }
-    std::memset(slot.path, 0, kPathBytes);
-    std::memcpy(slot.path, path.constData(), size_t(path.size()));
+    const QStringList paths = recordPaths();
+    const QString tempSuffix = QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    for (int place = 0; place < kPlaces; ++place) {
+        const QByteArray path = QFile::encodeName(paths.at(place));
+        const QByteArray temp = QFile::encodeName(paths.at(place) + tempSuffix);
+        std::memset(slot.path[place], 0, kPathBytes);
+        std::memset(slot.temp[place], 0, kPathBytes);
+        if (size_t(temp.size()) >= kPathBytes) {
+            LOG(WARNING) << "crash record path too long: " << paths.at(place).toStdString();
+            continue; // this place stays empty and is passed over
+        }
+        std::memcpy(slot.path[place], path.constData(), size_t(path.size()));
+        std::memcpy(slot.temp[place], temp.constData(), size_t(temp.size()));
+    }
     std::memcpy(slot.record, record.constData(), size_t(record.size()));
     slot.length = size_t(record.size());
-    m_ready.store(&slot);
+    s_ready.store(&slot);
 }
 
 void DumpLogCollection::writeCrashRecord()
 {
-    const Prepared *prepared = m_ready.load();
+    const auto *prepared = static_cast<const Prepared *>(s_ready.load());
     if (!prepared)
         return;
-    ::unlink(prepared->path);
-    const int fd = ::open(prepared->path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    size_t written = 0;
-    while (written < prepared->length) {
-        const ssize_t n = ::write(fd, prepared->record + written, prepared->length - written);
-        if (n <= 0)
-            break;
-        written += size_t(n);
+    for (int place = 0; place < kPlaces; ++place) {
+        if (writeRecordAt(prepared->temp[place], prepared->path[place], prepared->record,
+                          prepared->length))
+            return;
     }
-    ::close(fd);
 }
 
 void DumpLogCollection::reportCrashRecords()
 {
     updateCrashRecord();
-    QFile file(recordPath());
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    LOG(INFO) << "add dump log";
-    const QString text = QString::fromUtf8(file.readAll());
-    file.close();
     int sent = 0;
-    for (const QStringList &fields : CrashRecord::parse(text)) {
-        if (fields.size() <= 8)
+    for (const QString &path : recordPaths()) {
+        QFile file(path);
+        if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
-        QMap<QString, QVariant> values;
-        values.insert(QStringLiteral("courseId"), fields.at(1).toInt());
-        values.insert(QStringLiteral("lessonId"), fields.at(2).toInt());
-        values.insert(QStringLiteral("liveId"), fields.at(3).toLongLong());
-        values.insert(QStringLiteral("classId"), fields.at(4).toInt());
-        values.insert(QStringLiteral("userid"), fields.at(5));
-        values.insert(QStringLiteral("role"), fields.at(6));
-        values.insert(QStringLiteral("channelId"), fields.at(7));
-        values.insert(QStringLiteral("version"), fields.at(8));
-        EventTracting::sendCustomEvent(fields.at(0), values);
-        ++sent;
+        LOG(INFO) << "add dump log";
+        const QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        if (!removePath(path)) {
+            LOG(WARNING) << "crash record cannot be deleted, not sent: " << path.toStdString();
+            continue;
+        }
+        for (const QStringList &fields : CrashRecord::parse(text)) {
+            if (fields.size() <= 8)
+                continue;
+            QMap<QString, QVariant> values;
+            values.insert(QStringLiteral("courseId"), fields.at(1).toInt());
+            values.insert(QStringLiteral("lessonId"), fields.at(2).toInt());
+            values.insert(QStringLiteral("liveId"), fields.at(3).toLongLong());
+            values.insert(QStringLiteral("classId"), fields.at(4).toInt());
+            values.insert(QStringLiteral("userid"), fields.at(5));
+            values.insert(QStringLiteral("role"), fields.at(6));
+            values.insert(QStringLiteral("channelId"), fields.at(7));
+            values.insert(QStringLiteral("version"), fields.at(8));
+            EventTracting::sendCustomEvent(fields.at(0), values);
+            ++sent;
+        }
     }
-    removePath(recordPath());
     if (sent > 0)
         uploadLogs(false);
 }

@@ -6,11 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-
 // Leaves a trace of a crash for the next start and sends the recent logs to the class
-// servers.  The crash record ("dumpfile" in the program folder) is built ahead of time on
-// the main thread (updateCrashRecord); the crash handler only writes its bytes.
+// servers.  The crash record ("dumpfile") is built ahead of time on the main thread
+// (updateCrashRecord); the crash handler only writes its bytes, into the program folder or,
+// where that is not writable, into the application-data folder.  The next start reads
+// both places.
 class DumpLogCollection : public QObject
 {
     Q_OBJECT
@@ -21,11 +21,14 @@ public:
     // Rebuilds the record text from the room information, the user and the session; runs
     // when the room information arrives and before crash records are reported.
     void updateCrashRecord();
-    // Writes the prepared record, replacing any earlier one.  Async-signal-safe: called by
-    // the crash callback on the crashing thread.
-    void writeCrashRecord();
-    // Sends every stored record as a "PCCrash" usage event, deletes the file and, when one
-    // was sent, uploads the logs.
+    // Writes the prepared record, replacing an earlier one: into a temporary file that is
+    // then renamed, in the program folder, else in the application-data folder.  System
+    // calls only, with paths made beforehand: called by the crash callback on the
+    // crashing thread.
+    static void writeCrashRecord();
+    // Sends every stored record (of both places) as a "PCCrash" usage event, deletes the
+    // files and, when one was sent, uploads the logs.  A file that cannot be deleted is not
+    // sent, so that no record is sent twice.
     void reportCrashRecords();
     // Zips the recent logs and uploads them on Roomcore's worker thread.
     void uploadLogs(bool requested);
@@ -33,9 +36,11 @@ public:
     // uploaded; it is reported as an empty result.
     void zipAndUpload(bool requested);
 
-    QString recordPath() const;
-    // Moves the record into another folder (tests; the default is the program folder).
-    void setRecordFolder(const QString &folder);
+    // Where a record goes: the program folder first, then the application-data folder.
+    QStringList recordPaths() const;
+    // Puts the record into other folders (the defaults are the program folder and the
+    // application-data folder).
+    void setRecordFolders(const QString &programFolder, const QString &dataFolder);
 
 public slots:
     void onNotifyUploadLog();
@@ -45,11 +50,11 @@ private:
     struct Prepared;
     void publish(const QByteArray &record);
 
-    QString m_recordFolder;
+    QString m_programFolder;
+    QString m_dataFolder;
     QByteArray m_record;
     Prepared *m_slots = nullptr; // two, written alternately
     int m_nextSlot = 0;
-    std::atomic<const Prepared *> m_ready { nullptr };
 };
 
 // Zips every file below the sub-folders of `baseFolder` (or below `baseFolder` itself when

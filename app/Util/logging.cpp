@@ -5,6 +5,7 @@
 #include "app/Util/systeminfo.h"
 #include "utilcore/pathutil.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -129,6 +130,16 @@ void logArguments(int argc, char *argv[])
     LOG(INFO) << "argc: " << argc;
     for (int i = 0; i < shown.size(); ++i)
         LOG(INFO) << "arg[" << i << "] = " << shown.at(i).toLocal8Bit().constData();
+}
+
+QString currentInfoLogFile(const QString &folder)
+{
+    // glog's names: "INFO" + "yyyymmdd-hhmmss" + "." + process id + extension.
+    const QString pattern = QStringLiteral("INFO*.%1.log_").arg(QCoreApplication::applicationPid());
+    const QDir dir(folder);
+    const QStringList names
+        = dir.entryList({ pattern }, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    return names.isEmpty() ? QString() : dir.filePath(names.last());
 }
 
 std::string getExeModifyTime()

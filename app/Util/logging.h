@@ -31,6 +31,10 @@ void logArguments(int argc, char *argv[]);
 // "--cookies=X", "-c X", or a letter group ending in c) is replaced by a mask.
 QStringList maskedArguments(const QStringList &arguments);
 
+// The INFO log file that glog writes for this process in `folder` (the newest when it has
+// started a new one); empty before glog has opened one there.
+QString currentInfoLogFile(const QString &folder);
+
 // Last-write time of the program file as "y-M-d h:m:s" (no leading zeros), local time;
 // empty when the file cannot be found.
 std::string getExeModifyTime();

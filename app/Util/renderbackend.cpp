@@ -8,13 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QOpenGLContext>
-#include <QProcess>
 #include <QStringList>
 #include <QSurfaceFormat>
 
 #include <glog/logging.h>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,17 @@ void moveLibrary(const QDir &folder, const char *from, const char *to)
     const QString target = folder.filePath(QLatin1String(to));
     if (QFile::exists(source) && !QFile::exists(target))
         QFile::rename(source, target); // a read-only folder keeps its names
+}
+
+// glog names each log file by the second it was opened and the process id.  The new start
+// keeps the id, so it must not open its files within a second in which this one opened
+// one, or they would be refused as already existing.
+void waitForTheNextSecond()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    timespec rest { 0, 1000000000L - now.tv_nsec };
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) { }
 }
 
 } // namespace
@@ -88,11 +102,14 @@ void restartWithD3d(int argc, char *argv[])
     LOG(INFO) << "restartWithD3d";
     if (argc < 1 || !argv || !argv[0])
         return;
-    const QString program = QString::fromLocal8Bit(argv[0]);
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    if (!QProcess::startDetached(program, arguments)) {
-        LOG(INFO) << "restartWithD3d mainPath:" << argv[0] << "\n\terror haappened:\t" << errno;
-    }
+    // argv[0] when it names the program by a path; a bare name was found through PATH, so
+    // the running program's own file is taken instead.
+    const char *program = std::strchr(argv[0], '/') ? argv[0] : "/proc/self/exe";
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
+    google::FlushLogFiles(google::GLOG_INFO); // the buffer does not survive the exec
+    waitForTheNextSecond();
+    ::execv(program, arguments.data());
+    const int error = errno;
+    LOG(INFO) << "restartWithD3d mainPath:" << argv[0] << "\n\terror haappened:\t" << error;
 }

@@ -14,6 +14,9 @@ QString chooseRenderBackend(const QString &requested, const QString &programFold
 // Runs after the application object exists.
 bool probeOpenGL(const QString &backend);
 
-// Starts a new copy of the program with the same arguments (argv[1..], each passed as it
-// is, spaces included); does not end this process.
+// Replaces this process by a new start of the program with the same arguments (argv[1..],
+// each passed as it is, spaces included), so the process keeps its id and nothing is left
+// behind.  The program is argv[0] when that holds a path, else this program's own file.
+// The application object must be gone first (it holds the single-instance lock).  Returns
+// only when the program cannot be started, after logging why.
 void restartWithD3d(int argc, char *argv[]);

@@ -11,7 +11,6 @@
 #include "app/managers/roomsync.h"
 #include "app/managers/sessionerrortips.h"
 #include "app/managers/sessionprocess.h"
-#include "app/managers/sessiontesthooks.h"
 #include "app/managers/syncchannelwatch.h"
 
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
@@ -42,12 +41,8 @@
 
 namespace {
 
-constexpr int kRoomInfoTimeoutMs = 10000;
 constexpr int kSelfKillDelayMs = 10000;
 constexpr qint64 kPreviewLeadMs = 1800000;
-
-// The first device status of the members arrives once per process.
-bool s_memberDeviceStatusSeen = false;
 
 RtcEngineBase *engine()
 {
@@ -110,8 +105,7 @@ void ClassroomManager::start()
 
     connectMaster();
 
-    const int hookMs = SessionTestHooks::roomInfoTimeoutMs();
-    m_roomInfoTimer.start(hookMs >= 0 ? hookMs : kRoomInfoTimeoutMs);
+    m_roomInfoTimer.start(m_roomInfoTimeoutMs);
 
     // Last: painting the splash runs the event loop, which may already deliver the room
     // information, so everything that answers it must be in place.
@@ -309,9 +303,9 @@ QString ClassroomManager::classChannel() const
 
 void ClassroomManager::onMemberDeviceStatus()
 {
-    if (s_memberDeviceStatusSeen)
+    if (m_memberDeviceStatusSeen)
         return;
-    s_memberDeviceStatusSeen = true;
+    m_memberDeviceStatusSeen = true;
     if (RtcEngineManager::instance()->engineType() != 0) {
         showDeviceCheckOrEnter();
         return;
@@ -602,55 +596,26 @@ void ClassroomManager::onMasterQuit()
     m_process->exit(0);
 }
 
-// ---- test seams ----------------------------------------------------------------------
+// ---- termination signals -------------------------------------------------------------
+
+// The system or the user asks the program to end (shut-down, Ctrl+C, the terminal
+// closing): the class is left the way the user leaves it, so the controlling program
+// hears "classClose", and the event loop ends; main then shuts down and flushes the logs.
+void ClassroomManager::onTerminationRequested(int signalNumber)
+{
+    LOG(INFO) << "leave class room for termination signal " << signalNumber;
+    if (DataCenter::instance()->getClassroomModel()->preview && !m_leaving) {
+        closeClass(); // ends the event loop itself
+        return;
+    }
+    leaveClass();
+    m_process->exit(0);
+}
+
+// ---- delays ------------------------------------------------------------------------
 
 int ClassroomManager::scaledDelay(qint64 ms) const
 {
     const double value = std::ceil(static_cast<double>(ms) * m_timerScale);
     return static_cast<int>(qBound(0.0, value, static_cast<double>(INT_MAX)));
-}
-
-void ClassroomManager::setProcess(std::unique_ptr<SessionProcess> process)
-{
-    m_process = process ? std::move(process) : std::make_unique<SessionProcess>();
-}
-
-void ClassroomManager::setTimerScale(double scale)
-{
-    m_timerScale = qMax(0.0, scale);
-    m_recordSchedule->setTimerScale(m_timerScale);
-}
-
-void ClassroomManager::resetSession()
-{
-    m_roomInfoTimer.stop();
-    disconnect(&m_roomInfoTimer, nullptr, this, nullptr);
-    disconnect(this, &ClassroomManager::sigShowErrorTip, this, &ClassroomManager::onShowErrorTip);
-    for (QObject *sender : std::initializer_list<QObject *> {
-             ConfigManager::instance(), RtcEngineManager::instance()->listener(),
-             MemberManager::instance(), StudentMemberManager::instance(),
-             RoomStatusManager::instance() })
-        disconnect(sender, nullptr, this, nullptr);
-    delete m_timers;
-    m_timers = new QObject(this);
-    if (m_window) {
-        m_window->disconnect(this);
-        delete m_window;
-    }
-    delete m_deviceDialog;
-    delete m_splash;
-    m_master->close();
-    m_syncWatch->stop();
-    m_recordSchedule->reset();
-    s_memberDeviceStatusSeen = false;
-    m_started = false;
-    m_syncJoined = false;
-    m_rtcConnected = false;
-    m_channelJoined = false;
-    m_devices = 0;
-    m_deviceCheckNeeded = false;
-    m_leaving = false;
-    m_errorRaised = false;
-    m_roomInfoTimedOut = false;
-    m_replayReachedSent = false;
 }

@@ -60,12 +60,9 @@ public:
 
     bool isDeviceCheckNeeded() const;
 
-    // Test seams.  The process control (exit, forced end) and the scale applied to the
-    // delays of the recording schedule and of the forced end after leaving; resetSession
-    // brings the manager back to its state before start().
-    void setProcess(std::unique_ptr<SessionProcess> process);
-    void setTimerScale(double scale);
-    void resetSession();
+    // A termination signal of the system (bridged to the main thread): the run ends as
+    // when the user leaves, then the event loop ends with 0.
+    void onTerminationRequested(int signalNumber);
 
 signals:
     void sigShowErrorTip(const QString &tip);
@@ -73,6 +70,10 @@ signals:
     void sigShowCheckDeviceDialog(bool show);
 
 private:
+    friend class ClassroomManagerTesting;
+
+    static constexpr int kRoomInfoTimeoutMs = 10000;
+
     ClassroomManager();
 
     enum class WindowPolicy { CloseClassWindows, KeepWindows };
@@ -129,6 +130,7 @@ private:
     std::unique_ptr<SessionProcess> m_process;
     QObject *m_timers = nullptr; // context of the delayed steps; replaced to cancel them
     double m_timerScale = 1.0;
+    int m_roomInfoTimeoutMs = kRoomInfoTimeoutMs;
     bool m_started = false;
     bool m_syncJoined = false;
     bool m_rtcConnected = false;
@@ -139,4 +141,5 @@ private:
     bool m_errorRaised = false;
     bool m_roomInfoTimedOut = false;
     bool m_replayReachedSent = false;
+    bool m_memberDeviceStatusSeen = false; // the first one arrives once per process
 };

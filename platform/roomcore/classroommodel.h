@@ -94,6 +94,7 @@ public:
     int engineType = 0; // rtc::RtcType
     QString classTitle;
     QString previewChannel;
+    QString syncAddress; // the class's broker ("mqtt://host:port"); empty: none
     int maxStudents = 0;
     int maxGoOnCount = 0;
     int studentTotal = 0;

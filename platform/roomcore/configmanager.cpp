@@ -3,15 +3,20 @@
 #include "datacenter.h"
 #include "roominfoparser.h"
 #include "servertime.h"
+#include "syncaddress.h"
 #include "usermanager.h"
 #include "zrnetworkmanager.h"
 
 #include "utilcore/pathutil.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QNetworkReply>
 #include <QSettings>
 #include <QTimer>
@@ -22,6 +27,16 @@
 namespace {
 
 const char kDefaultLocalRoomFile[] = ":/room/localroom.json";
+
+// The program's folder, also before the application object exists (the render back end
+// is chosen then); empty when it cannot be found.
+QString programFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
+}
 
 } // namespace
 
@@ -82,7 +97,25 @@ void ConfigManager::loadLocalRoom(int generation)
                  .arg(m_localRoomFile, file.errorString()));
         return;
     }
-    applyRoom(file.readAll());
+    QByteArray json = file.readAll();
+    // The embedded room has no broker of its own; the test configuration may name one,
+    // so that clients on one machine (or a network) share a class.
+    const QString sync = getTestConfig(QStringLiteral("sync"));
+    if (!sync.isEmpty()) {
+        QString error;
+        if (!SyncAddress::parse(sync, nullptr, &error)) {
+            fail(QStringLiteral("test configuration \"sync\": ") + error);
+            return;
+        }
+        QJsonParseError parseError;
+        QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+        if (document.isObject() && !document.object().contains(QStringLiteral("sync"))) {
+            QJsonObject room = document.object();
+            room.insert(QStringLiteral("sync"), sync);
+            json = QJsonDocument(room).toJson(QJsonDocument::Compact);
+        }
+    }
+    applyRoom(json);
 }
 
 void ConfigManager::requestServerRoom(int generation)
@@ -186,11 +219,15 @@ QString ConfigManager::getTestConfig(const QString &key, const QString &configDi
 {
     if (key.isEmpty())
         return QString();
+    // Only absolute folders: a relative or empty one would name the working folder, which
+    // belongs to whoever started the program.
     QStringList folders;
-    if (!configDir.isEmpty() && QFileInfo(configDir).isDir())
+    if (QDir::isAbsolutePath(configDir) && QFileInfo(configDir).isDir())
         folders << configDir;
-    folders << PathUtil::getBinDir() << PathUtil::getClassAppDataDir();
+    folders << programFolder() << PathUtil::getClassAppDataDir();
     for (const QString &folder : qAsConst(folders)) {
+        if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+            continue;
         const QString path = QDir(folder).filePath(QStringLiteral("testconfig.ini"));
         if (!QFileInfo::exists(path))
             continue;

@@ -15,7 +15,8 @@
 // init() answers, always from the event loop and never inside init(), with exactly one
 // of sigRoomInfoReady, sigRoomInfoError or sigLivePlayBack:
 //  - host empty or "local" (ConfigModel): the embedded local room, a description in
-//    the program's resources (":/room/localroom.json");
+//    the program's resources (":/room/localroom.json"); the test configuration's "sync"
+//    names a broker for it (see getTestConfig);
 //  - any other host: GET <base server URL>/api/classroom/info?liveId=<id> through
 //    ZRNetworkManager; an answer in the same format fills the room, anything else
 //    (no server, an error, unreadable JSON) gives sigRoomInfoError.
@@ -47,8 +48,9 @@ public:
     void setStudentPPTInfo(const PPTInfo &info);
 
     // A value of the test configuration: the file "testconfig.ini" (INI, top-level keys)
-    // looked up in configDir when it names a folder, then in the program folder, then in
-    // the application-data folder.  Empty when the key is set nowhere.
+    // looked up in configDir when it names a folder by an absolute path, then in the
+    // program folder, then in the application-data folder; never in the working folder.
+    // Empty when the key is set nowhere.
     static QString getTestConfig(const QString &key, const QString &configDir = QString());
 
     // Where the embedded room's description is read from (":/room/localroom.json" unless

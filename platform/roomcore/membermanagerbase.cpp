@@ -4,7 +4,10 @@
 #include "membermanager.h"
 #include "rolepair.h"
 #include "studentmembermanager.h"
+#include "syncchannel.h"
 #include "usermanager.h"
+
+#include <QDebug>
 
 #include <QJsonObject>
 
@@ -39,9 +42,26 @@ MemberManagerBase *MemberManagerBase::current()
     return rolePair<MemberManagerBase, MemberManager, StudentMemberManager>();
 }
 
+namespace {
+const char kTopic[] = "member";
+const char kJoin[] = "join";
+const char kLeave[] = "leave";
+const char kDevice[] = "device";
+} // namespace
+
 MemberManagerBase::MemberManagerBase()
-    : RoomManagerBase(QStringLiteral("member"))
-{ }
+    : RoomManagerBase(QLatin1String(kTopic))
+{
+    connect(SyncChannel::instance(), &SyncChannel::sigRejoined, this,
+            &MemberManagerBase::onRejoined);
+}
+
+void MemberManagerBase::setLeaveAsLastWill()
+{
+    const QString userId = UserManager::instance()->userId();
+    SyncChannel::instance()->setLastWill(QLatin1String(kTopic), userId, QLatin1String(kLeave),
+                                         { { QStringLiteral("userId"), userId } });
+}
 
 void MemberManagerBase::loadRoster()
 {
@@ -55,11 +75,8 @@ void MemberManagerBase::loadRoster()
     }
 }
 
-void MemberManagerBase::syncMembers()
+QJsonObject MemberManagerBase::joinBody() const
 {
-    journal("syncMembers");
-    m_syncing = true;
-    loadRoster();
     UserManager *self = UserManager::instance();
     User me = m_members.value(self->userId());
     me.userId = self->userId();
@@ -67,9 +84,28 @@ void MemberManagerBase::syncMembers()
         me.nickname = self->nickName();
     me.role = self->role();
     QJsonObject body = userToJson(me);
-    body.insert(QStringLiteral("camera"), 1);
-    body.insert(QStringLiteral("microphone"), 1);
-    publish(QStringLiteral("join"), body);
+    // On, unless the room has said otherwise (e.g. the teacher muted us before we came,
+    // or while our link was broken).
+    const auto device = m_devices.constFind(me.userId);
+    const bool known = device != m_devices.constEnd();
+    body.insert(QStringLiteral("camera"), known ? device->camera : 1);
+    body.insert(QStringLiteral("microphone"), known ? device->microphone : 1);
+    return body;
+}
+
+void MemberManagerBase::syncMembers()
+{
+    journal("syncMembers");
+    m_syncing = true;
+    loadRoster();
+    publishState(UserManager::instance()->userId(), QLatin1String(kJoin), joinBody());
+}
+
+void MemberManagerBase::onRejoined()
+{
+    // While the link was broken the server may have sent our last will.
+    if (m_syncing)
+        publishState(UserManager::instance()->userId(), QLatin1String(kJoin), joinBody());
 }
 
 void MemberManagerBase::stopSync()
@@ -78,8 +114,8 @@ void MemberManagerBase::stopSync()
     if (!m_syncing)
         return;
     m_syncing = false;
-    publish(QStringLiteral("leave"),
-            { { QStringLiteral("userId"), UserManager::instance()->userId() } });
+    const QString userId = UserManager::instance()->userId();
+    publishState(userId, QLatin1String(kLeave), { { QStringLiteral("userId"), userId } });
 }
 
 void MemberManagerBase::deviceStatusReady()
@@ -92,7 +128,14 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
     const QString userId = message.body.value(QStringLiteral("userId")).toString();
     if (userId.isEmpty())
         return;
-    if (message.type == QLatin1String("join")) {
+    // A member speaks for itself; only the teacher speaks for others.
+    const QString teacherId = UserManager::instance()->teacherId();
+    if (userId != message.senderId && !teacherId.isEmpty() && message.senderId != teacherId) {
+        qWarning().noquote() << "member message" << message.type << "about" << userId << "from"
+                             << message.senderId << "ignored: only the teacher may send it";
+        return;
+    }
+    if (message.type == QLatin1String(kJoin)) {
         User user = m_members.value(userId);
         const bool wasOnline = user.online;
         user.userId = userId;
@@ -110,19 +153,21 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
             = message.body.value(QStringLiteral("microphone")).toInt(device.microphone);
         m_devices.insert(userId, device);
         if (!wasOnline) {
+            qInfo().noquote() << "member" << userId << "is online";
             emit memberAdd(user);
             if (!user.isTeacher())
                 emit sigStudentAdd(user);
         }
-    } else if (message.type == QLatin1String("leave")) {
+    } else if (message.type == QLatin1String(kLeave)) {
         if (!m_members.contains(userId) || !m_members.value(userId).online)
             return;
         m_members[userId].online = false;
         m_members[userId].state = 0;
         m_videoUsers.remove(userId);
         m_audioUsers.remove(userId);
+        qInfo().noquote() << "member" << userId << "is offline";
         emit memberRemove(userId);
-    } else if (message.type == QLatin1String("device")) {
+    } else if (message.type == QLatin1String(kDevice)) {
         Device &device = m_devices[userId];
         const QJsonObject &body = message.body;
         if (body.contains(QStringLiteral("camera"))) {
@@ -144,8 +189,8 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
 
 void MemberManagerBase::publishDevice(const QString &userId, const char *field, int state)
 {
-    publish(QStringLiteral("device"),
-            { { QStringLiteral("userId"), userId }, { QLatin1String(field), state } });
+    publishState(userId + QLatin1Char('/') + QLatin1String(field), QLatin1String(kDevice),
+                 { { QStringLiteral("userId"), userId }, { QLatin1String(field), state } });
 }
 
 User MemberManagerBase::getUser(const QString &userId) const

@@ -11,7 +11,11 @@
 
 // Who is in the class and what their devices do.  Members announce themselves on the
 // "member" topic: syncMembers() sends this member's "join", stopSync() its "leave"; a
-// member who leaves stays known (getUser still answers), marked offline.
+// member who leaves stays known (getUser still answers), marked offline.  Both are the
+// member's presence, kept for whoever joins later; the "leave" is also the last will the
+// server sends when a member's program vanishes, and a member that rejoins after a broken
+// link says "join" again.  Device states are kept per member and device.  Only the
+// teacher may speak for another member.
 class ROOMCORE_EXPORT MemberManagerBase : public RoomManagerBase
 {
     Q_OBJECT
@@ -43,6 +47,10 @@ public:
     // The engine has joined its channel: the members' devices are known from now on.
     void deviceStatusReady();
 
+    // Makes this member's "leave" the message the server sends when the program
+    // vanishes without leaving (set before the sync channel joins).
+    static void setLeaveAsLastWill();
+
     void resetState() override;
 
 signals:
@@ -64,6 +72,8 @@ protected:
 
 private:
     void loadRoster();
+    QJsonObject joinBody() const;
+    void onRejoined();
 
     QMap<QString, User> m_members;
     QMap<QString, Device> m_devices;

@@ -1,6 +1,7 @@
 #include "roominfoparser.h"
 
 #include "jsonnumber.h"
+#include "syncaddress.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,8 +149,13 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
     filled.previewChannel = reader.text("previewChannel");
     filled.cloudDiskEnabled = reader.flag("cloudDiskEnabled", filled.cloudDiskEnabled);
     filled.seatsBesideBoard = reader.flag("seatsBesideBoard", filled.seatsBesideBoard);
+    filled.syncAddress = reader.text("sync").trimmed();
     if (!reader.ok())
         return fail(reader.error());
+    QString syncError;
+    if (!filled.syncAddress.isEmpty()
+        && !SyncAddress::parse(filled.syncAddress, nullptr, &syncError))
+        return fail(syncError);
     if (filled.endTime < filled.startTime)
         return fail(QStringLiteral("the class ends before it starts"));
 

@@ -15,6 +15,7 @@
 //    "startTime":ms | "startOffsetMinutes":0, "endTime":ms | "durationMinutes":45,
 //    "engineType":0,"maxStudents":6,"maxGoOnCount":6,"shapeIdBlockSize":100000,
 //    "previewChannel":"...","cloudDiskEnabled":false,"seatsBesideBoard":true,
+//    "sync":"mqtt://host:1883" (the class's broker, see SyncAddress; absent: none),
 //    "teacher":{"userId":"t1","nickname":"..."},
 //    "students":[{"userId":"s1","nickname":"...","online":true}, ...],
 //    "playback":{"interactive":false,"videoUrl":"...","parts":{"0":"url",...}}}

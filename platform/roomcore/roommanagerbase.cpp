@@ -62,6 +62,22 @@ void RoomManagerBase::publish(const QString &type, const QJsonObject &body) cons
     SyncChannel::instance()->publish(m_topic, type, body);
 }
 
+void RoomManagerBase::publishState(const QString &stateKey, const QString &type,
+                                   const QJsonObject &body) const
+{
+    SyncChannel::instance()->publishState(m_topic, stateKey, type, body);
+}
+
+void RoomManagerBase::clearState(const QString &stateKey, const QString &type) const
+{
+    SyncChannel::instance()->clearState(m_topic, type, stateKey);
+}
+
+void RoomManagerBase::setTeacherOnly(const QString &type) const
+{
+    SyncChannel::instance()->setTeacherOnly(m_topic, type);
+}
+
 void RoomManagerBase::onSyncMessage(const SyncMessage &message)
 {
     Q_UNUSED(message)

@@ -37,6 +37,15 @@ protected:
 
     void journal(const char *operation, const QVariantList &args = {}) const;
     void publish(const QString &type, const QJsonObject &body = {}) const;
+    // Publishes, and the message stays as this member's word on the key for whoever
+    // joins later (the latest message per member and key).
+    void publishState(const QString &stateKey, const QString &type,
+                      const QJsonObject &body = {}) const;
+    // Takes back this member's word on the key (last published with that type).
+    void clearState(const QString &stateKey, const QString &type) const;
+    // Messages of this type on the manager's topic are refused unless the class's
+    // teacher sent them.
+    void setTeacherOnly(const QString &type) const;
     virtual void onSyncMessage(const SyncMessage &message);
 
 private:

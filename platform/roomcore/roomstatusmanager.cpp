@@ -1,8 +1,10 @@
 #include "roomstatusmanager.h"
 
 #include "datacenter.h"
+#include "jsonnumber.h"
 #include "servertime.h"
 
+#include <QDebug>
 #include <QTimer>
 
 #include <limits>
@@ -13,9 +15,22 @@ RoomStatusManager *RoomStatusManager::instance()
     return &manager;
 }
 
+namespace {
+// Each kind of change is one state key: the latest of each is what a member finds.
+const char *const kStatusTypes[] = { "startTime", "start", "over", "share", "chess" };
+} // namespace
+
 RoomStatusManager::RoomStatusManager()
     : RoomManagerBase(QStringLiteral("roomstatus"))
-{ }
+{
+    for (const char *type : kStatusTypes)
+        setTeacherOnly(QLatin1String(type));
+}
+
+void RoomStatusManager::publishStatus(const QString &type, const QJsonObject &body)
+{
+    publishState(type, type, body);
+}
 
 void RoomStatusManager::syncStatus()
 {
@@ -52,37 +67,37 @@ void RoomStatusManager::setCheckingDevice(bool checking)
 void RoomStatusManager::setStartTime(qint64 startTimeMs)
 {
     journal("setStartTime", { startTimeMs });
-    publish(QStringLiteral("startTime"), { { QStringLiteral("time"), double(startTimeMs) } });
+    publishStatus(QStringLiteral("startTime"), { { QStringLiteral("time"), double(startTimeMs) } });
 }
 
 void RoomStatusManager::setClassStart()
 {
     journal("setClassStart");
-    publish(QStringLiteral("start"));
+    publishStatus(QStringLiteral("start"));
 }
 
 void RoomStatusManager::setClassOver()
 {
     journal("setClassOver");
-    publish(QStringLiteral("over"));
+    publishStatus(QStringLiteral("over"));
 }
 
 void RoomStatusManager::setScreenShareMode()
 {
     journal("setScreenShareMode");
-    publish(QStringLiteral("share"), { { QStringLiteral("on"), true } });
+    publishStatus(QStringLiteral("share"), { { QStringLiteral("on"), true } });
 }
 
 void RoomStatusManager::stopScreenShareMode()
 {
     journal("stopScreenShareMode");
-    publish(QStringLiteral("share"), { { QStringLiteral("on"), false } });
+    publishStatus(QStringLiteral("share"), { { QStringLiteral("on"), false } });
 }
 
 void RoomStatusManager::setChessMode(bool on)
 {
     journal("setChessMode", { on });
-    publish(QStringLiteral("chess"), { { QStringLiteral("on"), on } });
+    publishStatus(QStringLiteral("chess"), { { QStringLiteral("on"), on } });
 }
 
 void RoomStatusManager::setMinorCameraOn(bool on)
@@ -108,7 +123,14 @@ void RoomStatusManager::onSyncMessage(const SyncMessage &message)
     } else if (type == QLatin1String("chess")) {
         m_chess = message.body.value(QStringLiteral("on")).toBool();
     } else if (type == QLatin1String("startTime")) {
-        const qint64 startMs = qint64(message.body.value(QStringLiteral("time")).toDouble());
+        qint64 startMs = 0;
+        QString reason;
+        if (!JsonNumber::toInt64(message.body.value(QStringLiteral("time")), 0,
+                                 JsonNumber::kMaxExact, &startMs, &reason)) {
+            qWarning().noquote() << "class start time from" << message.senderId
+                                 << "ignored: time is" << reason;
+            return;
+        }
         DataCenter::instance()->getClassroomModel()->classStartTime = startMs;
         emit onInitStartTime(startMs);
     } else if (type == QLatin1String("start")) {

@@ -62,6 +62,7 @@ protected:
 private:
     RoomStatusManager();
     void armTimeOver();
+    void publishStatus(const QString &type, const QJsonObject &body = {});
 
     bool m_checkingDevice = false;
     bool m_classOver = false;

@@ -8,9 +8,17 @@ StageManager *StageManager::instance()
     return &manager;
 }
 
+namespace {
+const char kUp[] = "up";
+const char kDown[] = "down";
+} // namespace
+
 StageManager::StageManager()
     : RoomManagerBase(QStringLiteral("stage"))
-{ }
+{
+    setTeacherOnly(QLatin1String(kUp));
+    setTeacherOnly(QLatin1String(kDown));
+}
 
 void StageManager::syncInfo()
 {
@@ -26,19 +34,28 @@ void StageManager::stopSync()
 void StageManager::userStageUp(const QString &userId, const QRect &pageRect, int quality)
 {
     journal("userStageUp", { userId, pageRect, quality });
-    publish(QStringLiteral("up"),
-            { { QStringLiteral("userId"), userId },
-              { QStringLiteral("x"), pageRect.x() },
-              { QStringLiteral("y"), pageRect.y() },
-              { QStringLiteral("w"), pageRect.width() },
-              { QStringLiteral("h"), pageRect.height() },
-              { QStringLiteral("quality"), quality } });
+    // Who is on the stage is the teacher's word, one key per member.
+    publishState(userId, QLatin1String(kUp),
+                 { { QStringLiteral("userId"), userId },
+                   { QStringLiteral("x"), pageRect.x() },
+                   { QStringLiteral("y"), pageRect.y() },
+                   { QStringLiteral("w"), pageRect.width() },
+                   { QStringLiteral("h"), pageRect.height() },
+                   { QStringLiteral("quality"), quality } });
 }
 
 void StageManager::userStageDown(const QString &userId)
 {
     journal("userStageDown", { userId });
-    publish(QStringLiteral("down"), { { QStringLiteral("userIds"), QJsonArray { userId } } });
+    takeDown({ userId });
+}
+
+void StageManager::takeDown(const QStringList &userIds)
+{
+    publish(QLatin1String(kDown),
+            { { QStringLiteral("userIds"), QJsonArray::fromStringList(userIds) } });
+    for (const QString &userId : userIds)
+        clearState(userId, QLatin1String(kUp));
 }
 
 void StageManager::allUserStageDown()
@@ -46,8 +63,7 @@ void StageManager::allUserStageDown()
     journal("allUserStageDown");
     if (m_stage.isEmpty())
         return;
-    publish(QStringLiteral("down"),
-            { { QStringLiteral("userIds"), QJsonArray::fromStringList(m_stage.keys()) } });
+    takeDown(m_stage.keys());
 }
 
 int StageManager::isUserHighQualityStageUp(const QString &userId) const
@@ -68,7 +84,7 @@ bool StageManager::getUserRect(const QString &userId, QRect &rect) const
 void StageManager::onSyncMessage(const SyncMessage &message)
 {
     const QJsonObject &body = message.body;
-    if (message.type == QLatin1String("up")) {
+    if (message.type == QLatin1String(kUp)) {
         const QString userId = body.value(QStringLiteral("userId")).toString();
         if (userId.isEmpty())
             return;
@@ -79,7 +95,7 @@ void StageManager::onSyncMessage(const SyncMessage &message)
         place.quality = body.value(QStringLiteral("quality")).toInt();
         m_stage.insert(userId, place);
         emit stageUp(userId, place.rect, place.quality);
-    } else if (message.type == QLatin1String("down")) {
+    } else if (message.type == QLatin1String(kDown)) {
         QStringList removed;
         for (const QJsonValue &value : body.value(QStringLiteral("userIds")).toArray()) {
             if (m_stage.remove(value.toString()) > 0)

@@ -45,6 +45,7 @@ protected:
 
 private:
     StageManager();
+    void takeDown(const QStringList &userIds);
 
     struct Place
     {

@@ -6,7 +6,36 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QMetaObject>
 #include <QThread>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+bool olderFirst(const SyncMessage &a, const SyncMessage &b)
+{
+    if (a.timeMs != b.timeMs)
+        return a.timeMs < b.timeMs;
+    if (a.senderId != b.senderId)
+        return a.senderId < b.senderId;
+    if (a.session != b.session)
+        return a.session < b.session;
+    return a.seq < b.seq;
+}
+
+QString stateId(const QString &senderId, const QString &topic, const QString &stateKey)
+{
+    return senderId + QLatin1Char('\n') + topic + QLatin1Char('\n') + stateKey;
+}
+
+QString teacherOnlyKey(const QString &topic, const QString &type)
+{
+    return topic + QLatin1Char('\n') + type;
+}
+
+} // namespace
 
 SyncChannel *SyncChannel::instance()
 {
@@ -15,6 +44,7 @@ SyncChannel *SyncChannel::instance()
 }
 
 SyncChannel::SyncChannel()
+    : m_session(QUuid::createUuid().toString(QUuid::Id128))
 {
     if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
         moveToThread(QCoreApplication::instance()->thread());
@@ -30,10 +60,28 @@ void SyncChannel::setTransport(std::unique_ptr<ISyncTransport> transport)
         transport = std::move(loopback);
     }
     m_transport = std::move(transport);
-    m_transport->setReceiver([this](const QByteArray &frame) { onFrame(frame); });
+    m_repeats.clear();
+    m_stored.clear();
+    m_transport->setReceiver([this](const ISyncTransport::Incoming &in) { onIncoming(in); });
+    m_transport->setStoredReceiver(
+        [this](const QVector<ISyncTransport::Incoming> &in) { onStored(in); });
+    m_transport->setLinkReceiver(
+        [this](ISyncTransport::LinkEvent event, int code) { onLink(event, code); });
+    if (m_will)
+        m_transport->setLastWill(m_will->frame, m_will->route);
 }
 
-void SyncChannel::publish(const QString &topic, const QString &type, const QJsonObject &body)
+void SyncChannel::open()
+{
+    m_transport->open();
+}
+
+void SyncChannel::close()
+{
+    m_transport->close();
+}
+
+SyncMessage SyncChannel::stamp(const QString &topic, const QString &type, const QJsonObject &body)
 {
     SyncMessage message;
     message.topic = topic;
@@ -41,49 +89,245 @@ void SyncChannel::publish(const QString &topic, const QString &type, const QJson
     message.senderId = UserManager::instance()->userId();
     message.timeMs = ServerTime::instance()->getNowTime();
     message.body = body;
+    message.session = m_session;
+    message.seq = m_nextSeq++;
+    return message;
+}
+
+void SyncChannel::send(const SyncMessage &message, const ISyncTransport::Route &route)
+{
     if (m_recording)
         m_sent.append(message);
-    m_transport->send(message.toBytes());
+    m_transport->send(message.toBytes(), route);
+}
+
+void SyncChannel::publish(const QString &topic, const QString &type, const QJsonObject &body)
+{
+    send(stamp(topic, type, body), { topic, QString(), isTeacherOnly(topic, type) });
+}
+
+void SyncChannel::publishState(const QString &topic, const QString &stateKey, const QString &type,
+                               const QJsonObject &body)
+{
+    send(stamp(topic, type, body), { topic, stateKey, isTeacherOnly(topic, type) });
+}
+
+void SyncChannel::clearState(const QString &topic, const QString &type, const QString &stateKey)
+{
+    m_transport->clearState({ topic, stateKey, isTeacherOnly(topic, type) });
+}
+
+void SyncChannel::setTeacherOnly(const QString &topic, const QString &type)
+{
+    m_teacherOnly.insert(teacherOnlyKey(topic, type));
+}
+
+bool SyncChannel::isTeacherOnly(const QString &topic, const QString &type) const
+{
+    return m_teacherOnly.contains(teacherOnlyKey(topic, type));
+}
+
+void SyncChannel::setLastWill(const QString &topic, const QString &stateKey, const QString &type,
+                              const QJsonObject &body)
+{
+    // No session: the server may send it more than once (each time the member vanishes),
+    // and each time it must count.
+    SyncMessage message;
+    message.topic = topic;
+    message.type = type;
+    message.senderId = UserManager::instance()->userId();
+    message.timeMs = ServerTime::instance()->getNowTime();
+    message.body = body;
+    m_will = std::make_unique<Will>(
+        Will { message.toBytes(), { topic, stateKey, isTeacherOnly(topic, type) } });
+    m_transport->setLastWill(m_will->frame, m_will->route);
 }
 
 void SyncChannel::subscribe(const QString &topic, QObject *context, Handler handler)
 {
     if (!context || !handler)
         return;
+    QVector<Stored> stored;
+    for (const Stored &entry : qAsConst(m_stored)) {
+        if (topic.isEmpty() || entry.message.topic == topic)
+            stored.append(entry);
+    }
+    if (!stored.isEmpty()) {
+        std::stable_sort(stored.begin(), stored.end(), [](const Stored &a, const Stored &b) {
+            return olderFirst(a.message, b.message);
+        });
+        QPointer<QObject> guard(context);
+        QMetaObject::invokeMethod(
+            this,
+            [this, guard, handler, stored]() {
+                for (const Stored &entry : stored) {
+                    // The subscriber's manager has marked its teacher-only messages by now.
+                    const SyncMessage &message = entry.message;
+                    if (isTeacherOnly(message.topic, message.type) && !entry.teacherWay) {
+                        drop(QStringLiteral("stored \"%1/%2\" from %3 refused: only the teacher "
+                                            "may send it")
+                                 .arg(message.topic, message.type, message.senderId));
+                        continue;
+                    }
+                    if (guard)
+                        handler(message);
+                }
+            },
+            Qt::QueuedConnection);
+    }
     m_subscribers.insert(topic, Subscriber { context, std::move(handler) });
 }
 
-void SyncChannel::onFrame(const QByteArray &frame)
+void SyncChannel::drop(const QString &reason)
 {
-    SyncMessage message;
-    QString error;
-    bool readable = false;
-    if (frame.size() > kMaxFrameBytes)
-        error = QStringLiteral("frame of %1 bytes, over the limit of %2")
-                    .arg(frame.size())
-                    .arg(kMaxFrameBytes);
-    else
-        readable = SyncMessage::fromBytes(frame, &message, &error);
-    if (!readable) {
-        qWarning().noquote() << "sync frame dropped:" << error;
-        emit sigBadFrame(error);
-        return;
+    qWarning().noquote() << "sync frame dropped:" << reason;
+    emit sigBadFrame(reason);
+}
+
+bool SyncChannel::store(const ISyncTransport::Incoming &incoming, const SyncMessage &message)
+{
+    const ISyncTransport::Origin &origin = incoming.origin;
+    if (origin.stateKey.isEmpty() || origin.senderId.isEmpty())
+        return true;
+    const QString id = stateId(origin.senderId, origin.topic, origin.stateKey);
+    if (incoming.frame.isEmpty()) {
+        m_stored.remove(id);
+        return false;
     }
-    if (m_floodWatch.count(message.senderId))
-        qWarning().noquote() << "sync member" << message.senderId << "sends more than"
+    m_stored.insert(id, Stored { message, origin.teacherOnly });
+    return true;
+}
+
+bool SyncChannel::accept(const ISyncTransport::Incoming &incoming, SyncMessage *message)
+{
+    if (incoming.frame.isEmpty() && !incoming.origin.stateKey.isEmpty())
+        return true; // a state taken back: nothing to read
+    QString error;
+    if (incoming.frame.size() > kMaxFrameBytes) {
+        drop(QStringLiteral("frame of %1 bytes, over the limit of %2")
+                 .arg(incoming.frame.size())
+                 .arg(kMaxFrameBytes));
+        return false;
+    }
+    if (!SyncMessage::fromBytes(incoming.frame, message, &error)) {
+        drop(error);
+        return false;
+    }
+    const ISyncTransport::Origin &origin = incoming.origin;
+    if (origin.senderId.isEmpty()) {
+        watchFlood(message->senderId); // a frame of this process
+        return true;
+    }
+
+    // The transport knows who sent it; what the frame says counts for nothing.
+    if (!message->senderId.isEmpty() && message->senderId != origin.senderId) {
+        qWarning().noquote() << "sync frame from" << origin.senderId << "names" << message->senderId
+                             << "as its sender; taken as" << origin.senderId;
+    }
+    message->senderId = origin.senderId;
+    if (!origin.topic.isEmpty() && origin.topic != message->topic) {
+        drop(QStringLiteral("frame of topic \"%1\" sent as \"%2\" by %3")
+                 .arg(message->topic, origin.topic, origin.senderId));
+        return false;
+    }
+    if (isTeacherOnly(message->topic, message->type) && !origin.teacherOnly) {
+        drop(QStringLiteral("\"%1/%2\" from %3 refused: only the teacher may send it")
+                 .arg(message->topic, message->type, origin.senderId));
+        return false;
+    }
+    const QString teacherId = UserManager::instance()->teacherId();
+    if (origin.teacherOnly && origin.senderId != teacherId) {
+        drop(QStringLiteral("%1 used the teacher's way but is not the teacher")
+                 .arg(origin.senderId));
+        return false;
+    }
+    watchFlood(message->senderId);
+    return true;
+}
+
+void SyncChannel::watchFlood(const QString &senderId)
+{
+    if (m_floodWatch.count(senderId))
+        qWarning().noquote() << "sync member" << senderId << "sends more than"
                              << m_floodWatch.maxPerSecond()
                              << "messages a second; they are still delivered";
-    receive(message);
+}
+
+void SyncChannel::onIncoming(const ISyncTransport::Incoming &incoming)
+{
+    SyncMessage message;
+    if (!accept(incoming, &message))
+        return;
+    if (!m_repeats.isNew(message.senderId, message.session, message.seq))
+        return;
+    if (store(incoming, message))
+        receive(message);
+}
+
+void SyncChannel::onStored(const QVector<ISyncTransport::Incoming> &incoming)
+{
+    struct Arrived
+    {
+        SyncMessage message;
+        ISyncTransport::Incoming incoming;
+    };
+    QVector<Arrived> arrived;
+    arrived.reserve(incoming.size());
+    for (const ISyncTransport::Incoming &one : incoming) {
+        Arrived entry { SyncMessage(), one };
+        if (one.frame.isEmpty() && !one.origin.stateKey.isEmpty())
+            store(one, entry.message); // taken back: nothing to order
+        else if (accept(one, &entry.message))
+            arrived.append(entry);
+    }
+    // Oldest first, so the latest word on each thing stands.
+    std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
+        return olderFirst(a.message, b.message);
+    });
+    for (const Arrived &entry : qAsConst(arrived)) {
+        const SyncMessage &message = entry.message;
+        if (m_repeats.isNew(message.senderId, message.session, message.seq)
+            && store(entry.incoming, message))
+            receive(message);
+    }
+}
+
+void SyncChannel::onLink(ISyncTransport::LinkEvent event, int code)
+{
+    switch (event) {
+    case ISyncTransport::LinkEvent::Joined:
+        emit sigJoined();
+        break;
+    case ISyncTransport::LinkEvent::Lost:
+        emit sigLost(code);
+        break;
+    case ISyncTransport::LinkEvent::Rejoined:
+        emit sigRejoined();
+        break;
+    case ISyncTransport::LinkEvent::Refused:
+        emit sigRefused(code);
+        break;
+    case ISyncTransport::LinkEvent::TakenOver:
+        emit sigTakenOver();
+        break;
+    }
 }
 
 void SyncChannel::receive(const SyncMessage &message)
 {
-    // Copy first: a handler may subscribe or destroy subscribers.
-    const QList<Subscriber> subscribers = m_subscribers.values(message.topic);
+    // Copy first: a handler may subscribe or destroy subscribers.  Subscribers of every
+    // topic hear the message after those of its own.
+    QList<Subscriber> subscribers = m_subscribers.values(message.topic);
     // QMultiHash hands back the latest insertion first; deliver in subscription order.
-    for (auto it = subscribers.crbegin(); it != subscribers.crend(); ++it) {
-        if (it->context)
-            it->handler(message);
+    std::reverse(subscribers.begin(), subscribers.end());
+    if (!message.topic.isEmpty()) {
+        QList<Subscriber> everything = m_subscribers.values(QString());
+        std::reverse(everything.begin(), everything.end());
+        subscribers += everything;
+    }
+    for (const Subscriber &subscriber : qAsConst(subscribers)) {
+        if (subscriber.context)
+            subscriber.handler(message);
     }
     // Forget subscribers whose context is gone.
     for (auto it = m_subscribers.begin(); it != m_subscribers.end();) {

@@ -4,10 +4,12 @@
 #include "roomcore/roomcore_global.h"
 #include "roomcore/syncfloodwatch.h"
 #include "roomcore/syncmessage.h"
+#include "roomcore/syncrepeatfilter.h"
 
 #include <QMultiHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVector>
 
 #include <functional>
@@ -16,6 +18,13 @@
 // The room's one sync channel.  Managers publish what the other members must learn under
 // their topic; every member's managers subscribed to that topic receive it, the sender's
 // own included (the echo).  The transport behind it is replaceable.
+//
+// What a member must find when it joins later is published as state: the latest message
+// per member, topic and key is kept by a networked transport and handed to whoever joins
+// (or rejoins), oldest first.  Every message carries its sender's session and a number,
+// so one that arrives twice is applied once.  A networked transport vouches for who sent
+// a frame; the sender written in the frame then counts for nothing, and messages that
+// only the teacher may send are refused unless they came the teacher's way.
 class ROOMCORE_EXPORT SyncChannel : public QObject
 {
     Q_OBJECT
@@ -27,19 +36,44 @@ public:
 
     static SyncChannel *instance();
 
-    // Sends to every member of the room; sender and time are stamped here.
+    // Sends to every member of the room; sender, time, session and number are stamped
+    // here.
     void publish(const QString &topic, const QString &type, const QJsonObject &body = {});
+    // The same, and the message becomes this member's state for the key.
+    void publishState(const QString &topic, const QString &stateKey, const QString &type,
+                      const QJsonObject &body = {});
+    // Forgets this member's state for the key (published with that type).
+    void clearState(const QString &topic, const QString &type, const QString &stateKey);
 
-    // The handler runs on the main thread for every message of the topic, until the
-    // context object is destroyed.
+    // Marks a kind of message that only the class's teacher may send.
+    void setTeacherOnly(const QString &topic, const QString &type);
+    bool isTeacherOnly(const QString &topic, const QString &type) const;
+
+    // The message the other members get, as this member's state for the key, when this
+    // member's program vanishes without leaving.  Kept across transports.
+    void setLastWill(const QString &topic, const QString &stateKey, const QString &type,
+                     const QJsonObject &body);
+
+    // The handler runs on the main thread for every message of the topic (of every topic
+    // when the topic is empty), until the context object is destroyed.  Stored state of
+    // the topic that arrived before follows from the event loop, oldest first.
     void subscribe(const QString &topic, QObject *context, Handler handler);
 
-    // Replaces the transport; null restores the loopback.
+    // Replaces the transport; null restores the loopback.  Messages seen so far are
+    // forgotten.
     void setTransport(std::unique_ptr<ISyncTransport> transport);
+    bool isNetworked() const { return m_transport->isNetworked(); }
+    // Joins through the transport (a networked one answers with sigJoined or
+    // sigRefused); close() leaves for good.
+    void open();
+    void close();
 
     // Hands a message to the subscribers of its topic, as if it had arrived from the
     // network.
     void receive(const SyncMessage &message);
+
+    // This run's session, stamped on every message sent.
+    QString session() const { return m_session; }
 
     // Keeping a copy of every message this member sends; off by default, and while off
     // nothing is kept.  Turning it off keeps what was kept so far.
@@ -50,22 +84,53 @@ public:
     void clearSentMessages();
 
 signals:
-    // A frame that could not be read, with the reason; it is dropped.
+    // A frame that could not be read or was refused, with the reason; it is dropped.
     void sigBadFrame(const QString &reason);
+    // The link of a networked transport.
+    void sigJoined();
+    void sigLost(int code);
+    void sigRejoined();
+    void sigRefused(int code);
+    void sigTakenOver();
 
 private:
     SyncChannel();
-    void onFrame(const QByteArray &frame);
+    SyncMessage stamp(const QString &topic, const QString &type, const QJsonObject &body);
+    void send(const SyncMessage &message, const ISyncTransport::Route &route);
+    bool accept(const ISyncTransport::Incoming &incoming, SyncMessage *message);
+    void onIncoming(const ISyncTransport::Incoming &incoming);
+    void onStored(const QVector<ISyncTransport::Incoming> &incoming);
+    void onLink(ISyncTransport::LinkEvent event, int code);
+    // Keeps (or forgets) a member's stored state; false for a state taken back.
+    bool store(const ISyncTransport::Incoming &incoming, const SyncMessage &message);
+    void drop(const QString &reason);
+    void watchFlood(const QString &senderId);
 
     struct Subscriber
     {
         QPointer<QObject> context;
         Handler handler;
     };
+    struct Will
+    {
+        QByteArray frame;
+        ISyncTransport::Route route;
+    };
 
     std::unique_ptr<ISyncTransport> m_transport;
     SyncFloodWatch m_floodWatch;
     QMultiHash<QString, Subscriber> m_subscribers;
+    QSet<QString> m_teacherOnly; // "topic\ntype"
+    SyncRepeatFilter m_repeats;
+    struct Stored
+    {
+        SyncMessage message;
+        bool teacherWay = false; // came the way only the teacher may write
+    };
+    QHash<QString, Stored> m_stored; // "sender\ntopic\nkey" -> the latest state
+    QString m_session;
+    qint64 m_nextSeq = 1;
+    std::unique_ptr<Will> m_will;
     bool m_recording = false;
     QVector<SyncMessage> m_sent;
 };

@@ -1,19 +1,76 @@
 #include "syncmanager.h"
 
+#include "configmodel.h"
+#include "datacenter.h"
+#include "membermanagerbase.h"
+#include "mqtttransport.h"
+#include "syncaddress.h"
+#include "syncchannel.h"
+#include "usermanager.h"
+
+#include <QDebug>
+
+namespace {
+
+// The codes the client knows: authentication failed, logged in elsewhere.
+const int kAuthenticationFailed = -1004;
+const int kLoggedInElsewhere = -617;
+const int kNoChannel = -1;
+
+} // namespace
+
 SyncManager *SyncManager::instance()
 {
     static SyncManager manager;
     return &manager;
 }
 
-SyncManager::SyncManager() = default;
+SyncManager::SyncManager()
+{
+    SyncChannel *channel = SyncChannel::instance();
+    connect(channel, &SyncChannel::sigJoined, this, [this]() {
+        m_joined = true;
+        emit joinedFenzChannel();
+    });
+    connect(channel, &SyncChannel::sigLost, this, &SyncManager::fenzChannelInactive);
+    connect(channel, &SyncChannel::sigRejoined, this, &SyncManager::fenzChannelActive);
+    connect(channel, &SyncChannel::sigRefused, this,
+            [this](int) { emit fenzServerError(kAuthenticationFailed); });
+    connect(channel, &SyncChannel::sigTakenOver, this,
+            [this]() { emit fenzChannelError(kLoggedInElsewhere); });
+}
 
 void SyncManager::joinChannel(const QString &channel)
 {
     journal("joinChannel", { channel });
-    m_joined = true;
     m_channel = channel;
-    emit joinedFenzChannel();
+    const QString address = DataCenter::instance()->getClassroomModel()->syncAddress;
+    if (address.isEmpty()) {
+        // The room has no broker: the members are all in this process.
+        m_joined = true;
+        emit joinedFenzChannel();
+        return;
+    }
+
+    MqttTransport::Settings settings;
+    QString error;
+    if (!SyncAddress::parse(address, &settings.address, &error)) {
+        qWarning().noquote() << "sync:" << error;
+        emit fenzChannelError(kNoChannel);
+        return;
+    }
+    settings.liveId = channel;
+    settings.userId = UserManager::instance()->userId();
+    settings.password = DataCenter::instance()->getConfigModel()->cookies;
+    if (!MqttTransport::isUsable(settings, &error)) {
+        qWarning().noquote() << "sync:" << error;
+        emit fenzChannelError(kNoChannel);
+        return;
+    }
+    SyncChannel *sync = SyncChannel::instance();
+    sync->setTransport(std::make_unique<MqttTransport>(settings));
+    MemberManagerBase::setLeaveAsLastWill();
+    sync->open();
 }
 
 void SyncManager::leaveChannel()
@@ -21,6 +78,7 @@ void SyncManager::leaveChannel()
     journal("leaveChannel");
     m_joined = false;
     m_channel.clear();
+    SyncChannel::instance()->close();
 }
 
 void SyncManager::resetState()

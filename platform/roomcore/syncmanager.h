@@ -5,6 +5,13 @@
 
 // Membership of the room's sync channel.  The engine joins it once the class room is
 // entered; the client starts every manager's synchronisation on joinedFenzChannel.
+// When the room names a broker ("sync" address of the room description) the channel
+// goes through it, the member signing in with its user id and the session cookies;
+// joinedFenzChannel then comes once the broker has handed over the class's state.  A
+// broken link gives fenzChannelInactive (with libmosquitto's reason) and, once joined
+// again, fenzChannelActive; a refused sign-in fenzServerError(-1004), another program
+// signed in as the same member fenzChannelError(-617).  Without a broker the members are
+// all in this process and the channel is joined at once.
 // The state signals are public, so whoever plays the server may emit them directly.
 class ROOMCORE_EXPORT SyncManager : public RoomManagerBase
 {

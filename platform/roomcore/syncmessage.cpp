@@ -13,6 +13,10 @@ QByteArray SyncMessage::toBytes() const
     object.insert(QStringLiteral("sender"), senderId);
     object.insert(QStringLiteral("time"), double(timeMs));
     object.insert(QStringLiteral("body"), body);
+    if (!session.isEmpty()) {
+        object.insert(QStringLiteral("session"), session);
+        object.insert(QStringLiteral("seq"), double(seq));
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -49,12 +53,25 @@ bool SyncMessage::fromBytes(const QByteArray &bytes, SyncMessage *message, QStri
         && !JsonNumber::toInt64(time, 0, JsonNumber::kMaxExact, &timeMs, &reason))
         return fail(QStringLiteral("time is ") + reason);
 
+    const QJsonValue session = object.value(QStringLiteral("session"));
+    if (!session.isUndefined() && (!session.isString() || session.toString().isEmpty()))
+        return fail(QStringLiteral("session is not a name"));
+    const QJsonValue seq = object.value(QStringLiteral("seq"));
+    if (session.isUndefined() && !seq.isUndefined())
+        return fail(QStringLiteral("seq without a session"));
+    qint64 seqNumber = 0;
+    if (!session.isUndefined()
+        && !JsonNumber::toInt64(seq, 1, JsonNumber::kMaxExact, &seqNumber, &reason))
+        return fail(QStringLiteral("seq is ") + reason);
+
     if (message) {
         message->topic = topic.toString();
         message->type = type.toString();
         message->senderId = sender.toString();
         message->timeMs = timeMs;
         message->body = body.toObject();
+        message->session = session.toString();
+        message->seq = seqNumber;
     }
     return true;
 }

@@ -18,7 +18,9 @@ UploadLogManager *UploadLogManager::instance()
 
 UploadLogManager::UploadLogManager()
     : RoomManagerBase(QStringLiteral("uploadlog"))
-{ }
+{
+    setTeacherOnly(QLatin1String(kRequest));
+}
 
 void UploadLogManager::uplaodLog(const QString &result, bool requested)
 {

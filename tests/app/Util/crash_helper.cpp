@@ -1,5 +1,6 @@
 // Starts like the client up to the crash reporter, with a known room and user, then
-// crashes.  argv[1]: folder for the crash record and the reports.
+// crashes.  argv[1]: folder for the crash reports.  The crash record goes where the
+// client's goes: beside the program, or into the application-data folder.
 #include "app/Util/crashreporter.h"
 #include "app/Util/dumplogcollection.h"
 #include "roomcore/datacenter.h"
@@ -39,9 +40,8 @@ int main(int argc, char *argv[])
     UserManager::instance()->setRole(0);
     UserManager::instance()->setUserId(QStringLiteral("stu,42 \"x\""));
 
-    if (installCrashReporter(folder + QStringLiteral("/dumps")) != 0)
+    if (installCrashReporter(folder) != 0)
         return 3;
-    DumpLogCollection::instance()->setRecordFolder(folder);
     DumpLogCollection::instance()->updateCrashRecord();
 
     writeToNowhere();

@@ -66,6 +66,8 @@ private slots:
     void removingAnOldLinkKeepsItsTarget();
     void cleansClientLogsAndNestedFenz();
     void cleansOnlyTheFirstRtcSubfolder();
+    void prunesOldReportsWithTheLogs_data();
+    void prunesOldReportsWithTheLogs();
     void rewritesKnownAddresses_data();
     void rewritesKnownAddresses();
     void fileUrlsSurviveOddFolders_data();
@@ -190,6 +192,54 @@ void TestCommonHelper::cleansClientLogsAndNestedFenz()
     QCOMPARE(tree(dir.path()),
              QStringList({ "Fenz", "Fenz/Fenz", "Fenz/new.log", "Fenz/other", "Fenz/other/old.log",
                            "new.log_" }));
+}
+
+namespace {
+
+QByteArray reportLine(const char *event, int daysAgo)
+{
+    const qint64 time = QDateTime::currentDateTime().addDays(-daysAgo).toMSecsSinceEpoch();
+    return QByteArray(R"({"common":{},"event":")") + event + R"(","json":"{}","time":)"
+        + QByteArray::number(time) + "}";
+}
+
+} // namespace
+
+void TestCommonHelper::prunesOldReportsWithTheLogs_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("today") << reportLine("a", 0) << true;
+    QTest::newRow("five days ago") << reportLine("b", 5) << true;
+    QTest::newRow("six days ago") << reportLine("c", 6) << false;
+    QTest::newRow("a year ago") << reportLine("d", 365) << false;
+    QTest::newRow("not JSON") << QByteArray("not a report") << true;
+    QTest::newRow("no time") << QByteArray(R"({"event":"e"})") << true;
+    QTest::newRow("time as text") << QByteArray(R"({"event":"f","time":"1"})") << true;
+    QTest::newRow("an array") << QByteArray(R"([{"time":1}])") << true;
+    QTest::newRow("torn line") << QByteArray(R"({"event":"g","ti)") << true;
+}
+
+void TestCommonHelper::prunesOldReportsWithTheLogs()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stavelog.jsonl");
+    const QByteArray recent = reportLine("recent", 1);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reportLine("older", 7) + '\n' + line + '\n' + recent + '\n');
+    }
+    touch(dir.filePath("new.log_"), 0);
+    cleanClientLogs(dir.path());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray expected = kept ? line + '\n' + recent + '\n' : recent + '\n';
+    QCOMPARE(file.readAll(), expected);
+    QVERIFY(QFile::exists(dir.filePath("new.log_")));
 }
 
 void TestCommonHelper::cleansOnlyTheFirstRtcSubfolder()

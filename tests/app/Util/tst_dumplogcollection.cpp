@@ -12,20 +12,28 @@
 #include "utilcore/pathutil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <quazip5/quazip.h>
 #include <quazip5/quazipfile.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -74,6 +82,69 @@ QVector<EventTracting::Event> crashEvents()
     return found;
 }
 
+// A child process of this test: the program with its arguments and environment, with its
+// standard error in a file, under another user when uid is not -1.
+struct Child
+{
+    QString program;
+    QStringList arguments;
+    QStringList environment; // NAME=value, over this process's
+    long uid = -1; // with its group of the same number
+    QString standardErrorFile;
+};
+
+// The child's wait status, or -1 when it did not end within 30 s.
+int runChild(const Child &child)
+{
+    QList<QByteArray> argvBytes { QFile::encodeName(child.program) };
+    for (const QString &argument : child.arguments)
+        argvBytes << argument.toLocal8Bit();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &entry : child.environment)
+        environment.insert(entry.section(QLatin1Char('='), 0, 0),
+                           entry.section(QLatin1Char('='), 1));
+    QList<QByteArray> envBytes;
+    for (const QString &entry : environment.toStringList())
+        envBytes << entry.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &bytes : argvBytes)
+        argv.push_back(bytes.data());
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (QByteArray &bytes : envBytes)
+        envp.push_back(bytes.data());
+    envp.push_back(nullptr);
+    const int errFd = ::open(QFile::encodeName(child.standardErrorFile).constData(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (errFd < 0)
+        return -1;
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (child.uid >= 0) {
+            const auto id = static_cast<uid_t>(child.uid);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(id)) != 0 || ::setuid(id) != 0)
+                ::_exit(126);
+        }
+        ::dup2(errFd, STDERR_FILENO);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(errFd);
+    int status = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (waited.elapsed() > 30000) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        QThread::msleep(20);
+    }
+    return status;
+}
+
 QVector<RoomJournal::Entry> journal(const char *className, const char *operation)
 {
     return RoomJournal::instance()->entries(QLatin1String(className), QLatin1String(operation));
@@ -112,7 +183,9 @@ private slots:
     void cleanup();
     void recordValuesReadBackExactly_data();
     void recordValuesReadBackExactly();
+    void crashedChildLeavesRecordReportedOnceThenDeleted_data();
     void crashedChildLeavesRecordReportedOnceThenDeleted();
+    void recordsOfBothPlacesAreEachSentOnce();
     void shortRecordIsDeletedWithoutEventOrUpload();
     void noRecordNothingHappens();
     void zipKeepsGoingPastMissingFoldersAndLinks();
@@ -135,8 +208,12 @@ void TestDumpLogCollection::init()
     RoomcoreTesting::setRecording(true);
     EventTracting::clearEvents();
     RoomJournal::instance()->clear();
-    DumpLogCollection::instance()->setRecordFolder(m_dir.path());
-    QFile::remove(DumpLogCollection::instance()->recordPath());
+    QDir().mkpath(m_dir.filePath("program"));
+    QDir().mkpath(m_dir.filePath("data"));
+    DumpLogCollection::instance()->setRecordFolders(m_dir.filePath("program"),
+                                                    m_dir.filePath("data"));
+    for (const QString &path : DumpLogCollection::instance()->recordPaths())
+        QFile::remove(path);
     PathUtil::deleteDirectory(PathUtil::getClassAppDataLogDir());
 }
 
@@ -170,16 +247,69 @@ void TestDumpLogCollection::recordValuesReadBackExactly()
     QCOMPARE(CrashRecord::parse(QString::fromUtf8(line + line)).size(), 2);
 }
 
+void TestDumpLogCollection::crashedChildLeavesRecordReportedOnceThenDeleted_data()
+{
+    QTest::addColumn<bool>("programFolderWritable");
+    QTest::newRow("beside the program") << true;
+    // Read-only: mode 0555.  Permission bits do not stop root, so as root the child runs as
+    // the unprivileged user 65534 (its application data its own, the program folder
+    // root's).
+    QTest::newRow("program folder read-only: application data") << false;
+}
+
 void TestDumpLogCollection::crashedChildLeavesRecordReportedOnceThenDeleted()
 {
-    QTemporaryDir child;
-    QProcess helper;
-    helper.start(QStringLiteral(CRASH_HELPER_PATH), { child.path() });
-    QVERIFY(helper.waitForFinished(30000));
-    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(helper.exitCode(), int(SIGSEGV));
+    QFETCH(bool, programFolderWritable);
+    const bool asRoot = ::geteuid() == 0;
+    constexpr long kUnprivileged = 65534;
+    QTemporaryDir place;
+    QVERIFY(QFile::setPermissions(place.path(),
+                                  QFile::permissions(place.path()) | QFileDevice::ExeOther
+                                      | QFileDevice::ReadOther));
+    const QString programFolder = place.filePath("program");
+    const QString dataHome = place.filePath("data");
+    QVERIFY(QDir().mkpath(programFolder));
+    QVERIFY(QDir().mkpath(dataHome));
+    const QString program = programFolder + "/shell_crash_helper";
+    QVERIFY(QFile::copy(QStringLiteral(CRASH_HELPER_PATH), program));
+    QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
+    Child child;
+    child.program = program;
+    child.arguments << dataHome + "/dumps";
+    child.environment << "XDG_DATA_HOME=" + dataHome << "XDG_CONFIG_HOME=" + dataHome;
+    child.standardErrorFile = place.filePath("stderr.txt");
+    if (!programFolderWritable) {
+        QVERIFY(::chmod(QFile::encodeName(programFolder).constData(), 0555) == 0);
+        if (asRoot) {
+            child.uid = kUnprivileged;
+            QVERIFY(::chown(QFile::encodeName(dataHome).constData(), uid_t(kUnprivileged),
+                            gid_t(kUnprivileged))
+                    == 0);
+        }
+    }
+    const int status = runChild(child);
+    ::chmod(QFile::encodeName(programFolder).constData(), 0755); // so the test can clean up
+    QFile errors(child.standardErrorFile);
+    QVERIFY(errors.open(QIODevice::ReadOnly));
+    const QString standardError = QString::fromLocal8Bit(errors.readAll());
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV,
+             qPrintable(QStringLiteral("status %1: %2").arg(status).arg(standardError)));
 
-    const QString record = child.filePath(QStringLiteral("dumpfile"));
+    // The crash callback's line, in glog's layout, written without glog.
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("(?:^|\\n)E\\d{8} \\d\\d:\\d\\d:\\d\\d\\.\\d{6} +\\d+ "
+                                "crashreporter\\.cpp:\\d+\\] Create dump file:")
+                 + QRegularExpression::escape(dataHome + "/dumps") + QStringLiteral(",10\\n"))
+                 .match(standardError)
+                 .hasMatch(),
+             qPrintable(standardError));
+    QVERIFY(!QDir(dataHome + "/dumps").entryList({ "crash_*.txt" }, QDir::Files).isEmpty());
+
+    const QString besideProgram = programFolder + "/dumpfile";
+    const QString inData = dataHome + "/TarvinClass/dumpfile";
+    QCOMPARE(QFile::exists(besideProgram), programFolderWritable);
+    QCOMPARE(QFile::exists(inData), !programFolderWritable);
+    const QString record = programFolderWritable ? besideProgram : inData;
     QFile file(record);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QVector<QStringList> records = CrashRecord::parse(QString::fromUtf8(file.readAll()));
@@ -188,9 +318,10 @@ void TestDumpLogCollection::crashedChildLeavesRecordReportedOnceThenDeleted()
     QCOMPARE(records.first(),
              QStringList({ "PCCrash", "11", "22", "1234567890123", "44", "stu,42 \"x\"", "student",
                            "", "2.15.1" }));
-    QVERIFY(!QDir(child.filePath("dumps")).entryList({ "crash_*.txt" }, QDir::Files).isEmpty());
+    QVERIFY(QDir(QFileInfo(record).absolutePath()).entryList({ "dumpfile.*" }).isEmpty());
 
-    DumpLogCollection::instance()->setRecordFolder(child.path());
+    // The next start, from the same program folder with the same application data.
+    DumpLogCollection::instance()->setRecordFolders(programFolder, dataHome + "/TarvinClass");
     DumpLogCollection::instance()->reportCrashRecords();
     QVERIFY(!QFile::exists(record));
     const QVector<EventTracting::Event> events = crashEvents();
@@ -212,9 +343,26 @@ void TestDumpLogCollection::crashedChildLeavesRecordReportedOnceThenDeleted()
     QCOMPARE(crashEvents().size(), 1);
 }
 
+void TestDumpLogCollection::recordsOfBothPlacesAreEachSentOnce()
+{
+    const QStringList paths = DumpLogCollection::instance()->recordPaths();
+    QCOMPARE(paths.size(), 2);
+    writeFile(paths.at(0), "PCCrash,1,2,3,4,beside,student,c,2.15.1,\r\n");
+    writeFile(paths.at(1), "PCCrash,5,6,7,8,in-data,teacher,d,2.15.1,\r\n");
+    DumpLogCollection::instance()->reportCrashRecords();
+    DumpLogCollection::instance()->reportCrashRecords();
+    const QVector<EventTracting::Event> events = crashEvents();
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.at(0).fields.value("userid").toString(), QString("beside"));
+    QCOMPARE(events.at(1).fields.value("userid").toString(), QString("in-data"));
+    QVERIFY(!QFile::exists(paths.at(0)));
+    QVERIFY(!QFile::exists(paths.at(1)));
+    QTRY_COMPARE(journal("UploadLogManager", "uplaodLog").size(), 1); // the logs follow once
+}
+
 void TestDumpLogCollection::shortRecordIsDeletedWithoutEventOrUpload()
 {
-    const QString record = DumpLogCollection::instance()->recordPath();
+    const QString record = DumpLogCollection::instance()->recordPaths().first();
     writeFile(record, "PCCrash,1,2,3,4,u,student,c,\r\n"); // eight values only
     DumpLogCollection::instance()->reportCrashRecords();
     QVERIFY(!QFile::exists(record));

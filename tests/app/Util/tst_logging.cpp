@@ -1,3 +1,4 @@
+#include "app/Util/logflusher.h"
 #include "app/Util/logging.h"
 
 #include <QDir>
@@ -11,10 +12,9 @@
 
 namespace {
 
-// The text of the INFO log file(s) glog writes in the dated folder.
-QString infoLog(const QString &folder)
+// What the INFO log file(s) in the dated folder hold right now, without flushing first.
+QString infoLogOnDisk(const QString &folder)
 {
-    google::FlushLogFiles(google::GLOG_INFO);
     QString text;
     const QStringList files
         = QDir(folder).entryList({ QStringLiteral("INFO*.log_") }, QDir::Files, QDir::Name);
@@ -24,6 +24,13 @@ QString infoLog(const QString &folder)
             text += QString::fromLocal8Bit(file.readAll());
     }
     return text;
+}
+
+// The text of the INFO log file(s) glog writes in the dated folder.
+QString infoLog(const QString &folder)
+{
+    google::FlushLogFiles(google::GLOG_INFO);
+    return infoLogOnDisk(folder);
 }
 
 QStringList messages(const QString &log)
@@ -52,6 +59,7 @@ private slots:
     void sameDaySharesTheFolderNextDayMakesANewOne();
     void folderThatCannotBeMadeIsNotedInLogErrorIni();
     void exeModifyTimeHasNoLeadingZeros();
+    void bufferedLinesReachTheFileWithoutNewLines();
 
 private:
     QTemporaryDir m_root;
@@ -181,6 +189,25 @@ void TestLogging::exeModifyTimeHasNoLeadingZeros()
                  .match(text)
                  .hasMatch(),
              qPrintable(text));
+}
+
+void TestLogging::bufferedLinesReachTheFileWithoutNewLines()
+{
+    LogFolders folders;
+    folders.logDir = m_root.filePath("flushed") + QDir::separator();
+    folders.rtcLogDir = m_root.filePath("rtclog");
+    folders.programDir = m_root.filePath("program");
+    const QString folder = setupLogging(folders, QDate(2024, 6, 1));
+    // glog opens its file with the first line (after a failure only every few lines).
+    for (int i = 0; i < 100 && !infoLog(folder).contains("file is open"); ++i)
+        LOG(INFO) << "file is open";
+    QVERIFY(infoLog(folder).contains("file is open"));
+    // Just flushed: glog holds the next line back for its buffering time (5 s).
+    LogFlusher flusher(100);
+    LOG(INFO) << "last line before a quiet spell";
+    // Well past the flusher's interval, well before glog's own 5 s.
+    QTRY_VERIFY_WITH_TIMEOUT(infoLogOnDisk(folder).contains("last line before a quiet spell"),
+                             2000);
 }
 
 QTEST_GUILESS_MAIN(TestLogging)

@@ -9,6 +9,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 
 const QVector<Qt::ApplicationAttribute> kGlAttributes { Qt::AA_ShareOpenGLContexts,
@@ -43,7 +48,8 @@ private slots:
     void choosesByOptionTestConfigAndFlag();
     void movesTheSoftwareLibrary_data();
     void movesTheSoftwareLibrary();
-    void restartPassesEveryArgumentIntact();
+    void restartReplacesTheProcess_data();
+    void restartReplacesTheProcess();
 };
 
 void TestRenderBackend::choosesByOptionTestConfigAndFlag_data()
@@ -131,26 +137,70 @@ void TestRenderBackend::movesTheSoftwareLibrary()
     QCOMPARE(QDir(program.path()).entryList(QDir::Files, QDir::Name), after);
 }
 
-void TestRenderBackend::restartPassesEveryArgumentIntact()
+namespace {
+
+constexpr int kRestartReturned = 42;
+
+// Forks a child of this test that restarts itself with these arguments; answers the
+// child's id and its exit status (-1 when it did not end in time).
+QPair<pid_t, int> restartInChild(QList<QByteArray> arguments)
 {
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        restartWithD3d(int(argv.size()), argv.data());
+        ::_exit(kRestartReturned);
+    }
+    int status = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (waited.elapsed() > 20000) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return { child, -1 };
+        }
+        QThread::msleep(10);
+    }
+    return { child, WIFEXITED(status) ? WEXITSTATUS(status) : -1 };
+}
+
+} // namespace
+
+void TestRenderBackend::restartReplacesTheProcess_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("the program by its path") << QByteArray(ARGS_ECHO_PATH) << 0 << true;
+    QTest::newRow("no such program: logged, returns")
+        << QByteArray("/nonexistent/TarvinClass") << kRestartReturned << false;
+}
+
+void TestRenderBackend::restartReplacesTheProcess()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(int, exitCode);
+    QFETCH(bool, replaced);
     QTemporaryDir dir;
     const QString out = dir.filePath("args.txt");
     qputenv("ARGS_ECHO_FILE", QFile::encodeName(out));
-    QByteArray program(ARGS_ECHO_PATH);
-    QByteArray a1("--nickname");
-    QByteArray a2("Teacher Li");
-    QByteArray a3("--cookies=sid=1; path=/");
-    QByteArray a4("quote\"d");
-    char *argv[] = { program.data(), a1.data(), a2.data(), a3.data(), a4.data() };
-    restartWithD3d(5, argv);
+    const QList<QByteArray> arguments { program, "--nickname", "Teacher Li",
+                                        "--cookies=sid=1; path=/", "quote\"d" };
 
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(out) && waited.elapsed() < 20000)
-        QThread::msleep(20);
+    const QPair<pid_t, int> child = restartInChild(arguments);
+    QCOMPARE(child.second, exitCode);
+    QCOMPARE(QFile::exists(out), replaced);
+    if (!replaced)
+        return;
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts),
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    // The same process, now running the program, with every argument intact.
+    QCOMPARE(lines.value(0).toLongLong(), qint64(child.first));
+    QCOMPARE(lines.mid(1),
              QStringList({ "--nickname", "Teacher Li", "--cookies=sid=1; path=/", "quote\"d" }));
 }
 

@@ -17,13 +17,15 @@ public:
     FakeMaster() { m_server.listen(QHostAddress::LocalHost); }
     int port() const { return m_server.serverPort(); }
 
-    bool waitConnected()
+    bool waitConnected(int timeoutMs = 5000)
     {
-        return QTest::qWaitFor([this] {
-            if (!m_peer && m_server.hasPendingConnections())
-                m_peer = m_server.nextPendingConnection();
-            return m_peer != nullptr;
-        });
+        return QTest::qWaitFor(
+            [this] {
+                if (!m_peer && m_server.hasPendingConnections())
+                    m_peer = m_server.nextPendingConnection();
+                return m_peer != nullptr;
+            },
+            timeoutMs);
     }
 
     void send(const QByteArray &bytes)

@@ -2,12 +2,14 @@
 
 // Drives the real ClassroomManager in-process against the embedded local room: a fresh
 // room and session per case, a process control that records exits and forced ends
-// instead of performing them, short timers, and a forced-exit notice that closes itself.
+// instead of performing them, short timers, and a forced-exit notice that is answered as
+// soon as it shows.
 
 #include "app/managers/classroommanager.h"
 #include "app/managers/sessionprocess.h"
-#include "app/managers/sessiontesthooks.h"
 #include "Forms/ClassRoom/classroomwidget.h"
+#include "session/classroommanagertesting.h"
+#include "session/noticeanswerer.h"
 
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
@@ -60,24 +62,22 @@ class SessionFixture
 public:
     QVector<int> exits;
     int kills = 0;
+    NoticeAnswerer notices;
 
     // A fresh room and session; the device settings are those of a user who passed the
     // check a moment ago with the engine's current devices.
     void reset()
     {
-        ClassroomManager *manager = ClassroomManager::instance();
-        manager->resetSession();
+        ClassroomManagerTesting::resetSession();
         closeTopLevels();
         QFile::remove(LocalSetting::filePath());
         RoomcoreTesting::resetRoom();
         RoomcoreTesting::setRtcStateDelayMs(1);
         exits.clear();
         kills = 0;
-        manager->setProcess(std::make_unique<RecordingProcess>(&exits, &kills));
-        manager->setTimerScale(0.001);
-        SessionTestHooks::setDismissNoticeAfterMs(0);
-        SessionTestHooks::setRoomInfoTimeoutMs(-1);
-        SessionTestHooks::setCloseClassroomAfterMs(-1);
+        ClassroomManagerTesting::setProcess(std::make_unique<RecordingProcess>(&exits, &kills));
+        ClassroomManagerTesting::setTimerScale(0.001);
+        notices.setAnswerAfterMs(0);
         passDevices();
     }
 

@@ -21,7 +21,7 @@ private slots:
     void init() { m_session.reset(); }
     void cleanup()
     {
-        ClassroomManager::instance()->resetSession();
+        ClassroomManagerTesting::resetSession();
         SessionFixture::closeTopLevels();
     }
 

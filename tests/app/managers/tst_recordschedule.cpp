@@ -120,12 +120,12 @@ void TstRecordSchedule::init()
 {
     m_session.reset();
     RoomcoreTesting::setServerTime(kNow);
-    ClassroomManager::instance()->setTimerScale(0.01);
+    ClassroomManagerTesting::setTimerScale(0.01);
 }
 
 void TstRecordSchedule::cleanup()
 {
-    ClassroomManager::instance()->resetSession();
+    ClassroomManagerTesting::resetSession();
     SessionFixture::closeTopLevels();
 }
 
@@ -234,7 +234,7 @@ void TstRecordSchedule::manualStartBeforeTheStart()
 {
     QSignalSpy recordRequests(ClassroomManager::instance(), &ClassroomManager::sigRecord);
     QSignalSpy recorder(RecordManager::instance(), &RecordManager::sigStartRequested);
-    ClassroomManager::instance()->setTimerScale(0.05); // notice at 50 ms, countdown at 250
+    ClassroomManagerTesting::setTimerScale(0.05); // notice at 50 ms, countdown at 250
     SessionOptions options;
     options.role = 1;
     options.room.insert(QStringLiteral("startTime"), double(kNow + 20000));

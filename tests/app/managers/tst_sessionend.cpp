@@ -12,6 +12,8 @@
 
 #include <QSignalSpy>
 
+#include <csignal>
+
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<void()>)
@@ -32,7 +34,7 @@ private slots:
     void init() { m_session.reset(); }
     void cleanup()
     {
-        ClassroomManager::instance()->resetSession();
+        ClassroomManagerTesting::resetSession();
         SessionFixture::closeTopLevels();
     }
 
@@ -45,6 +47,8 @@ private slots:
     void teacherEndsTheClass();
     void classOverWithoutControllingProgram();
     void previewCloseWithoutControllingProgram();
+    void terminationSignalLeavesLikeTheUser_data();
+    void terminationSignalLeavesLikeTheUser();
 
 private:
     void enterClass(int role, int masterPort = 0, bool debug = false);
@@ -271,6 +275,57 @@ void TstSessionEnd::previewCloseWithoutControllingProgram()
                                        QStringLiteral("setClassOver")));
     QCOMPARE(count(QStringLiteral("RtcEngineBase"), QStringLiteral("leaveChannel")), 1);
     QVERIFY(!ClassroomManager::instance()->isRecording());
+}
+
+void TstSessionEnd::terminationSignalLeavesLikeTheUser_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("records");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("student") << 0 << false << false
+                             << R"({"data":{"liveId":10001},"event":"classClose"})";
+    QTest::newRow("teacher, recording")
+        << 1 << false << true << R"({"data":{"liveId":10001},"event":"classClose"})";
+    QTest::newRow("preview") << 1 << true << false
+                             << R"({"data":{"liveId":"preview-10001"},"event":"classClose"})";
+}
+
+void TstSessionEnd::terminationSignalLeavesLikeTheUser()
+{
+    QFETCH(int, role);
+    QFETCH(bool, preview);
+    QFETCH(bool, records);
+    QFETCH(QString, message);
+    const qint64 now = 1700000000000;
+    RoomcoreTesting::setServerTime(now);
+    FakeMaster master;
+    SessionOptions options;
+    options.role = role;
+    options.masterPort = master.port();
+    options.preview = preview;
+    options.nextLiveTimeMs = now + 3600000;
+    options.room.insert(QStringLiteral("startOffsetMinutes"), -5); // records at once
+    options.room.insert(QStringLiteral("previewChannel"), QStringLiteral("preview-10001"));
+    m_session.configure(options);
+    m_session.start();
+    QVERIFY(master.waitConnected());
+    QVERIFY(SessionFixture::waitClassShown());
+    QSignalSpy stops(RecordManager::instance(), &RecordManager::sigStopRequested);
+    QCOMPARE(ClassroomManager::instance()->isRecording(), records);
+
+    ClassroomManager::instance()->onTerminationRequested(SIGTERM);
+    QCOMPARE(m_session.exits, QVector<int> { 0 });
+    QVERIFY(ClassroomManager::instance()->isLeaving());
+    QCOMPARE(count(QStringLiteral("RtcEngineBase"), QStringLiteral("leaveChannel")), 1);
+    QCOMPARE(stops.size(), records ? 1 : 0);
+    QVERIFY(master.waitReceived(1));
+
+    // A second signal (Ctrl+C pressed twice) leaves nothing twice.
+    ClassroomManager::instance()->onTerminationRequested(SIGINT);
+    QTest::qWait(30);
+    QCOMPARE(master.received(), QStringList { message });
+    QCOMPARE(count(QStringLiteral("RtcEngineBase"), QStringLiteral("leaveChannel")), 1);
 }
 
 QTEST_MAIN(TstSessionEnd)

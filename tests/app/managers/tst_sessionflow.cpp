@@ -44,7 +44,7 @@ private slots:
     void init() { m_session.reset(); }
     void cleanup()
     {
-        ClassroomManager::instance()->resetSession();
+        ClassroomManagerTesting::resetSession();
         SessionFixture::closeTopLevels();
     }
 
@@ -284,13 +284,17 @@ void TstSessionFlow::roomErrorEndsTheRun()
 
 void TstSessionFlow::lateRoomInformationStartsNoClass()
 {
-    SessionTestHooks::setRoomInfoTimeoutMs(20);
-    SessionTestHooks::setDismissNoticeAfterMs(300);
+    ClassroomManagerTesting::setRoomInfoTimeoutMs(20);
+    m_session.notices.setAnswerAfterMs(300);
     m_session.configure(SessionOptions());
     QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
+    // The room answers while the timeout notice is still open: right after the notice,
+    // not at a fixed time, so that a slow build keeps the order.
+    QObject answer;
+    connect(
+        ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip, &answer,
+        [] { ConfigManager::instance()->init(); }, Qt::QueuedConnection);
     ClassroomManager::instance()->start();
-    // The room answers while the timeout notice is still open.
-    QTimer::singleShot(100, [] { ConfigManager::instance()->init(); });
     QVERIFY(QTest::qWaitFor([&] { return !m_session.exits.isEmpty(); }, 3000));
     QTest::qWait(100);
     QCOMPARE(tips.size(), 1);
@@ -318,7 +322,7 @@ void TstSessionFlow::startFailures()
     QFETCH(bool, roomAnswers);
     QFETCH(QString, tip);
     QFETCH(bool, exits);
-    SessionTestHooks::setRoomInfoTimeoutMs(20);
+    ClassroomManagerTesting::setRoomInfoTimeoutMs(20);
     const qint64 now = 1700000000000;
     RoomcoreTesting::setServerTime(now);
     SessionOptions options;

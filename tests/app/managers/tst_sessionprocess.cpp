@@ -1,38 +1,35 @@
 // The real program, started the way the controlling program starts it, on the embedded
-// local room: it connects back, answers, reports the closed class and obeys "quit"; a
-// room that never answers ends the run with "network timeout".
+// local room: it connects back, answers, obeys "quit", ends a class cleanly on a
+// termination signal, keeps its log on disk while it runs, reports a room that never
+// answers, starts to class without a Qt warning and restarts in place when its OpenGL is
+// too old.
 
 #include "fakemaster.h"
 
 #include "roomcore/localrtcengine.h"
-#include "roomcore/localsetting.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <memory>
 
 namespace {
+
+// How long a start may take on a loaded machine (or under the sanitizers).
+constexpr int kStartMs = 30000;
 
 QString programPath()
 {
     return QStringLiteral(TARVIN_BINARY_DIR "/bin/TarvinClass");
-}
-
-// Every log line the program wrote, from its standard error and its log folder.
-QString programLog(QProcess &process)
-{
-    QString text = QString::fromUtf8(process.readAllStandardError());
-    QDirIterator files(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/TarvinClass/log"),
-                       QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
 }
 
 // Runs the event loop meanwhile, so the servers of the test keep working.
@@ -49,54 +46,126 @@ void stop(QProcess &process)
     }
 }
 
+bool isOffscreen()
+{
+    return qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))
+        == QLatin1String("offscreen");
+}
+
+// One run of the client in a home of its own (application data, settings, temporary and
+// runtime folders, as a desktop session gives them).  Its standard error is collected;
+// Qt's own messages carry their type in front ("qt-warning|...").
+class Client
+{
+public:
+    QProcess process;
+
+    Client()
+    {
+        for (const char *folder : { "data/TarvinClass", "config", "cache", "tmp", "runtime" })
+            QDir(m_home.path()).mkpath(QLatin1String(folder));
+        QFile::setPermissions(m_home.filePath("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ExeOwner);
+        passDevices();
+    }
+    ~Client() { stop(process); }
+
+    // A user who passed the device check a moment ago, so the class opens without it.
+    void passDevices()
+    {
+        QSettings settings(m_home.filePath("data/TarvinClass/localsetting.ini"),
+                           QSettings::IniFormat);
+        settings.setValue("device/lastCamera",
+                          LocalRtcEngine::devices(LocalRtcEngine::Camera).first().name);
+        settings.setValue("device/lastMicrophone",
+                          LocalRtcEngine::devices(LocalRtcEngine::Microphone).first().name);
+        settings.setValue("device/lastSpeaker",
+                          LocalRtcEngine::devices(LocalRtcEngine::Speaker).first().name);
+        for (int kind : { 0, 1, 2 })
+            settings.setValue(QStringLiteral("device/passed%1").arg(kind), true);
+        settings.setValue("device/lastCheckTime", QDateTime::currentMSecsSinceEpoch());
+    }
+
+    bool start(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", m_home.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", m_home.filePath("runtime"));
+        env.insert("TMPDIR", m_home.filePath("tmp"));
+        env.insert("QT_MESSAGE_PATTERN", "qt-%{type}|%{message}");
+        if (!env.contains("QT_QPA_PLATFORM"))
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(programPath(), arguments);
+        return process.waitForStarted(10000);
+    }
+
+    static QStringList classArguments(int port, int role = 0,
+                                      const QString &opengl = QStringLiteral("soft"))
+    {
+        QStringList arguments { "--cookies",           "x",          "--id", "10001",    "--role",
+                                QString::number(role), "--nickname", "Ada",  "--opengl", opengl };
+        if (port > 0)
+            arguments << "--port" << QString::number(port);
+        return arguments;
+    }
+
+    QString standardError()
+    {
+        m_stderr += QString::fromUtf8(process.readAllStandardError());
+        return m_stderr;
+    }
+
+    bool waitForOutput(const QString &text, int timeoutMs = 30000)
+    {
+        return QTest::qWaitFor([&] { return standardError().contains(text); }, timeoutMs);
+    }
+
+    // What the log files in the dated log folders hold (the files only, as a user finds
+    // them after the run).
+    QString logFiles() const
+    {
+        QString text;
+        QDirIterator files(m_home.filePath("data/TarvinClass/log"), { "*.log_" },
+                           QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QString m_stderr;
+};
+
 } // namespace
 
 class TstSessionProcess : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void answersAndObeysQuit();
-    void reportsTheClosedClass();
+    void terminationSignalEndsTheClass_data();
+    void terminationSignalEndsTheClass();
+    void logReachesItsFilesWhileTheClientRuns();
     void silentRoomEndsInNetworkTimeout();
-
-private:
-    void start(QProcess &process, const QStringList &extraArgs, const QStringList &environment);
+    void startsToClassWithoutQtWarnings_data();
+    void startsToClassWithoutQtWarnings();
+    void tooOldOpenGlRestartsInTheSameProcess();
 };
-
-// A user who passed the device check a moment ago, so the class opens without it.
-void TstSessionProcess::initTestCase()
-{
-    LocalSetting *settings = LocalSetting::instance();
-    settings->setLastCamera(LocalRtcEngine::devices(LocalRtcEngine::Camera).first().name);
-    settings->setLastMicrophone(LocalRtcEngine::devices(LocalRtcEngine::Microphone).first().name);
-    settings->setLastSpeaker(LocalRtcEngine::devices(LocalRtcEngine::Speaker).first().name);
-    for (int kind : { 0, 1, 2 })
-        settings->setDevicePassed(kind, true);
-    settings->setLastDeviceCheckTime(QDateTime::currentMSecsSinceEpoch());
-}
-
-void TstSessionProcess::start(QProcess &process, const QStringList &extraArgs,
-                              const QStringList &environment)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const QString &entry : environment)
-        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-    process.setProcessEnvironment(env);
-    process.start(programPath(),
-                  QStringList { "--cookies", "x", "--opengl", "soft", "--id", "10001", "--role",
-                                "0", "--nickname", "Ada" }
-                      + extraArgs);
-    QVERIFY(process.waitForStarted(10000));
-}
 
 void TstSessionProcess::answersAndObeysQuit()
 {
     FakeMaster master;
-    QProcess client;
-    start(client, { "--port", QString::number(master.port()) }, {});
-    QVERIFY(master.waitConnected());
+    Client client;
+    QVERIFY(client.start(Client::classArguments(master.port())));
+    QVERIFY(master.waitConnected(kStartMs));
 
     master.send(R"({"event":"alive","data":{}})");
     QVERIFY(master.waitReceived(1, 20000));
@@ -106,51 +175,142 @@ void TstSessionProcess::answersAndObeysQuit()
     QVERIFY(master.waitReceived(2, 20000));
     QCOMPARE(master.received().at(1),
              QStringLiteral(R"({"data":{"liveId":10001},"event":"quit"})"));
-    QVERIFY(waitFinished(client, 20000));
-    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(client.exitCode(), 0);
-    stop(client);
+    QVERIFY(waitFinished(client.process, 20000));
+    QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.process.exitCode(), 0);
 }
 
-void TstSessionProcess::reportsTheClosedClass()
+void TstSessionProcess::terminationSignalEndsTheClass_data()
 {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TstSessionProcess::terminationSignalEndsTheClass()
+{
+    QFETCH(int, signalNumber);
     FakeMaster master;
-    QProcess client;
-    start(client, { "--port", QString::number(master.port()) },
-          { "TARVIN_TEST_CLOSE_CLASSROOM_MS=300" });
-    QVERIFY(master.waitConnected());
-    QVERIFY(master.waitReceived(1, 30000));
+    Client client;
+    QVERIFY(client.start(Client::classArguments(master.port())));
+    QVERIFY(master.waitConnected(kStartMs));
+    QVERIFY2(client.waitForOutput("showClassroom"), qPrintable(client.standardError()));
+
+    QCOMPARE(::kill(pid_t(client.process.processId()), signalNumber), 0);
+    QVERIFY(waitFinished(client.process, 20000));
+    QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.process.exitCode(), 0);
     QCOMPARE(master.received(),
              QStringList { R"({"data":{"liveId":10001},"event":"classClose"})" });
-    QVERIFY(waitFinished(client, 20000));
-    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(client.exitCode(), 0);
-    const QString log = programLog(client);
-    QVERIFY2(log.contains(QStringLiteral("showClassroom")), qPrintable(log.right(3000)));
-    QVERIFY(log.contains(QStringLiteral("leave class room")));
+
+    // The log files hold the run from its start to its end.
+    const QString log = client.logFiles();
+    QVERIFY2(log.contains("check arguments success!"), qPrintable(log.right(3000)));
+    QVERIFY(log.contains("showClassroom"));
+    QVERIFY(log.contains(
+        QStringLiteral("leave class room for termination signal %1").arg(signalNumber)));
+    QVERIFY(log.contains("stop sync"));
+}
+
+void TstSessionProcess::logReachesItsFilesWhileTheClientRuns()
+{
+    Client client;
+    QVERIFY(client.start(Client::classArguments(0)));
+    QVERIFY2(client.waitForOutput("showClassroom"), qPrintable(client.standardError()));
+    // glog alone keeps lines in memory until the next line after its 5 s; the client
+    // writes them out every few seconds whatever comes next.
+    QVERIFY2(QTest::qWaitFor([&] { return client.logFiles().contains("showClassroom"); }, 10000),
+             qPrintable(client.logFiles().right(2000)));
+    QCOMPARE(client.process.state(), QProcess::Running);
+    client.process.kill(); // a hard stop keeps what is on disk
+    QVERIFY(client.process.waitForFinished(10000));
+    QVERIFY(client.logFiles().contains("showClassroom"));
 }
 
 void TstSessionProcess::silentRoomEndsInNetworkTimeout()
 {
-    // A class server that takes the connection and never answers.
+    // A class server that takes the connection and never answers; the client gives up
+    // after its ten seconds.
     QTcpServer silentServer;
     QVERIFY(silentServer.listen(QHostAddress::LocalHost));
     FakeMaster master;
-    QProcess client;
-    start(client,
-          { "--port", QString::number(master.port()), "--host",
-            QStringLiteral("127.0.0.1:%1").arg(silentServer.serverPort()) },
-          { "TARVIN_TEST_ROOM_INFO_TIMEOUT_MS=1500", "TARVIN_TEST_DISMISS_NOTICE_MS=100" });
-    QVERIFY(master.waitConnected());
-    QVERIFY(waitFinished(client, 20000));
-    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(client.exitCode(), 0);
+    Client client;
+    QVERIFY(client.start(Client::classArguments(master.port())
+                         << "--host"
+                         << QStringLiteral("127.0.0.1:%1").arg(silentServer.serverPort())));
+    QVERIFY(master.waitConnected(kStartMs));
+    QVERIFY2(client.waitForOutput("show error tip: "), qPrintable(client.standardError()));
+    QVERIFY(client.standardError().contains("network timeout for 10s!!!"));
     QVERIFY(silentServer.hasPendingConnections()); // it was asked
-    const QString log = programLog(client);
-    QVERIFY2(log.contains(QStringLiteral("network timeout for 10s!!!")),
-             qPrintable(log.right(3000)));
-    QVERIFY(log.contains(QStringLiteral("show error tip: "))); // translated
-    QVERIFY(master.received().isEmpty());
+
+    // The notice waits for the user; the controlling program ends the run instead.
+    master.send(R"({"event":"quit"})");
+    QVERIFY(waitFinished(client.process, 20000));
+    QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.process.exitCode(), 0);
+    QCOMPARE(master.received(), QStringList { R"({"data":{"liveId":10001},"event":"quit"})" });
+}
+
+void TstSessionProcess::startsToClassWithoutQtWarnings_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::newRow("student") << 0;
+    QTest::newRow("teacher") << 1;
+}
+
+void TstSessionProcess::startsToClassWithoutQtWarnings()
+{
+    QFETCH(int, role);
+    FakeMaster master;
+    Client client;
+    QVERIFY(client.start(Client::classArguments(master.port(), role)));
+    QVERIFY2(client.waitForOutput("showClassroom"), qPrintable(client.standardError()));
+    QVERIFY(client.waitForOutput("event FenzServiceActive"));
+    QTest::qWait(500);
+    QCOMPARE(::kill(pid_t(client.process.processId()), SIGTERM), 0);
+    QVERIFY(waitFinished(client.process, 20000));
+    QCOMPARE(client.process.exitCode(), 0);
+
+    QStringList warnings;
+    const QStringList lines = client.standardError().split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (!line.startsWith("qt-warning|") && !line.startsWith("qt-critical|")
+            && !line.startsWith("qt-fatal|"))
+            continue;
+        // The offscreen platform says so where it has no window system to ask.
+        if (isOffscreen() && line.startsWith("qt-warning|This plugin does not support "))
+            continue;
+        warnings << line;
+    }
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void TstSessionProcess::tooOldOpenGlRestartsInTheSameProcess()
+{
+    if (!isOffscreen())
+        QSKIP("needs a platform without OpenGL, so that the probe finds it too old");
+    FakeMaster master;
+    Client client;
+    QVERIFY(client.start(Client::classArguments(master.port(), 0, QStringLiteral("desktop"))));
+    const qint64 pid = client.process.processId();
+    QVERIFY2(client.waitForOutput("showClassroom"), qPrintable(client.standardError()));
+    const QString output = client.standardError();
+    QVERIFY(output.contains("OpenGL version is too old"));
+    QVERIFY(output.contains("restartWithD3d"));
+    QVERIFY(output.contains("render config: d3d"));
+    // One process all along, and one connection to the controlling program from it.
+    QCOMPARE(client.process.processId(), pid);
+    QCOMPARE(client.process.state(), QProcess::Running);
+    QVERIFY(!output.contains("COULD NOT CREATE LOGFILE"));
+
+    QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+    QVERIFY(waitFinished(client.process, 20000));
+    QCOMPARE(client.process.exitCode(), 0);
+    const QString log = client.logFiles();
+    QVERIFY2(log.contains("restartWithD3d"), qPrintable(log.right(3000)));
+    QVERIFY(log.contains("render config: d3d"));
+    QVERIFY(log.contains("leave class room for termination signal"));
 }
 
 QTEST_MAIN(TstSessionProcess)

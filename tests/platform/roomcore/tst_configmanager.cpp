@@ -4,6 +4,7 @@
 #include "roomcore/roominfoparser.h"
 #include "roomcore/usermanager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -177,6 +178,27 @@ private slots:
             << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"students\":[3]}");
         QTest::newRow("bad playback part") << QByteArray(
             "{\"teacher\":{\"userId\":\"t\"},\"playback\":{\"parts\":{\"x\":\"u\"}}}");
+        QTest::newRow("sync not an address")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"sync\":\"http://b:80\"}");
+        QTest::newRow("sync with credentials")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"sync\":\"mqtt://u:p@b:1883\"}");
+        QTest::newRow("sync not text")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"sync\":1883}");
+    }
+
+    void roomNamesItsBroker()
+    {
+        ClassroomModel model;
+        RoomInfoParser::Result result;
+        QString error;
+        QVERIFY2(
+            RoomInfoParser::parse("{\"teacher\":{\"userId\":\"t\"},\"sync\":\"mqtt://b:1999\"}",
+                                  kNow, &model, &result, &error),
+            qPrintable(error));
+        QCOMPARE(model.syncAddress, QStringLiteral("mqtt://b:1999"));
+        QVERIFY(RoomInfoParser::parse("{\"teacher\":{\"userId\":\"t\"}}", kNow, &model, &result,
+                                      &error));
+        QCOMPARE(model.syncAddress, QString()); // no broker: the loopback
     }
 
     void parserRefusesBadRooms()
@@ -222,6 +244,32 @@ private slots:
         QCOMPARE(ConfigManager::getTestConfig(QStringLiteral("cloudUrl"), dir.path()), QString());
         QCOMPARE(ConfigManager::getTestConfig(QStringLiteral("opengl"), QString()), QString());
         QCOMPARE(ConfigManager::getTestConfig(QString(), dir.path()), QString());
+    }
+
+    void testConfigNeverComesFromTheWorkingFolder_data()
+    {
+        QTest::addColumn<QString>("configDir");
+        QTest::newRow("no folder") << QString();
+        QTest::newRow("dot") << QStringLiteral(".");
+        QTest::newRow("relative name") << QStringLiteral("sub");
+        QTest::newRow("relative path") << QStringLiteral("./sub/../sub");
+    }
+
+    void testConfigNeverComesFromTheWorkingFolder()
+    {
+        QFETCH(QString, configDir);
+        QTemporaryDir work;
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("sub")));
+        for (const QString &folder : { work.path(), work.filePath(QStringLiteral("sub")) }) {
+            QFile file(QDir(folder).filePath(QStringLiteral("testconfig.ini")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("opengl=from-working-folder\n");
+        }
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        const QString value = ConfigManager::getTestConfig(QStringLiteral("opengl"), configDir);
+        QDir::setCurrent(before);
+        QCOMPARE(value, QString());
     }
 };
 

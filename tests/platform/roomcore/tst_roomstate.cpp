@@ -27,6 +27,8 @@
 #include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/usermanager.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -154,6 +156,40 @@ private slots:
                                            QStringLiteral("over"));
         QCOMPARE(over.size(), 1);
         QVERIFY(RoomStatusManager::instance()->isClassOver());
+    }
+
+    // The class start time another member announces is taken only as a time in range.
+    void announcedStartTimeIsRangeChecked_data()
+    {
+        QTest::addColumn<QJsonValue>("time");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a time") << QJsonValue(1700000000000.0) << true;
+        QTest::newRow("zero") << QJsonValue(0) << true;
+        QTest::newRow("1e300") << QJsonValue(1e300) << false;
+        QTest::newRow("-1e300") << QJsonValue(-1e300) << false;
+        QTest::newRow("before the epoch") << QJsonValue(-1) << false;
+        QTest::newRow("a fraction") << QJsonValue(1.5) << false;
+        QTest::newRow("text") << QJsonValue(QStringLiteral("1700000000000")) << false;
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << false;
+    }
+
+    void announcedStartTimeIsRangeChecked()
+    {
+        QFETCH(QJsonValue, time);
+        QFETCH(bool, taken);
+        constexpr qint64 kEarlier = 42;
+        DataCenter::instance()->getClassroomModel()->classStartTime = kEarlier;
+        QSignalSpy started(RoomStatusManager::instance(), &RoomStatusManager::onInitStartTime);
+        QJsonObject body;
+        if (!time.isUndefined())
+            body.insert(QStringLiteral("time"), time);
+        RoomcoreTesting::receiveFromMember(QStringLiteral("t1"), QStringLiteral("roomstatus"),
+                                           QStringLiteral("startTime"), body);
+        const qint64 expected = taken ? qint64(time.toDouble()) : kEarlier;
+        QCOMPARE(DataCenter::instance()->getClassroomModel()->classStartTime, expected);
+        QCOMPARE(started.size(), taken ? 1 : 0);
+        if (taken)
+            QCOMPARE(started.first().first().toLongLong(), expected);
     }
 
     void teacherHearsTimeOverAtTheScheduledEnd()

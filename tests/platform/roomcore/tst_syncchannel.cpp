@@ -1,6 +1,10 @@
 #include "roomcore/roomcoretesting.h"
+#include "roomcore/roomstatusmanager.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/syncchannel.h"
+#include "roomcore/syncmanager.h"
+#include "roomcore/syncrepeatfilter.h"
+#include "roomcore/uploadlogmanager.h"
 #include "roomcore/usermanager.h"
 
 #include <QElapsedTimer>
@@ -26,6 +30,52 @@ public:
     }
     QList<QByteArray> held;
 };
+
+// Plays a broker: frames arrive with what it vouches for.
+class NetTransport : public ISyncTransport
+{
+public:
+    void send(const QByteArray &frame) override { sent.append(frame); }
+    void send(const QByteArray &frame, const Route &route) override
+    {
+        sent.append(frame);
+        routes.append(route);
+    }
+    bool isNetworked() const override { return true; }
+    void arrive(const QByteArray &frame, const QString &sender, bool teacherWay = false,
+                const QString &stateKey = QString())
+    {
+        deliver(Incoming { frame, Origin { sender, topicOf(frame), stateKey, teacherWay } });
+    }
+    void arriveStored(const QVector<Incoming> &incoming) { deliverStored(incoming); }
+    void link(LinkEvent event, int code = 0) { reportLink(event, code); }
+    void arriveAs(const QByteArray &frame, const Origin &origin)
+    {
+        deliver(Incoming { frame, origin });
+    }
+    static QString topicOf(const QByteArray &frame)
+    {
+        SyncMessage message;
+        return SyncMessage::fromBytes(frame, &message, nullptr) ? message.topic : QString();
+    }
+    QList<QByteArray> sent;
+    QList<Route> routes;
+};
+
+QByteArray frame(const QString &topic, const QString &type, const QString &sender,
+                 const QJsonObject &body = {}, qint64 timeMs = 1, const QString &session = {},
+                 qint64 seq = 0)
+{
+    SyncMessage message;
+    message.topic = topic;
+    message.type = type;
+    message.senderId = sender;
+    message.timeMs = timeMs;
+    message.body = body;
+    message.session = session;
+    message.seq = seq;
+    return message.toBytes();
+}
 
 int s_floodLines = 0;
 
@@ -100,6 +150,18 @@ private slots:
             << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"sender\":5}");
         QTest::newRow("time not number")
             << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":\"x\"}");
+        QTest::newRow("session not string")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"session\":1,\"seq\":1}");
+        QTest::newRow("empty session")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"session\":\"\",\"seq\":1}");
+        QTest::newRow("session without seq")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"session\":\"r\"}");
+        QTest::newRow("seq zero") << QByteArray(
+            "{\"topic\":\"t\",\"type\":\"a\",\"session\":\"r\",\"seq\":0}");
+        QTest::newRow("seq fraction")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"session\":\"r\",\"seq\":1.5}");
+        QTest::newRow("seq without session")
+            << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"seq\":3}");
         QTest::newRow("time 1e300")
             << QByteArray("{\"topic\":\"t\",\"type\":\"a\",\"time\":1e300}");
         QTest::newRow("time -1e300")
@@ -207,6 +269,8 @@ private slots:
         out.senderId = QStringLiteral("u1");
         out.timeMs = 1700000000123;
         out.body = { { "userId", "u2" } };
+        out.session = QStringLiteral("run-1");
+        out.seq = 42;
         SyncMessage in;
         QString error;
         QVERIFY2(SyncMessage::fromBytes(out.toBytes(), &in, &error), qPrintable(error));
@@ -215,6 +279,262 @@ private slots:
         QCOMPARE(in.senderId, out.senderId);
         QCOMPARE(in.timeMs, out.timeMs);
         QCOMPARE(in.body, out.body);
+        QCOMPARE(in.session, out.session);
+        QCOMPARE(in.seq, out.seq);
+    }
+
+    void everyMessageSentIsNamedAnew()
+    {
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        SyncChannel::instance()->publish(QStringLiteral("t"), QStringLiteral("a"));
+        SyncChannel::instance()->publishState(QStringLiteral("t"), QStringLiteral("k"),
+                                              QStringLiteral("b"));
+        QCOMPARE(net->sent.size(), 2);
+        SyncMessage first;
+        SyncMessage second;
+        QVERIFY(SyncMessage::fromBytes(net->sent.at(0), &first, nullptr));
+        QVERIFY(SyncMessage::fromBytes(net->sent.at(1), &second, nullptr));
+        QCOMPARE(first.session, SyncChannel::instance()->session());
+        QCOMPARE(second.session, first.session);
+        QCOMPARE(second.seq, first.seq + 1);
+        QCOMPARE(net->routes.at(0).stateKey, QString());
+        QCOMPARE(net->routes.at(1).stateKey, QStringLiteral("k"));
+    }
+
+    void senderIsWhoTheTransportVouchesFor()
+    {
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        QStringList senders;
+        QObject context;
+        SyncChannel::instance()->subscribe(QStringLiteral("chat"), &context,
+                                           [&](const SyncMessage &m) { senders << m.senderId; });
+        net->arrive(frame("chat", "text", "teacher"), QStringLiteral("s1"));
+        net->arrive(frame("chat", "text", ""), QStringLiteral("s2"));
+        QCOMPARE(senders, (QStringList { "s1", "s2" }));
+    }
+
+    void teacherOnlyMessagesNeedTheTeachersWay_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<bool>("teacherWay");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("teacher's request the teacher's way") << "uploadlog"
+                                                             << "request"
+                                                             << "t1" << true << true;
+        QTest::newRow("teacher's request the members' way") << "uploadlog"
+                                                            << "request"
+                                                            << "t1" << false << false;
+        QTest::newRow("student's request the members' way") << "uploadlog"
+                                                            << "request"
+                                                            << "s1" << false << false;
+        QTest::newRow("student the teacher's way") << "uploadlog"
+                                                   << "request"
+                                                   << "s1" << true << false;
+        QTest::newRow("student's answer") << "uploadlog"
+                                          << "result"
+                                          << "s1" << false << true;
+        QTest::newRow("class over from a student") << "roomstatus"
+                                                   << "over"
+                                                   << "s1" << false << false;
+        QTest::newRow("stage from a student") << "stage"
+                                              << "up"
+                                              << "s1" << false << false;
+        QTest::newRow("stage from the teacher") << "stage"
+                                                << "up"
+                                                << "t1" << true << true;
+    }
+
+    void teacherOnlyMessagesNeedTheTeachersWay()
+    {
+        QFETCH(QString, topic);
+        QFETCH(QString, type);
+        QFETCH(QString, sender);
+        QFETCH(bool, teacherWay);
+        QFETCH(bool, accepted);
+        UserManager::instance()->setTeacherId(QStringLiteral("t1"));
+        // The managers that mark their teacher-only messages.
+        UploadLogManager::instance();
+        RoomStatusManager::instance();
+        StageManager::instance();
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        int heard = 0;
+        QObject context;
+        SyncChannel::instance()->subscribe(topic, &context, [&](const SyncMessage &) { ++heard; });
+        QSignalSpy dropped(SyncChannel::instance(), &SyncChannel::sigBadFrame);
+        net->arrive(frame(topic, type, sender, { { "userId", "s1" } }), sender, teacherWay);
+        QCOMPARE(heard, accepted ? 1 : 0);
+        QCOMPARE(dropped.size(), accepted ? 0 : 1);
+    }
+
+    void whatATeacherOnlyMessageTakesIsTheTeachersWay()
+    {
+        UploadLogManager::instance();
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        UploadLogManager::instance()->requestUploadLog(QStringLiteral("s1"));
+        UploadLogManager::instance()->uplaodLog(QString(), true);
+        QCOMPARE(net->routes.size(), 2);
+        QVERIFY(net->routes.at(0).teacherOnly);
+        QVERIFY(!net->routes.at(1).teacherOnly);
+    }
+
+    void frameUnderAnotherTopicIsDropped()
+    {
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        int heard = 0;
+        QObject context;
+        SyncChannel::instance()->subscribe(QString(), &context,
+                                           [&](const SyncMessage &) { ++heard; });
+        net->arriveAs(frame("roomstatus", "over", "s1"), { "s1", "chat", QString(), false });
+        QCOMPARE(heard, 0);
+    }
+
+    void aRepeatIsAppliedOnce()
+    {
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        QStringList heard;
+        QObject context;
+        SyncChannel::instance()->subscribe(
+            QStringLiteral("chat"), &context,
+            [&](const SyncMessage &m) { heard << m.body.value("n").toString(); });
+        const QString run = QStringLiteral("run-a");
+        net->arrive(frame("chat", "text", "s1", { { "n", "1" } }, 1, run, 1), QStringLiteral("s1"));
+        net->arrive(frame("chat", "text", "s1", { { "n", "1" } }, 1, run, 1), QStringLiteral("s1"));
+        net->arrive(frame("chat", "text", "s1", { { "n", "3" } }, 1, run, 3), QStringLiteral("s1"));
+        // Late, but not seen before.
+        net->arrive(frame("chat", "text", "s1", { { "n", "2" } }, 1, run, 2), QStringLiteral("s1"));
+        net->arrive(frame("chat", "text", "s1", { { "n", "2" } }, 1, run, 2), QStringLiteral("s1"));
+        // The same number from another sender, or another run, is another message.
+        net->arrive(frame("chat", "text", "s2", { { "n", "s2" } }, 1, run, 1),
+                    QStringLiteral("s2"));
+        net->arrive(frame("chat", "text", "s1", { { "n", "b1" } }, 1, "run-b", 1),
+                    QStringLiteral("s1"));
+        // A message without a name always counts.
+        net->arrive(frame("chat", "text", "s1", { { "n", "x" } }), QStringLiteral("s1"));
+        net->arrive(frame("chat", "text", "s1", { { "n", "x" } }), QStringLiteral("s1"));
+        QCOMPARE(heard, (QStringList { "1", "3", "2", "s2", "b1", "x", "x" }));
+    }
+
+    void repeatFilterForgetsOnlyBeyondItsWindow()
+    {
+        SyncRepeatFilter filter;
+        const qint64 top = 3 * SyncRepeatFilter::kWindow;
+        for (qint64 seq = 1; seq <= top; ++seq)
+            QVERIFY(filter.isNew("s1", "r", seq));
+        QVERIFY(!filter.isNew("s1", "r", top));
+        QVERIFY(!filter.isNew("s1", "r", top - SyncRepeatFilter::kWindow + 1));
+        QVERIFY(!filter.isNew("s1", "r", 1)); // too old to tell: taken for a repeat
+        QVERIFY(filter.isNew("s1", "r", top + 2));
+        QVERIFY(filter.isNew("s1", "r", top + 1));
+        QVERIFY(!filter.isNew("s1", "r", top + 1));
+    }
+
+    void linkEventsBecomeTheSyncManagersSignals()
+    {
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        SyncManager *sync = SyncManager::instance();
+        QSignalSpy joined(sync, &SyncManager::joinedFenzChannel);
+        QSignalSpy inactive(sync, &SyncManager::fenzChannelInactive);
+        QSignalSpy active(sync, &SyncManager::fenzChannelActive);
+        QSignalSpy serverError(sync, &SyncManager::fenzServerError);
+        QSignalSpy channelError(sync, &SyncManager::fenzChannelError);
+
+        net->link(ISyncTransport::LinkEvent::Joined);
+        QCOMPARE(joined.size(), 1);
+        QVERIFY(sync->isJoined());
+        net->link(ISyncTransport::LinkEvent::Lost, 7);
+        QCOMPARE(inactive.size(), 1);
+        QCOMPARE(inactive.first().at(0).toInt(), 7);
+        net->link(ISyncTransport::LinkEvent::Rejoined);
+        QCOMPARE(active.size(), 1);
+        QCOMPARE(joined.size(), 1); // joined once; back again is "active"
+        net->link(ISyncTransport::LinkEvent::Refused, 134);
+        QCOMPARE(serverError.size(), 1);
+        QCOMPARE(serverError.first().at(0).toInt(), -1004); // authentication failed
+        net->link(ISyncTransport::LinkEvent::TakenOver, 142);
+        QCOMPARE(channelError.size(), 1);
+        QCOMPARE(channelError.first().at(0).toInt(), -617); // logged in elsewhere
+    }
+
+    void storedStateForALateSubscriberStillNeedsTheTeachersWay()
+    {
+        UserManager::instance()->setTeacherId(QStringLiteral("t1"));
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        // Stored before the manager that marks "over" as the teacher's exists.
+        net->arrive(frame("lateover", "over", "s1", {}, 10, "r", 1), QStringLiteral("s1"), false,
+                    QStringLiteral("over"));
+        net->arrive(frame("lateover", "over", "t1", {}, 20, "q", 1), QStringLiteral("t1"), true,
+                    QStringLiteral("over"));
+        QStringList heard;
+        QObject context;
+        SyncChannel::instance()->subscribe(QStringLiteral("lateover"), &context,
+                                           [&](const SyncMessage &m) { heard << m.senderId; });
+        SyncChannel::instance()->setTeacherOnly(QStringLiteral("lateover"), QStringLiteral("over"));
+        QTRY_COMPARE(heard, QStringList { "t1" });
+    }
+
+    void storedStateIsAppliedOldestFirst()
+    {
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        UserManager::instance()->setTeacherId(QStringLiteral("t1"));
+        StageManager *stage = StageManager::instance();
+        using Incoming = ISyncTransport::Incoming;
+        auto stored = [](const QByteArray &bytes, const QString &key) {
+            return Incoming { bytes,
+                              { QStringLiteral("t1"), QStringLiteral("roomstatus"), key, true } };
+        };
+        // The broker hands stored state over in an order of its own.
+        net->arriveStored({
+            stored(frame("roomstatus", "share", "t1", { { "on", false } }, 300, "r", 3), "share"),
+            stored(frame("roomstatus", "chess", "t1", { { "on", true } }, 200, "r", 2), "chess"),
+            stored(frame("roomstatus", "share", "t1", { { "on", true } }, 100, "q", 9), "share"),
+        });
+        QVERIFY(!RoomStatusManager::instance()->isScreenShareMode());
+        QVERIFY(RoomStatusManager::instance()->isChessMode());
+        Q_UNUSED(stage)
+    }
+
+    void aLateSubscriberFindsTheStoredState()
+    {
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        net->arrive(frame("late", "a", "t1", { { "n", 1 } }, 10, "r", 1), QStringLiteral("t1"),
+                    false, QStringLiteral("k1"));
+        net->arrive(frame("late", "a", "t1", { { "n", 2 } }, 5, "r", 2), QStringLiteral("t1"),
+                    false, QStringLiteral("k2"));
+        net->arrive(frame("late", "b", "t1", { { "n", 3 } }, 20, "r", 3), QStringLiteral("t1"),
+                    false, QStringLiteral("k3"));
+        // k3 is taken back; an event is not state.
+        net->arriveAs(QByteArray(), { "t1", "late", "k3", false });
+        net->arrive(frame("late", "c", "t1", {}, 30, "r", 4), QStringLiteral("t1"));
+
+        QList<int> heard;
+        QObject context;
+        SyncChannel::instance()->subscribe(
+            QStringLiteral("late"), &context,
+            [&](const SyncMessage &m) { heard << m.body.value("n").toInt(); });
+        QVERIFY(heard.isEmpty()); // from the event loop
+        QTRY_COMPARE(heard, (QList<int> { 2, 1 }));
     }
 
     void stageUpComesBackAsStageUpOnTheSender()

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,8 @@ const char kOwnModule[] = "QVRtcPlantedRegistryTest";
 // Far above the few hundred milliseconds a refused or locked mapping may cost: only a
 // load that never returns runs into it.
 constexpr unsigned kHangGuardSeconds = 10;
+// What a user may wait for one plug-in to load, whatever is planted.
+constexpr std::chrono::milliseconds kLoadLimit { 1000 };
 constexpr uid_t kNobody = 65534;
 constexpr uint8_t kFillerByte = 0xA5;
 constexpr off_t kRecordSize = sizeof(QvOMX::SharedRegistryRecord);
@@ -174,9 +177,14 @@ pid_t holdLock(const std::string &name, int reportWriteEnd, int *releaseWriteEnd
 // What the loader child checks once the name is taken: "" when all is well.
 std::string loadAndUse(const PlantedCase &row)
 {
+    const auto loadStart = std::chrono::steady_clock::now();
     auto library = std::make_unique<PluginLibrary>(kDenoisePath);
+    const auto loadTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - loadStart);
     if (!library->isLoaded())
         return "load failed: " + library->errorString();
+    if (loadTime >= kLoadLimit)
+        return "the load took " + std::to_string(loadTime.count()) + " ms";
     const PluginFunctions direct = library->functions(ExportLookup::Direct);
     if (!direct.isComplete())
         return "the component functions are not found by symbol";

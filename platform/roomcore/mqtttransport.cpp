@@ -1,0 +1,395 @@
+#include "mqtttransport.h"
+
+#include "syncmessage.h"
+
+#include <QDebug>
+#include <QMetaObject>
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include <chrono>
+
+namespace {
+
+// How long the broker keeps a member's subscriptions and undelivered messages after its
+// link broke.
+const int kSessionExpirySec = 3600;
+const int kRetryMs = 1000;
+
+std::once_flag g_libraryReady;
+
+bool isFinalRefusal(int reason)
+{
+    switch (reason) {
+    case MQTT_RC_CLIENTID_NOT_VALID:
+    case MQTT_RC_BAD_USERNAME_OR_PASSWORD:
+    case MQTT_RC_NOT_AUTHORIZED:
+    case MQTT_RC_BANNED:
+    case MQTT_RC_BAD_AUTHENTICATION_METHOD:
+    case MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+struct MqttCallbacks
+{
+    static void onConnect(mosquitto *mosq, void *object, int rc, int, const mosquitto_property *)
+    {
+        auto *self = static_cast<MqttTransport *>(object);
+        if (rc != 0) {
+            if (isFinalRefusal(rc)) {
+                self->m_final = true;
+                mosquitto_disconnect(mosq);
+                QMetaObject::invokeMethod(
+                    self, [self, rc]() { self->onRefused(rc); }, Qt::QueuedConnection);
+            }
+            return;
+        }
+        const int generation = ++self->m_generation;
+        const QList<QByteArray> topics = self->m_topics.subscriptions();
+        QVector<char *> filters;
+        for (const QByteArray &topic : topics)
+            filters.append(const_cast<char *>(topic.constData()));
+        int mid = 0;
+        // The acknowledgement is read on this same thread, after this returns.
+        if (mosquitto_subscribe_multiple(mosq, &mid, filters.size(), filters.data(), 1, 0, nullptr)
+            == MOSQ_ERR_SUCCESS)
+            self->m_subscribeMid = mid;
+        QMetaObject::invokeMethod(
+            self, [self, generation]() { self->onConnected(generation); }, Qt::QueuedConnection);
+    }
+
+    static void onDisconnect(mosquitto *, void *object, int rc, const mosquitto_property *)
+    {
+        auto *self = static_cast<MqttTransport *>(object);
+        if (rc == MQTT_RC_SESSION_TAKEN_OVER)
+            self->m_final = true;
+        QMetaObject::invokeMethod(
+            self, [self, rc]() { self->onDisconnected(rc); }, Qt::QueuedConnection);
+    }
+
+    static void onSubscribe(mosquitto *mosq, void *object, int mid, int, const int *,
+                            const mosquitto_property *)
+    {
+        auto *self = static_cast<MqttTransport *>(object);
+        if (mid != self->m_subscribeMid)
+            return;
+        // Everything the broker had for us is queued before this comes back.
+        const QByteArray topic = self->m_topics.marker();
+        const QByteArray payload = QByteArray::number(int(self->m_generation));
+        mosquitto_publish_v5(mosq, nullptr, topic.constData(), payload.size(), payload.constData(),
+                             1, false, nullptr);
+    }
+
+    static void onPublish(mosquitto *, void *object, int mid, int rc, const mosquitto_property *)
+    {
+        auto *self = static_cast<MqttTransport *>(object);
+        QMetaObject::invokeMethod(
+            self, [self, mid, rc]() { self->onAcked(mid, rc); }, Qt::QueuedConnection);
+    }
+
+    static void onMessage(mosquitto *, void *object, const mosquitto_message *message,
+                          const mosquitto_property *)
+    {
+        auto *self = static_cast<MqttTransport *>(object);
+        if (!message->topic)
+            return;
+        const MqttTopics::Parsed parsed = self->m_topics.parse(QByteArray(message->topic));
+        const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
+        if (parsed.kind == MqttTopics::Kind::Marker) {
+            QMetaObject::invokeMethod(
+                self, [self, payload]() { self->onMarker(payload); }, Qt::QueuedConnection);
+            return;
+        }
+        // An empty frame is a state taken back; anything else empty means nothing.
+        if (parsed.kind == MqttTopics::Kind::Foreign
+            || (payload.isEmpty() && parsed.stateKey.isEmpty()))
+            return;
+        ISyncTransport::Incoming incoming;
+        incoming.frame = payload;
+        incoming.origin.senderId = parsed.senderId;
+        incoming.origin.topic = parsed.topic;
+        incoming.origin.teacherOnly = parsed.kind == MqttTopics::Kind::Teacher;
+        incoming.origin.stateKey = parsed.stateKey;
+        QMetaObject::invokeMethod(
+            self, [self, incoming]() { self->onFrame(incoming); }, Qt::QueuedConnection);
+    }
+};
+
+MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_topics(settings.liveId, settings.userId)
+{
+    std::call_once(g_libraryReady, []() { mosquitto_lib_init(); });
+    const QByteArray clientId
+        = QStringLiteral("tarvin-%1-%2").arg(settings.liveId, settings.userId).toUtf8();
+    m_mosq = mosquitto_new(clientId.constData(), false, this);
+    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_threaded_set(m_mosq, true);
+    mosquitto_reconnect_delay_set(m_mosq, 1, 4, true);
+    mosquitto_username_pw_set(m_mosq, settings.userId.toUtf8().constData(),
+                              settings.password.toUtf8().constData());
+    if (settings.address.isTls()) {
+        const QByteArray caFile = settings.address.caFile.toUtf8();
+        mosquitto_tls_set(m_mosq, caFile.isEmpty() ? nullptr : caFile.constData(),
+                          caFile.isEmpty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr, nullptr);
+    }
+    mosquitto_connect_v5_callback_set(m_mosq, &MqttCallbacks::onConnect);
+    mosquitto_disconnect_v5_callback_set(m_mosq, &MqttCallbacks::onDisconnect);
+    mosquitto_subscribe_v5_callback_set(m_mosq, &MqttCallbacks::onSubscribe);
+    mosquitto_publish_v5_callback_set(m_mosq, &MqttCallbacks::onPublish);
+    mosquitto_message_v5_callback_set(m_mosq, &MqttCallbacks::onMessage);
+
+    m_joinTimer.setSingleShot(true);
+    m_joinTimer.setInterval(settings.joinTimeoutMs);
+    connect(&m_joinTimer, &QTimer::timeout, this, [this]() {
+        qWarning().noquote() << "sync: no join marker from the broker within"
+                             << m_settings.joinTimeoutMs << "ms; going on without it";
+        finishJoin();
+    });
+}
+
+MqttTransport::~MqttTransport()
+{
+    close();
+    mosquitto_destroy(m_mosq);
+}
+
+bool MqttTransport::isUsable(const Settings &settings, QString *error)
+{
+    auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!MqttTopics::isUsableName(settings.liveId))
+        return fail(QStringLiteral("the live id cannot name a topic"));
+    if (!MqttTopics::isUsableName(settings.userId))
+        return fail(QStringLiteral("the user id cannot name a topic"));
+    return true;
+}
+
+void MqttTransport::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    m_closing = false;
+    qInfo().noquote() << "sync: joining" << m_settings.address.toString() << "as"
+                      << m_settings.userId;
+    m_thread = std::thread([this]() { run(); });
+}
+
+void MqttTransport::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_closing = true;
+    }
+    m_wait.notify_all();
+    // The broker sends the last will: the member's "left" record.
+    mosquitto_disconnect_v5(m_mosq, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
+    if (m_thread.joinable())
+        m_thread.join();
+    m_connected = false;
+    m_joining = false;
+    m_joinTimer.stop();
+}
+
+void MqttTransport::waitBeforeRetry(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    m_wait.wait_for(lock, std::chrono::milliseconds(ms), [this]() { return bool(m_closing); });
+}
+
+void MqttTransport::run()
+{
+    mosquitto_property *properties = nullptr;
+    mosquitto_property_add_int32(&properties, MQTT_PROP_SESSION_EXPIRY_INTERVAL, kSessionExpirySec);
+    const QByteArray host = m_settings.address.host.toUtf8();
+    int lastError = MOSQ_ERR_SUCCESS;
+    while (!m_closing && !m_final) {
+        const int rc = mosquitto_connect_bind_v5(m_mosq, host.constData(), m_settings.address.port,
+                                                 m_settings.keepAliveSec, nullptr, properties);
+        if (rc == MOSQ_ERR_SUCCESS) {
+            lastError = rc;
+            // Reconnects by itself; returns once disconnected on purpose.
+            mosquitto_loop_forever(m_mosq, 1000, 1);
+        } else if (rc != lastError) {
+            lastError = rc;
+            qWarning().noquote() << "sync: cannot reach" << m_settings.address.toString() << "-"
+                                 << mosquitto_strerror(rc);
+        }
+        if (m_closing || m_final)
+            break;
+        waitBeforeRetry(kRetryMs);
+    }
+    mosquitto_property_free_all(&properties);
+}
+
+void MqttTransport::onConnected(int generation)
+{
+    if (!m_open)
+        return;
+    m_connected = true;
+    m_joining = true;
+    m_joinGeneration = generation;
+    m_joinTimer.start();
+}
+
+void MqttTransport::onMarker(const QByteArray &payload)
+{
+    if (m_joining && payload == QByteArray::number(m_joinGeneration))
+        finishJoin();
+}
+
+void MqttTransport::finishJoin()
+{
+    if (!m_joining)
+        return;
+    m_joining = false;
+    m_joinTimer.stop();
+    const QVector<Incoming> pending = m_pending;
+    m_pending.clear();
+    deliverStored(pending);
+
+    // What the broker had not acknowledged goes again (the receivers drop repeats), then
+    // what waited.
+    const QMap<quint64, Outgoing> unacked = m_unacked;
+    m_unacked.clear();
+    m_unackedByMid.clear();
+    for (const Outgoing &outgoing : unacked)
+        publishNow(outgoing);
+    const QVector<Outgoing> outbox = m_outbox;
+    m_outbox.clear();
+    for (const Outgoing &outgoing : outbox)
+        publishNow(outgoing);
+
+    const bool again = m_everJoined;
+    m_everJoined = true;
+    if (again) {
+        qInfo().noquote() << "sync: joined again";
+        reportLink(LinkEvent::Rejoined);
+    } else {
+        qInfo().noquote() << "sync: joined";
+        reportLink(LinkEvent::Joined);
+    }
+}
+
+void MqttTransport::onDisconnected(int rc)
+{
+    const bool wasConnected = m_connected;
+    m_connected = false;
+    m_joining = false;
+    m_joinTimer.stop();
+    if (!m_open)
+        return;
+    if (rc == MQTT_RC_SESSION_TAKEN_OVER) {
+        qWarning().noquote() << "sync: another program signed in as" << m_settings.userId;
+        reportLink(LinkEvent::TakenOver, rc);
+        return;
+    }
+    if (wasConnected) {
+        qWarning().noquote() << QStringLiteral("sync: link lost (%1), reconnecting").arg(rc);
+        reportLink(LinkEvent::Lost, rc);
+    }
+}
+
+void MqttTransport::onRefused(int rc)
+{
+    qWarning().noquote()
+        << QStringLiteral("sync: the broker refused %1 (reason %2)").arg(m_settings.userId).arg(rc);
+    reportLink(LinkEvent::Refused, rc);
+}
+
+void MqttTransport::onFrame(const Incoming &incoming)
+{
+    if (m_joining)
+        m_pending.append(incoming);
+    else
+        deliver(incoming);
+}
+
+void MqttTransport::onAcked(int mid, int rc)
+{
+    const auto it = m_unackedByMid.find(mid);
+    if (it == m_unackedByMid.end())
+        return;
+    if (rc >= MQTT_RC_UNSPECIFIED) {
+        const Outgoing refused = m_unacked.value(*it);
+        qWarning().noquote() << QStringLiteral("sync: the broker refused a frame on %1 (reason %2)")
+                                    .arg(QString::fromUtf8(refused.topic))
+                                    .arg(rc);
+    }
+    m_unacked.remove(*it);
+    m_unackedByMid.erase(it);
+}
+
+void MqttTransport::send(const QByteArray &frame)
+{
+    SyncMessage message;
+    QString error;
+    if (!SyncMessage::fromBytes(frame, &message, &error)) {
+        qWarning().noquote() << "sync: not sending a bad frame:" << error;
+        return;
+    }
+    send(frame, Route { message.topic, QString(), false });
+}
+
+void MqttTransport::send(const QByteArray &frame, const Route &route)
+{
+    if (!MqttTopics::isUsableName(route.topic)
+        || (!route.stateKey.isEmpty() && !MqttTopics::isUsableKey(route.stateKey))) {
+        qWarning().noquote() << "sync: cannot send on topic" << route.topic << "key"
+                             << route.stateKey;
+        return;
+    }
+    post({ m_topics.forRoute(route), frame, !route.stateKey.isEmpty() });
+}
+
+void MqttTransport::clearState(const Route &route)
+{
+    if (!MqttTopics::isUsableName(route.topic) || !MqttTopics::isUsableKey(route.stateKey))
+        return;
+    post({ m_topics.forRoute(route), QByteArray(), true });
+}
+
+void MqttTransport::setLastWill(const QByteArray &frame, const Route &route)
+{
+    const QByteArray topic = m_topics.forRoute(route);
+    mosquitto_will_set_v5(m_mosq, topic.constData(), frame.size(), frame.constData(), 1,
+                          !route.stateKey.isEmpty(), nullptr);
+}
+
+void MqttTransport::post(const Outgoing &outgoing)
+{
+    if (!m_open || !m_connected || m_joining)
+        m_outbox.append(outgoing);
+    else
+        publishNow(outgoing);
+}
+
+void MqttTransport::publishNow(const Outgoing &outgoing)
+{
+    int mid = 0;
+    const int rc
+        = mosquitto_publish_v5(m_mosq, &mid, outgoing.topic.constData(), outgoing.payload.size(),
+                               outgoing.payload.constData(), 1, outgoing.retain, nullptr);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        // The link broke meanwhile: it goes once joined again.
+        m_outbox.append(outgoing);
+        return;
+    }
+    const quint64 order = m_nextOutgoing++;
+    m_unacked.insert(order, outgoing);
+    m_unackedByMid.insert(mid, order);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "roomcore/isynctransport.h"
+#include "roomcore/mqtttopics.h"
+#include "roomcore/roomcore_global.h"
+#include "roomcore/syncaddress.h"
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QTimer>
+#include <QVector>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+struct mosquitto;
+
+// The sync channel over an MQTT broker (MQTT 5, libmosquitto).  The member signs in with
+// its user id and a credential; the broker's access list lets it write only below its own
+// id, so the id in a frame's topic is who sent it.  Every frame goes with QoS 1; a frame
+// with a state key is also retained, so a member who joins later finds it.
+//
+// libmosquitto runs on a thread of this transport (connecting, reading, pinging and
+// reconnecting by itself); everything it receives is handed to the main thread, where
+// the transport lives.  Joining (and every rejoining) subscribes, then sends a marker to
+// itself: what arrives before the marker comes back (stored state, what was missed) is
+// handed over as one batch.  Frames sent while the link is down wait, and frames the
+// broker had not acknowledged when the link broke are sent again; the channel drops the
+// repeats.  Leaving lets the broker send the last will, the member's "left" record.
+class ROOMCORE_EXPORT MqttTransport : public QObject, public ISyncTransport
+{
+    Q_OBJECT
+public:
+    struct Settings
+    {
+        SyncAddress address;
+        QString liveId;
+        QString userId;
+        QString password; // a secret: never written to the log
+        int keepAliveSec = 10;
+        int joinTimeoutMs = 5000; // the marker is waited for this long
+    };
+
+    explicit MqttTransport(const Settings &settings, QObject *parent = nullptr);
+    ~MqttTransport() override;
+
+    // Whether the live id and user id can name the member's topics.
+    static bool isUsable(const Settings &settings, QString *error);
+
+    void send(const QByteArray &frame) override;
+    void send(const QByteArray &frame, const Route &route) override;
+    void clearState(const Route &route) override;
+    void setLastWill(const QByteArray &frame, const Route &route) override;
+    void open() override;
+    void close() override;
+    bool isNetworked() const override { return true; }
+
+private:
+    struct Outgoing
+    {
+        QByteArray topic;
+        QByteArray payload;
+        bool retain = false;
+    };
+
+    friend struct MqttCallbacks; // libmosquitto's callbacks, on its thread
+
+    void run(); // the libmosquitto thread
+    void waitBeforeRetry(int ms);
+
+    // On the main thread.
+    void onConnected(int generation);
+    void onDisconnected(int rc);
+    void onRefused(int rc);
+    void onFrame(const Incoming &incoming);
+    void onMarker(const QByteArray &payload);
+    void onAcked(int mid, int rc);
+    void finishJoin();
+    void post(const Outgoing &outgoing);
+    void publishNow(const Outgoing &outgoing);
+
+    Settings m_settings;
+    MqttTopics m_topics;
+    mosquitto *m_mosq = nullptr;
+    std::thread m_thread;
+    std::mutex m_waitMutex;
+    std::condition_variable m_wait;
+    std::atomic<bool> m_closing { false };
+    std::atomic<bool> m_final { false }; // refused or taken over: no more tries
+    std::atomic<int> m_subscribeMid { -1 };
+    std::atomic<int> m_generation { 0 };
+
+    // Main thread only.
+    bool m_open = false;
+    bool m_connected = false;
+    bool m_joining = false;
+    bool m_everJoined = false;
+    int m_joinGeneration = 0;
+    QVector<Incoming> m_pending; // received while joining
+    QVector<Outgoing> m_outbox; // to send once joined
+    QMap<quint64, Outgoing> m_unacked; // sent, not yet acknowledged, in order of sending
+    QHash<int, quint64> m_unackedByMid;
+    quint64 m_nextOutgoing = 1;
+    QTimer m_joinTimer;
+};

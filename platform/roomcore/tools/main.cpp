@@ -1,0 +1,77 @@
+// roomcore-member: joins a class as one member and prints what it hears (see
+// MemberSimulator).
+#include "membersimulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+void quietLog(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    // Standard output is for the JSON lines; Roomcore's log goes to standard error.
+    if (type == QtDebugMsg)
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(quietLog);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("roomcore-member"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Joins a class as one member and prints every message as a JSON line."));
+    parser.addHelpOption();
+    const QCommandLineOption url(QStringLiteral("url"), QStringLiteral("The class's broker."),
+                                 QStringLiteral("mqtt://host:port"));
+    const QCommandLineOption live(QStringLiteral("live-id"), QStringLiteral("The class."),
+                                  QStringLiteral("id"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("This member's user id."),
+                                  QStringLiteral("id"));
+    const QCommandLineOption role(QStringLiteral("role"), QStringLiteral("1 teacher, 0 student."),
+                                  QStringLiteral("role"), QStringLiteral("0"));
+    const QCommandLineOption teacher(QStringLiteral("teacher"),
+                                     QStringLiteral("The class's teacher's user id."),
+                                     QStringLiteral("id"));
+    const QCommandLineOption nickname(QStringLiteral("nickname"), QStringLiteral("Shown name."),
+                                      QStringLiteral("name"));
+    const QCommandLineOption cookies(QStringLiteral("cookies"),
+                                     QStringLiteral("The credential this member signs in with."),
+                                     QStringLiteral("value"));
+    const QCommandLineOption script(QStringLiteral("script"),
+                                    QStringLiteral("Commands to run once joined, one a line."),
+                                    QStringLiteral("file"));
+    parser.addOptions({ url, live, user, role, teacher, nickname, cookies, script });
+    parser.process(app);
+
+    MemberSimulator::Options options;
+    options.address = parser.value(url);
+    options.liveId = parser.value(live);
+    options.userId = parser.value(user);
+    options.nickname = parser.value(nickname);
+    options.cookies = parser.value(cookies);
+    options.scriptFile = parser.value(script);
+    bool numeric = false;
+    options.role = parser.value(role).toInt(&numeric);
+    options.teacherId = parser.value(teacher);
+    if (options.role == 1 && options.teacherId.isEmpty())
+        options.teacherId = options.userId;
+    if (!numeric || options.address.isEmpty() || options.liveId.isEmpty()
+        || options.userId.isEmpty() || options.teacherId.isEmpty()) {
+        std::fprintf(stderr,
+                     "roomcore-member: --url, --live-id, --user and --teacher (or "
+                     "--role 1) are needed\n");
+        return 2;
+    }
+    MemberSimulator member(options);
+    if (!member.start())
+        return 1;
+    return app.exec();
+}

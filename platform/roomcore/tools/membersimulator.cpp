@@ -1,0 +1,305 @@
+#include "membersimulator.h"
+
+#include "roomcore/configmodel.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/membermanager.h"
+#include "roomcore/membermanagerbase.h"
+#include "roomcore/roomstatusmanager.h"
+#include "roomcore/stagemanager.h"
+#include "roomcore/studentmembermanager.h"
+#include "roomcore/syncaddress.h"
+#include "roomcore/syncchannel.h"
+#include "roomcore/syncmanager.h"
+#include "roomcore/uploadlogmanager.h"
+#include "roomcore/usermanager.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRect>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+MemberSimulator::MemberSimulator(const Options &options, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+{ }
+
+void MemberSimulator::print(const QJsonObject &line)
+{
+    const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void MemberSimulator::printEvent(const QString &event, const QJsonObject &fields)
+{
+    QJsonObject line = fields;
+    line.insert(QStringLiteral("event"), event);
+    print(line);
+}
+
+bool MemberSimulator::start()
+{
+    QString error;
+    if (!SyncAddress::parse(m_options.address, nullptr, &error)) {
+        printEvent(QStringLiteral("error"), { { QStringLiteral("reason"), error } });
+        return false;
+    }
+    auto room = DataCenter::instance()->getClassroomModel();
+    room->liveId = m_options.liveId.toLongLong();
+    room->syncAddress = m_options.address;
+    DataCenter::instance()->getConfigModel()->cookies = m_options.cookies;
+    UserManager *users = UserManager::instance();
+    users->setRole(m_options.role);
+    users->setUserId(m_options.userId);
+    users->setTeacherId(m_options.teacherId);
+    users->setNickName(m_options.nickname.isEmpty() ? m_options.userId : m_options.nickname);
+
+    SyncChannel *channel = SyncChannel::instance();
+    channel->subscribe(QString(), this, [this](const SyncMessage &message) {
+        print({ { QStringLiteral("topic"), message.topic },
+                { QStringLiteral("type"), message.type },
+                { QStringLiteral("sender"), message.senderId },
+                { QStringLiteral("body"), message.body } });
+    });
+    connect(channel, &SyncChannel::sigBadFrame, this, [this](const QString &reason) {
+        printEvent(QStringLiteral("dropped"), { { QStringLiteral("reason"), reason } });
+    });
+    SyncManager *sync = SyncManager::instance();
+    connect(sync, &SyncManager::joinedFenzChannel, this, &MemberSimulator::onJoined);
+    connect(sync, &SyncManager::fenzChannelInactive, this, [this](int code) {
+        printEvent(QStringLiteral("reconnecting"), { { QStringLiteral("code"), code } });
+    });
+    connect(sync, &SyncManager::fenzChannelActive, this,
+            [this]() { printEvent(QStringLiteral("joined again")); });
+    connect(sync, &SyncManager::fenzServerError, this, [this](int code) {
+        printEvent(QStringLiteral("refused"), { { QStringLiteral("code"), code } });
+        QCoreApplication::exit(3);
+    });
+    connect(sync, &SyncManager::fenzChannelError, this, [this](int code) {
+        printEvent(QStringLiteral("channel error"), { { QStringLiteral("code"), code } });
+        QCoreApplication::exit(3);
+    });
+    MemberManagerBase *members = MemberManagerBase::current();
+    connect(members, &MemberManagerBase::memberAdd, this, [this](const User &user) {
+        printEvent(QStringLiteral("online"), { { QStringLiteral("userId"), user.userId } });
+    });
+    connect(members, &MemberManagerBase::memberRemove, this, [this](const QString &userId) {
+        printEvent(QStringLiteral("offline"), { { QStringLiteral("userId"), userId } });
+    });
+    connect(UploadLogManager::instance(), &UploadLogManager::onNotifyUploadLog, this,
+            [this]() { printEvent(QStringLiteral("log request")); });
+
+    // The managers whose state the member prints hear the class from the start.
+    StageManager::instance();
+    RoomStatusManager::instance();
+
+    m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(m_stdin, &QSocketNotifier::activated, this, &MemberSimulator::onStdin);
+
+    sync->joinChannel(m_options.liveId);
+    return true;
+}
+
+void MemberSimulator::onJoined()
+{
+    m_joined = true;
+    // What the client starts once the channel is joined.
+    MemberManagerBase::current()->syncMembers();
+    StageManager::instance()->syncInfo();
+    RoomStatusManager::instance()->syncStatus();
+    UploadLogManager::instance()->syncInfo();
+    printEvent(QStringLiteral("joined"), { { QStringLiteral("userId"), m_options.userId } });
+
+    if (!m_options.scriptFile.isEmpty()) {
+        QFile script(m_options.scriptFile);
+        if (!script.open(QIODevice::ReadOnly)) {
+            printEvent(QStringLiteral("error"),
+                       { { QStringLiteral("reason"),
+                           QStringLiteral("script cannot be read: ") + script.errorString() } });
+        } else {
+            for (const QByteArray &line : script.readAll().split('\n'))
+                runLine(line);
+        }
+    }
+    const QList<QByteArray> waiting = m_waiting;
+    m_waiting.clear();
+    for (const QByteArray &line : waiting)
+        runLine(line);
+}
+
+void MemberSimulator::onStdin()
+{
+    char buffer[4096];
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) {
+        // Nothing more will come; the member stays in the class until it is ended.
+        m_stdin->setEnabled(false);
+        return;
+    }
+    m_stdinBuffer.append(buffer, int(got));
+    int end = 0;
+    while ((end = m_stdinBuffer.indexOf('\n')) >= 0) {
+        const QByteArray line = m_stdinBuffer.left(end);
+        m_stdinBuffer.remove(0, end + 1);
+        if (m_joined)
+            runLine(line);
+        else
+            m_waiting.append(line);
+    }
+}
+
+void MemberSimulator::runLine(const QByteArray &line)
+{
+    if (line.trimmed().isEmpty() || m_left)
+        return;
+    const int number = ++m_commandCount;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
+    QString error;
+    if (!document.isObject())
+        error = QStringLiteral("a command is one JSON object a line");
+    else
+        runCommand(document.object(), &error);
+    if (!error.isEmpty()) {
+        printEvent(QStringLiteral("error"),
+                   { { QStringLiteral("n"), number }, { QStringLiteral("reason"), error } });
+        return;
+    }
+    printEvent(QStringLiteral("done"), { { QStringLiteral("n"), number } });
+}
+
+bool MemberSimulator::runCommand(const QJsonObject &command, QString *error)
+{
+    if (command.contains(QStringLiteral("send"))) {
+        const QJsonObject send = command.value(QStringLiteral("send")).toObject();
+        const QString topic = send.value(QStringLiteral("topic")).toString();
+        const QString type = send.value(QStringLiteral("type")).toString();
+        if (topic.isEmpty() || type.isEmpty()) {
+            *error = QStringLiteral("send needs a topic and a type");
+            return false;
+        }
+        SyncChannel::instance()->publish(topic, type,
+                                         send.value(QStringLiteral("body")).toObject());
+        return true;
+    }
+    if (command.contains(QStringLiteral("call")))
+        return runCall(command, error);
+    if (command.value(QStringLiteral("dump")).toBool()) {
+        QJsonObject state = stateDump();
+        state.insert(QStringLiteral("event"), QStringLiteral("state"));
+        print(state);
+        return true;
+    }
+    if (command.value(QStringLiteral("leave")).toBool()) {
+        leave();
+        return true;
+    }
+    if (command.value(QStringLiteral("quit")).toBool()) {
+        leave();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return true;
+    }
+    *error = QStringLiteral("unknown command");
+    return false;
+}
+
+bool MemberSimulator::runCall(const QJsonObject &command, QString *error)
+{
+    const QString call = command.value(QStringLiteral("call")).toString();
+    const QString userId = command.value(QStringLiteral("userId")).toString();
+    const bool on = command.value(QStringLiteral("on")).toBool();
+    const int state = command.value(QStringLiteral("state")).toInt();
+    if (call == QLatin1String("stageUp")) {
+        StageManager::instance()->userStageUp(userId,
+                                              QRect(command.value(QStringLiteral("x")).toInt(),
+                                                    command.value(QStringLiteral("y")).toInt(),
+                                                    command.value(QStringLiteral("w")).toInt(),
+                                                    command.value(QStringLiteral("h")).toInt()),
+                                              command.value(QStringLiteral("quality")).toInt());
+    } else if (call == QLatin1String("stageDown")) {
+        StageManager::instance()->userStageDown(userId);
+    } else if (call == QLatin1String("share")) {
+        if (on)
+            RoomStatusManager::instance()->setScreenShareMode();
+        else
+            RoomStatusManager::instance()->stopScreenShareMode();
+    } else if (call == QLatin1String("chess")) {
+        RoomStatusManager::instance()->setChessMode(on);
+    } else if (call == QLatin1String("classStart")) {
+        RoomStatusManager::instance()->setClassStart();
+    } else if (call == QLatin1String("classOver")) {
+        RoomStatusManager::instance()->setClassOver();
+    } else if (call == QLatin1String("startTime")) {
+        RoomStatusManager::instance()->setStartTime(
+            qint64(command.value(QStringLiteral("time")).toDouble()));
+    } else if (call == QLatin1String("camera") || call == QLatin1String("microphone")) {
+        const bool camera = call == QLatin1String("camera");
+        if (UserManager::instance()->role() == 1) {
+            if (camera)
+                MemberManager::instance()->updateCamera(userId, state);
+            else
+                MemberManager::instance()->updateMicrophone(userId, state);
+        } else if (camera) {
+            StudentMemberManager::instance()->updateCamera(state);
+        } else {
+            StudentMemberManager::instance()->updateMicrophone(state);
+        }
+    } else if (call == QLatin1String("requestLogs")) {
+        UploadLogManager::instance()->requestUploadLog(userId);
+    } else {
+        *error = QStringLiteral("unknown call \"%1\"").arg(call);
+        return false;
+    }
+    return true;
+}
+
+QJsonObject MemberSimulator::stateDump() const
+{
+    MemberManagerBase *members = MemberManagerBase::current();
+    QJsonObject memberState;
+    const auto all = members->getMembers();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const Device device = members->getDevice(it.key());
+        memberState.insert(it.key(),
+                           QJsonObject { { QStringLiteral("online"), it->online },
+                                         { QStringLiteral("camera"), device.camera },
+                                         { QStringLiteral("microphone"), device.microphone } });
+    }
+    StageManager *stage = StageManager::instance();
+    QJsonObject stageState;
+    for (const QString &userId : stage->stageUsers()) {
+        QRect rect;
+        stage->getUserRect(userId, rect);
+        stageState.insert(userId,
+                          QJsonArray { rect.x(), rect.y(), rect.width(), rect.height(),
+                                       stage->isUserHighQualityStageUp(userId) });
+    }
+    RoomStatusManager *status = RoomStatusManager::instance();
+    const QJsonObject roomState {
+        { QStringLiteral("classOver"), status->isClassOver() },
+        { QStringLiteral("share"), status->isScreenShareMode() },
+        { QStringLiteral("chess"), status->isChessMode() },
+        { QStringLiteral("startTime"),
+          double(DataCenter::instance()->getClassroomModel()->classStartTime) },
+    };
+    return { { QStringLiteral("members"), memberState },
+             { QStringLiteral("stage"), stageState },
+             { QStringLiteral("room"), roomState } };
+}
+
+void MemberSimulator::leave()
+{
+    if (m_left)
+        return;
+    m_left = true;
+    MemberManagerBase::current()->stopSync();
+    SyncManager::instance()->leaveChannel();
+}

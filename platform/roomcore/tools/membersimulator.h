@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QSocketNotifier;
+
+// One member of a class, run through Roomcore's managers and sync channel as the client
+// runs them.  Every message it receives is printed as one JSON line
+//   {"topic":"stage","type":"up","sender":"t-1001","body":{...}}
+// and so is everything that happens to it ({"event":"joined"}, {"event":"reconnecting",
+// "code":7}, {"event":"joined again"}, {"event":"online","userId":...},
+// {"event":"offline","userId":...}, {"event":"dropped","reason":...}, ...).
+//
+// Commands come as JSON lines, from a script file once joined and then from standard
+// input; each is answered with {"event":"done","n":<its number>} or {"event":"error"}:
+//   {"send":{"topic":"chat","type":"text","body":{...}}}  any message
+//   {"call":"stageUp","userId":"s-2001","x":0,"y":0,"w":320,"h":240}
+//   {"call":"stageDown","userId":"s-2001"}
+//   {"call":"share","on":true}   {"call":"chess","on":true}   {"call":"classStart"}
+//   {"call":"classOver"}         {"call":"startTime","time":ms}
+//   {"call":"camera","userId":"s-2001","state":-1}   {"call":"microphone",...}
+//   {"call":"requestLogs","userId":"s-2001"}
+//   {"dump":true}   prints {"event":"state",...}: members, devices, stage, room status
+//   {"leave":true}  leaves the class;   {"quit":true}  leaves and ends the program
+class MemberSimulator : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString address;
+        QString liveId;
+        QString userId;
+        QString nickname;
+        QString teacherId;
+        QString cookies;
+        int role = 0;
+        QString scriptFile;
+    };
+
+    explicit MemberSimulator(const Options &options, QObject *parent = nullptr);
+
+    // Joins the class; false (with the reason printed) when the options cannot.
+    bool start();
+
+private:
+    void print(const QJsonObject &line);
+    void printEvent(const QString &event, const QJsonObject &fields = {});
+    void onJoined();
+    void onStdin();
+    void runLine(const QByteArray &line);
+    bool runCommand(const QJsonObject &command, QString *error);
+    bool runCall(const QJsonObject &command, QString *error);
+    QJsonObject stateDump() const;
+    void leave();
+
+    Options m_options;
+    QSocketNotifier *m_stdin = nullptr;
+    QByteArray m_stdinBuffer;
+    QList<QByteArray> m_waiting; // commands that came before the class was joined
+    bool m_joined = false;
+    bool m_left = false;
+    int m_commandCount = 0;
+};

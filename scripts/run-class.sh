@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Starts one class on this machine: a private broker on a free port and two clients of
+# the real program, a teacher (Teacher Lin) and a student (Ada), in the embedded local
+# room, which each client is told to share through the broker (its test configuration's
+# "sync").  Without a display everything runs on a private X server.
+#
+#   scripts/run-class.sh [--seconds N] [--watch FILE]
+#
+#   --seconds N   end the class after N seconds (default: run until interrupted)
+#   --watch FILE  also join a headless member (roomcore-member, as the student Chloe)
+#                 that writes every message it hears to FILE, one JSON line each
+#
+# Each client keeps its settings and logs below the work folder the script prints.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+args=("$@")
+seconds=0
+watch=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --seconds) seconds=${2:?}; shift 2 ;;
+    --watch) watch=${2:?}; shift 2 ;;
+    *) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    esac
+done
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${RUN_CLASS_ON_XVFB:-}" ]; then
+    echo "run-class: no display found; starting the class on a private X server" >&2
+    RUN_CLASS_ON_XVFB=1 exec "$root/scripts/with-xvfb.sh" bash "${BASH_SOURCE[0]}" "${args[@]}"
+fi
+
+build=$(bash "$root/scripts/build.sh" | tail -n 1)
+broker=$(command -v mosquitto || echo /usr/sbin/mosquitto)
+[ -x "$broker" ] || { echo "run-class: mosquitto is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvin-class.XXXXXX")
+live=10001
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+url="mqtt://127.0.0.1:$port"
+# The members of the embedded local room; the credential is each client's cookies value.
+cat >"$work/members" <<MEMBERS
+teacher t-1001 teacher-lin-cookie
+student s-2001 ada-cookie
+student s-2002 ben-cookie
+student s-2003 chloe-cookie
+MEMBERS
+config=$(bash "$root/scripts/class-broker.sh" --dir "$work/broker" --port "$port" \
+    --live-id "$live" --members "$work/members")
+
+pids=()
+cleanup() {
+    trap - EXIT INT TERM
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT INT TERM
+
+"$broker" -c "$config" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 50); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+    sleep 0.1
+done
+
+# One client: its own settings, logs and test configuration naming the broker.
+client() {
+    local name=$1
+    shift
+    local home="$work/$name"
+    mkdir -p "$home/data/TarvinClass" "$home/config" "$home/cache" "$home/tmp"
+    printf 'sync=%s\n' "$url" >"$home/data/TarvinClass/testconfig.ini"
+    XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+        TMPDIR="$home/tmp" "$build/bin/TarvinClass" --id "$live" --host local "$@" \
+        >"$home/output.txt" 2>&1 &
+    pids+=($!)
+}
+client teacher --role 1 --nickname "Teacher Lin" --cookies teacher-lin-cookie
+client student --role 0 --nickname Ada --cookies ada-cookie
+if [ -n "$watch" ]; then
+    "$build/bin/roomcore-member" --url "$url" --live-id "$live" --user s-2003 \
+        --nickname Chloe --teacher t-1001 --cookies chloe-cookie </dev/null >"$watch" \
+        2>"$work/watch.log" &
+    pids+=($!)
+fi
+
+echo "run-class: class $live on $url; teacher and student running (logs below $work)"
+if [ "$seconds" -gt 0 ]; then
+    sleep "$seconds"
+else
+    wait
+fi

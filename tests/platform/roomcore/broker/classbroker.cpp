@@ -1,0 +1,189 @@
+#include "classbroker.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include <atomic>
+
+namespace {
+
+int freePort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+struct PublishResult
+{
+    std::atomic<int> connected { -1 };
+    std::atomic<int> acked { -1 };
+};
+
+} // namespace
+
+QString ClassBroker::credentialOf(const QString &userId)
+{
+    return userId + QStringLiteral("-cookie");
+}
+
+ClassBroker::ClassBroker() = default;
+
+ClassBroker::~ClassBroker()
+{
+    QString ignored;
+    stop(&ignored);
+}
+
+QString ClassBroker::program()
+{
+    QString path = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(
+            QStringLiteral("mosquitto"),
+            { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin") });
+    return path;
+}
+
+bool ClassBroker::start(QString *error)
+{
+    if (!m_dir.isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    const QString members = m_dir.filePath(QStringLiteral("members"));
+    QFile file(members);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    file.write(
+        QStringLiteral("teacher %1 %2\n").arg(teacherId(), credentialOf(teacherId())).toUtf8());
+    for (const char *student : { "s-2001", "s-2002", "s-2003" }) {
+        const QString id = QString::fromLatin1(student);
+        file.write(QStringLiteral("student %1 %2\n").arg(id, credentialOf(id)).toUtf8());
+    }
+    file.close();
+
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_port = freePort();
+        QProcess script;
+        script.start(QStringLiteral("bash"),
+                     { QStringLiteral(TARVIN_SOURCE_DIR "/scripts/class-broker.sh"),
+                       QStringLiteral("--dir"), m_dir.filePath(QStringLiteral("broker")),
+                       QStringLiteral("--port"), QString::number(m_port),
+                       QStringLiteral("--live-id"), QLatin1String(liveId()),
+                       QStringLiteral("--members"), members });
+        if (!script.waitForFinished(20000) || script.exitCode() != 0) {
+            *error = QStringLiteral("class-broker.sh failed: ")
+                + QString::fromUtf8(script.readAllStandardError());
+            return false;
+        }
+        m_config = QString::fromUtf8(script.readAllStandardOutput()).trimmed();
+        if (restart(error))
+            return true;
+    }
+    return false;
+}
+
+bool ClassBroker::restart(QString *error)
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(program(), { QStringLiteral("-c"), m_config });
+    if (!m_process.waitForStarted(5000)) {
+        *error = QStringLiteral("mosquitto did not start: ") + m_process.errorString();
+        return false;
+    }
+    if (!waitUntilListening(5000)) {
+        *error = QStringLiteral("mosquitto is not listening on %1: %2").arg(m_port).arg(log());
+        m_process.kill();
+        m_process.waitForFinished(2000);
+        return false;
+    }
+    return true;
+}
+
+bool ClassBroker::stop(QString *error)
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return true;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        *error = QStringLiteral("mosquitto did not stop");
+        m_process.kill();
+        m_process.waitForFinished(2000);
+        return false;
+    }
+    return true;
+}
+
+bool ClassBroker::waitUntilListening(int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (m_process.state() != QProcess::Running)
+            return false;
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+        if (probe.waitForConnected(200)) {
+            probe.disconnectFromHost();
+            return true;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+QString ClassBroker::log() const
+{
+    QFile file(QFileInfo(m_config).dir().filePath(QStringLiteral("mosquitto.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+int ClassBroker::publishAs(const QString &userId, const QByteArray &topic,
+                           const QByteArray &payload)
+{
+    mosquitto_lib_init();
+    PublishResult result;
+    mosquitto *mosq = mosquitto_new(nullptr, true, &result);
+    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_username_pw_set(mosq, userId.toUtf8().constData(),
+                              credentialOf(userId).toUtf8().constData());
+    mosquitto_connect_v5_callback_set(
+        mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
+            static_cast<PublishResult *>(object)->connected = rc;
+        });
+    mosquitto_publish_v5_callback_set(
+        mosq, [](mosquitto *, void *object, int, int rc, const mosquitto_property *) {
+            static_cast<PublishResult *>(object)->acked = rc;
+        });
+    int answer = -1;
+    if (mosquitto_connect_bind_v5(mosq, "127.0.0.1", m_port, 10, nullptr, nullptr)
+        == MOSQ_ERR_SUCCESS) {
+        QElapsedTimer clock;
+        clock.start();
+        while (result.connected < 0 && clock.elapsed() < 5000)
+            mosquitto_loop(mosq, 50, 1);
+        if (result.connected == 0) {
+            mosquitto_publish_v5(mosq, nullptr, topic.constData(), payload.size(),
+                                 payload.constData(), 1, false, nullptr);
+            while (result.acked < 0 && clock.elapsed() < 5000)
+                mosquitto_loop(mosq, 50, 1);
+            answer = result.acked;
+        }
+        mosquitto_disconnect(mosq);
+        mosquitto_loop(mosq, 50, 1);
+    }
+    mosquitto_destroy(mosq);
+    return answer;
+}

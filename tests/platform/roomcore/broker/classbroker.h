@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A private mosquitto for one class, on a free port of 127.0.0.1, configured by
+// scripts/class-broker.sh with the class's members.
+class ClassBroker
+{
+public:
+    static const char *liveId() { return "10001"; }
+    static QString teacherId() { return QStringLiteral("t-1001"); }
+    // user id -> credential of the class's members (the teacher first).
+    static QString credentialOf(const QString &userId);
+
+    ClassBroker();
+    ~ClassBroker();
+
+    // The broker program, or empty when it is not installed.
+    static QString program();
+
+    // Writes the configuration and starts the broker; false with the reason.
+    bool start(QString *error);
+    // Stops it the way a service is stopped (it saves what it keeps) and starts it again
+    // on the same port.
+    bool stop(QString *error);
+    bool restart(QString *error);
+
+    int port() const { return m_port; }
+    QString url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(m_port); }
+    QString log() const;
+
+    // Publishes one frame as the given member with plain libmosquitto (MQTT 5, QoS 1)
+    // and returns the broker's answer: 0 accepted, 135 not authorized, -1 no answer.
+    int publishAs(const QString &userId, const QByteArray &topic, const QByteArray &payload);
+
+private:
+    bool waitUntilListening(int timeoutMs) const;
+
+    QTemporaryDir m_dir;
+    QString m_config;
+    QProcess m_process;
+    int m_port = 0;
+};

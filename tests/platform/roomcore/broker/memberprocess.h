@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+// One roomcore-member in a process of its own; its JSON lines are collected as they come.
+class MemberProcess
+{
+public:
+    using Match = std::function<bool(const QJsonObject &line)>;
+
+    // The member signs in with its credential of ClassBroker unless one is given.
+    MemberProcess(const QString &url, const QString &userId, int role,
+                  const QString &credential = QString());
+    ~MemberProcess();
+
+    // Starts the member and waits until it has joined the class.
+    bool start();
+    // Starts it without waiting.
+    bool launch();
+    // Runs one command (see roomcore-member) and waits for its "done"; false on an error.
+    bool run(const QJsonObject &command);
+    // Waits until a line matches (lines seen already count); the first match.
+    QJsonObject waitFor(const Match &match, int timeoutMs = 10000);
+    bool waitForEvent(const QString &event, int timeoutMs = 10000);
+    // The member's state after all it heard ({"members","stage","room"}).
+    QJsonObject dump();
+    int count(const Match &match) const;
+    QVector<QJsonObject> lines() const { return m_lines; }
+    QString userId() const { return m_userId; }
+
+    void kill();
+    void terminate();
+
+    static Match message(const QString &topic, const QString &type);
+    static Match event(const QString &name, const QString &userId = QString());
+
+private:
+    void readLines();
+
+    QProcess m_process;
+    QString m_url;
+    QString m_userId;
+    int m_role = 0;
+    QString m_credential;
+    QByteArray m_buffer;
+    QVector<QJsonObject> m_lines;
+    int m_commands = 0;
+};

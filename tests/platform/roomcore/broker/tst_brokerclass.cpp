@@ -1,0 +1,302 @@
+// A class on a real broker: members in processes of their own (roomcore-member), each
+// through Roomcore's sync channel, managers and MQTT transport.  ctest runs each case as
+// a test of its own, with a broker of its own on a free port.
+#include "classbroker.h"
+#include "memberprocess.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kTeacher = QStringLiteral("t-1001");
+const QString kAda = QStringLiteral("s-2001");
+const QString kBen = QStringLiteral("s-2002");
+
+QJsonObject call(const QString &name, const QJsonObject &arguments = {})
+{
+    QJsonObject command = arguments;
+    command.insert(QStringLiteral("call"), name);
+    return command;
+}
+
+QJsonObject chat(const QString &text, const QJsonObject &extra = {})
+{
+    QJsonObject body = extra;
+    body.insert(QStringLiteral("text"), text);
+    return { { QStringLiteral("send"),
+               QJsonObject { { QStringLiteral("topic"), QStringLiteral("chat") },
+                             { QStringLiteral("type"), QStringLiteral("text") },
+                             { QStringLiteral("body"), body } } } };
+}
+
+// Compared as text, so that a difference shows.
+QString text(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+MemberProcess::Match chatLine(const QString &text)
+{
+    return [text](const QJsonObject &line) {
+        return line.value(QStringLiteral("topic")).toString() == QLatin1String("chat")
+            && line.value(QStringLiteral("body"))
+                   .toObject()
+                   .value(QStringLiteral("text"))
+                   .toString()
+            == text;
+    };
+}
+
+} // namespace
+
+class TstBrokerClass : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ClassBroker> m_broker;
+
+    std::unique_ptr<MemberProcess> join(const QString &userId)
+    {
+        auto member
+            = std::make_unique<MemberProcess>(m_broker->url(), userId, userId == kTeacher ? 1 : 0);
+        if (!member->start())
+            return nullptr;
+        return member;
+    }
+
+private slots:
+    void init()
+    {
+        if (ClassBroker::program().isEmpty())
+            QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
+                  "installs it)");
+        m_broker = std::make_unique<ClassBroker>();
+        QString error;
+        QVERIFY2(m_broker->start(&error), qPrintable(error));
+    }
+
+    void cleanup() { m_broker.reset(); }
+
+    void twoMembersExchangeBothWays()
+    {
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        auto ada = join(kAda);
+        QVERIFY(ada);
+        QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+
+        // The sender is whoever the broker signed in: a sender written in the frame
+        // counts for nothing.
+        QVERIFY(ada->run(chat(QStringLiteral("hello teacher"),
+                              { { QStringLiteral("note"), QStringLiteral("from ada") } })));
+        const QJsonObject atTeacher = teacher->waitFor(chatLine(QStringLiteral("hello teacher")));
+        QCOMPARE(atTeacher.value(QStringLiteral("sender")).toString(), kAda);
+        QCOMPARE(atTeacher.value(QStringLiteral("body")).toObject().value("note").toString(),
+                 QStringLiteral("from ada"));
+
+        // A frame written by hand that names the teacher as its sender.
+        const QByteArray forged
+            = R"({"topic":"chat","type":"text","sender":"t-1001","time":1,"body":{"text":"forged"}})";
+        QCOMPARE(
+            m_broker->publishAs(
+                kAda, QByteArray("class/") + ClassBroker::liveId() + "/from/s-2001/chat", forged),
+            0);
+        QCOMPARE(teacher->waitFor(chatLine(QStringLiteral("forged"))).value("sender").toString(),
+                 kAda);
+
+        QVERIFY(teacher->run(chat(QStringLiteral("hello ada"))));
+        const QJsonObject atAda = ada->waitFor(chatLine(QStringLiteral("hello ada")));
+        QCOMPARE(atAda.value(QStringLiteral("sender")).toString(), kTeacher);
+
+        // The teacher's stage reaches the student as state.
+        QVERIFY(teacher->run(
+            call(QStringLiteral("stageUp"), { { "userId", kAda }, { "w", 320 }, { "h", 240 } })));
+        QVERIFY(!ada->waitFor(MemberProcess::message("stage", "up")).isEmpty());
+        QCOMPARE(ada->dump().value(QStringLiteral("stage")).toObject().keys(),
+                 QStringList { kAda });
+    }
+
+    void lateJoinerBuildsTheSameState()
+    {
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        const QVector<QJsonObject> changes {
+            call("stageUp", { { "userId", kAda }, { "x", 10 }, { "w", 320 }, { "h", 240 } }),
+            call("stageUp", { { "userId", kBen }, { "x", 400 }, { "w", 320 }, { "h", 240 } }),
+            call("share", { { "on", true } }),
+            call("chess", { { "on", true } }),
+            call("startTime", { { "time", 1700000000000.0 } }),
+            call("camera", { { "userId", kAda }, { "state", -1 } }),
+            call("microphone", { { "userId", kAda }, { "state", 0 } }),
+            call("stageDown", { { "userId", kBen } }),
+            call("share", { { "on", false } }),
+            call("stageUp", { { "userId", kAda }, { "x", 20 }, { "w", 640 }, { "h", 480 } }),
+        };
+        for (const QJsonObject &change : changes)
+            QVERIFY(teacher->run(change));
+        // The teacher's own echo of the last change: the broker has them all.
+        QVERIFY(!teacher
+                     ->waitFor([](const QJsonObject &line) {
+                         return line.value("topic").toString() == "stage"
+                             && line.value("body").toObject().value("w").toInt() == 640;
+                     })
+                     .isEmpty());
+
+        auto ada = join(kAda);
+        QVERIFY(ada);
+        // Both have heard Ada's "join" (she hears her own as an echo).
+        QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+        QVERIFY(!ada->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+        const QJsonObject atTeacher = teacher->dump();
+        const QJsonObject atAda = ada->dump();
+        QVERIFY(!atTeacher.isEmpty());
+        QCOMPARE(text(atAda), text(atTeacher));
+        // And that state is the one the changes made.
+        QCOMPARE(atAda.value("stage").toObject().keys(), QStringList { kAda });
+        QCOMPARE(atAda.value("stage").toObject().value(kAda).toArray().at(0).toInt(), 20);
+        const QJsonObject room = atAda.value("room").toObject();
+        QCOMPARE(room.value("share").toBool(), false);
+        QCOMPARE(room.value("chess").toBool(), true);
+        QCOMPARE(room.value("startTime").toDouble(), 1700000000000.0);
+        const QJsonObject adaDevices = atAda.value("members").toObject().value(kAda).toObject();
+        QCOMPARE(adaDevices.value("camera").toInt(), -1);
+        QCOMPARE(adaDevices.value("microphone").toInt(), 0);
+        QVERIFY(adaDevices.value("online").toBool());
+    }
+
+    void killedMemberShowsOffline()
+    {
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        auto ada = join(kAda);
+        QVERIFY(ada);
+        QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+
+        ada->kill(); // no goodbye: the broker sends its last will
+        const QJsonObject leave = teacher->waitFor(MemberProcess::message("member", "leave"));
+        QCOMPARE(leave.value("sender").toString(), kAda);
+        QVERIFY(!teacher->waitFor(MemberProcess::event("offline", kAda)).isEmpty());
+        QVERIFY(!teacher->dump()
+                     .value("members")
+                     .toObject()
+                     .value(kAda)
+                     .toObject()
+                     .value("online")
+                     .toBool());
+
+        // Whoever joins later finds the member offline too.
+        auto ben = join(kBen);
+        QVERIFY(ben);
+        const QJsonObject members = ben->dump().value("members").toObject();
+        QVERIFY(members.value(kTeacher).toObject().value("online").toBool());
+        QVERIFY(!members.value(kAda).toObject().value("online").toBool());
+    }
+
+    void brokerOutageLosesNothingAndRepeatsNothing()
+    {
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        auto ada = join(kAda);
+        QVERIFY(ada);
+        QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+        QVERIFY(teacher->run(call("chess", { { "on", true } })));
+        QVERIFY(!ada->waitFor(MemberProcess::message("roomstatus", "chess")).isEmpty());
+
+        QString error;
+        QVERIFY2(m_broker->stop(&error), qPrintable(error));
+        QElapsedTimer outage;
+        outage.start();
+        QVERIFY(teacher->waitForEvent("reconnecting"));
+        QVERIFY(ada->waitForEvent("reconnecting"));
+        // Said while the broker is away: sent once it is back.
+        QVERIFY(teacher->run(chat(QStringLiteral("during the outage"))));
+        QVERIFY(teacher->run(call("stageUp", { { "userId", kAda }, { "w", 320 }, { "h", 240 } })));
+        QVERIFY(ada->run(chat(QStringLiteral("ada was here"))));
+        QTest::qWait(int(qMax<qint64>(0, 5000 - outage.elapsed())));
+        QVERIFY2(m_broker->restart(&error), qPrintable(error));
+
+        QVERIFY(teacher->waitForEvent("joined again", 15000));
+        QVERIFY(ada->waitForEvent("joined again", 15000));
+        QVERIFY(!ada->waitFor(chatLine(QStringLiteral("during the outage"))).isEmpty());
+        QVERIFY(!teacher->waitFor(chatLine(QStringLiteral("ada was here"))).isEmpty());
+        QVERIFY(!ada->waitFor(MemberProcess::message("stage", "up")).isEmpty());
+
+        // A round trip after everything: what came twice has come by now.
+        QVERIFY(teacher->run(chat(QStringLiteral("last"))));
+        QVERIFY(!ada->waitFor(chatLine(QStringLiteral("last"))).isEmpty());
+        QVERIFY(!teacher->waitFor(chatLine(QStringLiteral("last"))).isEmpty());
+        for (MemberProcess *member : { teacher.get(), ada.get() }) {
+            QCOMPARE(member->count(chatLine(QStringLiteral("during the outage"))), 1);
+            QCOMPARE(member->count(chatLine(QStringLiteral("ada was here"))), 1);
+            QCOMPARE(member->count(MemberProcess::message("roomstatus", "chess")), 1);
+            QCOMPARE(member->count(MemberProcess::message("stage", "up")), 1);
+        }
+        const QJsonObject atTeacher = teacher->dump();
+        const QJsonObject atAda = ada->dump();
+        QCOMPARE(text(atAda), text(atTeacher));
+        QVERIFY(atAda.value("room").toObject().value("chess").toBool());
+        QCOMPARE(atAda.value("stage").toObject().keys(), QStringList { kAda });
+        QVERIFY(atAda.value("members").toObject().value(kAda).toObject().value("online").toBool());
+        QVERIFY(
+            atAda.value("members").toObject().value(kTeacher).toObject().value("online").toBool());
+    }
+
+    void wrongCredentialIsRefused()
+    {
+        MemberProcess intruder(m_broker->url(), kAda, 0, QStringLiteral("guessed-cookie"));
+        QVERIFY(intruder.launch());
+        // Roomcore's "Authentication failed".
+        const QJsonObject refused = intruder.waitFor(MemberProcess::event("refused"));
+        QCOMPARE(refused.value("code").toInt(), -1004);
+        QCOMPARE(intruder.count(MemberProcess::event("joined")), 0);
+    }
+
+    void memberCannotSpeakForAnother()
+    {
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        auto ada = join(kAda);
+        QVERIFY(ada);
+        const QByteArray prefix = QByteArray("class/") + ClassBroker::liveId();
+        const QByteArray overFrame
+            = R"({"topic":"roomstatus","type":"over","sender":"t-1001","time":1,"body":{}})";
+        const QByteArray requestFrame
+            = R"({"topic":"uploadlog","type":"request","sender":"t-1001","time":1,"body":{"userId":""}})";
+
+        // Under another member's id, or the teacher's way: the broker refuses.
+        QCOMPARE(m_broker->publishAs(kAda, prefix + "/from/t-1001/roomstatus", overFrame), 135);
+        QCOMPARE(m_broker->publishAs(kAda, prefix + "/teacher/s-2001/uploadlog", requestFrame),
+                 135);
+        QCOMPARE(m_broker->publishAs(kAda, prefix + "/teacher/t-1001/uploadlog", requestFrame),
+                 135);
+        // Under its own id the broker lets it through, but a teacher's request from a
+        // student is refused by every member.
+        QCOMPARE(m_broker->publishAs(kAda, prefix + "/from/s-2001/uploadlog", requestFrame), 0);
+        QVERIFY(!teacher
+                     ->waitFor([](const QJsonObject &line) {
+                         return line.value("event").toString() == "dropped"
+                             && line.value("reason").toString().contains("only the teacher");
+                     })
+                     .isEmpty());
+        // A student asking through Roomcore goes the teacher's way and is refused there.
+        QVERIFY(ada->run(call("requestLogs", { { "userId", kBen } })));
+
+        // The teacher's own request does reach the student.
+        QVERIFY(teacher->run(call("requestLogs", { { "userId", kAda } })));
+        QVERIFY(ada->waitForEvent("log request"));
+        QVERIFY(!teacher->waitFor(MemberProcess::message("uploadlog", "request")).isEmpty());
+        // Every frame of this case has come by now (the teacher's own came last).
+        QCOMPARE(ada->count(MemberProcess::event("log request")), 1);
+        QCOMPARE(teacher->count(MemberProcess::message("roomstatus", "over")), 0);
+        QCOMPARE(ada->count(MemberProcess::message("roomstatus", "over")), 0);
+        QCOMPARE(teacher->count(MemberProcess::message("uploadlog", "request")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBrokerClass)
+#include "tst_brokerclass.moc"
