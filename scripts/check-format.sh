@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a C++ file differs from what clang-format makes of it (.clang-format at the
-# root).  scripts/check-format.sh --fix rewrites the files instead.  CLANG_FORMAT names the
-# program when it is not "clang-format" on the PATH.
+# root).  scripts/check-format.sh --fix rewrites the files instead.
 set -euo pipefail
-clang_format=${CLANG_FORMAT:-clang-format}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -18,7 +16,7 @@ done
 files=("${existing[@]}")
 [ ${#files[@]} -gt 0 ] || exit 0
 if [ "${1:-}" = "--fix" ]; then
-    "$clang_format" -i "${files[@]}"
+    clang-format -i "${files[@]}"
     exit 0
 fi
-"$clang_format" --dry-run --Werror "${files[@]}"
+clang-format --dry-run --Werror "${files[@]}"
