@@ -119,6 +119,9 @@ mosquitto_passwd -U "$passwd"
     echo "log_type information"
     echo "connection_messages true"
     echo "listener $port $listen"
+    # The connection is named after the member who signed in, so one member cannot put
+    # another's program out by connecting under its name (an option of the listener).
+    echo "use_username_as_clientid true"
     if [ -n "$cert" ]; then
         echo "certfile $(cd "$(dirname "$cert")" && pwd)/$(basename "$cert")"
         echo "keyfile $(cd "$(dirname "$key")" && pwd)/$(basename "$key")"

@@ -151,11 +151,12 @@ QString ClassBroker::log() const
 }
 
 int ClassBroker::publishAs(const QString &userId, const QByteArray &topic,
-                           const QByteArray &payload)
+                           const QByteArray &payload, const QByteArray &clientId)
 {
     mosquitto_lib_init();
     PublishResult result;
-    mosquitto *mosq = mosquitto_new(nullptr, true, &result);
+    mosquitto *mosq
+        = mosquitto_new(clientId.isEmpty() ? nullptr : clientId.constData(), true, &result);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_username_pw_set(mosq, userId.toUtf8().constData(),
                               credentialOf(userId).toUtf8().constData());

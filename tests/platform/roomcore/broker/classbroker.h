@@ -32,8 +32,10 @@ public:
     QString log() const;
 
     // Publishes one frame as the given member with plain libmosquitto (MQTT 5, QoS 1)
-    // and returns the broker's answer: 0 accepted, 135 not authorized, -1 no answer.
-    int publishAs(const QString &userId, const QByteArray &topic, const QByteArray &payload);
+    // and returns the broker's answer: 0 accepted, 135 not authorized, -1 no answer.  The
+    // connection names itself clientId when one is given.
+    int publishAs(const QString &userId, const QByteArray &topic, const QByteArray &payload,
+                  const QByteArray &clientId = QByteArray());
 
 private:
     bool waitUntilListening(int timeoutMs) const;

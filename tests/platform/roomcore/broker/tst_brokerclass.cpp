@@ -99,15 +99,16 @@ private slots:
         QCOMPARE(atTeacher.value(QStringLiteral("body")).toObject().value("note").toString(),
                  QStringLiteral("from ada"));
 
-        // A frame written by hand that names the teacher as its sender.
+        // A frame written by hand that names the teacher as its sender (Ben signs in
+        // himself: a second sign-in as Ada would put her own program out).
         const QByteArray forged
             = R"({"topic":"chat","type":"text","sender":"t-1001","time":1,"body":{"text":"forged"}})";
         QCOMPARE(
             m_broker->publishAs(
-                kAda, QByteArray("class/") + ClassBroker::liveId() + "/from/s-2001/chat", forged),
+                kBen, QByteArray("class/") + ClassBroker::liveId() + "/from/s-2002/chat", forged),
             0);
         QCOMPARE(teacher->waitFor(chatLine(QStringLiteral("forged"))).value("sender").toString(),
-                 kAda);
+                 kBen);
 
         QVERIFY(teacher->run(chat(QStringLiteral("hello ada"))));
         const QJsonObject atAda = ada->waitFor(chatLine(QStringLiteral("hello ada")));
@@ -256,6 +257,27 @@ private slots:
         QCOMPARE(intruder.count(MemberProcess::event("joined")), 0);
     }
 
+    void memberCannotTakeAnothersPlace()
+    {
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        auto ada = join(kAda);
+        QVERIFY(ada);
+        // Ben signs in with his own credential but under the connection name of the
+        // teacher's program.
+        const QByteArray frame
+            = R"({"topic":"chat","type":"text","sender":"s-2002","time":1,"body":{"text":"ben"}})";
+        QCOMPARE(m_broker->publishAs(
+                     kBen, QByteArray("class/") + ClassBroker::liveId() + "/from/s-2002/chat",
+                     frame, QByteArray("tarvin-10001-t-1001")),
+                 0);
+        QVERIFY(!teacher->waitFor(chatLine(QStringLiteral("ben"))).isEmpty());
+        // The teacher is still in the class.
+        QVERIFY(teacher->run(chat(QStringLiteral("still teaching"))));
+        QVERIFY(!ada->waitFor(chatLine(QStringLiteral("still teaching"))).isEmpty());
+        QCOMPARE(teacher->count(MemberProcess::event("channel error")), 0);
+    }
+
     void memberCannotSpeakForAnother()
     {
         auto teacher = join(kTeacher);
@@ -269,14 +291,14 @@ private slots:
             = R"({"topic":"uploadlog","type":"request","sender":"t-1001","time":1,"body":{"userId":""}})";
 
         // Under another member's id, or the teacher's way: the broker refuses.
-        QCOMPARE(m_broker->publishAs(kAda, prefix + "/from/t-1001/roomstatus", overFrame), 135);
-        QCOMPARE(m_broker->publishAs(kAda, prefix + "/teacher/s-2001/uploadlog", requestFrame),
+        QCOMPARE(m_broker->publishAs(kBen, prefix + "/from/t-1001/roomstatus", overFrame), 135);
+        QCOMPARE(m_broker->publishAs(kBen, prefix + "/teacher/s-2002/uploadlog", requestFrame),
                  135);
-        QCOMPARE(m_broker->publishAs(kAda, prefix + "/teacher/t-1001/uploadlog", requestFrame),
+        QCOMPARE(m_broker->publishAs(kBen, prefix + "/teacher/t-1001/uploadlog", requestFrame),
                  135);
         // Under its own id the broker lets it through, but a teacher's request from a
         // student is refused by every member.
-        QCOMPARE(m_broker->publishAs(kAda, prefix + "/from/s-2001/uploadlog", requestFrame), 0);
+        QCOMPARE(m_broker->publishAs(kBen, prefix + "/from/s-2002/uploadlog", requestFrame), 0);
         QVERIFY(!teacher
                      ->waitFor([](const QJsonObject &line) {
                          return line.value("event").toString() == "dropped"
