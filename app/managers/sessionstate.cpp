@@ -38,12 +38,11 @@ bool isSessionTransitionAllowed(SessionState from, SessionState to)
     case S::Starting:
         return to == S::Joining || to == S::ErrorShown || to == S::Ended;
     case S::Joining:
-        return to == S::DeviceCheck || to == S::InClass || to == S::ErrorShown
-            || to == S::Leaving;
+        return to == S::DeviceCheck || to == S::InClass || to == S::ErrorShown || to == S::Leaving;
     case S::DeviceCheck:
-        // Joining: with the parent company's engine the room is entered after the check and
-        // the window shows once the channel connects.
-        return to == S::Joining || to == S::InClass || to == S::ErrorShown || to == S::Leaving;
+        // Ended: a check-only run whose wizard closes.  After the check the class is joined
+        // as without one: the window shows as the engine type has it.
+        return to == S::Joining || to == S::ErrorShown || to == S::Leaving || to == S::Ended;
     case S::InClass:
         return to == S::ErrorShown || to == S::Leaving;
     case S::Replay:

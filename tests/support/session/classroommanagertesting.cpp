@@ -2,6 +2,7 @@
 
 #include "app/managers/classroommanager.h"
 #include "app/managers/sessionprocess.h"
+#include "app/managers/sessionstate.h"
 
 void ClassroomManagerTesting::setProcess(std::unique_ptr<SessionProcess> process)
 {
@@ -21,4 +22,9 @@ void ClassroomManagerTesting::setRoomInfoTimeoutMs(int ms)
 void ClassroomManagerTesting::resetSession()
 {
     ClassroomManager::instance()->resetSession();
+}
+
+QString ClassroomManagerTesting::state()
+{
+    return QString::fromLatin1(sessionStateName(ClassroomManager::instance()->state()));
 }
