@@ -36,11 +36,11 @@ enum class Start {
 // The calls that show how far a move went, each once, in the order first made.
 QStringList watchedCalls()
 {
-    static const QStringList watched { "RtcEngineBase.joinChannel",
-                                       "RtcEngineBase.enterClassRoom",
-                                       "RtcEngineBase.onChannelConnected",
-                                       "RoomStatusManager.setClassOver",
-                                       "RtcEngineBase.leaveChannel", "ChatManager.stopSync" };
+    static const QStringList watched {
+        "RtcEngineBase.joinChannel",        "RtcEngineBase.enterClassRoom",
+        "RtcEngineBase.onChannelConnected", "RoomStatusManager.setClassOver",
+        "RtcEngineBase.leaveChannel",       "ChatManager.stopSync"
+    };
     QStringList calls;
     for (const RoomJournal::Entry &entry : RoomJournal::instance()->entries()) {
         const QString call = entry.className + QLatin1Char('.') + entry.operation;
@@ -55,8 +55,8 @@ const QString kPreviewClose = R"({"data":{"liveId":"preview-10001"},"event":"cla
 const QString kClassOver = R"({"data":{"liveId":10001},"event":"classOver"})";
 const QString kQuit = R"({"data":{"liveId":10001},"event":"quit"})";
 const QStringList kLeft { "RtcEngineBase.leaveChannel", "ChatManager.stopSync" };
-const QStringList kClearedAndLeft { "RoomStatusManager.setClassOver",
-                                    "RtcEngineBase.leaveChannel", "ChatManager.stopSync" };
+const QStringList kClearedAndLeft { "RoomStatusManager.setClassOver", "RtcEngineBase.leaveChannel",
+                                    "ChatManager.stopSync" };
 
 } // namespace
 
@@ -93,8 +93,8 @@ void TstSessionTransitions::reach(Start start, FakeMaster &master)
     options.room.insert(QStringLiteral("previewChannel"), QStringLiteral("preview-10001"));
     if (start == Start::DeviceCheckInClass)
         LocalSetting::instance()->setLastCamera(QStringLiteral("Camera gone since"));
-    const bool heldBack = start == Start::WaitingForRoom || start == Start::Joined
-        || start == Start::Entered;
+    const bool heldBack
+        = start == Start::WaitingForRoom || start == Start::Joined || start == Start::Entered;
     if (heldBack)
         RoomcoreTesting::setRtcStateDelayMs(60000); // beyond the case: the test plays them
     m_session.configure(options);
@@ -139,31 +139,46 @@ void TstSessionTransitions::transitions_data()
     QTest::addColumn<int>("forcedEnds");
     QTest::addColumn<int>("recordingStops");
 
-    auto row = [](const char *name, Start start, Event event, const char *before,
-                  const char *after, const QStringList &calls, const QStringList &messages,
-                  int exits, int forcedEnds, int recordingStops) {
+    auto row = [](const char *name, Start start, Event event, const char *before, const char *after,
+                  const QStringList &calls, const QStringList &messages, int exits, int forcedEnds,
+                  int recordingStops) {
         QTest::newRow(name) << int(start) << event << QString::fromLatin1(before)
                             << QString::fromLatin1(after) << calls << messages << exits
                             << forcedEnds << recordingStops;
     };
-    const Event roomInformation = [](FakeMaster &) { ConfigManager::instance()->init(); };
-    const Event deviceStatus
-        = [](FakeMaster &) { emit StudentMemberManager::instance()->initDeviceStatus(); };
+    const Event roomInformation = [](FakeMaster &) {
+        ConfigManager::instance()->init();
+    };
+    const Event deviceStatus = [](FakeMaster &) {
+        emit StudentMemberManager::instance()->initDeviceStatus();
+    };
     const Event connected = [](FakeMaster &) {
         RoomcoreTesting::emitChannelState(QStringLiteral("10001"), rtc::ConnectionStateConnected);
     };
-    const Event closeWindow = [](FakeMaster &) { SessionFixture::window()->close(); };
-    const Event endClass = [](FakeMaster &) { emit SessionFixture::window()->sigQuitClass(); };
-    const Event timeOver = [](FakeMaster &) { emit RoomStatusManager::instance()->onTimeOver(); };
-    const Event noLongerTeacher
-        = [](FakeMaster &) { ClassroomManager::instance()->onNoLongerTeacher(); };
-    const Event rtcError
-        = [](FakeMaster &) { RoomcoreTesting::emitRtcError(-102, QStringLiteral("x")); };
-    const Event quit = [](FakeMaster &master) { master.send(R"({"event":"quit"})"); };
-    const Event terminate
-        = [](FakeMaster &) { ClassroomManager::instance()->onTerminationRequested(SIGTERM); };
-    const Event closeWizard
-        = [](FakeMaster &) { SessionFixture::topLevel<CheckDeviceStepDialog>()->close(); };
+    const Event closeWindow = [](FakeMaster &) {
+        SessionFixture::window()->close();
+    };
+    const Event endClass = [](FakeMaster &) {
+        emit SessionFixture::window()->sigQuitClass();
+    };
+    const Event timeOver = [](FakeMaster &) {
+        emit RoomStatusManager::instance()->onTimeOver();
+    };
+    const Event noLongerTeacher = [](FakeMaster &) {
+        ClassroomManager::instance()->onNoLongerTeacher();
+    };
+    const Event rtcError = [](FakeMaster &) {
+        RoomcoreTesting::emitRtcError(-102, QStringLiteral("x"));
+    };
+    const Event quit = [](FakeMaster &master) {
+        master.send(R"({"event":"quit"})");
+    };
+    const Event terminate = [](FakeMaster &) {
+        ClassroomManager::instance()->onTerminationRequested(SIGTERM);
+    };
+    const Event closeWizard = [](FakeMaster &) {
+        SessionFixture::topLevel<CheckDeviceStepDialog>()->close();
+    };
 
     // name, start, event, before, after, calls, messages, exits, forced ends, recording stops
     row("room information: the channel is joined", Start::WaitingForRoom, roomInformation,
@@ -172,12 +187,12 @@ void TstSessionTransitions::transitions_data()
         "joining", { "RtcEngineBase.enterClassRoom" }, {}, 0, 0, 0);
     row("RTC connected: the classroom shows", Start::Entered, connected, "joining", "in class",
         { "RtcEngineBase.onChannelConnected" }, {}, 0, 0, 0);
-    row("user closes the window", Start::TeacherInClass, closeWindow, "in class", "leaving",
-        kLeft, { kClassClose }, 0, 1, 1);
+    row("user closes the window", Start::TeacherInClass, closeWindow, "in class", "leaving", kLeft,
+        { kClassClose }, 0, 1, 1);
     row("teacher ends the class", Start::TeacherInClass, endClass, "in class", "leaving",
         kClearedAndLeft, { kClassOver, kClassClose }, 0, 1, 1);
-    row("class time over", Start::TeacherInClass, timeOver, "in class", "leaving",
-        kClearedAndLeft, { kClassOver, kClassClose }, 0, 1, 1);
+    row("class time over", Start::TeacherInClass, timeOver, "in class", "leaving", kClearedAndLeft,
+        { kClassOver, kClassClose }, 0, 1, 1);
     row("student's class ended", Start::StudentInClass, endClass, "in class", "leaving", kLeft,
         { kClassOver, kClassClose }, 1, 1, 0);
     row("another teacher named", Start::TeacherInClass, noLongerTeacher, "in class", "leaving",
@@ -186,12 +201,12 @@ void TstSessionTransitions::transitions_data()
         kLeft, { kClassClose }, 0, 1, 0);
     row("quit from the controlling program", Start::TeacherInClass, quit, "in class", "leaving",
         kLeft, { kQuit }, 1, 0, 1);
-    row("quit before the room is known", Start::WaitingForRoom, quit, "waiting for room",
-        "leaving", {}, { kQuit }, 1, 0, 0);
+    row("quit before the room is known", Start::WaitingForRoom, quit, "waiting for room", "leaving",
+        {}, { kQuit }, 1, 0, 0);
     row("termination signal", Start::StudentInClass, terminate, "in class", "leaving", kLeft,
         { kClassClose }, 1, 1, 0);
-    row("termination signal in a preview", Start::PreviewInClass, terminate, "in class",
-        "leaving", kClearedAndLeft, { kPreviewClose }, 1, 0, 0);
+    row("termination signal in a preview", Start::PreviewInClass, terminate, "in class", "leaving",
+        kClearedAndLeft, { kPreviewClose }, 1, 0, 0);
     row("preview window closed", Start::PreviewInClass, closeWindow, "in class", "leaving",
         kClearedAndLeft, { kPreviewClose }, 1, 0, 0);
     row("device-check wizard closed on the way in", Start::DeviceCheckInClass, closeWizard,
