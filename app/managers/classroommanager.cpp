@@ -534,7 +534,8 @@ void ClassroomManager::onNoLongerTeacher()
 // controlling program's quit and end the event loop when that is what they ask for.
 void ClassroomManager::leave(LeaveReason reason)
 {
-    const LeaveSteps steps = leaveStepsFor(reason, UserManager::isTeacherRole(), isPreview(), m_facts.channelJoined);
+    const LeaveSteps steps
+        = leaveStepsFor(reason, UserManager::isTeacherRole(), isPreview(), m_facts.channelJoined);
     LOG(INFO) << "leave for: " << leaveReasonName(reason);
     if (!moveTo(SessionState::Leaving)) {
         LOG(INFO) << "leave class room: already leaving";
