@@ -1,6 +1,6 @@
 #include "Canvas/canvasroom.h"
 
-#include "Controls/dpiutil.h"
+#include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/studentboardmanager.h"

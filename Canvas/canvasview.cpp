@@ -5,7 +5,7 @@
 #include "Canvas/canvasroom.h"
 #include "Canvas/canvasscene.h"
 
-#include "Controls/dpiutil.h"
+#include "app/Controls/dpiutil.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>

@@ -19,6 +19,7 @@
 #include "roomcore/cpumonitor.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtctypes.h"
 #include "roomcore/servertime.h"
 #include "roomcore/zrnetworkmanager.h"
 #include "utilcore/pathutil.h"
@@ -39,7 +40,7 @@
 int main(int argc, char *argv[])
 {
     // 1. Types that cross threads, before anything can queue a signal.
-    Startup::registerMetaTypes();
+    Roomcore::registerRtcMetaTypes();
 
     // 2-3. Logging and the arguments.
     const QString logFolder = setupLogging();
@@ -135,6 +136,7 @@ int main(int argc, char *argv[])
     // 18-19. Pointer filter and crash reporter (whose result is not looked at).
     NativeEventFilter nativeEventFilter;
     app->installNativeEventFilter(&nativeEventFilter);
+    Startup::installScreenLayer();
     installCrashReporter(logFolder + QStringLiteral("dumps"));
 
     // 20. The display auto-rotation preference exists only on Windows; nothing to do here.

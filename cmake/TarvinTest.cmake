@@ -9,14 +9,40 @@
 #     [RESOURCES]             link the program's own Qt resources (":/qss/App", images, ...)
 #     [TIMEOUT <seconds>]     default 120
 #     [ENV <VAR=value>...]
-#     [ARGS <args...>])
+#     [ARGS <args...>]
+#     [NO_LEAK_CHECK]         no leak check in the AddressSanitizer build (say why where
+#                             it is used)
+#     [LABELS <labels...>])    ctest labels; "threads" marks a test that drives our own
+#                             threads or locks (run under ThreadSanitizer by
+#                             scripts/test.sh --tsan).  tarvin_add_label_targets() makes a
+#                             target "tests_<label>" that builds the tests of each label.
 #
 # Every test gets its own application-data, config and cache folders under the build
 # tree, so local settings and logs never touch the user's home and tests never see
 # each other's files (TMPDIR too, which keeps single-instance locks apart).  Tests run at
 # 96 dpi (the offscreen platform would report 100) unless ENV sets QT_FONT_DPI.  TARVIN_TEST_DATA_DIR points at "data/" beside the test source.
+# In a sanitizer build every test runs with the sanitizer options below (suppressions
+# for outside libraries only, in scripts/sanitizers/).
+
+set(TARVIN_SANITIZER_DIR ${CMAKE_CURRENT_LIST_DIR}/../scripts/sanitizers)
+get_filename_component(TARVIN_SANITIZER_DIR ${TARVIN_SANITIZER_DIR} ABSOLUTE)
+if(TARVIN_SANITIZE STREQUAL "address")
+    # The crash-reporter tests install their own fatal-signal handlers, so the sanitizer
+    # leaves those signals alone (memory errors are still caught and reported).
+    set(TARVIN_ASAN_OPTIONS
+        "detect_leaks=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:allow_user_segv_handler=1")
+    set(TARVIN_SANITIZER_ENV
+        "LSAN_OPTIONS=suppressions=${TARVIN_SANITIZER_DIR}/lsan.supp:print_suppressions=0"
+        "UBSAN_OPTIONS=print_stacktrace=1")
+elseif(TARVIN_SANITIZE STREQUAL "thread")
+    set(TARVIN_SANITIZER_ENV
+        "TSAN_OPTIONS=suppressions=${TARVIN_SANITIZER_DIR}/tsan.supp:second_deadlock_stack=1:print_suppressions=0")
+else()
+    set(TARVIN_SANITIZER_ENV)
+endif()
+
 function(tarvin_add_test name)
-    cmake_parse_arguments(T "GTEST;RESOURCES" "DISPLAY;TIMEOUT" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
+    cmake_parse_arguments(T "GTEST;RESOURCES;NO_LEAK_CHECK" "DISPLAY;TIMEOUT" "SOURCES;LIBS;ENV;ARGS;LABELS" ${ARGN})
     if(NOT T_DISPLAY)
         set(T_DISPLAY offscreen)
     endif()
@@ -24,18 +50,13 @@ function(tarvin_add_test name)
         set(T_TIMEOUT 120)
     endif()
 
-    # While a test is being written its sources may not all exist yet: leave it out with a
-    # warning so the rest of the tree still configures.  CI refuses that.
+    # A test is never left out quietly: a missing source fails the configure.
     foreach(src ${T_SOURCES})
         if(NOT IS_ABSOLUTE ${src})
             set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
         endif()
         if(NOT EXISTS ${src})
-            if(DEFINED ENV{CI})
-                message(FATAL_ERROR "test ${name}: missing source ${src}")
-            endif()
-            message(WARNING "test ${name} left out: missing source ${src}")
-            return()
+            message(FATAL_ERROR "test ${name}: missing source ${src}")
         endif()
     endforeach()
 
@@ -55,6 +76,21 @@ function(tarvin_add_test name)
         TARVIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         TARVIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
+    set(sanitizer_env ${TARVIN_SANITIZER_ENV})
+    if(TARVIN_ASAN_OPTIONS)
+        # Qt is built without frame pointers: a Qt program records whole allocation stacks
+        # so that a suppression can name the Qt function a leak comes from.  The GoogleTest
+        # programs start no Qt and keep the quick unwinder (Mesa allocates a lot).
+        set(asan_options ${TARVIN_ASAN_OPTIONS})
+        if(NOT T_GTEST)
+            string(APPEND asan_options ":fast_unwind_on_malloc=0")
+        endif()
+        if(T_NO_LEAK_CHECK)
+            string(REPLACE "detect_leaks=1" "detect_leaks=0" asan_options ${asan_options})
+        endif()
+        list(APPEND sanitizer_env "ASAN_OPTIONS=${asan_options}")
+    endif()
+
     set(home ${CMAKE_BINARY_DIR}/testhome/${name})
     set(env
         XDG_DATA_HOME=${home}/data
@@ -65,6 +101,7 @@ function(tarvin_add_test name)
         QTWEBENGINE_DISABLE_SANDBOX=1
         QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
         QT_FONT_DPI=96
+        ${sanitizer_env}
         ${T_ENV})
     if(T_DISPLAY STREQUAL "xvfb")
         set(cmd ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
@@ -76,4 +113,24 @@ function(tarvin_add_test name)
     file(MAKE_DIRECTORY ${home}/tmp)
     add_test(NAME ${name} COMMAND ${cmd} ${T_ARGS})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    if(T_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+        foreach(label ${T_LABELS})
+            set_property(GLOBAL APPEND PROPERTY TARVIN_TEST_LABELS ${label})
+            set_property(GLOBAL APPEND PROPERTY TARVIN_TESTS_OF_LABEL_${label} ${name})
+        endforeach()
+    endif()
+endfunction()
+
+# One target per test label, "tests_<label>", that builds the test programs of that label
+# and what they need (libraries, helper programs, plug-ins), and nothing else.  Called
+# once after every test is added.
+function(tarvin_add_label_targets)
+    get_property(labels GLOBAL PROPERTY TARVIN_TEST_LABELS)
+    list(REMOVE_DUPLICATES labels)
+    foreach(label ${labels})
+        get_property(tests GLOBAL PROPERTY TARVIN_TESTS_OF_LABEL_${label})
+        add_custom_target(tests_${label})
+        add_dependencies(tests_${label} ${tests})
+    endforeach()
 endfunction()

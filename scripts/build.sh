@@ -1,17 +1,36 @@
 #!/usr/bin/env bash
-# Configures and builds the whole tree.
-#   scripts/build.sh            -> build/
-#   scripts/build.sh --asan     -> build-asan/ with AddressSanitizer and UBSan
+# Configures and builds the tree, with compiler warnings as errors.
+#   scripts/build.sh            -> build/, everything
+#   scripts/build.sh --asan     -> build-asan/, everything with AddressSanitizer and UBSan
+#   scripts/build.sh --tsan     -> build-tsan/ with ThreadSanitizer: only the test programs
+#                                  labelled "threads" and what they need
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
 extra=()
-if [ "${1:-}" = "--asan" ]; then
+targets=()
+case "${1:-}" in
+--asan)
     build="$root/build-asan"
-    extra+=(-DTARVIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-fi
+    extra+=(-DTARVIN_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug)
+    ;;
+--tsan)
+    build="$root/build-tsan"
+    extra+=(-DTARVIN_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DTARVIN_BUILD_BENCH=OFF)
+    targets+=(--target tests_threads)
+    ;;
+"") ;;
+*)
+    echo "build: unknown option $1 (use --asan or --tsan)" >&2
+    exit 2
+    ;;
+esac
+# Compiler-cache entries keyed on paths relative to the checkout, so that a clone in
+# another folder still finds what an earlier build compiled.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
 # Progress and errors go to standard error; standard output carries only the folder.
 bash "$root/scripts/setup.sh" >&2
-cmake -S "$root" -B "$build" -G Ninja "${extra[@]}" >&2
-cmake --build "$build" -j "$(nproc)" >&2
+cmake -S "$root" -B "$build" -G Ninja -DTARVIN_WERROR=ON "${extra[@]}" >&2
+cmake --build "$build" -j "$(nproc)" "${targets[@]}" >&2
 echo "$build"

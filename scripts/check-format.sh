@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a C++ file differs from what clang-format makes of it (.clang-format at the
-# root).  scripts/check-format.sh --fix rewrites the files instead.
+# root).  scripts/check-format.sh --fix rewrites the files instead.  CLANG_FORMAT names the
+# program when it is not "clang-format" on the PATH.
 set -euo pipefail
+clang_format=${CLANG_FORMAT:-clang-format}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -16,7 +18,7 @@ done
 files=("${existing[@]}")
 [ ${#files[@]} -gt 0 ] || exit 0
 if [ "${1:-}" = "--fix" ]; then
-    clang-format -i "${files[@]}"
+    "$clang_format" -i "${files[@]}"
     exit 0
 fi
-clang-format --dry-run --Werror "${files[@]}"
+"$clang_format" --dry-run --Werror "${files[@]}"

@@ -1,18 +1,55 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite headless.
-#   scripts/test.sh            normal build
-#   scripts/test.sh --asan     the suite under AddressSanitizer and UBSan
+# Installs what is missing, builds, and runs the tests headless: what CI runs.
+#   scripts/test.sh            all three, in this order, stopping at the first failure:
+#                              the whole suite, the whole suite under AddressSanitizer and
+#                              UBSan (build-asan/), the tests labelled "threads" under
+#                              ThreadSanitizer (build-tsan/)
+#   scripts/test.sh --quick    the whole suite only (build/)
+#   scripts/test.sh --asan     the AddressSanitizer and UBSan run only
+#   scripts/test.sh --tsan     the ThreadSanitizer run only
 # Extra arguments after the options go to ctest (e.g. -R tst_cmdline).
+# Each step prints how long it took.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-mode=()
-if [ "${1:-}" = "--asan" ]; then
-    mode=(--asan)
+flavours=(normal asan tsan)
+case "${1:-}" in
+--quick)
+    flavours=(normal)
     shift
-fi
-build=$(bash "$root/scripts/build.sh" "${mode[@]}" | tail -n 1)
-# The crash-reporter tests install their own fatal-signal handlers, so the sanitizer must
-# leave those signals alone (memory errors are still caught and reported).
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:allow_user_segv_handler=1}
-cd "$build"
-ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+    ;;
+--asan)
+    flavours=(asan)
+    shift
+    ;;
+--tsan)
+    flavours=(tsan)
+    shift
+    ;;
+esac
+jobs=$(nproc)
+
+# Runs a step and prints its time in seconds.
+timed()
+{
+    local name=$1 start=$SECONDS
+    shift
+    "$@"
+    echo "test: $name took $((SECONDS - start)) s" >&2
+}
+
+for flavour in "${flavours[@]}"; do
+    build_args=()
+    ctest_args=()
+    case $flavour in
+    asan) build_args=(--asan) ;;
+    tsan)
+        build_args=(--tsan)
+        ctest_args=(-L threads)
+        ;;
+    esac
+    start=$SECONDS
+    build=$(bash "$root/scripts/build.sh" "${build_args[@]}" | tail -n 1)
+    echo "test: $flavour configure and build took $((SECONDS - start)) s" >&2
+    timed "$flavour ctest" ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs" \
+        "${ctest_args[@]}" "$@"
+done

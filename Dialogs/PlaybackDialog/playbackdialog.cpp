@@ -1,4 +1,4 @@
-#include "playbackdialog.h"
+#include "Dialogs/PlaybackDialog/playbackdialog.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "checkdevicestepdialog.h"
+#include "Dialogs/SettingDialog/checkdevicestepdialog.h"
 
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"

@@ -1,4 +1,4 @@
-#include "classroomrecordtiptoast.h"
+#include "Forms/ClassRoom/classroomrecordtiptoast.h"
 
 #include "app/Controls/dpiutil.h"
 

@@ -1,6 +1,4 @@
-#include "classroomwidget.h"
-
-#include "app/managers/classroommanager.h"
+#include "Forms/ClassRoom/classroomwidget.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/usermanager.h"
@@ -28,7 +26,7 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->hide();
-    const bool teacher = UserManager::instance()->role() == 1;
+    const bool teacher = UserManager::isTeacherRole();
     auto *role = new QLabel(teacher ? tr("teacher") : tr("student"), this);
     role->setObjectName(QStringLiteral("role"));
     m_reconnectingLabel = new QLabel(tr("reconnecting..."), this);
@@ -64,8 +62,8 @@ void ClassRoomWidget::showClassroom()
     LOG(INFO) << "showClassroom";
     QApplication::setQuitOnLastWindowClosed(false);
     showMaximized();
-    if (UserManager::instance()->role() == 1 && !m_preview)
-        ClassroomManager::instance()->teacherStartRecord();
+    if (UserManager::isTeacherRole() && !m_preview)
+        emit sigStartRecord();
 }
 
 void ClassRoomWidget::setForeground()
@@ -116,7 +114,7 @@ void ClassRoomWidget::closeEvent(QCloseEvent *event)
     if (m_preview) {
         LOG(INFO) << "close preview class room by taskbar";
         event->ignore();
-        ClassroomManager::instance()->closeClass();
+        emit sigClosePreview();
         return;
     }
     LOG(INFO) << "close class room by taskbar";

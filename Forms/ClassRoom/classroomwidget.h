@@ -6,9 +6,10 @@
 class QLabel;
 class QWidget;
 
-// The one classroom window.  Stands in for the full window until its own issue: a plain
-// top-level window with the class title, the user's role and an empty "board", driven by
-// the session manager with the operations and signals the full window offers.
+// The one classroom window.  Stands in for the full window: a plain top-level window with
+// the class title, the user's role and an empty "board", driven by the session manager
+// with the operations and signals the full window offers.  It knows nothing of the
+// session manager: what it asks of the session it emits.
 class ClassRoomWidget : public QDialog
 {
     Q_OBJECT
@@ -34,6 +35,10 @@ signals:
     void sigLeaveClassroom();
     void sigStopSync();
     void sigQuitClass();
+    // A teacher's class (not a preview) is on screen: the recording schedule starts.
+    void sigStartRecord();
+    // A preview class is being closed; the window stays until its owner closes the class.
+    void sigClosePreview();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

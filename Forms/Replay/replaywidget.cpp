@@ -1,4 +1,4 @@
-#include "replaywidget.h"
+#include "Forms/Replay/replaywidget.h"
 
 #include "roomcore/configmanager.h"
 

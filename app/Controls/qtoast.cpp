@@ -1,6 +1,6 @@
 #include "app/Controls/qtoast.h"
 
-#include "Forms/ClassRoom/Layout/floatlayout.h"
+#include "app/Controls/floatlayout.h"
 #include "app/Controls/dpiutil.h"
 
 #include <QHBoxLayout>

@@ -3,13 +3,12 @@
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/qtoast.h"
 #include "app/Controls/ttoast.h"
+#include "app/Util/iscreenlayer.h"
 #include "app/Util/windowsmanager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-
-#include "Forms/ScreenShare/screenlayer.h"
 
 namespace {
 
@@ -73,7 +72,7 @@ void setPlainWindow(QWidget *toast, bool plainWindow)
 // Keeps a new toast out of the shared picture while a screen is shared.
 void afterShown(QWidget *toast, QWidget *reference)
 {
-    ScreenLayer *layer = WindowsManager::instance()->screenLayer();
+    IScreenLayer *layer = WindowsManager::instance()->screenLayer();
     if (!layer) {
         return;
     }

@@ -1,4 +1,4 @@
-#include "splashwindow.h"
+#include "app/Splash/splashwindow.h"
 
 #include "app/Controls/dpiutil.h"
 

@@ -1,4 +1,4 @@
-#include "appsettings.h"
+#include "app/Util/appsettings.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "commonhelper.h"
+#include "app/Util/commonhelper.h"
 
 #include "roomcore/datacenter.h"
 #include "utilcore/pathutil.h"

@@ -1,4 +1,4 @@
-#include "crashlogline.h"
+#include "app/Util/crashlogline.h"
 
 namespace {
 

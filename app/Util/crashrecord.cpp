@@ -1,4 +1,4 @@
-#include "crashrecord.h"
+#include "app/Util/crashrecord.h"
 
 namespace CrashRecord {
 

@@ -1,4 +1,4 @@
-#include "crashreporter.h"
+#include "app/Util/crashreporter.h"
 
 #include "app/Global/globalconstants.h"
 #include "app/Util/appsettings.h"

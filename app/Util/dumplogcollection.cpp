@@ -1,4 +1,4 @@
-#include "dumplogcollection.h"
+#include "app/Util/dumplogcollection.h"
 
 #include "app/Global/globalconstants.h"
 #include "app/Util/crashrecord.h"
@@ -121,8 +121,8 @@ void DumpLogCollection::updateCrashRecord()
                                QString::number(room ? room->liveId : 0),
                                QString::number(room ? room->classId : 0),
                                user->userId(),
-                               user->role() == 1 ? QStringLiteral("teacher")
-                                                 : QStringLiteral("student"),
+                               UserManager::isTeacherRole() ? QStringLiteral("teacher")
+                                                            : QStringLiteral("student"),
                                ConfigManager::instance()->getSessionId(),
                                QLatin1String(kAppVersion) };
     publish(CrashRecord::format(values));

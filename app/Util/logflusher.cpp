@@ -1,4 +1,4 @@
-#include "logflusher.h"
+#include "app/Util/logflusher.h"
 
 #include <glog/logging.h>
 

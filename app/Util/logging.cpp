@@ -1,4 +1,4 @@
-#include "logging.h"
+#include "app/Util/logging.h"
 
 #include "app/Global/globalconstants.h"
 #include "app/Util/commonhelper.h"

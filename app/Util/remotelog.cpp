@@ -1,4 +1,4 @@
-#include "remotelog.h"
+#include "app/Util/remotelog.h"
 
 #include "app/Global/globalconstants.h"
 #include "app/Util/appsettings.h"

@@ -1,4 +1,4 @@
-#include "renderbackend.h"
+#include "app/Util/renderbackend.h"
 
 #include "app/Util/commonhelper.h"
 #include "roomcore/configmanager.h"

@@ -1,4 +1,4 @@
-#include "signalbridge.h"
+#include "app/Util/signalbridge.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "systeminfo.h"
+#include "app/Util/systeminfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The window list of getCaptureWindowList on X11, read from the window manager's client
 // list (or, without a window manager, the root window's children).
-#include "systeminfo.h"
+#include "app/Util/systeminfo.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,9 +1,13 @@
 #include "app/Util/windowsmanager.h"
 
+#include "app/Util/iscreenlayer.h"
+
 #include <QApplication>
 #include <QWidget>
 
-#include "Forms/ScreenShare/screenlayer.h"
+#include <glog/logging.h>
+
+#include <utility>
 
 namespace {
 
@@ -60,14 +64,24 @@ void WindowsManager::hideWidget(const QString &name)
     }
 }
 
+void WindowsManager::setScreenLayerFactory(ScreenLayerFactory factory)
+{
+    m_screenLayerFactory = std::move(factory);
+}
+
 void WindowsManager::onShareScreen()
 {
-    if (!m_screenLayer) {
-        m_screenLayer = new ScreenLayer(nullptr);
+    if (!m_screenLayer && m_screenLayerFactory) {
+        m_screenLayer = m_screenLayerFactory();
     }
-    m_screenLayer->activateWindow();
-    m_screenLayer->show();
-    m_screenLayer->showLayer();
+    if (m_screenLayer) {
+        QWidget *overlay = m_screenLayer->widget();
+        overlay->activateWindow();
+        overlay->show();
+        m_screenLayer->showLayer();
+    } else {
+        LOG(WARNING) << "screen share without an overlay";
+    }
     for (const QString &name :
          { kClassRoomWidget, kRosterDialog, kChatDialog, kTeacherNotifyDialog }) {
         hideWidget(name);
@@ -79,7 +93,7 @@ void WindowsManager::tearDownScreenLayer()
 {
     if (m_screenLayer) {
         m_screenLayer->stopShare();
-        m_screenLayer->hide();
+        m_screenLayer->widget()->hide();
         delete m_screenLayer;
         m_screenLayer = nullptr;
     }

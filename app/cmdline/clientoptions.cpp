@@ -1,6 +1,6 @@
-#include "clientoptions.h"
+#include "app/cmdline/clientoptions.h"
 
-#include "cmdline.h"
+#include "app/cmdline/cmdline.h"
 
 void declareClientOptions(cmdline::parser &parser)
 {

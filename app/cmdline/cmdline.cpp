@@ -1,4 +1,4 @@
-#include "cmdline.h"
+#include "app/cmdline/cmdline.h"
 
 namespace cmdline {
 

@@ -1,4 +1,4 @@
-#include "audioruntimeoffer.h"
+#include "app/managers/audioruntimeoffer.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "classroommanager.h"
+#include "app/managers/classroommanager.h"
 
 #include "app/Splash/splashwindow.h"
 #include "app/Util/dumplogcollection.h"
@@ -44,11 +44,6 @@ namespace {
 constexpr int kSelfKillDelayMs = 10000;
 constexpr qint64 kPreviewLeadMs = 1800000;
 
-int role()
-{
-    return UserManager::instance()->role();
-}
-
 RtcEngineBase *engine()
 {
     return RtcEngineManager::instance()->engine();
@@ -57,6 +52,12 @@ RtcEngineBase *engine()
 std::shared_ptr<ClassroomModel> room()
 {
     return ConfigManager::instance()->getRoomInfo();
+}
+
+bool isPreview()
+{
+    const auto model = DataCenter::instance()->getClassroomModel();
+    return model && model->preview;
 }
 
 } // namespace
@@ -71,6 +72,7 @@ ClassroomManager::ClassroomManager()
     : m_master(new MasterConnection(this))
     , m_recordSchedule(new RecordSchedule(this))
     , m_syncWatch(new SyncChannelWatch(this))
+    , m_leaveRunner(m_master, m_recordSchedule, m_syncWatch)
     , m_process(std::make_unique<SessionProcess>())
     , m_timers(new QObject(this))
 {
@@ -94,11 +96,31 @@ qint64 ClassroomManager::liveId() const
 
 // ---- start-up ----------------------------------------------------------------------
 
+// The one way the phase of the run changes.  A move the run cannot make is logged and
+// refused, and the caller then does nothing of what the move would have started.
+bool ClassroomManager::moveTo(SessionState next)
+{
+    if (!isSessionTransitionAllowed(m_state, next)) {
+        LOG(WARNING) << "session state: refused " << sessionStateName(m_state) << " -> "
+                     << sessionStateName(next);
+        return false;
+    }
+    LOG(INFO) << "session state: " << sessionStateName(m_state) << " -> " << sessionStateName(next);
+    m_state = next;
+    return true;
+}
+
+void ClassroomManager::endRun()
+{
+    if (m_state != SessionState::Ended && m_state != SessionState::Leaving)
+        moveTo(SessionState::Ended);
+    m_process->exit(0);
+}
+
 void ClassroomManager::start()
 {
-    if (m_started)
+    if (!moveTo(SessionState::WaitingForRoom))
         return;
-    m_started = true;
     m_devices = DataCenter::instance()->getConfigModel()->devices;
 
     connect(&m_roomInfoTimer, &QTimer::timeout, this, &ClassroomManager::onRoomInfoTimeout);
@@ -123,10 +145,11 @@ void ClassroomManager::start()
 
 void ClassroomManager::onRoomInfoTimeout()
 {
-    m_roomInfoTimedOut = true;
+    if (m_state != SessionState::WaitingForRoom)
+        return;
     LOG(ERROR) << "network timeout for 10s!!!";
     raiseError(tr("network timeout"));
-    m_process->exit(0);
+    endRun();
 }
 
 void ClassroomManager::onRoomInfoError(const QString &text)
@@ -134,19 +157,18 @@ void ClassroomManager::onRoomInfoError(const QString &text)
     m_roomInfoTimer.stop();
     LOG(ERROR) << "room info error: " << text.toStdString();
     raiseError(text);
-    m_process->exit(0);
+    endRun();
 }
 
 // Every fatal error of a session is shown once; one that follows is only logged, since
 // the first is already ending the class.  Nor does an error bring back a classroom
-// window that was closed by leaving.
+// window once leaving has begun.
 void ClassroomManager::raiseError(const QString &tip)
 {
-    if (m_errorRaised || (m_leaving && !m_window)) {
+    if (!moveTo(SessionState::ErrorShown)) {
         LOG(WARNING) << "error after the end of the class, not shown: " << tip.toStdString();
         return;
     }
-    m_errorRaised = true;
     emit sigShowErrorTip(tip);
 }
 
@@ -166,6 +188,11 @@ void ClassroomManager::ensureWindow()
         WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
     if (!m_window)
         m_window = new ClassRoomWidget(nullptr);
+    // What the window asks of the session from the start; its leaving signals are
+    // connected when the class is entered.
+    connect(m_window, &ClassRoomWidget::sigStartRecord, this,
+            &ClassroomManager::teacherStartRecord);
+    connect(m_window, &ClassRoomWidget::sigClosePreview, this, &ClassroomManager::closeClass);
 }
 
 void ClassroomManager::finishSplash()
@@ -181,9 +208,10 @@ void ClassroomManager::finishSplash()
 // open) starts no class: the run is already ending.
 bool ClassroomManager::isRoomInfoTooLate() const
 {
-    if (m_roomInfoTimedOut)
-        LOG(WARNING) << "room information after the timeout, ignored";
-    return m_roomInfoTimedOut;
+    if (m_state == SessionState::WaitingForRoom)
+        return false;
+    LOG(WARNING) << "room information while " << sessionStateName(m_state) << ", ignored";
+    return true;
 }
 
 void ClassroomManager::onRoomInfoReady()
@@ -191,6 +219,7 @@ void ClassroomManager::onRoomInfoReady()
     if (isRoomInfoTooLate())
         return;
     m_roomInfoTimer.stop();
+    moveTo(SessionState::Starting);
     Stavelog::instance()->setCommonParam("userid",
                                          UserManager::instance()->userId().toUtf8().constData());
     EventTracting::sendClientcommonEvent(QStringLiteral("LiveEnter"), QString());
@@ -213,7 +242,7 @@ bool ClassroomManager::initRtcEngine()
     }
     LOG(ERROR) << "init rtc engine error";
     raiseError(tr("network exception"));
-    m_process->exit(0);
+    endRun();
     return false;
 }
 
@@ -228,7 +257,7 @@ bool ClassroomManager::checkDevicesUnchanged()
     switch (decideDeviceCheck(m_devices, m_deviceCheckNeeded)) {
     case DeviceCheckOutcome::Exit:
         LOG(INFO) << "devices are same as last time";
-        m_process->exit(0);
+        endRun();
         return false;
     case DeviceCheckOutcome::CheckDevices:
         m_deviceCheckNeeded = true;
@@ -255,16 +284,13 @@ void ClassroomManager::enterClassroom()
     RtcEventListener *listener = RtcEngineManager::instance()->listener();
     connect(listener, &RtcEventListener::sigChannelStateChange, this,
             [this](const QString &, rtc::ConnectionState state) {
-                if (state == rtc::ConnectionStateConnected && !m_rtcConnected)
+                if (state == rtc::ConnectionStateConnected && !m_facts.rtcConnected)
                     onRtcConnected();
             });
     connect(listener, &RtcEventListener::sigRtcError, this, &ClassroomManager::onRtcError);
-    MemberManagerBase *members = role() == 1
-        ? static_cast<MemberManagerBase *>(MemberManager::instance())
-        : StudentMemberManager::instance();
-    connect(members, &MemberManagerBase::initDeviceStatus, this,
+    connect(MemberManagerBase::current(), &MemberManagerBase::initDeviceStatus, this,
             &ClassroomManager::onMemberDeviceStatus);
-    if (role() == 1)
+    if (UserManager::isTeacherRole())
         connect(RoomStatusManager::instance(), &RoomStatusManager::onTimeOver, this,
                 &ClassroomManager::onTimeOver, Qt::QueuedConnection);
     m_syncWatch->watch();
@@ -288,7 +314,8 @@ void ClassroomManager::joinChannel()
         raiseError(tr("network exception"));
         return;
     }
-    m_channelJoined = true;
+    m_facts.channelJoined = true;
+    moveTo(SessionState::Joining);
 }
 
 // ---- entering the class ------------------------------------------------------------
@@ -306,9 +333,13 @@ QString ClassroomManager::classChannel() const
 
 void ClassroomManager::onMemberDeviceStatus()
 {
-    if (m_memberDeviceStatusSeen)
+    if (m_facts.memberDeviceStatusSeen)
         return;
-    m_memberDeviceStatusSeen = true;
+    m_facts.memberDeviceStatusSeen = true;
+    if (m_state != SessionState::Joining) {
+        LOG(INFO) << "device status while " << sessionStateName(m_state) << ", ignored";
+        return;
+    }
     if (RtcEngineManager::instance()->engineType() != 0) {
         showDeviceCheckOrEnter();
         return;
@@ -330,20 +361,23 @@ void ClassroomManager::enterClass(const QString &channel)
 
 void ClassroomManager::onRtcConnected()
 {
-    m_rtcConnected = true;
+    m_facts.rtcConnected = true;
     if (RtcEngineBase *rtc = engine())
         rtc->onChannelConnected();
     if (RtcEngineManager::instance()->engineType() == 0) {
         showDeviceCheckOrEnter();
         return;
     }
-    if (m_window)
-        m_window->showClassroom();
-    RandomSelectManager::instance()->syncInfo();
+    if (showClassroom())
+        RandomSelectManager::instance()->syncInfo();
 }
 
 void ClassroomManager::showDeviceCheckOrEnter()
 {
+    if (m_state != SessionState::Joining) {
+        LOG(INFO) << "no device check while " << sessionStateName(m_state);
+        return;
+    }
     finishSplash();
     if (m_devices == 1) {
         checkXAudio();
@@ -354,22 +388,44 @@ void ClassroomManager::showDeviceCheckOrEnter()
         enterOrShowClassroom();
         return;
     }
+    if (!moveTo(SessionState::DeviceCheck))
+        return;
     const bool inClass = m_devices == 0;
     auto *dialog = new CheckDeviceStepDialog(nullptr, inClass);
     m_deviceDialog = dialog;
-    connect(dialog, &CheckDeviceStepDialog::sigClickJoin, this, [this, dialog]() {
-        dialog->close();
-        dialog->deleteLater();
-        enterOrShowClassroom();
-    });
-    if (inClass) {
-        connect(dialog, &CheckDeviceStepDialog::sigClose, this,
-                [this]() { emit sigShowCheckDeviceDialog(false); });
-    }
+    connect(dialog, &CheckDeviceStepDialog::sigClickJoin, this,
+            [this, dialog]() { onDeviceCheckJoin(dialog); });
+    connect(dialog, &CheckDeviceStepDialog::sigClose, this,
+            [this, inClass]() { onDeviceCheckClosed(inClass); });
     dialog->show();
     if (inClass)
         emit sigShowCheckDeviceDialog(true);
     m_deviceCheckNeeded = false;
+}
+
+// The check is done: back to joining until the classroom shows.  The wizard closes on
+// the way, which is then no leaving.
+void ClassroomManager::onDeviceCheckJoin(CheckDeviceStepDialog *dialog)
+{
+    const bool entering = moveTo(SessionState::Joining);
+    dialog->close();
+    dialog->deleteLater();
+    if (entering)
+        enterOrShowClassroom();
+}
+
+// Closed without joining.  On the way into a class the class is left as when its window
+// closes, so the controlling program hears "classClose"; a check-only run just ends.
+void ClassroomManager::onDeviceCheckClosed(bool inClass)
+{
+    if (inClass)
+        emit sigShowCheckDeviceDialog(false);
+    if (m_state != SessionState::DeviceCheck)
+        return;
+    if (inClass)
+        leave(LeaveReason::DeviceCheckClosed);
+    else
+        endRun();
 }
 
 void ClassroomManager::enterOrShowClassroom()
@@ -379,7 +435,15 @@ void ClassroomManager::enterOrShowClassroom()
     if (RtcEngineManager::instance()->engineType() != 0)
         enterClass(QString::number(liveId()));
     else
-        m_window->showClassroom();
+        showClassroom();
+}
+
+bool ClassroomManager::showClassroom()
+{
+    if (!m_window || !moveTo(SessionState::InClass))
+        return false;
+    m_window->showClassroom();
+    return true;
 }
 
 void ClassroomManager::checkXAudio()
@@ -391,7 +455,7 @@ void ClassroomManager::checkXAudio()
 
 void ClassroomManager::onSyncChannelJoined()
 {
-    m_syncJoined = true;
+    m_facts.syncJoined = true;
     startSync();
     onReconnecting(false);
 }
@@ -415,68 +479,33 @@ void ClassroomManager::onRtcError(int code, const QString &)
 
 void ClassroomManager::startSync()
 {
-    RoomSync::startAll(role());
+    RoomSync::startAll();
 }
 
 void ClassroomManager::stopSync()
 {
-    RoomSync::stopAll(role());
+    RoomSync::stopAll();
 }
 
 // ---- leaving -----------------------------------------------------------------------
 
-// Leaving runs once, whichever path comes first; later requests are only logged.
+// The window's leave: after a fatal error's notice, or the user's own.
 void ClassroomManager::leaveClass()
 {
-    if (m_leaving) {
-        LOG(INFO) << "leave class room: already leaving";
-        return;
-    }
-    LOG(INFO) << "leave class room";
-    m_leaving = true;
-    leaveRoom(WindowPolicy::CloseClassWindows);
-    sendToMaster(QStringLiteral("classClose"), { { QStringLiteral("liveId"), liveId() } });
-    m_syncWatch->stopWatchingErrors();
-    QTimer::singleShot(scaledDelay(kSelfKillDelayMs), m_timers, [this]() { killSelf(); });
-}
-
-void ClassroomManager::leaveRoom(WindowPolicy windows)
-{
-    const bool wasRecording = m_recordSchedule->isRecording();
-    m_recordSchedule->endClass();
-    if (role() == 1 && wasRecording && RoomStatusManager::instance()->isScreenShareMode())
-        RoomStatusManager::instance()->stopScreenShareMode();
-    RtcEngineBase *rtc = engine();
-    if (rtc)
-        rtc->setLeaving(true);
-    if (windows == WindowPolicy::CloseClassWindows)
-        WindowsManager::instance()->closeClassWindows();
-    if (rtc)
-        rtc->leaveChannel();
-    stopSync();
-}
-
-void ClassroomManager::killSelf()
-{
-    m_process->killSelf();
+    leave(m_state == SessionState::ErrorShown ? LeaveReason::FatalError : LeaveReason::UserLeft);
 }
 
 // The end of the class for everyone.  The controlling program hears of it when it is
 // there; the room is cleared and the client leaves either way.
 void ClassroomManager::classOver()
 {
-    if (m_leaving) {
-        LOG(INFO) << "class over: already leaving";
-        return;
-    }
-    sendToMaster(QStringLiteral("classOver"), { { QStringLiteral("liveId"), liveId() } });
-    clearRoomStatus();
-    leaveClass();
-    QApplication::setQuitOnLastWindowClosed(true);
-    if (m_window)
-        m_window->reject();
-    if (role() != 1)
-        m_process->exit(0);
+    leave(LeaveReason::ClassOver);
+}
+
+// A preview class being closed.
+void ClassroomManager::closeClass()
+{
+    leave(LeaveReason::PreviewClosed);
 }
 
 void ClassroomManager::onTimeOver()
@@ -484,50 +513,60 @@ void ClassroomManager::onTimeOver()
     if (ConfigManager::instance()->isDebug())
         return;
     LOG(INFO) << "on timeover";
-    if (role() == 1)
+    if (UserManager::isTeacherRole())
         classOver();
 }
 
+// Left first, then told; the notice's own leave then finds the class left.  When an
+// error's notice is already up or the class is being left, that says enough.
 void ClassroomManager::onNoLongerTeacher()
 {
     if (ConfigManager::instance()->isDebug())
         return;
-    leaveClass();
-    raiseError(tr("you are no longer the teacher of this class"));
+    const bool tell = m_state != SessionState::ErrorShown && m_state != SessionState::Leaving
+        && m_state != SessionState::Ended;
+    leave(LeaveReason::NoLongerTeacher);
+    if (tell)
+        emit sigShowErrorTip(tr("you are no longer the teacher of this class"));
 }
 
-// A preview class being closed.
-void ClassroomManager::closeClass()
+// Leaving runs once, whichever way comes first.  Later requests only answer the
+// controlling program's quit and end the event loop when that is what they ask for.
+void ClassroomManager::leave(LeaveReason reason)
 {
-    if (m_leaving) {
-        LOG(INFO) << "leave preview class room: already leaving";
+    const LeaveSteps steps
+        = leaveStepsFor(reason, UserManager::isTeacherRole(), isPreview(), m_facts.channelJoined);
+    LOG(INFO) << "leave for: " << leaveReasonName(reason);
+    if (!moveTo(SessionState::Leaving)) {
+        LOG(INFO) << "leave class room: already leaving";
+        if (reason == LeaveReason::ControllerQuit)
+            m_leaveRunner.sendFirstMessage(steps.firstMessage);
+        if (reason == LeaveReason::ControllerQuit || reason == LeaveReason::TerminationSignal)
+            endRun();
         return;
     }
-    m_leaving = true;
-    sendToMaster(QStringLiteral("classClose"),
-                 { { QStringLiteral("liveId"), room()->previewChannel } });
-    clearRoomStatus();
-    LOG(INFO) << "leave preview class room";
-    leaveRoom(WindowPolicy::CloseClassWindows);
-    if (m_window)
-        m_window->reject();
-    m_process->exit(0);
+    m_leaveRunner.run(steps);
+    if (steps.forcedEnd)
+        QTimer::singleShot(scaledDelay(kSelfKillDelayMs), m_timers, [this]() { killSelf(); });
+    if (steps.closeWindow) {
+        QApplication::setQuitOnLastWindowClosed(true);
+        if (m_window)
+            m_window->reject();
+    }
+    if (steps.exit)
+        endRun();
 }
 
-void ClassroomManager::clearRoomStatus()
+void ClassroomManager::killSelf()
 {
-    if (role() != 1)
-        return;
-    LOG(INFO) << "clearRoomStatus";
-    m_recordSchedule->endClass();
-    RoomSync::clearTeacherRoom(room()->cloudPPT);
+    m_process->killSelf();
 }
 
 // ---- recording schedule --------------------------------------------------------------
 
 void ClassroomManager::hideRecordTip()
 {
-    if (role() == 1)
+    if (UserManager::isTeacherRole())
         m_recordSchedule->hideTip();
 }
 
@@ -542,18 +581,23 @@ void ClassroomManager::onPlayback()
     EventTracting::sendClientcommonEvent(QStringLiteral("Viewplayback"), QString());
     m_roomInfoTimer.stop();
     finishSplash();
+    moveTo(SessionState::Replay);
     if (!runReplay()) {
         raiseError(tr("network exception"));
-        m_process->exit(0);
+        endRun();
+        return;
     }
+    // The replay window has closed, which ends the program.
+    if (m_state == SessionState::Replay)
+        moveTo(SessionState::Ended);
 }
 
 // The controlling program hears of it once per process, however often the player reports.
 void ClassroomManager::notifyReplayReached()
 {
-    if (m_replayReachedSent)
+    if (m_facts.replayReachedSent)
         return;
-    m_replayReachedSent = true;
+    m_facts.replayReachedSent = true;
     sendToMaster(QStringLiteral("replayReached"), { { QStringLiteral("liveId"), liveId() } });
 }
 
@@ -576,7 +620,7 @@ void ClassroomManager::onMasterMessage(const QString &event, const QJsonObject &
     } else if (event == QLatin1String("alive")) {
         sendToMaster(QStringLiteral("alive"), QVariantMap());
     } else if (event == QLatin1String("active")) {
-        if (m_window && m_rtcConnected && m_syncJoined
+        if (m_window && m_facts.rtcConnected && m_facts.syncJoined
             && !RoomStatusManager::instance()->isCheckingDevice())
             m_window->setForeground();
     }
@@ -586,32 +630,19 @@ void ClassroomManager::onMasterMessage(const QString &event, const QJsonObject &
 // and the channel is left, then the event loop ends.
 void ClassroomManager::onMasterQuit()
 {
-    sendToMaster(QStringLiteral("quit"), { { QStringLiteral("liveId"), liveId() } });
-    if (!m_leaving) {
-        m_leaving = true;
-        LOG(INFO) << "leave class room for quit";
-        if (m_channelJoined)
-            leaveRoom(WindowPolicy::KeepWindows);
-        else
-            m_recordSchedule->endClass();
-    }
-    m_process->exit(0);
+    leave(LeaveReason::ControllerQuit);
 }
 
 // ---- termination signals -------------------------------------------------------------
 
 // The system or the user asks the program to end (shut-down, Ctrl+C, the terminal
 // closing): the class is left the way the user leaves it, so the controlling program
-// hears "classClose", and the event loop ends; main then shuts down and flushes the logs.
+// hears "classClose" (a preview is closed as its window closes it), and the event loop
+// ends; main then shuts down and flushes the logs.
 void ClassroomManager::onTerminationRequested(int signalNumber)
 {
     LOG(INFO) << "leave class room for termination signal " << signalNumber;
-    if (DataCenter::instance()->getClassroomModel()->preview && !m_leaving) {
-        closeClass(); // ends the event loop itself
-        return;
-    }
-    leaveClass();
-    m_process->exit(0);
+    leave(LeaveReason::TerminationSignal);
 }
 
 // ---- delays ------------------------------------------------------------------------

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/managers/leaverunner.h"
+#include "app/managers/leavesteps.h"
 #include "app/managers/recordschedule.h"
+#include "app/managers/sessionfacts.h"
+#include "app/managers/sessionstate.h"
 
 #include "roomcore/rtctypes.h"
 
@@ -36,9 +40,10 @@ public:
 
     // Read by the board host, the recorder and the seat manager.
     bool isRecording() const { return m_recordSchedule->isRecording(); }
-    bool isLeaving() const { return m_leaving; }
+    bool isLeaving() const { return m_state == SessionState::Leaving; }
 
-    // Leaving paths.
+    // Leaving paths.  Each ends in leave() with its reason; the first one leaves, later
+    // ones only do what still has to happen (answer a quit, end the event loop).
     void leaveClass();
     void classOver();
     void closeClass();
@@ -76,8 +81,6 @@ private:
 
     ClassroomManager();
 
-    enum class WindowPolicy { CloseClassWindows, KeepWindows };
-
     // Start-up.
     void onRoomInfoTimeout();
     void onRoomInfoError(const QString &text);
@@ -86,6 +89,8 @@ private:
     bool isRoomInfoTooLate() const;
     void onShowErrorTip(const QString &tip);
     void raiseError(const QString &tip);
+    // The event loop ends with 0; a run that has not left a class is then over.
+    void endRun();
     bool initRtcEngine();
     bool checkDevicesUnchanged();
     void enterClassroom();
@@ -98,7 +103,10 @@ private:
     void enterClass(const QString &channel);
     void onRtcConnected();
     void showDeviceCheckOrEnter();
+    void onDeviceCheckJoin(CheckDeviceStepDialog *dialog);
+    void onDeviceCheckClosed(bool inClass);
     void enterOrShowClassroom();
+    bool showClassroom();
     void checkXAudio();
     QString classChannel() const;
 
@@ -107,8 +115,12 @@ private:
     void onReconnecting(bool reconnecting);
     void onRtcError(int code, const QString &text);
     void onTimeOver();
-    void clearRoomStatus();
-    void leaveRoom(WindowPolicy windows);
+
+    // The phase of the run.
+    bool moveTo(SessionState next);
+
+    // Leaving.
+    void leave(LeaveReason reason);
     void killSelf();
     int scaledDelay(qint64 ms) const;
 
@@ -127,19 +139,13 @@ private:
     MasterConnection *m_master = nullptr;
     RecordSchedule *m_recordSchedule = nullptr;
     SyncChannelWatch *m_syncWatch = nullptr;
+    LeaveRunner m_leaveRunner;
     std::unique_ptr<SessionProcess> m_process;
     QObject *m_timers = nullptr; // context of the delayed steps; replaced to cancel them
     double m_timerScale = 1.0;
     int m_roomInfoTimeoutMs = kRoomInfoTimeoutMs;
-    bool m_started = false;
-    bool m_syncJoined = false;
-    bool m_rtcConnected = false;
-    bool m_channelJoined = false;
+    SessionState m_state = SessionState::Idle;
+    SessionFacts m_facts;
     int m_devices = 0;
     bool m_deviceCheckNeeded = false;
-    bool m_leaving = false;
-    bool m_errorRaised = false;
-    bool m_roomInfoTimedOut = false;
-    bool m_replayReachedSent = false;
-    bool m_memberDeviceStatusSeen = false; // the first one arrives once per process
 };

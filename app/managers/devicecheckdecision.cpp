@@ -1,4 +1,4 @@
-#include "devicecheckdecision.h"
+#include "app/managers/devicecheckdecision.h"
 
 #include "roomcore/localsetting.h"
 #include "roomcore/rtcenginebase.h"

@@ -1,4 +1,4 @@
-#include "masterconnection.h"
+#include "app/managers/masterconnection.h"
 
 #include "app/Util/commonhelper.h"
 

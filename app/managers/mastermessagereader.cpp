@@ -1,4 +1,4 @@
-#include "mastermessagereader.h"
+#include "app/managers/mastermessagereader.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,4 +1,4 @@
-#include "recordplan.h"
+#include "app/managers/recordplan.h"
 
 RecordPlan planRecording(bool recorded, qint64 msToStart, bool tipShown)
 {

@@ -1,4 +1,4 @@
-#include "recordschedule.h"
+#include "app/managers/recordschedule.h"
 
 #include "app/Controls/toastplacement.h"
 #include "app/managers/recordplan.h"

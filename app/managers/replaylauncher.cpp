@@ -1,4 +1,4 @@
-#include "replaylauncher.h"
+#include "app/managers/replaylauncher.h"
 
 #include "Dialogs/PlaybackDialog/playbackdialog.h"
 #include "Forms/Replay/replaywidget.h"

@@ -1,9 +1,14 @@
-#include "roomsync.h"
+#include "app/managers/roomsync.h"
 
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 
 #include "roomcore/awardmanager.h"
+#include "roomcore/usermanager.h"
+#include "roomcore/pushwebmanagerbase.h"
+#include "roomcore/localvideomanagerbase.h"
+#include "roomcore/coursewaremanagerbase.h"
+#include "roomcore/boardmanagerbase.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/goonmanager.h"
@@ -15,13 +20,9 @@
 #include "roomcore/practiceteachermanager.h"
 #include "roomcore/pushanswersheetmanager.h"
 #include "roomcore/roomstatusmanager.h"
-#include "roomcore/studentboardmanager.h"
-#include "roomcore/studentcoursewaremanager.h"
 #include "roomcore/studentgoonmanager.h"
-#include "roomcore/studentlocalvideomanager.h"
 #include "roomcore/studentmembermanager.h"
 #include "roomcore/studentpdfmanager.h"
-#include "roomcore/studentpushwebmanager.h"
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/teachercloudpptmanager.h"
 #include "roomcore/teachercoursewaremanager.h"
@@ -37,7 +38,7 @@
 
 namespace RoomSync {
 
-void startAll(int role)
+void startAll()
 {
     EventTracting::sendClientcommonEvent(QStringLiteral("LiveEnter"), QString());
     const bool focus = LocalSetting::instance()->isFocusMode();
@@ -46,34 +47,26 @@ void startAll(int role)
         EventTracting::sendClientcommonEvent(QStringLiteral("FocusmodeOn"), QString());
 
     CanvasControllerFactory *factory = CanvasControllerFactory::instance();
-    if (role == 1) {
-        MemberManager::instance()->syncMembers();
-        TeacherBoardManager::instance()->syncBoard();
-    } else {
-        StudentMemberManager::instance()->syncMembers();
-        StudentBoardManager::instance()->syncBoard();
-    }
+    MemberManagerBase::current()->syncMembers();
+    BoardManagerBase::current()->syncBoard();
     factory->boardController()->startSync();
     factory->coursewareController()->startSync();
     factory->pptController()->startSync();
-    if (role == 1) {
-        GoOnManager::instance()->syncInfo();
+    GoOnManagerBase::current()->syncInfo();
+    // The PDF managers have no common base.
+    if (UserManager::isTeacherRole())
         PdfManager::instance()->syncStatus();
-        TeacherCoursewareManager::instance()->syncInfo();
-        TeacherLocalVideoManager::instance()->syncVideo();
-    } else {
-        StudentGoOnManager::instance()->syncInfo();
+    else
         StudentPdfManager::instance()->syncStatus();
-        StudentCoursewareManager::instance()->syncInfo();
-        StudentLocalVideoManager::instance()->syncVideo();
-    }
+    CoursewareManagerBase::current()->syncInfo();
+    LocalVideoManagerBase::current()->syncVideo();
     UploadLogManager::instance()->syncInfo();
     MuteAllManager::instance()->syncInfo();
     AwardManager::instance()->syncInfo();
     ChatManager::instance()->syncChat();
 }
 
-void stopAll(int role)
+void stopAll()
 {
     LOG(INFO) << "stop sync";
     UploadLogManager::instance()->stopSync();
@@ -98,15 +91,12 @@ void stopAll(int role)
     factory->coursewareController()->stopSync();
     factory->pptController()->stopSync();
 
-    if (role == 1) {
-        TeacherPushWebManager::instance()->stopSync();
+    PushWebManagerBase::current()->stopSync();
+    if (UserManager::isTeacherRole()) {
         TeacherInteractiveManager::instance()->stopSync();
         TeacherNotifyManager::instance()->stopSync();
-        TeacherLocalVideoManager::instance()->stopSyncVideo();
-    } else {
-        StudentPushWebManager::instance()->stopSync();
-        StudentLocalVideoManager::instance()->stopSyncVideo();
     }
+    LocalVideoManagerBase::current()->stopSyncVideo();
 }
 
 void clearTeacherRoom(bool cloudSlides)

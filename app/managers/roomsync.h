@@ -5,9 +5,9 @@
 // the room when the class ends.
 namespace RoomSync {
 
-// role 1 is the teacher.
-void startAll(int role);
-void stopAll(int role);
+// The managers of the local role (UserManager's role) and those both roles share.
+void startAll();
+void stopAll();
 // Clears what the teacher left on the boards, slides, pushed pages, videos and timers.
 void clearTeacherRoom(bool cloudSlides);
 

@@ -1,4 +1,4 @@
-#include "sessionerrortips.h"
+#include "app/managers/sessionerrortips.h"
 
 #include <QCoreApplication>
 

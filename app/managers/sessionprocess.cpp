@@ -1,4 +1,4 @@
-#include "sessionprocess.h"
+#include "app/managers/sessionprocess.h"
 
 #include <QCoreApplication>
 

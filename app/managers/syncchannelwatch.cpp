@@ -1,4 +1,4 @@
-#include "syncchannelwatch.h"
+#include "app/managers/syncchannelwatch.h"
 
 #include "app/Util/commonhelper.h"
 #include "app/managers/sessionerrortips.h"

@@ -1,34 +1,20 @@
-#include "startup.h"
+#include "app/startup/startup.h"
 
+#include "app/Util/windowsmanager.h"
 #include "app/cmdline/cmdline.h"
 
+#include "Forms/ScreenShare/screenlayer.h"
+
 #include "roomcore/datacenter.h"
-#include "roomcore/rtctypes.h"
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QMetaType>
 #include <QTranslator>
 
 #include <glog/logging.h>
 
 namespace Startup {
-
-void registerMetaTypes()
-{
-    qRegisterMetaType<StringMap>("StringMap");
-    qRegisterMetaType<StringArray>("StringArray");
-    qRegisterMetaType<rtc::ConnectionState>("rtc::ConnectionState");
-    qRegisterMetaType<rtc::NetworkState>("rtc::NetworkState");
-    qRegisterMetaType<rtc::FenzChannelType>("rtc::FenzChannelType");
-    qRegisterMetaType<rtc::MediaState>("rtc::MediaState");
-    qRegisterMetaType<Fenz::Rtc::VideoEvent>("Fenz::Rtc::VideoEvent");
-    qRegisterMetaType<rtc::AudioDeviceType>("rtc::AudioDeviceType");
-    qRegisterMetaType<std::shared_ptr<rtc::VideoFrame>>("std::shared_ptr<rtc::VideoFrame>");
-    qRegisterMetaType<std::shared_ptr<Fenz::Rtc::VideoFrame>>(
-        "std::shared_ptr<Fenz::Rtc::VideoFrame>");
-}
 
 QString instanceIdForRole(int role)
 {
@@ -93,6 +79,12 @@ bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
     widgetsTranslator.load(QStringLiteral("widgets"), folder);
     app.installTranslator(&widgetsTranslator);
     return installed;
+}
+
+void installScreenLayer()
+{
+    WindowsManager::instance()->setScreenLayerFactory(
+        []() -> IScreenLayer * { return new ScreenLayer(nullptr); });
 }
 
 void setUpRemoteDebugging(bool debug)

@@ -15,9 +15,6 @@ class parser;
 
 namespace Startup {
 
-// Registers, in this order, the types that cross threads in queued signals.
-void registerMetaTypes();
-
 // The single-instance id of a role: 0 is a student, any other value a teacher.
 QString instanceIdForRole(int role);
 
@@ -35,6 +32,9 @@ void publishClassroom(const cmdline::parser &parser);
 bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
                          QTranslator &widgetsTranslator, const QStringList &uiLanguages,
                          const QString &folder);
+
+// Gives the window registry the screen share's overlay, made when a share starts.
+void installScreenLayer();
 
 // The web engine's remote-debugging port (QTWEBENGINE_REMOTE_DEBUGGING "8898") is opened
 // only for a debug start; otherwise the environment is left as it is.

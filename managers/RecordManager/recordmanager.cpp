@@ -1,4 +1,4 @@
-#include "recordmanager.h"
+#include "managers/RecordManager/recordmanager.h"
 
 #include <glog/logging.h>
 

@@ -153,7 +153,7 @@ void ConfigManager::applyRoom(const QByteArray &json)
     UserManager *users = UserManager::instance();
     users->setTeacherId(room.teacher.userId);
     users->setMaxGoonCount(model->maxGoOnCount);
-    if (users->role() == 1) {
+    if (isTeacherRole()) {
         users->setUserId(room.teacher.userId);
     } else {
         // The student whose nickname matches, else the first one listed.

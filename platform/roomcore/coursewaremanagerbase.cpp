@@ -1,5 +1,9 @@
 #include "coursewaremanagerbase.h"
 
+#include "rolepair.h"
+#include "studentcoursewaremanager.h"
+#include "teachercoursewaremanager.h"
+
 CoursewareManagerBase::CoursewareManagerBase()
     : ICanvasManager(QStringLiteral("courseware"))
 { }
@@ -7,4 +11,9 @@ CoursewareManagerBase::CoursewareManagerBase()
 void CoursewareManagerBase::syncInfo()
 {
     journal("syncInfo");
+}
+
+CoursewareManagerBase *CoursewareManagerBase::current()
+{
+    return rolePair<CoursewareManagerBase, TeacherCoursewareManager, StudentCoursewareManager>();
 }

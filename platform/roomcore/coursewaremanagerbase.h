@@ -8,6 +8,9 @@ class ROOMCORE_EXPORT CoursewareManagerBase : public ICanvasManager
 {
     Q_OBJECT
 public:
+    // TeacherCoursewareManager for the teacher, StudentCoursewareManager for a student.
+    static CoursewareManagerBase *current();
+
     void syncInfo();
 
 protected:

@@ -1,5 +1,9 @@
 #include "localvideomanagerbase.h"
 
+#include "rolepair.h"
+#include "studentlocalvideomanager.h"
+#include "teacherlocalvideomanager.h"
+
 LocalVideoManagerBase::LocalVideoManagerBase()
     : RoomManagerBase(QStringLiteral("localvideo"))
 { }
@@ -12,4 +16,9 @@ void LocalVideoManagerBase::syncVideo()
 void LocalVideoManagerBase::stopSyncVideo()
 {
     journal("stopSyncVideo");
+}
+
+LocalVideoManagerBase *LocalVideoManagerBase::current()
+{
+    return rolePair<LocalVideoManagerBase, TeacherLocalVideoManager, StudentLocalVideoManager>();
 }

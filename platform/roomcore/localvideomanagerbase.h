@@ -10,6 +10,9 @@ class ROOMCORE_EXPORT LocalVideoManagerBase : public RoomManagerBase
 {
     Q_OBJECT
 public:
+    // TeacherLocalVideoManager for the teacher, StudentLocalVideoManager for a student.
+    static LocalVideoManagerBase *current();
+
     void syncVideo();
     void stopSyncVideo();
 

@@ -155,7 +155,7 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
         if (!wasOnline) {
             qInfo().noquote() << "member" << userId << "is online";
             emit memberAdd(user);
-            if (user.role != 1)
+            if (!user.isTeacher())
                 emit sigStudentAdd(user);
         }
     } else if (message.type == QLatin1String(kLeave)) {
@@ -219,7 +219,7 @@ QVector<User> MemberManagerBase::getSortedOnlineStudent() const
 {
     QVector<User> students;
     for (const User &user : m_members) {
-        if (user.role != 1 && user.online)
+        if (!user.isTeacher() && user.online)
             students.append(user);
     }
     return sortedByNickname(students);
@@ -229,7 +229,7 @@ QVector<User> MemberManagerBase::getSortedStudents() const
 {
     QVector<User> students;
     for (const User &user : m_members) {
-        if (user.role != 1)
+        if (!user.isTeacher())
             students.append(user);
     }
     return sortedByNickname(students);

@@ -1,5 +1,9 @@
 #include "pptmanagerbase.h"
 
+#include "rolepair.h"
+#include "studentpptmanager.h"
+#include "teacherpptmanager.h"
+
 PPTManagerBase::PPTManagerBase(const QString &topic)
     : ICanvasManager(topic)
 { }
@@ -19,4 +23,9 @@ QString PPTManagerBase::getPPTSlideNote(int resourceId, int slide) const
     Q_UNUSED(resourceId)
     Q_UNUSED(slide)
     return QString();
+}
+
+PPTManagerBase *PPTManagerBase::current()
+{
+    return rolePair<PPTManagerBase, TeacherPPTManager, StudentPPTManager>();
 }

@@ -9,6 +9,10 @@ class ROOMCORE_EXPORT PPTManagerBase : public ICanvasManager
 {
     Q_OBJECT
 public:
+    // TeacherPPTManager for the teacher, StudentPPTManager for a student (the cloud
+    // slides have no student side).
+    static PPTManagerBase *current();
+
     virtual void syncStatus();
     virtual void clearPPTStatus();
     QString getPPTSlideNote(int resourceId, int slide) const;

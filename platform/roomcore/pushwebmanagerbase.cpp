@@ -1,5 +1,9 @@
 #include "pushwebmanagerbase.h"
 
+#include "rolepair.h"
+#include "studentpushwebmanager.h"
+#include "teacherpushwebmanager.h"
+
 PushWebManagerBase::PushWebManagerBase()
     : RoomManagerBase(QStringLiteral("pushweb"))
 { }
@@ -12,4 +16,9 @@ void PushWebManagerBase::syncInfo()
 void PushWebManagerBase::stopSync()
 {
     journal("stopSync");
+}
+
+PushWebManagerBase *PushWebManagerBase::current()
+{
+    return rolePair<PushWebManagerBase, TeacherPushWebManager, StudentPushWebManager>();
 }

@@ -8,6 +8,9 @@ class ROOMCORE_EXPORT PushWebManagerBase : public RoomManagerBase
 {
     Q_OBJECT
 public:
+    // TeacherPushWebManager for the teacher, StudentPushWebManager for a student.
+    static PushWebManagerBase *current();
+
     void syncInfo();
     void stopSync();
 

@@ -6,7 +6,6 @@ void registerRtcMetaTypes()
 {
     qRegisterMetaType<StringMap>("StringMap");
     qRegisterMetaType<StringArray>("StringArray");
-    qRegisterMetaType<rtc::RtcType>("rtc::RtcType");
     qRegisterMetaType<rtc::ConnectionState>("rtc::ConnectionState");
     qRegisterMetaType<rtc::NetworkState>("rtc::NetworkState");
     qRegisterMetaType<rtc::FenzChannelType>("rtc::FenzChannelType");

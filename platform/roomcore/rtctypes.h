@@ -1,8 +1,7 @@
 #pragma once
 
 // Types of the RTC layer that cross threads in queued signals.  Every one is declared as a
-// Qt meta type here; the program registers them by name at start-up
-// (qRegisterMetaType<StringMap>("StringMap") and so on).
+// Qt meta type here; Roomcore::registerRtcMetaTypes registers them by name.
 
 #include "roomcore/roomcore_global.h"
 
@@ -86,7 +85,9 @@ Q_DECLARE_METATYPE(std::shared_ptr<rtc::VideoFrame>)
 Q_DECLARE_METATYPE(std::shared_ptr<Fenz::Rtc::VideoFrame>)
 
 namespace Roomcore {
-// Registers every type above under the names the program's signals use.  Safe to call
-// more than once; the program may also register them itself, in its own order.
+// Registers the types that queued signals carry under the names those signals use, in
+// this order: StringMap, StringArray, the rtc:: and Fenz::Rtc:: enums, the two video-frame
+// pointers.  The program calls it first thing at start-up, the RTC engine manager again
+// when it is made; a second call changes nothing.
 ROOMCORE_EXPORT void registerRtcMetaTypes();
 } // namespace Roomcore

@@ -6,7 +6,7 @@
 #include "Canvas/canvasconfig.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvasview.h"
-#include "Controls/dpiutil.h"
+#include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/usermanager.h"

@@ -1,4 +1,4 @@
-#include "canvascontroller.h"
+#include "Forms/Board/Controller/canvascontroller.h"
 
 #include "roomcore/icanvasmanager.h"
 

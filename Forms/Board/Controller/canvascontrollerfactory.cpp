@@ -1,23 +1,10 @@
-#include "canvascontrollerfactory.h"
+#include "Forms/Board/Controller/canvascontrollerfactory.h"
 
-#include "canvascontroller.h"
+#include "Forms/Board/Controller/canvascontroller.h"
 
-#include "roomcore/studentboardmanager.h"
-#include "roomcore/studentcoursewaremanager.h"
-#include "roomcore/studentpptmanager.h"
-#include "roomcore/teacherboardmanager.h"
-#include "roomcore/teachercoursewaremanager.h"
-#include "roomcore/teacherpptmanager.h"
-#include "roomcore/usermanager.h"
-
-namespace {
-
-bool isTeacher()
-{
-    return UserManager::instance()->role() == 1;
-}
-
-} // namespace
+#include "roomcore/boardmanagerbase.h"
+#include "roomcore/coursewaremanagerbase.h"
+#include "roomcore/pptmanagerbase.h"
 
 CanvasControllerFactory *CanvasControllerFactory::instance()
 {
@@ -27,24 +14,18 @@ CanvasControllerFactory *CanvasControllerFactory::instance()
 
 CanvasController *CanvasControllerFactory::boardController()
 {
-    static CanvasController controller(
-        isTeacher() ? static_cast<ICanvasManager *>(TeacherBoardManager::instance())
-                    : StudentBoardManager::instance());
+    static CanvasController controller(BoardManagerBase::current());
     return &controller;
 }
 
 CanvasController *CanvasControllerFactory::coursewareController()
 {
-    static CanvasController controller(
-        isTeacher() ? static_cast<ICanvasManager *>(TeacherCoursewareManager::instance())
-                    : StudentCoursewareManager::instance());
+    static CanvasController controller(CoursewareManagerBase::current());
     return &controller;
 }
 
 CanvasController *CanvasControllerFactory::pptController()
 {
-    static CanvasController controller(
-        isTeacher() ? static_cast<ICanvasManager *>(TeacherPPTManager::instance())
-                    : StudentPPTManager::instance());
+    static CanvasController controller(PPTManagerBase::current());
     return &controller;
 }

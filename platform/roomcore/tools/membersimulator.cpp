@@ -242,7 +242,7 @@ bool MemberSimulator::runCall(const QJsonObject &command, QString *error)
             qint64(command.value(QStringLiteral("time")).toDouble()));
     } else if (call == QLatin1String("camera") || call == QLatin1String("microphone")) {
         const bool camera = call == QLatin1String("camera");
-        if (UserManager::instance()->role() == 1) {
+        if (UserManager::isTeacherRole()) {
             if (camera)
                 MemberManager::instance()->updateCamera(userId, state);
             else

@@ -4,6 +4,8 @@
 #include "app/Controls/ttoast.h"
 #include "app/Util/windowsmanager.h"
 
+#include "app/Util/fakescreenlayer.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -55,11 +57,14 @@ private slots:
 private:
     QWidget *m_classRoom = nullptr;
     QWidget *m_board = nullptr;
+    QStringList m_layerCalls;
 };
 
 void TstToastPlacement::initTestCase()
 {
     DpiUtil::init();
+    WindowsManager::instance()->setScreenLayerFactory(
+        [this]() -> IScreenLayer * { return new FakeScreenLayer(&m_layerCalls); });
 }
 
 void TstToastPlacement::init()
@@ -155,10 +160,13 @@ void TstToastPlacement::whileSharingToastIsLiftedByItsHeight()
     QVERIFY(WindowsManager::instance()->screenLayer());
     QVERIFY(!m_classRoom->isVisible());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    m_layerCalls.clear();
 
     QPointer<TToast> toast = showToast(QStringLiteral("Shared"));
     QCOMPARE(toast->x(), screen.left() + (screen.width() - toast->width()) / 2);
     QCOMPARE(toast->y(), screen.top() + (screen.height() - toast->height()) / 2 - toast->height());
+    // The overlay leaves the new toast out of the shared picture.
+    QCOMPARE(m_layerCalls, QStringList { QStringLiteral("updateExcludeWindows shown") });
     delete toast;
 
     showQToast(QStringLiteral("Shared pill"));

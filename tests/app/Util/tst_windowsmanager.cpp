@@ -1,7 +1,6 @@
 #include "app/Util/windowsmanager.h"
 
-#include "Forms/ScreenShare/screenlayer.h"
-#include "roomcore/roomcoretesting.h"
+#include "app/Util/fakescreenlayer.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -32,25 +31,44 @@ private slots:
     void findWidgetByExactName();
     void hideWidget();
     void shareScreenHidesClassWindows();
+    void shareAgainKeepsTheOverlay();
+    void shareWithoutOverlayFactory();
     void stopShareWithoutShareRestoresClassroom();
     void closeClassWindows();
+    void closeClassWindowsEndsTheShare();
     void stopFromTheOverlaysOwnButton();
 
 private:
+    void installFakeOverlay();
+
     QList<QWidget *> m_owned;
+    QStringList m_layerCalls;
+    int m_layersMade = 0;
 };
+
+void TstWindowsManager::installFakeOverlay()
+{
+    WindowsManager::instance()->setScreenLayerFactory([this]() -> IScreenLayer * {
+        ++m_layersMade;
+        return new FakeScreenLayer(&m_layerCalls);
+    });
+}
 
 void TstWindowsManager::initTestCase()
 {
-    RoomcoreTesting::setRecording(true); // the cases read Roomcore's journal
+    installFakeOverlay();
 }
 
 void TstWindowsManager::cleanup()
 {
+    WindowsManager::instance()->onStopShareScreen();
     for (QWidget *widget : qAsConst(m_owned)) {
         delete widget;
     }
     m_owned.clear();
+    m_layerCalls.clear();
+    m_layersMade = 0;
+    installFakeOverlay();
 }
 
 void TstWindowsManager::findWidgetByExactName()
@@ -101,18 +119,42 @@ void TstWindowsManager::shareScreenHidesClassWindows()
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
     }
     QVERIFY(player->isVisible());
-    const QWidget *layer = WindowsManager::instance()->screenLayer();
+    IScreenLayer *layer = WindowsManager::instance()->screenLayer();
     QVERIFY(layer);
-    QVERIFY(layer->isVisible());
-    QCOMPARE(layer->objectName(), QStringLiteral("screenlayer"));
+    QVERIFY(layer->widget()->isVisible());
+    QCOMPARE(layer->widget()->objectName(), QStringLiteral("screenlayer"));
+    // The overlay is on screen before it lays out its bars.
+    QCOMPARE(m_layerCalls, QStringList { QStringLiteral("showLayer shown") });
 
-    RoomcoreTesting::clearJournal();
     WindowsManager::instance()->onStopShareScreen();
     QVERIFY(windows.at(0)->isVisible());
     QVERIFY(!WindowsManager::instance()->screenLayer());
-    // Ending the share ends the room's share mode too.
-    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
-                                       QStringLiteral("stopScreenShareMode")));
+    // The share is ended through the overlay, which then goes.
+    QCOMPARE(m_layerCalls,
+             (QStringList { QStringLiteral("showLayer shown"), QStringLiteral("stopShare shown"),
+                            QStringLiteral("deleted hidden") }));
+}
+
+void TstWindowsManager::shareAgainKeepsTheOverlay()
+{
+    WindowsManager::instance()->onShareScreen();
+    IScreenLayer *first = WindowsManager::instance()->screenLayer();
+    WindowsManager::instance()->onShareScreen();
+    QCOMPARE(WindowsManager::instance()->screenLayer(), first);
+    QCOMPARE(m_layersMade, 1);
+    QCOMPARE(m_layerCalls.count(QStringLiteral("showLayer shown")), 2);
+}
+
+void TstWindowsManager::shareWithoutOverlayFactory()
+{
+    WindowsManager::instance()->setScreenLayerFactory(nullptr);
+    QWidget *classRoom = makeWindow(QStringLiteral("ClassRoomWidget"), m_owned);
+
+    WindowsManager::instance()->onShareScreen();
+    QVERIFY(!WindowsManager::instance()->screenLayer());
+    QVERIFY(!classRoom->isVisible());
+    WindowsManager::instance()->onStopShareScreen();
+    QVERIFY(classRoom->isVisible());
 }
 
 void TstWindowsManager::stopShareWithoutShareRestoresClassroom()
@@ -148,12 +190,26 @@ void TstWindowsManager::closeClassWindows()
     QVERIFY(classRoom->isVisible());
 }
 
+void TstWindowsManager::closeClassWindowsEndsTheShare()
+{
+    QWidget *classRoom = makeWindow(QStringLiteral("ClassRoomWidget"), m_owned);
+    WindowsManager::instance()->onShareScreen();
+    m_layerCalls.clear();
+
+    WindowsManager::instance()->closeClassWindows();
+    QVERIFY(!WindowsManager::instance()->screenLayer());
+    QCOMPARE(m_layerCalls,
+             (QStringList { QStringLiteral("stopShare shown"), QStringLiteral("deleted hidden") }));
+    // Unlike the end of a share, leaving does not bring the classroom window back.
+    QVERIFY(!classRoom->isVisible());
+}
+
 void TstWindowsManager::stopFromTheOverlaysOwnButton()
 {
     QWidget *classRoom = makeWindow(QStringLiteral("ClassRoomWidget"), m_owned);
     WindowsManager::instance()->onShareScreen();
-    QPointer<ScreenLayer> layer = WindowsManager::instance()->screenLayer();
-    QVERIFY(layer);
+    QVERIFY(WindowsManager::instance()->screenLayer());
+    QPointer<QWidget> layer = WindowsManager::instance()->screenLayer()->widget();
     // The share bars live on the overlay; their stop button ends the share.
     auto *stop = new QPushButton(QStringLiteral("Stop"), layer);
     stop->setGeometry(0, 0, 60, 30);

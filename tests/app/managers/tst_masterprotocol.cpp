@@ -7,6 +7,7 @@
 #include "managers/RecordManager/recordmanager.h"
 
 #include "roomcore/roomstatusmanager.h"
+#include "roomcore/studentmembermanager.h"
 #include "roomcore/syncmanager.h"
 
 #include <QRegularExpression>
@@ -30,6 +31,8 @@ private slots:
     void quitBeforeTheRoomIsKnown();
     void quitInClassStopsRecordingAndLeaves();
     void activeOnlyWhenInClass();
+    void activeNeedsEveryCondition_data();
+    void activeNeedsEveryCondition();
     void liveIdRoundTripsExactly_data();
     void liveIdRoundTripsExactly();
     void noSocketWithoutPort();
@@ -171,6 +174,63 @@ void TstMasterProtocol::activeOnlyWhenInClass()
     RoomStatusManager::instance()->setCheckingDevice(false);
     master.send(R"({"event":"active"})");
     QVERIFY(QTest::qWaitFor([&] { return !window->isMinimized(); }));
+    QVERIFY(master.received().isEmpty());
+}
+
+void TstMasterProtocol::activeNeedsEveryCondition_data()
+{
+    QTest::addColumn<bool>("rtcConnected");
+    QTest::addColumn<bool>("syncJoined");
+    QTest::addColumn<bool>("checkingDevice");
+    QTest::addColumn<bool>("toFront");
+    QTest::newRow("all hold: to the front") << true << true << false << true;
+    QTest::newRow("RTC channel not connected") << false << true << false << false;
+    QTest::newRow("sync channel not joined") << true << false << false << false;
+    QTest::newRow("device check running") << true << true << true << false;
+}
+
+// "active" brings the classroom to the front only once the class is really on: both
+// channels up and no device check open.  The engine's own answers are held back past the
+// case, so each condition is brought about alone.
+void TstMasterProtocol::activeNeedsEveryCondition()
+{
+    QFETCH(bool, rtcConnected);
+    QFETCH(bool, syncJoined);
+    QFETCH(bool, checkingDevice);
+    QFETCH(bool, toFront);
+    RoomcoreTesting::setRtcStateDelayMs(60000);
+    FakeMaster master;
+    SessionOptions options;
+    options.masterPort = master.port();
+    m_session.configure(options);
+    m_session.start();
+    QVERIFY(master.waitConnected());
+    QVERIFY(QTest::qWaitFor([] {
+        return RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineBase"),
+                                          QStringLiteral("joinChannel"));
+    }));
+    emit StudentMemberManager::instance()->initDeviceStatus();
+    if (rtcConnected)
+        RoomcoreTesting::emitChannelState(QStringLiteral("10001"), rtc::ConnectionStateConnected);
+    if (syncJoined)
+        emit SyncManager::instance()->joinedFenzChannel();
+    ClassRoomWidget *window = SessionFixture::window();
+    QVERIFY(window);
+    if (window->isVisible())
+        window->showMinimized();
+    RoomStatusManager::instance()->setCheckingDevice(checkingDevice);
+    const auto inFront = [window] {
+        return window->isVisible() && !window->isMinimized();
+    };
+    QVERIFY(!inFront());
+
+    master.send(R"({"event":"active"})");
+    if (toFront) {
+        QVERIFY(QTest::qWaitFor(inFront));
+        return;
+    }
+    QTest::qWait(100);
+    QVERIFY(!inFront());
     QVERIFY(master.received().isEmpty());
 }
 

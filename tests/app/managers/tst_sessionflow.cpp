@@ -288,9 +288,13 @@ void TstSessionFlow::lateRoomInformationStartsNoClass()
     m_session.notices.setAnswerAfterMs(300);
     m_session.configure(SessionOptions());
     QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
+    // The room answers while the timeout notice is still open: right after the notice,
+    // not at a fixed time, so that a slow build keeps the order.
+    QObject answer;
+    connect(
+        ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip, &answer,
+        [] { ConfigManager::instance()->init(); }, Qt::QueuedConnection);
     ClassroomManager::instance()->start();
-    // The room answers while the timeout notice is still open.
-    QTimer::singleShot(100, [] { ConfigManager::instance()->init(); });
     QVERIFY(QTest::qWaitFor([&] { return !m_session.exits.isEmpty(); }, 3000));
     QTest::qWait(100);
     QCOMPARE(tips.size(), 1);

@@ -1,14 +1,18 @@
 #include "app/clientcommandline.h"
+#include "app/Util/iscreenlayer.h"
+#include "app/Util/windowsmanager.h"
 #include "app/startup/startup.h"
 
+#include "Forms/ScreenShare/screenlayer.h"
+
 #include "roomcore/datacenter.h"
-#include "roomcore/rtctypes.h"
+#include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
-#include <QMetaType>
 #include <QTest>
 #include <QTranslator>
+#include <QWidget>
 
 #include <memory>
 
@@ -26,7 +30,6 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
-    void metaTypesAreRegisteredByName();
     void userInfo_data();
     void userInfo();
     void config();
@@ -36,25 +39,8 @@ private slots:
     void translations();
     void remoteDebuggingOnlyForADebugStart_data();
     void remoteDebuggingOnlyForADebugStart();
+    void screenShareUsesTheClassroomOverlay();
 };
-
-void TestStartup::metaTypesAreRegisteredByName()
-{
-    Startup::registerMetaTypes();
-    const char *names[] = { "StringMap",
-                            "StringArray",
-                            "rtc::ConnectionState",
-                            "rtc::NetworkState",
-                            "rtc::FenzChannelType",
-                            "rtc::MediaState",
-                            "Fenz::Rtc::VideoEvent",
-                            "rtc::AudioDeviceType",
-                            "std::shared_ptr<rtc::VideoFrame>",
-                            "std::shared_ptr<Fenz::Rtc::VideoFrame>" };
-    for (const char *name : names)
-        QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
-    QCOMPARE(QMetaType::type("StringMap"), qMetaTypeId<StringMap>());
-}
 
 void TestStartup::userInfo_data()
 {
@@ -232,5 +218,25 @@ void TestStartup::remoteDebuggingOnlyForADebugStart()
     qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
 }
 
-QTEST_GUILESS_MAIN(TestStartup)
+void TestStartup::screenShareUsesTheClassroomOverlay()
+{
+    RoomcoreTesting::setRecording(true);
+    Startup::installScreenLayer();
+    WindowsManager *windows = WindowsManager::instance();
+    windows->onShareScreen();
+    QVERIFY(windows->screenLayer());
+    QWidget *overlay = windows->screenLayer()->widget();
+    QVERIFY(qobject_cast<ScreenLayer *>(overlay));
+    QCOMPARE(overlay->objectName(), QStringLiteral("screenlayer"));
+    QVERIFY(overlay->isVisible());
+
+    RoomcoreTesting::clearJournal();
+    windows->onStopShareScreen();
+    QVERIFY(!windows->screenLayer());
+    // Ending the share ends the room's share mode too.
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
+                                       QStringLiteral("stopScreenShareMode")));
+}
+
+QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"

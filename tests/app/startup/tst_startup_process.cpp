@@ -57,10 +57,10 @@ bool startAndWaitForLock(QProcess &process, const QStringList &args, const QStri
     process.start(programPath(), args);
     if (!process.waitForStarted(10000))
         return false;
-    QTest::qWaitFor(
+    const bool settled = QTest::qWaitFor(
         [&] { return holdsLock(process, instanceId) || process.state() == QProcess::NotRunning; },
         60000);
-    return process.state() == QProcess::Running && holdsLock(process, instanceId);
+    return settled && process.state() == QProcess::Running && holdsLock(process, instanceId);
 }
 
 void stop(QProcess &process)
@@ -124,13 +124,13 @@ void TestStartupProcess::deviceCheckGoesOnDespiteErrors()
                                 QStringLiteral("TarvinClassTeacher")));
     // The parser wrote before the lock was taken, but the pipe may not be read yet.
     QString err;
-    QTest::qWaitFor(
+    const bool seen = QTest::qWaitFor(
         [&] {
             err += QString::fromUtf8(process.readAllStandardError());
             return err.contains(QStringLiteral("need option: --cookies\nusage: "));
         },
         10000);
-    QVERIFY2(err.contains(QStringLiteral("need option: --cookies\nusage: ")), qPrintable(err));
+    QVERIFY2(seen, qPrintable(err));
     stop(process);
 }
 

@@ -1,15 +1,30 @@
+#include "roomcore/boardmanagerbase.h"
 #include "roomcore/configmanager.h"
+#include "roomcore/coursewaremanagerbase.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/goonmanager.h"
 #include "roomcore/goonmanagerbase.h"
+#include "roomcore/localvideomanagerbase.h"
 #include "roomcore/membermanager.h"
+#include "roomcore/pptmanagerbase.h"
+#include "roomcore/pushwebmanagerbase.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/servertime.h"
 #include "roomcore/stagemanager.h"
+#include "roomcore/studentboardmanager.h"
+#include "roomcore/studentcoursewaremanager.h"
 #include "roomcore/studentgoonmanager.h"
+#include "roomcore/studentlocalvideomanager.h"
 #include "roomcore/studentmembermanager.h"
+#include "roomcore/studentpptmanager.h"
+#include "roomcore/studentpushwebmanager.h"
+#include "roomcore/teacherboardmanager.h"
+#include "roomcore/teachercoursewaremanager.h"
+#include "roomcore/teacherlocalvideomanager.h"
+#include "roomcore/teacherpptmanager.h"
+#include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/usermanager.h"
 
 #include <QJsonObject>
@@ -61,9 +76,24 @@ private slots:
         QFETCH(bool, teacher);
         UserManager::instance()->setRole(role);
         QCOMPARE(UserManager::instance()->role(), storedRole);
-        QCOMPARE(MemberManagerBase::current() == MemberManager::instance(), teacher);
-        QCOMPARE(GoOnManagerBase::current() == GoOnManager::instance(), teacher);
-        QCOMPARE(GoOnManagerBase::current() == StudentGoOnManager::instance(), !teacher);
+        QCOMPARE(UserManager::isTeacherRole(), teacher);
+        const auto pick = [teacher](RoomManagerBase *t, RoomManagerBase *s) {
+            return teacher ? t : s;
+        };
+        QCOMPARE(MemberManagerBase::current(),
+                 pick(MemberManager::instance(), StudentMemberManager::instance()));
+        QCOMPARE(GoOnManagerBase::current(),
+                 pick(GoOnManager::instance(), StudentGoOnManager::instance()));
+        QCOMPARE(BoardManagerBase::current(),
+                 pick(TeacherBoardManager::instance(), StudentBoardManager::instance()));
+        QCOMPARE(CoursewareManagerBase::current(),
+                 pick(TeacherCoursewareManager::instance(), StudentCoursewareManager::instance()));
+        QCOMPARE(PPTManagerBase::current(),
+                 pick(TeacherPPTManager::instance(), StudentPPTManager::instance()));
+        QCOMPARE(LocalVideoManagerBase::current(),
+                 pick(TeacherLocalVideoManager::instance(), StudentLocalVideoManager::instance()));
+        QCOMPARE(PushWebManagerBase::current(),
+                 pick(TeacherPushWebManager::instance(), StudentPushWebManager::instance()));
     }
 
     void resetGivesAFreshRoom()

@@ -18,6 +18,7 @@
 #include "roomcore/studentmembermanager.h"
 
 #include <initializer_list>
+#include "app/managers/sessionstate.h"
 
 void ClassroomManagerTesting::setProcess(std::unique_ptr<SessionProcess> process)
 {
@@ -60,16 +61,14 @@ void ClassroomManagerTesting::resetSession()
     manager->m_master->close();
     manager->m_syncWatch->stop();
     manager->m_recordSchedule->reset();
-    manager->m_memberDeviceStatusSeen = false;
-    manager->m_started = false;
-    manager->m_syncJoined = false;
-    manager->m_rtcConnected = false;
-    manager->m_channelJoined = false;
+    manager->m_state = SessionState::Idle;
+    manager->m_facts = SessionFacts();
     manager->m_devices = 0;
     manager->m_deviceCheckNeeded = false;
-    manager->m_leaving = false;
-    manager->m_errorRaised = false;
-    manager->m_roomInfoTimedOut = false;
-    manager->m_replayReachedSent = false;
     manager->m_roomInfoTimeoutMs = ClassroomManager::kRoomInfoTimeoutMs;
+}
+
+QString ClassroomManagerTesting::state()
+{
+    return QString::fromLatin1(sessionStateName(ClassroomManager::instance()->m_state));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class SessionProcess;
@@ -17,4 +19,6 @@ public:
     static void setRoomInfoTimeoutMs(int ms);
     // Back to the state before start(): connections, windows, timers and flags.
     static void resetSession();
+    // The phase of the run as the log names it ("in class", "leaving", ...).
+    static QString state();
 };

@@ -1,4 +1,4 @@
-#include "Forms/ClassRoom/Layout/floatlayout.h"
+#include "app/Controls/floatlayout.h"
 
 #include <QWidget>
 

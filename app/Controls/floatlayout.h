@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Forms/ClassRoom/Layout/baselayout.h"
+#include "app/Controls/baselayout.h"
 
 #include <QList>
 #include <QMargins>

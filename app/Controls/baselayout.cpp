@@ -1,4 +1,4 @@
-#include "Forms/ClassRoom/Layout/baselayout.h"
+#include "app/Controls/baselayout.h"
 
 #include <QWidget>
 

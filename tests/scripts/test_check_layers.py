@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Cases of scripts/check-layers.py, each on a small tree of its own."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                      "check-layers.py")
+
+TABLE = """\
+# Architecture
+
+<!-- layers begin -->
+| Layer | Folders | Libraries | May include | Qt | Client |
+|---|---|---|---|---|---|
+| Plugins | `plugins/` | P | — | no | no |
+| Platform | `platform/` | R | — | yes | no |
+| Widgets | `Widgets/` | W | — | yes | yes |
+| Base | `app/Base/` | B | Widgets, Platform | yes | yes |
+| Top | `app/Top/`, `app/main.cpp` | T | Base, Widgets, Platform | yes | yes |
+<!-- layers end -->
+"""
+
+# A tree that keeps to the table.
+CLEAN = {
+    "platform/roomcore/room.h": "#pragma once\n#include <QObject>\n",
+    "platform/roomcore/room.cpp": '#include "room.h"\n#include "roomcore/room.h"\n',
+    "plugins/framework/types.h": "#pragma once\n#include <cstdint>\n",
+    "plugins/denoise/denoise.cpp": '#include "types.h"\n#include <vector>\n',
+    "Widgets/button.h": "#pragma once\n#include <QPushButton>\n",
+    "app/Base/toast.h": '#pragma once\n#include "Widgets/button.h"\n',
+    "app/Base/toast.cpp": ('#include "app/Base/toast.h"\n#include "ui_toast.h"\n'
+                           '#include "roomcore/room.h"\n#include <QWidget>\n'),
+    "app/Top/window.cpp": '#include "app/Base/toast.h"\n#include "toast.moc"\n',
+    "app/main.cpp": '#include "app/Top/window.h"\n',
+    "app/Top/window.h": "#pragma once\n",
+}
+
+
+def run(tree, table=TABLE):
+    with tempfile.TemporaryDirectory() as root:
+        files = dict(tree)
+        files["ARCHITECTURE.md"] = table
+        for path, text in files.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(text)
+        done = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True,
+                              text=True, timeout=60)
+        return done.returncode, done.stdout
+
+
+def with_file(path, text):
+    tree = dict(CLEAN)
+    tree[path] = text
+    return tree
+
+
+class CheckLayers(unittest.TestCase):
+    def test_a_tree_that_keeps_to_the_table_passes(self):
+        code, out = run(CLEAN)
+        self.assertEqual(code, 0, out)
+        self.assertEqual(out.count("\n"), 1, out)
+
+    def test_each_break_is_named_with_its_file_line_and_include(self):
+        cases = [
+            ("lower layer includes a higher one",
+             "app/Base/toast.cpp", '#include "app/Base/toast.h"\n#include "app/Top/window.h"\n',
+             'app/Base/toast.cpp:2: includes "app/Top/window.h": Base may not include Top'),
+            ("the program's own file belongs to its layer",
+             "app/Base/toast.cpp", '#include "app/main.cpp"\n',
+             'app/Base/toast.cpp:1: includes "app/main.cpp": Base may not include Top'),
+            ("platform includes the client",
+             "platform/roomcore/room.cpp", '#include "app/Base/toast.h"\n',
+             'platform/roomcore/room.cpp:1: includes "app/Base/toast.h": '
+             "Platform may not include Base"),
+            ("widgets include the client",
+             "Widgets/button.cpp", '#include "app/Base/toast.h"\n',
+             'Widgets/button.cpp:1: includes "app/Base/toast.h": Widgets may not include Base'),
+            ("plug-in includes client code",
+             "plugins/denoise/denoise.cpp", '#include "Widgets/button.h"\n',
+             'plugins/denoise/denoise.cpp:1: includes "Widgets/button.h": '
+             "Plugins may not include Widgets"),
+            ("plug-in includes a Qt header",
+             "plugins/denoise/denoise.cpp", "#include <QImage>\n",
+             "plugins/denoise/denoise.cpp:1: Plugins includes the Qt header <QImage>; "
+             "Plugins uses no Qt"),
+            ("bare include from the same folder",
+             "app/Top/window.cpp", '#include "window.h"\n',
+             'app/Top/window.cpp:1: includes "window.h": write it from the project root, '
+             '"app/Top/window.h"'),
+            ("include from below the app folder",
+             "app/Top/window.cpp", '#include "Base/toast.h"\n',
+             'app/Top/window.cpp:1: includes "Base/toast.h": write it from the project root, '
+             '"app/Base/toast.h"'),
+            ("client header that cannot be found",
+             "app/Top/window.cpp", '#include "gone.h"\n',
+             'app/Top/window.cpp:1: includes "gone.h", which is no path from the project root'),
+            ("file in no layer",
+             "app/Loose/loose.cpp", "#include <QWidget>\n",
+             "app/Loose/loose.cpp:1: lies in no layer of ARCHITECTURE.md"),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                code, out = run(with_file(path, text))
+                self.assertEqual(code, 1, out)
+                self.assertEqual(out.splitlines(), [expected])
+
+    def test_a_table_that_cannot_hold_is_refused(self):
+        cases = [
+            ("a layer may include one above it",
+             TABLE.replace("| Base | `app/Base/` | B | Widgets, Platform |",
+                           "| Base | `app/Base/` | B | Top, Platform |")),
+            ("a folder in two layers",
+             TABLE.replace("| Top | `app/Top/`,", "| Top | `app/Base/`, `app/Top/`,")),
+            ("no table", "# Architecture\n"),
+        ]
+        for name, table in cases:
+            with self.subTest(name):
+                code, out = run(CLEAN, table)
+                self.assertEqual(code, 2, out)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
