@@ -32,5 +32,5 @@ export CCACHE_NOHASHDIR=1
 # Progress and errors go to standard error; standard output carries only the folder.
 bash "$root/scripts/setup.sh" >&2
 cmake -S "$root" -B "$build" -G Ninja -DTARVIN_WERROR=ON "${extra[@]}" >&2
-cmake --build "$build" -j "$(nproc)" "${targets[@]}" >&2
+cmake --build "$build" -j "${TARVIN_JOBS:-$(nproc)}" "${targets[@]}" >&2
 echo "$build"
