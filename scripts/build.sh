@@ -4,6 +4,7 @@
 #   scripts/build.sh --asan     -> build-asan/, everything with AddressSanitizer and UBSan
 #   scripts/build.sh --tsan     -> build-tsan/ with ThreadSanitizer: only the test programs
 #                                  labelled "threads" and what they need
+# TARVIN_JOBS=n caps the parallel jobs of the build (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
