@@ -247,6 +247,26 @@ private slots:
             atAda.value("members").toObject().value(kTeacher).toObject().value("online").toBool());
     }
 
+    void memberBackFromAwayGetsWhatWasMissed()
+    {
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        auto ada = join(kAda);
+        QVERIFY(ada);
+        QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+
+        ada->kill();
+        QVERIFY(!teacher->waitFor(MemberProcess::event("offline", kAda)).isEmpty());
+        QVERIFY(teacher->run(chat(QStringLiteral("while ada was away"))));
+        // Its echo: the broker has it, for Ada too.
+        QVERIFY(!teacher->waitFor(chatLine(QStringLiteral("while ada was away"))).isEmpty());
+
+        // The broker kept her session: she gets it when she is back.
+        ada = join(kAda);
+        QVERIFY(ada);
+        QVERIFY(!ada->waitFor(chatLine(QStringLiteral("while ada was away"))).isEmpty());
+    }
+
     void wrongCredentialIsRefused()
     {
         MemberProcess intruder(m_broker->url(), kAda, 0, QStringLiteral("guessed-cookie"));
