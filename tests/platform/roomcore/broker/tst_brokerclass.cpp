@@ -5,6 +5,7 @@
 #include "memberprocess.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -265,6 +266,17 @@ private slots:
         ada = join(kAda);
         QVERIFY(ada);
         QVERIFY(!ada->waitFor(chatLine(QStringLiteral("while ada was away"))).isEmpty());
+    }
+
+    void credentialStaysOffTheCommandLine()
+    {
+        auto ada = join(kAda); // signed in with her credential
+        QVERIFY(ada);
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(ada->processId()));
+        QVERIFY(commandLine.open(QIODevice::ReadOnly));
+        const QByteArray arguments = commandLine.readAll();
+        QVERIFY(arguments.contains(kAda.toUtf8()));
+        QVERIFY(!arguments.contains(ClassBroker::credentialOf(kAda).toUtf8()));
     }
 
     void wrongCredentialIsRefused()
