@@ -84,10 +84,10 @@ public:
     static void passDevices()
     {
         LocalSetting *settings = LocalSetting::instance();
-        settings->setLastCamera(LocalRtcEngine::devices(LocalRtcEngine::Camera).first().name);
+        settings->setLastCamera(RoomcoreTesting::devices(RtcDeviceSource::Camera).first().name);
         settings->setLastMicrophone(
-            LocalRtcEngine::devices(LocalRtcEngine::Microphone).first().name);
-        settings->setLastSpeaker(LocalRtcEngine::devices(LocalRtcEngine::Speaker).first().name);
+            RoomcoreTesting::devices(RtcDeviceSource::Microphone).first().name);
+        settings->setLastSpeaker(RoomcoreTesting::devices(RtcDeviceSource::Speaker).first().name);
         for (int kind : { 0, 1, 2 })
             settings->setDevicePassed(kind, true);
         settings->setLastDeviceCheckTime(ServerTime::instance()->getNowTime());
