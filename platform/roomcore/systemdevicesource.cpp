@@ -10,7 +10,7 @@ QVector<RtcDeviceInfo> cameras()
     QVector<RtcDeviceInfo> list;
     const QCameraInfo preferred = QCameraInfo::defaultCamera();
     for (const QCameraInfo &camera : QCameraInfo::availableCameras()) {
-        RtcDeviceInfo device{ camera.description(), camera.deviceName(), {}, {} };
+        RtcDeviceInfo device { camera.description(), camera.deviceName(), {}, {} };
         if (device.name.isEmpty())
             device.name = device.id;
         if (camera == preferred)
@@ -31,7 +31,7 @@ QVector<RtcDeviceInfo> audioDevices(QAudio::Mode mode)
         // ALSA's "null" device swallows everything: not a device to offer.
         if (audio.isNull() || audio.deviceName() == QLatin1String("null"))
             continue;
-        const RtcDeviceInfo device{ audio.deviceName(), audio.deviceName(), {}, {} };
+        const RtcDeviceInfo device { audio.deviceName(), audio.deviceName(), {}, {} };
         if (!preferred.isNull() && audio.deviceName() == preferred.deviceName())
             list.prepend(device);
         else
@@ -61,8 +61,9 @@ RtcDeviceInfo SystemDeviceSource::syntheticDevice(Kind kind)
     case Camera:
         return { QStringLiteral("Synthetic camera"), QStringLiteral("synthetic-camera"), {}, {} };
     case Microphone:
-        return { QStringLiteral("Synthetic microphone"), QStringLiteral("synthetic-microphone"),
-                 {}, {} };
+        return {
+            QStringLiteral("Synthetic microphone"), QStringLiteral("synthetic-microphone"), {}, {}
+        };
     case Speaker:
         return { QStringLiteral("Synthetic speaker"), QStringLiteral("synthetic-speaker"), {}, {} };
     }
@@ -72,5 +73,5 @@ RtcDeviceInfo SystemDeviceSource::syntheticDevice(Kind kind)
 QVector<RtcDeviceInfo> SystemDeviceSource::orSynthetic(Kind kind,
                                                        const QVector<RtcDeviceInfo> &found)
 {
-    return found.isEmpty() ? QVector<RtcDeviceInfo>{ syntheticDevice(kind) } : found;
+    return found.isEmpty() ? QVector<RtcDeviceInfo> { syntheticDevice(kind) } : found;
 }
