@@ -75,26 +75,28 @@ void UserVideoManager::updateBoardZoom()
 
 void UserVideoManager::initConnections()
 {
-    if (m_connected)
-        return;
-    m_connected = true;
+    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+        disconnect(connection);
+    m_connections.clear();
     MemberManagerBase *members = MemberManagerBase::current();
-    connect(members, &MemberManagerBase::memberAdd, this, &UserVideoManager::onMemberAdd);
-    connect(members, &MemberManagerBase::memberRemove, this, &UserVideoManager::onMemberRemove);
+    m_connections << connect(members, &MemberManagerBase::memberAdd, this,
+                             &UserVideoManager::onMemberAdd);
+    m_connections << connect(members, &MemberManagerBase::memberRemove, this,
+                             &UserVideoManager::onMemberRemove);
     // The teacher (or Roomcore on the teacher's word) changed this member's microphone.
-    connect(members, &MemberManagerBase::micChanged, this, [](const QString &userId, int state) {
-        RtcEngineBase *rtc = engine();
-        if (!rtc || userId != ownUserId())
-            return;
-        // -1 reports a failed microphone; it is nothing the engine could carry out.
-        if (state < 0)
-            return;
-        rtc->muteLocalAudio(state == 0);
-    });
+    m_connections << connect(members, &MemberManagerBase::micChanged, this,
+                             [](const QString &userId, int state) {
+                                 RtcEngineBase *rtc = engine();
+                                 // -1 reports a failed microphone: nothing to carry out.
+                                 if (!rtc || userId != ownUserId() || state < 0)
+                                     return;
+                                 rtc->muteLocalAudio(state == 0);
+                             });
     RtcEventListener *listener = RtcEngineManager::instance()->listener();
-    connect(listener, &RtcEventListener::sigLocalDeviceStateChanged, this,
-            &UserVideoManager::onLocalDeviceState);
-    connect(listener, &RtcEventListener::sigRealVideoAdd, this, &UserVideoManager::onStreamAdd);
+    m_connections << connect(listener, &RtcEventListener::sigLocalDeviceStateChanged, this,
+                             &UserVideoManager::onLocalDeviceState);
+    m_connections << connect(listener, &RtcEventListener::sigRealVideoAdd, this,
+                             &UserVideoManager::onStreamAdd);
     if (RoomManagerBase::isTeacherRole())
         checkTeacherId(UserManager::instance()->teacherId());
 }

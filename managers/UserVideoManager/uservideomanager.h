@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -23,7 +24,8 @@ public:
     QWidget *board() const { return m_board; }
     void setSeating(SeatingWidget *seating);
     SeatingWidget *seating() const;
-    // Wires Roomcore's member, stage and engine signals by role; once.
+    // Wires Roomcore's member and engine signals by role; called again, it replaces the
+    // earlier connections.
     void initConnections();
 
     // The board's width divided by the page width (1240 units); kept up to date while a
@@ -63,7 +65,6 @@ private:
     void updateBoardZoom();
     void onMemberAdd(const User &user);
     void onMemberRemove(const QString &userId);
-    void onMicrophoneMuted(bool muted);
     void onLocalDeviceState(int kind, int state);
     bool isHiddenByFocusMode(const QString &userId) const;
 
@@ -72,5 +73,5 @@ private:
     float m_boardZoom = 1.0f;
     QSet<QString> m_videoUsers;
     bool m_focusMode = false;
-    bool m_connected = false;
+    QList<QMetaObject::Connection> m_connections;
 };
