@@ -13,7 +13,6 @@
 #include "roomcore/usermanager.h"
 
 #include <QDebug>
-#include <QEvent>
 #include <QRect>
 
 namespace {
@@ -43,12 +42,12 @@ UserVideoManager::UserVideoManager() = default;
 
 void UserVideoManager::setBoard(QWidget *board)
 {
-    if (m_board)
-        m_board->removeEventFilter(this);
     m_board = board;
-    if (m_board)
-        m_board->installEventFilter(this);
-    updateBoardZoom();
+}
+
+float UserVideoManager::boardZoom() const
+{
+    return (m_board && m_board->width() > 0) ? m_board->width() / kPageWidth : 1.0f;
 }
 
 void UserVideoManager::setSeating(SeatingWidget *seating)
@@ -59,18 +58,6 @@ void UserVideoManager::setSeating(SeatingWidget *seating)
 SeatingWidget *UserVideoManager::seating() const
 {
     return qobject_cast<SeatingWidget *>(m_seating.data());
-}
-
-bool UserVideoManager::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_board && event->type() == QEvent::Resize)
-        updateBoardZoom();
-    return QObject::eventFilter(watched, event);
-}
-
-void UserVideoManager::updateBoardZoom()
-{
-    m_boardZoom = (m_board && m_board->width() > 0) ? m_board->width() / kPageWidth : 1.0f;
 }
 
 void UserVideoManager::initConnections()

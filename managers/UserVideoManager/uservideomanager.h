@@ -28,9 +28,9 @@ public:
     // earlier connections.
     void initConnections();
 
-    // The board's width divided by the page width (1240 units); kept up to date while a
-    // board is set.  1 without a board.
-    float boardZoom() const { return m_boardZoom; }
+    // The board's width divided by the page width (1240 units), as the board is now; 1
+    // without a board.
+    float boardZoom() const;
 
     bool isVideoUser(const QString &userId) const { return m_videoUsers.contains(userId); }
     QSet<QString> videoUsers() const { return m_videoUsers; }
@@ -57,12 +57,8 @@ signals:
     // (it ignores it while leaving).
     void sigNoLongerTeacher();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     UserVideoManager();
-    void updateBoardZoom();
     void onMemberAdd(const User &user);
     void onMemberRemove(const QString &userId);
     void onLocalDeviceState(int kind, int state);
@@ -70,7 +66,6 @@ private:
 
     QPointer<QWidget> m_board;
     QPointer<QWidget> m_seating;
-    float m_boardZoom = 1.0f;
     QSet<QString> m_videoUsers;
     bool m_focusMode = false;
     QList<QMetaObject::Connection> m_connections;

@@ -98,7 +98,7 @@ void TstDeviceCheckRecord::nextStartGoesByTheRecord()
     m_session.start();
     if (exits) {
         QVERIFY(QTest::qWaitFor([&] { return !m_session.exits.isEmpty(); }));
-        QCOMPARE(m_session.exits, QVector<int>{ 0 });
+        QCOMPARE(m_session.exits, QVector<int> { 0 });
         QVERIFY(!SessionFixture::topLevel<CheckDeviceStepDialog>());
         return;
     }
@@ -119,8 +119,9 @@ void TstDeviceCheckRecord::nextStartAfterADeviceWentAway()
 
     m_session.restart();
     // The camera of the last check is no longer plugged in.
-    RoomcoreTesting::setDevices(RtcDeviceSource::Camera,
-                                { { QStringLiteral("Another Camera"), QStringLiteral("cam-9"), {}, {} } });
+    RoomcoreTesting::setDevices(
+        RtcDeviceSource::Camera,
+        { { QStringLiteral("Another Camera"), QStringLiteral("cam-9"), {}, {} } });
     SessionOptions options;
     m_session.configure(options);
     m_session.start();

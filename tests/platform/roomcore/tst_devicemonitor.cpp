@@ -37,31 +37,31 @@ void TstDeviceMonitor::warns_data()
     // "wait <ms>".
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("warnings");
-    QTest::newRow("three bad grades") << QStringList{ "start", "bad", "bad", "bad" } << 1;
-    QTest::newRow("two bad grades") << QStringList{ "start", "bad", "bad" } << 0;
+    QTest::newRow("three bad grades") << QStringList { "start", "bad", "bad", "bad" } << 1;
+    QTest::newRow("two bad grades") << QStringList { "start", "bad", "bad" } << 0;
     QTest::newRow("fair grades between do not reset")
-        << QStringList{ "start", "bad", "normal", "good", "bad", "unknown", "bad" } << 1;
+        << QStringList { "start", "bad", "normal", "good", "bad", "unknown", "bad" } << 1;
     QTest::newRow("fair grades do not count")
-        << QStringList{ "start", "normal", "normal", "normal", "unknown", "good" } << 0;
+        << QStringList { "start", "normal", "normal", "normal", "unknown", "good" } << 0;
     QTest::newRow("bad grades spread wider than the window")
-        << QStringList{ "start", "bad", "bad", "wait 400", "bad" } << 0;
-    QTest::newRow("not started") << QStringList{ "bad", "bad", "bad" } << 0;
-    QTest::newRow("stopped") << QStringList{ "start", "stop", "bad", "bad", "bad" } << 0;
+        << QStringList { "start", "bad", "bad", "wait 400", "bad" } << 0;
+    QTest::newRow("not started") << QStringList { "bad", "bad", "bad" } << 0;
+    QTest::newRow("stopped") << QStringList { "start", "stop", "bad", "bad", "bad" } << 0;
     QTest::newRow("stop forgets the grades")
-        << QStringList{ "start", "bad", "bad", "stop", "start", "bad" } << 0;
+        << QStringList { "start", "bad", "bad", "stop", "start", "bad" } << 0;
     QTest::newRow("a long bad spell: one warning")
-        << QStringList{ "start", "bad", "bad", "bad", "bad", "bad", "bad", "bad" } << 1;
+        << QStringList { "start", "bad", "bad", "bad", "bad", "bad", "bad", "bad" } << 1;
     QTest::newRow("again after the quiet time")
-        << QStringList{ "start", "bad", "bad", "bad", "wait 700", "bad", "bad", "bad" } << 2;
+        << QStringList { "start", "bad", "bad", "bad", "wait 700", "bad", "bad", "bad" } << 2;
     QTest::newRow("high load three samples in a row")
-        << QStringList{ "start", "cpu 95", "cpu 90", "cpu 99" } << 1;
+        << QStringList { "start", "cpu 95", "cpu 90", "cpu 99" } << 1;
     QTest::newRow("load just under the threshold")
-        << QStringList{ "start", "cpu 89", "cpu 89", "cpu 89", "cpu 89" } << 0;
+        << QStringList { "start", "cpu 89", "cpu 89", "cpu 89", "cpu 89" } << 0;
     QTest::newRow("a dip breaks the run")
-        << QStringList{ "start", "cpu 95", "cpu 95", "cpu 40", "cpu 95", "cpu 95" } << 0;
-    QTest::newRow("load while stopped") << QStringList{ "cpu 95", "cpu 95", "cpu 95" } << 0;
+        << QStringList { "start", "cpu 95", "cpu 95", "cpu 40", "cpu 95", "cpu 95" } << 0;
+    QTest::newRow("load while stopped") << QStringList { "cpu 95", "cpu 95", "cpu 95" } << 0;
     QTest::newRow("network then load inside the quiet time")
-        << QStringList{ "start", "bad", "bad", "bad", "cpu 95", "cpu 95", "cpu 95" } << 1;
+        << QStringList { "start", "bad", "bad", "bad", "cpu 95", "cpu 95", "cpu 95" } << 1;
 }
 
 void TstDeviceMonitor::warns()

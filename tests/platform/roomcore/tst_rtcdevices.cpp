@@ -54,16 +54,17 @@ private slots:
         QTest::addColumn<QVector<RtcDeviceInfo>>("found");
         QTest::addColumn<QStringList>("offered");
         QTest::newRow("no camera") << int(RtcDeviceSource::Camera) << QVector<RtcDeviceInfo>()
-                                   << QStringList{ "Synthetic camera" };
-        QTest::newRow("no microphone") << int(RtcDeviceSource::Microphone)
-                                       << QVector<RtcDeviceInfo>()
-                                       << QStringList{ "Synthetic microphone" };
+                                   << QStringList { "Synthetic camera" };
+        QTest::newRow("no microphone")
+            << int(RtcDeviceSource::Microphone) << QVector<RtcDeviceInfo>()
+            << QStringList { "Synthetic microphone" };
         QTest::newRow("no speaker") << int(RtcDeviceSource::Speaker) << QVector<RtcDeviceInfo>()
-                                    << QStringList{ "Synthetic speaker" };
+                                    << QStringList { "Synthetic speaker" };
         QTest::newRow("real cameras kept, in order")
             << int(RtcDeviceSource::Camera)
-            << QVector<RtcDeviceInfo>{ device("Front", "/dev/video0"), device("Back", "/dev/video2") }
-            << QStringList{ "Front", "Back" };
+            << QVector<RtcDeviceInfo> { device("Front", "/dev/video0"),
+                                        device("Back", "/dev/video2") }
+            << QStringList { "Front", "Back" };
     }
 
     void syntheticWhenTheMachineHasNone()
@@ -79,8 +80,8 @@ private slots:
     void theMachineAlwaysOffersADevice()
     {
         SystemDeviceSource machine;
-        for (auto kind : { RtcDeviceSource::Speaker, RtcDeviceSource::Microphone,
-                           RtcDeviceSource::Camera }) {
+        for (auto kind :
+             { RtcDeviceSource::Speaker, RtcDeviceSource::Microphone, RtcDeviceSource::Camera }) {
             const QVector<RtcDeviceInfo> devices = machine.devices(kind);
             QVERIFY(!devices.isEmpty());
             QVERIFY(!devices.first().id.isEmpty());
@@ -90,8 +91,8 @@ private slots:
     // An engine on a machine without devices: the synthetic ones are current and work.
     void engineOnTheSyntheticDevices()
     {
-        for (auto kind : { RtcDeviceSource::Speaker, RtcDeviceSource::Microphone,
-                           RtcDeviceSource::Camera })
+        for (auto kind :
+             { RtcDeviceSource::Speaker, RtcDeviceSource::Microphone, RtcDeviceSource::Camera })
             RoomcoreTesting::setDevices(kind, SystemDeviceSource::orSynthetic(kind, {}));
         RtcEngineBase *engine = RtcEngineManager::instance()->engine();
         QCOMPARE(engine->getCurrentMainCamera(), QStringLiteral("synthetic-camera"));
@@ -110,21 +111,22 @@ private slots:
         QTest::addColumn<QStringList>("reported"); // kind:state, 0 speaker 1 mic 2 camera
         QTest::addColumn<int>("mutedSignals");
         QTest::addColumn<int>("cameraSignals");
-        QTest::newRow("mute") << "mute" << QStringList{ "1:0" } << 1 << 0;
-        QTest::newRow("mute twice: once") << "mute twice" << QStringList{ "1:0" } << 1 << 0;
-        QTest::newRow("mute, unmute") << "mute unmute" << QStringList{ "1:0", "1:1" } << 2 << 0;
-        QTest::newRow("open camera") << "open" << QStringList{ "2:1" } << 0 << 1;
-        QTest::newRow("open, close camera") << "open close" << QStringList{ "2:1", "2:0" } << 0 << 2;
-        QTest::newRow("close a closed camera") << "close" << QStringList{} << 0 << 0;
+        QTest::newRow("mute") << "mute" << QStringList { "1:0" } << 1 << 0;
+        QTest::newRow("mute twice: once") << "mute twice" << QStringList { "1:0" } << 1 << 0;
+        QTest::newRow("mute, unmute") << "mute unmute" << QStringList { "1:0", "1:1" } << 2 << 0;
+        QTest::newRow("open camera") << "open" << QStringList { "2:1" } << 0 << 1;
+        QTest::newRow("open, close camera")
+            << "open close" << QStringList { "2:1", "2:0" } << 0 << 2;
+        QTest::newRow("close a closed camera") << "close" << QStringList {} << 0 << 0;
         QTest::newRow("open without camera fails")
-            << "unplug cameras, open" << QStringList{ "2:-1" } << 0 << 0;
+            << "unplug cameras, open" << QStringList { "2:-1" } << 0 << 0;
         QTest::newRow("choose a camera: it switches on")
-            << "select camera" << QStringList{ "2:1" } << 0 << 1;
+            << "select camera" << QStringList { "2:1" } << 0 << 1;
         QTest::newRow("choose an unplugged microphone fails")
-            << "select gone microphone" << QStringList{ "1:-1" } << 0 << 0;
+            << "select gone microphone" << QStringList { "1:-1" } << 0 << 0;
         QTest::newRow("choose a microphone while muted")
-            << "mute, select microphone" << QStringList{ "1:0", "1:0" } << 1 << 0;
-        QTest::newRow("choose a speaker") << "select speaker" << QStringList{ "0:1" } << 0 << 0;
+            << "mute, select microphone" << QStringList { "1:0", "1:0" } << 1 << 0;
+        QTest::newRow("choose a speaker") << "select speaker" << QStringList { "0:1" } << 0 << 0;
     }
 
     void operationsReportDeviceStates()
