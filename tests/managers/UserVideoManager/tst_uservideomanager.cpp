@@ -97,8 +97,8 @@ void TstUserVideoManager::ownMicrophoneStateReachesTheRoom()
     joinAs(role);
     RoomcoreTesting::clearJournal();
     emit RtcEngineManager::instance()->listener()->sigLocalDeviceStateChanged(1, state);
-    const QString manager = role == 1 ? QStringLiteral("MemberManager")
-                                      : QStringLiteral("StudentMemberManager");
+    const QString manager
+        = role == 1 ? QStringLiteral("MemberManager") : QStringLiteral("StudentMemberManager");
     const auto calls = RoomcoreTesting::calls(manager, QStringLiteral("updateMicrophone"));
     QCOMPARE(calls.size(), sent ? 1 : 0);
     if (sent)
@@ -125,15 +125,17 @@ void TstUserVideoManager::roomMicrophoneCommandReachesTheEngine()
     joinAs(0);
     RoomcoreTesting::clearJournal();
     emit MemberManagerBase::current()->micChanged(QString::fromLatin1(kStudent), state);
-    QCOMPARE(RoomcoreTesting::calls(QStringLiteral("RtcEngineBase"), QStringLiteral("muteLocalAudio"))
-                 .size(),
-             muteCalls);
+    QCOMPARE(
+        RoomcoreTesting::calls(QStringLiteral("RtcEngineBase"), QStringLiteral("muteLocalAudio"))
+            .size(),
+        muteCalls);
     QCOMPARE(RtcEngineManager::instance()->engine()->isLocalAudioMuted(), muted);
     // Another member's microphone is not this engine's business.
     emit MemberManagerBase::current()->micChanged(QStringLiteral("s-3001"), 0);
-    QCOMPARE(RoomcoreTesting::calls(QStringLiteral("RtcEngineBase"), QStringLiteral("muteLocalAudio"))
-                 .size(),
-             muteCalls);
+    QCOMPARE(
+        RoomcoreTesting::calls(QStringLiteral("RtcEngineBase"), QStringLiteral("muteLocalAudio"))
+            .size(),
+        muteCalls);
 }
 
 void TstUserVideoManager::anotherTeacherIsReported_data()
