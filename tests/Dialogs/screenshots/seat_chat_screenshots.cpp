@@ -41,10 +41,9 @@ void students()
     MemberManagerBase::current(); // listening before the members speak
     for (const char *name : { "李明", "Ada", "王小红" }) {
         const QString id = QStringLiteral("s-") + QString::fromUtf8(name);
-        RoomcoreTesting::receiveFromMember(id, QStringLiteral("member"), QStringLiteral("join"),
-                                           { { "userId", id },
-                                             { "nickname", QString::fromUtf8(name) },
-                                             { "role", 0 } });
+        RoomcoreTesting::receiveFromMember(
+            id, QStringLiteral("member"), QStringLiteral("join"),
+            { { "userId", id }, { "nickname", QString::fromUtf8(name) }, { "role", 0 } });
     }
 }
 
@@ -59,8 +58,8 @@ int main(int argc, char *argv[])
         return 1;
     RoomcoreTesting::resetRoom();
     // A machine without devices: the synthetic ones.
-    for (auto kind : { RtcDeviceSource::Speaker, RtcDeviceSource::Microphone,
-                       RtcDeviceSource::Camera })
+    for (auto kind :
+         { RtcDeviceSource::Speaker, RtcDeviceSource::Microphone, RtcDeviceSource::Camera })
         RoomcoreTesting::setDevices(kind, SystemDeviceSource::orSynthetic(kind, {}));
     RtcEngineManager::instance()->initEngine(0);
     students();
