@@ -40,14 +40,16 @@ QString describe(const CanvasProtocolBase &record)
                     .arg(p.width, 0, 'g', 17)
                     .arg(p.state);
     if (const auto *t = dynamic_cast<const CanvasTextProtocol *>(&record))
-        text += QStringLiteral(" text=%1 size=%2 touched=%3").arg(t->text).arg(t->size).arg(t->touched);
+        text += QStringLiteral(" text=%1 size=%2 touched=%3")
+                    .arg(t->text)
+                    .arg(t->size)
+                    .arg(t->touched);
     if (const auto *i = dynamic_cast<const CanvasImageProtocol *>(&record))
         text += QStringLiteral(" url=%1").arg(i->url);
     return text;
 }
 
 } // namespace
-
 
 class TestCanvasProtocolBuilder : public QObject
 {
@@ -69,13 +71,13 @@ void TestCanvasProtocolBuilder::readBackEqualsWritten_data()
     const QColor orange = QColor::fromRgba(0xFFFD5722);
     const QColor halfBlue = QColor::fromRgba(0x800000FF);
 
-    QTest::newRow("live pen point")
-        << CanvasProtocolPtr(std::make_shared<CanvasPenProtocol>(
-               true, 205, orange, PointData(10.25, 20.5, 0), 8, PointData::Move, 0))
-        << 2 << -1;
+    QTest::newRow("live pen point") << CanvasProtocolPtr(std::make_shared<CanvasPenProtocol>(
+        true, 205, orange, PointData(10.25, 20.5, 0), 8, PointData::Move, 0))
+                                    << 2 << -1;
     auto stroke = std::make_shared<CanvasPenProtocol>(
         true, 305, halfBlue,
-        points({ point(0.1, 0.2, 4, PointData::Begin), point(1.0 / 3.0, 2.0 / 3.0, 4, PointData::Move),
+        points({ point(0.1, 0.2, 2.5, PointData::Begin),
+                 point(1.0 / 3.0, 2.0 / 3.0, 7.999, PointData::Move),
                  point(1239.999, 1753.5, 4, PointData::End) }),
         0);
     stroke->isNew = true;
@@ -90,9 +92,9 @@ void TestCanvasProtocolBuilder::readBackEqualsWritten_data()
         true, 600, orange, points({ PointData(5, 6, 8), PointData(7, 8, 8) }), 5);
     rectangle->mark = true;
     QTest::newRow("erased rectangle") << CanvasProtocolPtr(rectangle) << 3 << 9;
-    auto text = std::make_shared<CanvasTextProtocol>(
-        707, QRectF(12.5, 30, 200.75, 48), QStringLiteral("两行\n\"quoted\" \\ text"), 40, orange,
-        true);
+    auto text = std::make_shared<CanvasTextProtocol>(707, QRectF(12.5, 30, 200.75, 48),
+                                                     QStringLiteral("两行\n\"quoted\" \\ text"), 40,
+                                                     orange, true);
     text->isNew = true;
     QTest::newRow("text") << CanvasProtocolPtr(text) << 0 << -1;
     QTest::newRow("empty text") << CanvasProtocolPtr(std::make_shared<CanvasTextProtocol>(
@@ -101,8 +103,8 @@ void TestCanvasProtocolBuilder::readBackEqualsWritten_data()
     QTest::newRow("image") << CanvasProtocolPtr(std::make_shared<CanvasImageProtocol>(
         800, QStringLiteral("https://img.example/a b.png?x=1&y=2"), QRectF(100, 50, 320.5, 240)))
                            << 4 << 77;
-    QTest::newRow("pen without points") << CanvasProtocolPtr(std::make_shared<CanvasPenProtocol>(
-        true, 900, orange, std::vector<PointData>(), 0))
+    QTest::newRow("pen without points") << CanvasProtocolPtr(
+        std::make_shared<CanvasPenProtocol>(true, 900, orange, std::vector<PointData>(), 0))
                                         << -1 << -1;
 }
 
@@ -118,7 +120,8 @@ void TestCanvasProtocolBuilder::readBackEqualsWritten()
     const std::string text = CanvasProtocolBuilder::toString(*record, where);
     IndexCanvasProtocolAlt readPage;
     QString error;
-    const CanvasProtocolPtr back = CanvasProtocolBuilder::parseCanvasProtocol(text, &readPage, &error);
+    const CanvasProtocolPtr back
+        = CanvasProtocolBuilder::parseCanvasProtocol(text, &readPage, &error);
     QVERIFY2(back, qPrintable(error));
     QCOMPARE(describe(*back), describe(*record));
     QCOMPARE(readPage.pageIndex, page);
@@ -153,17 +156,17 @@ void TestCanvasProtocolBuilder::malformedTextIsRefused_data()
     QTest::newRow("colour name") << QByteArray(R"({"id":1,"type":0,"color":"red"})") << "color";
     QTest::newRow("colour garbage") << QByteArray(R"({"id":1,"type":0,"color":"#zz"})") << "color";
     QTest::newRow("colour number") << QByteArray(R"({"id":1,"type":0,"color":255})") << "color";
-    QTest::newRow("points not a list") << QByteArray(R"({"id":1,"type":0,"points":{}})")
-                                       << "points is not a list";
-    QTest::newRow("point of three") << QByteArray(R"({"id":1,"type":0,"points":[[1,2,3]]})")
-                                    << "point 0";
-    QTest::newRow("point with text") << QByteArray(R"({"id":1,"type":0,"points":[[1,2,3,0],["a",2,3,0]]})")
-                                     << "point 1";
-    QTest::newRow("point state 3") << QByteArray(R"({"id":1,"type":0,"points":[[1,2,3,3]]})")
-                                   << "point 0";
+    QTest::newRow("points not a list")
+        << QByteArray(R"({"id":1,"type":0,"points":{}})") << "points is not a list";
+    QTest::newRow("point of three")
+        << QByteArray(R"({"id":1,"type":0,"points":[[1,2,3]]})") << "point 0";
+    QTest::newRow("point with text")
+        << QByteArray(R"({"id":1,"type":0,"points":[[1,2,3,0],["a",2,3,0]]})") << "point 1";
+    QTest::newRow("point state 3")
+        << QByteArray(R"({"id":1,"type":0,"points":[[1,2,3,3]]})") << "point 0";
     QTest::newRow("rect of three") << QByteArray(R"({"id":1,"type":2,"rect":[1,2,3]})") << "rect";
-    QTest::newRow("rect with null") << QByteArray(R"({"id":1,"type":2,"rect":[1,2,3,null]})")
-                                    << "rect";
+    QTest::newRow("rect with null")
+        << QByteArray(R"({"id":1,"type":2,"rect":[1,2,3,null]})") << "rect";
     QTest::newRow("mark is 1") << QByteArray(R"({"id":1,"type":0,"mark":1})") << "mark";
     QTest::newRow("text is a number") << QByteArray(R"({"id":1,"type":2,"text":5})") << "text is";
     QTest::newRow("size negative") << QByteArray(R"({"id":1,"type":2,"size":-1})") << "size:";
@@ -174,8 +177,9 @@ void TestCanvasProtocolBuilder::malformedTextIsRefused()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, reason);
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^canvas record refused: ")
-                                                           + QRegularExpression::escape(reason)));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression(QStringLiteral("^canvas record refused: ")
+                                            + QRegularExpression::escape(reason)));
     IndexCanvasProtocolAlt page;
     page.pageIndex = 7;
     QString error;
