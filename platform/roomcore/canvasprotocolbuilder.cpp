@@ -145,7 +145,8 @@ CanvasProtocolPtr readRecord(const QByteArray &text, IndexCanvasProtocolAlt *pag
     int id = 0;
     int typeNumber = 0;
     IndexCanvasProtocolAlt where;
-    if (!readInt(object, kId, 0, 0, &id, reason) || !readInt(object, kType, 0, 0, &typeNumber, reason)
+    if (!readInt(object, kId, 0, 0, &id, reason)
+        || !readInt(object, kType, 0, 0, &typeNumber, reason)
         || !readInt(object, kPage, -1, -1, &where.pageIndex, reason)
         || !readInt(object, kResource, -1, -1, &where.resourceId, reason))
         return nullptr;
@@ -219,7 +220,8 @@ QByteArray CanvasProtocolBuilder::toText(const CanvasProtocolBase &record,
     if (!record.points.empty()) {
         QJsonArray points;
         for (const PointData &point : record.points)
-            points.append(QJsonArray { point.x, point.y, point.width, static_cast<int>(point.state) });
+            points.append(
+                QJsonArray { point.x, point.y, point.width, static_cast<int>(point.state) });
         object.insert(kPoints, points);
     }
     if (const auto *text = dynamic_cast<const CanvasTextProtocol *>(&record)) {

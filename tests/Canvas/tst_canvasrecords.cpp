@@ -180,7 +180,8 @@ void TestCanvasRecords::sameAddedShapeIsOneStep()
 {
     UndoList steps;
     QSignalSpy canUndo(&steps, &UndoList::sigCanUndo);
-    auto added = std::make_shared<CanvasPenProtocol>(true, 100, kOrange, std::vector<PointData>(), 3);
+    auto added
+        = std::make_shared<CanvasPenProtocol>(true, 100, kOrange, std::vector<PointData>(), 3);
     added->mark = true;
     steps.push(added);
     steps.push(added);
@@ -233,19 +234,14 @@ void TestCanvasRecords::remotePenRecordLeavesOwnPenAlone()
 void TestCanvasRecords::recordsWithoutPointsOrPlace_data()
 {
     QTest::addColumn<CanvasProtocolPtr>("record");
-    QTest::addColumn<QString>("warning");
-    QTest::newRow("stroke without points") << CanvasProtocolPtr(std::make_shared<CanvasPenProtocol>(
-        false, 601, kOrange, std::vector<PointData>(), 0))
-                                           << "pen protocol points empty:601";
-    QTest::newRow("line without points") << CanvasProtocolPtr(std::make_shared<CanvasPenProtocol>(
-        false, 602, kOrange, std::vector<PointData>(), 3))
-                                         << "pen(s) protocol points empty:602";
+    QTest::newRow("stroke without points") << CanvasProtocolPtr(
+        std::make_shared<CanvasPenProtocol>(false, 601, kOrange, std::vector<PointData>(), 0));
+    QTest::newRow("line without points") << CanvasProtocolPtr(
+        std::make_shared<CanvasPenProtocol>(false, 602, kOrange, std::vector<PointData>(), 3));
     QTest::newRow("text without place") << CanvasProtocolPtr(std::make_shared<CanvasTextProtocol>(
-        603, QRectF(), QStringLiteral("x"), 40, kOrange, false))
-                                        << "shape protocol position empty:603,2";
-    QTest::newRow("image without place") << CanvasProtocolPtr(std::make_shared<CanvasImageProtocol>(
-        604, QStringLiteral("u"), QRectF()))
-                                         << "shape protocol position empty:604,1";
+        603, QRectF(), QStringLiteral("x"), 40, kOrange, false));
+    QTest::newRow("image without place") << CanvasProtocolPtr(
+        std::make_shared<CanvasImageProtocol>(604, QStringLiteral("u"), QRectF()));
 }
 
 void TestCanvasRecords::recordsWithoutPointsOrPlace()
@@ -266,7 +262,8 @@ void TestCanvasRecords::receivedShapeAddedOnce()
     CanvasScene scene;
     scene.setSceneSize(620, 400);
     auto line = std::make_shared<CanvasPenProtocol>(
-        false, 700, kOrange, std::vector<PointData> { PointData(0, 0, 4), PointData(100, 50, 4) }, 3);
+        false, 700, kOrange, std::vector<PointData> { PointData(0, 0, 4), PointData(100, 50, 4) },
+        3);
     scene.addShape(QString(), 1, line);
     scene.addShape(QString(), 1, line);
     QCOMPARE(scene.shapeItems().size(), 1);

@@ -347,7 +347,8 @@ void TestCanvasController::otherPagesAndBadRecordsAreDropped()
     const QColor orange = QColor::fromRgba(0xFFFD5722);
     CanvasPenProtocol stroke(false, 401, orange, PointData(100, 100, 0), 4, PointData::Begin, 0);
     CanvasPenProtocol line(false, 402, orange, { PointData(10, 10, 4), PointData(200, 90, 4) }, 3);
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^canvas record refused: not JSON")));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression(QStringLiteral("^canvas record refused: not JSON")));
     m_student->onAddPenData({ recordText(stroke, 3), "{\"id\":1," });
     m_student->onHandleShapeData({ { "1", recordText(line, 2) } });
     QVERIFY(studentScene()->shapeItems().isEmpty());
