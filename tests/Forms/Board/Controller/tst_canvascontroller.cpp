@@ -17,6 +17,7 @@
 #include "roomcore/usermanager.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -88,6 +89,8 @@ private slots:
     void eraseInABatchDoesNotStopTheRest_data();
     void eraseInABatchDoesNotStopTheRest();
     void otherPagesAndBadRecordsAreDropped();
+    void boardMessageWithoutRecordIsDropped_data();
+    void boardMessageWithoutRecordIsDropped();
 
 private:
     // A shape of the given kind drawn on the teacher's canvas the way the tools draw it.
@@ -357,6 +360,34 @@ void TestCanvasController::otherPagesAndBadRecordsAreDropped()
     // The page on show takes them.
     m_student->onHandleShapeData({ { "1", recordText(line, 0) } });
     QVERIFY(itemWithId(studentScene(), 402));
+}
+
+void TestCanvasController::boardMessageWithoutRecordIsDropped_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::newRow("pen, record a number") << "pen" << QJsonObject { { "record", 5 } };
+    QTest::newRow("shape, no record") << "shape" << QJsonObject();
+    QTest::newRow("change, record an object")
+        << "change" << QJsonObject { { "record", QJsonObject { { "id", 1 } } } };
+}
+
+void TestCanvasController::boardMessageWithoutRecordIsDropped()
+{
+    QFETCH(QString, type);
+    QFETCH(QJsonObject, body);
+    StudentBoardManager *manager = StudentBoardManager::instance();
+    QSignalSpy pen(manager, &ICanvasManager::onAddPenData);
+    QSignalSpy shapes(manager, &ICanvasManager::onAddShapeData);
+    QSignalSpy changes(manager, &ICanvasManager::onHandleShapeData);
+    // Logged by each board manager of the process (teacher's and student's).
+    const QRegularExpression warning(
+        QStringLiteral("^board %1 message without a record from t-9$").arg(type));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    RoomcoreTesting::receiveFromMember(QStringLiteral("t-9"), QStringLiteral("board"), type, body);
+    QCOMPARE(pen.count() + shapes.count() + changes.count(), 0);
+    QVERIFY(studentScene()->shapeItems().isEmpty());
 }
 
 QTEST_MAIN(TestCanvasController)
