@@ -39,6 +39,8 @@ CanvasScene::CanvasScene()
     m_remoteCursor = new CanvasCursor;
     addItem(m_remoteCursor);
     m_remoteCursor->hide();
+    QObject::connect(&m_undoList, &UndoList::sigCanUndo, static_cast<ICanvasControl *>(this),
+                     &ICanvasControl::sigCanUndo);
     m_ready = false;
 }
 

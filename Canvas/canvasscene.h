@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas/icanvascontrol.h"
+#include "Canvas/undolist.h"
 
 #include <QGraphicsScene>
 #include <QList>
@@ -103,6 +104,11 @@ public:
     void reportErase(IShapeBase *item, bool undoable);
     void reportChange(IShapeBase *item);
     void adoptItem(int role, IShapeBase *item);
+    // An item drawn from a record, not yet on the page; null for a record of no known kind.
+    // The item keeps the record's colour and width: the scene's own pen does not change.
+    IShapeBase *itemFromRecord(int role, const CanvasProtocolPtr &record);
+    void applyRecord(IShapeBase *item, const CanvasProtocolPtr &record);
+    const UndoList &undoList() const { return m_undoList; }
 
     // ICanvasControl
     int shapeType() override { return m_tool; }
@@ -140,6 +146,7 @@ private:
     void dropEditingText();
     ShapeText *selectedText() const;
     IShapeBase *findById(int id) const;
+    IShapeBase *findNewestById(int id) const;
 
     ShapeText *m_editingText = nullptr;
     IShapeBase *m_currentOwnItem = nullptr;
@@ -158,6 +165,7 @@ private:
     double m_factor = 1.0;
     QMap<int, QPair<MarkButton *, MarkImage *>> m_answerAreas;
     CanvasCursor *m_remoteCursor = nullptr;
+    UndoList m_undoList;
     bool m_ready = false;
     QPixmap m_background;
     int m_idOffset = 0;

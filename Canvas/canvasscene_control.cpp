@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPen>
+#include <QPixmap>
 
 #include <glog/logging.h>
 
@@ -105,17 +107,23 @@ void CanvasScene::commitShape(IShapeBase *item, bool isNew)
         record->isNew = isNew;
         emit onAddShape(canvasId(), record);
     }
-    // Undo steps are recorded by the undo history, which is not part of the scene yet.
+    if (isNew) {
+        if (CanvasProtocolPtr step = recordFromItem(item)) {
+            step->mark = true;
+            m_undoList.push(step);
+        }
+    }
 }
 
 void CanvasScene::reportErase(IShapeBase *item, bool undoable)
 {
-    Q_UNUSED(undoable) // the undo history is not part of the scene yet
     CanvasProtocolPtr record = recordFromItem(item);
     if (!record)
         return;
     record->mark = true;
     emit onEraseShape(canvasId(), record);
+    if (undoable)
+        m_undoList.push(recordFromItem(item));
 }
 
 void CanvasScene::reportChange(IShapeBase *item)
@@ -131,6 +139,16 @@ void CanvasScene::adoptItem(int role, IShapeBase *item)
     addItem(item->graphicsItem());
     if (item->role() == role)
         m_items.append(item->graphicsItem());
+}
+
+IShapeBase *CanvasScene::findNewestById(int id) const
+{
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+        IShapeBase *shape = IShapeBase::fromItem(*it);
+        if (shape && shape->id() == id)
+            return shape;
+    }
+    return nullptr;
 }
 
 IShapeBase *CanvasScene::findById(int id) const
@@ -175,6 +193,7 @@ void CanvasScene::clearBoard(bool notify)
         removeItem(item);
         delete item;
     }
+    m_undoList.clear();
     if (notify)
         reportIfEmpty();
 }
@@ -205,24 +224,174 @@ void CanvasScene::addImage(const QString &localPath, const QString &url)
     commitShape(image, true);
 }
 
-void CanvasScene::addShape(const QString &, int, const CanvasProtocolPtr &)
+IShapeBase *CanvasScene::itemFromRecord(int role, const CanvasProtocolPtr &record)
 {
-    // Received shapes are drawn by the record replay, which is not part of the scene yet.
+    if (!record)
+        return nullptr;
+    IShapeBase *item = nullptr;
+    switch (record->type) {
+    case CanvasProtocolBase::Pen:
+        item = createShape(static_cast<int>(ShapeType::Pen), role, record->id);
+        applyRecord(item, record);
+        static_cast<ShapePen *>(item)->buildPath();
+        break;
+    case CanvasProtocolBase::Line:
+    case CanvasProtocolBase::Ellipse:
+    case CanvasProtocolBase::Rectangle:
+        // Record types 3 to 5 are the tool numbers of the same shapes.
+        item = createShape(static_cast<int>(record->type), role, record->id);
+        applyRecord(item, record);
+        break;
+    case CanvasProtocolBase::Image:
+        item = createShape(static_cast<int>(ShapeType::Image), role, record->id);
+        applyRecord(item, record);
+        break;
+    case CanvasProtocolBase::Text:
+        item = createShape(static_cast<int>(ShapeType::Text), role, record->id);
+        applyRecord(item, record);
+        break;
+    }
+    return item;
 }
 
-void CanvasScene::handleShape(const QString &, int, const CanvasProtocolPtr &)
+void CanvasScene::applyRecord(IShapeBase *item, const CanvasProtocolPtr &record)
 {
-    // Received changes are applied by the record replay, which is not part of the scene yet.
+    if (!item || !record)
+        return;
+    const auto scenePoints = [this, &record]() {
+        QVector<QPointF> points;
+        points.reserve(static_cast<int>(record->points.size()));
+        for (const PointData &p : record->points)
+            points.append(toSceneGridPoint(QPointF(p.x, p.y)));
+        return points;
+    };
+    const auto recordPen = [this, &record]() {
+        return QPen(record->color, toSceneLength(record->points.front().width));
+    };
+    switch (record->type) {
+    case CanvasProtocolBase::Pen: {
+        auto *stroke = dynamic_cast<ShapePen *>(item);
+        if (!stroke)
+            return;
+        if (record->points.empty()) {
+            LOG(WARNING) << "pen protocol points empty:" << record->id;
+            return;
+        }
+        stroke->setPen(recordPen());
+        stroke->setPoints(scenePoints());
+        return;
+    }
+    case CanvasProtocolBase::Line:
+    case CanvasProtocolBase::Ellipse:
+    case CanvasProtocolBase::Rectangle: {
+        if (record->points.empty()) {
+            LOG(WARNING) << "pen(s) protocol points empty:" << record->id;
+            return;
+        }
+        const QPen pen = recordPen();
+        if (auto *rectangle = dynamic_cast<ShapePenRectangle *>(item)) {
+            rectangle->setPen(pen);
+            rectangle->setPoints(scenePoints());
+            rectangle->applyPoints();
+        } else if (auto *ellipse = dynamic_cast<ShapePenEllipse *>(item)) {
+            ellipse->setPen(pen);
+            ellipse->setPoints(scenePoints());
+            ellipse->applyPoints();
+        } else if (auto *line = dynamic_cast<ShapePenLine *>(item)) {
+            line->setPen(pen);
+            line->setPoints(scenePoints());
+            line->applyPoints();
+        }
+        return;
+    }
+    case CanvasProtocolBase::Image: {
+        auto *image = dynamic_cast<ShapeImage *>(item);
+        if (!image)
+            return;
+        if (record->rect.isEmpty()) {
+            LOG(WARNING) << "shape protocol position empty:" << record->id << "," << record->type;
+            return;
+        }
+        if (const auto *imageRecord = dynamic_cast<const CanvasImageProtocol *>(record.get())) {
+            image->sourcePixmap = imageRecord->pixmap;
+            image->setUrl(imageRecord->url);
+        }
+        if (image->sourcePixmap.isNull()) {
+            // An image of another member comes as its URL only: its box holds the place.
+            QPixmap placeholder(1, 1);
+            placeholder.fill(QColor(0, 0, 0, 20));
+            image->sourcePixmap = placeholder;
+        }
+        image->setGeometry(toSceneRect(record->rect));
+        return;
+    }
+    case CanvasProtocolBase::Text: {
+        auto *text = dynamic_cast<ShapeText *>(item);
+        if (!text)
+            return;
+        if (record->rect.isEmpty()) {
+            LOG(WARNING) << "shape protocol position empty:" << record->id << "," << record->type;
+            return;
+        }
+        if (const auto *textRecord = dynamic_cast<const CanvasTextProtocol *>(record.get())) {
+            text->setText(textRecord->text);
+            text->setTextSize(textRecord->size, toSceneLength(textRecord->size));
+        }
+        text->setTextColor(record->color);
+        text->setGeometry(toSceneRect(record->rect));
+        return;
+    }
+    }
+}
+
+void CanvasScene::addShape(const QString &, int role, const CanvasProtocolPtr &protocol)
+{
+    if (!protocol || findNewestById(protocol->id))
+        return;
+    adoptItem(role, itemFromRecord(role, protocol));
+}
+
+void CanvasScene::handleShape(const QString &canvasId, int role, const CanvasProtocolPtr &protocol)
+{
+    if (!protocol)
+        return;
+    IShapeBase *item = findNewestById(protocol->id);
+    if (!item) {
+        addShape(canvasId, role, protocol);
+        return;
+    }
+    item->setGeometry(toSceneRect(protocol->rect));
+    const auto *textRecord = dynamic_cast<const CanvasTextProtocol *>(protocol.get());
+    auto *text = dynamic_cast<ShapeText *>(item);
+    if (textRecord && text)
+        text->setText(textRecord->text);
 }
 
 void CanvasScene::undo()
 {
-    // The undo history is not part of the scene yet.
+    const CanvasProtocolPtr step = m_undoList.pop();
+    if (!step)
+        return;
+    if (step->mark) {
+        // The shape was added: take it away again, and tell the others.
+        if (IShapeBase *item = findById(step->id)) {
+            reportErase(item, false);
+            removeShape(item->graphicsItem());
+        }
+        return;
+    }
+    // The shape was erased: bring it back with its id and send it again.
+    IShapeBase *item = itemFromRecord(1, step);
+    if (!item)
+        return;
+    adoptItem(1, item);
+    sortItemsById();
+    commitShape(item, false);
 }
 
 bool CanvasScene::canUndo()
 {
-    return false;
+    return !m_undoList.isEmpty();
 }
 
 void CanvasScene::addAnswerArea(const QString &, int questionId, int score, const QRectF &pageRect)

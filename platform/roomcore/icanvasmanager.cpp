@@ -1,5 +1,15 @@
 #include "icanvasmanager.h"
 
+#include "canvasprotocolbuilder.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kRecord = QStringLiteral("record");
+
+} // namespace
+
 ICanvasManager::ICanvasManager(const QString &topic)
     : RoomManagerBase(topic)
 { }
@@ -28,10 +38,71 @@ void ICanvasManager::clearBoard(int page)
     publish(QStringLiteral("clear"), { { QStringLiteral("page"), page } });
 }
 
+void ICanvasManager::addDrawPoint(const CanvasProtocolPtr &record,
+                                  const IndexCanvasProtocolAlt *page)
+{
+    publishRecord(QStringLiteral("pen"), record, page);
+}
+
+void ICanvasManager::addShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page)
+{
+    journal("addShape", { record ? record->id : 0 });
+    publishRecord(QStringLiteral("shape"), record, page);
+}
+
+void ICanvasManager::handleShape(const CanvasProtocolPtr &record,
+                                 const IndexCanvasProtocolAlt *page)
+{
+    journal("handleShape", { record ? record->id : 0 });
+    publishRecord(QStringLiteral("change"), record, page);
+}
+
+void ICanvasManager::eraseShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page)
+{
+    journal("eraseShape", { record ? record->id : 0 });
+    publishRecord(QStringLiteral("shape"), record, page);
+}
+
+void ICanvasManager::publishRecord(const QString &type, const CanvasProtocolPtr &record,
+                                   const IndexCanvasProtocolAlt *page)
+{
+    if (!record)
+        return;
+    const IndexCanvasProtocolAlt where = page ? *page : IndexCanvasProtocolAlt();
+    publish(type,
+            { { kRecord, QString::fromUtf8(CanvasProtocolBuilder::toText(*record, where)) } });
+}
+
 void ICanvasManager::onSyncMessage(const SyncMessage &message)
 {
-    if (message.type == QLatin1String("clear"))
+    if (message.type == QLatin1String("clear")) {
         emit onClearBoard(message.body.value(QStringLiteral("page")).toInt(-1));
+        return;
+    }
+    const bool pen = message.type == QLatin1String("pen");
+    const bool shape = message.type == QLatin1String("shape");
+    const bool change = message.type == QLatin1String("change");
+    if (!pen && !shape && !change)
+        return;
+    // The record itself is read by whoever takes it (CanvasProtocolBuilder); here it only
+    // has to be text.
+    const QJsonValue record = message.body.value(kRecord);
+    if (!record.isString()) {
+        qWarning().noquote() << topic() << message.type << "message without a record from"
+                             << message.senderId;
+        return;
+    }
+    const std::string text = record.toString().toStdString();
+    if (pen) {
+        emit onAddPenData(StringArray { text });
+        return;
+    }
+    // Keyed by the record's place in the stream: one record per message here.
+    const StringMap records { { std::to_string(message.seq), text } };
+    if (shape)
+        emit onAddShapeData(records);
+    else
+        emit onHandleShapeData(records);
 }
 
 void ICanvasManager::resetState()

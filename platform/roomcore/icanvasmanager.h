@@ -1,12 +1,17 @@
 #pragma once
 
+#include "roomcore/canvasprotocol.h"
+#include "roomcore/canvasprotocolbuilder.h"
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtctypes.h"
 
 // What every manager of a drawable page offers (board, slides, cloud slides,
 // courseware).  Clearing goes to every member, the sender included, as onClearBoard
-// with the same page (-1 for all pages).
+// with the same page (-1 for all pages).  Records go the same way, serialised with their
+// page (CanvasProtocolBuilder): live pen points come back as onAddPenData, finished and
+// erased shapes as onAddShapeData, changed shapes as onHandleShapeData; the map keys are
+// the record ids.
 class ROOMCORE_EXPORT ICanvasManager : public RoomManagerBase
 {
     Q_OBJECT
@@ -15,6 +20,11 @@ public:
     virtual void stopBoard();
     virtual void clearAllBoard();
     virtual void clearBoard(int page);
+    virtual void addDrawPoint(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page);
+    virtual void addShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page);
+    virtual void handleShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page);
+    // The record carries mark true; it reaches the others with the finished shapes.
+    virtual void eraseShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page);
 
     bool isBoardSyncing() const { return m_boardSyncing; }
     void resetState() override;
@@ -31,5 +41,8 @@ protected:
     void onSyncMessage(const SyncMessage &message) override;
 
 private:
+    void publishRecord(const QString &type, const CanvasProtocolPtr &record,
+                       const IndexCanvasProtocolAlt *page);
+
     bool m_boardSyncing = false;
 };

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "roomcore/canvasprotocol.h"
+#include "roomcore/roomcore_global.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+
+// The page a record belongs to: the page index and the resource (document) id; -1 and -1
+// name no page.
+class ROOMCORE_EXPORT IndexCanvasProtocolAlt
+{
+public:
+    int pageIndex = -1;
+    int resourceId = -1;
+};
+
+// The text form of the canvas records, as they travel between members: one compact JSON
+// object per record,
+//   {"id":205,"type":0,"page":2,"res":-1,"mark":false,"new":true,"color":"#fffd5722",
+//    "rect":[0,0,0,0],"points":[[10.5,20,8,0],...]}
+// with "text", "size" and "touched" on text records and "url" on image records.  Points
+// are [x, y, width, state] in page units.  An image record's pixmap stays with the member
+// who made it; the others load the image from its URL.
+class ROOMCORE_EXPORT CanvasProtocolBuilder
+{
+public:
+    static QByteArray toText(const CanvasProtocolBase &record, const IndexCanvasProtocolAlt &page);
+    static std::string toString(const CanvasProtocolBase &record,
+                                const IndexCanvasProtocolAlt &page);
+
+    // The one place where record text from other members is read.  Null (and a logged
+    // reason, also in *error when given) for anything that is not a well-formed record;
+    // *page gets the record's page when it is.
+    static CanvasProtocolPtr parseCanvasProtocol(const QByteArray &text,
+                                                 IndexCanvasProtocolAlt *page,
+                                                 QString *error = nullptr);
+    static CanvasProtocolPtr parseCanvasProtocol(const std::string &text,
+                                                 IndexCanvasProtocolAlt *page,
+                                                 QString *error = nullptr);
+};

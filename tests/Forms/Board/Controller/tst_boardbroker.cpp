@@ -1,0 +1,162 @@
+// A stroke across two processes on a private broker: the teacher's canvas in a process of
+// its own (this program, started with --teacher-canvas), the student's canvas here, each
+// through its board controller, Roomcore's board manager and the MQTT channel.
+#include "Forms/Board/Controller/canvascontroller.h"
+
+#include "../../../platform/roomcore/broker/classbroker.h"
+
+#include "Canvas/canvasconfig.h"
+#include "Canvas/canvasscene.h"
+#include "Canvas/ishapebase.h"
+#include "Canvas/shapeids.h"
+#include "app/Controls/dpiutil.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/studentboardmanager.h"
+#include "roomcore/syncmanager.h"
+#include "roomcore/teacherboardmanager.h"
+#include "roomcore/usermanager.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kStudent = QStringLiteral("s-2001");
+
+// Joins the class on the broker at url as the given member.
+void joinClass(const QString &url, const QString &userId, int role)
+{
+    DpiUtil::init();
+    auto room = DataCenter::instance()->getClassroomModel();
+    room->liveId = QByteArray(ClassBroker::liveId()).toLongLong();
+    room->syncAddress = url;
+    room->shapeIdBlockSize = 100;
+    DataCenter::instance()->getConfigModel()->cookies = ClassBroker::credentialOf(userId);
+    UserManager *users = UserManager::instance();
+    users->setRole(role);
+    users->setUserId(userId);
+    users->setTeacherId(ClassBroker::teacherId());
+    users->setNickName(userId);
+    CanvasConfig::instance()->setLayoutReady(true);
+    SyncManager::instance()->joinChannel(QString::fromLatin1(ClassBroker::liveId()));
+}
+
+// What a member sees of a stroke, in page units.
+QString describe(CanvasScene *scene)
+{
+    if (scene->shapeItems().size() != 1)
+        return QStringLiteral("%1 items").arg(scene->shapeItems().size());
+    const CanvasProtocolPtr record
+        = scene->recordFromItem(IShapeBase::fromItem(scene->shapeItems().first()));
+    QString text = QStringLiteral("id=%1 type=%2 color=%3")
+                       .arg(record->id)
+                       .arg(record->type)
+                       .arg(record->color.name(QColor::HexArgb));
+    for (const PointData &p : record->points)
+        text += QStringLiteral(" [%1,%2 w%3]").arg(p.x).arg(p.y).arg(p.width);
+    return text;
+}
+
+// The teacher's process: once in the class, draws one stroke and prints what it drew.
+int runTeacher(int argc, char *argv[], const QString &url)
+{
+    QApplication app(argc, argv);
+    QWidget page;
+    page.resize(620, 400);
+    CanvasController controller(TeacherBoardManager::instance(), CanvasController::Side::Teacher);
+    QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, &app, [&]() {
+        controller.canvasView(&page, QStringLiteral("board"));
+        controller.loadPage(0);
+        controller.setPenColor(QColor::fromRgba(0xFF1E90FF));
+        controller.setPenWidth(4);
+        CanvasScene *scene = controller.view()->canvasScene();
+        const QString id = scene->canvasId();
+        const int shapeId = nextShapeId(id, 0);
+        const auto own = CanvasScene::Slot::Own;
+        scene->startShape(id, 1, 2, shapeId, QPointF(40, 50), 4, true, own);
+        scene->extendShape(id, 1, QPointF(90, 70), 4, true, own);
+        scene->extendShape(id, 1, QPointF(110, 95), 4, true, own);
+        scene->finishShape(id, 1, 2, QPointF(120, 110), 4, true, own);
+        const QJsonObject line { { QStringLiteral("drawn"), describe(scene) } };
+        std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
+    });
+    joinClass(url, ClassBroker::teacherId(), 1);
+    return app.exec();
+}
+
+} // namespace
+
+class TestBoardBroker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void teachersStrokeAppearsOnStudentsCanvas();
+};
+
+void TestBoardBroker::teachersStrokeAppearsOnStudentsCanvas()
+{
+    if (ClassBroker::program().isEmpty())
+        QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
+              "installs it)");
+    ClassBroker broker;
+    QString error;
+    QVERIFY2(broker.start(&error), qPrintable(error));
+
+    // The student: this process.
+    QWidget page;
+    page.resize(620, 400);
+    CanvasController student(StudentBoardManager::instance(), CanvasController::Side::Student);
+    QSignalSpy joined(SyncManager::instance(), &SyncManager::joinedFenzChannel);
+    joinClass(broker.url(), kStudent, 0);
+    QVERIFY(joined.wait(15000));
+    student.canvasView(&page, QStringLiteral("board"));
+    student.loadPage(0);
+    CanvasScene *scene = student.view()->canvasScene();
+
+    // The teacher: another process.
+    QProcess teacher;
+    teacher.setProcessChannelMode(QProcess::SeparateChannels);
+    teacher.start(QCoreApplication::applicationFilePath(),
+                  { QStringLiteral("--teacher-canvas"), broker.url() });
+    QVERIFY2(teacher.waitForStarted(), qPrintable(teacher.errorString()));
+    QString drawn;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&]() {
+            if (teacher.canReadLine())
+                drawn = QJsonDocument::fromJson(teacher.readLine())
+                            .object()
+                            .value(QStringLiteral("drawn"))
+                            .toString();
+            return !drawn.isEmpty();
+        }(),
+        20000);
+    QVERIFY2(drawn.startsWith(QLatin1String("id=")), qPrintable(drawn));
+
+    QTRY_COMPARE_WITH_TIMEOUT(describe(scene), drawn, 10000);
+    teacher.kill();
+    teacher.waitForFinished();
+}
+
+int main(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--teacher-canvas") == 0)
+            return runTeacher(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+    }
+    QApplication app(argc, argv);
+    TestBoardBroker test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_boardbroker.moc"
