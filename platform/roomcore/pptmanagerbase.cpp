@@ -20,9 +20,18 @@ void PPTManagerBase::clearPPTStatus()
 
 QString PPTManagerBase::getPPTSlideNote(int resourceId, int slide) const
 {
-    Q_UNUSED(resourceId)
-    Q_UNUSED(slide)
-    return QString();
+    return m_notes.value(qMakePair(resourceId, slide));
+}
+
+void PPTManagerBase::setPPTSlideNote(int resourceId, int slide, const QString &note)
+{
+    m_notes.insert(qMakePair(resourceId, slide), note);
+}
+
+void PPTManagerBase::resetState()
+{
+    ICanvasManager::resetState();
+    m_notes.clear();
 }
 
 PPTManagerBase *PPTManagerBase::current()

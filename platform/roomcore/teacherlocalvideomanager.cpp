@@ -28,6 +28,11 @@ QMap<int, VideoInfo> TeacherLocalVideoManager::videoMap() const
     return m_videos;
 }
 
+void TeacherLocalVideoManager::setVideoMap(const QMap<int, VideoInfo> &videos)
+{
+    m_videos = videos;
+}
+
 VideoInfo TeacherLocalVideoManager::getVideo(int index) const
 {
     return m_videos.value(index);

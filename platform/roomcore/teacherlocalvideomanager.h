@@ -15,6 +15,8 @@ public:
     void pauseIfPlaying();
     bool videoListEmpty() const;
     QMap<int, VideoInfo> videoMap() const;
+    // The class's prepared videos, keyed by their place in the list from 0.
+    void setVideoMap(const QMap<int, VideoInfo> &videos);
     VideoInfo getVideo(int index) const;
     void resetState() override { m_videos.clear(); }
 

@@ -190,6 +190,32 @@
     </message>
 </context>
 <context>
+    <name>NetworkDialog</name>
+    <message>
+        <source>excellent network</source>
+        <translation>网络极佳</translation>
+    </message>
+    <message>
+        <source>normal network</source>
+        <translation>网络一般</translation>
+    </message>
+    <message>
+        <source>bad network</source>
+        <translation>网络较差</translation>
+    </message>
+</context>
+<context>
+    <name>PPTNoteDialog</name>
+    <message>
+        <source>PPT Note</source>
+        <translation>课件备注</translation>
+    </message>
+    <message>
+        <source>default ppt</source>
+        <translation>默认课件</translation>
+    </message>
+</context>
+<context>
     <name>PlayBackDialog</name>
     <message>
         <source>no recorded video</source>
@@ -215,6 +241,21 @@
     <message>
         <source>loading...</source>
         <translation>加载中...</translation>
+    </message>
+</context>
+<context>
+    <name>VideoSelectDialog</name>
+    <message>
+        <source>title</source>
+        <translation>选择视频</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>please close push web</source>
+        <translation>请先关闭推送的网页</translation>
     </message>
 </context>
 </TS>

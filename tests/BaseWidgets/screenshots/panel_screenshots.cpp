@@ -1,0 +1,183 @@
+// Renders the classroom's small panels (room information, network box and indicator,
+// slide notes, video selection, reconnect notice) to PNG files named after the DPI factor
+// of the run ("ClientInfo_x1.5.png"), on a checkered backdrop that shows translucency,
+// with the Chinese translation when the build has made it.
+// Usage: panel_screenshots <output folder>
+
+#include "Forms/ClassRoom/Dialogs/fenzinactivedialog.h"
+#include "Forms/ClassRoom/Dialogs/videoselectdialog.h"
+#include "Forms/ClassRoom/clientinfo.h"
+#include "Forms/ClassRoom/networkdialog.h"
+#include "Forms/ClassRoom/networklabel.h"
+#include "Forms/ClassRoom/pptnotedialog.h"
+#include "app/Controls/dpiutil.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/teacherlocalvideomanager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPainter>
+#include <QTest>
+#include <QTranslator>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QImage onBackdrop(const QImage &window)
+{
+    const int margin = 16;
+    QImage result(window.width() + 2 * margin, window.height() + 2 * margin, QImage::Format_ARGB32);
+    QPainter painter(&result);
+    const int cell = 8;
+    for (int y = 0; y < result.height(); y += cell) {
+        for (int x = 0; x < result.width(); x += cell) {
+            const bool dark = ((x / cell) + (y / cell)) % 2 == 0;
+            painter.fillRect(x, y, cell, cell,
+                             dark ? QColor(222, 222, 222) : QColor(242, 242, 242));
+        }
+    }
+    painter.drawImage(margin, margin, window);
+    return result;
+}
+
+class Camera
+{
+public:
+    explicit Camera(const QDir &folder)
+        : m_folder(folder)
+        , m_suffix(QStringLiteral("_x") + QString::number(DpiUtil::factor()))
+    { }
+
+    void shoot(QWidget *widget, const QString &name)
+    {
+        widget->show();
+        if (!QTest::qWaitForWindowExposed(widget)) {
+            std::fprintf(stderr, "%s: window never exposed\n", qPrintable(name));
+            m_ok = false;
+            return;
+        }
+        QTest::qWait(50);
+        const QString path = m_folder.filePath(name + m_suffix + QStringLiteral(".png"));
+        const bool saved = onBackdrop(widget->grab().toImage()).save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+        widget->hide();
+        m_ok = m_ok && saved;
+    }
+
+    bool ok() const { return m_ok; }
+
+private:
+    QDir m_folder;
+    QString m_suffix;
+    bool m_ok = true;
+};
+
+void fillRoom()
+{
+    auto classroom = std::make_shared<ClassroomModel>();
+    classroom->classId = 20931;
+    classroom->lessonId = 118204;
+    classroom->courseId = 5521;
+    classroom->liveId = 7300019283746LL;
+    DataCenter::instance()->setClassroomModel(classroom);
+    auto user = std::make_shared<UserInfoModel>();
+    user->role = 1;
+    user->nickname = QStringLiteral("T王老师");
+    DataCenter::instance()->setUserInfoModel(user);
+
+    QMap<int, VideoInfo> videos;
+    videos.insert(0, VideoInfo { QStringLiteral("第一课 认识分数.mp4"), {}, {}, {} });
+    videos.insert(1, VideoInfo { QStringLiteral("课堂练习讲解.mp4"), {}, {}, {} });
+    videos.insert(
+        2, VideoInfo { QStringLiteral("拓展阅读：古代的计数方法与算筹的故事.mp4"), {}, {}, {} });
+    TeacherLocalVideoManager::instance()->setVideoMap(videos);
+}
+
+void shootPanels(Camera &camera)
+{
+    {
+        ClientInfo info;
+        camera.shoot(&info, QStringLiteral("ClientInfo"));
+    }
+    {
+        NetworkDialog network;
+        camera.shoot(&network, QStringLiteral("NetworkDialog"));
+        network.setNetworkStatus(168, 2);
+        camera.shoot(&network, QStringLiteral("NetworkDialog_normal"));
+        network.setNetworkStatus(1350, 3);
+        camera.shoot(&network, QStringLiteral("NetworkDialog_bad"));
+    }
+    {
+        // The indicator in each state, on the title bar's colour.
+        QWidget bar;
+        bar.setStyleSheet(QStringLiteral("background: #3B3366;"));
+        auto *layout = new QHBoxLayout(&bar);
+        for (const char *name : { "good", "normal", "bad", "disabled" }) {
+            auto *label = new NetworkLabel(&bar);
+            label->setFixedSize(static_cast<int>(20 * DpiUtil::factor()),
+                                static_cast<int>(20 * DpiUtil::factor()));
+            label->setSvgImage(
+                QStringLiteral(":/livetitlebar/res/default/livetitlebar/network_%1.svg")
+                    .arg(QLatin1String(name)));
+            layout->addWidget(label);
+        }
+        camera.shoot(&bar, QStringLiteral("NetworkLabel"));
+    }
+    {
+        auto *note = new PPTNoteDialog;
+        note->setNote(QStringLiteral("先请同学们观察图中的蛋糕被分成了几份，每份是整个蛋糕的多少。"
+                                     "\n提问：二分之一和四分之二哪个大？引导学生动手折纸验证。"),
+                      QStringLiteral("三年级数学 分数的初步认识"));
+        camera.shoot(note, QStringLiteral("PPTNoteDialog"));
+        note->setNote(QString(), QString());
+        camera.shoot(note, QStringLiteral("PPTNoteDialog_default"));
+        delete note;
+    }
+    {
+        auto *select = new VideoSelectDialog;
+        select->onGetVideoList();
+        camera.shoot(select, QStringLiteral("VideoSelectDialog"));
+        delete select;
+    }
+    {
+        auto *inactive = new FenzInactiveDialog;
+        camera.shoot(inactive, QStringLiteral("FenzInactiveDialog"));
+        delete inactive;
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    DpiUtil::init();
+    QFile styleSheet(QStringLiteral(":/qss/App"));
+    if (styleSheet.open(QIODevice::ReadOnly)) {
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    }
+    const QString outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                       : QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir folder(outFolder);
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(outFolder));
+        return 1;
+    }
+    std::printf("DPI factor %s\n", qPrintable(QString::number(DpiUtil::factor())));
+    // The words the user reads, as start-up loads them.
+    QTranslator translator;
+    if (translator.load(QStringLiteral("TarvinClass_zh_CN"),
+                        QStringLiteral(TARVIN_BINARY_DIR "/bin/translations"))) {
+        QCoreApplication::installTranslator(&translator);
+    }
+
+    fillRoom();
+    Camera camera(folder);
+    shootPanels(camera);
+    return camera.ok() ? 0 : 1;
+}
