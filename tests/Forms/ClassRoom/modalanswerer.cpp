@@ -22,24 +22,35 @@ void ModalAnswerer::whileShown(const QString &dialog, std::function<void()> acti
     m_action = std::move(action);
 }
 
+// The dialog answered is the visible modal one of the expected name; the active modal
+// window is not asked, since a modal notice shown beside the question may hide it.
 void ModalAnswerer::onTick()
 {
-    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible())
-        return;
-    if (!m_known.contains(dialog)) {
-        m_known.append(dialog);
-        m_seen.append(dialog->objectName());
+    QList<QDialog *> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(widget);
+        if (dialog && dialog->isVisible() && dialog->isModal()
+            && !m_ignored.contains(dialog->objectName()))
+            shown.append(dialog);
     }
-    if (m_action && dialog->objectName() == m_actionDialog) {
-        auto action = std::move(m_action);
-        m_action = nullptr;
-        action();
+    for (QDialog *dialog : shown) {
+        if (!m_known.contains(dialog)) {
+            m_known.append(dialog);
+            m_seen.append(dialog->objectName());
+        }
+    }
+    for (QDialog *dialog : shown) {
+        if (m_action && dialog->objectName() == m_actionDialog) {
+            auto action = std::move(m_action);
+            m_action = nullptr;
+            action();
+            return;
+        }
+        if (m_answers.isEmpty() || m_answers.head().first != dialog->objectName())
+            continue;
+        const QString buttonName = m_answers.dequeue().second;
+        if (auto *button = dialog->findChild<QAbstractButton *>(buttonName))
+            button->click();
         return;
     }
-    if (m_answers.isEmpty() || m_answers.head().first != dialog->objectName())
-        return;
-    const QString buttonName = m_answers.dequeue().second;
-    if (auto *button = dialog->findChild<QAbstractButton *>(buttonName))
-        button->click();
 }

@@ -12,8 +12,8 @@
 
 class QDialog;
 
-// Answers the modal dialogs of the classroom window the way a user does: once a dialog of
-// the expected name runs modally, its named button is clicked.  Answers are taken in
+// Answers the modal dialogs of the classroom window the way a user does: once a modal
+// dialog of the expected name is up, its named button is clicked.  Answers are taken in
 // order; every modal dialog seen is listed by object name, each instance once.
 class ModalAnswerer : public QObject
 {
@@ -25,6 +25,8 @@ public:
     void answer(const QString &dialog, const QString &button);
     // Runs once, while the first modal dialog of that name is up, before it is answered.
     void whileShown(const QString &dialog, std::function<void()> action);
+    // Modal windows of that name are neither answered nor listed (a notice, no question).
+    void ignore(const QString &dialog) { m_ignored << dialog; }
     QStringList seen() const { return m_seen; }
     bool isDone() const { return m_answers.isEmpty(); }
 
@@ -37,4 +39,5 @@ private:
     std::function<void()> m_action;
     QList<QPointer<QDialog>> m_known;
     QStringList m_seen;
+    QStringList m_ignored;
 };

@@ -350,7 +350,7 @@ void TstClassRoomWidget::forcedExitShowsOneNotice()
     bool reconnectingOverNotice = true;
     // While the notice is up a second error arrives, and the channel drops.
     answerer.whileShown(QStringLiteral("ForceExitTipDialog"), [&] {
-        if (auto *title = QApplication::activeModalWidget()->findChild<QLabel *>("title"))
+        if (auto *title = topLevel("ForceExitTipDialog")->findChild<QLabel *>("title"))
             noticeText = title->text();
         window->showErrorTipAndExit(QStringLiteral("a second error"));
         window->showReconnecting(true);
@@ -643,6 +643,7 @@ void TstClassRoomWidget::reconnectPrompt()
     window->showClassroom();
     QSignalSpy leaving(window.data(), &ClassRoomWidget::sigLeaveClassroom);
     ModalAnswerer answerer;
+    answerer.ignore(QStringLiteral("FenzInactiveDialog"));
     bool asked = false;
     if (answer.isEmpty())
         answerer.whileShown(QStringLiteral("ReconnectDialog"), [&] {
@@ -699,8 +700,11 @@ void TstClassRoomWidget::paste()
     QFETCH(QString, clipboard);
     QFETCH(QString, uploaded);
     setUpRoom(1, false);
-    if (!whiteboard)
+    if (!whiteboard) {
+        UserManager::instance()->setRole(1);
         RoomStatusManager::instance()->setScreenShareMode();
+        QTRY_VERIFY(!RoomStatusManager::instance()->isWhiteBoardMode());
+    }
     QPointer<ClassRoomWidget> window = new ClassRoomWidget;
     window->showClassroom();
     if (clipboard.isEmpty()) {
