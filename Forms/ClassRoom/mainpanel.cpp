@@ -1,10 +1,10 @@
 #include "Forms/ClassRoom/mainpanel.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 MainPanel::MainPanel(QWidget *parent)
@@ -39,10 +39,11 @@ MainPanel::MainPanel(QWidget *parent)
     loadingLayout->addStretch();
     m_loading->hide();
 
-    auto *layout = new QStackedLayout(this);
-    layout->setStackingMode(QStackedLayout::StackAll);
-    layout->addWidget(m_loading);
-    layout->addWidget(m_board);
+    // The loading page lies over the board, in the same cell.
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_board, 0, 0);
+    layout->addWidget(m_loading, 0, 0);
 
     connect(m_retry, &QPushButton::clicked, this, &MainPanel::sigClickRetry);
     connect(m_enter, &QPushButton::clicked, this, &MainPanel::sigClickEnter);

@@ -58,11 +58,6 @@ void setUpRoom(const Shot &shot)
     RtcEngineManager::instance()->initEngine(0);
     LocalSetting::instance()->setForbidShowFocusTip(true);
     LocalSetting::instance()->setFocusMode(shot.role == 0);
-    for (const char *id : { "s1", "s2", "s3" }) {
-        RoomcoreTesting::receiveFromMember(QString::fromLatin1(id), QStringLiteral("member"),
-                                           QStringLiteral("join"),
-                                           { { "userId", id }, { "nickname", id }, { "role", 0 } });
-    }
 }
 
 class Camera
@@ -103,6 +98,11 @@ void shootWindow(Camera &camera, const Shot &shot)
         std::fprintf(stderr, "%s: window never exposed\n", shot.name);
         camera.fail();
         return;
+    }
+    for (const char *id : { "s1", "s2", "s3" }) {
+        RoomcoreTesting::receiveFromMember(QString::fromLatin1(id), QStringLiteral("member"),
+                                           QStringLiteral("join"),
+                                           { { "userId", id }, { "nickname", id }, { "role", 0 } });
     }
     emit RoomStatusManager::instance()->onLiveTimeUpdate(true, 754000, false, 0);
     emit RtcEngineManager::instance()->listener()->sigNetworkStatus(rtc::NetworkState(2), 150);
