@@ -17,7 +17,7 @@ int localRole()
 
 bool isTeacher()
 {
-    return localRole() == 1;
+    return UserManager::isTeacherRole();
 }
 
 bool studentPenAuthorised()

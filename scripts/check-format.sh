@@ -16,7 +16,11 @@ for f in "${files[@]}"; do
     [ -f "$f" ] && existing+=("$f")
 done
 files=("${existing[@]}")
-[ ${#files[@]} -gt 0 ] || exit 0
+# Finding nothing to check is a fault (a failed file listing, the wrong folder), never a pass.
+if [ ${#files[@]} -eq 0 ]; then
+    echo "check-format: no C++ files found under $root" >&2
+    exit 1
+fi
 if [ "${1:-}" = "--fix" ]; then
     "$clang_format" -i "${files[@]}"
     exit 0

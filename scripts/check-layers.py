@@ -198,7 +198,10 @@ class Checker:
             return
         resolved = self.resolve(path, include)
         if resolved is None:
-            if not angled and own.client:
+            # A name that several files of the tree bear is ours, not the system's, also in
+            # angle brackets.
+            ours = not angled or self._with_suffix(include.replace("\\", "/"))
+            if ours and own.client:
                 self.report(path, number, 'includes "%s", which is no path from the project root'
                             % include)
             return  # a system or outside header

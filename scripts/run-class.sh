@@ -79,8 +79,9 @@ client() {
 client teacher --role 1 --nickname "Teacher Lin" --cookies teacher-lin-cookie
 client student --role 0 --nickname Ada --cookies ada-cookie
 if [ -n "$watch" ]; then
-    "$build/bin/roomcore-member" --url "$url" --live-id "$live" --user s-2003 \
-        --nickname Chloe --teacher t-1001 --cookies chloe-cookie </dev/null >"$watch" \
+    # Its credential goes through the environment, which only this user can read.
+    TARVIN_COOKIES=chloe-cookie "$build/bin/roomcore-member" --url "$url" --live-id "$live" \
+        --user s-2003 --nickname Chloe --teacher t-1001 </dev/null >"$watch" \
         2>"$work/watch.log" &
     pids+=($!)
 fi

@@ -1,6 +1,7 @@
 #include "Forms/ClassRoom/classroomrecordtiptoast.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/floatlayout.h"
 
 #include "roomcore/configmanager.h"
 #include "roomcore/localsetting.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -19,6 +19,11 @@ namespace {
 int scaled(int px)
 {
     return static_cast<int>(px * DpiUtil::factor());
+}
+
+QString iconStyle(const QString &image)
+{
+    return scaleStyleSheet(QStringLiteral("border-image:url(%1);").arg(image));
 }
 
 } // namespace
@@ -39,10 +44,10 @@ ClassroomRecordTipToast::ClassroomRecordTipToast(QWidget *parent)
 
     auto *background = new QWidget(this);
     background->setObjectName(QStringLiteral("bg"));
+    background->setAttribute(Qt::WA_StyledBackground);
     background->setFixedHeight(scaled(62));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(background, 0, Qt::AlignTop);
+    auto *outer = new FloatLayout(this);
+    outer->addWidget(background, Qt::AlignTop | Qt::AlignHCenter, QMargins());
 
     m_leftLabel = new QLabel(background);
     m_leftLabel->setObjectName(QStringLiteral("lab_msg_left"));
@@ -72,6 +77,8 @@ ClassroomRecordTipToast::ClassroomRecordTipToast(QWidget *parent)
 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(scaled(720), scaled(62));
+    setStyleSheet(
+        scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/ClassroomRecordTipToast"))));
     connect(m_button, &QPushButton::clicked, this, &ClassroomRecordTipToast::onGotIt);
     connect(m_tickTimer, &QTimer::timeout, this, &ClassroomRecordTipToast::onTick);
 }
@@ -97,6 +104,8 @@ void ClassroomRecordTipToast::showRecordTip()
     setFixedSize(scaled(720), scaled(62));
     m_leftLabel->setText(m_recordTipText);
     m_rightLabel->setText(m_manualText);
+    m_icon->setStyleSheet(
+        iconStyle(QStringLiteral(":/common/res/default/common/btn_record_nor-1.png")));
     m_button->show();
     show();
 }
@@ -107,6 +116,8 @@ void ClassroomRecordTipToast::showCountdown()
     m_button->hide();
     m_leftLabel->setText(m_countdownText);
     m_rightLabel->setText(QStringLiteral("00:15"));
+    m_icon->setStyleSheet(
+        iconStyle(QStringLiteral(":/common/res/default/board/record_countdown.png")));
     if (msToStart() <= 0) {
         emit sigStartRecord();
         return;

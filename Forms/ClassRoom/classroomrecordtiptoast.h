@@ -7,8 +7,9 @@ class QPushButton;
 class QTimer;
 
 // The teacher's strip before the class starts: first the notice that the class will be
-// recorded, then a countdown to the start that ends in sigStartRecord.  Stands in for the
-// styled strip until its own issue (texts, countdown and acknowledgement are the real ones).
+// recorded (acknowledged once per class with "got it!"), then a countdown to the start
+// that ends in sigStartRecord.  A top-level window of its own; the session manager places
+// it over the board.
 class ClassroomRecordTipToast : public QWidget
 {
     Q_OBJECT

@@ -8,14 +8,23 @@
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
+#include <algorithm>
 #include <chrono>
+
+#include <sys/socket.h>
 
 namespace {
 
 // How long the broker keeps a member's subscriptions and undelivered messages after its
 // link broke.
 const int kSessionExpirySec = 3600;
+// Between tries to connect: doubling from the first to the longest.
 const int kRetryMs = 1000;
+const int kMaxRetryMs = 4000;
+// The longest libmosquitto waits for the network before it looks at its state again.
+const int kLoopMs = 500;
+// How long leaving waits for the goodbye to be written.
+const int kGoodbyeMs = 500;
 
 std::once_flag g_libraryReady;
 
@@ -41,6 +50,7 @@ struct MqttCallbacks
     static void onConnect(mosquitto *mosq, void *object, int rc, int, const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        self->m_reached = true;
         if (rc != 0) {
             if (isFinalRefusal(rc)) {
                 self->m_final = true;
@@ -50,6 +60,7 @@ struct MqttCallbacks
             }
             return;
         }
+        self->m_linkUp = true;
         const int generation = ++self->m_generation;
         const QList<QByteArray> topics = self->m_topics.subscriptions();
         QVector<char *> filters;
@@ -67,6 +78,7 @@ struct MqttCallbacks
     static void onDisconnect(mosquitto *, void *object, int rc, const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        self->m_linkUp = false;
         if (rc == MQTT_RC_SESSION_TAKEN_OVER)
             self->m_final = true;
         QMetaObject::invokeMethod(
@@ -132,7 +144,6 @@ MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
     m_mosq = mosquitto_new(clientId.constData(), false, this);
     mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_threaded_set(m_mosq, true);
-    mosquitto_reconnect_delay_set(m_mosq, 1, 4, true);
     mosquitto_username_pw_set(m_mosq, settings.userId.toUtf8().constData(),
                               settings.password.toUtf8().constData());
     if (settings.address.isTls()) {
@@ -194,12 +205,17 @@ void MqttTransport::close()
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
         m_closing = true;
+        // The broker sends the last will: the member's "left" record.  This also wakes the
+        // thread out of libmosquitto's wait.
+        mosquitto_disconnect_v5(m_mosq, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
     }
     m_wait.notify_all();
-    // The broker sends the last will: the member's "left" record.
-    mosquitto_disconnect_v5(m_mosq, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
     if (m_thread.joinable())
         m_thread.join();
+    // A connect still under way is given up now rather than when the system gives up on it.
+    const int socket = mosquitto_socket(m_mosq);
+    if (socket >= 0)
+        ::shutdown(socket, SHUT_RDWR);
     m_connected = false;
     m_joining = false;
     m_joinTimer.stop();
@@ -211,29 +227,75 @@ void MqttTransport::waitBeforeRetry(int ms)
     m_wait.wait_for(lock, std::chrono::milliseconds(ms), [this]() { return bool(m_closing); });
 }
 
+int MqttTransport::connectUnlessClosing(bool first)
+{
+    // Under the lock close() takes to disconnect: a connect starts before close() or not
+    // at all, so close() always finds the socket it must wake.
+    std::lock_guard<std::mutex> lock(m_waitMutex);
+    if (m_closing)
+        return MOSQ_ERR_SUCCESS;
+    m_reached = false;
+    if (!first)
+        return mosquitto_reconnect_async(m_mosq);
+    const QByteArray host = m_settings.address.host.toUtf8();
+    return mosquitto_connect_bind_async(m_mosq, host.constData(), m_settings.address.port,
+                                        m_settings.keepAliveSec, nullptr);
+}
+
+void MqttTransport::reportUnreachable(int rc, int *lastError)
+{
+    if (rc == *lastError)
+        return;
+    *lastError = rc;
+    // A connect that is never answered is given up after the keep-alive time.
+    const QString reason = rc == MOSQ_ERR_KEEPALIVE ? QStringLiteral("no answer")
+                                                    : QString::fromUtf8(mosquitto_strerror(rc));
+    qWarning().noquote() << "sync: cannot reach" << m_settings.address.toString() << "-" << reason;
+}
+
 void MqttTransport::run()
 {
+    // Every connect and reconnect carries the properties of the last
+    // mosquitto_connect_bind_v5(), the only call that takes them.  Without a host it keeps
+    // them and returns at once: the connects below never block, so close() need not wait
+    // for a broker that does not answer.
     mosquitto_property *properties = nullptr;
     mosquitto_property_add_int32(&properties, MQTT_PROP_SESSION_EXPIRY_INTERVAL, kSessionExpirySec);
-    const QByteArray host = m_settings.address.host.toUtf8();
-    int lastError = MOSQ_ERR_SUCCESS;
-    while (!m_closing && !m_final) {
-        const int rc = mosquitto_connect_bind_v5(m_mosq, host.constData(), m_settings.address.port,
-                                                 m_settings.keepAliveSec, nullptr, properties);
-        if (rc == MOSQ_ERR_SUCCESS) {
-            lastError = rc;
-            // Reconnects by itself; returns once disconnected on purpose.
-            mosquitto_loop_forever(m_mosq, 1000, 1);
-        } else if (rc != lastError) {
-            lastError = rc;
-            qWarning().noquote() << "sync: cannot reach" << m_settings.address.toString() << "-"
-                                 << mosquitto_strerror(rc);
-        }
-        if (m_closing || m_final)
-            break;
-        waitBeforeRetry(kRetryMs);
-    }
+    mosquitto_connect_bind_v5(m_mosq, nullptr, 0, m_settings.keepAliveSec, nullptr, properties);
     mosquitto_property_free_all(&properties);
+    m_linkUp = false;
+
+    int lastError = MOSQ_ERR_SUCCESS;
+    int retryMs = kRetryMs;
+    int rc = connectUnlessClosing(true);
+    while (!m_closing && !m_final) {
+        if (rc == MOSQ_ERR_SUCCESS) {
+            // close() wakes it at once.
+            rc = mosquitto_loop(m_mosq, kLoopMs, 1);
+            if (m_reached) {
+                lastError = MOSQ_ERR_SUCCESS;
+                retryMs = kRetryMs;
+            }
+            if (rc == MOSQ_ERR_SUCCESS || m_closing || m_final)
+                continue;
+            if (!m_reached)
+                reportUnreachable(rc, &lastError);
+        } else {
+            reportUnreachable(rc, &lastError);
+        }
+        // The link broke or was never made: try again after a while.
+        waitBeforeRetry(retryMs);
+        retryMs = std::min(retryMs * 2, kMaxRetryMs);
+        rc = connectUnlessClosing(false);
+    }
+
+    // Leaving while connected: the goodbye close() queued goes out before the thread ends
+    // (the broker then sends the last will).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeMs);
+    while (m_closing && m_linkUp && std::chrono::steady_clock::now() < deadline) {
+        if (mosquitto_loop(m_mosq, kLoopMs, 1) != MOSQ_ERR_SUCCESS)
+            break;
+    }
 }
 
 void MqttTransport::onConnected(int generation)

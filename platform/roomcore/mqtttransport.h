@@ -23,13 +23,15 @@ struct mosquitto;
 // id, so the id in a frame's topic is who sent it.  Every frame goes with QoS 1; a frame
 // with a state key is also retained, so a member who joins later finds it.
 //
-// libmosquitto runs on a thread of this transport (connecting, reading, pinging and
-// reconnecting by itself); everything it receives is handed to the main thread, where
-// the transport lives.  Joining (and every rejoining) subscribes, then sends a marker to
-// itself: what arrives before the marker comes back (stored state, what was missed) is
-// handed over as one batch.  Frames sent while the link is down wait, and frames the
-// broker had not acknowledged when the link broke are sent again; the channel drops the
-// repeats.  Leaving lets the broker send the last will, the member's "left" record.
+// libmosquitto runs on a thread of this transport, which connects, reads, pings and
+// reconnects without ever blocking on the network, so that close() (leaving, quitting)
+// returns at once even while a broker that does not answer is being connected to.
+// Everything it receives is handed to the main thread, where the transport lives.
+// Joining (and every rejoining) subscribes, then sends a marker to itself: what arrives
+// before the marker comes back (stored state, what was missed) is handed over as one
+// batch.  Frames sent while the link is down wait, and frames the broker had not
+// acknowledged when the link broke are sent again; the channel drops the repeats.
+// Leaving lets the broker send the last will, the member's "left" record.
 class ROOMCORE_EXPORT MqttTransport : public QObject, public ISyncTransport
 {
     Q_OBJECT
@@ -68,7 +70,10 @@ private:
 
     friend struct MqttCallbacks; // libmosquitto's callbacks, on its thread
 
-    void run(); // the libmosquitto thread
+    // On the libmosquitto thread.
+    void run();
+    int connectUnlessClosing(bool first);
+    void reportUnreachable(int rc, int *lastError);
     void waitBeforeRetry(int ms);
 
     // On the main thread.
@@ -92,6 +97,9 @@ private:
     std::atomic<bool> m_final { false }; // refused or taken over: no more tries
     std::atomic<int> m_subscribeMid { -1 };
     std::atomic<int> m_generation { 0 };
+    // The libmosquitto thread only.
+    bool m_reached = false; // the broker answered the last connect
+    bool m_linkUp = false;
 
     // Main thread only.
     bool m_open = false;

@@ -187,7 +187,7 @@ def main():
     save(common, "btn_mic_more_normal.png", 16, 32, more_arrow(NORMAL))
     save(common, "btn_mic_more_normal_hover.png", 16, 32, more_arrow(HOVER))
     save(common, "btn_record_nor.png", 32, 32, record(NORMAL))
-    save(common, "btn_record_nor-1.png", 32, 32, record(HOVER))
+    # "btn_record_nor-1.png" (hover) is drawn with the recording strip, which shows it too.
     save(common, "btn_record_nor-2.png", 32, 32, record(hex_colour("#B2B5C2", 0.35)))
     save(common, "btn_monitor_normal.png", 32, 32, monitor(NORMAL, False))
     save(common, "btn_monitor_checked.png", 32, 32, monitor(HOVER, True))

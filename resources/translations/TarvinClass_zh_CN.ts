@@ -13,6 +13,21 @@
     </message>
 </context>
 <context>
+    <name>ClassRoomOverWidget</name>
+    <message>
+        <source>Classes are over!</source>
+        <translation>下课啦！</translation>
+    </message>
+    <message>
+        <source>this class is over, please review it carefully after class!</source>
+        <translation>本节课已结束，课后请认真复习哦！</translation>
+    </message>
+    <message>
+        <source>i know</source>
+        <translation>我知道了</translation>
+    </message>
+</context>
+<context>
     <name>ClassRoomWidget</name>
     <message>
         <source>teacher</source>
@@ -145,6 +160,21 @@
     <message>
         <source>确定</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExitDialog</name>
+    <message>
+        <source>stop now</source>
+        <translation>立即下课</translation>
+    </message>
+    <message>
+        <source>leave</source>
+        <translation>离开教室</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

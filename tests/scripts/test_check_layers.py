@@ -104,12 +104,40 @@ class CheckLayers(unittest.TestCase):
             ("file in no layer",
              "app/Loose/loose.cpp", "#include <QWidget>\n",
              "app/Loose/loose.cpp:1: lies in no layer of ARCHITECTURE.md"),
+            ("angle brackets reach a higher layer",
+             "app/Base/toast.cpp", "#include <app/Top/window.h>\n",
+             'app/Base/toast.cpp:1: includes "app/Top/window.h": Base may not include Top'),
+            ("angle brackets with a bare name of a higher layer",
+             "app/Base/toast.cpp", "#include <window.h>\n",
+             'app/Base/toast.cpp:1: includes "window.h": Base may not include Top'),
+            ("file in a sub-folder includes a higher layer",
+             "app/Base/parts/part.cpp", '#include "app/Top/window.h"\n',
+             'app/Base/parts/part.cpp:1: includes "app/Top/window.h": Base may not include Top'),
+            ("relative path up into a higher layer",
+             "app/Base/toast.cpp", '#include "../Top/window.h"\n',
+             'app/Base/toast.cpp:1: includes "../Top/window.h": Base may not include Top'),
+            ("spaces around the hash",
+             "app/Base/toast.cpp", '  #  include "app/Top/window.h"\n',
+             'app/Base/toast.cpp:1: includes "app/Top/window.h": Base may not include Top'),
         ]
         for name, path, text, expected in cases:
             with self.subTest(name):
                 code, out = run(with_file(path, text))
                 self.assertEqual(code, 1, out)
                 self.assertEqual(out.splitlines(), [expected])
+
+    def test_a_bare_name_that_several_client_headers_bear_is_refused(self):
+        # Not resolved to one file, it would pass for a system header in angle brackets.
+        tree = dict(CLEAN)
+        tree["Widgets/toast.h"] = "#pragma once\n"
+        for name, text in (("quoted", '#include "toast.h"\n'), ("angled", "#include <toast.h>\n")):
+            with self.subTest(name):
+                tree["app/Top/window.cpp"] = text
+                code, out = run(tree)
+                self.assertEqual(code, 1, out)
+                self.assertEqual(out.splitlines(),
+                                 ['app/Top/window.cpp:1: includes "toast.h", which is no path '
+                                  "from the project root"])
 
     def test_a_table_that_cannot_hold_is_refused(self):
         cases = [

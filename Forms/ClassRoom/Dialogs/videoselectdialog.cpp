@@ -24,6 +24,9 @@ VideoSelectDialog::VideoSelectDialog(QWidget *parent)
     ui->titleWidget->setFixedHeight(scaled(40));
     ui->marginWidget->setFixedHeight(scaled(10));
     ui->list->setSpacing(8);
+    // A long name is cut at the list's edge rather than widening the list under a bar.
+    ui->list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->list->setTextElideMode(Qt::ElideRight);
     setScaledQss(QStringLiteral(":/qss/VideoSelectDialog"));
 
     connectClose(ui->btn_close);

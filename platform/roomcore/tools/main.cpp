@@ -9,6 +9,8 @@
 
 namespace {
 
+const char kCookiesVariable[] = "TARVIN_COOKIES";
+
 void quietLog(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     // Standard output is for the JSON lines; Roomcore's log goes to standard error.
@@ -27,7 +29,10 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Joins a class as one member and prints every message as a JSON line."));
+        QStringLiteral("Joins a class as one member and prints every message as a JSON line.\n"
+                       "The credential the member signs in with (its cookies) is read from "
+                       "the environment variable %1.")
+            .arg(QLatin1String(kCookiesVariable)));
     parser.addHelpOption();
     const QCommandLineOption url(QStringLiteral("url"), QStringLiteral("The class's broker."),
                                  QStringLiteral("mqtt://host:port"));
@@ -42,13 +47,10 @@ int main(int argc, char *argv[])
                                      QStringLiteral("id"));
     const QCommandLineOption nickname(QStringLiteral("nickname"), QStringLiteral("Shown name."),
                                       QStringLiteral("name"));
-    const QCommandLineOption cookies(QStringLiteral("cookies"),
-                                     QStringLiteral("The credential this member signs in with."),
-                                     QStringLiteral("value"));
     const QCommandLineOption script(QStringLiteral("script"),
                                     QStringLiteral("Commands to run once joined, one a line."),
                                     QStringLiteral("file"));
-    parser.addOptions({ url, live, user, role, teacher, nickname, cookies, script });
+    parser.addOptions({ url, live, user, role, teacher, nickname, script });
     parser.process(app);
 
     MemberSimulator::Options options;
@@ -56,7 +58,9 @@ int main(int argc, char *argv[])
     options.liveId = parser.value(live);
     options.userId = parser.value(user);
     options.nickname = parser.value(nickname);
-    options.cookies = parser.value(cookies);
+    // The credential never goes on the command line, where every user of the machine
+    // could read it.
+    options.cookies = qEnvironmentVariable(kCookiesVariable);
     options.scriptFile = parser.value(script);
     bool numeric = false;
     options.role = parser.value(role).toInt(&numeric);

@@ -8,16 +8,24 @@
 #include "BaseWidgets/dpagenavigator.h"
 #include "Forms/ClassRoom/Dialogs/confirmdialog.h"
 #include "Forms/ClassRoom/Dialogs/exitappconfirmdialog.h"
+#include "Forms/ClassRoom/Dialogs/exitdialog.h"
+#include "Forms/ClassRoom/Dialogs/forceexittipdialog.h"
+#include "Forms/ClassRoom/classroomoverwidget.h"
+#include "Forms/ClassRoom/classroomrecordtiptoast.h"
 #include "Forms/ClassRoom/Dialogs/focusmodedialog.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/qtoast.h"
 #include "app/Controls/ttoast.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/servertime.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTest>
+#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
@@ -192,6 +200,55 @@ void shootPageNavigator(Camera &camera)
     camera.shoot(&host, QStringLiteral("DPageNavigator"));
 }
 
+// The windows around the start and the end of a class, in the source texts and, where the
+// program's translation is beside it, in Chinese as the user sees them.
+void shootClassBoundaryWindows(Camera &camera, const QString &variant)
+{
+    {
+        QWidget window;
+        window.resize(960, 600);
+        auto *panel = new ClassRoomOverWidget(&window);
+        panel->setGeometry(window.rect());
+        camera.shoot(&window, QStringLiteral("ClassRoomOverWidget") + variant);
+    }
+    {
+        auto model = DataCenter::instance()->getClassroomModel();
+        model->startTime = ServerTime::instance()->getNowTime() + 15000;
+        auto toast = std::make_unique<ClassroomRecordTipToast>(nullptr);
+        toast->showRecordTip();
+        camera.shoot(toast.get(), QStringLiteral("ClassroomRecordTipToast_notice") + variant);
+        toast->showCountdown();
+        camera.shoot(toast.get(), QStringLiteral("ClassroomRecordTipToast_countdown") + variant);
+    }
+    {
+        auto *notice = new ForceExitTipDialog(
+            QCoreApplication::translate("ClassRoomWidget", "disconnected from the classroom"));
+        camera.shoot(notice, QStringLiteral("ForceExitTipDialog") + variant);
+        delete notice;
+    }
+    {
+        // A class whose scheduled end has passed: a teacher may end it.
+        DataCenter::instance()->getClassroomModel()->endTime = 0;
+        ExitDialog teacher(nullptr, true);
+        camera.shoot(&teacher, QStringLiteral("ExitDialog_teacher") + variant);
+        ExitDialog student(nullptr, false);
+        camera.shoot(&student, QStringLiteral("ExitDialog_student") + variant);
+    }
+}
+
+void shootClassBoundaryWindowsTranslated(Camera &camera)
+{
+    QTranslator translator;
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+    if (!translator.load(QStringLiteral("TarvinClass_zh_CN"), folder)) {
+        std::printf("no translation in %s\n", qPrintable(folder));
+        return;
+    }
+    QCoreApplication::installTranslator(&translator);
+    shootClassBoundaryWindows(camera, QStringLiteral("_zh"));
+    QCoreApplication::removeTranslator(&translator);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -214,5 +271,7 @@ int main(int argc, char *argv[])
     shootFocusModeDialogs(camera);
     shootToasts(camera);
     shootPageNavigator(camera);
+    shootClassBoundaryWindows(camera, QString());
+    shootClassBoundaryWindowsTranslated(camera);
     return camera.ok() ? 0 : 1;
 }

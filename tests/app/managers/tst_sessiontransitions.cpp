@@ -187,6 +187,9 @@ void TstSessionTransitions::transitions_data()
     const Event terminate = [](FakeMaster &) {
         ClassroomManager::instance()->onTerminationRequested(SIGTERM);
     };
+    const Event roomRefused = [](FakeMaster &) {
+        emit ConfigManager::instance()->sigRoomInfoError(QStringLiteral("no such class"));
+    };
     const Event closeWizard = [](FakeMaster &) {
         SessionFixture::topLevel<CheckDeviceStepDialog>()->close();
     };
@@ -194,6 +197,8 @@ void TstSessionTransitions::transitions_data()
     // name, start, event, before, after, calls, messages, exits, forced ends, recording stops
     row("room information: the channel is joined", Start::WaitingForRoom, roomInformation,
         "waiting for room", "joining", { "RtcEngineBase.joinChannel" }, {}, 0, 0, 0);
+    row("room information refused: the run ends", Start::WaitingForRoom, roomRefused,
+        "waiting for room", "ended", {}, {}, 1, 0, 0);
     row("first device status: the room is entered", Start::Joined, deviceStatus, "joining",
         "joining", { "RtcEngineBase.enterClassRoom" }, {}, 0, 0, 0);
     row("RTC connected: the classroom shows", Start::Entered, connected, "joining", "in class",

@@ -5,8 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
+#include <QUuid>
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
@@ -14,6 +13,9 @@
 #include <atomic>
 
 namespace {
+
+// A member of every class broker, only for making sure the broker is this one.
+const char kProbe[] = "broker-probe";
 
 int freePort()
 {
@@ -54,14 +56,13 @@ QString ClassBroker::program()
     return path;
 }
 
-bool ClassBroker::start(QString *error)
+bool ClassBroker::writeMembers(QString *error)
 {
     if (!m_dir.isValid()) {
         *error = QStringLiteral("no temporary folder");
         return false;
     }
-    const QString members = m_dir.filePath(QStringLiteral("members"));
-    QFile file(members);
+    QFile file(m_dir.filePath(QStringLiteral("members")));
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
         return false;
@@ -72,27 +73,42 @@ bool ClassBroker::start(QString *error)
         const QString id = QString::fromLatin1(student);
         file.write(QStringLiteral("student %1 %2\n").arg(id, credentialOf(id)).toUtf8());
     }
-    file.close();
+    file.write(
+        QStringLiteral("student %1 %2\n").arg(QLatin1String(kProbe), m_probeCredential).toUtf8());
+    return true;
+}
 
+bool ClassBroker::start(QString *error)
+{
     for (int attempt = 0; attempt < 5; ++attempt) {
-        m_port = freePort();
-        QProcess script;
-        script.start(QStringLiteral("bash"),
-                     { QStringLiteral(TARVIN_SOURCE_DIR "/scripts/class-broker.sh"),
-                       QStringLiteral("--dir"), m_dir.filePath(QStringLiteral("broker")),
-                       QStringLiteral("--port"), QString::number(m_port),
-                       QStringLiteral("--live-id"), QLatin1String(liveId()),
-                       QStringLiteral("--members"), members });
-        if (!script.waitForFinished(20000) || script.exitCode() != 0) {
-            *error = QStringLiteral("class-broker.sh failed: ")
-                + QString::fromUtf8(script.readAllStandardError());
-            return false;
-        }
-        m_config = QString::fromUtf8(script.readAllStandardOutput()).trimmed();
-        if (restart(error))
+        if (startOn(freePort(), error))
             return true;
     }
     return false;
+}
+
+bool ClassBroker::startOn(int port, QString *error)
+{
+    if (m_probeCredential.isEmpty()) {
+        m_probeCredential = QUuid::createUuid().toString(QUuid::Id128);
+        if (!writeMembers(error))
+            return false;
+    }
+    m_port = port;
+    QProcess script;
+    script.start(QStringLiteral("bash"),
+                 { QStringLiteral(TARVIN_SOURCE_DIR "/scripts/class-broker.sh"),
+                   QStringLiteral("--dir"), m_dir.filePath(QStringLiteral("broker")),
+                   QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--live-id"),
+                   QLatin1String(liveId()), QStringLiteral("--members"),
+                   m_dir.filePath(QStringLiteral("members")) });
+    if (!script.waitForFinished(20000) || script.exitCode() != 0) {
+        *error = QStringLiteral("class-broker.sh failed: ")
+            + QString::fromUtf8(script.readAllStandardError());
+        return false;
+    }
+    m_config = QString::fromUtf8(script.readAllStandardOutput()).trimmed();
+    return restart(error);
 }
 
 bool ClassBroker::restart(QString *error)
@@ -126,22 +142,46 @@ bool ClassBroker::stop(QString *error)
     return true;
 }
 
-bool ClassBroker::waitUntilListening(int timeoutMs) const
+bool ClassBroker::waitUntilListening(int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
         if (m_process.state() != QProcess::Running)
             return false;
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-        if (probe.waitForConnected(200)) {
-            probe.disconnectFromHost();
+        if (signInAs(QLatin1String(kProbe), m_probeCredential) == 0)
             return true;
-        }
-        QThread::msleep(20);
+        // Notices at once a broker that could not listen and ended.
+        m_process.waitForFinished(20);
     }
     return false;
+}
+
+int ClassBroker::signInAs(const QString &userId, const QString &credential) const
+{
+    mosquitto_lib_init();
+    PublishResult result;
+    mosquitto *mosq = mosquitto_new(nullptr, true, &result);
+    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_username_pw_set(mosq, userId.toUtf8().constData(), credential.toUtf8().constData());
+    mosquitto_connect_v5_callback_set(
+        mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
+            static_cast<PublishResult *>(object)->connected = rc;
+        });
+    // 127.0.0.1: refused at once when nothing listens.
+    if (mosquitto_connect_bind_v5(mosq, "127.0.0.1", m_port, 10, nullptr, nullptr)
+        == MOSQ_ERR_SUCCESS) {
+        QElapsedTimer clock;
+        clock.start();
+        while (result.connected < 0 && clock.elapsed() < 2000) {
+            if (mosquitto_loop(mosq, 50, 1) != MOSQ_ERR_SUCCESS)
+                break;
+        }
+        mosquitto_disconnect(mosq);
+        mosquitto_loop(mosq, 50, 1);
+    }
+    mosquitto_destroy(mosq);
+    return result.connected;
 }
 
 QString ClassBroker::log() const

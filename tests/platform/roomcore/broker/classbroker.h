@@ -20,8 +20,10 @@ public:
     // The broker program, or empty when it is not installed.
     static QString program();
 
-    // Writes the configuration and starts the broker; false with the reason.
+    // Writes the configuration and starts the broker on a free port; false with the reason.
     bool start(QString *error);
+    // The same on the given port, once.
+    bool startOn(int port, QString *error);
     // Stops it the way a service is stopped (it saves what it keeps) and starts it again
     // on the same port.
     bool stop(QString *error);
@@ -37,9 +39,17 @@ public:
     int publishAs(const QString &userId, const QByteArray &topic, const QByteArray &payload,
                   const QByteArray &clientId = QByteArray());
 
-private:
-    bool waitUntilListening(int timeoutMs) const;
+    // Signs in as the given member with plain libmosquitto (MQTT 5) and returns the
+    // broker's answer: 0 accepted, else the reason; -1 no answer.
+    int signInAs(const QString &userId, const QString &credential) const;
 
+private:
+    // Until this broker, not another one that took the port meanwhile, lets its own
+    // probe member in (a credential no other broker knows).
+    bool waitUntilListening(int timeoutMs);
+    bool writeMembers(QString *error);
+
+    QString m_probeCredential;
     QTemporaryDir m_dir;
     QString m_config;
     QProcess m_process;

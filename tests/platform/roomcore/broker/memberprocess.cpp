@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
+#include <QProcessEnvironment>
 
 MemberProcess::MemberProcess(const QString &url, const QString &userId, int role,
                              const QString &credential)
@@ -27,12 +28,14 @@ bool MemberProcess::launch()
 {
     // The member's log goes with the test's.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TARVIN_COOKIES"), m_credential);
+    m_process.setProcessEnvironment(environment);
     m_process.start(QStringLiteral(TARVIN_BINARY_DIR "/bin/roomcore-member"),
                     { QStringLiteral("--url"), m_url, QStringLiteral("--live-id"),
                       QLatin1String(ClassBroker::liveId()), QStringLiteral("--user"), m_userId,
                       QStringLiteral("--role"), QString::number(m_role),
-                      QStringLiteral("--teacher"), ClassBroker::teacherId(),
-                      QStringLiteral("--cookies"), m_credential });
+                      QStringLiteral("--teacher"), ClassBroker::teacherId() });
     return m_process.waitForStarted(5000);
 }
 

@@ -32,6 +32,7 @@ public:
     int count(const Match &match) const;
     QVector<QJsonObject> lines() const { return m_lines; }
     QString userId() const { return m_userId; }
+    qint64 processId() const { return m_process.processId(); }
 
     void kill();
     void terminate();

@@ -5,6 +5,7 @@
 #include "memberprocess.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -245,6 +246,37 @@ private slots:
         QVERIFY(atAda.value("members").toObject().value(kAda).toObject().value("online").toBool());
         QVERIFY(
             atAda.value("members").toObject().value(kTeacher).toObject().value("online").toBool());
+    }
+
+    void memberBackFromAwayGetsWhatWasMissed()
+    {
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        auto ada = join(kAda);
+        QVERIFY(ada);
+        QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+
+        ada->kill();
+        QVERIFY(!teacher->waitFor(MemberProcess::event("offline", kAda)).isEmpty());
+        QVERIFY(teacher->run(chat(QStringLiteral("while ada was away"))));
+        // Its echo: the broker has it, for Ada too.
+        QVERIFY(!teacher->waitFor(chatLine(QStringLiteral("while ada was away"))).isEmpty());
+
+        // The broker kept her session: she gets it when she is back.
+        ada = join(kAda);
+        QVERIFY(ada);
+        QVERIFY(!ada->waitFor(chatLine(QStringLiteral("while ada was away"))).isEmpty());
+    }
+
+    void credentialStaysOffTheCommandLine()
+    {
+        auto ada = join(kAda); // signed in with her credential
+        QVERIFY(ada);
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(ada->processId()));
+        QVERIFY(commandLine.open(QIODevice::ReadOnly));
+        const QByteArray arguments = commandLine.readAll();
+        QVERIFY(arguments.contains(kAda.toUtf8()));
+        QVERIFY(!arguments.contains(ClassBroker::credentialOf(kAda).toUtf8()));
     }
 
     void wrongCredentialIsRefused()
