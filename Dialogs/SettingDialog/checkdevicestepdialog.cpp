@@ -1,13 +1,29 @@
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
 
+#include "roomcore/localsetting.h"
 #include "roomcore/roomstatusmanager.h"
+#include "roomcore/rtcdeviceinfo.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
+#include "roomcore/servertime.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+QString nameOf(const QVector<RtcDeviceInfo> &devices, const QString &id)
+{
+    for (const RtcDeviceInfo &device : devices) {
+        if (device.id == id)
+            return device.name;
+    }
+    return QString();
+}
+
+} // namespace
 
 CheckDeviceStepDialog::CheckDeviceStepDialog(QWidget *parent, bool inClass)
     : QDialog(parent)
@@ -21,6 +37,7 @@ CheckDeviceStepDialog::CheckDeviceStepDialog(QWidget *parent, bool inClass)
     layout->addWidget(join);
     connect(join, &QPushButton::clicked, this, [this]() {
         m_joined = true;
+        recordPassedCheck();
         finishCheck();
         emit sigClickJoin();
     });
@@ -57,4 +74,23 @@ void CheckDeviceStepDialog::finishCheck()
     RoomStatusManager::instance()->setCheckingDevice(false);
     if (RtcEngineBase *engine = RtcEngineManager::instance()->engine())
         engine->setLeaving(false);
+}
+
+void CheckDeviceStepDialog::recordPassedCheck()
+{
+    const RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    if (!engine)
+        return;
+    const QString camera = nameOf(engine->cameraList(), engine->getCurrentMainCamera());
+    const QString microphone = nameOf(engine->microphoneList(), engine->getCurrentMicrophone());
+    const QString speaker = nameOf(engine->speakerList(), engine->getCurrentSpeaker());
+    LocalSetting *settings = LocalSetting::instance();
+    settings->setLastCamera(camera);
+    settings->setLastMicrophone(microphone);
+    settings->setLastSpeaker(speaker);
+    // A kind without a current device has not passed; the next start checks again.
+    settings->setDevicePassed(LocalSetting::Camera, !camera.isEmpty());
+    settings->setDevicePassed(LocalSetting::Microphone, !microphone.isEmpty());
+    settings->setDevicePassed(LocalSetting::Speaker, !speaker.isEmpty());
+    settings->setLastDeviceCheckTime(ServerTime::instance()->getNowTime());
 }

@@ -4,7 +4,8 @@
 
 // Stands in for the device-check wizard until its own issue: one button to join the class.
 // While it is open the room knows a device check runs; closed without joining, it ends
-// the program.
+// the program.  Joining counts as a passed check of the engine's current devices, so the
+// next start needs none until they change.
 class CheckDeviceStepDialog : public QDialog
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ protected:
 
 private:
     void finishCheck();
+    void recordPassedCheck();
 
     bool m_inClass = false;
     bool m_joined = false;

@@ -10,30 +10,6 @@
 
 namespace {
 
-QVector<RtcDeviceInfo> defaultDevices(LocalRtcEngine::DeviceKind kind)
-{
-    switch (kind) {
-    case LocalRtcEngine::Speaker:
-        return { { QStringLiteral("Built-in Speakers"), QStringLiteral("spk-0"), {}, {} },
-                 { QStringLiteral("USB Headset"), QStringLiteral("spk-1"), {}, {} } };
-    case LocalRtcEngine::Microphone:
-        return { { QStringLiteral("Built-in Microphone"), QStringLiteral("mic-0"), {}, {} },
-                 { QStringLiteral("USB Headset Microphone"), QStringLiteral("mic-1"), {}, {} } };
-    case LocalRtcEngine::Camera:
-        return { { QStringLiteral("Integrated Camera"), QStringLiteral("cam-0"), {}, {} },
-                 { QStringLiteral("USB Camera"), QStringLiteral("cam-1"), {}, {} } };
-    }
-    return {};
-}
-
-QVector<RtcDeviceInfo> &deviceSet(LocalRtcEngine::DeviceKind kind)
-{
-    static QVector<RtcDeviceInfo> sets[3]
-        = { defaultDevices(LocalRtcEngine::Speaker), defaultDevices(LocalRtcEngine::Microphone),
-            defaultDevices(LocalRtcEngine::Camera) };
-    return sets[kind];
-}
-
 QString firstId(const QVector<RtcDeviceInfo> &list)
 {
     return list.isEmpty() ? QString() : list.first().id;
@@ -41,29 +17,34 @@ QString firstId(const QVector<RtcDeviceInfo> &list)
 
 } // namespace
 
-LocalRtcEngine::LocalRtcEngine(RtcEventListener *listener, int stateDelayMs, QObject *parent)
+LocalRtcEngine::LocalRtcEngine(RtcEventListener *listener, int stateDelayMs,
+                               std::shared_ptr<const RtcDeviceSource> devices, QObject *parent)
     : RtcEngineBase(parent)
     , m_listener(listener)
+    , m_devices(std::move(devices))
     , m_stateDelayMs(qMax(0, stateDelayMs))
-    , m_microphone(firstId(deviceSet(Microphone)))
-    , m_speaker(firstId(deviceSet(Speaker)))
-    , m_mainCamera(firstId(deviceSet(Camera)))
-{ }
-
-void LocalRtcEngine::setDevices(DeviceKind kind, const QVector<RtcDeviceInfo> &devices)
 {
-    deviceSet(kind) = devices;
+    setDeviceSource(m_devices);
 }
 
-QVector<RtcDeviceInfo> LocalRtcEngine::devices(DeviceKind kind)
+void LocalRtcEngine::setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices)
 {
-    return deviceSet(kind);
+    m_devices = std::move(devices);
+    m_microphone = firstId(this->devices(RtcDeviceSource::Microphone));
+    m_speaker = firstId(this->devices(RtcDeviceSource::Speaker));
+    m_mainCamera = firstId(this->devices(RtcDeviceSource::Camera));
+    m_minorCamera.clear();
 }
 
-void LocalRtcEngine::resetDevices()
+QVector<RtcDeviceInfo> LocalRtcEngine::devices(RtcDeviceSource::Kind kind) const
 {
-    for (DeviceKind kind : { Speaker, Microphone, Camera })
-        deviceSet(kind) = defaultDevices(kind);
+    return m_devices ? m_devices->devices(kind) : QVector<RtcDeviceInfo>();
+}
+
+void LocalRtcEngine::emitDeviceState(RtcDeviceSource::Kind kind, int state)
+{
+    if (m_listener)
+        emit m_listener->sigLocalDeviceStateChanged(kind, state);
 }
 
 void LocalRtcEngine::record(const char *operation, const QVariantList &args) const
@@ -160,97 +141,113 @@ QString LocalRtcEngine::nameOf(const QVector<RtcDeviceInfo> &list, const QString
 
 bool LocalRtcEngine::isDeviceCameraChanged(const QString &lastName) const
 {
-    return !hasName(deviceSet(Camera), lastName);
+    return !hasName(devices(RtcDeviceSource::Camera), lastName);
 }
 
 bool LocalRtcEngine::isDeviceMicrophoneChanged(const QString &lastName) const
 {
-    return !hasName(deviceSet(Microphone), lastName);
+    return !hasName(devices(RtcDeviceSource::Microphone), lastName);
 }
 
 bool LocalRtcEngine::isDeviceSpeakerChanged(const QString &lastName) const
 {
-    return !hasName(deviceSet(Speaker), lastName);
+    return !hasName(devices(RtcDeviceSource::Speaker), lastName);
 }
 
 bool LocalRtcEngine::isDeviceMicrophoneDefaulted(const QString &lastName) const
 {
-    const QVector<RtcDeviceInfo> &list = deviceSet(Microphone);
+    const QVector<RtcDeviceInfo> list = devices(RtcDeviceSource::Microphone);
     return !list.isEmpty() && list.first().name == lastName;
 }
 
 bool LocalRtcEngine::isDeviceSpeakerDefaulted(const QString &lastName) const
 {
-    const QVector<RtcDeviceInfo> &list = deviceSet(Speaker);
+    const QVector<RtcDeviceInfo> list = devices(RtcDeviceSource::Speaker);
     return !list.isEmpty() && list.first().name == lastName;
 }
 
 QVector<RtcDeviceInfo> LocalRtcEngine::cameraList() const
 {
-    return deviceSet(Camera);
+    return devices(RtcDeviceSource::Camera);
 }
 
 QVector<RtcDeviceInfo> LocalRtcEngine::microphoneList() const
 {
-    return deviceSet(Microphone);
+    return devices(RtcDeviceSource::Microphone);
 }
 
 QVector<RtcDeviceInfo> LocalRtcEngine::speakerList() const
 {
-    return deviceSet(Speaker);
+    return devices(RtcDeviceSource::Speaker);
 }
 
 bool LocalRtcEngine::selectMicrophone(const QString &id)
 {
     record("selectMicrophone", { id });
-    const QString name = nameOf(deviceSet(Microphone), id);
-    if (name.isEmpty())
+    const QString name = nameOf(devices(RtcDeviceSource::Microphone), id);
+    if (name.isEmpty()) {
+        // Gone since it was listed (unplugged): the microphone does not work.
+        emitDeviceState(RtcDeviceSource::Microphone, -1);
         return false;
+    }
     m_microphone = id;
     LocalSetting::instance()->setLastMicrophone(name);
+    emitDeviceState(RtcDeviceSource::Microphone, m_audioMuted ? 0 : 1);
     return true;
 }
 
 bool LocalRtcEngine::selectSpeaker(const QString &id)
 {
     record("selectSpeaker", { id });
-    const QString name = nameOf(deviceSet(Speaker), id);
-    if (name.isEmpty())
+    const QString name = nameOf(devices(RtcDeviceSource::Speaker), id);
+    if (name.isEmpty()) {
+        emitDeviceState(RtcDeviceSource::Speaker, -1);
         return false;
+    }
     m_speaker = id;
     LocalSetting::instance()->setLastSpeaker(name);
+    emitDeviceState(RtcDeviceSource::Speaker, m_speakerMuted ? 0 : 1);
     return true;
 }
 
 bool LocalRtcEngine::selectCamera(const QString &id, bool main)
 {
     record("selectCamera", { id, main });
-    const QString name = nameOf(deviceSet(Camera), id);
-    if (name.isEmpty())
+    const QString name = nameOf(devices(RtcDeviceSource::Camera), id);
+    if (name.isEmpty()) {
+        if (main)
+            emitDeviceState(RtcDeviceSource::Camera, -1);
         return false;
+    }
     // One camera cannot feed both streams.
     if ((main && id == m_minorCamera) || (!main && id == m_mainCamera))
         return false;
-    if (main) {
-        m_mainCamera = id;
-        LocalSetting::instance()->setLastCamera(name);
-    } else {
+    if (!main) {
         m_minorCamera = id;
         LocalSetting::instance()->setLastMinorCamera(name);
+        return true;
     }
+    m_mainCamera = id;
+    LocalSetting::instance()->setLastCamera(name);
+    // Choosing a camera switches it on.
+    if (!m_cameraOpen) {
+        m_cameraOpen = true;
+        emit sigCameraSwitched(true);
+    }
+    emitDeviceState(RtcDeviceSource::Camera, 1);
     return true;
 }
 
 void LocalRtcEngine::setDefaultMicrophone()
 {
     record("setDefaultMicrophone");
-    selectMicrophone(firstId(deviceSet(Microphone)));
+    selectMicrophone(firstId(devices(RtcDeviceSource::Microphone)));
 }
 
 void LocalRtcEngine::setDefaultSpeaker()
 {
     record("setDefaultSpeaker");
-    selectSpeaker(firstId(deviceSet(Speaker)));
+    selectSpeaker(firstId(devices(RtcDeviceSource::Speaker)));
 }
 
 void LocalRtcEngine::muteLocalAudio(bool mute)
@@ -260,22 +257,30 @@ void LocalRtcEngine::muteLocalAudio(bool mute)
         return;
     m_audioMuted = mute;
     emit sigMicrophoneMuted(mute);
+    emitDeviceState(RtcDeviceSource::Microphone, mute ? 0 : 1);
 }
 
 void LocalRtcEngine::muteSpeaker(bool mute)
 {
     record("muteSpeaker", { mute });
+    if (m_speakerMuted == mute)
+        return;
     m_speakerMuted = mute;
+    emitDeviceState(RtcDeviceSource::Speaker, mute ? 0 : 1);
 }
 
 bool LocalRtcEngine::openCamera()
 {
     record("openCamera");
-    if (m_mainCamera.isEmpty())
+    if (nameOf(devices(RtcDeviceSource::Camera), m_mainCamera).isEmpty()) {
+        // No camera, or the chosen one is gone.
+        emitDeviceState(RtcDeviceSource::Camera, -1);
         return false;
+    }
     if (!m_cameraOpen) {
         m_cameraOpen = true;
         emit sigCameraSwitched(true);
+        emitDeviceState(RtcDeviceSource::Camera, 1);
     }
     return true;
 }
@@ -286,6 +291,7 @@ void LocalRtcEngine::closeCamera()
     if (m_cameraOpen) {
         m_cameraOpen = false;
         emit sigCameraSwitched(false);
+        emitDeviceState(RtcDeviceSource::Camera, 0);
     }
 }
 

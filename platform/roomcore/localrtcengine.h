@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roomcore/roomcore_global.h"
+#include "roomcore/rtcdevicesource.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtctypes.h"
 
@@ -8,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class RtcEventListener;
 
@@ -16,14 +18,15 @@ class RtcEventListener;
 //   joinChannel   -> state Connecting, then the members' device status (initDeviceStatus)
 //   enterClassRoom -> state Connected, network Good, then the sync channel is joined
 //   leaveChannel  -> state Disconnected, the sync channel is left
-// Devices come from a small fake set, replaceable with setDevices.
+// Devices come from its device source, asked afresh on every question; the first of a
+// kind is current at the start.  The local user's device states go out on the listener
+// (sigLocalDeviceStateChanged) as they change, -1 when a device fails.
 class ROOMCORE_EXPORT LocalRtcEngine : public RtcEngineBase
 {
     Q_OBJECT
 public:
-    enum DeviceKind { Speaker = 0, Microphone = 1, Camera = 2 };
-
-    LocalRtcEngine(RtcEventListener *listener, int stateDelayMs, QObject *parent = nullptr);
+    LocalRtcEngine(RtcEventListener *listener, int stateDelayMs,
+                   std::shared_ptr<const RtcDeviceSource> devices, QObject *parent = nullptr);
 
     bool joinChannel(const QString &channel) override;
     bool enterClassRoom(const QString &channel) override;
@@ -70,20 +73,20 @@ public:
     bool isJoined() const { return m_joined; }
     bool isLeaving() const { return m_leaving; }
 
-    // The fake device set, shared by every engine made afterwards and this one.
-    static void setDevices(DeviceKind kind, const QVector<RtcDeviceInfo> &devices);
-    static QVector<RtcDeviceInfo> devices(DeviceKind kind);
-    static void resetDevices();
+    void setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices);
 
 protected:
     void record(const char *operation, const QVariantList &args = {}) const;
 
 private:
     void later(std::function<void()> step);
+    QVector<RtcDeviceInfo> devices(RtcDeviceSource::Kind kind) const;
+    void emitDeviceState(RtcDeviceSource::Kind kind, int state);
     static bool hasName(const QVector<RtcDeviceInfo> &list, const QString &name);
     static QString nameOf(const QVector<RtcDeviceInfo> &list, const QString &id);
 
     QPointer<RtcEventListener> m_listener;
+    std::shared_ptr<const RtcDeviceSource> m_devices;
     int m_stateDelayMs = 0;
     QString m_channel;
     bool m_joined = false;

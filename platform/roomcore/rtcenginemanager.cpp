@@ -3,6 +3,7 @@
 #include "localrtcengine.h"
 #include "rtcengineqv.h"
 #include "rtceventlistener.h"
+#include "systemdevicesource.h"
 
 #include <QDebug>
 
@@ -14,6 +15,7 @@ RtcEngineManager *RtcEngineManager::instance()
 
 RtcEngineManager::RtcEngineManager()
     : m_listener(new RtcEventListener(this))
+    , m_devices(std::make_shared<SystemDeviceSource>())
 {
     Roomcore::registerRtcMetaTypes();
 }
@@ -33,9 +35,9 @@ bool RtcEngineManager::initEngine(int type)
         return true;
     releaseEngine();
     if (type == rtc::RtcTypeQv)
-        m_engine = new RtcEngineQv(m_listener, m_stateDelayMs, this);
+        m_engine = new RtcEngineQv(m_listener, m_stateDelayMs, m_devices, this);
     else
-        m_engine = new LocalRtcEngine(m_listener, m_stateDelayMs, this);
+        m_engine = new LocalRtcEngine(m_listener, m_stateDelayMs, m_devices, this);
     m_type = type;
     return true;
 }
@@ -57,5 +59,12 @@ void RtcEngineManager::resetState()
     m_type = 0;
     m_initFails = false;
     m_stateDelayMs = 50;
-    LocalRtcEngine::resetDevices();
+    m_devices = std::make_shared<SystemDeviceSource>();
+}
+
+void RtcEngineManager::setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices)
+{
+    m_devices = devices ? std::move(devices) : std::make_shared<SystemDeviceSource>();
+    if (auto *local = qobject_cast<LocalRtcEngine *>(m_engine))
+        local->setDeviceSource(m_devices);
 }

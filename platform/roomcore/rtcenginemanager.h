@@ -4,6 +4,9 @@
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtctypes.h"
 
+#include <memory>
+
+class RtcDeviceSource;
 class RtcEngineBase;
 class RtcEventListener;
 
@@ -29,6 +32,10 @@ public:
     // cannot start); the delay of the engine's answers.
     void setInitFails(bool fails) { m_initFails = fails; }
     void setStateDelayMs(int delayMs) { m_stateDelayMs = qMax(0, delayMs); }
+    // Where the engines find the devices: the machine's (SystemDeviceSource) unless
+    // another source is given; it applies to the running engine too.
+    void setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices);
+    std::shared_ptr<const RtcDeviceSource> deviceSource() const { return m_devices; }
 
     void resetState() override;
 
@@ -40,4 +47,5 @@ private:
     int m_type = 0;
     bool m_initFails = false;
     int m_stateDelayMs = 50;
+    std::shared_ptr<const RtcDeviceSource> m_devices;
 };

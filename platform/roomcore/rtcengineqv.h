@@ -9,7 +9,8 @@ class ROOMCORE_EXPORT RtcEngineQv : public LocalRtcEngine
 {
     Q_OBJECT
 public:
-    RtcEngineQv(RtcEventListener *listener, int stateDelayMs, QObject *parent = nullptr);
+    RtcEngineQv(RtcEventListener *listener, int stateDelayMs,
+                std::shared_ptr<const RtcDeviceSource> devices, QObject *parent = nullptr);
 
     void StopPreview();
 };

@@ -30,6 +30,9 @@ signals:
     void sigGroupVideoAdd(const QString &userId);
     void sigGroupVideoRemove(const QString &userId);
     void sigAudioDefaultDeviceChanged(const QString &deviceId, rtc::AudioDeviceType type);
+    // The local user's own device: kind as LocalSetting::DeviceKind (0 speaker,
+    // 1 microphone, 2 camera); state 1 working, 0 muted or closed, -1 failed.
+    void sigLocalDeviceStateChanged(int kind, int state);
     void sigAudioMixingTimestampUpdate(quint64 positionMs);
     void sigAudioMixingStateChanged(int state, int errorCode);
     void sigScreenCaptureStatus(int status);

@@ -68,9 +68,17 @@ public:
     // check a moment ago with the engine's current devices.
     void reset()
     {
+        QFile::remove(LocalSetting::filePath());
+        restart();
+        passDevices();
+    }
+
+    // The next run of the program on the same machine: a fresh room and session, the
+    // local settings as the last run left them.
+    void restart()
+    {
         ClassroomManagerTesting::resetSession();
         closeTopLevels();
-        QFile::remove(LocalSetting::filePath());
         RoomcoreTesting::resetRoom();
         RoomcoreTesting::setRtcStateDelayMs(1);
         exits.clear();
@@ -78,16 +86,15 @@ public:
         ClassroomManagerTesting::setProcess(std::make_unique<RecordingProcess>(&exits, &kills));
         ClassroomManagerTesting::setTimerScale(0.001);
         notices.setAnswerAfterMs(0);
-        passDevices();
     }
 
     static void passDevices()
     {
         LocalSetting *settings = LocalSetting::instance();
-        settings->setLastCamera(LocalRtcEngine::devices(LocalRtcEngine::Camera).first().name);
+        settings->setLastCamera(RoomcoreTesting::devices(RtcDeviceSource::Camera).first().name);
         settings->setLastMicrophone(
-            LocalRtcEngine::devices(LocalRtcEngine::Microphone).first().name);
-        settings->setLastSpeaker(LocalRtcEngine::devices(LocalRtcEngine::Speaker).first().name);
+            RoomcoreTesting::devices(RtcDeviceSource::Microphone).first().name);
+        settings->setLastSpeaker(RoomcoreTesting::devices(RtcDeviceSource::Speaker).first().name);
         for (int kind : { 0, 1, 2 })
             settings->setDevicePassed(kind, true);
         settings->setLastDeviceCheckTime(ServerTime::instance()->getNowTime());

@@ -6,7 +6,7 @@
 
 #include "fakemaster.h"
 
-#include "roomcore/localrtcengine.h"
+#include "roomcore/systemdevicesource.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -77,11 +77,11 @@ public:
         QSettings settings(m_home.filePath("data/TarvinClass/localsetting.ini"),
                            QSettings::IniFormat);
         settings.setValue("device/lastCamera",
-                          LocalRtcEngine::devices(LocalRtcEngine::Camera).first().name);
+                          SystemDeviceSource().devices(RtcDeviceSource::Camera).first().name);
         settings.setValue("device/lastMicrophone",
-                          LocalRtcEngine::devices(LocalRtcEngine::Microphone).first().name);
+                          SystemDeviceSource().devices(RtcDeviceSource::Microphone).first().name);
         settings.setValue("device/lastSpeaker",
-                          LocalRtcEngine::devices(LocalRtcEngine::Speaker).first().name);
+                          SystemDeviceSource().devices(RtcDeviceSource::Speaker).first().name);
         for (int kind : { 0, 1, 2 })
             settings.setValue(QStringLiteral("device/passed%1").arg(kind), true);
         settings.setValue("device/lastCheckTime", QDateTime::currentMSecsSinceEpoch());

@@ -138,7 +138,7 @@ private slots:
         QVERIFY(engine->isDeviceMicrophoneDefaulted(first));
         QVERIFY(!engine->isDeviceMicrophoneDefaulted(second));
 
-        LocalRtcEngine::setDevices(LocalRtcEngine::Camera, {});
+        RoomcoreTesting::setDevices(RtcDeviceSource::Camera, {});
         QVERIFY(engine->isDeviceCameraChanged(QStringLiteral("Integrated Camera")));
     }
 

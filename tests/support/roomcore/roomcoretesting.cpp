@@ -1,5 +1,7 @@
 #include "roomcoretesting.h"
 
+#include "fixeddevicesource.h"
+
 #include "roomcore/configmanager.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/roommanagerbase.h"
@@ -11,11 +13,23 @@
 
 namespace RoomcoreTesting {
 
+namespace {
+
+std::shared_ptr<FixedDeviceSource> &fixedDevices()
+{
+    static std::shared_ptr<FixedDeviceSource> devices;
+    return devices;
+}
+
+} // namespace
+
 void resetRoom()
 {
     SyncChannel::instance()->setTransport(nullptr);
     SyncChannel::instance()->clearSentMessages();
     RoomManagerBase::resetAll();
+    fixedDevices() = std::make_shared<FixedDeviceSource>();
+    RtcEngineManager::instance()->setDeviceSource(fixedDevices());
     RoomJournal::instance()->clear();
     EventTracting::clearEvents();
     Stavelog::instance()->clearReports();
@@ -110,6 +124,19 @@ void emitRtcError(int code, const QString &text)
 void emitChannelState(const QString &channel, rtc::ConnectionState state)
 {
     emit RtcEngineManager::instance()->listener()->sigChannelStateChange(channel, state);
+}
+
+void setDevices(RtcDeviceSource::Kind kind, const QVector<RtcDeviceInfo> &devices)
+{
+    if (!fixedDevices())
+        fixedDevices() = std::make_shared<FixedDeviceSource>();
+    fixedDevices()->setDevices(kind, devices);
+    RtcEngineManager::instance()->setDeviceSource(fixedDevices());
+}
+
+QVector<RtcDeviceInfo> devices(RtcDeviceSource::Kind kind)
+{
+    return fixedDevices() ? fixedDevices()->devices(kind) : QVector<RtcDeviceInfo>();
 }
 
 } // namespace RoomcoreTesting

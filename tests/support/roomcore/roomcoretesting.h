@@ -7,6 +7,7 @@
 
 #include "roomcore/isynctransport.h"
 #include "roomcore/roomjournal.h"
+#include "roomcore/rtcdevicesource.h"
 #include "roomcore/rtctypes.h"
 #include "roomcore/syncmessage.h"
 
@@ -19,9 +20,9 @@
 namespace RoomcoreTesting {
 
 // Every manager back to its state after construction (role 0, empty models, loopback
-// transport, real clock, default devices and room file), the journal, the usage events,
-// the remote-log reports and the record of sent sync messages cleared, and recording
-// on.  Messages still on the way are dropped.
+// transport, real clock, the fixed devices and the default room file), the journal, the usage
+// events, the remote-log reports and the record of sent sync messages cleared, and recording on.
+// Messages still on the way are dropped.
 void resetRoom();
 
 // Turns keeping the journal, the sent sync messages, the usage events and the
@@ -56,5 +57,11 @@ void setRtcInitFails(bool fails);
 void setRtcStateDelayMs(int delayMs);
 void emitRtcError(int code, const QString &text);
 void emitChannelState(const QString &channel, rtc::ConnectionState state);
+
+// The devices the engines list: after resetRoom a fixed set of two of each kind, never
+// the machine's.  setDevices changes one kind (empty: the machine has none of it) for the
+// running engine and those made later.
+void setDevices(RtcDeviceSource::Kind kind, const QVector<RtcDeviceInfo> &devices);
+QVector<RtcDeviceInfo> devices(RtcDeviceSource::Kind kind);
 
 } // namespace RoomcoreTesting

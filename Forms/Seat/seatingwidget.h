@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+// The seat column of the main panel.  Least form until the seats issue replaces it: one
+// name per online student, no video tiles.
+class SeatingWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SeatingWidget(QWidget *parent = nullptr);
+
+    virtual void initUi();
+    QSize sizeHint() const override;
+    // The names shown, top to bottom.
+    QStringList shownNames() const;
+
+signals:
+    // A tile is being dragged out of the seats (true) or the drag ended (false).
+    void sigDragToBoard(bool draging);
+
+private:
+    void refresh();
+
+    QVBoxLayout *m_layout = nullptr;
+};

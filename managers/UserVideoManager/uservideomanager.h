@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+class SeatingWidget;
+class User;
+
+// The seat manager: who has a video tile, which streams the engine is subscribed to, and
+// the board's zoom.  Least form until the seats issue replaces it: it keeps the video users
+// and the engine's subscriptions, not the tiles themselves.
+class UserVideoManager : public QObject
+{
+    Q_OBJECT
+public:
+    static UserVideoManager *instance();
+
+    // The widgets that host the on-stage tiles and the seat tiles (the main panel's).
+    void setBoard(QWidget *board);
+    QWidget *board() const { return m_board; }
+    void setSeating(SeatingWidget *seating);
+    SeatingWidget *seating() const;
+    // Wires Roomcore's member and engine signals by role; called again, it replaces the
+    // earlier connections.
+    void initConnections();
+
+    // The board's width divided by the page width (1240 units), as the board is now; 1
+    // without a board.
+    float boardZoom() const;
+
+    bool isVideoUser(const QString &userId) const { return m_videoUsers.contains(userId); }
+    QSet<QString> videoUsers() const { return m_videoUsers; }
+    // The students whose tiles focus mode hides (a student's client only).
+    bool isFocusMode() const { return m_focusMode; }
+
+    // Checks the teacher id the server names against the own one (teacher only): another
+    // id emits sigNoLongerTeacher.
+    void checkTeacherId(const QString &teacherId);
+
+public slots:
+    void onDragToSeatSuccess(const QString &userId);
+    void onForceUpStage(const QString &userId);
+    void onStreamAdd(const QString &userId);
+    void refreshSubscriptions();
+    void startSelfVideo(bool mainCamera);
+    void onFocusModeChanged(bool on);
+
+signals:
+    void sigJoinedClassroom();
+    // The number of students in the class changed.
+    void sigStudentTotalNumber();
+    // The server names another teacher for this class; the session manager answers
+    // (it ignores it while leaving).
+    void sigNoLongerTeacher();
+
+private:
+    UserVideoManager();
+    void onMemberAdd(const User &user);
+    void onMemberRemove(const QString &userId);
+    void onLocalDeviceState(int kind, int state);
+    bool isHiddenByFocusMode(const QString &userId) const;
+
+    QPointer<QWidget> m_board;
+    QPointer<QWidget> m_seating;
+    QSet<QString> m_videoUsers;
+    bool m_focusMode = false;
+    QList<QMetaObject::Connection> m_connections;
+};

@@ -1,0 +1,3 @@
+#include "rtcdevicesource.h"
+
+RtcDeviceSource::~RtcDeviceSource() = default;
