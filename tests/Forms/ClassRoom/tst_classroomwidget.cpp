@@ -6,9 +6,9 @@
 #include "modalanswerer.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
-#include "roomcore/localrtcengine.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/roomstatusmanager.h"
+#include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
 #include "roomcore/usermanager.h"
@@ -44,12 +44,12 @@ RtcDeviceInfo device(const char *name, const char *id)
 void setUpRoom(int role, bool preview)
 {
     RoomcoreTesting::resetRoom();
-    LocalRtcEngine::setDevices(LocalRtcEngine::Microphone,
-                               { device("Mic A", "mic-a"), device("Mic B", "mic-b") });
-    LocalRtcEngine::setDevices(LocalRtcEngine::Speaker,
-                               { device("Speaker A", "spk-a"), device("Speaker B", "spk-b") });
-    LocalRtcEngine::setDevices(LocalRtcEngine::Camera,
-                               { device("Camera A", "cam-a"), device("Camera B", "cam-b") });
+    RoomcoreTesting::setDevices(RtcDeviceSource::Microphone,
+                                { device("Mic A", "mic-a"), device("Mic B", "mic-b") });
+    RoomcoreTesting::setDevices(RtcDeviceSource::Speaker,
+                                { device("Speaker A", "spk-a"), device("Speaker B", "spk-b") });
+    RoomcoreTesting::setDevices(RtcDeviceSource::Camera,
+                                { device("Camera A", "cam-a"), device("Camera B", "cam-b") });
     UserManager::instance()->setRole(role);
     UserManager::instance()->setUserId(QString::fromLatin1(kSelf));
     auto model = std::make_shared<ClassroomModel>();
@@ -133,6 +133,8 @@ private slots:
     void forcedExitShowsOneNotice();
     void deviceMenus_data();
     void deviceMenus();
+    void withoutDevices_data();
+    void withoutDevices();
     void engineStateIsNotSentBack_data();
     void engineStateIsNotSentBack();
     void liveTime_data();
@@ -438,6 +440,54 @@ void TstClassRoomWidget::deviceMenus()
         QVERIFY(child<QAbstractButton>(window, "btn_mic")->isChecked());
     }
     popup->close();
+    closeWindow(window);
+}
+
+void TstClassRoomWidget::withoutDevices_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("disabledEntries");
+    QTest::newRow("microphone and speaker")
+        << "btn_mic_more"
+        << "MicrophoneMenu" << QStringList { "no microphone", "no speaker" };
+    QTest::newRow("camera") << "btn_camera_more"
+                            << "CameraMenu" << QStringList { "no camera" };
+}
+
+// No device of a kind: one disabled entry and nothing to disable; the camera button
+// undoes the click.
+void TstClassRoomWidget::withoutDevices()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, menu);
+    QFETCH(QStringList, disabledEntries);
+    setUpRoom(1, false);
+    for (auto kind :
+         { RtcDeviceSource::Microphone, RtcDeviceSource::Speaker, RtcDeviceSource::Camera })
+        RoomcoreTesting::setDevices(kind, {});
+    QPointer<ClassRoomWidget> window = new ClassRoomWidget;
+    window->showClassroom();
+    RoomcoreTesting::clearJournal();
+
+    child<QAbstractButton>(window, qPrintable(button))->click();
+    auto *popup = window->findChild<QMenu *>(menu);
+    QVERIFY(popup);
+    QStringList disabled;
+    QStringList texts;
+    for (QAction *action : popup->actions()) {
+        texts << action->text();
+        if (!action->isEnabled() && !action->text().isEmpty())
+            disabled << action->text();
+    }
+    QCOMPARE(disabled, disabledEntries);
+    QVERIFY(!texts.contains(QStringLiteral("disable")));
+    popup->close();
+
+    auto *camera = child<QAbstractButton>(window, "btn_camera");
+    camera->click();
+    QVERIFY(!camera->isChecked());
+    QVERIFY(!RoomcoreTesting::wasCalled("RtcEngineBase", "closeCamera"));
     closeWindow(window);
 }
 

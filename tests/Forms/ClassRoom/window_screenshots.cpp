@@ -8,7 +8,6 @@
 
 #include "app/Controls/dpiutil.h"
 #include "roomcore/datacenter.h"
-#include "roomcore/localrtcengine.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roomstatusmanager.h"
