@@ -1,111 +1,301 @@
 #include "Forms/ClassRoom/classroomwidget.h"
+#include "ui_classroomwidget.h"
 
+#include "Canvas/canvasconfig.h"
+#include "Dialogs/ChatDialog/chatentry.h"
+#include "Dialogs/MonitorDialog/monitordialog.h"
+#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
+#include "Forms/ClassRoom/Dialogs/exitappconfirmdialog.h"
+#include "Forms/ClassRoom/Dialogs/exitdialog.h"
+#include "Forms/ClassRoom/Dialogs/fenzinactivedialog.h"
+#include "Forms/ClassRoom/Dialogs/forceexittipdialog.h"
+#include "Forms/ClassRoom/classroomoverwidget.h"
+#include "Forms/ClassRoom/mainpanel.h"
+#include "app/Controls/dpiutil.h"
+#include "app/Util/windowsmanager.h"
+#include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/devicemonitor.h"
+#include "roomcore/eventtracting.h"
+#include "roomcore/globalmiscthread.h"
+#include "roomcore/interactivemanagerbase.h"
+#include "roomcore/localsetting.h"
+#include "roomcore/pushanswersheetmanager.h"
+#include "roomcore/roomstatusmanager.h"
+#include "roomcore/rtcenginebase.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/stagemanager.h"
+#include "roomcore/studentmembermanager.h"
+#include "roomcore/studentpushwebmanager.h"
+#include "roomcore/teacherboardmanager.h"
+#include "roomcore/teacherinteractivemanager.h"
+#include "roomcore/teacherlocalvideomanager.h"
+#include "roomcore/teachernotifymanager.h"
+#include "roomcore/teacherpushwebmanager.h"
+#include "roomcore/timermanager.h"
+#include "roomcore/uploader.h"
 #include "roomcore/usermanager.h"
+#include "utilcore/timeutil.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPointer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <glog/logging.h>
 
-ClassRoomWidget::ClassRoomWidget(QWidget *parent)
-    : QDialog(parent)
-{
-    setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QStringLiteral("ClassRoomWidget"));
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("塔文佐普"));
-    m_preview = DataCenter::instance()->getClassroomModel()->preview;
+#include <cmath>
 
-    auto *layout = new QVBoxLayout(this);
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("title"));
-    m_title->hide();
-    const bool teacher = UserManager::isTeacherRole();
-    auto *role = new QLabel(teacher ? tr("teacher") : tr("student"), this);
-    role->setObjectName(QStringLiteral("role"));
-    m_reconnectingLabel = new QLabel(tr("reconnecting..."), this);
-    m_reconnectingLabel->hide();
-    auto *board = new QWidget(this);
-    board->setObjectName(QStringLiteral("board"));
-    board->setMinimumSize(640, 360);
-    layout->addWidget(m_title);
-    layout->addWidget(role);
-    layout->addWidget(m_reconnectingLabel);
-    layout->addWidget(board, 1);
-    resize(1160, 625);
+namespace {
+
+// The pseudo user under which the teacher's second camera stands on the stage.
+const char kSecondCameraUserId[] = "1daa55f0-96db-2375-f01f-d96e11fb8959";
+
+constexpr int kTitleStripHeight = 32;
+
+int role()
+{
+    return UserManager::instance()->role();
+}
+
+RtcEngineBase *engine()
+{
+    return RtcEngineManager::instance()->engine();
+}
+
+std::shared_ptr<ClassroomModel> classroomModel()
+{
+    return DataCenter::instance()->getClassroomModel();
+}
+
+// A clipboard text naming a local image file: "file:///" and one of the image suffixes.
+bool isImageFileUrl(const QString &text)
+{
+    if (!text.startsWith(QLatin1String("file:///")))
+        return false;
+    for (const char *suffix : { ".jpg", ".jpeg", ".png", ".bmp" }) {
+        if (text.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ClassRoomWidget::ClassRoomWidget(QWidget *parent)
+    : TDialog(parent, true)
+    , ui(new Ui::ClassRoomWidget)
+{
+    setObjectName(QStringLiteral("ClassRoomWidget"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    ui->setupUi(this);
+    installEventFilter(this);
+
+    m_inactiveDialog = new FenzInactiveDialog(nullptr);
+    m_inactiveDialog->hide();
+
+    initTitleBar();
+    const auto model = classroomModel();
+    m_preview = model && model->preview;
+
+    const int userRole = role();
+    if (userRole != 1 || m_preview) {
+        ui->btn_record->hide();
+        ui->local_time->hide();
+    }
+    if (userRole != 1) {
+        ui->btn_camera->hide();
+        ui->btn_camera_more->hide();
+        ui->btn_mic->hide();
+        ui->btn_mic_more->hide();
+    }
+    ui->btn_record->hide();
+    ui->btn_monitor->hide();
+    ui->leftPanel->hide();
+    ui->centerPanel->hide();
+    ui->rightPanel->hide();
+
+    ui->btn_mic->setToolTip(tr("mute microphone"));
+    ui->btn_camera->setToolTip(tr("close camera"));
+    setScaledQss(QStringLiteral(":/qss/ClassRoomWidget"));
+
+    if (userRole == 0) {
+        m_classOverWidget = new ClassRoomOverWidget(this);
+        m_classOverWidget->hide();
+        m_classOverWidget->setGeometry(rect());
+        connect(RoomStatusManager::instance(), &RoomStatusManager::sigClassOver, this,
+                &ClassRoomWidget::showClassOver, Qt::QueuedConnection);
+        connect(m_classOverWidget, &ClassRoomOverWidget::sigClickLeave, this,
+                &ClassRoomWidget::sigQuitClass);
+        m_chatEntry = new ChatEntry(this);
+    }
+    setFocusModeButtonVisible(LocalSetting::instance()->isFocusMode());
+
+    connectTitleBar();
+
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &ClassRoomWidget::onReconnectTimeout);
+    connect(&m_clockTimer, &QTimer::timeout, this, &ClassRoomWidget::onClockTick);
+
+    setScaledMinimumSize(1160, 675);
+    setTopMargins(false);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2,
+             area.top() + (area.height() - height()) / 2);
+    }
 }
 
 ClassRoomWidget::~ClassRoomWidget()
 {
+    leaveReconnecting();
+    GlobalMiscThread::instance()->stopAllTask();
     emit sigStopSync();
+    delete ui;
+    delete m_deviceMonitor;
+    delete m_monitorDialog;
+    delete m_inactiveDialog;
 }
 
 void ClassRoomWidget::setClassTitle(const QString &title)
 {
-    m_title->setText(title.size() > 10 ? title.left(10) + QStringLiteral("...") : title);
-    m_title->show();
+    ui->title->setText(title.size() > 10 ? title.left(10) + QStringLiteral("...") : title);
+    ui->title->show();
 }
 
 QString ClassRoomWidget::classTitle() const
 {
-    return m_title->text();
+    return ui->title->text();
 }
 
 void ClassRoomWidget::showClassroom()
 {
     LOG(INFO) << "showClassroom";
-    QApplication::setQuitOnLastWindowClosed(false);
-    showMaximized();
-    if (UserManager::isTeacherRole() && !m_preview)
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    LOG(INFO) << "start resize window";
+    onWindowsResize();
+    CanvasConfig::instance()->setLayoutReady(true);
+    LOG(INFO) << "finish resize window";
+    prepareCoursewarePackage();
+}
+
+// The slide package download comes with the courseware work; until then the classroom
+// opens at once, as for a class without a package.
+void ClassRoomWidget::prepareCoursewarePackage()
+{
+    openClassroom();
+}
+
+// The web-page and music packages are fetched with the courseware work.
+void ClassRoomWidget::checkH5Resouce()
+{
+    LOG(INFO) << "checkH5Resouce";
+}
+
+void ClassRoomWidget::openClassroom()
+{
+    checkH5Resouce();
+    const bool teacher = role() == 1;
+    if (teacher) {
+        ui->btn_record->show();
+        ui->btn_monitor->show();
+    }
+    ui->leftPanel->show();
+    ui->centerPanel->show();
+    ui->rightPanel->show();
+
+    UserVideoManager::instance()->onStreamAdd(UserManager::instance()->userId());
+    RtcEngineBase *rtc = engine();
+    if (rtc) {
+        rtc->enableJoinFeatureA(true);
+        rtc->enableJoinFeatureB(true);
+    }
+    if (!m_preview)
+        UserVideoManager::instance()->refreshSubscriptions();
+    if (rtc) {
+        rtc->setSecondaryUserId(QString::fromLatin1(kSecondCameraUserId));
+        rtc->setSpeakerSwitch(false);
+    }
+
+    static bool synced = false;
+    if (!synced) {
+        synced = true;
+        QTimer::singleShot(1000, this, [this] {
+            StageManager::instance()->syncInfo();
+            RoomStatusManager::instance()->syncStatus();
+            startDeviceMonitor();
+        });
+    }
+    connect(StageManager::instance(), &StageManager::sigStageInit, this,
+            &ClassRoomWidget::resendStageUp, Qt::UniqueConnection);
+
+    if (teacher) {
+        TeacherPushWebManager::instance()->syncInfo();
+        TeacherInteractiveManager::instance()->syncInfo();
+        TeacherNotifyManager::instance()->syncInfo();
+        TeacherBoardManager::instance()->initPPTAuth();
+    } else {
+        StudentPushWebManager::instance()->syncInfo();
+    }
+    TimerManager::instance()->syncInfo();
+    PushAnswerSheetManager::instance()->syncStatus();
+
+    const auto model = classroomModel();
+    if (teacher && !m_preview) {
         emit sigStartRecord();
+        m_clockTimer.start(1000);
+        onClockTick();
+        if (rtc && model && LocalSetting::instance()->isMixoutputEnabled(model->liveId))
+            rtc->enableMixOutput(true);
+    } else if (role() == 0) {
+        QTimer::singleShot(3000, this, [this] {
+            StudentMemberManager::instance()->tryToGoOnStage();
+            const auto room = classroomModel();
+            if (!room)
+                return;
+            if (room->treasureEffectPending
+                || !LocalSetting::instance()->isEffectPlayed(room->liveId)) {
+                ui->widget_2->showTreasureEffect();
+                LocalSetting::instance()->setEffectPlayed(room->liveId, true);
+                room->treasureEffectPending = false;
+            }
+        });
+    }
+    emit UserVideoManager::instance()->sigJoinedClassroom();
 }
 
 void ClassRoomWidget::setForeground()
 {
     LOG(INFO) << "setForeground";
-    showNormal();
+    if (m_isMax)
+        showMaximized();
+    else
+        showNormal();
+    // Brought to the front without staying on top.
     raise();
     activateWindow();
 }
 
-void ClassRoomWidget::showReconnecting(bool show)
+void ClassRoomWidget::onClose()
 {
-    if (show && m_exiting)
+    if (m_preview) {
+        LOG(INFO) << "close preview class room";
+        emit sigClosePreview();
         return;
-    m_reconnecting = show;
-    m_reconnectingLabel->setVisible(show);
-}
-
-void ClassRoomWidget::resendStageUp()
-{
-    LOG(INFO) << "resendStageUp";
-}
-
-void ClassRoomWidget::showErrorTipAndExit(const QString &tip)
-{
-    showReconnecting(false);
-    if (m_exiting)
+    }
+    if (!confirmExit())
         return;
-    m_exiting = true;
-    const QString text = tip.isEmpty() ? tr("disconnected from the classroom") : tip;
-    QApplication::setQuitOnLastWindowClosed(false);
-    QPointer<QMessageBox> notice
-        = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok);
-    notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->setObjectName(QStringLiteral("ForceExitTipDialog"));
-    notice->setButtonText(QMessageBox::Ok, tr("leave the classroom"));
-    QPointer<ClassRoomWidget> self(this);
-    notice->exec();
-    if (!self)
-        return;
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    LOG(INFO) << "close class room";
+    leaveReconnecting();
     emit sigLeaveClassroom();
-    QApplication::setQuitOnLastWindowClosed(true);
     reject();
 }
 
@@ -113,12 +303,205 @@ void ClassRoomWidget::closeEvent(QCloseEvent *event)
 {
     if (m_preview) {
         LOG(INFO) << "close preview class room by taskbar";
-        event->ignore();
         emit sigClosePreview();
+        event->ignore();
+        return;
+    }
+    // The window closing itself (reject after leaving) is not asked again.
+    if (m_exiting || !isVisible()) {
+        event->accept();
+        return;
+    }
+    if (!confirmExit()) {
+        event->ignore();
         return;
     }
     LOG(INFO) << "close class room by taskbar";
-    QApplication::setQuitOnLastWindowClosed(true);
+    QGuiApplication::setQuitOnLastWindowClosed(true);
     emit sigLeaveClassroom();
     event->accept();
+}
+
+bool ClassRoomWidget::confirmExit()
+{
+    bool askTeacher = role() != 0;
+    if (!askTeacher) {
+        ExitDialog dialog(nullptr, false);
+        const int result = dialog.exec();
+        if (result == 0)
+            return false;
+        if (result == 3) {
+            EventTracting::sendEvent(QStringLiteral("LiveUserClickExit"), 2,
+                                     UserManager::instance()->userId(), 2, 2, QString());
+        } else {
+            askTeacher = true;
+        }
+    }
+    if (askTeacher) {
+        ExitDialog dialog(nullptr, true);
+        const int result = dialog.exec();
+        if (result == 0)
+            return false;
+        if (result == 3) {
+            TeacherLocalVideoManager::instance()->pauseIfPlaying();
+        } else if (result == 1) {
+            ExitAppConfirmDialog confirm(nullptr);
+            if (confirm.exec() != 1)
+                return false;
+            emit sigQuitClass();
+        }
+    }
+    if (m_monitorShown && m_monitorDialog) {
+        m_monitorDialog->hideMonitor();
+        m_monitorShown = false;
+        ui->btn_monitor->setChecked(false);
+    }
+    return true;
+}
+
+void ClassRoomWidget::showErrorTipAndExit(const QString &tip)
+{
+    leaveReconnecting();
+    if (m_exiting)
+        return;
+    const QString text = tip.isEmpty() ? tr("disconnected from the classroom") : tip;
+    m_exiting = true;
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    auto *notice = new ForceExitTipDialog(text, nullptr);
+    notice->setModal(true);
+    QPointer<ClassRoomWidget> self(this);
+    notice->exec();
+    if (!self)
+        return;
+    emit sigLeaveClassroom();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    reject();
+}
+
+void ClassRoomWidget::showClassOver()
+{
+    LOG(INFO) << "showClassOver";
+    if (role() != 0 || !m_classOverWidget)
+        return;
+    m_classOverWidget->setGeometry(rect());
+    m_classOverWidget->show();
+    m_classOverWidget->raise();
+}
+
+bool ClassRoomWidget::isInTitleStrip(const QPoint &pos) const
+{
+    return pos.y() <= kTitleStripHeight * DpiUtil::factor();
+}
+
+void ClassRoomWidget::setTopMargins(bool maximised)
+{
+    const double s = DpiUtil::factor();
+    const int one = maximised ? 0 : static_cast<int>(std::ceil(s));
+    const int top = maximised ? 0 : static_cast<int>(std::ceil(7 * s));
+    ui->verticalLayout->setContentsMargins(one, top, one, one);
+}
+
+void ClassRoomWidget::onWindowsResize()
+{
+    setTopMargins(!m_isMax);
+    if (m_isMax)
+        showNormal();
+    else
+        showMaximized();
+    m_isMax = !m_isMax;
+}
+
+void ClassRoomWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && isInTitleStrip(event->pos()) && !m_isMax) {
+        m_dragging = true;
+        m_dragOffset = event->globalPos() - pos();
+        event->accept();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void ClassRoomWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPos() - m_dragOffset);
+        event->accept();
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void ClassRoomWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void ClassRoomWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (isInTitleStrip(event->pos())) {
+        onWindowsResize();
+        event->accept();
+        return;
+    }
+    QDialog::mouseDoubleClickEvent(event);
+}
+
+void ClassRoomWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_V && event->modifiers() == Qt::ControlModifier) {
+        if (RoomStatusManager::instance()->isWhiteBoardMode())
+            pasteImage();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ClassRoomWidget::pasteImage()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QImage image = clipboard->image();
+    const QString text = clipboard->text();
+    if (!image.isNull()) {
+        const auto stamp = static_cast<quint32>(getNowMilliSecondTime() & 0xFFFFFFFF);
+        const QString path = m_tempDir.filePath(QStringLiteral("%1.jpg").arg(stamp));
+        if (image.save(path, "JPG"))
+            Uploader::instance()->uploadImage(path);
+        return;
+    }
+    if (isImageFileUrl(text))
+        Uploader::instance()->uploadImage(QUrl(text).toLocalFile());
+}
+
+bool ClassRoomWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::WindowStateChange && isMinimized()) {
+        QWidget *player = WindowsManager::findWidget(QStringLiteral("AudioPlayerDialog"));
+        if (player && player->isVisible())
+            player->showMinimized();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ClassRoomWidget::resizeEvent(QResizeEvent *event)
+{
+    if (m_classOverWidget)
+        m_classOverWidget->setGeometry(rect());
+    if (m_chatEntry) {
+        const int margin = static_cast<int>(20 * DpiUtil::factor());
+        m_chatEntry->move(width() - m_chatEntry->width() - margin,
+                          height() - m_chatEntry->height() - margin);
+    }
+    QDialog::resizeEvent(event);
+}
+
+void ClassRoomWidget::showEvent(QShowEvent *event)
+{
+    setAttribute(Qt::WA_Mapped);
+    QDialog::showEvent(event);
 }

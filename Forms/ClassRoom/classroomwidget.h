@@ -1,16 +1,37 @@
 #pragma once
 
-#include <QDialog>
+#include "app/Controls/tdialog.h"
+#include "roomcore/rtctypes.h"
+
+#include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QTimer>
 
-class QLabel;
-class QWidget;
+class ChatEntry;
+class ClassRoomOverWidget;
+class ClientInfo;
+class ConfirmDialog;
+class DCommonMessageBox;
+class DeviceMonitor;
+class FenzInactiveDialog;
+class MonitorDialog;
+class NetworkDialog;
+class QEvent;
+class QMenu;
 
-// The one classroom window.  Stands in for the full window: a plain top-level window with
-// the class title, the user's role and an empty "board", driven by the session manager
-// with the operations and signals the full window offers.  It knows nothing of the
-// session manager: what it asks of the session it emits.
-class ClassRoomWidget : public QDialog
+namespace Ui {
+class ClassRoomWidget;
+}
+
+// The one classroom window, for the teacher and the students, live or in preview: the
+// title bar on top and the main panel below.  The session manager creates it, shows it,
+// and ends it; what the window asks of the session it emits as a signal, which the
+// session manager connects.  The title bar's handlers live in classroomwidget_titlebar.cpp,
+// the reconnecting state and the focus-mode offer in classroomwidget_reconnect.cpp.
+class ClassRoomWidget : public TDialog
 {
     Q_OBJECT
 public:
@@ -21,32 +42,108 @@ public:
     void setClassTitle(const QString &title);
     QString classTitle() const;
     void showClassroom();
+    void prepareCoursewarePackage();
+    void openClassroom();
+    void checkH5Resouce();
     void setForeground();
     void showReconnecting(bool show);
     bool isReconnecting() const { return m_reconnecting; }
     void resendStageUp();
+    void startDeviceMonitor();
+    void setFocusModeButtonVisible(bool on);
+    void showFocusModeTip(bool devicePoor);
+    void showClassOver();
 
 public slots:
     // The forced-exit notice with the tip (an empty tip: "disconnected from the
-    // classroom"), then leaving; only the first call acts.
+    // classroom"), then leaving; only the first call shows the notice.
     void showErrorTipAndExit(const QString &tip = QString());
+    void onNetworkStatus(rtc::NetworkState state, int delay);
+    void onCpuUsageChange();
+    void onMouseEvent(bool bEnter);
+    void onSetting();
+    void onRecord();
+    // The session's recording has started: the record button is disabled.
+    void onRecordStarted();
+    void onMuteMic(bool clicked);
+    void onSwitchCamera(bool clicked);
+    void onShowMicMenu();
+    void onShowCameraMenu();
+    void onClose();
+    void onWindowsResize();
+    void onUpdateOnlineMember();
+    void onLiveTimeUpdate(bool classStarted, qint64 liveTime, bool showEndTime, qint64 endTime);
 
 signals:
     void sigLeaveClassroom();
     void sigStopSync();
     void sigQuitClass();
-    // A teacher's class (not a preview) is on screen: the recording schedule starts.
+    // A teacher's class (not a preview) has opened: the recording schedule starts.
     void sigStartRecord();
     // A preview class is being closed; the window stays until its owner closes the class.
     void sigClosePreview();
+    // The record button: the session starts recording now.
+    void sigRecord();
+    // The settings open: the session hides its recording tip.
+    void sigHideRecordTip();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    QLabel *m_title = nullptr;
-    QLabel *m_reconnectingLabel = nullptr;
-    bool m_preview = false;
+    void initTitleBar();
+    void connectTitleBar();
+    void connectEngineSignals();
+    void startCpuTimer();
+    void showClientInfo();
+    void toggleMonitor();
+    void onClockTick();
+    void onMicrophoneMuted(bool muted);
+    void onCameraSwitched(bool opened);
+    void addDeviceMenuTitle(QMenu *menu, const QString &text);
+    void addSettingEntry(QMenu *menu);
+    void popupUnder(QMenu *menu, QWidget *button);
+    void showEndTimeWarning();
+    bool confirmExit();
+    void pasteImage();
+    void leaveReconnecting();
+    void onReconnectTimeout();
+    void onFocusModeTipFinished(bool devicePoor, int result);
+    bool isInTitleStrip(const QPoint &pos) const;
+    void setTopMargins(bool maximised);
+
+    Ui::ClassRoomWidget *ui = nullptr;
+    bool m_isMax = false;
     bool m_reconnecting = false;
+    bool m_focusTipArmed = true;
+    QPointer<FenzInactiveDialog> m_inactiveDialog;
     bool m_exiting = false;
+    QTemporaryDir m_tempDir;
+    NetworkDialog *m_networkDialog = nullptr;
+    QElapsedTimer m_cpuLogTime;
+    QElapsedTimer m_networkLogTime;
+    QTimer m_reconnectTimer;
+    QTimer m_clockTimer;
+    QTimer m_downloadTimer;
+    ClassRoomOverWidget *m_classOverWidget = nullptr;
+    ChatEntry *m_chatEntry = nullptr;
+    ConfirmDialog *m_reconnectDialog = nullptr;
+    ClientInfo *m_clientInfo = nullptr;
+    MonitorDialog *m_monitorDialog = nullptr;
+    DeviceMonitor *m_deviceMonitor = nullptr;
+    bool m_monitorShown = false;
+    qint64 m_packageSize = 0;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+    bool m_preview = false;
+    // The end-time warning: one box, shown again while the warning holds.
+    QPointer<DCommonMessageBox> m_endTimeBox;
 };

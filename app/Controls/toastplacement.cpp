@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -131,12 +132,13 @@ void showQToast(const QString &text, QWidget *reference)
 
 void showNetworkToast(const QString &text, bool show)
 {
-    // Lives for the whole process; closing it must not free it under later calls.
-    static QToast *const toast = [] {
-        auto *created = new QToast();
-        created->setAttribute(Qt::WA_DeleteOnClose, false);
-        return created;
-    }();
+    // One pill for the process; closing it must not free it under later calls, and one
+    // deleted with the other top-level windows is made again when next shown.
+    static QPointer<QToast> toast;
+    if (!toast) {
+        toast = new QToast();
+        toast->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
     if (!show) {
         toast->hideToast();
         return;

@@ -193,6 +193,9 @@ void ClassroomManager::ensureWindow()
     connect(m_window, &ClassRoomWidget::sigStartRecord, this,
             &ClassroomManager::teacherStartRecord);
     connect(m_window, &ClassRoomWidget::sigClosePreview, this, &ClassroomManager::closeClass);
+    connect(m_window, &ClassRoomWidget::sigRecord, this, &ClassroomManager::onRecord);
+    connect(m_window, &ClassRoomWidget::sigHideRecordTip, this, &ClassroomManager::hideRecordTip);
+    connect(this, &ClassroomManager::sigRecord, m_window.data(), &ClassRoomWidget::onRecordStarted);
 }
 
 void ClassroomManager::finishSplash()

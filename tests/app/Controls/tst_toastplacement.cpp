@@ -53,6 +53,7 @@ private slots:
     void plainWindowFlags();
     void pillToastBelowTopAndHidesItself();
     void networkToast();
+    void networkToastDeletedIsMadeAgain();
 
 private:
     QWidget *m_classRoom = nullptr;
@@ -259,6 +260,19 @@ void TstToastPlacement::networkToast()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     showNetworkToast(QStringLiteral("Network is back"), true);
     QCOMPARE(findPillToast(QStringLiteral("Network is back")), toast);
+    showNetworkToast(QString(), false);
+}
+
+// Whoever deletes the top-level windows deletes the pill too; the next call makes a new one.
+void TstToastPlacement::networkToastDeletedIsMadeAgain()
+{
+    showNetworkToast(QString(), false);
+    delete findPillToast(QString());
+    showNetworkToast(QString(), false);
+    showNetworkToast(QStringLiteral("Network is poor"), true);
+    QToast *toast = findPillToast(QStringLiteral("Network is poor"));
+    QVERIFY(toast);
+    QVERIFY(toast->isVisible());
     showNetworkToast(QString(), false);
 }
 

@@ -12,7 +12,10 @@
 #include "roomcore/studentmembermanager.h"
 #include "roomcore/syncmanager.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <csignal>
 #include <functional>
@@ -156,6 +159,14 @@ void TstSessionTransitions::transitions_data()
         RoomcoreTesting::emitChannelState(QStringLiteral("10001"), rtc::ConnectionStateConnected);
     };
     const Event closeWindow = [](FakeMaster &) {
+        // The window asks before leaving; the user answers "leave".
+        QTimer::singleShot(0, [] {
+            if (QWidget *question = QApplication::activeModalWidget()) {
+                if (auto *leave
+                    = question->findChild<QAbstractButton *>(QStringLiteral("btn_leave")))
+                    leave->click();
+            }
+        });
         SessionFixture::window()->close();
     };
     const Event endClass = [](FakeMaster &) {

@@ -2,19 +2,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
+#include <QDialog>
 #include <QWidget>
 
 namespace {
 
 constexpr int kTickMs = 5;
 
-QMessageBox *visibleNotice()
+QDialog *visibleNotice()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (box && box->isVisible() && box->objectName() == QLatin1String("ForceExitTipDialog"))
-            return box;
+        auto *dialog = qobject_cast<QDialog *>(widget);
+        if (dialog && dialog->isVisible()
+            && dialog->objectName() == QLatin1String("ForceExitTipDialog"))
+            return dialog;
     }
     return nullptr;
 }
@@ -30,7 +31,7 @@ NoticeAnswerer::NoticeAnswerer(QObject *parent)
 
 void NoticeAnswerer::onTick()
 {
-    QMessageBox *notice = visibleNotice();
+    QDialog *notice = visibleNotice();
     if (!notice || m_answerAfterMs < 0) {
         m_notice = nullptr;
         return;
@@ -43,7 +44,8 @@ void NoticeAnswerer::onTick()
         return;
     m_notice = nullptr;
     ++m_answered;
-    if (QAbstractButton *button = notice->button(QMessageBox::Ok))
+    // The notice's one button, "btn_close", leaves the class.
+    if (auto *button = notice->findChild<QAbstractButton *>(QStringLiteral("btn_close")))
         button->click();
     else
         notice->accept();

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Draws the title bar images of the classroom window (PNG, straight alpha).
+
+Pure Python (zlib only); rerun it after changing a drawing:
+    python3 resources/classroomwindow/draw_titlebar_images.py
+Each image is a list of shapes painted in order, sampled 4 x 4 per pixel.
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SAMPLES = 4
+
+
+def write_png(path, width, height, pixels):
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for px in row:
+            raw.extend(px)
+
+    def chunk(tag, data):
+        body = tag + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def hex_colour(text, alpha=1.0):
+    text = text.lstrip("#")
+    return (int(text[0:2], 16) / 255, int(text[2:4], 16) / 255, int(text[4:6], 16) / 255, alpha)
+
+
+# Shapes: functions (x, y) -> bool, in image pixels.
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r, width):
+    return lambda x, y: (r - width) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def rect(x0, y0, x1, y1, radius=0.0):
+    def inside(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        if radius <= 0:
+            return True
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, y0 + radius), y1 - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+    return inside
+
+
+def polygon(points):
+    def inside(x, y):
+        result = False
+        j = len(points) - 1
+        for i, (xi, yi) in enumerate(points):
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                result = not result
+            j = i
+        return result
+    return inside
+
+
+def line(x0, y0, x1, y1, width):
+    def inside(x, y):
+        dx, dy = x1 - x0, y1 - y0
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+        px, py = x0 + t * dx, y0 + t * dy
+        return (x - px) ** 2 + (y - py) ** 2 <= (width / 2) ** 2
+    return inside
+
+
+def minus(a, b):
+    return lambda x, y: a(x, y) and not b(x, y)
+
+
+def render(width, height, layers):
+    rows = []
+    for py in range(height):
+        row = []
+        for px in range(width):
+            r = g = b = a = 0.0
+            for shape, colour in layers:
+                hits = 0
+                for sy in range(SAMPLES):
+                    for sx in range(SAMPLES):
+                        if shape(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES):
+                            hits += 1
+                if not hits:
+                    continue
+                sa = colour[3] * hits / (SAMPLES * SAMPLES)
+                oa = sa + a * (1 - sa)
+                if oa > 0:
+                    r = (colour[0] * sa + r * a * (1 - sa)) / oa
+                    g = (colour[1] * sa + g * a * (1 - sa)) / oa
+                    b = (colour[2] * sa + b * a * (1 - sa)) / oa
+                a = oa
+            row.append((round(r * 255), round(g * 255), round(b * 255), round(a * 255)))
+        rows.append(row)
+    return rows
+
+
+def save(folder, name, width, height, layers):
+    write_png(os.path.join(HERE, "res", "default", folder, name), width, height,
+              render(width, height, layers))
+
+
+NORMAL = hex_colour("#B2B5C2")
+HOVER = hex_colour("#FFFFFF")
+OFF = hex_colour("#FC3C35")
+
+
+def microphone(colour, crossed):
+    # 16 x 32: capsule, cradle and stand, centred on y 16.
+    shapes = [
+        (rect(5.5, 8, 10.5, 18, 2.5), colour),
+        (minus(ring(8, 14.5, 5.5, 1.3), rect(0, 0, 16, 14.5)), colour),
+        (rect(7.4, 19.5, 8.6, 23), colour),
+        (rect(5, 22.5, 11, 23.7, 0.6), colour),
+    ]
+    if crossed:
+        shapes.append((line(2.5, 8, 13.5, 23, 1.6), OFF))
+    return shapes
+
+
+def camera(colour, crossed):
+    # 16 x 32: body and lens cone, centred on y 16.
+    shapes = [
+        (rect(1, 11.5, 10.5, 20.5, 1.5), colour),
+        (polygon([(11, 14.5), (15.5, 12), (15.5, 20), (11, 17.5)]), colour),
+    ]
+    if crossed:
+        shapes.append((line(1, 10, 15, 22, 1.6), OFF))
+    return shapes
+
+
+def more_arrow(colour):
+    return [(polygon([(3, 14), (13, 14), (8, 19)]), colour)]
+
+
+def record(colour):
+    return [(ring(16, 16, 9, 1.6), colour), (circle(16, 16, 5), hex_colour("#FC3C35"))]
+
+
+def monitor(colour, checked):
+    shapes = [
+        (minus(rect(7, 9, 25, 21, 2), rect(8.6, 10.6, 23.4, 19.4, 1)), colour),
+        (rect(15, 21, 17, 24), colour),
+        (rect(11, 23.5, 21, 25, 0.7), colour),
+    ]
+    if checked:
+        shapes.insert(0, (rect(8.6, 10.6, 23.4, 19.4, 1), hex_colour("#3091FF", 0.6)))
+    return shapes
+
+
+def gear(colour):
+    teeth = []
+    for i in range(8):
+        angle = i * math.pi / 4
+        cx, cy = 16 + 7.2 * math.cos(angle), 16 + 7.2 * math.sin(angle)
+        teeth.append(circle(cx, cy, 1.9))
+    body = circle(16, 16, 6.5)
+    shape = lambda x, y: (body(x, y) or any(t(x, y) for t in teeth)) and not circle(16, 16, 2.6)(x, y)
+    return [(shape, colour)]
+
+
+def main():
+    common = "common"
+    save(common, "btn_mic_normal.png", 16, 32, microphone(NORMAL, False))
+    save(common, "btn_mic_normal_hover.png", 16, 32, microphone(HOVER, False))
+    save(common, "btn_mic_checked.png", 16, 32, microphone(NORMAL, True))
+    save(common, "btn_mic_checked_hover.png", 16, 32, microphone(HOVER, True))
+    save(common, "btn_camera_normal.png", 16, 32, camera(NORMAL, False))
+    save(common, "btn_camera_normal_hover.png", 16, 32, camera(HOVER, False))
+    save(common, "btn_camera_checked.png", 16, 32, camera(NORMAL, True))
+    save(common, "btn_camera_checked_hover.png", 16, 32, camera(HOVER, True))
+    save(common, "btn_mic_more_normal.png", 16, 32, more_arrow(NORMAL))
+    save(common, "btn_mic_more_normal_hover.png", 16, 32, more_arrow(HOVER))
+    save(common, "btn_record_nor.png", 32, 32, record(NORMAL))
+    # "btn_record_nor-1.png" (hover) is drawn with the recording strip, which shows it too.
+    save(common, "btn_record_nor-2.png", 32, 32, record(hex_colour("#B2B5C2", 0.35)))
+    save(common, "btn_monitor_normal.png", 32, 32, monitor(NORMAL, False))
+    save(common, "btn_monitor_checked.png", 32, 32, monitor(HOVER, True))
+    save("public", "ic_seting_normal.png", 32, 32, gear(NORMAL))
+    save("public", "ic_seting_click.png", 32, 32, gear(HOVER))
+    save("board", "ic_bg_users.png", 16, 16,
+         [(rect(0, 0, 16, 16, 8), hex_colour("#000000", 0.25))])
+
+
+if __name__ == "__main__":
+    main()

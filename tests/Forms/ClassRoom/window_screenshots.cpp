@@ -1,0 +1,156 @@
+// Renders the classroom window for the teacher, the student and a teacher's preview, open
+// on the embedded room with its title bar filled, to PNG files named after the role and the
+// DPI factor of the run ("ClassRoomWidget_teacher_x1.png"); the reconnecting state and the
+// device menu are rendered too.  The application style sheet is installed as start-up does.
+// Usage: window_screenshots <output folder>
+
+#include "Forms/ClassRoom/classroomwidget.h"
+
+#include "app/Controls/dpiutil.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/localsetting.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/roomstatusmanager.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtceventlistener.h"
+#include "roomcore/usermanager.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct Shot
+{
+    const char *name;
+    int role;
+    bool preview;
+};
+
+void installApplicationStyleSheet(QApplication &app)
+{
+    QFile styleSheet(QStringLiteral(":/qss/App"));
+    if (styleSheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+}
+
+void setUpRoom(const Shot &shot)
+{
+    RoomcoreTesting::resetRoom();
+    UserManager::instance()->setRole(shot.role);
+    UserManager::instance()->setUserId(QStringLiteral("self-1"));
+    auto model = std::make_shared<ClassroomModel>();
+    model->preview = shot.preview;
+    model->liveId = 10001;
+    model->maxStudents = 6;
+    DataCenter::instance()->setClassroomModel(model);
+    RtcEngineManager::instance()->initEngine(0);
+    LocalSetting::instance()->setForbidShowFocusTip(true);
+    LocalSetting::instance()->setFocusMode(shot.role == 0);
+}
+
+class Camera
+{
+public:
+    explicit Camera(const QDir &folder)
+        : m_folder(folder)
+        , m_suffix(QStringLiteral("_x") + QString::number(DpiUtil::factor()))
+    { }
+
+    void save(const QImage &image, const QString &name)
+    {
+        const QString path = m_folder.filePath(name + m_suffix + QStringLiteral(".png"));
+        const bool saved = image.save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+        m_ok = m_ok && saved;
+    }
+
+    bool ok() const { return m_ok; }
+    void fail() { m_ok = false; }
+
+private:
+    QDir m_folder;
+    QString m_suffix;
+    bool m_ok = true;
+};
+
+// The window at its initial size, opened as the session opens it, with the title bar's
+// signals played once.
+void shootWindow(Camera &camera, const Shot &shot)
+{
+    setUpRoom(shot);
+    QPointer<ClassRoomWidget> window = new ClassRoomWidget;
+    window->setClassTitle(QStringLiteral("三年级数学：分数的加减法"));
+    window->show();
+    window->openClassroom();
+    if (!QTest::qWaitForWindowExposed(window)) {
+        std::fprintf(stderr, "%s: window never exposed\n", shot.name);
+        camera.fail();
+        return;
+    }
+    for (const char *id : { "s1", "s2", "s3" }) {
+        RoomcoreTesting::receiveFromMember(QString::fromLatin1(id), QStringLiteral("member"),
+                                           QStringLiteral("join"),
+                                           { { "userId", id }, { "nickname", id }, { "role", 0 } });
+    }
+    emit RoomStatusManager::instance()->onLiveTimeUpdate(true, 754000, false, 0);
+    emit RtcEngineManager::instance()->listener()->sigNetworkStatus(rtc::NetworkState(2), 150);
+    window->onUpdateOnlineMember();
+    window->onCpuUsageChange();
+    QTest::qWait(100);
+    const QString name = QStringLiteral("ClassRoomWidget_") + QLatin1String(shot.name);
+    camera.save(window->grab().toImage(), name);
+
+    if (shot.role == 1 && !shot.preview) {
+        window->findChild<QAbstractButton *>(QStringLiteral("btn_mic_more"))->click();
+        QTest::qWait(100);
+        if (auto *menu = window->findChild<QMenu *>(QStringLiteral("MicrophoneMenu"))) {
+            camera.save(menu->grab().toImage(), QStringLiteral("ClassRoomWidget_microphone_menu"));
+            menu->close();
+        }
+        window->findChild<QAbstractButton *>(QStringLiteral("btn_camera_more"))->click();
+        QTest::qWait(100);
+        if (auto *menu = window->findChild<QMenu *>(QStringLiteral("CameraMenu"))) {
+            camera.save(menu->grab().toImage(), QStringLiteral("ClassRoomWidget_camera_menu"));
+            menu->close();
+        }
+    }
+    if (shot.role == 0) {
+        window->showReconnecting(true);
+        QTest::qWait(100);
+        camera.save(window->grab().toImage(), QStringLiteral("ClassRoomWidget_reconnecting"));
+        window->showReconnecting(false);
+    }
+    delete window;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    DpiUtil::init();
+    installApplicationStyleSheet(app);
+    const QString outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                       : QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir folder(outFolder);
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(outFolder));
+        return 1;
+    }
+    Camera camera(folder);
+    for (const Shot &shot : { Shot { "teacher", 1, false }, Shot { "student", 0, false },
+                              Shot { "preview", 1, true } })
+        shootWindow(camera, shot);
+    return camera.ok() ? 0 : 1;
+}
