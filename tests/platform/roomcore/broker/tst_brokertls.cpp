@@ -85,11 +85,11 @@ private slots:
         QString error;
         QVERIFY2(ClassBroker::makeCertificates(m_otherCa.path(), &error), qPrintable(error));
         QTest::newRow("system CA folder") << QString() << "certificate verify failed";
-        QTest::newRow("another CA") << m_otherCa.filePath(QStringLiteral("ca.pem"))
-                                    << "certificate verify failed";
+        QTest::newRow("another CA")
+            << m_otherCa.filePath(QStringLiteral("ca.pem")) << "certificate verify failed";
         // Never signs in in the clear instead.
-        QTest::newRow("CA file missing") << m_otherCa.filePath(QStringLiteral("missing.pem"))
-                                         << "the CA file cannot be read";
+        QTest::newRow("CA file missing")
+            << m_otherCa.filePath(QStringLiteral("missing.pem")) << "the CA file cannot be read";
     }
 
     void untrustedBrokerIsRefused()
