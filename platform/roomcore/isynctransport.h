@@ -54,6 +54,10 @@ public:
         TakenOver, // another program signed in as this member; final
     };
 
+    // The code of a Refused link when the server could not be trusted (its certificate
+    // did not check out); otherwise the code is the server's own reason, never negative.
+    static constexpr int kServerNotTrusted = -1;
+
     using Receiver = std::function<void(const Incoming &incoming)>;
     using StoredReceiver = std::function<void(const QVector<Incoming> &incoming)>;
     using LinkReceiver = std::function<void(LinkEvent event, int code)>;

@@ -6,6 +6,7 @@ const char kFrom[] = "from";
 const char kTeacher[] = "teacher";
 const char kPrivate[] = "private";
 const char kJoined[] = "joined";
+const char kSession[] = "session";
 
 } // namespace
 
@@ -48,10 +49,17 @@ QByteArray MqttTopics::marker() const
         .toUtf8();
 }
 
+QByteArray MqttTopics::session() const
+{
+    return (m_prefix + QLatin1Char('/') + QLatin1String(kPrivate) + QLatin1Char('/') + m_userId
+            + QLatin1Char('/') + QLatin1String(kSession))
+        .toUtf8();
+}
+
 QList<QByteArray> MqttTopics::subscriptions() const
 {
     return { (m_prefix + QStringLiteral("/from/+/#")).toUtf8(),
-             (m_prefix + QStringLiteral("/teacher/+/#")).toUtf8(), marker() };
+             (m_prefix + QStringLiteral("/teacher/+/#")).toUtf8(), marker(), session() };
 }
 
 MqttTopics::Parsed MqttTopics::parse(const QByteArray &topic) const
@@ -61,9 +69,13 @@ MqttTopics::Parsed MqttTopics::parse(const QByteArray &topic) const
     if (!text.startsWith(m_prefix + QLatin1Char('/')))
         return parsed;
     const QStringList levels = text.mid(m_prefix.size() + 1).split(QLatin1Char('/'));
-    if (levels.size() == 3 && levels.at(0) == QLatin1String(kPrivate) && levels.at(1) == m_userId
-        && levels.at(2) == QLatin1String(kJoined)) {
-        parsed.kind = Kind::Marker;
+    if (levels.size() == 3 && levels.at(0) == QLatin1String(kPrivate) && levels.at(1) == m_userId) {
+        if (levels.at(2) == QLatin1String(kJoined))
+            parsed.kind = Kind::Marker;
+        else if (levels.at(2) == QLatin1String(kSession))
+            parsed.kind = Kind::Session;
+        else
+            return parsed;
         parsed.senderId = m_userId;
         return parsed;
     }

@@ -11,6 +11,8 @@
 //   class/<liveId>/from/<userId>/<topic>[/<stateKey>]     what a member sends
 //   class/<liveId>/teacher/<userId>/<topic>[/<stateKey>]  what only the teacher may send
 //   class/<liveId>/private/<userId>/joined                the member's own join marker
+//   class/<liveId>/private/<userId>/session               which program holds the member's
+//                                                         place (retained, read only by it)
 // The broker's access list lets a member write only below its own user id (and only the
 // teacher below "teacher"), so the user id in the topic is who sent the frame.
 class ROOMCORE_EXPORT MqttTopics
@@ -20,6 +22,7 @@ public:
         Member, // from a member
         Teacher, // from the teacher, the teacher's way
         Marker, // this member's own join marker
+        Session, // this member's session record
         Foreign, // anything else: not for us
     };
     struct Parsed
@@ -34,6 +37,7 @@ public:
 
     QByteArray forRoute(const ISyncTransport::Route &route) const;
     QByteArray marker() const;
+    QByteArray session() const;
     // What a member subscribes to.
     QList<QByteArray> subscriptions() const;
     Parsed parse(const QByteArray &topic) const;

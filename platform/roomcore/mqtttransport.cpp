@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QUuid>
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
@@ -75,6 +76,15 @@ struct MqttCallbacks
             self, [self, generation]() { self->onConnected(generation); }, Qt::QueuedConnection);
     }
 
+    static void onLog(mosquitto *, void *object, int level, const char *text)
+    {
+        if (level != MOSQ_LOG_ERR || !text)
+            return;
+        auto *self = static_cast<MqttTransport *>(object);
+        std::lock_guard<std::mutex> lock(self->m_errorMutex);
+        self->m_lastLibraryError = QString::fromUtf8(text);
+    }
+
     static void onDisconnect(mosquitto *, void *object, int rc, const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
@@ -113,6 +123,10 @@ struct MqttCallbacks
             return;
         const MqttTopics::Parsed parsed = self->m_topics.parse(QByteArray(message->topic));
         const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
+        if (parsed.kind == MqttTopics::Kind::Session) {
+            self->onSessionRecord(payload);
+            return;
+        }
         if (parsed.kind == MqttTopics::Kind::Marker) {
             QMetaObject::invokeMethod(
                 self, [self, payload]() { self->onMarker(payload); }, Qt::QueuedConnection);
@@ -137,6 +151,7 @@ MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_topics(settings.liveId, settings.userId)
+    , m_nonce(QUuid::createUuid().toByteArray(QUuid::Id128))
 {
     std::call_once(g_libraryReady, []() { mosquitto_lib_init(); });
     const QByteArray clientId
@@ -148,14 +163,17 @@ MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
                               settings.password.toUtf8().constData());
     if (settings.address.isTls()) {
         const QByteArray caFile = settings.address.caFile.toUtf8();
-        mosquitto_tls_set(m_mosq, caFile.isEmpty() ? nullptr : caFile.constData(),
-                          caFile.isEmpty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr, nullptr);
+        m_tlsReady = mosquitto_tls_set(m_mosq, caFile.isEmpty() ? nullptr : caFile.constData(),
+                                       caFile.isEmpty() ? "/etc/ssl/certs" : nullptr, nullptr,
+                                       nullptr, nullptr)
+            == MOSQ_ERR_SUCCESS;
     }
     mosquitto_connect_v5_callback_set(m_mosq, &MqttCallbacks::onConnect);
     mosquitto_disconnect_v5_callback_set(m_mosq, &MqttCallbacks::onDisconnect);
     mosquitto_subscribe_v5_callback_set(m_mosq, &MqttCallbacks::onSubscribe);
     mosquitto_publish_v5_callback_set(m_mosq, &MqttCallbacks::onPublish);
     mosquitto_message_v5_callback_set(m_mosq, &MqttCallbacks::onMessage);
+    mosquitto_log_callback_set(m_mosq, &MqttCallbacks::onLog);
 
     m_joinTimer.setSingleShot(true);
     m_joinTimer.setInterval(settings.joinTimeoutMs);
@@ -267,8 +285,22 @@ void MqttTransport::run()
 
     int lastError = MOSQ_ERR_SUCCESS;
     int retryMs = kRetryMs;
-    int rc = connectUnlessClosing(true);
+    // Without its CA the link would not be secure: libmosquitto would sign in in the clear.
+    int rc = m_tlsReady ? connectUnlessClosing(true) : MOSQ_ERR_TLS;
     while (!m_closing && !m_final) {
+        if (rc == MOSQ_ERR_TLS && !m_reached) {
+            // No secure link to this broker (its certificate, or the CA file): final.
+            m_final = true;
+            QString reason = QStringLiteral("the CA file cannot be read");
+            if (m_tlsReady) {
+                std::lock_guard<std::mutex> lock(m_errorMutex);
+                reason = m_lastLibraryError.isEmpty() ? QString::fromUtf8(mosquitto_strerror(rc))
+                                                      : m_lastLibraryError;
+            }
+            QMetaObject::invokeMethod(
+                this, [this, reason]() { onNotTrusted(reason); }, Qt::QueuedConnection);
+            break;
+        }
         if (rc == MOSQ_ERR_SUCCESS) {
             // close() wakes it at once.
             rc = mosquitto_loop(m_mosq, kLoopMs, 1);
@@ -276,7 +308,9 @@ void MqttTransport::run()
                 lastError = MOSQ_ERR_SUCCESS;
                 retryMs = kRetryMs;
             }
-            if (rc == MOSQ_ERR_SUCCESS || m_closing || m_final)
+            // A failed handshake is refused above.
+            if (rc == MOSQ_ERR_SUCCESS || m_closing || m_final
+                || (rc == MOSQ_ERR_TLS && !m_reached))
                 continue;
             if (!m_reached)
                 reportUnreachable(rc, &lastError);
@@ -289,13 +323,26 @@ void MqttTransport::run()
         rc = connectUnlessClosing(false);
     }
 
-    // Leaving while connected: the goodbye close() queued goes out before the thread ends
-    // (the broker then sends the last will).
+    // Leaving (or put out) while connected: the goodbye queued goes out before the thread
+    // ends (on leaving, the broker then sends the last will).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeMs);
-    while (m_closing && m_linkUp && std::chrono::steady_clock::now() < deadline) {
+    while ((m_closing || m_final) && m_linkUp && std::chrono::steady_clock::now() < deadline) {
         if (mosquitto_loop(m_mosq, kLoopMs, 1) != MOSQ_ERR_SUCCESS)
             break;
     }
+}
+
+void MqttTransport::onSessionRecord(const QByteArray &nonce)
+{
+    // Before this transport's claim is stored, a record is an earlier program's (one that
+    // vanished, or the one this program is now putting out).
+    if (!m_claimed || nonce == m_nonce || m_final)
+        return;
+    m_takenOver = true;
+    m_final = true;
+    // A plain goodbye: the broker keeps the last will, since the member is still in
+    // the class, in the other program.
+    mosquitto_disconnect_v5(m_mosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
 }
 
 void MqttTransport::onConnected(int generation)
@@ -335,6 +382,12 @@ void MqttTransport::finishJoin()
     m_outbox.clear();
     for (const Outgoing &outgoing : outbox)
         publishNow(outgoing);
+    // Once only: on a rejoin the record is either still this program's, or another
+    // program's that this one must not overwrite.
+    if (!m_claimSent) {
+        m_claimSent = true;
+        publishNow({ m_topics.session(), m_nonce, true });
+    }
 
     const bool again = m_everJoined;
     m_everJoined = true;
@@ -355,7 +408,7 @@ void MqttTransport::onDisconnected(int rc)
     m_joinTimer.stop();
     if (!m_open)
         return;
-    if (rc == MQTT_RC_SESSION_TAKEN_OVER) {
+    if (rc == MQTT_RC_SESSION_TAKEN_OVER || m_takenOver) {
         qWarning().noquote() << "sync: another program signed in as" << m_settings.userId;
         reportLink(LinkEvent::TakenOver, rc);
         return;
@@ -373,6 +426,19 @@ void MqttTransport::onRefused(int rc)
     reportLink(LinkEvent::Refused, rc);
 }
 
+void MqttTransport::onNotTrusted(const QString &reason)
+{
+    if (!m_open)
+        return;
+    const QString caFile = m_settings.address.caFile.isEmpty()
+        ? QStringLiteral("the system's CA folder")
+        : QStringLiteral("the CA file ") + m_settings.address.caFile;
+    qWarning().noquote() << QStringLiteral("sync: no secure link to %1, not trying again: %2 "
+                                           "(the broker's certificate is checked against %3)")
+                                .arg(m_settings.address.toString(), reason, caFile);
+    reportLink(LinkEvent::Refused, kServerNotTrusted);
+}
+
 void MqttTransport::onFrame(const Incoming &incoming)
 {
     if (m_joining)
@@ -386,6 +452,10 @@ void MqttTransport::onAcked(int mid, int rc)
     const auto it = m_unackedByMid.find(mid);
     if (it == m_unackedByMid.end())
         return;
+    const Outgoing &outgoing = m_unacked[*it];
+    if (rc < MQTT_RC_UNSPECIFIED && outgoing.topic == m_topics.session()
+        && outgoing.payload == m_nonce)
+        m_claimed = true;
     if (rc >= MQTT_RC_UNSPECIFIED) {
         const Outgoing refused = m_unacked.value(*it);
         qWarning().noquote() << QStringLiteral("sync: the broker refused a frame on %1 (reason %2)")

@@ -32,6 +32,17 @@ struct mosquitto;
 // batch.  Frames sent while the link is down wait, and frames the broker had not
 // acknowledged when the link broke are sent again; the channel drops the repeats.
 // Leaving lets the broker send the last will, the member's "left" record.
+//
+// One member, one program: the broker names the connection after the member, so a second
+// program signing in as the same member puts the first one's link out (mosquitto just
+// closes it, with no reason given).  To tell that from a broken link, each transport
+// claims the member's place once it has joined, with a retained session record holding a
+// nonce of its own; a transport that has claimed it and then sees another nonce there
+// (at once, or when it comes back) has been put out: it says so and stops, rather than
+// putting the other program out in turn.
+//
+// Over TLS, a broker whose certificate does not check out against the CA file is refused
+// for good: trying again would not change the certificate.
 class ROOMCORE_EXPORT MqttTransport : public QObject, public ISyncTransport
 {
     Q_OBJECT
@@ -72,6 +83,7 @@ private:
 
     // On the libmosquitto thread.
     void run();
+    void onSessionRecord(const QByteArray &nonce);
     int connectUnlessClosing(bool first);
     void reportUnreachable(int rc, int *lastError);
     void waitBeforeRetry(int ms);
@@ -80,6 +92,7 @@ private:
     void onConnected(int generation);
     void onDisconnected(int rc);
     void onRefused(int rc);
+    void onNotTrusted(const QString &reason);
     void onFrame(const Incoming &incoming);
     void onMarker(const QByteArray &payload);
     void onAcked(int mid, int rc);
@@ -95,8 +108,19 @@ private:
     std::condition_variable m_wait;
     std::atomic<bool> m_closing { false };
     std::atomic<bool> m_final { false }; // refused or taken over: no more tries
+    std::atomic<bool> m_takenOver { false };
+    // The broker holds this transport's session record: another nonce there is another
+    // program.
+    std::atomic<bool> m_claimed { false };
+    const QByteArray m_nonce;
+    // Over TLS: the CA could be read.  Never signs in without it, in the clear.
+    bool m_tlsReady = true;
     std::atomic<int> m_subscribeMid { -1 };
     std::atomic<int> m_generation { 0 };
+    // libmosquitto's last logged error (OpenSSL's reason for a failed handshake); it may
+    // log from any thread that calls it.
+    std::mutex m_errorMutex;
+    QString m_lastLibraryError;
     // The libmosquitto thread only.
     bool m_reached = false; // the broker answered the last connect
     bool m_linkUp = false;
@@ -106,6 +130,7 @@ private:
     bool m_connected = false;
     bool m_joining = false;
     bool m_everJoined = false;
+    bool m_claimSent = false;
     int m_joinGeneration = 0;
     QVector<Incoming> m_pending; // received while joining
     QVector<Outgoing> m_outbox; // to send once joined

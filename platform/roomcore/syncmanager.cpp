@@ -12,8 +12,9 @@
 
 namespace {
 
-// The codes the client knows: authentication failed, logged in elsewhere.
+// The codes the client knows: authentication failed, network, logged in elsewhere.
 const int kAuthenticationFailed = -1004;
+const int kNetworkError = -614;
 const int kLoggedInElsewhere = -617;
 const int kNoChannel = -1;
 
@@ -34,8 +35,14 @@ SyncManager::SyncManager()
     });
     connect(channel, &SyncChannel::sigLost, this, &SyncManager::fenzChannelInactive);
     connect(channel, &SyncChannel::sigRejoined, this, &SyncManager::fenzChannelActive);
-    connect(channel, &SyncChannel::sigRefused, this,
-            [this](int) { emit fenzServerError(kAuthenticationFailed); });
+    connect(channel, &SyncChannel::sigRefused, this, [this](int code) {
+        // A broker whose certificate does not check out is no question of the
+        // member's credentials.
+        if (code == ISyncTransport::kServerNotTrusted)
+            emit fenzChannelError(kNetworkError);
+        else
+            emit fenzServerError(kAuthenticationFailed);
+    });
     connect(channel, &SyncChannel::sigTakenOver, this,
             [this]() { emit fenzChannelError(kLoggedInElsewhere); });
 }

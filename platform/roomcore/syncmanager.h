@@ -9,8 +9,9 @@
 // goes through it, the member signing in with its user id and the session cookies;
 // joinedFenzChannel then comes once the broker has handed over the class's state.  A
 // broken link gives fenzChannelInactive (with libmosquitto's reason) and, once joined
-// again, fenzChannelActive; a refused sign-in fenzServerError(-1004), another program
-// signed in as the same member fenzChannelError(-617).  Without a broker the members are
+// again, fenzChannelActive; a refused sign-in fenzServerError(-1004), a broker whose
+// certificate does not check out fenzChannelError(-614), another program signed in as the
+// same member fenzChannelError(-617).  Without a broker the members are
 // all in this process and the channel is joined at once.
 // The state signals are public, so whoever plays the server may emit them directly.
 class ROOMCORE_EXPORT SyncManager : public RoomManagerBase

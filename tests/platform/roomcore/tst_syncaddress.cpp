@@ -89,6 +89,7 @@ private slots:
         const int teacher = int(MqttTopics::Kind::Teacher);
         const int marker = int(MqttTopics::Kind::Marker);
         const int foreign = int(MqttTopics::Kind::Foreign);
+        const int session = int(MqttTopics::Kind::Session);
         QTest::newRow("event") << QByteArray("class/7/from/s1/chat") << member << "s1"
                                << "chat"
                                << "";
@@ -105,6 +106,18 @@ private slots:
                                     << "";
         QTest::newRow("someone else's marker")
             << QByteArray("class/7/private/s1/joined") << foreign << ""
+            << ""
+            << "";
+        QTest::newRow("own session record")
+            << QByteArray("class/7/private/me/session") << session << "me"
+            << ""
+            << "";
+        QTest::newRow("someone else's session record")
+            << QByteArray("class/7/private/s1/session") << foreign << ""
+            << ""
+            << "";
+        QTest::newRow("unknown private record")
+            << QByteArray("class/7/private/me/other") << foreign << ""
             << ""
             << "";
         QTest::newRow("another class") << QByteArray("class/8/from/s1/chat") << foreign << ""

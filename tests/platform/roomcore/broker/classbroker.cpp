@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTcpServer>
 #include <QUuid>
 
@@ -38,7 +39,43 @@ QString ClassBroker::credentialOf(const QString &userId)
     return userId + QStringLiteral("-cookie");
 }
 
-ClassBroker::ClassBroker() = default;
+ClassBroker::ClassBroker(Link link)
+    : m_link(link)
+{ }
+
+QString ClassBroker::url() const
+{
+    if (m_link == Link::Plain)
+        return QStringLiteral("mqtt://127.0.0.1:%1").arg(m_port);
+    return urlWithCa(m_caFile);
+}
+
+QString ClassBroker::urlWithCa(const QString &caFile) const
+{
+    const QString url = QStringLiteral("mqtts://127.0.0.1:%1").arg(m_port);
+    return caFile.isEmpty() ? url : url + QStringLiteral("?cafile=") + caFile;
+}
+
+bool ClassBroker::makeCertificates(const QString &dir, QString *error)
+{
+    QProcess script;
+    script.start(QStringLiteral("bash"),
+                 { QStringLiteral(TARVIN_SOURCE_DIR "/scripts/class-broker-certs.sh"),
+                   QStringLiteral("--dir"), dir });
+    if (!script.waitForFinished(20000) || script.exitStatus() != QProcess::NormalExit
+        || script.exitCode() != 0) {
+        *error = QStringLiteral("class-broker-certs.sh failed: ")
+            + QString::fromUtf8(script.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+void ClassBroker::secure(mosquitto *mosq) const
+{
+    if (m_link == Link::Tls)
+        mosquitto_tls_set(mosq, m_caFile.toUtf8().constData(), nullptr, nullptr, nullptr, nullptr);
+}
 
 ClassBroker::~ClassBroker()
 {
@@ -94,14 +131,29 @@ bool ClassBroker::startOn(int port, QString *error)
         if (!writeMembers(error))
             return false;
     }
+    QStringList tls;
+    if (m_link == Link::Tls) {
+        const QString certificates = m_dir.filePath(QStringLiteral("certificates"));
+        if (m_caFile.isEmpty()) {
+            if (!makeCertificates(certificates, error))
+                return false;
+            m_caFile = certificates + QStringLiteral("/ca.pem");
+        }
+        tls = QStringList { QStringLiteral("--tls-cert"),
+                            certificates + QStringLiteral("/server.pem"),
+                            QStringLiteral("--tls-key"),
+                            certificates + QStringLiteral("/server.key") };
+    }
     m_port = port;
     QProcess script;
     script.start(QStringLiteral("bash"),
-                 { QStringLiteral(TARVIN_SOURCE_DIR "/scripts/class-broker.sh"),
-                   QStringLiteral("--dir"), m_dir.filePath(QStringLiteral("broker")),
-                   QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--live-id"),
-                   QLatin1String(liveId()), QStringLiteral("--members"),
-                   m_dir.filePath(QStringLiteral("members")) });
+                 QStringList { QStringLiteral(TARVIN_SOURCE_DIR "/scripts/class-broker.sh"),
+                               QStringLiteral("--dir"), m_dir.filePath(QStringLiteral("broker")),
+                               QStringLiteral("--port"), QString::number(m_port),
+                               QStringLiteral("--live-id"), QLatin1String(liveId()),
+                               QStringLiteral("--members"),
+                               m_dir.filePath(QStringLiteral("members")) }
+                     + tls);
     if (!script.waitForFinished(20000) || script.exitCode() != 0) {
         *error = QStringLiteral("class-broker.sh failed: ")
             + QString::fromUtf8(script.readAllStandardError());
@@ -164,6 +216,7 @@ int ClassBroker::signInAs(const QString &userId, const QString &credential) cons
     mosquitto *mosq = mosquitto_new(nullptr, true, &result);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_username_pw_set(mosq, userId.toUtf8().constData(), credential.toUtf8().constData());
+    secure(mosq);
     mosquitto_connect_v5_callback_set(
         mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
             static_cast<PublishResult *>(object)->connected = rc;
@@ -200,6 +253,7 @@ int ClassBroker::publishAs(const QString &userId, const QByteArray &topic,
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_username_pw_set(mosq, userId.toUtf8().constData(),
                               credentialOf(userId).toUtf8().constData());
+    secure(mosq);
     mosquitto_connect_v5_callback_set(
         mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
             static_cast<PublishResult *>(object)->connected = rc;

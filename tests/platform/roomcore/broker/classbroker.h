@@ -4,17 +4,22 @@
 #include <QString>
 #include <QTemporaryDir>
 
+struct mosquitto;
+
 // A private mosquitto for one class, on a free port of 127.0.0.1, configured by
-// scripts/class-broker.sh with the class's members.
+// scripts/class-broker.sh with the class's members.  Over TLS its certificate is made by
+// scripts/class-broker-certs.sh, signed by a private CA of its own.
 class ClassBroker
 {
 public:
+    enum class Link { Plain, Tls };
+
     static const char *liveId() { return "10001"; }
     static QString teacherId() { return QStringLiteral("t-1001"); }
     // user id -> credential of the class's members (the teacher first).
     static QString credentialOf(const QString &userId);
 
-    ClassBroker();
+    explicit ClassBroker(Link link = Link::Plain);
     ~ClassBroker();
 
     // The broker program, or empty when it is not installed.
@@ -30,7 +35,14 @@ public:
     bool restart(QString *error);
 
     int port() const { return m_port; }
-    QString url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(m_port); }
+    // The class's address; over TLS it names the broker's CA file.
+    QString url() const;
+    // The same address checked against another CA file; empty: the system's CA folder.
+    QString urlWithCa(const QString &caFile) const;
+    // Over TLS: the CA that signed the broker's certificate.
+    QString caFile() const { return m_caFile; }
+    // Makes a CA and a broker certificate into the folder; false with the reason.
+    static bool makeCertificates(const QString &dir, QString *error);
     QString log() const;
 
     // Publishes one frame as the given member with plain libmosquitto (MQTT 5, QoS 1)
@@ -48,9 +60,13 @@ private:
     // probe member in (a credential no other broker knows).
     bool waitUntilListening(int timeoutMs);
     bool writeMembers(QString *error);
+    // libmosquitto over TLS when the broker speaks it.
+    void secure(mosquitto *mosq) const;
 
     QString m_probeCredential;
     QTemporaryDir m_dir;
+    Link m_link = Link::Plain;
+    QString m_caFile;
     QString m_config;
     QProcess m_process;
     int m_port = 0;

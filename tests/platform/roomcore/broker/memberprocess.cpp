@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 
+#include <cstdio>
+
 MemberProcess::MemberProcess(const QString &url, const QString &userId, int role,
                              const QString &credential)
     : m_url(url)
@@ -26,8 +28,8 @@ bool MemberProcess::start()
 
 bool MemberProcess::launch()
 {
-    // The member's log goes with the test's.
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The member's log is kept, and goes with the test's.
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TARVIN_COOKIES"), m_credential);
     m_process.setProcessEnvironment(environment);
@@ -41,6 +43,11 @@ bool MemberProcess::launch()
 
 void MemberProcess::readLines()
 {
+    const QByteArray logged = m_process.readAllStandardError();
+    if (!logged.isEmpty()) {
+        std::fwrite(logged.constData(), 1, size_t(logged.size()), stderr);
+        m_log += logged;
+    }
     m_buffer += m_process.readAllStandardOutput();
     int end = 0;
     while ((end = m_buffer.indexOf('\n')) >= 0) {
@@ -105,6 +112,20 @@ int MemberProcess::count(const Match &match) const
     for (const QJsonObject &line : m_lines)
         n += match(line) ? 1 : 0;
     return n;
+}
+
+QString MemberProcess::log()
+{
+    readLines();
+    return QString::fromUtf8(m_log);
+}
+
+bool MemberProcess::waitForExit(int timeoutMs)
+{
+    const bool ended
+        = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+    readLines();
+    return ended;
 }
 
 void MemberProcess::kill()

@@ -31,6 +31,10 @@ public:
     QJsonObject dump();
     int count(const Match &match) const;
     QVector<QJsonObject> lines() const { return m_lines; }
+    // What the member has logged so far (it also goes to the test's own log).
+    QString log();
+    // Waits until the member's program has ended; false when it still runs.
+    bool waitForExit(int timeoutMs = 10000);
     QString userId() const { return m_userId; }
     qint64 processId() const { return m_process.processId(); }
 
@@ -49,6 +53,7 @@ private:
     int m_role = 0;
     QString m_credential;
     QByteArray m_buffer;
+    QByteArray m_log;
     QVector<QJsonObject> m_lines;
     int m_commands = 0;
 };

@@ -310,6 +310,44 @@ private slots:
         QCOMPARE(teacher->count(MemberProcess::event("channel error")), 0);
     }
 
+    void secondProgramOfTheSameMemberPutsTheFirstOut()
+    {
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        auto first = join(kAda);
+        QVERIFY(first);
+        QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+
+        // Ada opens the class in a second program.
+        auto second = join(kAda);
+        QVERIFY(second);
+        // The first learns it was put out ("logged in elsewhere"), and goes.
+        const QJsonObject out = first->waitFor(MemberProcess::event("channel error"));
+        QCOMPARE(out.value("code").toInt(), -617);
+        QVERIFY(first->waitForExit());
+        QCOMPARE(first->count(MemberProcess::event("joined again")), 0);
+
+        // The second stays: at most once put out by the first coming back to find it had
+        // lost its place, never again (no fight over the place).
+        QTest::qWait(9000); // longer than two rounds of the longest wait between tries
+        QVERIFY(second->count(MemberProcess::event("reconnecting")) <= 1);
+        if (second->count(MemberProcess::event("reconnecting")) == 1)
+            QVERIFY(second->waitForEvent("joined again"));
+        QCOMPARE(second->count(MemberProcess::event("channel error")), 0);
+        QVERIFY(second->run(chat(QStringLiteral("from the second program"))));
+        QVERIFY(!teacher->waitFor(chatLine(QStringLiteral("from the second program"))).isEmpty());
+        QVERIFY(teacher->run(chat(QStringLiteral("to ada"))));
+        QVERIFY(!second->waitFor(chatLine(QStringLiteral("to ada"))).isEmpty());
+        // Ada is in the class for everyone.
+        QVERIFY(teacher->dump()
+                    .value("members")
+                    .toObject()
+                    .value(kAda)
+                    .toObject()
+                    .value("online")
+                    .toBool());
+    }
+
     void memberCannotSpeakForAnother()
     {
         auto teacher = join(kTeacher);
