@@ -1,5 +1,7 @@
 #include "Forms/ClassRoom/mainpanel.h"
 
+#include "managers/UserVideoManager/uservideomanager.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +49,10 @@ MainPanel::MainPanel(QWidget *parent)
 
     connect(m_retry, &QPushButton::clicked, this, &MainPanel::sigClickRetry);
     connect(m_enter, &QPushButton::clicked, this, &MainPanel::sigClickEnter);
+
+    // The seat manager hears of members, stage and devices from here on.
+    UserVideoManager::instance()->setBoard(m_board);
+    UserVideoManager::instance()->initConnections();
 }
 
 void MainPanel::startCoursewareDownload(int skipDelayMs)

@@ -16,6 +16,7 @@
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
 #include "Forms/ClassRoom/classroomrecordtiptoast.h"
 #include "Forms/ClassRoom/classroomwidget.h"
+#include "managers/UserVideoManager/uservideomanager.h"
 
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
@@ -291,6 +292,8 @@ void ClassroomManager::enterClassroom()
                     onRtcConnected();
             });
     connect(listener, &RtcEventListener::sigRtcError, this, &ClassroomManager::onRtcError);
+    connect(UserVideoManager::instance(), &UserVideoManager::sigNoLongerTeacher, this,
+            &ClassroomManager::onNoLongerTeacher, Qt::UniqueConnection);
     connect(MemberManagerBase::current(), &MemberManagerBase::initDeviceStatus, this,
             &ClassroomManager::onMemberDeviceStatus);
     if (UserManager::isTeacherRole())

@@ -5,6 +5,7 @@
 #include "sessionfixture.h"
 
 #include "managers/RecordManager/recordmanager.h"
+#include "managers/UserVideoManager/uservideomanager.h"
 
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginemanager.h"
@@ -159,7 +160,8 @@ void TstSessionEnd::removedFromClass()
     QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
     QSignalSpy stops(RecordManager::instance(), &RecordManager::sigStopRequested);
 
-    ClassroomManager::instance()->onNoLongerTeacher();
+    // The seat manager finds the server naming another teacher.
+    UserVideoManager::instance()->checkTeacherId(QStringLiteral("another-teacher"));
     QCOMPARE(tips.size(), 1);
     QCOMPARE(tips.first().first().toString(),
              QStringLiteral("you are no longer the teacher of this class"));
