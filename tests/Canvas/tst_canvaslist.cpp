@@ -84,6 +84,27 @@ void replayStroke(ICanvasControl *control, const QString &canvasId, int id)
     control->endDrawPoint(canvasId, 0, 2, QPointF(200, 150), 4, false);
 }
 
+// Empty when the canvas is laid out as a whole paper page at this width and its page fills
+// it from top to foot, so that the pointer and the background meet the page where they are
+// shown; otherwise what is wrong.
+QString wholePageFault(CanvasView *view, int width)
+{
+    const int canvasHeight = static_cast<int>(width * 1754.0 / 1240.0);
+    if (view->size() != QSize(width, canvasHeight))
+        return QStringLiteral("%1 is %2 x %3")
+            .arg(view->objectName())
+            .arg(view->width())
+            .arg(view->height());
+    const QRectF shown = view->viewportTransform().mapRect(view->canvasScene()->sceneRect());
+    if (qAbs(shown.top()) > 1 || qAbs(shown.bottom() - canvasHeight) > 1.5)
+        return QStringLiteral("%1 shows its page from %2 to %3 of %4")
+            .arg(view->objectName())
+            .arg(shown.top())
+            .arg(shown.bottom())
+            .arg(canvasHeight);
+    return {};
+}
+
 QString currentId(CanvasList *list)
 {
     CanvasView *current = list->currentCanvas();
@@ -113,6 +134,8 @@ private slots:
     void initTestCase();
     void canvasesArePaperPages_data();
     void canvasesArePaperPages();
+    void everyCanvasShowsItsWholePage_data();
+    void everyCanvasShowsItsWholePage();
     void operationsReachTheNamedCanvas_data();
     void operationsReachTheNamedCanvas();
     void currentCanvasIsInTheMiddle_data();
@@ -188,6 +211,56 @@ void TestCanvasList::canvasesArePaperPages()
     // The scroll range covers the whole stack.
     QCOMPARE(list->verticalScrollBar()->maximum(),
              3 * canvasHeight + 2 * spacing - list->viewport()->height());
+}
+
+void TestCanvasList::everyCanvasShowsItsWholePage_data()
+{
+    // Canvases are added to a shown list 620 wide, then one more is added or the list is
+    // resized; "width" is the viewport width in the end.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("insertAt");
+    QTest::addColumn<int>("width");
+    QTest::newRow("added together") << "none" << -1 << 620;
+    QTest::newRow("inserted at the top") << "add" << 0 << 620;
+    QTest::newRow("inserted in the middle") << "add" << 1 << 620;
+    QTest::newRow("appended") << "add" << 3 << 620;
+    QTest::newRow("resized narrower") << "resize" << -1 << 400;
+    QTest::newRow("resized wider") << "resize" << -1 << 1240;
+    QTest::newRow("added while hidden") << "hidden" << -1 << 620;
+}
+
+void TestCanvasList::everyCanvasShowsItsWholePage()
+{
+    QFETCH(QString, step);
+    QFETCH(int, insertAt);
+    QFETCH(int, width);
+    const bool hidden = step == QLatin1String("hidden");
+    ShownList shown = showList(QSize(620, 600), hidden ? QStringList() : ThreeIds);
+    QVERIFY(shown.list);
+    CanvasList *list = shown.list;
+    const int scrollBarWidth = list->verticalScrollBar()->sizeHint().width();
+    if (hidden) {
+        list->hide();
+        for (int i = 0; i < ThreeIds.size(); ++i)
+            list->addCanvas(ThreeIds.at(i), i);
+        list->show();
+    }
+    QTRY_VERIFY(laidOut(list));
+    QStringList ids = ThreeIds;
+    if (step == QLatin1String("add")) {
+        list->addCanvas(QStringLiteral("new"), insertAt);
+        ids.insert(insertAt, QStringLiteral("new"));
+    } else if (step == QLatin1String("resize")) {
+        list->resize(width + scrollBarWidth, 600);
+    }
+    QTRY_VERIFY(laidOut(list));
+    QTRY_COMPARE(list->viewport()->width(), width);
+
+    for (const QString &id : qAsConst(ids)) {
+        CanvasView *view = list->canvas(id);
+        QCOMPARE(wholePageFault(view, width), QString());
+        QCOMPARE(list->widget()->layout()->indexOf(view), ids.indexOf(id));
+    }
 }
 
 void TestCanvasList::operationsReachTheNamedCanvas_data()
