@@ -749,8 +749,11 @@ void TestCanvasList::tutoringReportsPointerAndScroll()
     QCOMPARE(last.at(0).value<QGraphicsView *>(), static_cast<QGraphicsView *>(nullptr));
     const QPointF point = last.at(1).toPointF();
     QCOMPARE(point.x(), 248.0);
-    // The canvas's own grid point plus its place in the list in page units (881 pixels).
-    QVERIFY(qAbs(point.y() - (87 * 1240.0 / 877 + 881 * 1754.0 / 877)) < 1e-6);
+    // Down the list in the unit of the scroll offsets: 881 + 87 pixels, 1754 units per
+    // 877-pixel canvas.  Scrolling that pixel to the top reports the same position.
+    QVERIFY(qAbs(point.y() - 1936.0) < 1e-6);
+    list->scrollTo(881 + 87);
+    QCOMPARE(scroll.last().at(0).toDouble(), point.y());
 }
 
 void TestCanvasList::backImageGoesToItsCanvas()
