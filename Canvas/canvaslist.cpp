@@ -75,6 +75,11 @@ void CanvasList::addCanvas(const QString &canvasId, int index)
     view->setTextSize(m_textSize);
     m_canvases.insert(canvasId, view);
     connectCanvas(view);
+    // A canvas takes its page from the first size it is shown at, and the layout shows
+    // it (and lays out the canvases shown so far) before the relayout below has run: it
+    // gets its page size now, for the width there is.
+    if (viewport()->width() > 0)
+        sizeContent(viewport()->width());
 
     // Resizing through 0 x 0 makes the resize rule lay the new canvas out at once, after
     // the caller has finished adding.
@@ -117,9 +122,12 @@ void CanvasList::onCanvasCursorPos(QGraphicsView *view, const QPointF &point)
 {
     if (!m_tutoring || !view || m_canvasHeight <= 0)
         return;
-    // The student's screen shows the list as one long page of 1754 units per canvas.
+    // The student's screen shows the list as one long page of 1754 units per canvas, the
+    // unit of the scroll offsets.  The canvas reports its point on a 1240 grid over its
+    // height: that is 1754 page units down a canvas.
+    const double pageY = point.y() * PageHeight / PageWidth;
     emit onSetCursorPos(nullptr,
-                        QPointF(point.x(), point.y() + view->y() * PageHeight / m_canvasHeight));
+                        QPointF(point.x(), pageY + view->y() * PageHeight / m_canvasHeight));
 }
 
 void CanvasList::onCanvasCleared(const QString &canvasId)
@@ -338,6 +346,10 @@ void CanvasList::sizeContent(int width)
     m_canvasHeight = static_cast<int>(width * PageHeight / PageWidth);
     const int gap = static_cast<int>(width * 8.0 / PageWidth);
     m_layout->setSpacing(gap);
+    // Fixed, so that however many canvases the layout has shown yet, none is squeezed
+    // into (or stretched over) the room of the others.
+    for (CanvasView *view : qAsConst(m_canvases))
+        view->setFixedSize(width, m_canvasHeight);
     const int count = m_canvases.size();
     m_content->setFixedSize(width, count * m_canvasHeight + (count - 1) * gap);
 }

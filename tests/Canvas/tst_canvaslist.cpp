@@ -5,6 +5,7 @@
 #include "Canvas/canvaslist.h"
 #include "Canvas/markbutton.h"
 #include "Canvas/shapeimage.h"
+#include "Canvas/shapetext.h"
 
 #include <QApplication>
 #include <QImage>
@@ -84,6 +85,43 @@ void replayStroke(ICanvasControl *control, const QString &canvasId, int id)
     control->endDrawPoint(canvasId, 0, 2, QPointF(200, 150), 4, false);
 }
 
+// The plain text of the canvas's text item with this id; empty without one.
+QString textOf(CanvasList *list, const QString &canvasId, int id)
+{
+    for (QGraphicsItem *item : list->canvas(canvasId)->canvasScene()->shapeItems()) {
+        IShapeBase *shape = IShapeBase::fromItem(item);
+        if (auto *text = dynamic_cast<ShapeText *>(shape); text && shape->id() == id)
+            return text->toPlainText();
+    }
+    return {};
+}
+
+CanvasProtocolPtr textRecord(const QString &words, const QRectF &pageRect)
+{
+    return std::make_shared<CanvasTextProtocol>(6, pageRect, words, 40, QColor(Qt::blue), false);
+}
+
+// Empty when the canvas is laid out as a whole paper page at this width and its page fills
+// it from top to foot, so that the pointer and the background meet the page where they are
+// shown; otherwise what is wrong.
+QString wholePageFault(CanvasView *view, int width)
+{
+    const int canvasHeight = static_cast<int>(width * 1754.0 / 1240.0);
+    if (view->size() != QSize(width, canvasHeight))
+        return QStringLiteral("%1 is %2 x %3")
+            .arg(view->objectName())
+            .arg(view->width())
+            .arg(view->height());
+    const QRectF shown = view->viewportTransform().mapRect(view->canvasScene()->sceneRect());
+    if (qAbs(shown.top()) > 1 || qAbs(shown.bottom() - canvasHeight) > 1.5)
+        return QStringLiteral("%1 shows its page from %2 to %3 of %4")
+            .arg(view->objectName())
+            .arg(shown.top())
+            .arg(shown.bottom())
+            .arg(canvasHeight);
+    return {};
+}
+
 QString currentId(CanvasList *list)
 {
     CanvasView *current = list->currentCanvas();
@@ -113,6 +151,8 @@ private slots:
     void initTestCase();
     void canvasesArePaperPages_data();
     void canvasesArePaperPages();
+    void everyCanvasShowsItsWholePage_data();
+    void everyCanvasShowsItsWholePage();
     void operationsReachTheNamedCanvas_data();
     void operationsReachTheNamedCanvas();
     void currentCanvasIsInTheMiddle_data();
@@ -190,6 +230,56 @@ void TestCanvasList::canvasesArePaperPages()
              3 * canvasHeight + 2 * spacing - list->viewport()->height());
 }
 
+void TestCanvasList::everyCanvasShowsItsWholePage_data()
+{
+    // Canvases are added to a shown list 620 wide, then one more is added or the list is
+    // resized; "width" is the viewport width in the end.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("insertAt");
+    QTest::addColumn<int>("width");
+    QTest::newRow("added together") << "none" << -1 << 620;
+    QTest::newRow("inserted at the top") << "add" << 0 << 620;
+    QTest::newRow("inserted in the middle") << "add" << 1 << 620;
+    QTest::newRow("appended") << "add" << 3 << 620;
+    QTest::newRow("resized narrower") << "resize" << -1 << 400;
+    QTest::newRow("resized wider") << "resize" << -1 << 1240;
+    QTest::newRow("added while hidden") << "hidden" << -1 << 620;
+}
+
+void TestCanvasList::everyCanvasShowsItsWholePage()
+{
+    QFETCH(QString, step);
+    QFETCH(int, insertAt);
+    QFETCH(int, width);
+    const bool hidden = step == QLatin1String("hidden");
+    ShownList shown = showList(QSize(620, 600), hidden ? QStringList() : ThreeIds);
+    QVERIFY(shown.list);
+    CanvasList *list = shown.list;
+    const int scrollBarWidth = list->verticalScrollBar()->sizeHint().width();
+    if (hidden) {
+        list->hide();
+        for (int i = 0; i < ThreeIds.size(); ++i)
+            list->addCanvas(ThreeIds.at(i), i);
+        list->show();
+    }
+    QTRY_VERIFY(laidOut(list));
+    QStringList ids = ThreeIds;
+    if (step == QLatin1String("add")) {
+        list->addCanvas(QStringLiteral("new"), insertAt);
+        ids.insert(insertAt, QStringLiteral("new"));
+    } else if (step == QLatin1String("resize")) {
+        list->resize(width + scrollBarWidth, 600);
+    }
+    QTRY_VERIFY(laidOut(list));
+    QTRY_COMPARE(list->viewport()->width(), width);
+
+    for (const QString &id : qAsConst(ids)) {
+        CanvasView *view = list->canvas(id);
+        QCOMPARE(wholePageFault(view, width), QString());
+        QCOMPARE(list->widget()->layout()->indexOf(view), ids.indexOf(id));
+    }
+}
+
 void TestCanvasList::operationsReachTheNamedCanvas_data()
 {
     QTest::addColumn<QString>("operation");
@@ -222,6 +312,18 @@ void TestCanvasList::operationsReachTheNamedCanvas_data()
     QTest::newRow("score on an unknown canvas") << "score"
                                                 << "c9"
                                                 << "";
+    QTest::newRow("received shape on the middle") << "shape"
+                                                  << "c1"
+                                                  << "c1";
+    QTest::newRow("received shape on an unknown canvas") << "shape"
+                                                         << "c9"
+                                                         << "";
+    QTest::newRow("changed text on the last") << "shape change"
+                                              << "c2"
+                                              << "c2";
+    QTest::newRow("changed text on an unknown canvas") << "shape change"
+                                                       << "c9"
+                                                       << "";
 }
 
 void TestCanvasList::operationsReachTheNamedCanvas()
@@ -242,6 +344,10 @@ void TestCanvasList::operationsReachTheNamedCanvas()
     for (const QString &id : ThreeIds) {
         replayStroke(control, id, 5);
         control->addAnswerArea(id, 1, 0, QRectF(100, 100, 600, 400));
+        // And a text (id 6) where a text is changed.
+        if (operation == QLatin1String("shape change"))
+            control->addShape(id, 0,
+                              textRecord(QStringLiteral("before"), QRectF(100, 700, 300, 80)));
     }
     QSignalSpy erased(control, &ICanvasControl::onEraseShape);
 
@@ -253,6 +359,15 @@ void TestCanvasList::operationsReachTheNamedCanvas()
         control->addAnswerArea(target, 2, 0, QRectF(100, 600, 600, 400));
     else if (operation == QLatin1String("score"))
         control->setQuestionScore(target, 1, 2);
+    else if (operation == QLatin1String("shape"))
+        control->addShape(
+            target, 0,
+            std::make_shared<CanvasPenProtocol>(
+                false, 105, QColor(Qt::blue),
+                std::vector<PointData> { PointData(100, 100, 4), PointData(300, 200, 4) }, 3));
+    else if (operation == QLatin1String("shape change"))
+        control->handleShape(target, 0,
+                             textRecord(QStringLiteral("after"), QRectF(500, 900, 300, 80)));
 
     for (const QString &id : ThreeIds) {
         const bool isChanged = id == changed;
@@ -261,8 +376,12 @@ void TestCanvasList::operationsReachTheNamedCanvas()
         const auto markButtons = std::count_if(all.cbegin(), all.cend(), [](QGraphicsItem *item) {
             return dynamic_cast<MarkButton *>(item) != nullptr;
         });
-        if (operation == QLatin1String("stroke")) {
+        if (operation == QLatin1String("stroke") || operation == QLatin1String("shape")) {
             QCOMPARE(items.size(), isChanged ? 2 : 1);
+        } else if (operation == QLatin1String("shape change")) {
+            QCOMPARE(items.size(), 2);
+            QCOMPARE(textOf(list, id, 6),
+                     isChanged ? QStringLiteral("after") : QStringLiteral("before"));
         } else if (operation == QLatin1String("erase")) {
             QCOMPARE(items.size(), isChanged ? 0 : 1);
         } else if (operation == QLatin1String("answer area")) {
@@ -313,6 +432,8 @@ void TestCanvasList::toolOperationsReachTheCurrentCanvas_data()
     QTest::newRow("clear the second") << "clear" << 881 << "c1";
     QTest::newRow("image on the second") << "image" << 881 << "c1";
     QTest::newRow("image on the third") << "image" << 1762 << "c2";
+    QTest::newRow("undo on the first") << "undo" << 0 << "c0";
+    QTest::newRow("undo on the second") << "undo" << 881 << "c1";
 }
 
 void TestCanvasList::toolOperationsReachTheCurrentCanvas()
@@ -324,13 +445,21 @@ void TestCanvasList::toolOperationsReachTheCurrentCanvas()
     QVERIFY(shown.list);
     CanvasList *list = shown.list;
     QTRY_VERIFY(laidOut(list));
-    for (const QString &id : ThreeIds)
+    for (const QString &id : ThreeIds) {
         replayStroke(list, id, 5);
+        // Erased by the teacher on every canvas: each has a step to undo.
+        if (operation == QLatin1String("undo"))
+            list->eraseShape(id, 5, true, true);
+    }
     list->scrollTo(scrollValue);
     QSignalSpy added(list->canvasControl(), &ICanvasControl::onAddShape);
+    QSignalSpy canUndo(list->canvasControl(), &ICanvasControl::sigCanUndo);
 
     if (operation == QLatin1String("clear")) {
         list->clearBoard(false);
+    } else if (operation == QLatin1String("undo")) {
+        QVERIFY(list->canUndo());
+        list->undo();
     } else {
         QTemporaryDir dir;
         QImage image(40, 30, QImage::Format_ARGB32);
@@ -342,13 +471,25 @@ void TestCanvasList::toolOperationsReachTheCurrentCanvas()
 
     for (const QString &id : ThreeIds) {
         int expected = 1;
-        if (id == current)
+        if (operation == QLatin1String("undo"))
+            expected = id == current ? 1 : 0;
+        else if (id == current)
             expected = operation == QLatin1String("clear") ? 0 : 2;
         QCOMPARE(itemCount(list, id), expected);
     }
-    if (operation == QLatin1String("image")) {
+    if (operation != QLatin1String("clear")) {
+        // The image, or the stroke brought back, is sent from its canvas.
         QCOMPARE(added.count(), 1);
         QCOMPARE(added.first().at(0).toString(), current);
+    }
+    if (operation == QLatin1String("undo")) {
+        // Nothing is left to undo on this canvas; the next one still has its step.
+        QCOMPARE(canUndo.count(), 1);
+        QCOMPARE(canUndo.last().at(0).toBool(), false);
+        QVERIFY(!list->canUndo());
+        list->scrollTo(scrollValue + 881);
+        QCOMPARE(canUndo.last().at(0).toBool(), true);
+        QVERIFY(list->canUndo());
     }
 }
 
@@ -608,8 +749,11 @@ void TestCanvasList::tutoringReportsPointerAndScroll()
     QCOMPARE(last.at(0).value<QGraphicsView *>(), static_cast<QGraphicsView *>(nullptr));
     const QPointF point = last.at(1).toPointF();
     QCOMPARE(point.x(), 248.0);
-    // The canvas's own grid point plus its place in the list in page units (881 pixels).
-    QVERIFY(qAbs(point.y() - (87 * 1240.0 / 877 + 881 * 1754.0 / 877)) < 1e-6);
+    // Down the list in the unit of the scroll offsets: 881 + 87 pixels, 1754 units per
+    // 877-pixel canvas.  Scrolling that pixel to the top reports the same position.
+    QVERIFY(qAbs(point.y() - 1936.0) < 1e-6);
+    list->scrollTo(881 + 87);
+    QCOMPARE(scroll.last().at(0).toDouble(), point.y());
 }
 
 void TestCanvasList::backImageGoesToItsCanvas()
