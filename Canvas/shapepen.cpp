@@ -56,8 +56,21 @@ QRectF ShapePen::buildPath()
     prepareGeometryChange();
     setPath(smoothPath(m_points));
     QGraphicsPathItem::setPen(m_pen);
-    QPainterPathStroker stroker(m_pen);
-    m_outline = stroker.createStroke(path());
-    m_boundingRect = m_outline.boundingRect();
+    m_boundingRect = shape().boundingRect();
     return m_boundingRect;
+}
+
+QPainterPath ShapePen::shape() const
+{
+    if (path().isEmpty())
+        return QPainterPath();
+    return QPainterPathStroker(QGraphicsPathItem::pen()).createStroke(path());
+}
+
+int ShapePen::hitTest(const QRectF &sceneRect) const
+{
+    // The eraser asks every stroke of the page: only those near it get their outline made.
+    if (!m_boundingRect.translated(pos()).intersects(sceneRect))
+        return HitNone;
+    return ShapeBase<QGraphicsPathItem>::hitTest(sceneRect);
 }

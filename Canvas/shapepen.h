@@ -22,14 +22,18 @@ public:
     void setPen(const QPen &pen) override;
 
     QRectF boundingRect() const override { return m_boundingRect; }
-    QPainterPath shape() const override { return m_outline; }
+    // The path stroked with the pen, so hits follow the drawn line and its width.  Made
+    // when asked, not kept: a page holds thousands of strokes, and their outlines would
+    // take several times the memory of the strokes themselves.
+    QPainterPath shape() const override;
+    int hitTest(const QRectF &sceneRect) const override;
 
     // Scene coordinates, in drawing order.
     QVector<QPointF> &points() { return m_points; }
     const QVector<QPointF> &points() const { return m_points; }
     void setPoints(const QVector<QPointF> &points) { m_points = points; }
 
-    // Builds the smoothed path and its outline; returns the outline's bounds.
+    // Builds the smoothed path; returns the bounds of its outline.
     QRectF buildPath();
 
     // The smoothed path through the points: straight to the first midpoint, quadratic
@@ -39,5 +43,4 @@ public:
 private:
     QRectF m_boundingRect;
     QVector<QPointF> m_points;
-    QPainterPath m_outline;
 };

@@ -29,6 +29,19 @@ const QString kSize = QStringLiteral("size");
 const QString kTouched = QStringLiteral("touched");
 const QString kUrl = QStringLiteral("url");
 
+// How far from the page's origin anything a member draws may lie, and how large a box or a
+// pen may be, in page units (a page is 1240 wide).  The receiving canvas makes pixmaps and
+// outlines of these sizes: a record beyond them would make it allocate without bound.
+constexpr double kMaxPageReach = 8 * 1240.0;
+constexpr double kMaxBoxSide = 2 * 1240.0;
+constexpr double kMaxPenWidth = 1240.0;
+constexpr int kMaxTextSize = 1240;
+
+bool within(double value, double minimum, double maximum)
+{
+    return value >= minimum && value <= maximum;
+}
+
 QJsonArray rectToJson(const QRectF &rect)
 {
     return { rect.x(), rect.y(), rect.width(), rect.height() };
@@ -56,6 +69,11 @@ bool readRect(const QJsonValue &value, QRectF *rect, QString *reason)
             return false;
         }
     }
+    if (!within(v[0], -kMaxPageReach, kMaxPageReach) || !within(v[1], -kMaxPageReach, kMaxPageReach)
+        || !within(v[2], 0, kMaxBoxSide) || !within(v[3], 0, kMaxBoxSide)) {
+        *reason = QStringLiteral("rect is outside the page");
+        return false;
+    }
     *rect = QRectF(v[0], v[1], v[2], v[3]);
     return true;
 }
@@ -78,21 +96,27 @@ bool readPoints(const QJsonValue &value, std::vector<PointData> *points, QString
             *reason = QStringLiteral("point %1 is not [x, y, width, state]").arg(i);
             return false;
         }
+        if (!within(point.x, -kMaxPageReach, kMaxPageReach)
+            || !within(point.y, -kMaxPageReach, kMaxPageReach)
+            || !within(point.width, 0, kMaxPenWidth)) {
+            *reason = QStringLiteral("point %1 is outside the page").arg(i);
+            return false;
+        }
         point.state = static_cast<PointData::State>(state);
         points->push_back(point);
     }
     return true;
 }
 
-bool readInt(const QJsonObject &object, const QString &key, int minimum, int fallback, int *out,
-             QString *reason)
+bool readInt(const QJsonObject &object, const QString &key, int minimum, int maximum, int fallback,
+             int *out, QString *reason)
 {
     if (!object.contains(key)) {
         *out = fallback;
         return true;
     }
     QString why;
-    if (!JsonNumber::toInt(object.value(key), minimum, INT_MAX, out, &why)) {
+    if (!JsonNumber::toInt(object.value(key), minimum, maximum, out, &why)) {
         *reason = QStringLiteral("%1: %2").arg(key, why);
         return false;
     }
@@ -145,10 +169,10 @@ CanvasProtocolPtr readRecord(const QByteArray &text, IndexCanvasProtocolAlt *pag
     int id = 0;
     int typeNumber = 0;
     IndexCanvasProtocolAlt where;
-    if (!readInt(object, kId, 0, 0, &id, reason)
-        || !readInt(object, kType, 0, 0, &typeNumber, reason)
-        || !readInt(object, kPage, -1, -1, &where.pageIndex, reason)
-        || !readInt(object, kResource, -1, -1, &where.resourceId, reason))
+    if (!readInt(object, kId, 0, INT_MAX, 0, &id, reason)
+        || !readInt(object, kType, 0, INT_MAX, 0, &typeNumber, reason)
+        || !readInt(object, kPage, -1, INT_MAX, -1, &where.pageIndex, reason)
+        || !readInt(object, kResource, -1, INT_MAX, -1, &where.resourceId, reason))
         return nullptr;
     CanvasProtocolBase::Type type = CanvasProtocolBase::Pen;
     if (!CanvasProtocolBase::typeFromInt(typeNumber, &type)) {
@@ -181,7 +205,7 @@ CanvasProtocolPtr readRecord(const QByteArray &text, IndexCanvasProtocolAlt *pag
         int size = 0;
         bool touched = false;
         if (!readString(object, kText, &body, reason)
-            || !readInt(object, kSize, 0, 0, &size, reason)
+            || !readInt(object, kSize, 0, kMaxTextSize, 0, &size, reason)
             || !readBool(object, kTouched, &touched, reason))
             return nullptr;
         record = std::make_shared<CanvasTextProtocol>(id, rect, body, size, color, touched);

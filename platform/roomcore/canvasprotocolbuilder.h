@@ -22,7 +22,10 @@ public:
 //   {"id":205,"type":0,"page":2,"res":-1,"mark":false,"new":true,"color":"#fffd5722",
 //    "rect":[0,0,0,0],"points":[[10.5,20,8,0],...]}
 // with "text", "size" and "touched" on text records and "url" on image records.  Points
-// are [x, y, width, state] in page units.  An image record's pixmap stays with the member
+// are [x, y, width, state] in page units.  Nothing lies further than eight page widths from
+// the page's origin; boxes are at most two page widths a side, pens and text sizes at most
+// one: a record beyond that is refused, as the canvas would build pixmaps and outlines
+// of its size.  An image record's pixmap stays with the member
 // who made it; the others load the image from its URL.
 class ROOMCORE_EXPORT CanvasProtocolBuilder
 {

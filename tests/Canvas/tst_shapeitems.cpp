@@ -46,6 +46,8 @@ private slots:
     void endDrawKeepsTheLastLayout();
     void strokePath_data();
     void strokePath();
+    void strokeHitWhereDrawn_data();
+    void strokeHitWhereDrawn();
     void imageUrl_data();
     void imageUrl();
     void imageHitsAndDeleteButton();
@@ -154,6 +156,33 @@ void TestShapeItems::strokePath()
     QVERIFY(bounds.contains(points.first() - QPointF(0.9, 0.9)));
     for (const QPointF &point : offPath)
         QVERIFY(!stroke.shape().contains(point));
+}
+
+void TestShapeItems::strokeHitWhereDrawn_data()
+{
+    QTest::addColumn<QRectF>("eraser");
+    QTest::addColumn<int>("hit");
+    // An L from (0,0) down to (0,100) and on to (100,100), width 4, placed at (200,300).
+    QTest::newRow("on the upright") << QRectF(195, 340, 10, 10) << int(IShapeBase::HitItem);
+    QTest::newRow("on the foot") << QRectF(260, 395, 10, 10) << int(IShapeBase::HitItem);
+    QTest::newRow("inside the corner, off the line")
+        << QRectF(240, 320, 10, 10) << int(IShapeBase::HitNone);
+    QTest::newRow("where it was before it moved")
+        << QRectF(-5, 40, 10, 10) << int(IShapeBase::HitNone);
+    QTest::newRow("far away") << QRectF(900, 900, 10, 10) << int(IShapeBase::HitNone);
+}
+
+void TestShapeItems::strokeHitWhereDrawn()
+{
+    QFETCH(QRectF, eraser);
+    QFETCH(int, hit);
+    ShapePen stroke;
+    stroke.setPen(QPen(Qt::black, 4));
+    stroke.setPoints(
+        { QPointF(0, 0), QPointF(0, 50), QPointF(0, 100), QPointF(50, 100), QPointF(100, 100) });
+    stroke.buildPath();
+    stroke.setPos(200, 300);
+    QCOMPARE(stroke.hitTest(eraser), hit);
 }
 
 void TestShapeItems::imageUrl_data()

@@ -103,6 +103,15 @@ void TestCanvasProtocolBuilder::readBackEqualsWritten_data()
     QTest::newRow("image") << CanvasProtocolPtr(std::make_shared<CanvasImageProtocol>(
         800, QStringLiteral("https://img.example/a b.png?x=1&y=2"), QRectF(100, 50, 320.5, 240)))
                            << 4 << 77;
+    auto edges
+        = std::make_shared<CanvasPenProtocol>(true, 910, orange,
+                                              points({ point(-9920, 9920, 1240, PointData::Begin),
+                                                       point(9920, -9920, 0, PointData::End) }),
+                                              4);
+    QTest::newRow("shape at the edges of what a page holds") << CanvasProtocolPtr(edges) << 0 << -1;
+    QTest::newRow("largest text") << CanvasProtocolPtr(std::make_shared<CanvasTextProtocol>(
+        911, QRectF(-9920, 9920, 2480, 2480), QStringLiteral("big"), 1240, orange, false))
+                                  << 0 << -1;
     QTest::newRow("pen without points") << CanvasProtocolPtr(
         std::make_shared<CanvasPenProtocol>(true, 900, orange, std::vector<PointData>(), 0))
                                         << -1 << -1;
@@ -170,6 +179,34 @@ void TestCanvasProtocolBuilder::malformedTextIsRefused_data()
     QTest::newRow("mark is 1") << QByteArray(R"({"id":1,"type":0,"mark":1})") << "mark";
     QTest::newRow("text is a number") << QByteArray(R"({"id":1,"type":2,"text":5})") << "text is";
     QTest::newRow("size negative") << QByteArray(R"({"id":1,"type":2,"size":-1})") << "size:";
+    QTest::newRow("number beyond a double")
+        << QByteArray(R"({"id":1,"type":0,"points":[[1e999,2,3,0]]})") << "not JSON";
+    QTest::newRow("NaN") << QByteArray(R"({"id":1,"type":0,"points":[[NaN,2,3,0]]})") << "not JSON";
+    QTest::newRow("nested ten thousand deep")
+        << QByteArray(R"({"id":1,"type":0,"points":)") + QByteArray(10000, '[') << "not JSON";
+    QTest::newRow("point far off the page")
+        << QByteArray(R"({"id":1,"type":0,"points":[[1,2,3,0],[1e300,2,3,1]]})")
+        << "point 1 is outside the page";
+    QTest::newRow("point just off the page")
+        << QByteArray(R"({"id":1,"type":0,"points":[[-9920.5,2,3,0]]})")
+        << "point 0 is outside the page";
+    QTest::newRow("pen wider than the page")
+        << QByteArray(R"({"id":1,"type":0,"points":[[1,2,1241,0]]})")
+        << "point 0 is outside the page";
+    QTest::newRow("pen width negative") << QByteArray(R"({"id":1,"type":0,"points":[[1,2,-4,0]]})")
+                                        << "point 0 is outside the page";
+    QTest::newRow("image box of a billion units")
+        << QByteArray(R"({"id":1,"type":1,"rect":[0,0,1e9,1e9],"url":"u"})")
+        << "rect is outside the page";
+    QTest::newRow("box wider than two pages")
+        << QByteArray(R"({"id":1,"type":2,"rect":[0,0,2481,10]})") << "rect is outside the page";
+    QTest::newRow("box far off the page")
+        << QByteArray(R"({"id":1,"type":2,"rect":[1e300,0,10,10]})") << "rect is outside the page";
+    QTest::newRow("box of negative size")
+        << QByteArray(R"({"id":1,"type":1,"rect":[100,100,-50,-50]})")
+        << "rect is outside the page";
+    QTest::newRow("text size beyond the page")
+        << QByteArray(R"({"id":1,"type":2,"size":2147483647})") << "size: out of range";
     QTest::newRow("url is a list") << QByteArray(R"({"id":1,"type":1,"url":[]})") << "url";
 }
 
