@@ -7,6 +7,8 @@
 #include <QNetworkReply>
 #include <QThread>
 
+#include <utility>
+
 ZRNetworkManager *ZRNetworkManager::instance()
 {
     static ZRNetworkManager manager;
@@ -14,6 +16,11 @@ ZRNetworkManager *ZRNetworkManager::instance()
 }
 
 ZRNetworkManager::ZRNetworkManager() = default;
+
+ZRNetworkManager::~ZRNetworkManager()
+{
+    abortAll();
+}
 
 void ZRNetworkManager::setCookies(const QString &cookies)
 {
@@ -57,6 +64,21 @@ void ZRNetworkManager::setAccessManager(QNetworkAccessManager *manager)
     m_custom = manager;
 }
 
+void ZRNetworkManager::abortAll()
+{
+    const QList<QPointer<QNetworkReply>> replies = std::exchange(m_inFlight, {});
+    for (const QPointer<QNetworkReply> &reply : replies) {
+        if (!reply) // its access manager went first, and took it along
+            continue;
+        disconnect(reply, nullptr, this, nullptr);
+        // Aborting tells the HTTP thread to drop the connection and the objects it keeps
+        // for the request; a reply merely deleted with its access manager at exit would
+        // leave them behind when that thread stops first.
+        reply->abort();
+        delete reply;
+    }
+}
+
 void ZRNetworkManager::resetState()
 {
     m_cookies.clear();
@@ -90,9 +112,18 @@ void ZRNetworkManager::send(Verb verb, QNetworkRequest request, const QByteArray
     if (request.transferTimeout() == 0 && m_defaultTimeoutMs > 0)
         request.setTransferTimeout(m_defaultTimeoutMs);
 
+    // The access manager belongs to the application and stops with it; what is still
+    // asked for then is cancelled first.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ZRNetworkManager::abortAll,
+                Qt::UniqueConnection);
+
     QNetworkAccessManager *manager = accessManager();
     QNetworkReply *reply = verb == Verb::Get ? manager->get(request) : manager->post(request, body);
+    m_inFlight.removeAll(QPointer<QNetworkReply>()); // gone with a replaced access manager
+    m_inFlight.append(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, callback]() {
+        m_inFlight.removeAll(reply);
         const QNetworkReply::NetworkError error = reply->error();
         if (error != QNetworkReply::NoError) {
             qWarning().noquote() << "request failed:" << reply->url().toString(QUrl::RemoveQuery)

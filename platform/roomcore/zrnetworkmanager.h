@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QNetworkRequest>
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -15,7 +16,9 @@ class QNetworkReply;
 // HTTP to the class servers.  Every request carries the session cookies; a body goes as
 // "application/json" unless the request names its own type.  The callback runs once, on
 // the main thread, with the finished reply (error set on failure); the manager deletes
-// the reply later, so the callback must not keep it.
+// the reply later, so the callback must not keep it.  Requests still in flight when the
+// application quits are cancelled, without their callbacks, while the access manager
+// and its HTTP thread are still running.
 class ROOMCORE_EXPORT ZRNetworkManager : public RoomManagerBase
 {
     Q_OBJECT
@@ -33,6 +36,9 @@ public:
     // Replaces the access manager (not owned); null goes back to the built-in one.
     void setAccessManager(QNetworkAccessManager *manager);
 
+    // Cancels and deletes every request still in flight; their callbacks are not called.
+    void abortAll();
+
     void resetState() override;
 
 signals:
@@ -41,6 +47,7 @@ signals:
 
 private:
     ZRNetworkManager();
+    ~ZRNetworkManager() override;
     enum class Verb { Get, Post };
     void send(Verb verb, QNetworkRequest request, const QByteArray &body, ReplyCallback callback);
     QNetworkAccessManager *accessManager();
@@ -49,4 +56,5 @@ private:
     int m_defaultTimeoutMs = 15000;
     QPointer<QNetworkAccessManager> m_own;
     QPointer<QNetworkAccessManager> m_custom;
+    QList<QPointer<QNetworkReply>> m_inFlight;
 };

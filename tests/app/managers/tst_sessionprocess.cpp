@@ -119,6 +119,15 @@ public:
         return m_stderr;
     }
 
+    // What explains a failed exit: a sanitizer's report from its start, else the end of
+    // the output.
+    QString failureOutput()
+    {
+        const QString output = standardError();
+        const int report = output.indexOf(QLatin1String("==ERROR: "));
+        return report >= 0 ? output.mid(report, 20000) : output.right(3000);
+    }
+
     bool waitForOutput(const QString &text, int timeoutMs = 30000)
     {
         return QTest::qWaitFor([&] { return standardError().contains(text); }, timeoutMs);
@@ -248,7 +257,8 @@ void TstSessionProcess::silentRoomEndsInNetworkTimeout()
     master.send(R"({"event":"quit"})");
     QVERIFY(waitFinished(client.process, 20000));
     QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(client.process.exitCode(), 0);
+    // Under the address sanitizer a leak at exit turns the code into 1.
+    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
     QCOMPARE(master.received(), QStringList { R"({"data":{"liveId":10001},"event":"quit"})" });
 }
 

@@ -1,6 +1,8 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/zrnetworkmanager.h"
 
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
@@ -8,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -60,6 +63,34 @@ public:
 private:
     QTcpServer m_server;
     QByteArray m_buffer;
+};
+
+// Takes connections and reads what it is sent, but never answers.
+class SilentServer : public QObject
+{
+    Q_OBJECT
+public:
+    SilentServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this]() {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            ++connections;
+            connect(socket, &QTcpSocket::readyRead, this,
+                    [this, socket]() { received += socket->readAll(); });
+            connect(socket, &QTcpSocket::disconnected, this, [this]() { ++hangUps; });
+        });
+    }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/api/x").arg(m_server.serverPort()));
+    }
+    int connections = 0;
+    int hangUps = 0;
+    QByteArray received;
+
+private:
+    QTcpServer m_server;
 };
 
 } // namespace
@@ -149,6 +180,42 @@ private slots:
         delete worker;
         QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
         QCOMPARE(callbackThread, QThread::currentThread());
+    }
+
+    // A request nobody answers is cancelled when asked to, and when the application
+    // quits: the server sees the client hang up, the reply is gone and nobody is called
+    // back at shutdown.
+    void requestInFlightIsCancelled_data()
+    {
+        QTest::addColumn<bool>("byQuit");
+        QTest::newRow("abortAll") << false;
+        // Last of the quitting cases: an application says it is about to quit only once.
+        QTest::newRow("application quits") << true;
+    }
+
+    void requestInFlightIsCancelled()
+    {
+        QFETCH(bool, byQuit);
+        SilentServer server;
+        QNetworkAccessManager access;
+        ZRNetworkManager *network = ZRNetworkManager::instance();
+        network->setAccessManager(&access);
+        network->setDefaultTimeoutMs(0); // nothing but the cancel ends it
+        int calls = 0;
+        network->get(QNetworkRequest(server.url()), [&](QNetworkReply *) { ++calls; });
+        QTRY_VERIFY_WITH_TIMEOUT(server.received.contains("\r\n\r\n"), 5000);
+        QCOMPARE(access.findChildren<QNetworkReply *>().size(), 1);
+
+        if (byQuit) {
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+            QCoreApplication::exec();
+        } else {
+            network->abortAll();
+        }
+        QVERIFY(access.findChildren<QNetworkReply *>().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(server.hangUps, 1, 5000);
+        QCOMPARE(server.connections, 1);
+        QCOMPARE(calls, 0);
     }
 };
 
