@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcessEnvironment>
@@ -279,14 +278,6 @@ void TestDumpLogCollection::crashedChildLeavesRecordReportedOnceThenDeleted()
     child.arguments << dataHome + "/dumps";
     child.environment << "XDG_DATA_HOME=" + dataHome << "XDG_CONFIG_HOME=" + dataHome;
     child.standardErrorFile = place.filePath("stderr.txt");
-    if (!programFolderWritable && asRoot) {
-        // The unprivileged child may not reach the build folder (a checkout in a private
-        // temporary folder): it loads our libraries from beside its program instead.
-        const QDir built = QFileInfo(QStringLiteral(CRASH_HELPER_PATH)).absoluteDir();
-        for (const QString &library : built.entryList({ QStringLiteral("lib*.so*") }, QDir::Files))
-            QVERIFY(QFile::copy(built.filePath(library), programFolder + '/' + library));
-        child.environment << "LD_LIBRARY_PATH=" + programFolder;
-    }
     if (!programFolderWritable) {
         QVERIFY(::chmod(QFile::encodeName(programFolder).constData(), 0555) == 0);
         if (asRoot) {
