@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcessEnvironment>
@@ -128,7 +129,9 @@ int runChild(const Child &child)
         }
         ::dup2(errFd, STDERR_FILENO);
         ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
+        static const char failed[] = "runChild: execve failed\n";
+        (void)!::write(STDERR_FILENO, failed, sizeof failed - 1);
+        ::_exit(125);
     }
     ::close(errFd);
     int status = 0;
@@ -262,7 +265,12 @@ void TestDumpLogCollection::crashedChildLeavesRecordReportedOnceThenDeleted()
     QFETCH(bool, programFolderWritable);
     const bool asRoot = ::geteuid() == 0;
     constexpr long kUnprivileged = 65534;
-    QTemporaryDir place;
+    // The test's TMPDIR lies in the build folder, which the unprivileged child may not reach
+    // (a checkout in a private folder): its place is under /tmp then.
+    const bool unprivileged = !programFolderWritable && asRoot;
+    QTemporaryDir place(unprivileged ? QStringLiteral("/tmp/tst_dumplogcollection-XXXXXX")
+                                     : QString());
+    QVERIFY(place.isValid());
     QVERIFY(QFile::setPermissions(place.path(),
                                   QFile::permissions(place.path()) | QFileDevice::ExeOther
                                       | QFileDevice::ReadOther));
@@ -278,6 +286,13 @@ void TestDumpLogCollection::crashedChildLeavesRecordReportedOnceThenDeleted()
     child.arguments << dataHome + "/dumps";
     child.environment << "XDG_DATA_HOME=" + dataHome << "XDG_CONFIG_HOME=" + dataHome;
     child.standardErrorFile = place.filePath("stderr.txt");
+    if (unprivileged) {
+        // Nor may it reach the build folder's libraries: it loads copies beside its program.
+        const QDir built = QFileInfo(QStringLiteral(CRASH_HELPER_PATH)).absoluteDir();
+        for (const QString &library : built.entryList({ QStringLiteral("lib*.so*") }, QDir::Files))
+            QVERIFY(QFile::copy(built.filePath(library), programFolder + '/' + library));
+        child.environment << "LD_LIBRARY_PATH=" + programFolder;
+    }
     if (!programFolderWritable) {
         QVERIFY(::chmod(QFile::encodeName(programFolder).constData(), 0555) == 0);
         if (asRoot) {
