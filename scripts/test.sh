@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the tests headless: what CI runs.
-#   scripts/test.sh            all three, in this order, stopping at the first failure:
-#                              the whole suite, the whole suite under AddressSanitizer and
-#                              UBSan (build-asan/), the tests labelled "threads" under
+#   scripts/test.sh            both, in this order, stopping at the first failure:
+#                              the whole suite under AddressSanitizer and UBSan
+#                              (build-asan/: one build serves as the normal run and the
+#                              sanitizer run), then the tests labelled "threads" under
 #                              ThreadSanitizer (build-tsan/)
-#   scripts/test.sh --quick    the whole suite only (build/)
+#   scripts/test.sh --quick    the whole suite without sanitizers (build/, the build
+#                              scripts/run-local.sh runs)
 #   scripts/test.sh --asan     the AddressSanitizer and UBSan run only
 #   scripts/test.sh --tsan     the ThreadSanitizer run only
 # Extra arguments after the options go to ctest (e.g. -R tst_cmdline).
 # Each step prints how long it took.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-flavours=(normal asan tsan)
+flavours=(asan tsan)
 case "${1:-}" in
 --quick)
     flavours=(normal)
