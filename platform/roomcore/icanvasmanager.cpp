@@ -1,6 +1,7 @@
 #include "icanvasmanager.h"
 
 #include "canvasprotocolbuilder.h"
+#include "syncchannel.h"
 
 #include <QDebug>
 
@@ -69,8 +70,8 @@ void ICanvasManager::publishRecord(const QString &type, const CanvasProtocolPtr 
     if (!record)
         return;
     const IndexCanvasProtocolAlt where = page ? *page : IndexCanvasProtocolAlt();
-    publish(type,
-            { { kRecord, QString::fromUtf8(CanvasProtocolBuilder::toText(*record, where)) } });
+    m_sentRecords.insert(publish(
+        type, { { kRecord, QString::fromUtf8(CanvasProtocolBuilder::toText(*record, where)) } }));
 }
 
 void ICanvasManager::onSyncMessage(const SyncMessage &message)
@@ -93,19 +94,22 @@ void ICanvasManager::onSyncMessage(const SyncMessage &message)
         return;
     }
     const std::string text = record.toString().toStdString();
+    const bool echo = message.session == SyncChannel::instance()->session()
+        && m_sentRecords.remove(message.seq);
     if (pen) {
-        emit onAddPenData(StringArray { text });
+        emit onAddPenData(StringArray { text }, echo);
         return;
     }
     // Keyed by the record's place in the stream: one record per message here.
     const StringMap records { { std::to_string(message.seq), text } };
     if (shape)
-        emit onAddShapeData(records);
+        emit onAddShapeData(records, echo);
     else
-        emit onHandleShapeData(records);
+        emit onHandleShapeData(records, echo);
 }
 
 void ICanvasManager::resetState()
 {
     m_boardSyncing = false;
+    m_sentRecords.clear();
 }

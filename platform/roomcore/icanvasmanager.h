@@ -6,12 +6,17 @@
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtctypes.h"
 
+#include <QSet>
+
 // What every manager of a drawable page offers (board, slides, cloud slides,
 // courseware).  Clearing goes to every member, the sender included, as onClearBoard
 // with the same page (-1 for all pages).  Records go the same way, serialised with their
 // page (CanvasProtocolBuilder): live pen points come back as onAddPenData, finished and
 // erased shapes as onAddShapeData, changed shapes as onHandleShapeData; the map keys are
-// the record ids.
+// the record ids.  echo is true for a record this manager sent itself in this run, coming
+// back: the canvas that drew it has it already, and may since have erased or changed it.
+// Records of an earlier run of the same member (what a member finds when it joins) are
+// no echo.
 class ROOMCORE_EXPORT ICanvasManager : public RoomManagerBase
 {
     Q_OBJECT
@@ -30,9 +35,9 @@ public:
     void resetState() override;
 
 signals:
-    void onAddPenData(const StringArray &records);
-    void onHandleShapeData(const StringMap &records);
-    void onAddShapeData(const StringMap &records);
+    void onAddPenData(const StringArray &records, bool echo);
+    void onHandleShapeData(const StringMap &records, bool echo);
+    void onAddShapeData(const StringMap &records, bool echo);
     void onRestoreCanvasData(const StringMap &records);
     void onClearBoard(int page);
 
@@ -45,4 +50,6 @@ private:
                        const IndexCanvasProtocolAlt *page);
 
     bool m_boardSyncing = false;
+    // Numbers of the records sent in this run whose echo has not come back yet.
+    QSet<qint64> m_sentRecords;
 };

@@ -57,9 +57,9 @@ void RoomManagerBase::journal(const char *operation, const QVariantList &args) c
                         QString::fromLatin1(operation), args);
 }
 
-void RoomManagerBase::publish(const QString &type, const QJsonObject &body) const
+qint64 RoomManagerBase::publish(const QString &type, const QJsonObject &body) const
 {
-    SyncChannel::instance()->publish(m_topic, type, body);
+    return SyncChannel::instance()->publish(m_topic, type, body);
 }
 
 void RoomManagerBase::publishState(const QString &stateKey, const QString &type,

@@ -36,7 +36,8 @@ protected:
     explicit RoomManagerBase(const QString &topic = QString());
 
     void journal(const char *operation, const QVariantList &args = {}) const;
-    void publish(const QString &type, const QJsonObject &body = {}) const;
+    // Returns the message's number within this run (SyncChannel::publish).
+    qint64 publish(const QString &type, const QJsonObject &body = {}) const;
     // Publishes, and the message stays as this member's word on the key for whoever
     // joins later (the latest message per member and key).
     void publishState(const QString &stateKey, const QString &type,

@@ -101,9 +101,11 @@ void SyncChannel::send(const SyncMessage &message, const ISyncTransport::Route &
     m_transport->send(message.toBytes(), route);
 }
 
-void SyncChannel::publish(const QString &topic, const QString &type, const QJsonObject &body)
+qint64 SyncChannel::publish(const QString &topic, const QString &type, const QJsonObject &body)
 {
-    send(stamp(topic, type, body), { topic, QString(), isTeacherOnly(topic, type) });
+    const SyncMessage message = stamp(topic, type, body);
+    send(message, { topic, QString(), isTeacherOnly(topic, type) });
+    return message.seq;
 }
 
 void SyncChannel::publishState(const QString &topic, const QString &stateKey, const QString &type,

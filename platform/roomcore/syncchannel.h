@@ -37,8 +37,9 @@ public:
     static SyncChannel *instance();
 
     // Sends to every member of the room; sender, time, session and number are stamped
-    // here.
-    void publish(const QString &topic, const QString &type, const QJsonObject &body = {});
+    // here.  Returns the number, by which the sender knows its own message when it comes
+    // back.
+    qint64 publish(const QString &topic, const QString &type, const QJsonObject &body = {});
     // The same, and the message becomes this member's state for the key.
     void publishState(const QString &topic, const QString &stateKey, const QString &type,
                       const QJsonObject &body = {});

@@ -13,6 +13,7 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/studentboardmanager.h"
+#include "roomcore/syncchannel.h"
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/usermanager.h"
 
@@ -69,6 +70,33 @@ std::string recordText(const CanvasProtocolBase &record, int page)
     return CanvasProtocolBuilder::toString(record, where);
 }
 
+// Keeps what is sent until the test lets it arrive, as a slow network would; and hands
+// over stored messages the way a member finds them when it joins.
+class HeldTransport : public ISyncTransport
+{
+public:
+    void send(const QByteArray &frame) override { m_held.append(frame); }
+    int heldCount() const { return m_held.size(); }
+    // Lets the oldest frames arrive (all of them by default).
+    void release(int count = -1)
+    {
+        const QList<QByteArray> frames = count < 0 ? m_held : m_held.mid(0, count);
+        m_held = count < 0 ? QList<QByteArray>() : m_held.mid(count);
+        for (const QByteArray &frame : frames)
+            deliver(frame);
+    }
+    void arriveStored(const QVector<QByteArray> &frames)
+    {
+        QVector<Incoming> incoming;
+        for (const QByteArray &frame : frames)
+            incoming.append(Incoming { frame, Origin() });
+        deliverStored(incoming);
+    }
+
+private:
+    QList<QByteArray> m_held;
+};
+
 } // namespace
 
 class TestCanvasController : public QObject
@@ -89,6 +117,11 @@ private slots:
     void eraseInABatchDoesNotStopTheRest_data();
     void eraseInABatchDoesNotStopTheRest();
     void otherPagesAndBadRecordsAreDropped();
+    void ownEchoChangesNothing_data();
+    void ownEchoChangesNothing();
+    void ownRecordsOfAnEarlierRunAreDrawnAtJoin();
+    void receivedShapeTakesItsAuthorsRole_data();
+    void receivedShapeTakesItsAuthorsRole();
     void boardMessageWithoutRecordIsDropped_data();
     void boardMessageWithoutRecordIsDropped();
 
@@ -388,6 +421,110 @@ void TestCanvasController::boardMessageWithoutRecordIsDropped()
     RoomcoreTesting::receiveFromMember(QStringLiteral("t-9"), QStringLiteral("board"), type, body);
     QCOMPARE(pen.count() + shapes.count() + changes.count(), 0);
     QVERIFY(studentScene()->shapeItems().isEmpty());
+}
+
+void TestCanvasController::ownEchoChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("erase"); // else the shape is moved
+    for (const char *kind : { "stroke", "line", "rectangle", "text", "image" })
+        QTest::addRow("%s erased", kind) << QString::fromLatin1(kind) << true;
+    QTest::newRow("text moved") << "text" << false;
+    QTest::newRow("image moved") << "image" << false;
+}
+
+void TestCanvasController::ownEchoChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, erase);
+    auto transport = std::make_unique<HeldTransport>();
+    HeldTransport *network = transport.get();
+    RoomcoreTesting::setSyncTransport(std::move(transport));
+
+    const int id = draw(kind);
+    const int drawing = network->heldCount();
+    if (erase) {
+        teacherScene()->eraseShape(teacherScene()->canvasId(), id, true, true);
+    } else {
+        IShapeBase *item = itemWithId(teacherScene(), id);
+        item->graphicsItem()->moveBy(70, 40);
+        item->commitMove();
+    }
+    const QString before = describe(teacherScene(), id);
+    const int items = teacherScene()->shapeItems().size();
+
+    // The echo of the drawing arrives late: after the shape was erased or moved here, and
+    // before the echo of that.
+    network->release(drawing);
+    QCOMPARE(describe(teacherScene(), id), before);
+    QCOMPARE(teacherScene()->shapeItems().size(), items);
+
+    network->release();
+    QCOMPARE(describe(teacherScene(), id), before);
+    QCOMPARE(teacherScene()->shapeItems().size(), items);
+    // The others get every step, in order.
+    QCOMPARE(describe(studentScene(), id), before);
+}
+
+void TestCanvasController::ownRecordsOfAnEarlierRunAreDrawnAtJoin()
+{
+    auto transport = std::make_unique<HeldTransport>();
+    HeldTransport *network = transport.get();
+    RoomcoreTesting::setSyncTransport(std::move(transport));
+    const QColor orange = QColor::fromRgba(0xFFFD5722);
+    CanvasPenProtocol line(false, 600, orange, { PointData(10, 10, 4), PointData(200, 90, 4) }, 3);
+    // What this member sent before its program was restarted.
+    SyncMessage earlier;
+    earlier.topic = QStringLiteral("board");
+    earlier.type = QStringLiteral("shape");
+    earlier.senderId = UserManager::instance()->userId();
+    earlier.timeMs = 1000;
+    earlier.session = QStringLiteral("an-earlier-run");
+    earlier.seq = 1;
+    earlier.body = QJsonObject { { "record", QString::fromStdString(recordText(line, 0)) } };
+    QVERIFY(earlier.session != SyncChannel::instance()->session());
+
+    network->arriveStored({ earlier.toBytes() });
+
+    QVERIFY(itemWithId(teacherScene(), 600));
+    QVERIFY(itemWithId(studentScene(), 600));
+}
+
+void TestCanvasController::receivedShapeTakesItsAuthorsRole_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("role");
+    QTest::newRow("teacher's line, stored") << "restore" << 300 << 1;
+    QTest::newRow("student's line, stored") << "restore" << 307 << 0;
+    QTest::newRow("teacher's line, changed") << "change" << 400 << 1;
+    QTest::newRow("student's line, changed") << "change" << 412 << 0;
+    QTest::newRow("teacher's stroke, point by point") << "pen" << 500 << 1;
+}
+
+void TestCanvasController::receivedShapeTakesItsAuthorsRole()
+{
+    QFETCH(QString, road);
+    QFETCH(int, id);
+    QFETCH(int, role);
+    const QColor orange = QColor::fromRgba(0xFFFD5722);
+    if (road == QLatin1String("pen")) {
+        CanvasPenProtocol begin(false, id, orange, PointData(100, 100, 4), 4, PointData::Begin, 0);
+        CanvasPenProtocol move(false, id, orange, PointData(160, 130, 4), 4, PointData::Move, 0);
+        CanvasPenProtocol end(false, id, orange, PointData(200, 150, 4), 4, PointData::End, 0);
+        m_student->onAddPenData({ recordText(begin, 0), recordText(move, 0), recordText(end, 0) });
+    } else {
+        CanvasPenProtocol line(false, id, orange, { PointData(10, 10, 4), PointData(200, 90, 4) },
+                               3);
+        const StringMap records { { "1", recordText(line, 0) } };
+        if (road == QLatin1String("restore"))
+            m_student->onRestoreCanvasData(records);
+        else
+            m_student->onHandleShapeData(records);
+    }
+    IShapeBase *item = itemWithId(studentScene(), id);
+    QVERIFY(item);
+    QCOMPARE(item->role(), role);
 }
 
 QTEST_MAIN(TestCanvasController)
