@@ -94,18 +94,18 @@ void ICanvasManager::onSyncMessage(const SyncMessage &message)
         return;
     }
     const std::string text = record.toString().toStdString();
-    const bool echo = message.session == SyncChannel::instance()->session()
-        && m_sentRecords.remove(message.seq);
+    if (message.session == SyncChannel::instance()->session() && m_sentRecords.remove(message.seq))
+        return; // the own echo
     if (pen) {
-        emit onAddPenData(StringArray { text }, echo);
+        emit onAddPenData(StringArray { text });
         return;
     }
     // Keyed by the record's place in the stream: one record per message here.
     const StringMap records { { std::to_string(message.seq), text } };
     if (shape)
-        emit onAddShapeData(records, echo);
+        emit onAddShapeData(records);
     else
-        emit onHandleShapeData(records, echo);
+        emit onHandleShapeData(records);
 }
 
 void ICanvasManager::resetState()

@@ -13,10 +13,10 @@
 // with the same page (-1 for all pages).  Records go the same way, serialised with their
 // page (CanvasProtocolBuilder): live pen points come back as onAddPenData, finished and
 // erased shapes as onAddShapeData, changed shapes as onHandleShapeData; the map keys are
-// the record ids.  echo is true for a record this manager sent itself in this run, coming
-// back: the canvas that drew it has it already, and may since have erased or changed it.
-// Records of an earlier run of the same member (what a member finds when it joins) are
-// no echo.
+// the record ids.  A record this manager sent itself in this run is not handed back when
+// its echo arrives: the canvas that drew it has it already, and may since have erased or
+// changed it.  Records of an earlier run of the same member (what a member finds when it
+// joins) are handed over like any other.
 class ROOMCORE_EXPORT ICanvasManager : public RoomManagerBase
 {
     Q_OBJECT
@@ -35,9 +35,9 @@ public:
     void resetState() override;
 
 signals:
-    void onAddPenData(const StringArray &records, bool echo);
-    void onHandleShapeData(const StringMap &records, bool echo);
-    void onAddShapeData(const StringMap &records, bool echo);
+    void onAddPenData(const StringArray &records);
+    void onHandleShapeData(const StringMap &records);
+    void onAddShapeData(const StringMap &records);
     void onRestoreCanvasData(const StringMap &records);
     void onClearBoard(int page);
 

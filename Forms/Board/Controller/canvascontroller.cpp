@@ -1,6 +1,5 @@
 #include "Forms/Board/Controller/canvascontroller.h"
 
-#include "Canvas/canvasroom.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvasview.h"
 #include "Canvas/icanvascontrol.h"
@@ -128,7 +127,7 @@ void CanvasController::init()
         return;
     LOG(INFO) << "init " << m_prefix.toStdString() << " canvas controller";
     ICanvasManager *manager = m_manager;
-    connect(manager, &ICanvasManager::onAddShapeData, this, &CanvasController::onAddShapeData,
+    connect(manager, &ICanvasManager::onAddShapeData, this, &CanvasController::onRestoreCanvasData,
             Qt::UniqueConnection);
     connect(manager, &ICanvasManager::onRestoreCanvasData, this,
             &CanvasController::onRestoreCanvasData, Qt::UniqueConnection);
@@ -224,14 +223,9 @@ bool CanvasController::isOnPage(const IndexCanvasProtocolAlt &page) const
     return m_page.pageIndex != -1 && page.pageIndex == m_page.pageIndex;
 }
 
-int CanvasController::authorRole(int shapeId)
+void CanvasController::onAddPenData(const StringArray &records)
 {
-    return shapeId % CanvasRoom::shapeIdBlockSize() == 0 ? 1 : 0;
-}
-
-void CanvasController::onAddPenData(const StringArray &records, bool echo)
-{
-    if (!m_view || m_side == Side::Teacher || records.empty() || echo)
+    if (!m_view || m_side == Side::Teacher || records.empty())
         return;
     // Strokes of others are drawn in their own colour and width; the member's own pen is
     // given back afterwards.
@@ -252,20 +246,19 @@ void CanvasController::replayPoints(const CanvasProtocolPtr &record)
 {
     ICanvasControl *canvas = control();
     const int pen = static_cast<int>(ShapeType::Pen);
-    const int role = authorRole(record->id);
     m_view->setPenColor(record->color);
     for (const PointData &point : record->points) {
         const QPointF pagePoint(point.x, point.y);
         m_view->setPenWidth(std::max(1, qRound(point.width)));
         switch (point.state) {
         case PointData::Begin:
-            canvas->beginDrawPoint(m_prefix, role, pen, record->id, pagePoint, point.width, false);
+            canvas->beginDrawPoint(m_prefix, 1, pen, record->id, pagePoint, point.width, false);
             break;
         case PointData::Move:
-            canvas->moveDrawPoint(m_prefix, role, pagePoint, point.width, false);
+            canvas->moveDrawPoint(m_prefix, 1, pagePoint, point.width, false);
             break;
         case PointData::End:
-            canvas->endDrawPoint(m_prefix, role, pen, pagePoint, point.width, false);
+            canvas->endDrawPoint(m_prefix, 1, pen, pagePoint, point.width, false);
             break;
         }
     }
@@ -277,12 +270,12 @@ void CanvasController::applyShape(const CanvasProtocolPtr &record)
     if (record->mark)
         canvas->eraseShape(m_prefix, record->id, false, false);
     else
-        canvas->handleShape(m_prefix, authorRole(record->id), record);
+        canvas->handleShape(m_prefix, 1, record);
 }
 
-void CanvasController::onHandleShapeData(const StringMap &records, bool echo)
+void CanvasController::onHandleShapeData(const StringMap &records)
 {
-    if (!m_view || m_side == Side::Teacher || echo)
+    if (!m_view || m_side == Side::Teacher)
         return;
     for (const auto &entry : records) {
         IndexCanvasProtocolAlt page;
@@ -292,12 +285,6 @@ void CanvasController::onHandleShapeData(const StringMap &records, bool echo)
         if (record && isOnPage(page))
             applyShape(record);
     }
-}
-
-void CanvasController::onAddShapeData(const StringMap &records, bool echo)
-{
-    if (!echo)
-        onRestoreCanvasData(records);
 }
 
 void CanvasController::onRestoreCanvasData(const StringMap &records)

@@ -58,17 +58,10 @@ public:
     void addImage(const QString &localPath, const QString &url);
     void clearBoard();
 
-    // Records received from the manager.  An echo of what this member sent in this run
-    // is not replayed: the canvas has it already, as it is now.  The page's stored
-    // records (onRestoreCanvasData) are all drawn, this member's own included.
-    void onAddPenData(const StringArray &records, bool echo = false);
-    void onHandleShapeData(const StringMap &records, bool echo = false);
-    void onAddShapeData(const StringMap &records, bool echo = false);
+    // Records received from the manager.
+    void onAddPenData(const StringArray &records);
+    void onHandleShapeData(const StringMap &records);
     void onRestoreCanvasData(const StringMap &records);
-
-    // The role of the member who drew a shape, read from its id: the teacher's ids are
-    // whole blocks of the class's id block size (1 teacher, 0 student).
-    static int authorRole(int shapeId);
     void onTeacherClearBoard(int pageIndex);
 
 signals:

@@ -120,8 +120,6 @@ private slots:
     void ownEchoChangesNothing_data();
     void ownEchoChangesNothing();
     void ownRecordsOfAnEarlierRunAreDrawnAtJoin();
-    void receivedShapeTakesItsAuthorsRole_data();
-    void receivedShapeTakesItsAuthorsRole();
     void boardMessageWithoutRecordIsDropped_data();
     void boardMessageWithoutRecordIsDropped();
 
@@ -488,43 +486,6 @@ void TestCanvasController::ownRecordsOfAnEarlierRunAreDrawnAtJoin()
 
     QVERIFY(itemWithId(teacherScene(), 600));
     QVERIFY(itemWithId(studentScene(), 600));
-}
-
-void TestCanvasController::receivedShapeTakesItsAuthorsRole_data()
-{
-    QTest::addColumn<QString>("road");
-    QTest::addColumn<int>("id");
-    QTest::addColumn<int>("role");
-    QTest::newRow("teacher's line, stored") << "restore" << 300 << 1;
-    QTest::newRow("student's line, stored") << "restore" << 307 << 0;
-    QTest::newRow("teacher's line, changed") << "change" << 400 << 1;
-    QTest::newRow("student's line, changed") << "change" << 412 << 0;
-    QTest::newRow("teacher's stroke, point by point") << "pen" << 500 << 1;
-}
-
-void TestCanvasController::receivedShapeTakesItsAuthorsRole()
-{
-    QFETCH(QString, road);
-    QFETCH(int, id);
-    QFETCH(int, role);
-    const QColor orange = QColor::fromRgba(0xFFFD5722);
-    if (road == QLatin1String("pen")) {
-        CanvasPenProtocol begin(false, id, orange, PointData(100, 100, 4), 4, PointData::Begin, 0);
-        CanvasPenProtocol move(false, id, orange, PointData(160, 130, 4), 4, PointData::Move, 0);
-        CanvasPenProtocol end(false, id, orange, PointData(200, 150, 4), 4, PointData::End, 0);
-        m_student->onAddPenData({ recordText(begin, 0), recordText(move, 0), recordText(end, 0) });
-    } else {
-        CanvasPenProtocol line(false, id, orange, { PointData(10, 10, 4), PointData(200, 90, 4) },
-                               3);
-        const StringMap records { { "1", recordText(line, 0) } };
-        if (road == QLatin1String("restore"))
-            m_student->onRestoreCanvasData(records);
-        else
-            m_student->onHandleShapeData(records);
-    }
-    IShapeBase *item = itemWithId(studentScene(), id);
-    QVERIFY(item);
-    QCOMPARE(item->role(), role);
 }
 
 QTEST_MAIN(TestCanvasController)
