@@ -136,7 +136,8 @@ void DownloadManager::addTask(download::DownloadInfo *info)
         return;
     if (!download::isSafeName(info->name) || info->file.isEmpty()) {
         qWarning("download refused, bad name: %s", qPrintable(info->name));
-        QTimer::singleShot(0, this, [this, info] { emit sigTaskFinished(info, download::WriteError); });
+        QTimer::singleShot(0, this,
+                           [this, info] { emit sigTaskFinished(info, download::WriteError); });
         return;
     }
     Task task;
@@ -145,10 +146,11 @@ void DownloadManager::addTask(download::DownloadInfo *info)
     if (!task.file->open(QIODevice::WriteOnly)) {
         qWarning("download cannot write %s", qPrintable(info->file));
         delete task.file;
-        QTimer::singleShot(0, this, [this, info] { emit sigTaskFinished(info, download::WriteError); });
+        QTimer::singleShot(0, this,
+                           [this, info] { emit sigTaskFinished(info, download::WriteError); });
         return;
     }
-    QNetworkRequest request{QUrl(info->url)};
+    QNetworkRequest request { QUrl(info->url) };
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     task.reply = m_network->get(request);
@@ -170,7 +172,8 @@ void DownloadManager::removeTask(download::DownloadInfo *info)
 
 bool DownloadManager::isMaterialReady(const download::DownloadInfo *info) const
 {
-    if (!info || !download::isSafeName(info->name) || m_tasks.contains(const_cast<download::DownloadInfo *>(info)))
+    if (!info || !download::isSafeName(info->name)
+        || m_tasks.contains(const_cast<download::DownloadInfo *>(info)))
         return false;
     if (info->package)
         return QFileInfo(download::packageFolder(*info)).isDir();

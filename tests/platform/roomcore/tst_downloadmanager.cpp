@@ -102,13 +102,14 @@ download::TaskResult TestDownloadManager::run(download::DownloadInfo *info)
 void TestDownloadManager::packageLandsUnpacked()
 {
     QByteArray big(200000, 'x');
-    const QByteArray zip = makeZip(m_root->path(), {{QStringLiteral("index.html"), "<p>deck</p>"},
-                                                    {QStringLiteral("img/"), QByteArray()},
-                                                    {QStringLiteral("img/one.bin"), big}});
+    const QByteArray zip = makeZip(m_root->path(),
+                                   { { QStringLiteral("index.html"), "<p>deck</p>" },
+                                     { QStringLiteral("img/"), QByteArray() },
+                                     { QStringLiteral("img/one.bin"), big } });
     QVERIFY(!zip.isEmpty());
     m_server.serve(QStringLiteral("/deck.zip"), zip);
-    download::DownloadInfo info{m_server.url(QStringLiteral("/deck.zip")), QStringLiteral("deck"),
-                                m_cache + QStringLiteral("deck.zip"), true};
+    download::DownloadInfo info { m_server.url(QStringLiteral("/deck.zip")), QStringLiteral("deck"),
+                                  m_cache + QStringLiteral("deck.zip"), true };
     QVERIFY(!DownloadManager::instance()->isMaterialReady(&info));
 
     QSignalSpy progress(DownloadManager::instance(), &DownloadManager::sigDownloadProcess);
@@ -118,8 +119,8 @@ void TestDownloadManager::packageLandsUnpacked()
     QCOMPARE(progress.last().at(2).toLongLong(), qint64(zip.size()));
 
     QCOMPARE(filesUnder(m_root->path()),
-             QStringList({QStringLiteral("cache/deck/img/one.bin"),
-                          QStringLiteral("cache/deck/index.html")}));
+             QStringList({ QStringLiteral("cache/deck/img/one.bin"),
+                           QStringLiteral("cache/deck/index.html") }));
     QFile page(m_cache + QStringLiteral("deck/index.html"));
     QVERIFY(page.open(QIODevice::ReadOnly));
     QCOMPARE(page.readAll(), QByteArray("<p>deck</p>"));
@@ -130,10 +131,10 @@ void TestDownloadManager::packageLandsUnpacked()
 void TestDownloadManager::singleFileLands()
 {
     m_server.serve(QStringLiteral("/song.mp3"), QByteArray("ID3 music"));
-    download::DownloadInfo info{m_server.url(QStringLiteral("/song.mp3")), QStringLiteral("song"),
-                                m_cache + QStringLiteral("song.mp3"), false};
+    download::DownloadInfo info { m_server.url(QStringLiteral("/song.mp3")), QStringLiteral("song"),
+                                  m_cache + QStringLiteral("song.mp3"), false };
     QCOMPARE(run(&info), download::Success);
-    QCOMPARE(filesUnder(m_root->path()), QStringList({QStringLiteral("cache/song.mp3")}));
+    QCOMPARE(filesUnder(m_root->path()), QStringList({ QStringLiteral("cache/song.mp3") }));
     QVERIFY(DownloadManager::instance()->isMaterialReady(&info));
 }
 
@@ -144,26 +145,31 @@ void TestDownloadManager::refusedTasksLeaveNothing_data()
     QTest::addColumn<QByteArray>("raw"); // served as it is when set
     QTest::addColumn<int>("result");
 
-    const Entries good{{QStringLiteral("index.html"), "ok"}};
+    const Entries good { { QStringLiteral("index.html"), "ok" } };
     QTest::newRow("entry climbs out") << "deck"
-                                      << Entries{{QStringLiteral("index.html"), "ok"},
-                                                 {QStringLiteral("../escaped.txt"), "bad"}}
+                                      << Entries { { QStringLiteral("index.html"), "ok" },
+                                                   { QStringLiteral("../escaped.txt"), "bad" } }
                                       << QByteArray() << int(download::UnpackError);
     QTest::newRow("entry climbs out twice")
-        << "deck" << Entries{{QStringLiteral("a/../../../escaped.txt"), "bad"}} << QByteArray()
+        << "deck" << Entries { { QStringLiteral("a/../../../escaped.txt"), "bad" } } << QByteArray()
         << int(download::UnpackError);
-    QTest::newRow("absolute entry") << "deck" << Entries{{QStringLiteral("/tmp/escaped.txt"), "bad"}}
-                                    << QByteArray() << int(download::UnpackError);
+    QTest::newRow("absolute entry")
+        << "deck" << Entries { { QStringLiteral("/tmp/escaped.txt"), "bad" } } << QByteArray()
+        << int(download::UnpackError);
     QTest::newRow("backslash entry")
-        << "deck" << Entries{{QStringLiteral("..\\escaped.txt"), "bad"}} << QByteArray()
+        << "deck" << Entries { { QStringLiteral("..\\escaped.txt"), "bad" } } << QByteArray()
         << int(download::UnpackError);
     QTest::newRow("not a zip") << "deck" << Entries() << QByteArray("<html>oops</html>")
                                << int(download::UnpackError);
-    QTest::newRow("name climbs out") << "../deck" << good << QByteArray() << int(download::WriteError);
-    QTest::newRow("name with separator") << "a/deck" << good << QByteArray() << int(download::WriteError);
-    QTest::newRow("name with backslash") << "a\\deck" << good << QByteArray() << int(download::WriteError);
+    QTest::newRow("name climbs out")
+        << "../deck" << good << QByteArray() << int(download::WriteError);
+    QTest::newRow("name with separator")
+        << "a/deck" << good << QByteArray() << int(download::WriteError);
+    QTest::newRow("name with backslash")
+        << "a\\deck" << good << QByteArray() << int(download::WriteError);
     QTest::newRow("empty name") << "" << good << QByteArray() << int(download::WriteError);
-    QTest::newRow("download fails") << "deck" << Entries() << QByteArray() << int(download::NetworkError);
+    QTest::newRow("download fails")
+        << "deck" << Entries() << QByteArray() << int(download::NetworkError);
 }
 
 void TestDownloadManager::refusedTasksLeaveNothing()
@@ -173,18 +179,19 @@ void TestDownloadManager::refusedTasksLeaveNothing()
     QFETCH(QByteArray, raw);
     QFETCH(int, result);
 
-    const QString path = QStringLiteral("/%1.zip").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+    const QString path = QStringLiteral("/%1.zip").arg(
+        QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
     if (!raw.isEmpty())
         m_server.serve(path, raw);
     else if (!entries.isEmpty())
         m_server.serve(path, makeZip(m_root->path(), entries));
-    download::DownloadInfo info{m_server.url(path), name, m_cache + name + QStringLiteral(".zip"),
-                                true};
+    download::DownloadInfo info { m_server.url(path), name, m_cache + name + QStringLiteral(".zip"),
+                                  true };
     QCOMPARE(int(run(&info)), result);
     QCOMPARE(filesUnder(m_root->path()), QStringList());
     QCOMPARE(QDir(m_cache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(QDir(m_root->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList({QStringLiteral("cache")}));
+             QStringList({ QStringLiteral("cache") }));
     QVERIFY(!DownloadManager::instance()->isMaterialReady(&info));
 }
 
@@ -193,8 +200,8 @@ void TestDownloadManager::removedTaskReportsNothing()
     const QByteArray body(100000, 'z');
     m_server.serve(QStringLiteral("/slow.mp3"), body);
     m_server.holdAfter(QStringLiteral("/slow.mp3"), 1000);
-    download::DownloadInfo info{m_server.url(QStringLiteral("/slow.mp3")), QStringLiteral("slow"),
-                                m_cache + QStringLiteral("slow.mp3"), false};
+    download::DownloadInfo info { m_server.url(QStringLiteral("/slow.mp3")), QStringLiteral("slow"),
+                                  m_cache + QStringLiteral("slow.mp3"), false };
     QSignalSpy progress(DownloadManager::instance(), &DownloadManager::sigDownloadProcess);
     QSignalSpy finished(DownloadManager::instance(), &DownloadManager::sigTaskFinished);
     DownloadManager::instance()->addTask(&info);

@@ -71,14 +71,12 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
         return;
     const int status = it == m_routes.constEnd() ? 404 : it->status;
     const QByteArray body = it == m_routes.constEnd() ? QByteArray("not found") : it->body;
-    QByteArray head = "HTTP/1.0 " + QByteArray::number(status)
-                      + (status == 200 ? " OK" : " Error") + "\r\n"
-                      + "Content-Type: application/octet-stream\r\n"
-                      + "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
-                      + "Connection: close\r\n\r\n";
+    QByteArray head = "HTTP/1.0 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error")
+        + "\r\n" + "Content-Type: application/octet-stream\r\n" + "Content-Length: "
+        + QByteArray::number(body.size()) + "\r\n" + "Connection: close\r\n\r\n";
     if (it != m_routes.constEnd() && it->holdAfter >= 0 && it->holdAfter < body.size()) {
         socket->write(head + body.left(it->holdAfter));
-        m_held.append(Held{socket, body.mid(it->holdAfter)});
+        m_held.append(Held { socket, body.mid(it->holdAfter) });
         return;
     }
     socket->write(head + body);
