@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -127,8 +128,16 @@ void TestCoursewarePreparation::init()
     UserManager::instance()->setUserId(QStringLiteral("teacher-1"));
     DataCenter::instance()->setClassroomModel(std::make_shared<ClassroomModel>());
     CanvasConfig::instance()->setLayoutReady(true);
-    QDir(PathUtil::getClassAppDataPptDir()).removeRecursively();
-    QDir(PathUtil::getClassAppDataVideoDir()).removeRecursively();
+    // Every case starts from an empty application-data folder (the logs aside).
+    QDir appData(PathUtil::getClassAppDataDir());
+    for (const QFileInfo &entry : appData.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == QLatin1String("log"))
+            continue;
+        if (entry.isDir())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
     m_opened = 0;
 }
 
@@ -169,8 +178,8 @@ void TestCoursewarePreparation::deckOnDiskOpensAtOnce()
 
 void TestCoursewarePreparation::deckDownloadsBehindTheLoadingPage()
 {
-    const QByteArray zip = makeZip({{QStringLiteral("index.html"), "<p>slides</p>"},
-                                    {QStringLiteral("img/1.png"), QByteArray(300000, 'p')}});
+    const QByteArray zip = makeZip({ { QStringLiteral("index.html"), "<p>slides</p>" },
+                                     { QStringLiteral("img/1.png"), QByteArray(300000, 'p') } });
     m_server.serve(QStringLiteral("/deck.zip"), zip);
     m_server.holdAfter(QStringLiteral("/deck.zip"), zip.size() / 2);
     model().pptInfo.packageUrl = m_server.url(QStringLiteral("/deck.zip"));
@@ -192,8 +201,9 @@ void TestCoursewarePreparation::deckDownloadsBehindTheLoadingPage()
     QVERIFY(!m_panel->isLoadingPageVisible());
     const QString deck = PathUtil::getClassAppDataPptDir() + QStringLiteral("deck1");
     QCOMPARE(model().localDeckPath, deck);
-    QCOMPARE(appDataFiles(), QStringList({QStringLiteral("ppt/deck1/img/1.png"),
-                                          QStringLiteral("ppt/deck1/index.html")}));
+    QCOMPARE(appDataFiles(),
+             QStringList({ QStringLiteral("ppt/deck1/img/1.png"),
+                           QStringLiteral("ppt/deck1/index.html") }));
     QCOMPARE(reportCount(QStringLiteral("ppt_download")), 1);
 }
 
@@ -203,12 +213,13 @@ void TestCoursewarePreparation::refusedDeckShowsTheFailure_data()
     QTest::addColumn<Entries>("entries"); // empty: the server answers 404
 
     QTest::newRow("entry climbs out")
-        << "deck2" << Entries{{QStringLiteral("index.html"), "ok"},
-                              {QStringLiteral("../../escaped.html"), "bad"}};
+        << "deck2"
+        << Entries { { QStringLiteral("index.html"), "ok" },
+                     { QStringLiteral("../../escaped.html"), "bad" } };
     QTest::newRow("deck name climbs out")
-        << "../../deck3" << Entries{{QStringLiteral("index.html"), "ok"}};
+        << "../../deck3" << Entries { { QStringLiteral("index.html"), "ok" } };
     QTest::newRow("deck name with a separator")
-        << "sub/deck4" << Entries{{QStringLiteral("index.html"), "ok"}};
+        << "sub/deck4" << Entries { { QStringLiteral("index.html"), "ok" } };
     QTest::newRow("download fails") << "deck5" << Entries();
 }
 
@@ -217,7 +228,8 @@ void TestCoursewarePreparation::refusedDeckShowsTheFailure()
     QFETCH(QString, deckFolder);
     QFETCH(Entries, entries);
 
-    const QString path = QStringLiteral("/refused-%1.zip").arg(QTest::currentDataTag()).replace(' ', '_');
+    const QString path
+        = QStringLiteral("/refused-%1.zip").arg(QTest::currentDataTag()).replace(' ', '_');
     if (!entries.isEmpty())
         m_server.serve(path, makeZip(entries));
     model().pptInfo.packageUrl = m_server.url(path);
@@ -268,14 +280,16 @@ void TestCoursewarePreparation::timeoutShowsTheFailureOnce()
 
 void TestCoursewarePreparation::webPackagesAndMusic()
 {
-    m_server.serve(QStringLiteral("/quiz.zip"), makeZip({{QStringLiteral("q.html"), "quiz"}}));
+    m_server.serve(QStringLiteral("/quiz.zip"), makeZip({ { QStringLiteral("q.html"), "quiz" } }));
     m_server.serve(QStringLiteral("/song.mp3"), QByteArray("ID3 song"));
     m_server.serve(QStringLiteral("/named.mp3"), QByteArray("ID3 named"));
     m_server.serve(QStringLiteral("/LOUD.MP3"), QByteArray("ID3 loud"));
     ClassroomModel &room = model();
-    room.quizPackage = {m_server.url(QStringLiteral("/quiz.zip")), QStringLiteral("quiz"), {}, 0};
-    room.chessPackage = {m_server.url(QStringLiteral("/chess.zip")), QStringLiteral("chess"), {}, 0};
-    room.codePackage = {m_server.url(QStringLiteral("/code.zip")), QStringLiteral("../code"), {}, 0};
+    room.quizPackage = { m_server.url(QStringLiteral("/quiz.zip")), QStringLiteral("quiz"), {}, 0 };
+    room.chessPackage
+        = { m_server.url(QStringLiteral("/chess.zip")), QStringLiteral("chess"), {}, 0 };
+    room.codePackage
+        = { m_server.url(QStringLiteral("/code.zip")), QStringLiteral("../code"), {}, 0 };
     ClassroomModel::MusicItem song;
     song.url = m_server.url(QStringLiteral("/song.mp3"));
     ClassroomModel::MusicItem named;
@@ -286,7 +300,7 @@ void TestCoursewarePreparation::webPackagesAndMusic()
     ClassroomModel::MusicItem climbing;
     climbing.url = m_server.url(QStringLiteral("/named.mp3"));
     climbing.fileName = QStringLiteral("../../march");
-    room.musicList = {song, named, loud, climbing};
+    room.musicList = { song, named, loud, climbing };
 
     makePreparation();
     m_preparation->prepareWebPackages(true);
@@ -311,9 +325,10 @@ void TestCoursewarePreparation::webPackagesAndMusic()
     QVERIFY(model().musicList.at(2).localPath.isEmpty());
     // The item whose name climbs out gets no file of its own; the server's file under the
     // good name serves its URL.
-    QCOMPARE(appDataFiles(), QStringList({QStringLiteral("ppt/quiz/q.html"),
-                                          QStringLiteral("video/") + md5 + QStringLiteral(".mp3"),
-                                          QStringLiteral("video/march.mp3")}));
+    QCOMPARE(appDataFiles(),
+             QStringList({ QStringLiteral("ppt/quiz/q.html"),
+                           QStringLiteral("video/") + md5 + QStringLiteral(".mp3"),
+                           QStringLiteral("video/march.mp3") }));
 }
 
 void TestCoursewarePreparation::studentsGetNoMusic()
@@ -322,7 +337,7 @@ void TestCoursewarePreparation::studentsGetNoMusic()
     m_server.serve(QStringLiteral("/student.mp3"), QByteArray("ID3"));
     ClassroomModel::MusicItem song;
     song.url = m_server.url(QStringLiteral("/student.mp3"));
-    model().musicList = {song};
+    model().musicList = { song };
     makePreparation();
     m_preparation->prepareWebPackages(false);
     QTest::qWait(300);

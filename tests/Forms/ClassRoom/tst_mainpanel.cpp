@@ -305,8 +305,8 @@ void TestMainPanel::pushedPageOverTheBoard()
 
     // Another push while slid away is ignored too.
     emit panel->board()->sigInitPushWebTab(PushWebProtocol::OverBoard,
-                                           QStringLiteral("https://pages.example/three"),
-                                           QString(), QJsonObject());
+                                           QStringLiteral("https://pages.example/three"), QString(),
+                                           QJsonObject());
     QCOMPARE(page->address(), QStringLiteral("https://pages.example/one"));
     QVERIFY(!page->isVisible());
 
@@ -363,11 +363,14 @@ void TestMainPanel::pushWebAddress_data()
                                   << "/index.html#/quiz?id=3";
     QTest::newRow("package missing") << kMd5 << "/index.html" << false << "";
     QTest::newRow("only zipMd5") << kMd5 << "" << true << "";
-    QTest::newRow("only localUrl") << "" << "/index.html" << true << "";
-    QTest::newRow("short md5") << "AB12" << "/index.html" << true << "";
-    QTest::newRow("md5 not hex") << "0CC175B9C0F1B6A831C399E26977266Z" << "/index.html" << true << "";
-    QTest::newRow("md5 climbs out") << "../PPT/0CC175B9C0F1B6A831C399E269772661" << "/index.html"
-                                    << true << "";
+    QTest::newRow("only localUrl") << ""
+                                   << "/index.html" << true << "";
+    QTest::newRow("short md5") << "AB12"
+                               << "/index.html" << true << "";
+    QTest::newRow("md5 not hex") << "0CC175B9C0F1B6A831C399E26977266Z"
+                                 << "/index.html" << true << "";
+    QTest::newRow("md5 climbs out") << "../PPT/0CC175B9C0F1B6A831C399E269772661"
+                                    << "/index.html" << true << "";
     QTest::newRow("localUrl climbs out") << kMd5 << "/../secret.html" << true << "";
     QTest::newRow("localUrl climbs out deeper") << kMd5 << "/a/../../secret.html" << true << "";
     QTest::newRow("localUrl without slash") << kMd5 << "index.html" << true << "";

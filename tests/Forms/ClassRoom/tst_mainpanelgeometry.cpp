@@ -102,8 +102,8 @@ Panel buildPanel(const Room &room, int seatHint, int boardMargin, Extra extra)
     else if (extra == PushWebButton)
         p.extra = new HintWidget(p.container, QSize(72, 64), QStringLiteral("kPushWebButton"));
     else if (extra == SeatToggle)
-        p.extra = new HintWidget(p.container, QSize(30, 120),
-                                 QStringLiteral("kShowHideSeatingButton"));
+        p.extra
+            = new HintWidget(p.container, QSize(30, 120), QStringLiteral("kShowHideSeatingButton"));
     if (p.extra)
         p.boardSeats->addWidget(p.extra);
 
@@ -111,8 +111,8 @@ Panel buildPanel(const Room &room, int seatHint, int boardMargin, Extra extra)
     p.layout->addWidget(p.container);
     if (room.role == 1) {
         p.toolBar = new HintWidget(p.panel.get(), QSize(360, 48), QStringLiteral("kToolbar"));
-        p.openButton =
-            new HintWidget(p.panel.get(), QSize(80, 32), QStringLiteral("kOpenToolbarButton"));
+        p.openButton
+            = new HintWidget(p.panel.get(), QSize(80, 32), QStringLiteral("kOpenToolbarButton"));
         p.layout->addWidget(p.toolBar);
         p.layout->addWidget(p.openButton);
     } else {
@@ -178,8 +178,8 @@ void TestMainPanelGeometry::boardSeatsAndChat_data()
         << 1 << false << 16 << 9 << QSize(1160, 600) << 150 << 0 << NoExtra
         << rect(86, 158, 688, 417) << rect(9, 9, 1142, 150) << rect(860, 158, 300, 417) << none;
     QTest::newRow("teacher, seats above, narrow panel")
-        << 1 << false << 16 << 9 << QSize(900, 600) << 150 << 0 << NoExtra
-        << rect(9, 158, 582, 357) << rect(9, 9, 882, 150) << rect(600, 158, 300, 357) << none;
+        << 1 << false << 16 << 9 << QSize(900, 600) << 150 << 0 << NoExtra << rect(9, 158, 582, 357)
+        << rect(9, 9, 882, 150) << rect(600, 158, 300, 357) << none;
     // A fourth item must not let the board grow under the chat column.
     QTest::newRow("teacher, seats above, slide strip too")
         << 1 << false << 16 << 9 << QSize(900, 600) << 150 << 0 << Thumbnail
@@ -190,23 +190,23 @@ void TestMainPanelGeometry::boardSeatsAndChat_data()
         << rect(9, 158, 582, 357) << rect(9, 9, 882, 150) << rect(600, 158, 300, 357)
         << rect(9, 304, 72, 64);
     QTest::newRow("teacher, seats beside")
-        << 1 << true << 16 << 9 << QSize(1160, 600) << 200 << 0 << NoExtra
-        << rect(4, 20, 942, 559) << rect(954, 9, 200, 582) << none << none;
+        << 1 << true << 16 << 9 << QSize(1160, 600) << 200 << 0 << NoExtra << rect(4, 20, 942, 559)
+        << rect(954, 9, 200, 582) << none << none;
     QTest::newRow("teacher, seats beside, room ratio 4:3")
-        << 1 << true << 4 << 3 << QSize(1160, 600) << 200 << 0 << NoExtra
-        << rect(117, 16, 716, 567) << rect(841, 9, 200, 582) << none << none;
+        << 1 << true << 4 << 3 << QSize(1160, 600) << 200 << 0 << NoExtra << rect(117, 16, 716, 567)
+        << rect(841, 9, 200, 582) << none << none;
     QTest::newRow("ratio 0:0 falls back to 16:9")
-        << 1 << true << 0 << 0 << QSize(1160, 600) << 200 << 0 << NoExtra
-        << rect(4, 20, 942, 559) << rect(954, 9, 200, 582) << none << none;
+        << 1 << true << 0 << 0 << QSize(1160, 600) << 200 << 0 << NoExtra << rect(4, 20, 942, 559)
+        << rect(954, 9, 200, 582) << none << none;
     QTest::newRow("ratio 16:0 falls back to 16:9")
-        << 1 << true << 16 << 0 << QSize(1160, 600) << 200 << 0 << NoExtra
-        << rect(4, 20, 942, 559) << rect(954, 9, 200, 582) << none << none;
+        << 1 << true << 16 << 0 << QSize(1160, 600) << 200 << 0 << NoExtra << rect(4, 20, 942, 559)
+        << rect(954, 9, 200, 582) << none << none;
     QTest::newRow("ratio 0:9 falls back to 16:9")
-        << 1 << true << 0 << 9 << QSize(1160, 600) << 200 << 0 << NoExtra
-        << rect(4, 20, 942, 559) << rect(954, 9, 200, 582) << none << none;
+        << 1 << true << 0 << 9 << QSize(1160, 600) << 200 << 0 << NoExtra << rect(4, 20, 942, 559)
+        << rect(954, 9, 200, 582) << none << none;
     QTest::newRow("teacher, seats beside, board with margins")
-        << 1 << true << 16 << 9 << QSize(1160, 600) << 200 << 5 << NoExtra
-        << rect(4, 18, 942, 564) << rect(954, 9, 200, 582) << none << none;
+        << 1 << true << 16 << 9 << QSize(1160, 600) << 200 << 5 << NoExtra << rect(4, 18, 942, 564)
+        << rect(954, 9, 200, 582) << none << none;
     QTest::newRow("student, seats beside")
         << 0 << true << 16 << 9 << QSize(1160, 600) << 200 << 0 << SeatToggle
         << rect(4, 35, 942, 529) << rect(954, 9, 200, 582) << none
@@ -231,8 +231,8 @@ void TestMainPanelGeometry::boardSeatsAndChat()
     QFETCH(QRect, chat);
     QFETCH(QRect, extraRect);
 
-    setRoom({role, beside, ratioW, ratioH});
-    Panel p = buildPanel({role, beside, ratioW, ratioH}, seatHint, boardMargin, extra);
+    setRoom({ role, beside, ratioW, ratioH });
+    Panel p = buildPanel({ role, beside, ratioW, ratioH }, seatHint, boardMargin, extra);
     layOut(p, panelSize);
 
     QCOMPARE(p.container->geometry(), QRect(QPoint(0, 0), panelSize));
@@ -272,7 +272,7 @@ void TestMainPanelGeometry::toolBarFollowsTheBoard()
     QFETCH(QRect, toolBar);
     QFETCH(QRect, openButton);
 
-    const Room room{1, beside, 16, 9};
+    const Room room { 1, beside, 16, 9 };
     setRoom(room);
     Panel p = buildPanel(room, beside ? 200 : 150, 0, NoExtra);
     if (boardHidden)
@@ -284,7 +284,7 @@ void TestMainPanelGeometry::toolBarFollowsTheBoard()
 
 void TestMainPanelGeometry::studentButtonsStandAtTheBoardsLowerLeft()
 {
-    const Room room{0, true, 16, 9};
+    const Room room { 0, true, 16, 9 };
     setRoom(room);
     Panel p = buildPanel(room, 200, 0, SeatToggle);
     layOut(p, QSize(1160, 600));
@@ -302,7 +302,7 @@ void TestMainPanelGeometry::studentButtonsStandAtTheBoardsLowerLeft()
 
 void TestMainPanelGeometry::screenModeWithHiddenSeats()
 {
-    const Room room{0, true, 4, 3};
+    const Room room { 0, true, 4, 3 };
     setRoom(room);
     Panel p = buildPanel(room, 200, 0, SeatToggle);
     p.boardSeats->m_screenMode = true;
@@ -316,7 +316,7 @@ void TestMainPanelGeometry::screenModeWithHiddenSeats()
 
 void TestMainPanelGeometry::emptyLayoutsPlaceNothing()
 {
-    setRoom({1, true, 16, 9});
+    setRoom({ 1, true, 16, 9 });
     QWidget panel;
     auto *layout = new BoardSeatlLayout(&panel);
     layout->setGeometry(QRect(0, 0, 500, 400));
