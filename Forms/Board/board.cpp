@@ -28,8 +28,9 @@ Board::Board(QWidget *parent, ToolBar *toolBar)
     m_openToolbarButton->hide();
 
     const bool teacher = UserManager::instance()->role() == 1;
-    PushWebManagerBase *pushWeb = teacher ? static_cast<PushWebManagerBase *>(TeacherPushWebManager::instance())
-                                          : StudentPushWebManager::instance();
+    PushWebManagerBase *pushWeb = teacher
+        ? static_cast<PushWebManagerBase *>(TeacherPushWebManager::instance())
+        : StudentPushWebManager::instance();
     connect(pushWeb, &PushWebManagerBase::onEndWeb, this, &Board::sigClosePushWeb);
 
     if (!m_toolBar)

@@ -19,8 +19,7 @@ bool isHiddenItem(QLayoutItem *item)
 
 BoardSeatlLayout::BoardSeatlLayout(QWidget *parent)
     : BaseLayout(parent)
-{
-}
+{ }
 
 BoardSeatlLayout::~BoardSeatlLayout() = default;
 

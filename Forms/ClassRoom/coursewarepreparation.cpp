@@ -28,11 +28,11 @@ struct PackageSlot
 
 std::vector<PackageSlot> packageSlots(ClassroomModel &model)
 {
-    return {{&model.quizPackage, &model.quizPagesFolder},
-            {&model.chessPackage, &model.chessPagesFolder},
-            {&model.codePackage, &model.codePagesFolder},
-            {&model.extraPackage, nullptr},
-            {&model.contestPackage, &model.contestPagesFolder}};
+    return { { &model.quizPackage, &model.quizPagesFolder },
+             { &model.chessPackage, &model.chessPagesFolder },
+             { &model.codePackage, &model.codePagesFolder },
+             { &model.extraPackage, nullptr },
+             { &model.contestPackage, &model.contestPagesFolder } };
 }
 
 } // namespace
@@ -65,7 +65,8 @@ void CoursewarePreparation::prepareDeck()
         return;
     }
     const QString folder = PathUtil::getClassAppDataPptDir();
-    m_deck = {ppt.packageUrl, ppt.deckFolder, folder + ppt.deckFolder + QStringLiteral(".zip"), true};
+    m_deck = { ppt.packageUrl, ppt.deckFolder, folder + ppt.deckFolder + QStringLiteral(".zip"),
+               true };
     m_skipMs = ppt.skipSeconds * 1000;
     m_timeoutMs = ppt.timeoutSeconds * 1000;
     DownloadManager *downloads = DownloadManager::instance();
@@ -119,10 +120,11 @@ void CoursewarePreparation::onDeckFinished(download::TaskResult result)
 {
     m_panel->setCoursewareDownloadResult(result);
     if (result == download::Success) {
-        const QJsonObject fields{{QStringLiteral("ppt_url"), m_deck.url},
-                                 {QStringLiteral("ppt_size"), double(m_packageSize)},
-                                 {QStringLiteral("download_cost"), double(m_deckClock.elapsed())},
-                                 {QStringLiteral("page_name"), QStringLiteral("下载页面")}};
+        const QJsonObject fields { { QStringLiteral("ppt_url"), m_deck.url },
+                                   { QStringLiteral("ppt_size"), double(m_packageSize) },
+                                   { QStringLiteral("download_cost"),
+                                     double(m_deckClock.elapsed()) },
+                                   { QStringLiteral("page_name"), QStringLiteral("下载页面") } };
         Stavelog::instance()->report(QStringLiteral("ppt_download"), jsonToString(fields));
         if (const auto model = classroomModel())
             model->localDeckPath = PathUtil::getClassAppDataPptDir() + m_deck.name;
@@ -146,9 +148,9 @@ void CoursewarePreparation::prepareWebPackages(bool teacher)
             m_packages.push_back(nullptr);
             continue;
         }
-        auto info = std::make_unique<download::DownloadInfo>(download::DownloadInfo{
+        auto info = std::make_unique<download::DownloadInfo>(download::DownloadInfo {
             slot.record->url, slot.record->name,
-            pptFolder + slot.record->name + QStringLiteral(".zip"), true});
+            pptFolder + slot.record->name + QStringLiteral(".zip"), true });
         if (downloads->isMaterialReady(info.get())) {
             slot.record->folder = pptFolder + info->name;
             if (slot.pagesFolder)
@@ -168,12 +170,13 @@ void CoursewarePreparation::prepareWebPackages(bool teacher)
             QString file = musicFolder + name + QStringLiteral(".mp3");
             if (name.isEmpty()) {
                 name = QString::fromLatin1(
-                    QCryptographicHash::hash(item.url.toLocal8Bit(), QCryptographicHash::Md5).toHex());
+                    QCryptographicHash::hash(item.url.toLocal8Bit(), QCryptographicHash::Md5)
+                        .toHex());
                 file = musicFolder + name + QStringLiteral(".mp3");
                 file.replace(QLatin1Char('\\'), QLatin1Char('/'));
             }
             auto info = std::make_unique<download::DownloadInfo>(
-                download::DownloadInfo{item.url, name, file, false});
+                download::DownloadInfo { item.url, name, file, false });
             if (downloads->isMaterialReady(info.get())) {
                 item.localPath = musicFolder + name + QStringLiteral(".mp3");
                 continue;

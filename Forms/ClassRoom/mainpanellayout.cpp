@@ -19,8 +19,7 @@ constexpr int kStudentButtonIndent = 17;
 
 MainPanelLayout::MainPanelLayout(QWidget *parent)
     : BaseLayout(parent)
-{
-}
+{ }
 
 MainPanelLayout::~MainPanelLayout() = default;
 
@@ -29,7 +28,8 @@ QRect MainPanelLayout::boardRect() const
 {
     QRect rect = m_board->geometry();
     QWidget *holder = m_board->parentWidget();
-    if (holder && holder != parentWidget() && parentWidget() && parentWidget()->isAncestorOf(holder))
+    if (holder && holder != parentWidget() && parentWidget()
+        && parentWidget()->isAncestorOf(holder))
         rect.moveTopLeft(holder->mapTo(parentWidget(), rect.topLeft()));
     return rect;
 }
@@ -79,8 +79,8 @@ void MainPanelLayout::setGeometry(const QRect &rect)
             if (!m_board)
                 continue;
             const int lift = name == QLatin1String("kStudentTextButton") ? kTextButtonLift
-                             : name == QLatin1String("kStudentPenButton") ? kPenButtonLift
-                                                                           : kHandupButtonLift;
+                : name == QLatin1String("kStudentPenButton")             ? kPenButtonLift
+                                                                         : kHandupButtonLift;
             QRect place = boardRect();
             place.setLeft(place.left() + int(kStudentButtonIndent * s));
             place.setBottom(place.bottom() - int(lift * s));

@@ -20,8 +20,8 @@ void AwardEffect::showEffect()
 {
     const QSize size(int(240 * DpiUtil::factor()), int(160 * DpiUtil::factor()));
     if (QWidget *over = parentWidget())
-        setGeometry(QRect(QPoint((over->width() - size.width()) / 2,
-                                 (over->height() - size.height()) / 2),
-                          size));
+        setGeometry(
+            QRect(QPoint((over->width() - size.width()) / 2, (over->height() - size.height()) / 2),
+                  size));
     show();
 }

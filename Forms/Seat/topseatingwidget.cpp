@@ -4,8 +4,7 @@
 
 TopSeatingWidget::TopSeatingWidget(QWidget *parent)
     : SeatingWidget(parent)
-{
-}
+{ }
 
 QSize TopSeatingWidget::sizeHint() const
 {
