@@ -545,6 +545,10 @@ void MainPanel::closePushWebModule()
         m_pushWebButton->deleteLater();
         m_pushWebButton = nullptr;
     }
-    delete m_pushWebModule;
+    // Out of the panel at once; deleted once the close button that may have asked for it
+    // has finished its click.
+    m_pushWebModule->hide();
+    m_pushWebModule->setParent(nullptr);
+    m_pushWebModule->deleteLater();
     m_pushWebModule = nullptr;
 }

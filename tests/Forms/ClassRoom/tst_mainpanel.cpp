@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -293,7 +294,7 @@ void TestMainPanel::pushedPageOverTheBoard()
     QVERIFY(panel->board()->isVisible());
 
     // Slid away: the reopen button waits on the board's left edge.
-    emit page->onHide();
+    child<QPushButton>(page, "btn_hide_web")->click();
     auto *reopen = child<QPushButton>(panel.get(), "kPushWebButton");
     QVERIFY(reopen);
     QTest::qWait(250);
@@ -316,8 +317,10 @@ void TestMainPanel::pushedPageOverTheBoard()
     QCOMPARE(page->geometry(), boardInPanel(panel.get()));
     QVERIFY(!reopen->isVisible());
 
-    emit page->onClose();
+    QPointer<PushWebModule> closing = page;
+    child<QPushButton>(page, "btn_close_web")->click();
     QVERIFY(panel->findChildren<PushWebModule *>().isEmpty());
+    QTRY_VERIFY(!closing);
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
     QTRY_VERIFY(!child(panel.get(), "kPushWebButton"));
 }
