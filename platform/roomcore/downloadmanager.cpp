@@ -1,5 +1,6 @@
 #include "downloadmanager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -8,6 +9,8 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 #include <quazip5/quazip.h>
 #include <quazip5/quazipfile.h>
@@ -118,7 +121,6 @@ DownloadManager *DownloadManager::instance()
 }
 
 DownloadManager::DownloadManager()
-    : m_network(new QNetworkAccessManager(this))
 {
     qRegisterMetaType<download::DownloadInfo *>();
     qRegisterMetaType<download::TaskResult>();
@@ -126,8 +128,7 @@ DownloadManager::DownloadManager()
 
 DownloadManager::~DownloadManager()
 {
-    for (Task &task : m_tasks)
-        discard(task);
+    abortAll();
 }
 
 void DownloadManager::addTask(download::DownloadInfo *info)
@@ -153,6 +154,12 @@ void DownloadManager::addTask(download::DownloadInfo *info)
     QNetworkRequest request { QUrl(info->url) };
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
+    // What is still downloading when the application quits is cancelled first.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &DownloadManager::abortAll,
+                Qt::UniqueConnection);
+    if (!m_network) // owned by the application so that it goes before the event loop does
+        m_network = new QNetworkAccessManager(QCoreApplication::instance());
     task.reply = m_network->get(request);
     m_tasks.insert(info, task);
     qInfo("download start %s", qPrintable(info->url));
@@ -167,7 +174,14 @@ void DownloadManager::removeTask(download::DownloadInfo *info)
         return;
     Task task = it.value();
     m_tasks.erase(it);
-    discard(task);
+    discard(task, false);
+}
+
+void DownloadManager::abortAll()
+{
+    const QHash<download::DownloadInfo *, Task> tasks = std::exchange(m_tasks, {});
+    for (Task task : tasks)
+        discard(task, false);
 }
 
 bool DownloadManager::isMaterialReady(const download::DownloadInfo *info) const
@@ -249,17 +263,22 @@ void DownloadManager::onFinished(download::DownloadInfo *info)
 void DownloadManager::finish(download::DownloadInfo *info, download::TaskResult result)
 {
     Task task = m_tasks.take(info);
-    discard(task);
+    discard(task, true);
     qInfo("download finished %s result:%d", qPrintable(info->url), int(result));
     emit sigTaskFinished(info, result);
 }
 
-void DownloadManager::discard(Task &task)
+void DownloadManager::discard(Task &task, bool fromReply)
 {
     if (task.reply) {
         task.reply->disconnect();
+        // Aborting tells the HTTP thread to drop what it keeps for the request.  A reply
+        // is deleted at once unless its own signal is being delivered.
         task.reply->abort();
-        task.reply->deleteLater();
+        if (fromReply)
+            task.reply->deleteLater();
+        else
+            delete task.reply;
         task.reply = nullptr;
     }
     if (task.file) {

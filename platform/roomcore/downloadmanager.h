@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QNetworkAccessManager;
@@ -74,9 +75,10 @@ private:
     void onReadyRead(download::DownloadInfo *info);
     void onFinished(download::DownloadInfo *info);
     void finish(download::DownloadInfo *info, download::TaskResult result);
-    static void discard(Task &task);
+    void abortAll();
+    static void discard(Task &task, bool fromReply);
 
-    QNetworkAccessManager *m_network = nullptr;
+    QPointer<QNetworkAccessManager> m_network;
     QHash<download::DownloadInfo *, Task> m_tasks;
 };
 

@@ -145,6 +145,11 @@ void TestCoursewarePreparation::cleanup()
 {
     m_preparation.reset();
     m_panel.reset();
+    // A dropped request the server never answered keeps its connection: the server hangs
+    // up, so that nothing is left waiting in the network thread at exit.
+    m_server.closeAll();
+    QTRY_COMPARE(m_server.openConnections(), 0);
+    QTest::qWait(50);
 }
 
 void TestCoursewarePreparation::makePreparation()

@@ -10,7 +10,11 @@ LocalHttpServer::LocalHttpServer(QObject *parent)
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            ++m_open;
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                --m_open;
+                socket->deleteLater();
+            });
         }
     });
 }
@@ -53,6 +57,13 @@ void LocalHttpServer::release()
         h.socket->write(h.rest);
         h.socket->disconnectFromHost();
     }
+}
+
+void LocalHttpServer::closeAll()
+{
+    m_held.clear();
+    for (QTcpSocket *socket : findChildren<QTcpSocket *>())
+        socket->disconnectFromHost();
 }
 
 void LocalHttpServer::onReadyRead(QTcpSocket *socket)

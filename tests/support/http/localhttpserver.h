@@ -28,7 +28,11 @@ public:
     // Accepts the request and never answers it.
     void neverAnswer(const QString &path);
     void release();
+    // Hangs up every connection from the server's side.
+    void closeAll();
     int requests(const QString &path) const { return m_requests.value(path); }
+    // Connections neither side has closed yet.
+    int openConnections() const { return m_open; }
 
 signals:
     void sigRequested(const QString &path);
@@ -53,4 +57,5 @@ private:
     QHash<QString, Route> m_routes;
     QHash<QString, int> m_requests;
     QList<Held> m_held;
+    int m_open = 0;
 };
