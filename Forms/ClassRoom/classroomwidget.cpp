@@ -10,6 +10,7 @@
 #include "Forms/ClassRoom/Dialogs/fenzinactivedialog.h"
 #include "Forms/ClassRoom/Dialogs/forceexittipdialog.h"
 #include "Forms/ClassRoom/classroomoverwidget.h"
+#include "Forms/ClassRoom/coursewarepreparation.h"
 #include "Forms/ClassRoom/mainpanel.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Util/windowsmanager.h"
@@ -72,6 +73,17 @@ RtcEngineBase *engine()
 std::shared_ptr<ClassroomModel> classroomModel()
 {
     return DataCenter::instance()->getClassroomModel();
+}
+
+// The window's courseware downloads, made on first use and living as long as the window.
+CoursewarePreparation *coursewareOf(ClassRoomWidget *window, MainPanel *panel)
+{
+    auto *preparation
+        = window->findChild<CoursewarePreparation *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!preparation)
+        preparation = new CoursewarePreparation(
+            panel, [window] { window->openClassroom(); }, window);
+    return preparation;
 }
 
 // A clipboard text naming a local image file: "file:///" and one of the image suffixes.
@@ -186,17 +198,18 @@ void ClassRoomWidget::showClassroom()
     prepareCoursewarePackage();
 }
 
-// The slide package download comes with the courseware work; until then the classroom
-// opens at once, as for a class without a package.
+// The slide deck first, behind the main panel's loading page; the classroom opens once it
+// is ready, skipped or absent.
 void ClassRoomWidget::prepareCoursewarePackage()
 {
-    openClassroom();
+    coursewareOf(this, ui->widget_2)->prepareDeck();
 }
 
-// The web-page and music packages are fetched with the courseware work.
+// The web-page packages and, for the teacher, the music, in the background.
 void ClassRoomWidget::checkH5Resouce()
 {
     LOG(INFO) << "checkH5Resouce";
+    coursewareOf(this, ui->widget_2)->prepareWebPackages(role() == 1);
 }
 
 void ClassRoomWidget::openClassroom()

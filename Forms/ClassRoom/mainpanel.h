@@ -1,19 +1,37 @@
 #pragma once
 
+#include "roomcore/pushwebprotocol.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+class Board;
+class BoardHandup;
+class BoardSeatlLayout;
+class BoardStudentPen;
+class BoardStudentText;
+class ChatTabWidget;
+class MainPanelLayout;
+class PushWebModule;
+class QCheckBox;
+class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class SeatingWidget;
+class ToolBar;
 
-// The central panel of the classroom window below its title bar: the board area and the
-// courseware loading page.  A least form: the board, the seats and the tool bar join it
-// with the main panel's own work, which replaces this class.
+// The central panel of the classroom window below its title bar: the board with the
+// seats, the teacher's chat column and tool bar or the student's floating buttons, the
+// courseware loading page shown before class and a web page the teacher pushes.
 class MainPanel : public QWidget
 {
     Q_OBJECT
 public:
     explicit MainPanel(QWidget *parent = nullptr);
+    ~MainPanel() override;
 
     // The loading page: shown with its progress, the skip button offered after skipDelayMs.
     void startCoursewareDownload(int skipDelayMs);
@@ -21,18 +39,63 @@ public:
     // 0 hides the loading page; any other code shows the failure with retry and enter.
     void setCoursewareDownloadResult(int code);
     bool isLoadingPageVisible() const;
-    // The treasure award animation a student sees on entering; nothing to show yet.
+    // The treasure a student finds on entering; nothing for the teacher.
     void showTreasureEffect();
+
+    Board *board() const { return m_board; }
+    SeatingWidget *seating() const { return m_seats; }
 
 signals:
     void sigClickRetry();
     void sigClickEnter();
 
+public slots:
+    void on_btn_retry_clicked();
+    void on_btn_cancel_clicked();
+    void on_btn_skip_and_join_clicked();
+    void onInitPushWebTab(PushWebProtocol::Type type, const QString &url, const QString &title,
+                          const QJsonObject &data);
+    void closePushWebModule();
+    void onScreenMode(bool on);
+    void onShowHideSeating(int state);
+    void onCupChanged(const QString &userId, int cups);
+    void onShowSkipButton();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
-    QWidget *m_board = nullptr;
-    QWidget *m_loading = nullptr;
-    QLabel *m_loadingText = nullptr;
-    QProgressBar *m_progress = nullptr;
-    QPushButton *m_retry = nullptr;
-    QPushButton *m_enter = nullptr;
+    void buildLoadingPage();
+    void buildTeacherParts(BoardSeatlLayout *boardSeats);
+    void buildStudentParts(BoardSeatlLayout *boardSeats);
+    void connectParts();
+    void slidePushWebOut();
+    void slidePushWebIn();
+    void showAward(bool cup, int lifeMs);
+
+    MainPanelLayout *m_layout = nullptr;
+    BoardSeatlLayout *m_boardSeatLayout = nullptr;
+    Board *m_board = nullptr;
+    SeatingWidget *m_seats = nullptr;
+    ChatTabWidget *m_chat = nullptr;
+    QWidget *m_boardSeatContainer = nullptr;
+    QCheckBox *m_seatToggle = nullptr;
+    PushWebProtocol::Type m_pushWebType = PushWebProtocol::OverBoard;
+    PushWebModule *m_pushWebModule = nullptr;
+    QPushButton *m_pushWebButton = nullptr;
+    BoardHandup *m_handup = nullptr;
+    BoardStudentPen *m_pen = nullptr;
+    BoardStudentText *m_text = nullptr;
+    ToolBar *m_toolBar = nullptr;
+    QTimer m_skipTimer;
+
+    // The loading page.
+    QWidget *m_areaLoading = nullptr;
+    QFrame *m_frameLoading = nullptr;
+    QWidget *m_areaDownload = nullptr;
+    QWidget *m_areaFailed = nullptr;
+    QLabel *m_labFailed = nullptr;
+    QLabel *m_labProgress = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QPushButton *m_btnSkipAndJoin = nullptr;
 };

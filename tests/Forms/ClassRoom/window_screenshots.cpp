@@ -6,6 +6,9 @@
 
 #include "Forms/ClassRoom/classroomwidget.h"
 
+#include "Forms/Board/board.h"
+#include "Forms/ClassRoom/mainpanel.h"
+
 #include "app/Controls/dpiutil.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/localsetting.h"
@@ -35,6 +38,7 @@ struct Shot
     const char *name;
     int role;
     bool preview;
+    bool seatsBesideBoard = true;
 };
 
 void installApplicationStyleSheet(QApplication &app)
@@ -53,6 +57,7 @@ void setUpRoom(const Shot &shot)
     model->preview = shot.preview;
     model->liveId = 10001;
     model->maxStudents = 6;
+    model->seatsBesideBoard = shot.seatsBesideBoard;
     DataCenter::instance()->setClassroomModel(model);
     RtcEngineManager::instance()->initEngine(0);
     LocalSetting::instance()->setForbidShowFocusTip(true);
@@ -111,7 +116,24 @@ void shootWindow(Camera &camera, const Shot &shot)
     const QString name = QStringLiteral("ClassRoomWidget_") + QLatin1String(shot.name);
     camera.save(window->grab().toImage(), name);
 
-    if (shot.role == 1 && !shot.preview) {
+    // The main panel's loading page, its failure and a pushed page over the board.
+    if (auto *panel = window->findChild<MainPanel *>(); panel && !shot.preview) {
+        panel->startCoursewareDownload(0);
+        panel->setCoursewareDownloadProgress(1572864, 12582912);
+        QTest::qWait(100);
+        camera.save(window->grab().toImage(), name + QStringLiteral("_loading"));
+        panel->setCoursewareDownloadResult(1);
+        QTest::qWait(50);
+        camera.save(window->grab().toImage(), name + QStringLiteral("_loading_failed"));
+        panel->setCoursewareDownloadResult(0);
+        emit panel->board()->sigInitPushWebTab(PushWebProtocol::OverBoard,
+                                               QStringLiteral("https://pages.example/quiz"),
+                                               QStringLiteral("课堂小测"), QJsonObject());
+        QTest::qWait(100);
+        camera.save(window->grab().toImage(), name + QStringLiteral("_pushweb"));
+        panel->closePushWebModule();
+    }
+    if (shot.role == 1 && !shot.preview && shot.seatsBesideBoard) {
         window->findChild<QAbstractButton *>(QStringLiteral("btn_mic_more"))->click();
         QTest::qWait(100);
         if (auto *menu = window->findChild<QMenu *>(QStringLiteral("MicrophoneMenu"))) {
@@ -125,7 +147,7 @@ void shootWindow(Camera &camera, const Shot &shot)
             menu->close();
         }
     }
-    if (shot.role == 0) {
+    if (shot.role == 0 && shot.seatsBesideBoard) {
         window->showReconnecting(true);
         QTest::qWait(100);
         camera.save(window->grab().toImage(), QStringLiteral("ClassRoomWidget_reconnecting"));
@@ -149,8 +171,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     Camera camera(folder);
-    for (const Shot &shot : { Shot { "teacher", 1, false }, Shot { "student", 0, false },
-                              Shot { "preview", 1, true } })
+    for (const Shot &shot :
+         { Shot { "teacher", 1, false }, Shot { "student", 0, false }, Shot { "preview", 1, true },
+           Shot { "teacher_seats_above", 1, false, false },
+           Shot { "student_seats_above", 0, false, false } })
         shootWindow(camera, shot);
     return camera.ok() ? 0 : 1;
 }

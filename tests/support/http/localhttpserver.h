@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// A small HTTP/1.0 server on 127.0.0.1 for tests: GET of a path answers the body set for
+// it, a status of its own, or holds the reply half sent until release().
+class LocalHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LocalHttpServer(QObject *parent = nullptr);
+
+    bool start();
+    bool isListening() const { return m_server.isListening(); }
+    // "http://127.0.0.1:<port><path>"
+    QString url(const QString &path) const;
+
+    void serve(const QString &path, const QByteArray &body, int status = 200);
+    // Sends the headers and the first `bytes` of the body, then waits for release().
+    void holdAfter(const QString &path, qint64 bytes);
+    // Accepts the request and never answers it.
+    void neverAnswer(const QString &path);
+    void release();
+    // Hangs up every connection from the server's side.
+    void closeAll();
+    int requests(const QString &path) const { return m_requests.value(path); }
+    // Connections neither side has closed yet.
+    int openConnections() const { return m_open; }
+
+signals:
+    void sigRequested(const QString &path);
+
+private:
+    struct Route
+    {
+        QByteArray body;
+        int status = 200;
+        qint64 holdAfter = -1;
+        bool silent = false;
+    };
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        QByteArray rest;
+    };
+
+    void onReadyRead(QTcpSocket *socket);
+
+    QTcpServer m_server;
+    QHash<QString, Route> m_routes;
+    QHash<QString, int> m_requests;
+    QList<Held> m_held;
+    int m_open = 0;
+};
