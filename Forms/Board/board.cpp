@@ -4,7 +4,7 @@
 #include "Canvas/canvasview.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
-#include "Forms/Board/toolbar.h"
+#include "Canvas/toolbar.h"
 #include "roomcore/studentpushwebmanager.h"
 #include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/usermanager.h"

@@ -6,7 +6,7 @@
 #include "Forms/Board/boardhandup.h"
 #include "Forms/Board/boardstudentpen.h"
 #include "Forms/Board/boardstudenttext.h"
-#include "Forms/Board/toolbar.h"
+#include "Canvas/toolbar.h"
 #include "Forms/ClassRoom/boardseatllayout.h"
 #include "Forms/ClassRoom/mainpanellayout.h"
 #include "Forms/ClassRoom/pushwebaddress.h"

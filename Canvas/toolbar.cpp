@@ -1,4 +1,4 @@
-#include "Forms/Board/toolbar.h"
+#include "Canvas/toolbar.h"
 
 #include "app/Controls/dpiutil.h"
 
