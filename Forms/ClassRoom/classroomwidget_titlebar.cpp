@@ -286,6 +286,8 @@ void ClassRoomWidget::onSwitchCamera(bool clicked)
         return;
     }
     ui->btn_camera->setToolTip(clicked ? tr("open camera") : tr("close camera"));
+    // The class keeps a camera as 1 on or -1 off: -1 here is the user's "off", sent only
+    // for the user's click.  A camera the engine fails to open is not announced at all.
     if (clicked) {
         rtc->closeCamera();
         MemberManager::instance()->updateCamera(ownUserId(), -1);
