@@ -33,8 +33,7 @@ QPointer<ClassRoomWidget> shownWindow(int role)
 void poorNetwork()
 {
     for (int i = 0; i < 3; ++i)
-        emit RtcEngineManager::instance()->listener()->sigNetworkStatus(rtc::NetworkState(3),
-                                                                        450);
+        emit RtcEngineManager::instance()->listener()->sigNetworkStatus(rtc::NetworkState(3), 450);
 }
 
 // "event: button_name / page_name" of every focus-mode report.
@@ -83,6 +82,8 @@ void TstClassRoomFocusMode::memoryOffer()
         normalModeOffered = child(dialog, "m_normal")->isVisible();
     });
     answerer.answer(QStringLiteral("FocusModeDialog"), QStringLiteral("m_cancel"));
+    // An offer too many is answered too, so that it fails the test instead of waiting.
+    answerer.answer(QStringLiteral("FocusModeDialog"), QStringLiteral("m_cancel"));
 
     totalMemoryGb = 4.1f;
     window->startDeviceMonitor();
@@ -92,7 +93,6 @@ void TstClassRoomFocusMode::memoryOffer()
     totalMemoryGb = 4.0f;
     window->startDeviceMonitor();
     QCOMPARE(answerer.seen(), QStringList { "FocusModeDialog" });
-    QVERIFY(answerer.isDone());
     QVERIFY(message.startsWith(QStringLiteral("The performance of the device is insufficient.")));
     QVERIFY(message.contains(QStringLiteral("\r\nYou can also set")));
     QVERIFY(normalModeOffered);
@@ -125,13 +125,12 @@ void TstClassRoomFocusMode::networkOffer_data()
     // A second poor spell at once falls in the monitor's quiet period.
     QTest::newRow("focus mode chosen, quiet period")
         << 0 << QStringList { "m_focus" } << true << "poor spell" << 1 << QStringList { focus };
-    // Focus mode on in the settings stops the monitor; off again, it starts afresh.
     QTest::newRow("focus mode chosen, switched off in the settings")
         << 0 << QStringList { "m_focus", "m_cancel" } << true << "settings, poor spell" << 2
         << QStringList { focus, cancel };
     // Cancelled: this window offers it no more.
-    QTest::newRow("cancelled") << 0 << QStringList { "m_cancel" } << false
-                               << "settings, poor spell" << 1 << QStringList { cancel };
+    QTest::newRow("cancelled") << 0 << QStringList { "m_cancel" } << false << "settings, poor spell"
+                               << 1 << QStringList { cancel };
     QTest::newRow("teacher") << 1 << QStringList() << false << "settings, poor spell" << 0
                              << QStringList();
 }
@@ -156,6 +155,8 @@ void TstClassRoomFocusMode::networkOffer()
     });
     for (const QString &answer : answers)
         answerer.answer(QStringLiteral("FocusModeDialog"), answer);
+    // An offer too many is answered too, so that it fails the test instead of waiting.
+    answerer.answer(QStringLiteral("FocusModeDialog"), QStringLiteral("m_cancel"));
     window->startDeviceMonitor();
     QCOMPARE(answerer.seen(), QStringList());
 
@@ -171,7 +172,9 @@ void TstClassRoomFocusMode::networkOffer()
     QCOMPARE(child(window, "focus_mode")->isVisibleTo(child(window, "leftPanel")), focusMode);
 
     if (then.startsWith(QLatin1String("settings"))) {
-        // The device settings switch focus mode: each switch restarts the offers' watch.
+        // The student switches focus mode on and off in the device settings: on stops the
+        // watch, off starts it afresh unless the offers were cancelled.
+        LocalSetting::instance()->setFocusMode(true);
         window->startDeviceMonitor();
         LocalSetting::instance()->setFocusMode(false);
         window->setFocusModeButtonVisible(false);
@@ -181,7 +184,6 @@ void TstClassRoomFocusMode::networkOffer()
     QTest::qWait(100);
 
     QCOMPARE(answerer.seen().size(), offers);
-    QVERIFY(answerer.isDone());
     QCOMPARE(focusReports(), reports);
     delete window.data();
 }

@@ -40,8 +40,7 @@ QPointer<ClassRoomWidget> shownWindow(int role)
 void sendMouse(QWidget *target, QWidget *window, QEvent::Type type, const QPoint &inWindow,
                const QPoint &global, Qt::MouseButtons buttons)
 {
-    const Qt::MouseButton button
-        = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, target->mapFrom(window, inWindow), global, button, buttons,
                       Qt::NoModifier);
     QApplication::sendEvent(target, &event);
@@ -67,10 +66,10 @@ QStringList deviceCommands()
 {
     QStringList commands;
     const QVector<QPair<const char *, const char *>> watched {
-        { "MemberManager", "updateCamera" },         { "MemberManager", "updateMicrophone" },
-        { "StudentMemberManager", "updateCamera" },  { "StudentMemberManager", "updateMicrophone" },
-        { "RtcEngineBase", "muteLocalAudio" },       { "RtcEngineBase", "openCamera" },
-        { "RtcEngineBase", "closeCamera" },          { "RtcEngineBase", "selectCamera" },
+        { "MemberManager", "updateCamera" },        { "MemberManager", "updateMicrophone" },
+        { "StudentMemberManager", "updateCamera" }, { "StudentMemberManager", "updateMicrophone" },
+        { "RtcEngineBase", "muteLocalAudio" },      { "RtcEngineBase", "openCamera" },
+        { "RtcEngineBase", "closeCamera" },         { "RtcEngineBase", "selectCamera" },
     };
     for (const RoomJournal::Entry &entry : RoomJournal::instance()->entries()) {
         bool wanted = false;
@@ -140,8 +139,7 @@ void TstClassRoomTitleBar::titleStripDrag()
     const QPoint step(40, 25);
 
     sendMouse(target, window, QEvent::MouseButtonPress, press, pressGlobal, Qt::LeftButton);
-    sendMouse(target, window, QEvent::MouseMove, press + step, pressGlobal + step,
-              Qt::LeftButton);
+    sendMouse(target, window, QEvent::MouseMove, press + step, pressGlobal + step, Qt::LeftButton);
     sendMouse(target, window, QEvent::MouseButtonRelease, press + step, pressGlobal + step,
               Qt::NoButton);
     QCOMPARE(window->pos(), moves ? start + step : start);
@@ -179,8 +177,8 @@ void TstClassRoomTitleBar::maximiseAndRestore()
             return;
         }
         const QPoint at(window->width() / 3, int(action.section(' ', -1).toInt() * s));
-        QMouseEvent event(QEvent::MouseButtonDblClick, at, window->mapToGlobal(at),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseButtonDblClick, at, window->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &event);
     };
 
@@ -257,22 +255,18 @@ void TstClassRoomTitleBar::deviceStates_data()
     // microphone state is reported to the class (whose echo sets the engine to what it
     // already is); a failure is not.  The camera's state is announced by the title bar for
     // what the user asked, never echoed from the engine.
-    QTest::newRow("engine: microphone working")
+    QTest::newRow("engine: microphone working, as the class knows")
         << 1 << "engine"
-        << "microphone" << 1
-        << QStringList { "MemberManager/updateMicrophone(" + self + ",1)",
-                         "RtcEngineBase/muteLocalAudio(false)" };
+        << "microphone" << 1 << QStringList();
     QTest::newRow("engine: microphone muted")
         << 1 << "engine"
         << "microphone" << 0
         << QStringList { "MemberManager/updateMicrophone(" + self + ",0)",
                          "RtcEngineBase/muteLocalAudio(true)" };
-    QTest::newRow("engine: microphone failed")
-        << 1 << "engine"
-        << "microphone" << -1 << QStringList();
-    QTest::newRow("engine: student's microphone failed")
-        << 0 << "engine"
-        << "microphone" << -1 << QStringList();
+    QTest::newRow("engine: microphone failed") << 1 << "engine"
+                                               << "microphone" << -1 << QStringList();
+    QTest::newRow("engine: student's microphone failed") << 0 << "engine"
+                                                         << "microphone" << -1 << QStringList();
     QTest::newRow("engine: student's microphone muted")
         << 0 << "engine"
         << "microphone" << 0
@@ -333,6 +327,9 @@ void TstClassRoomTitleBar::deviceStates()
     engine()->openCamera();
     QPointer<ClassRoomWidget> window = new ClassRoomWidget;
     window->showClassroom();
+    // The class knows the microphone working, as after joining.
+    emit RtcEngineManager::instance()->listener()->sigLocalDeviceStateChanged(
+        LocalSetting::Microphone, 1);
     QTest::qWait(50);
     RoomcoreTesting::clearJournal();
 
@@ -340,9 +337,10 @@ void TstClassRoomTitleBar::deviceStates()
         emit RtcEngineManager::instance()->listener()->sigLocalDeviceStateChanged(
             camera ? LocalSetting::Camera : LocalSetting::Microphone, state);
     } else if (source == QLatin1String("class")) {
-        RoomcoreTesting::receiveFromMember(
-            QStringLiteral("teacher-1"), QStringLiteral("member"), QStringLiteral("device"),
-            { { "userId", QString::fromLatin1(kSelf) }, { camera ? "camera" : "microphone", state } });
+        RoomcoreTesting::receiveFromMember(QStringLiteral("teacher-1"), QStringLiteral("member"),
+                                           QStringLiteral("device"),
+                                           { { "userId", QString::fromLatin1(kSelf) },
+                                             { camera ? "camera" : "microphone", state } });
     } else if (source == QLatin1String("button")) {
         child<QAbstractButton>(window, "btn_camera")->click();
     } else if (source == QLatin1String("menu")) {
