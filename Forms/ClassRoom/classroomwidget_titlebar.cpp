@@ -83,8 +83,7 @@ void ClassRoomWidget::connectTitleBar()
 {
     m_networkDialog = new NetworkDialog(this);
     m_networkDialog->hide();
-    m_networkDialog->move(
-        ui->network_icon->mapToGlobal(QPoint(scaled(5), ui->network_icon->height() + scaled(10))));
+    placeNetworkDialog();
     ui->network_icon->setSvgImage(networkIcon("network_good.svg"));
     m_cpuLogTime.start();
     m_networkLogTime.start();
@@ -175,8 +174,18 @@ void ClassRoomWidget::onCpuUsageChange()
     }
 }
 
+// The popup is a child of the window: placed in window coordinates, 5 px right of the
+// icon's left edge and 10 px below it, where the icon is now (the layout moves it).
+void ClassRoomWidget::placeNetworkDialog()
+{
+    m_networkDialog->move(
+        ui->network_icon->mapTo(this, QPoint(scaled(5), ui->network_icon->height() + scaled(10))));
+}
+
 void ClassRoomWidget::onMouseEvent(bool bEnter)
 {
+    if (bEnter)
+        placeNetworkDialog();
     m_networkDialog->setVisible(bEnter);
     if (bEnter)
         m_networkDialog->raise();
