@@ -1,5 +1,6 @@
 #include "Forms/ClassRoom/classroomwidget.h"
 
+#include "Forms/ClassRoom/networklabel.h"
 #include "app/Controls/dpiutil.h"
 #include "classroomfixture.h"
 #include "modalanswerer.h"
@@ -103,6 +104,9 @@ private slots:
     void titleStripDrag();
     void maximiseAndRestore_data();
     void maximiseAndRestore();
+    void buttonSizes_data();
+    void buttonSizes();
+    void networkPopup();
     void monitorButton_data();
     void monitorButton();
     void deviceStates_data();
@@ -188,6 +192,60 @@ void TstClassRoomTitleBar::maximiseAndRestore()
     act();
     QVERIFY(!window->isMaximized());
     QCOMPARE(window->layout()->contentsMargins(), normal);
+    delete window.data();
+}
+
+void TstClassRoomTitleBar::buttonSizes_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QSize>("size"); // 96-dpi pixels
+    for (const char *name :
+         { "btn_record", "btn_monitor", "btn_setting", "btn_min", "btn_max", "btn_close" })
+        QTest::newRow(name) << name << QSize(32, 32);
+    for (const char *name : { "btn_mic", "btn_mic_more", "btn_camera", "btn_camera_more" })
+        QTest::newRow(name) << name << QSize(16, 32);
+}
+
+// The buttons fill the 32-pixel strip exactly, at every DPI.
+void TstClassRoomTitleBar::buttonSizes()
+{
+    QFETCH(QString, button);
+    QFETCH(QSize, size);
+    setUpRoom(1, false);
+    QPointer<ClassRoomWidget> window = new ClassRoomWidget;
+    window->showClassroom();
+    auto *widget = child(window, qPrintable(button));
+    QVERIFY(widget->isVisible());
+    const double s = DpiUtil::factor();
+    QCOMPARE(widget->size(), QSize(qRound(size.width() * s), qRound(size.height() * s)));
+    QCOMPARE(child(window, "TitleBar")->height(), qRound(32 * s));
+    delete window.data();
+}
+
+// Under the pointer the network popup shows the grade, below the title strip and beside
+// the icon; it goes when the pointer leaves.
+void TstClassRoomTitleBar::networkPopup()
+{
+    setUpRoom(1, false);
+    QPointer<ClassRoomWidget> window = new ClassRoomWidget;
+    window->showClassroom();
+    window->onWindowsResize(); // restored: the strip has its top margin
+    QCoreApplication::processEvents(); // the layout follows
+    auto *icon = child<NetworkLabel>(window, "network_icon");
+    QWidget *popup = child(window, "NetworkDialog");
+    QVERIFY(popup);
+    QVERIFY(!popup->isVisible());
+    const double s = DpiUtil::factor();
+
+    emit icon->sigMouseEnterEvent(true);
+    QVERIFY(popup->isVisible());
+    const QPoint iconAt = icon->mapTo(window, QPoint(0, 0));
+    QCOMPARE(popup->pos(), iconAt + QPoint(int(5 * s), icon->height() + int(10 * s)));
+    QWidget *strip = child(window, "TitleBar");
+    QVERIFY(popup->y() >= strip->mapTo(window, QPoint(0, strip->height())).y());
+
+    emit icon->sigMouseEnterEvent(false);
+    QVERIFY(!popup->isVisible());
     delete window.data();
 }
 
