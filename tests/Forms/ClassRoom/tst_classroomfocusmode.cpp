@@ -62,14 +62,34 @@ class TstClassRoomFocusMode : public QObject
 private slots:
     // Pixel sizes scale with the DPI of the run, as in the program.
     void initTestCase() { DpiUtil::init(); }
-    // First: the memory offer is made once per process.
+    // The memory offer is made once per process: each row runs in a program of its own.
+    void memoryOffer_data();
     void memoryOffer();
     void networkOffer_data();
     void networkOffer();
 };
 
+void TstClassRoomFocusMode::memoryOffer_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("notRemind");
+    QTest::addColumn<bool>("focusMode");
+    QTest::addColumn<QString>("reported");
+    // "not remind" holds for later starts of the program.
+    QTest::newRow("not remind") << "m_cancel" << true << false
+                                << "设备弹窗专注模式: 不再提示 / 设备弹窗";
+    QTest::newRow("normal mode") << "m_normal" << false << false
+                                 << "设备弹窗专注模式: 普通模式 / 设备弹窗";
+    QTest::newRow("focus mode") << "m_focus" << false << true
+                                << "设备弹窗专注模式: 开启专注模式 / 设备弹窗";
+}
+
 void TstClassRoomFocusMode::memoryOffer()
 {
+    QFETCH(QString, answer);
+    QFETCH(bool, notRemind);
+    QFETCH(bool, focusMode);
+    QFETCH(QString, reported);
     QPointer<ClassRoomWidget> window = shownWindow(0);
     LocalSetting::instance()->setForbidShowFocusTip(false);
     Stavelog::instance()->clearReports();
@@ -81,7 +101,7 @@ void TstClassRoomFocusMode::memoryOffer()
         message = child<QLabel>(dialog, "m_content")->text();
         normalModeOffered = child(dialog, "m_normal")->isVisible();
     });
-    answerer.answer(QStringLiteral("FocusModeDialog"), QStringLiteral("m_cancel"));
+    answerer.answer(QStringLiteral("FocusModeDialog"), answer);
     // An offer too many is answered too, so that it fails the test instead of waiting.
     answerer.answer(QStringLiteral("FocusModeDialog"), QStringLiteral("m_cancel"));
 
@@ -96,10 +116,9 @@ void TstClassRoomFocusMode::memoryOffer()
     QVERIFY(message.startsWith(QStringLiteral("The performance of the device is insufficient.")));
     QVERIFY(message.contains(QStringLiteral("\r\nYou can also set")));
     QVERIFY(normalModeOffered);
-    // "not remind" holds for later starts of the program.
-    QVERIFY(LocalSetting::instance()->isForbidShowFocusTip());
-    QVERIFY(!LocalSetting::instance()->isFocusMode());
-    QCOMPARE(focusReports(), QStringList { "设备弹窗专注模式: 不再提示 / 设备弹窗" });
+    QCOMPARE(LocalSetting::instance()->isForbidShowFocusTip(), notRemind);
+    QCOMPARE(LocalSetting::instance()->isFocusMode(), focusMode);
+    QCOMPARE(focusReports(), QStringList { reported });
     delete window.data();
 
     // A later window of the same process is not offered it again, even when allowed.
