@@ -320,8 +320,14 @@ void ClassRoomWidget::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // The window closing itself (reject after leaving) is not asked again.
-    if (m_exiting || !isVisible()) {
+    // While the forced-exit notice is up the notice ends the window, after the session
+    // has been told to leave; closing it now would skip that.
+    if (m_exiting) {
+        event->ignore();
+        return;
+    }
+    // A window never shown has nothing to ask.
+    if (!isVisible()) {
         event->accept();
         return;
     }

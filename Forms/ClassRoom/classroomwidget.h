@@ -103,6 +103,7 @@ private:
     void connectTitleBar();
     void connectEngineSignals();
     void startCpuTimer();
+    void placeNetworkDialog();
     void showClientInfo();
     void toggleMonitor();
     void onClockTick();

@@ -149,8 +149,11 @@ void ClassRoomWidget::onShowCameraMenu()
                 RtcEngineBase *engine = RtcEngineManager::instance()->engine();
                 if (!engine)
                     return;
-                if (!engine->selectCamera(id, true))
-                    engine->selectCamera(main, true);
+                // Back to the camera in use when the chosen one fails.  When that fails
+                // too the engine has reported the camera failed: that is no state to
+                // announce to the class.
+                if (!engine->selectCamera(id, true) && !engine->selectCamera(main, true))
+                    return;
                 MemberManager::instance()->updateCamera(UserManager::instance()->userId(), 1);
                 UserVideoManager::instance()->startSelfVideo(true);
             });

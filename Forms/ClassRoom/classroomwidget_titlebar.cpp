@@ -83,8 +83,7 @@ void ClassRoomWidget::connectTitleBar()
 {
     m_networkDialog = new NetworkDialog(this);
     m_networkDialog->hide();
-    m_networkDialog->move(
-        ui->network_icon->mapToGlobal(QPoint(scaled(5), ui->network_icon->height() + scaled(10))));
+    placeNetworkDialog();
     ui->network_icon->setSvgImage(networkIcon("network_good.svg"));
     m_cpuLogTime.start();
     m_networkLogTime.start();
@@ -175,8 +174,18 @@ void ClassRoomWidget::onCpuUsageChange()
     }
 }
 
+// The popup is a child of the window: placed in window coordinates, 5 px right of the
+// icon's left edge and 10 px below it, where the icon is now (the layout moves it).
+void ClassRoomWidget::placeNetworkDialog()
+{
+    m_networkDialog->move(
+        ui->network_icon->mapTo(this, QPoint(scaled(5), ui->network_icon->height() + scaled(10))));
+}
+
 void ClassRoomWidget::onMouseEvent(bool bEnter)
 {
+    if (bEnter)
+        placeNetworkDialog();
     m_networkDialog->setVisible(bEnter);
     if (bEnter)
         m_networkDialog->raise();
@@ -286,6 +295,8 @@ void ClassRoomWidget::onSwitchCamera(bool clicked)
         return;
     }
     ui->btn_camera->setToolTip(clicked ? tr("open camera") : tr("close camera"));
+    // The class keeps a camera as 1 on or -1 off: -1 here is the user's "off", sent only
+    // for the user's click.  A camera the engine fails to open is not announced at all.
     if (clicked) {
         rtc->closeCamera();
         MemberManager::instance()->updateCamera(ownUserId(), -1);

@@ -3,6 +3,8 @@
 #include "BaseWidgets/dcommonmessagebox.h"
 #include "Forms/ClassRoom/classroomoverwidget.h"
 #include "app/Controls/tlabel.h"
+#include "app/Controls/dpiutil.h"
+#include "classroomfixture.h"
 #include "modalanswerer.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
@@ -27,85 +29,9 @@
 
 #include <memory>
 
+using namespace ClassroomFixture;
+
 namespace {
-
-const char kSelf[] = "self-1";
-
-RtcDeviceInfo device(const char *name, const char *id)
-{
-    RtcDeviceInfo info;
-    info.name = QString::fromLatin1(name);
-    info.id = QString::fromLatin1(id);
-    return info;
-}
-
-// A fresh room with the role, two devices of each kind, and no modal offers of its own
-// (focus-mode tip) unless a test asks for them.
-void setUpRoom(int role, bool preview)
-{
-    RoomcoreTesting::resetRoom();
-    RoomcoreTesting::setDevices(RtcDeviceSource::Microphone,
-                                { device("Mic A", "mic-a"), device("Mic B", "mic-b") });
-    RoomcoreTesting::setDevices(RtcDeviceSource::Speaker,
-                                { device("Speaker A", "spk-a"), device("Speaker B", "spk-b") });
-    RoomcoreTesting::setDevices(RtcDeviceSource::Camera,
-                                { device("Camera A", "cam-a"), device("Camera B", "cam-b") });
-    UserManager::instance()->setRole(role);
-    UserManager::instance()->setUserId(QString::fromLatin1(kSelf));
-    auto model = std::make_shared<ClassroomModel>();
-    model->preview = preview;
-    model->liveId = 42;
-    model->maxStudents = 6;
-    DataCenter::instance()->setClassroomModel(model);
-    QVERIFY(RtcEngineManager::instance()->initEngine(0));
-    LocalSetting::instance()->setForbidShowFocusTip(true);
-    LocalSetting::instance()->setFocusMode(false);
-    LocalSetting::instance()->setShowClassStopBtn(true);
-}
-
-RtcEngineBase *engine()
-{
-    return RtcEngineManager::instance()->engine();
-}
-
-template<class T = QWidget>
-T *child(QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QString::fromLatin1(name));
-}
-
-QWidget *topLevel(const char *name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(name))
-            return widget;
-    }
-    return nullptr;
-}
-
-QStringList shownOf(QWidget *window, const QStringList &names)
-{
-    QStringList shown;
-    for (const QString &name : names) {
-        QWidget *widget = window->findChild<QWidget *>(name);
-        if (widget && widget->isVisibleTo(window))
-            shown << name;
-    }
-    return shown;
-}
-
-QString networkIcon(QWidget *window)
-{
-    return QFileInfo(child<TLabel>(window, "network_icon")->svgImage()).fileName();
-}
-
-// "Dialog/button" pairs.
-void answerAll(ModalAnswerer &answerer, const QStringList &answers)
-{
-    for (const QString &answer : answers)
-        answerer.answer(answer.section(QLatin1Char('/'), 0, 0),
-                        answer.section(QLatin1Char('/'), 1, 1));
-}
 
 void closeWindow(QPointer<ClassRoomWidget> &window)
 {
@@ -121,6 +47,8 @@ class TstClassRoomWidget : public QObject
     Q_OBJECT
 
 private slots:
+    // Pixel sizes scale with the DPI of the run, as in the program.
+    void initTestCase() { DpiUtil::init(); }
     void construction_data();
     void construction();
     void classTitle_data();
@@ -328,35 +256,43 @@ void TstClassRoomWidget::previewClosing()
 void TstClassRoomWidget::forcedExitShowsOneNotice_data()
 {
     QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("preview");
     QTest::addColumn<QString>("tip");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("teacher, no tip") << 1 << ""
+    QTest::newRow("teacher, no tip") << 1 << false << ""
                                      << "disconnected from the classroom";
-    QTest::newRow("student, no tip") << 0 << ""
+    QTest::newRow("student, no tip") << 0 << false << ""
                                      << "disconnected from the classroom";
-    QTest::newRow("student, tip") << 0 << "account logged in elsewhere"
+    QTest::newRow("student, tip") << 0 << false << "account logged in elsewhere"
                                   << "account logged in elsewhere";
+    QTest::newRow("teacher's preview, tip") << 1 << true << "network exception"
+                                            << "network exception";
 }
 
 void TstClassRoomWidget::forcedExitShowsOneNotice()
 {
     QFETCH(int, role);
+    QFETCH(bool, preview);
     QFETCH(QString, tip);
     QFETCH(QString, shown);
-    setUpRoom(role, false);
+    setUpRoom(role, preview);
     QPointer<ClassRoomWidget> window = new ClassRoomWidget;
     window->showClassroom();
     QSignalSpy leaving(window.data(), &ClassRoomWidget::sigLeaveClassroom);
     ModalAnswerer answerer;
     QString noticeText;
     bool reconnectingOverNotice = true;
-    // While the notice is up a second error arrives, and the channel drops.
+    bool openAfterSystemClose = false;
+    // While the notice is up a second error arrives, the channel drops, and the user
+    // closes the window from the taskbar: the notice still ends the class.
     answerer.whileShown(QStringLiteral("ForceExitTipDialog"), [&] {
         if (auto *title = topLevel("ForceExitTipDialog")->findChild<QLabel *>("title"))
             noticeText = title->text();
         window->showErrorTipAndExit(QStringLiteral("a second error"));
         window->showReconnecting(true);
         reconnectingOverNotice = window->isReconnecting();
+        window->close();
+        openAfterSystemClose = window && window->isVisible();
     });
     answerer.answer(QStringLiteral("ForceExitTipDialog"), QStringLiteral("btn_close"));
 
@@ -365,6 +301,7 @@ void TstClassRoomWidget::forcedExitShowsOneNotice()
     QCOMPARE(answerer.seen(), QStringList { "ForceExitTipDialog" });
     QCOMPARE(noticeText, shown);
     QVERIFY(!reconnectingOverNotice);
+    QVERIFY(openAfterSystemClose);
     QCOMPARE(leaving.count(), 1);
     QTRY_VERIFY(window.isNull());
 }
@@ -556,22 +493,28 @@ void TstClassRoomWidget::engineStateIsNotSentBack()
 void TstClassRoomWidget::liveTime_data()
 {
     QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("preview");
     QTest::addColumn<bool>("started");
     QTest::addColumn<qint64>("liveTime");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("teacher, started") << 1 << true << qint64(65000) << "class started 01:05";
-    QTest::newRow("student, started") << 0 << true << qint64(65000) << "class started 01:05";
+    QTest::newRow("teacher, started")
+        << 1 << false << true << qint64(65000) << "class started 01:05";
+    QTest::newRow("student, started")
+        << 0 << false << true << qint64(65000) << "class started 01:05";
     QTest::newRow("student, before the start")
-        << 0 << false << qint64(3723000) << "away from class 1:02:03";
+        << 0 << false << false << qint64(3723000) << "away from class 1:02:03";
+    QTest::newRow("teacher's preview, before the start")
+        << 1 << true << false << qint64(600000) << "away from class 10:00";
 }
 
 void TstClassRoomWidget::liveTime()
 {
     QFETCH(int, role);
+    QFETCH(bool, preview);
     QFETCH(bool, started);
     QFETCH(qint64, liveTime);
     QFETCH(QString, shown);
-    setUpRoom(role, false);
+    setUpRoom(role, preview);
     QPointer<ClassRoomWidget> window = new ClassRoomWidget;
     window->showClassroom();
 
@@ -616,20 +559,24 @@ void TstClassRoomWidget::endTimeWarningUsesOneBox()
 void TstClassRoomWidget::onlineCount_data()
 {
     QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("preview");
     QTest::addColumn<QStringList>("joining");
     QTest::addColumn<QString>("shown");
     QTest::newRow("teacher, two students")
-        << 1 << QStringList { "s1", "s2" } << "online student: 2/6";
+        << 1 << false << QStringList { "s1", "s2" } << "online student: 2/6";
     QTest::newRow("student, three students")
-        << 0 << QStringList { "s1", "s2", "s3" } << "online student: 3/6";
+        << 0 << false << QStringList { "s1", "s2", "s3" } << "online student: 3/6";
+    QTest::newRow("teacher's preview, one student")
+        << 1 << true << QStringList { "s1" } << "online student: 1/6";
 }
 
 void TstClassRoomWidget::onlineCount()
 {
     QFETCH(int, role);
+    QFETCH(bool, preview);
     QFETCH(QStringList, joining);
     QFETCH(QString, shown);
-    setUpRoom(role, false);
+    setUpRoom(role, preview);
     QPointer<ClassRoomWidget> window = new ClassRoomWidget;
     window->showClassroom();
 
@@ -645,14 +592,17 @@ void TstClassRoomWidget::onlineCount()
 void TstClassRoomWidget::reconnectNotice_data()
 {
     QTest::addColumn<int>("role");
-    QTest::newRow("teacher") << 1;
-    QTest::newRow("student") << 0;
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("teacher") << 1 << false;
+    QTest::newRow("student") << 0 << false;
+    QTest::newRow("teacher's preview") << 1 << true;
 }
 
 void TstClassRoomWidget::reconnectNotice()
 {
     QFETCH(int, role);
-    setUpRoom(role, false);
+    QFETCH(bool, preview);
+    setUpRoom(role, preview);
     QPointer<ClassRoomWidget> window = new ClassRoomWidget;
     window->showClassroom();
     QWidget *notice = topLevel("FenzInactiveDialog");

@@ -1,8 +1,8 @@
 // Renders the classroom window for the teacher, the student and a teacher's preview, open
 // on the embedded room with its title bar filled, to PNG files named after the role and the
 // DPI factor of the run ("ClassRoomWidget_teacher_x1.png"); the reconnecting state and the
-// device menu are rendered too.  The application style sheet is installed as start-up does.
-// Usage: window_screenshots <output folder>
+// device menus and the network popup are rendered too.  The application style sheet is installed as
+// start-up does. Usage: window_screenshots <output folder>
 
 #include "Forms/ClassRoom/classroomwidget.h"
 
@@ -134,6 +134,12 @@ void shootWindow(Camera &camera, const Shot &shot)
         panel->closePushWebModule();
     }
     if (shot.role == 1 && !shot.preview && shot.seatsBesideBoard) {
+        // The pointer over the network icon.
+        window->onMouseEvent(true);
+        QTest::qWait(50);
+        camera.save(window->grab(QRect(0, 0, window->width() / 2, window->height() / 3)).toImage(),
+                    QStringLiteral("ClassRoomWidget_network_popup"));
+        window->onMouseEvent(false);
         window->findChild<QAbstractButton *>(QStringLiteral("btn_mic_more"))->click();
         QTest::qWait(100);
         if (auto *menu = window->findChild<QMenu *>(QStringLiteral("MicrophoneMenu"))) {
