@@ -27,13 +27,12 @@ bool mayEndClass()
 }
 
 // The button's picture is only its icon: its caption is the button's (translated) text,
-// drawn by a label along its foot that lets the clicks through to the button.
+// drawn by a label along its foot (a label passes its clicks on to the button).
 void addCaption(QPushButton *button)
 {
     auto *caption = new QLabel(button->text(), button);
     caption->setObjectName(QStringLiteral("caption"));
     caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *column = new QVBoxLayout(button);
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch();

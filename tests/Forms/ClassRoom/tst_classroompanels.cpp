@@ -190,8 +190,9 @@ void TestClassroomPanels::networkDialogShowsGrade()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QRect room = status->contentsRect();
-    const QRect needed = status->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000),
-                                                            Qt::TextWordWrap, status->text());
+    const QRect needed = status->fontMetrics().boundingRect(
+        QRect(0, 0, room.width(), 10000), status->wordWrap() ? Qt::TextWordWrap : 0,
+        status->text());
     QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
              qPrintable(QStringLiteral("%1x%2 in %3x%4")
                             .arg(needed.width())

@@ -305,7 +305,7 @@ void TstExitDialogs::captionsAreTranslatedTexts()
 
 void TstExitDialogs::clickOnACaptionAnswers()
 {
-    // Through the window, as the pointer does: the caption lets the click reach its button.
+    // Through the window, as the pointer does: a click on the caption answers as its button.
     ExitDialog dialog(nullptr, false);
     QTimer::singleShot(0, &dialog, [&dialog] {
         auto *button = dialog.findChild<QPushButton *>(QStringLiteral("btn_leave"));
@@ -355,8 +355,9 @@ void TstExitDialogs::forceExitShowsTheTip()
     // Every text is whole inside its label, and everything inside the white frame.
     for (QLabel *label : { title, advice }) {
         const QRect room = label->contentsRect();
-        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000),
-                                                               Qt::TextWordWrap, label->text());
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, room.width(), 10000), label->wordWrap() ? Qt::TextWordWrap : 0,
+            label->text());
         QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
                  qPrintable(QStringLiteral("%1: %2x%3 in %4x%5")
                                 .arg(label->text())
