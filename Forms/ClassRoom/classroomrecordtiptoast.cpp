@@ -167,7 +167,8 @@ void ClassroomRecordTipToast::setLeftText(const QString &text, const QString &wi
     }
 
     m_leftLabel->setToolTip(QString());
-    if (metrics.horizontalAdvance(text) <= room) {
+    // Without room to measure (a strip of no size) the text goes in as it is.
+    if (room <= 0 || metrics.horizontalAdvance(text) <= room) {
         m_leftLabel->setWordWrap(false);
         m_leftLabel->setMinimumWidth(0);
         m_leftLabel->setMaximumWidth(QWIDGETSIZE_MAX);
