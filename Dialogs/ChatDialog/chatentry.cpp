@@ -2,7 +2,6 @@
 
 #include "app/Controls/dpiutil.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,7 +18,6 @@ ChatEntry::ChatEntry(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ChatEntry"));
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
 }
@@ -29,28 +27,12 @@ QSize ChatEntry::sizeHint() const
     return QSize(scaled(56), scaled(56));
 }
 
-void ChatEntry::setUnreadCount(int count)
-{
-    count = qMax(0, count);
-    if (count == m_unread)
-        return;
-    m_unread = count;
-    update();
-}
-
-void ChatEntry::mouseReleaseEvent(QMouseEvent *event)
-{
-    // Opening the chat page comes with the chat issue; for now the click is only reported.
-    if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
-        emit sigClicked();
-    QWidget::mouseReleaseEvent(event);
-}
-
 void ChatEntry::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal side = qMin(width(), height());
+    // Room at the top right for the unread badge of the full chat button.
     const qreal badge = side * 0.36;
     const QRectF circle(badge * 0.15, badge * 0.3, side - badge * 0.45, side - badge * 0.45);
     painter.setPen(Qt::NoPen);
@@ -70,17 +52,4 @@ void ChatEntry::paintEvent(QPaintEvent *)
     path.addPolygon(tail);
     painter.setBrush(Qt::white);
     painter.drawPath(path.simplified());
-
-    if (m_unread <= 0)
-        return;
-    const QRectF dot(side - badge, 0, badge, badge);
-    painter.setBrush(QColor(0xFF, 0x4D, 0x4F));
-    painter.drawEllipse(dot);
-    QFont font = painter.font();
-    font.setPixelSize(qMax(8, int(badge * 0.55)));
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(dot, Qt::AlignCenter,
-                     m_unread > 99 ? QStringLiteral("99+") : QString::number(m_unread));
 }

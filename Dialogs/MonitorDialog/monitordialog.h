@@ -4,8 +4,7 @@
 
 class QLabel;
 
-// The teacher's monitor window of the students' videos.  Least form until the seats issue
-// replaces it: it lists the online students; its close button accepts.
+// Least form of the teacher's monitor window: the online students' names, no videos.
 class MonitorDialog : public QDialog
 {
     Q_OBJECT

@@ -7,9 +7,11 @@
 #include "roomcore/localsetting.h"
 #include "roomcore/servertime.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <cmath>
@@ -24,6 +26,28 @@ int scaled(int px)
 QString iconStyle(const QString &image)
 {
     return scaleStyleSheet(QStringLiteral("border-image:url(%1);").arg(image));
+}
+
+// Lays text out in lines of width pixels; when it needs more than maxLines, the last
+// line takes the rest and ends in an ellipsis (*elided then true).
+QString fitInLines(const QString &text, const QFont &font, int width, int maxLines, bool *elided)
+{
+    *elided = false;
+    QStringList lines;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            const QString rest = text.mid(line.textStart()).trimmed();
+            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            *elided = lines.constLast() != rest;
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -102,11 +126,11 @@ qint64 ClassroomRecordTipToast::msToStart() const
 void ClassroomRecordTipToast::showRecordTip()
 {
     setFixedSize(scaled(720), scaled(62));
-    m_leftLabel->setText(m_recordTipText);
     m_rightLabel->setText(m_manualText);
+    m_button->show();
+    setLeftText(m_recordTipText, m_manualText);
     m_icon->setStyleSheet(
         iconStyle(QStringLiteral(":/common/res/default/common/btn_record_nor-1.png")));
-    m_button->show();
     show();
 }
 
@@ -114,8 +138,9 @@ void ClassroomRecordTipToast::showCountdown()
 {
     setFixedSize(scaled(340), scaled(62));
     m_button->hide();
-    m_leftLabel->setText(m_countdownText);
     m_rightLabel->setText(QStringLiteral("00:15"));
+    // More than 99 seconds to go show three digits.
+    setLeftText(m_countdownText, QStringLiteral("00:000"));
     m_icon->setStyleSheet(
         iconStyle(QStringLiteral(":/common/res/default/board/record_countdown.png")));
     if (msToStart() <= 0) {
@@ -124,6 +149,43 @@ void ClassroomRecordTipToast::showCountdown()
     }
     m_tickTimer->start(m_tickIntervalMs);
     show();
+}
+
+void ClassroomRecordTipToast::setLeftText(const QString &text, const QString &widestRightText)
+{
+    m_leftLabel->ensurePolished();
+    m_rightLabel->ensurePolished();
+    const QFontMetrics metrics = m_leftLabel->fontMetrics();
+    const QHBoxLayout *row = qobject_cast<QHBoxLayout *>(m_leftLabel->parentWidget()->layout());
+    const QMargins margins = row->contentsMargins();
+    // Beside the left label: the icon, the right label and, when shown, the button, with
+    // the row's spacing between each two of them (the stretch takes none).
+    int room = width() - margins.left() - margins.right() - m_icon->width()
+        - m_rightLabel->fontMetrics().horizontalAdvance(widestRightText) - 2 * row->spacing();
+    if (!m_button->isHidden()) {
+        room -= m_button->width() + row->spacing();
+    }
+
+    m_leftLabel->setToolTip(QString());
+    // Without room to measure (a strip of no size) the text goes in as it is.
+    if (room <= 0 || metrics.horizontalAdvance(text) <= room) {
+        m_leftLabel->setWordWrap(false);
+        m_leftLabel->setMinimumWidth(0);
+        m_leftLabel->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_leftLabel->setText(text);
+        return;
+    }
+    // A longer text (as the English one is) wraps onto the lines the label's height holds;
+    // beyond those it ends in an ellipsis and the whole text is the tooltip.
+    const int lines = qMax(1, m_leftLabel->height() / metrics.lineSpacing());
+    bool elided = false;
+    m_leftLabel->setWordWrap(true);
+    m_leftLabel->setFixedWidth(room);
+    const QString fitted = fitInLines(text, m_leftLabel->font(), room, lines, &elided);
+    m_leftLabel->setText(elided ? fitted : text);
+    if (elided) {
+        m_leftLabel->setToolTip(text);
+    }
 }
 
 void ClassroomRecordTipToast::onTick()

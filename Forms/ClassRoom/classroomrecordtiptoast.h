@@ -30,6 +30,9 @@ private:
     void onTick();
     void onGotIt();
     qint64 msToStart() const;
+    // Puts text into the left label within the room the row leaves it beside the widest
+    // right text the strip will show.
+    void setLeftText(const QString &text, const QString &widestRightText);
 
     QLabel *m_leftLabel = nullptr;
     QLabel *m_rightLabel = nullptr;

@@ -55,6 +55,8 @@ NetworkDialog::NetworkDialog(QWidget *parent)
     setScaledFixedSize(120, 88);
     ui->verticalLayout->setContentsMargins(scaled(10), scaled(6), scaled(20), 0);
     ui->verticalLayout->setSpacing(scaled(6));
+    // A quality word wider than the box (as English ones are) goes on to a second line.
+    ui->network_status->setWordWrap(true);
 
     ui->network_status->setText(tr(kExcellent.word));
     ui->network_status->setStyleSheet(scaleStyleSheet(QString::fromLatin1(kExcellent.statusStyle)));

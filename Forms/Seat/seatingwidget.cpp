@@ -30,14 +30,6 @@ QSize SeatingWidget::sizeHint() const
     return QSize(160, 300);
 }
 
-QStringList SeatingWidget::shownNames() const
-{
-    QStringList names;
-    for (const QLabel *label : findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-        names << label->text();
-    return names;
-}
-
 void SeatingWidget::refresh()
 {
     if (!m_layout)

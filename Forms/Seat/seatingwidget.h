@@ -4,8 +4,7 @@
 
 class QVBoxLayout;
 
-// The seat column of the main panel.  Least form until the seats issue replaces it: one
-// name per online student, no video tiles.
+// Least form of the seat column: one name per online student, no video tiles.
 class SeatingWidget : public QWidget
 {
     Q_OBJECT
@@ -14,8 +13,6 @@ public:
 
     virtual void initUi();
     QSize sizeHint() const override;
-    // The names shown, top to bottom.
-    QStringList shownNames() const;
 
 signals:
     // A tile is being dragged out of the seats (true) or the drag ended (false).

@@ -55,11 +55,6 @@ void UserVideoManager::setSeating(SeatingWidget *seating)
     m_seating = seating;
 }
 
-SeatingWidget *UserVideoManager::seating() const
-{
-    return qobject_cast<SeatingWidget *>(m_seating.data());
-}
-
 void UserVideoManager::initConnections()
 {
     for (const QMetaObject::Connection &connection : qAsConst(m_connections))
@@ -117,7 +112,6 @@ void UserVideoManager::onMemberAdd(const User &user)
 
 void UserVideoManager::onMemberRemove(const QString &userId)
 {
-    m_videoUsers.remove(userId);
     if (!MemberManagerBase::current()->getUser(userId).isTeacher())
         emit sigStudentTotalNumber();
 }
@@ -157,7 +151,6 @@ void UserVideoManager::onStreamAdd(const QString &userId)
     MemberManagerBase::current()->addVideoUser(userId);
     if (isHiddenByFocusMode(userId))
         return;
-    m_videoUsers.insert(userId);
     if (userId != ownUserId()) {
         if (RtcEngineBase *rtc = engine())
             rtc->subscribeVideo(userId, true);
@@ -182,7 +175,6 @@ void UserVideoManager::startSelfVideo(bool mainCamera)
     if (userId.isEmpty())
         return;
     MemberManagerBase::current()->addVideoUser(userId);
-    m_videoUsers.insert(userId);
 }
 
 void UserVideoManager::onFocusModeChanged(bool on)
@@ -195,10 +187,6 @@ void UserVideoManager::onFocusModeChanged(bool on)
     for (const User &student : members->getSortedOnlineStudent()) {
         if (student.userId == ownUserId() || !members->hasVideoUser(student.userId))
             continue;
-        if (on)
-            m_videoUsers.remove(student.userId);
-        else
-            m_videoUsers.insert(student.userId);
         if (rtc)
             rtc->subscribeVideo(student.userId, !on);
     }

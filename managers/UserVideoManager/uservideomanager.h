@@ -3,16 +3,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
 class SeatingWidget;
 class User;
 
-// The seat manager: who has a video tile, which streams the engine is subscribed to, and
-// the board's zoom.  Least form until the seats issue replaces it: it keeps the video users
-// and the engine's subscriptions, not the tiles themselves.
+// Least form of the seat manager: the engine's subscriptions and the board zoom, no tiles.
 class UserVideoManager : public QObject
 {
     Q_OBJECT
@@ -21,9 +18,7 @@ public:
 
     // The widgets that host the on-stage tiles and the seat tiles (the main panel's).
     void setBoard(QWidget *board);
-    QWidget *board() const { return m_board; }
     void setSeating(SeatingWidget *seating);
-    SeatingWidget *seating() const;
     // Wires Roomcore's member and engine signals by role; called again, it replaces the
     // earlier connections.
     void initConnections();
@@ -31,11 +26,6 @@ public:
     // The board's width divided by the page width (1240 units), as the board is now; 1
     // without a board.
     float boardZoom() const;
-
-    bool isVideoUser(const QString &userId) const { return m_videoUsers.contains(userId); }
-    QSet<QString> videoUsers() const { return m_videoUsers; }
-    // The students whose tiles focus mode hides (a student's client only).
-    bool isFocusMode() const { return m_focusMode; }
 
     // Checks the teacher id the server names against the own one (teacher only): another
     // id emits sigNoLongerTeacher.
@@ -66,7 +56,6 @@ private:
 
     QPointer<QWidget> m_board;
     QPointer<QWidget> m_seating;
-    QSet<QString> m_videoUsers;
     bool m_focusMode = false;
     QList<QMetaObject::Connection> m_connections;
 };

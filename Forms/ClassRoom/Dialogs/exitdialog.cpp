@@ -9,6 +9,8 @@
 #include "roomcore/servertime.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -22,6 +24,19 @@ bool mayEndClass()
     const auto room = DataCenter::instance()->getClassroomModel();
     const qint64 endTime = room ? room->endTime : 0;
     return ServerTime::instance()->getNowTime() >= endTime;
+}
+
+// The button's picture is only its icon: its caption is the button's (translated) text,
+// drawn by a label along its foot (a label passes its clicks on to the button).
+void addCaption(QPushButton *button)
+{
+    auto *caption = new QLabel(button->text(), button);
+    caption->setObjectName(QStringLiteral("caption"));
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    auto *column = new QVBoxLayout(button);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch();
+    column->addWidget(caption);
 }
 
 } // namespace
@@ -57,6 +72,7 @@ ExitDialog::ExitDialog(QWidget *parent, bool teacherMode)
     for (TPushButton *button : { m_ui->btn_stop, m_ui->btn_leave, m_ui->btn_cancel }) {
         button->setScaledMinimumSize(QSize(64, 64));
         button->setScaledMaximumSize(QSize(64, 64));
+        addCaption(button);
     }
     m_ui->btn_cancel->setProperty(
         "svgImage", QStringLiteral(":/common/res/default/common/exit_dialog_cancel.svg"));

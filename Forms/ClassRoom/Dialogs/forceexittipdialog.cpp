@@ -3,9 +3,37 @@
 
 #include "app/Controls/dpiutil.h"
 
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
+#include <QLabel>
 
 #include <cmath>
+
+namespace {
+
+// A tip wider than the frame (as some English ones are) wraps onto more lines, centred and
+// padding away from the frame's sides; the title grows by them into the room below the
+// button.
+void fitTitle(QLabel *title, int frameWidth, int padding)
+{
+    title->ensurePolished();
+    const QSize oneLine = title->sizeHint();
+    if (oneLine.width() <= frameWidth) {
+        return;
+    }
+    const int room = frameWidth - 2 * padding;
+    const QFontMetrics metrics = title->fontMetrics();
+    const QSize extra = oneLine - QSize(metrics.horizontalAdvance(title->text()), metrics.height());
+    const int textHeight = metrics
+                               .boundingRect(QRect(0, 0, room - extra.width(), 10000),
+                                             Qt::TextWordWrap, title->text())
+                               .height();
+    title->setWordWrap(true);
+    title->setAlignment(Qt::AlignHCenter);
+    title->setFixedSize(room, textHeight + extra.height());
+}
+
+} // namespace
 
 ForceExitTipDialog::ForceExitTipDialog(const QString &tip, QWidget *parent)
     : TDialog(parent, true)
@@ -46,6 +74,8 @@ ForceExitTipDialog::ForceExitTipDialog(const QString &tip, QWidget *parent)
     m_ui->frame->setGraphicsEffect(shadow);
 
     m_ui->title->setText(tip);
+    const QMargins outer = m_ui->verticalLayout->contentsMargins();
+    fitTitle(m_ui->title, width() - outer.left() - outer.right(), scaled(20));
     connect(m_ui->btn_close, &QPushButton::clicked, this,
             &ForceExitTipDialog::on_btn_close_clicked);
 }

@@ -17,9 +17,10 @@ public:
     explicit ForceExitTipDialog(const QString &tip, QWidget *parent = nullptr);
     ~ForceExitTipDialog() override;
 
-private:
+private slots:
     // The "exit classroom" button (connected by hand, never by name).
     void on_btn_close_clicked();
 
+private:
     Ui::ForceExitTipDialog *m_ui = nullptr;
 };

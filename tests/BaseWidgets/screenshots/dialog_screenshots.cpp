@@ -227,6 +227,18 @@ void shootClassBoundaryWindows(Camera &camera, const QString &variant)
         delete notice;
     }
     {
+        auto *notice = new ForceExitTipDialog(
+            QCoreApplication::translate("ClassroomManager", "account logged in elsewhere"));
+        camera.shoot(notice, QStringLiteral("ForceExitTipDialog_elsewhere") + variant);
+        delete notice;
+    }
+    {
+        auto *notice = new ForceExitTipDialog(QCoreApplication::translate(
+            "ClassroomManager", "you are no longer the teacher of this class"));
+        camera.shoot(notice, QStringLiteral("ForceExitTipDialog_no_longer_teacher") + variant);
+        delete notice;
+    }
+    {
         // A class whose scheduled end has passed: a teacher may end it.
         DataCenter::instance()->getClassroomModel()->endTime = 0;
         ExitDialog teacher(nullptr, true);

@@ -1,7 +1,7 @@
 // Renders the classroom's small panels (room information, network box and indicator,
 // slide notes, video selection, reconnect notice) to PNG files named after the DPI factor
 // of the run ("ClientInfo_x1.5.png"), on a checkered backdrop that shows translucency,
-// with the Chinese translation when the build has made it.
+// in the source texts and ("_zh") with the Chinese translation when the build has made it.
 // Usage: panel_screenshots <output folder>
 
 #include "Forms/ClassRoom/Dialogs/fenzinactivedialog.h"
@@ -98,19 +98,19 @@ void fillRoom()
     TeacherLocalVideoManager::instance()->setVideoMap(videos);
 }
 
-void shootPanels(Camera &camera)
+void shootPanels(Camera &camera, const QString &variant)
 {
     {
         ClientInfo info;
-        camera.shoot(&info, QStringLiteral("ClientInfo"));
+        camera.shoot(&info, QStringLiteral("ClientInfo") + variant);
     }
     {
         NetworkDialog network;
-        camera.shoot(&network, QStringLiteral("NetworkDialog"));
+        camera.shoot(&network, QStringLiteral("NetworkDialog") + variant);
         network.setNetworkStatus(168, 2);
-        camera.shoot(&network, QStringLiteral("NetworkDialog_normal"));
+        camera.shoot(&network, QStringLiteral("NetworkDialog_normal") + variant);
         network.setNetworkStatus(1350, 3);
-        camera.shoot(&network, QStringLiteral("NetworkDialog_bad"));
+        camera.shoot(&network, QStringLiteral("NetworkDialog_bad") + variant);
     }
     {
         // The indicator in each state, on the title bar's colour.
@@ -126,27 +126,27 @@ void shootPanels(Camera &camera)
                     .arg(QLatin1String(name)));
             layout->addWidget(label);
         }
-        camera.shoot(&bar, QStringLiteral("NetworkLabel"));
+        camera.shoot(&bar, QStringLiteral("NetworkLabel") + variant);
     }
     {
         auto *note = new PPTNoteDialog;
         note->setNote(QStringLiteral("先请同学们观察图中的蛋糕被分成了几份，每份是整个蛋糕的多少。"
                                      "\n提问：二分之一和四分之二哪个大？引导学生动手折纸验证。"),
                       QStringLiteral("三年级数学 分数的初步认识"));
-        camera.shoot(note, QStringLiteral("PPTNoteDialog"));
+        camera.shoot(note, QStringLiteral("PPTNoteDialog") + variant);
         note->setNote(QString(), QString());
-        camera.shoot(note, QStringLiteral("PPTNoteDialog_default"));
+        camera.shoot(note, QStringLiteral("PPTNoteDialog_default") + variant);
         delete note;
     }
     {
         auto *select = new VideoSelectDialog;
         select->onGetVideoList();
-        camera.shoot(select, QStringLiteral("VideoSelectDialog"));
+        camera.shoot(select, QStringLiteral("VideoSelectDialog") + variant);
         delete select;
     }
     {
         auto *inactive = new FenzInactiveDialog;
-        camera.shoot(inactive, QStringLiteral("FenzInactiveDialog"));
+        camera.shoot(inactive, QStringLiteral("FenzInactiveDialog") + variant);
         delete inactive;
     }
 }
@@ -169,15 +169,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("DPI factor %s\n", qPrintable(QString::number(DpiUtil::factor())));
-    // The words the user reads, as start-up loads them.
+    fillRoom();
+    Camera camera(folder);
+    // The source texts, then the words the user reads, as start-up loads them.
+    shootPanels(camera, QString());
     QTranslator translator;
     if (translator.load(QStringLiteral("TarvinClass_zh_CN"),
                         QStringLiteral(TARVIN_BINARY_DIR "/bin/translations"))) {
         QCoreApplication::installTranslator(&translator);
+        shootPanels(camera, QStringLiteral("_zh"));
     }
-
-    fillRoom();
-    Camera camera(folder);
-    shootPanels(camera);
     return camera.ok() ? 0 : 1;
 }

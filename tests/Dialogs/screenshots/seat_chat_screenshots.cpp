@@ -1,5 +1,5 @@
-// Renders the chat button (with and without unread messages), the monitor window, the
-// seat column and the device settings to PNG files named after the DPI factor of the run.
+// Renders the chat button, the monitor window, the seat column and the device settings to
+// PNG files named after the DPI factor of the run.
 // Usage: seat_chat_screenshots <output folder>
 
 #include "Dialogs/ChatDialog/chatentry.h"
@@ -65,11 +65,8 @@ int main(int argc, char *argv[])
     students();
 
     bool ok = true;
-    for (int unread : { 0, 3, 120 }) {
-        ChatEntry entry(nullptr);
-        entry.setUnreadCount(unread);
-        ok = shoot(&entry, folder, QStringLiteral("ChatEntry_%1").arg(unread)) && ok;
-    }
+    ChatEntry entry(nullptr);
+    ok = shoot(&entry, folder, QStringLiteral("ChatEntry")) && ok;
     MonitorDialog monitor;
     monitor.showMonitor();
     ok = shoot(&monitor, folder, QStringLiteral("MonitorDialog")) && ok;

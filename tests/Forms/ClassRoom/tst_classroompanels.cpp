@@ -185,6 +185,22 @@ void TestClassroomPanels::networkDialogShowsGrade()
     QCOMPARE(delayLabel->text(), delayText);
     QCOMPARE(textColour(status), colour);
     QCOMPARE(textColour(delayLabel), colour);
+
+    // The word is whole inside the box (on two lines where it needs them), above the delay.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect room = status->contentsRect();
+    const QRect needed = status->fontMetrics().boundingRect(
+        QRect(0, 0, room.width(), 10000), status->wordWrap() ? Qt::TextWordWrap : 0,
+        status->text());
+    QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    QVERIFY(dialog.rect().contains(status->geometry()));
+    QVERIFY(status->geometry().bottom() < delayLabel->mapTo(&dialog, QPoint()).y());
 }
 
 void TestClassroomPanels::networkDialogUnknownGradeKeepsColours()

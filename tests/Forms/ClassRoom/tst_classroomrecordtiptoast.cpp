@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -34,6 +37,27 @@ QString leftText(QWidget *toast)
 QPushButton *okButton(QWidget *toast)
 {
     return toast->findChild<QPushButton *>(QStringLiteral("btn_ok"));
+}
+
+QLabel *label(QWidget *toast, const char *name)
+{
+    return toast->findChild<QLabel *>(QLatin1String(name));
+}
+
+// The room the label's text takes at the label's width, wrapped when the label wraps.
+QSize textSize(const QLabel *label)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    if (!label->wordWrap()) {
+        return QSize(metrics.horizontalAdvance(label->text()), metrics.height());
+    }
+    return metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text())
+        .size();
+}
+
+QRect onToast(QWidget *toast, const QWidget *widget)
+{
+    return QRect(widget->mapTo(toast, QPoint()), widget->size());
 }
 
 QSize scaledSize(int w, int h)
@@ -59,6 +83,8 @@ private slots:
     void countdownFromFarAwayShowsTheSeconds();
     void countdownAtTheProductPace();
     void stripIsPainted();
+    void textsFitTheStrip_data();
+    void textsFitTheStrip();
 
 private:
     // The class starts msToStart after the fixed server time.
@@ -220,6 +246,99 @@ void TstClassroomRecordTipToast::stripIsPainted()
     auto *icon = m_toast->findChild<QLabel *>(QStringLiteral("lab_icon"));
     const QColor dot = picture.pixelColor(icon->mapTo(m_toast, icon->rect().center()) * ratio);
     QVERIFY2(dot.red() > 200 && dot.green() < 120, qPrintable(dot.name()));
+}
+
+void TstClassroomRecordTipToast::textsFitTheStrip_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<bool>("countdown");
+    QTest::addColumn<qreal>("faceScale");
+
+    QTest::newRow("notice, source text") << false << false << 1.0;
+    QTest::newRow("countdown, source text") << false << true << 1.0;
+    QTest::newRow("notice, Chinese") << true << false << 1.0;
+    QTest::newRow("countdown, Chinese") << true << true << 1.0;
+    // A face much larger than this machine's: the text is cut short.
+    QTest::newRow("notice, source text, large face") << false << false << 1.6;
+    QTest::newRow("countdown, source text, large face") << false << true << 1.6;
+}
+
+void TstClassroomRecordTipToast::textsFitTheStrip()
+{
+    QFETCH(bool, chinese);
+    QFETCH(bool, countdown);
+    QFETCH(qreal, faceScale);
+
+    // The strip's texts are read when it is made: the translation comes first.
+    QTranslator translator;
+    if (chinese) {
+        QVERIFY(translator.load(QStringLiteral("TarvinClass_zh_CN"),
+                                QStringLiteral(TARVIN_BINARY_DIR "/bin/translations")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const QString whole = countdown
+        ? QCoreApplication::translate("ClassroomRecordTipToast",
+                                      "Classes will start in 15 seconds, please be prepared!")
+        : QCoreApplication::translate("ClassroomRecordTipToast",
+                                      "After class time starts, it will automatically record "
+                                      "and replay for you. If you need to start class in "
+                                      "advance, you can click on the upper right corner");
+    std::unique_ptr<ClassroomRecordTipToast> toast(new ClassroomRecordTipToast(nullptr));
+    QCoreApplication::removeTranslator(&translator);
+    if (faceScale != 1.0) {
+        for (QLabel *text : toast->findChildren<QLabel *>()) {
+            text->setStyleSheet(
+                QStringLiteral("font-size: %1px;").arg(qRound(13 * faceScale * DpiUtil::factor())));
+        }
+    }
+
+    classStartsIn(120000);
+    if (countdown) {
+        toast->showCountdown();
+    } else {
+        toast->showRecordTip();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(toast.get()));
+    // The strip keeps its sizes in every language.
+    QCOMPARE(toast->size(), countdown ? scaledSize(340, 62) : scaledSize(720, 62));
+
+    QLabel *left = label(toast.get(), "lab_msg_left");
+    QLabel *icon = label(toast.get(), "lab_icon");
+    QLabel *right = label(toast.get(), "lab_msg_right");
+    if (countdown) {
+        // The widest count the strip shows.
+        RoomcoreTesting::advanceServerTime(1000);
+        QTRY_COMPARE(right->text(), QStringLiteral("00:119"));
+    }
+    const QSize leftText = textSize(left);
+    QVERIFY2(
+        leftText.width() <= left->width() && leftText.height() <= left->height(),
+        qPrintable(QStringLiteral("%1x%2 in %3x%4: %5")
+                       .arg(leftText.width())
+                       .arg(leftText.height())
+                       .arg(left->width())
+                       .arg(left->height())
+                       .arg(QString(left->text()).replace(QLatin1Char('\n'), QLatin1Char('|')))));
+    QVERIFY2(textSize(right).width() <= right->width(), qPrintable(right->text()));
+    // Left to right without overlapping, all inside the strip.
+    const QRect end = okButton(toast.get())->isVisible()
+        ? onToast(toast.get(), okButton(toast.get()))
+        : QRect(toast->width(), 0, 0, toast->height());
+    QVERIFY(onToast(toast.get(), left).left() >= 0);
+    QVERIFY(onToast(toast.get(), left).right() < onToast(toast.get(), icon).left());
+    QVERIFY(onToast(toast.get(), icon).right() < onToast(toast.get(), right).left());
+    QVERIFY(onToast(toast.get(), right).right() < end.left());
+
+    // Whole (how much fits depends on the face), or cut short with the whole text as its
+    // tooltip.
+    const bool shortened = left->text().endsWith(QChar(0x2026));
+    QVERIFY2(shortened || faceScale == 1.0, qPrintable(left->text()));
+    if (shortened) {
+        QCOMPARE(left->toolTip(), whole);
+    } else {
+        QCOMPARE(left->text(), whole);
+        QVERIFY(left->toolTip().isEmpty());
+    }
 }
 
 QTEST_MAIN(TstClassroomRecordTipToast)

@@ -10,12 +10,16 @@
 #include "roomcore/localsetting.h"
 #include "roomcore/roomcoretesting.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -68,6 +72,26 @@ QStringList exitEvents()
     return names;
 }
 
+// The program's Chinese translation, as the client loads it at start-up.
+class Chinese
+{
+public:
+    Chinese()
+    {
+        m_loaded = m_translator.load(QStringLiteral("TarvinClass_zh_CN"),
+                                     QStringLiteral(TARVIN_BINARY_DIR "/bin/translations"));
+        if (m_loaded) {
+            QCoreApplication::installTranslator(&m_translator);
+        }
+    }
+    ~Chinese() { QCoreApplication::removeTranslator(&m_translator); }
+    bool loaded() const { return m_loaded; }
+
+private:
+    QTranslator m_translator;
+    bool m_loaded = false;
+};
+
 bool near(const QColor &a, const QColor &b, int tolerance = 12)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
@@ -91,8 +115,12 @@ private slots:
     void stopNowOffered();
     void leaveSendsTheExitEvent();
     void buttonsShowTheirPictures();
+    void captionsAreTranslatedTexts_data();
+    void captionsAreTranslatedTexts();
+    void clickOnACaptionAnswers();
     void exitDialogWithParentIsAWindow();
 
+    void forceExitShowsTheTip_data();
     void forceExitShowsTheTip();
     void forceExitAnswer_data();
     void forceExitAnswer();
@@ -222,6 +250,73 @@ void TstExitDialogs::buttonsShowTheirPictures()
     }
 }
 
+void TstExitDialogs::captionsAreTranslatedTexts_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QStringList>("captions");
+
+    QTest::newRow("source texts") << false
+                                  << QStringList { QStringLiteral("stop now"),
+                                                   QStringLiteral("leave"),
+                                                   QStringLiteral("cancel") };
+    QTest::newRow("Chinese") << true
+                             << QStringList { QStringLiteral("立即下课"),
+                                              QStringLiteral("离开教室"), QStringLiteral("取消") };
+}
+
+void TstExitDialogs::captionsAreTranslatedTexts()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QStringList, captions);
+
+    std::unique_ptr<Chinese> translation;
+    if (chinese) {
+        translation = std::make_unique<Chinese>();
+        QVERIFY(translation->loaded());
+    }
+    ExitDialog dialog(nullptr, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage picture = dialog.grab().toImage();
+    const QStringList names { QStringLiteral("btn_stop"), QStringLiteral("btn_leave"),
+                              QStringLiteral("btn_cancel") };
+    for (int i = 0; i < names.size(); ++i) {
+        auto *button = dialog.findChild<QPushButton *>(names.at(i));
+        auto *caption = button->findChild<QLabel *>(QStringLiteral("caption"));
+        QVERIFY2(caption && caption->isVisible(), qPrintable(names.at(i)));
+        QCOMPARE(caption->text(), captions.at(i));
+        // Whole, below the icon and inside the button.
+        const QRect needed = caption->fontMetrics().boundingRect(caption->text());
+        QVERIFY2(needed.width() <= caption->width(), qPrintable(caption->text()));
+        QVERIFY(button->rect().contains(caption->geometry()));
+        QVERIFY(caption->y() >= int(41 * DpiUtil::factor()));
+        // Drawn: dark grey text on the white dialog somewhere along the caption.
+        const QRect onDialog(caption->mapTo(&dialog, QPoint()), caption->size());
+        int dark = 0;
+        for (int x = onDialog.left(); x <= onDialog.right(); ++x) {
+            for (int y = onDialog.top(); y <= onDialog.bottom(); ++y) {
+                dark += picture.pixelColor(QPoint(x, y) * picture.devicePixelRatio()).lightness()
+                    < 140;
+            }
+        }
+        QVERIFY2(dark > 10, qPrintable(caption->text()));
+    }
+}
+
+void TstExitDialogs::clickOnACaptionAnswers()
+{
+    // Through the window, as the pointer does: a click on the caption answers as its button.
+    ExitDialog dialog(nullptr, false);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        auto *button = dialog.findChild<QPushButton *>(QStringLiteral("btn_leave"));
+        auto *caption = button->findChild<QLabel *>(QStringLiteral("caption"));
+        const QPoint onCaption = caption->mapTo(&dialog, caption->rect().center());
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, Qt::NoModifier, onCaption);
+    });
+    QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(-2); });
+    QCOMPARE(dialog.exec(), int(ExitDialog::Leave));
+}
+
 void TstExitDialogs::exitDialogWithParentIsAWindow()
 {
     QWidget owner;
@@ -231,24 +326,51 @@ void TstExitDialogs::exitDialogWithParentIsAWindow()
     QCOMPARE(dialog.exec(), int(ExitDialog::Stay));
 }
 
+void TstExitDialogs::forceExitShowsTheTip_data()
+{
+    QTest::addColumn<QString>("tip");
+
+    // The tips as the session passes them, translated and not.
+    QTest::newRow("Chinese") << QStringLiteral("账号已在别处登录");
+    QTest::newRow("logged in elsewhere") << QStringLiteral("account logged in elsewhere");
+    QTest::newRow("disconnected") << QStringLiteral("disconnected from the classroom");
+    QTest::newRow("no longer the teacher")
+        << QStringLiteral("you are no longer the teacher of this class");
+}
+
 void TstExitDialogs::forceExitShowsTheTip()
 {
-    // The tip as the session passes it, translated.
-    auto *dialog = new ForceExitTipDialog(QStringLiteral("账号已在别处登录"));
+    QFETCH(QString, tip);
+    auto *dialog = new ForceExitTipDialog(tip);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     auto *title = dialog->findChild<QLabel *>(QStringLiteral("title"));
     auto *advice = dialog->findChild<QLabel *>(QStringLiteral("label"));
     auto *close = dialog->findChild<QPushButton *>(QStringLiteral("btn_close"));
-    QCOMPARE(title->text(), QStringLiteral("账号已在别处登录"));
+    QCOMPARE(title->text(), tip);
     QVERIFY(title->isVisible());
     QCOMPARE(advice->text(), QStringLiteral("请尝试重新进入教室"));
     QCOMPARE(close->text(), QStringLiteral("退出教室"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("塔文佐普"));
-    // Every line fits its width.
+    // Every text is whole inside its label, and everything inside the white frame.
     for (QLabel *label : { title, advice }) {
-        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        const QRect room = label->contentsRect();
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, room.width(), 10000), label->wordWrap() ? Qt::TextWordWrap : 0,
+            label->text());
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1: %2x%3 in %4x%5")
+                                .arg(label->text())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
     }
+    auto *frame = dialog->findChild<QFrame *>(QStringLiteral("frame"));
+    QVERIFY(title->geometry().bottom() < advice->geometry().top());
+    QVERIFY(advice->geometry().bottom() < close->geometry().top());
+    QVERIFY(frame->rect().contains(close->geometry()));
+    QCOMPARE(dialog->size(), QSize(int(319 * DpiUtil::factor()), int(192 * DpiUtil::factor())));
     dialog->close();
 }
 
