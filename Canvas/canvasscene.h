@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Canvas/canvastoolcontroller.h"
 #include "Canvas/icanvascontrol.h"
+#include "Canvas/pagescale.h"
 #include "Canvas/undolist.h"
 
 #include <QGraphicsScene>
@@ -11,6 +13,7 @@
 #include <QPixmap>
 
 class CanvasCursor;
+class CanvasRoomContext;
 class IShapeBase;
 class MarkButton;
 class MarkImage;
@@ -19,14 +22,16 @@ class ShapeDrawingPen;
 class ShapeText;
 
 // One board page.  Works in scene units and exchanges page units (a page is 1240 units
-// wide) with the other members.  Tools act on scene points (startShape, extendShape,
-// finishShape, eraseAt); the mouse handlers only pick what to do with a pointer event.
+// wide, PageScale) with the other members.  The tools (CanvasToolController) act on scene
+// points through startShape, extendShape, finishShape and eraseAt; the event handlers
+// only hand the pointer over.  Records are made and read by CanvasRecordBuilder.  The
+// room (role, pen authority, shape ids) is reached through the scene's room context.
 // Its signals are those of ICanvasControl; it declares none of its own, which lets it
 // carry both QObject bases.
 class CanvasScene : public QGraphicsScene, public ICanvasControl
 {
 public:
-    static constexpr double PageWidth = 1240.0;
+    static constexpr double PageWidth = PageScale::PageWidth;
 
     CanvasScene();
     ~CanvasScene() override;
@@ -37,17 +42,25 @@ public:
     // The canvas id: the object name of the scene and of its ICanvasControl.
     QString canvasId() const { return ICanvasControl::objectName(); }
     void setCanvasId(const QString &canvasId);
+    // The room this page belongs to; not owned, and kept alive by the caller.  Null gives
+    // back the process's room (the default).
+    void setRoom(const CanvasRoomContext *room);
+    const CanvasRoomContext *room() const { return m_room; }
     void resizeLayers(int width, int height);
-    double factor() const { return m_factor; }
+    double factor() const { return m_scale.factor(); }
+    const PageScale &pageScale() const { return m_scale; }
 
-    QPointF toPagePoint(const QPointF &scenePoint) const;
-    QPointF toScenePoint(const QPointF &pagePoint) const;
-    QRectF toPageRect(const QRectF &sceneRect) const;
-    QRectF toSceneRect(const QRectF &pageRect) const;
-    double toPageLength(double sceneLength) const;
-    double toSceneLength(double pageLength) const;
+    QPointF toPagePoint(const QPointF &scenePoint) const { return m_scale.toPage(scenePoint); }
+    QPointF toScenePoint(const QPointF &pagePoint) const { return m_scale.toScene(pagePoint); }
+    QRectF toPageRect(const QRectF &sceneRect) const { return m_scale.toPage(sceneRect); }
+    QRectF toSceneRect(const QRectF &pageRect) const { return m_scale.toScene(pageRect); }
+    double toPageLength(double sceneLength) const { return m_scale.toPageLength(sceneLength); }
+    double toSceneLength(double pageLength) const { return m_scale.toSceneLength(pageLength); }
     // A page point in the scene, each coordinate rounded as qRound does.
-    QPoint toSceneGridPoint(const QPointF &pagePoint) const;
+    QPoint toSceneGridPoint(const QPointF &pagePoint) const
+    {
+        return m_scale.toSceneGrid(pagePoint);
+    }
 
     void setShapeType(int type);
     void setPenColor(const QColor &color);
@@ -80,9 +93,15 @@ public:
     // The finished items of the page, in insertion order (sorted by id under the eraser).
     const QList<QGraphicsItem *> &shapeItems() const { return m_items; }
     ShapeDrawingPen *ownLayer() const { return m_ownLayer; }
+    CanvasToolController &tools() { return m_tools; }
     ShapeDrawingPen *otherLayer() const { return m_otherLayer; }
 
     enum class Slot { Own, Other };
+    // The item being drawn in the slot, if any.
+    IShapeBase *currentItem(Slot slot) const
+    {
+        return slot == Slot::Own ? m_currentOwnItem : m_currentOtherItem;
+    }
     IShapeBase *createShape(int type, int role, int id);
     void startShape(const QString &canvasId, int role, int type, int id, const QPointF &point,
                     double width, bool emitRecords, Slot slot);
@@ -97,6 +116,12 @@ public:
     void sortItemsById();
     void reportIfEmpty();
     void clearSelection();
+    // The first selected text box, if any.
+    ShapeText *selectedText() const;
+    // The text whose editing the teacher opened by double click.
+    void setEditingText(ShapeText *text) { m_editingText = text; }
+    // Forgets the editing text once its editing ended, and repaints it.
+    void dropEditingText();
 
     // Records of items, and what the scene sends when items are finished, changed or erased.
     CanvasProtocolPtr recordFromItem(IShapeBase *item) const;
@@ -143,8 +168,7 @@ private:
     Slot slotForRole(int role) const;
     void emitPenPoint(IShapeBase *layer, const QPointF &point, double width, int state);
     void removeShape(QGraphicsItem *item);
-    void dropEditingText();
-    ShapeText *selectedText() const;
+    CanvasToolController::PassOn passOn(QGraphicsSceneMouseEvent *event);
     IShapeBase *findById(int id) const;
     IShapeBase *findNewestById(int id) const;
 
@@ -154,15 +178,15 @@ private:
     IShapeBase *m_currentOtherItem = nullptr;
     ShapeDrawingPen *m_otherLayer = nullptr;
     QList<QGraphicsItem *> m_items;
-    QPointF m_lastPoint;
-    bool m_pressed = false;
+    const CanvasRoomContext *m_room = nullptr;
+    CanvasToolController m_tools { this };
     int m_tool = static_cast<int>(ShapeType::Pen);
     int m_penWidth = 8;
     int m_penStyle = 0;
     QPen m_scenePen;
     int m_textSize = 40;
     QColor m_textColor = QColor::fromRgba(0xFFFD5722);
-    double m_factor = 1.0;
+    PageScale m_scale;
     QMap<int, QPair<MarkButton *, MarkImage *>> m_answerAreas;
     CanvasCursor *m_remoteCursor = nullptr;
     UndoList m_undoList;
