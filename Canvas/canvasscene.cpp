@@ -6,6 +6,7 @@
 #include "Canvas/canvasroomcontext.h"
 #include "Canvas/markbutton.h"
 #include "Canvas/markimage.h"
+#include "Canvas/pagelayeritem.h"
 #include "Canvas/shapedrawingpen.h"
 #include "Canvas/shapeimage.h"
 #include "Canvas/shapepen.h"
@@ -18,6 +19,7 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
 #include <glog/logging.h>
 
@@ -39,11 +41,19 @@ CanvasScene::CanvasScene()
     m_remoteCursor->hide();
     QObject::connect(&m_undoList, &UndoList::sigCanUndo, static_cast<ICanvasControl *>(this),
                      &ICanvasControl::sigCanUndo);
+    // A selected item is painted live, over the page layer, with its selection frame.
+    QGraphicsScene *graphics = this;
+    QObject::connect(graphics, &QGraphicsScene::selectionChanged, graphics, [this]() {
+        for (QGraphicsItem *item : qAsConst(m_items))
+            placeOnPageLayer(item);
+    });
     m_ready = false;
 }
 
 CanvasScene::~CanvasScene()
 {
+    QGraphicsScene *graphics = this;
+    QObject::disconnect(graphics, &QGraphicsScene::selectionChanged, nullptr, nullptr);
     m_editingText = nullptr;
     m_currentOwnItem = nullptr;
     m_currentOtherItem = nullptr;
@@ -133,12 +143,95 @@ void CanvasScene::setRemoteCursorVisible(bool visible)
     m_remoteCursor->setVisible(visible);
 }
 
-void CanvasScene::drawBackground(QPainter *painter, const QRectF &)
+void CanvasScene::setBackground(const QPixmap &background)
 {
-    if (views().isEmpty() || m_background.isNull())
+    m_background = background;
+    pageChanged();
+}
+
+bool CanvasScene::isOnPageLayer(const QGraphicsItem *item) const
+{
+    return item && item->flags().testFlag(QGraphicsItem::ItemHasNoContents);
+}
+
+void CanvasScene::placeOnPageLayer(QGraphicsItem *item)
+{
+    // Text boxes show their editing and hovering: they stay live.  Strokes, lines,
+    // ellipses and rectangles are never selected: they go under the page layer's item.
+    const int type = item->type();
+    const bool drawing = type == ShapePen::Type || type == ShapePenLine::Type
+        || type == ShapePenEllipse::Type || type == ShapePenRectangle::Type;
+    const bool onLayer = type != ShapeText::Type && !item->isSelected();
+    if (onLayer == isOnPageLayer(item))
         return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->drawPixmap(sceneRect(), m_background, QRectF(m_background.rect()));
+    if (drawing && onLayer) {
+        if (!m_pageLayerItem) {
+            m_pageLayerItem = new PageLayerItem;
+            addItem(m_pageLayerItem);
+        }
+        item->setParentItem(m_pageLayerItem);
+    }
+    item->setFlag(QGraphicsItem::ItemHasNoContents, onLayer);
+    pageChanged(item->sceneBoundingRect());
+}
+
+void CanvasScene::pageChanged(const QRectF &sceneRect)
+{
+    m_pageLayer.invalidate(sceneRect);
+    if (sceneRect.isNull())
+        update();
+    else
+        update(sceneRect);
+}
+
+void CanvasScene::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    const QList<QGraphicsView *> shown = views();
+    const bool withBackground = !shown.isEmpty();
+    // The view's own repaint copies the page layer; any other painting (a picture of the
+    // page) draws it.
+    if (withBackground && painter->worldTransform() == shown.first()->viewportTransform()) {
+        m_pageLayer.paint(painter, rect, [this](QPainter *layer, const QRectF &area) {
+            drawPageLayer(layer, area, true);
+        });
+        return;
+    }
+    drawPageLayer(painter, rect, withBackground);
+}
+
+void CanvasScene::drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool withBackground)
+{
+    if (withBackground && !m_background.isNull()) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->drawPixmap(this->sceneRect(), m_background, QRectF(m_background.rect()));
+    }
+    // The page layer item's children, and the images on the layer, in stacking order.
+    QList<QGraphicsItem *> found;
+    if (m_pageLayerItem) {
+        const QList<QGraphicsItem *> children = m_pageLayerItem->childItems();
+        for (QGraphicsItem *item : children) {
+            if (item->sceneBoundingRect().intersects(sceneRect))
+                found.append(item);
+        }
+    }
+    const QList<QGraphicsItem *> topLevel = items(sceneRect, Qt::IntersectsItemBoundingRect);
+    for (QGraphicsItem *item : topLevel) {
+        if (!item->parentItem() && isOnPageLayer(item))
+            found.append(item);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](QGraphicsItem *a, QGraphicsItem *b) { return a->zValue() < b->zValue(); });
+    QStyleOptionGraphicsItem option;
+    for (QGraphicsItem *item : qAsConst(found)) {
+        if (!item->isVisible() || !IShapeBase::fromItem(item))
+            continue;
+        painter->save();
+        painter->setTransform(item->sceneTransform(), true);
+        option.exposedRect = item->boundingRect();
+        option.rect = option.exposedRect.toAlignedRect();
+        item->paint(painter, &option, nullptr);
+        painter->restore();
+    }
 }
 
 void CanvasScene::setShapeType(int type)
@@ -288,6 +381,7 @@ void CanvasScene::finishShape(const QString &, int role, int type, const QPointF
         if (emitRecords && type != static_cast<int>(ShapeType::Text))
             commitShape(shape, true);
         m_items.append(shape->graphicsItem());
+        placeOnPageLayer(shape->graphicsItem());
     } else if (shape->role() == m_room->localRole()) {
         QGraphicsItem *item = shape->graphicsItem();
         removeItem(item);

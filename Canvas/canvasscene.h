@@ -2,6 +2,7 @@
 
 #include "Canvas/canvastoolcontroller.h"
 #include "Canvas/icanvascontrol.h"
+#include "Canvas/pagelayercache.h"
 #include "Canvas/pagescale.h"
 #include "Canvas/undolist.h"
 
@@ -17,6 +18,7 @@ class CanvasRoomContext;
 class IShapeBase;
 class MarkButton;
 class MarkImage;
+class PageLayerItem;
 class QGraphicsItem;
 class ShapeDrawingPen;
 class ShapeText;
@@ -81,7 +83,7 @@ public:
     void setRemoteCursorVisible(bool visible);
     CanvasCursor *remoteCursor() const { return m_remoteCursor; }
 
-    void setBackground(const QPixmap &background) { m_background = background; }
+    void setBackground(const QPixmap &background);
     QPixmap background() const { return m_background; }
 
     // Author offset of new shape ids (a student's index) and the right to draw.
@@ -135,6 +137,15 @@ public:
     void applyRecord(IShapeBase *item, const CanvasProtocolPtr &record);
     const UndoList &undoList() const { return m_undoList; }
 
+    // The page layer: the background and the finished items that are not selected, drawn
+    // once into an image at the view's pixel size; a repaint copies it and paints only
+    // what is live or selected over it.  An item on the layer does not paint itself.
+    const PageLayerCache &pageLayer() const { return m_pageLayer; }
+    bool isOnPageLayer(const QGraphicsItem *item) const;
+    // Marks a part of the page layer (scene coordinates; null: all of it) to be drawn
+    // again, and the views to repaint it.
+    void pageChanged(const QRectF &sceneRect = QRectF());
+
     // ICanvasControl
     int shapeType() override { return m_tool; }
     void undo() override;
@@ -169,6 +180,9 @@ private:
     void emitPenPoint(IShapeBase *layer, const QPointF &point, double width, int state);
     void removeShape(QGraphicsItem *item);
     CanvasToolController::PassOn passOn(QGraphicsSceneMouseEvent *event);
+    // Puts a finished item on the page layer, or takes it off while it is selected.
+    void placeOnPageLayer(QGraphicsItem *item);
+    void drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool withBackground);
     IShapeBase *findById(int id) const;
     IShapeBase *findNewestById(int id) const;
 
@@ -192,6 +206,8 @@ private:
     UndoList m_undoList;
     bool m_ready = false;
     QPixmap m_background;
+    PageLayerCache m_pageLayer;
+    PageLayerItem *m_pageLayerItem = nullptr; // made with the first finished shape
     int m_idOffset = 0;
     bool m_penAuthority = false;
 };

@@ -82,8 +82,10 @@ void CanvasScene::adoptItem(int role, IShapeBase *item)
     if (!item)
         return;
     addItem(item->graphicsItem());
-    if (item->role() == role)
+    if (item->role() == role) {
         m_items.append(item->graphicsItem());
+        placeOnPageLayer(item->graphicsItem());
+    }
 }
 
 IShapeBase *CanvasScene::findNewestById(int id) const
@@ -110,6 +112,8 @@ void CanvasScene::removeShape(QGraphicsItem *item)
 {
     if (item == m_editingText)
         m_editingText = nullptr;
+    if (isOnPageLayer(item))
+        pageChanged(item->sceneBoundingRect());
     silence(item);
     removeItem(item);
     m_items.removeOne(item);
@@ -139,6 +143,7 @@ void CanvasScene::clearBoard(bool notify)
         delete item;
     }
     m_undoList.clear();
+    pageChanged();
     if (notify)
         reportIfEmpty();
 }
@@ -220,7 +225,13 @@ void CanvasScene::handleShape(const QString &canvasId, int role, const CanvasPro
         addShape(canvasId, role, protocol);
         return;
     }
+    QGraphicsItem *graphics = item->graphicsItem();
+    const QRectF before = graphics->sceneBoundingRect();
     item->setGeometry(toSceneRect(protocol->rect));
+    if (isOnPageLayer(graphics)) {
+        pageChanged(before);
+        pageChanged(graphics->sceneBoundingRect());
+    }
     const auto *textRecord = dynamic_cast<const CanvasTextProtocol *>(protocol.get());
     auto *text = dynamic_cast<ShapeText *>(item);
     if (textRecord && text)
