@@ -197,8 +197,8 @@ void CanvasView::setBackImage(const QPixmap &pixmap)
                   << ", threadId: " << QThread::currentThreadId();
         return;
     }
+    // The live layers keep the view's pixel size whatever the picture's size.
     m_scene->setBackground(pixmap.copy());
-    m_scene->resizeLayers(pixmap.width(), pixmap.height());
 }
 
 void CanvasView::setRemoteCursor(const QString &name)
