@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -126,12 +127,31 @@ void replay(ICanvasControl *control, const Strokes &strokes, int firstId)
     }
 }
 
+// Counts the repaints of a widget, to show that the figures include painting.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+int g_paintsInMoves = 0;
+int g_timedMoves = 0;
+
 // Median time of one pointer move of a drag with the tool, from the press point.
 double perMove(CanvasView *view, int tool, const QPoint &from)
 {
     view->setShapeType(tool);
     settle();
     QWidget *viewport = view->viewport();
+    PaintCounter counter(viewport);
     QVector<double> times;
     for (int run = 0; run < Runs; ++run) {
         const QPoint start = from + QPoint(run * 7, run * 5);
@@ -141,11 +161,14 @@ double perMove(CanvasView *view, int tool, const QPoint &from)
         QPoint at = start;
         for (int i = 0; i < MovesPerRun; ++i) {
             at += QPoint(6, 4);
+            const int paints = counter.paints;
             QElapsedTimer timer;
             timer.start();
             QTest::mouseMove(windowOf(viewport), toWindow(viewport, at));
             settle();
             times.append(elapsedMs(timer));
+            g_paintsInMoves += counter.paints - paints;
+            ++g_timedMoves;
         }
         QTest::mouseRelease(windowOf(viewport), Qt::LeftButton, Qt::NoModifier,
                             toWindow(viewport, at));
@@ -311,9 +334,8 @@ int main(int argc, char *argv[])
     QVector<double> resizedFloor;
     for (int run = 0; run < Runs; ++run) {
         const QSize size = run % 2 ? WindowSize : OtherSize;
-        full->resize(size);
-        QCoreApplication::processEvents();
         timer.restart();
+        full->resize(size);
         full->viewport()->repaint();
         resized.append(elapsedMs(timer));
         resizedFloor.append(paintPaths(paths, size));
@@ -345,6 +367,8 @@ int main(int argc, char *argv[])
                 PointsPerStroke, WindowSize.width(), WindowSize.height(), Runs);
     for (const Result &r : qAsConst(moves))
         printRatio(r.name, r.full, r.empty, "empty board", 1.5);
+    std::printf("(%d of %d timed pointer moves repainted the view)\n", g_paintsInMoves,
+                g_timedMoves);
     printRatio("full repaint, nothing changed", repaintMs, copyFloorMs, "image copy", 2.0);
     printRatio("full repaint after a resize", median(resized), median(resizedFloor), "bare paths",
                1.2);
