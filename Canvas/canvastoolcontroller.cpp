@@ -5,8 +5,7 @@
 #include "Canvas/ishapebase.h"
 #include "Canvas/shapetext.h"
 
-void CanvasToolController::press(const QPointF &point, Qt::MouseButton button,
-                                 const PassOn &passOn)
+void CanvasToolController::press(const QPointF &point, Qt::MouseButton button, const PassOn &passOn)
 {
     if (!m_scene->isReady(QString()) || button != Qt::LeftButton)
         return;
@@ -59,8 +58,8 @@ void CanvasToolController::move(const QPointF &point, Qt::MouseButtons buttons,
         if (m_pressed && m_scene->eraseAt(point))
             return;
         passOn.move();
-    } else if (m_pressed && m_scene->currentItem(CanvasScene::Slot::Own)
-               && m_scene->penAuthority() && point != m_lastPoint) {
+    } else if (m_pressed && m_scene->currentItem(CanvasScene::Slot::Own) && m_scene->penAuthority()
+               && point != m_lastPoint) {
         m_lastPoint = point;
         m_scene->extendShape(m_scene->canvasId(), m_scene->room()->localRole(), point,
                              m_scene->penWidth(), true, CanvasScene::Slot::Own);
@@ -111,8 +110,8 @@ void CanvasToolController::release(const QPointF &point, Qt::MouseButton button,
 bool CanvasToolController::doubleClick()
 {
     const int tool = m_scene->shapeType();
-    const bool editTool = tool == static_cast<int>(ShapeType::Select)
-        || tool == static_cast<int>(ShapeType::Text);
+    const bool editTool
+        = tool == static_cast<int>(ShapeType::Select) || tool == static_cast<int>(ShapeType::Text);
     if (!m_scene->isReady(QString()) || m_scene->room()->localRole() == 0 || !editTool)
         return false;
     const QList<QGraphicsItem *> selected = m_scene->selectedItems();

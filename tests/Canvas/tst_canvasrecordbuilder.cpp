@@ -65,8 +65,7 @@ void TestCanvasRecordBuilder::scaleConverts()
     QCOMPARE(scale.toScene(page), scene);
     QCOMPARE(scale.toPage(scene), page);
     QCOMPARE(scale.toSceneGrid(page), grid);
-    QCOMPARE(scale.toScene(QRectF(page, QSizeF(40, 20))).size(),
-             QSizeF(40, 20) / scale.factor());
+    QCOMPARE(scale.toScene(QRectF(page, QSizeF(40, 20))).size(), QSizeF(40, 20) / scale.factor());
     QCOMPARE(scale.toPageLength(scale.toSceneLength(8)), 8.0);
 }
 
@@ -87,8 +86,8 @@ void TestCanvasRecordBuilder::shapeRecordsRoundTrip()
     const CanvasRecordBuilder builder(PageScale::forSceneWidth(620)); // 2 page units a unit
     const QColor color = QColor::fromRgba(0xFF1E90FF);
     const CanvasProtocolPtr sent = std::make_shared<CanvasPenProtocol>(
-        true, 305, color,
-        std::vector<PointData> { PointData(40, 60, 8), PointData(200, 140, 8) }, recordType);
+        true, 305, color, std::vector<PointData> { PointData(40, 60, 8), PointData(200, 140, 8) },
+        recordType);
 
     std::unique_ptr<IShapeBase> item = makeItem(type);
     item->setId(305);
@@ -113,8 +112,8 @@ void TestCanvasRecordBuilder::recordWithoutPointsChangesNothing()
     ShapePenLine line;
     line.setPoints({ QPointF(1, 2), QPointF(3, 4) });
     const QPen before = line.pen();
-    const auto empty = std::make_shared<CanvasPenProtocol>(true, 9, Qt::red,
-                                                           std::vector<PointData>(), 3);
+    const auto empty
+        = std::make_shared<CanvasPenProtocol>(true, 9, Qt::red, std::vector<PointData>(), 3);
     builder.apply(&line, empty);
     QCOMPARE(line.points(), (QVector<QPointF> { QPointF(1, 2), QPointF(3, 4) }));
     QCOMPARE(line.pen(), before);

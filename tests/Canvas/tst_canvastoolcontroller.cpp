@@ -31,7 +31,10 @@ struct Passed
     int release = 0;
     CanvasToolController::PassOn passOn()
     {
-        return { [this]() { ++press; }, [this]() { ++move; }, [this]() { ++release; } };
+        return { [this]() { ++press; }, [this]() { ++move; },
+                 [this]() {
+                     ++release;
+                 } };
     }
 };
 

@@ -37,8 +37,7 @@ CanvasProtocolPtr lineRecord(int id, const QPointF &from, const QPointF &to)
 {
     return std::make_shared<CanvasPenProtocol>(
         false, id, Orange,
-        std::vector<PointData> { PointData(from.x(), from.y(), 12),
-                                 PointData(to.x(), to.y(), 12) },
+        std::vector<PointData> { PointData(from.x(), from.y(), 12), PointData(to.x(), to.y(), 12) },
         3);
 }
 
@@ -124,8 +123,7 @@ void TestPageLayer::changeShows_data()
     QTest::newRow("image moved there") << "move" << QPointF(920, 520) << Blue << false;
     QTest::newRow("page cleared") << "clear" << QPointF(300, 100) << QColor(Qt::white) << true;
     QTest::newRow("view resized") << "resize" << QPointF(300, 100) << Orange << true;
-    QTest::newRow("picture changed") << "picture" << QPointF(300, 600) << QColor(Qt::green)
-                                     << true;
+    QTest::newRow("picture changed") << "picture" << QPointF(300, 600) << QColor(Qt::green) << true;
 }
 
 void TestPageLayer::changeShows()
