@@ -3,11 +3,11 @@
 #include "Canvas/canvasconfig.h"
 #include "Canvas/canvascursor.h"
 #include "Canvas/canvasresource.h"
-#include "Canvas/canvasroom.h"
+#include "Canvas/canvasroomcontext.h"
 #include "Canvas/markbutton.h"
 #include "Canvas/markimage.h"
+#include "Canvas/pagelayeritem.h"
 #include "Canvas/shapedrawingpen.h"
-#include "Canvas/shapeids.h"
 #include "Canvas/shapeimage.h"
 #include "Canvas/shapepen.h"
 #include "Canvas/shapepenellipse.h"
@@ -15,12 +15,11 @@
 #include "Canvas/shapepenrectangle.h"
 #include "Canvas/shapetext.h"
 
-#include "stavelog/stavelog.h"
-
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
 #include <glog/logging.h>
 
@@ -28,6 +27,7 @@
 
 CanvasScene::CanvasScene()
     : QGraphicsScene(nullptr)
+    , m_room(CanvasRoomContext::processRoom())
 {
     m_scenePen = QPen(QColor::fromRgba(0xFFFD5722), 8);
     m_otherLayer = new ShapeDrawingPen;
@@ -41,11 +41,19 @@ CanvasScene::CanvasScene()
     m_remoteCursor->hide();
     QObject::connect(&m_undoList, &UndoList::sigCanUndo, static_cast<ICanvasControl *>(this),
                      &ICanvasControl::sigCanUndo);
+    // A selected item is painted live, over the page layer, with its selection frame.
+    QGraphicsScene *graphics = this;
+    QObject::connect(graphics, &QGraphicsScene::selectionChanged, graphics, [this]() {
+        for (QGraphicsItem *item : qAsConst(m_items))
+            placeOnPageLayer(item);
+    });
     m_ready = false;
 }
 
 CanvasScene::~CanvasScene()
 {
+    QGraphicsScene *graphics = this;
+    QObject::disconnect(graphics, &QGraphicsScene::selectionChanged, nullptr, nullptr);
     m_editingText = nullptr;
     m_currentOwnItem = nullptr;
     m_currentOtherItem = nullptr;
@@ -58,6 +66,11 @@ CanvasScene::~CanvasScene()
     m_answerAreas.clear();
     delete m_remoteCursor;
     m_remoteCursor = nullptr;
+}
+
+void CanvasScene::setRoom(const CanvasRoomContext *room)
+{
+    m_room = room ? room : CanvasRoomContext::processRoom();
 }
 
 void CanvasScene::setCanvasId(const QString &canvasId)
@@ -74,12 +87,12 @@ void CanvasScene::setSceneSize(int width, int height)
                      << " is not valid, using 1";
         width = 1;
     }
-    m_factor = PageWidth / width;
+    m_scale = PageScale::forSceneWidth(width);
     setSceneRect(0, 0, width, height);
     // Pen widths are kept in page units: the scene pen follows the new factor.
-    m_scenePen.setWidthF(m_penWidth / m_factor);
+    m_scenePen.setWidthF(toSceneLength(m_penWidth));
     m_otherLayer->setPen(m_scenePen);
-    m_ownLayer->setPen(penForRole(CanvasRoom::localRole()));
+    m_ownLayer->setPen(penForRole(m_room->localRole()));
     resizeLayers(width, height);
     m_ready = true;
     emit onReady(canvasId());
@@ -91,43 +104,6 @@ void CanvasScene::resizeLayers(int width, int height)
     m_ownLayer->setSize(width, height);
 }
 
-QPointF CanvasScene::toPagePoint(const QPointF &scenePoint) const
-{
-    return scenePoint * m_factor;
-}
-
-QPointF CanvasScene::toScenePoint(const QPointF &pagePoint) const
-{
-    return pagePoint / m_factor;
-}
-
-QRectF CanvasScene::toPageRect(const QRectF &sceneRect) const
-{
-    return QRectF(sceneRect.x() * m_factor, sceneRect.y() * m_factor, sceneRect.width() * m_factor,
-                  sceneRect.height() * m_factor);
-}
-
-QRectF CanvasScene::toSceneRect(const QRectF &pageRect) const
-{
-    return QRectF(pageRect.x() / m_factor, pageRect.y() / m_factor, pageRect.width() / m_factor,
-                  pageRect.height() / m_factor);
-}
-
-double CanvasScene::toPageLength(double sceneLength) const
-{
-    return sceneLength * m_factor;
-}
-
-double CanvasScene::toSceneLength(double pageLength) const
-{
-    return pageLength / m_factor;
-}
-
-QPoint CanvasScene::toSceneGridPoint(const QPointF &pagePoint) const
-{
-    return QPoint(qRound(pagePoint.x() / m_factor), qRound(pagePoint.y() / m_factor));
-}
-
 void CanvasScene::setPenColor(const QColor &color)
 {
     m_scenePen.setColor(color);
@@ -137,8 +113,8 @@ void CanvasScene::setPenColor(const QColor &color)
 void CanvasScene::setPenWidth(int width)
 {
     m_penWidth = width;
-    m_scenePen.setWidthF(width / m_factor);
-    m_ownLayer->setPen(penForRole(CanvasRoom::localRole()));
+    m_scenePen.setWidthF(toSceneLength(width));
+    m_ownLayer->setPen(penForRole(m_room->localRole()));
     m_otherLayer->setPen(m_scenePen);
 }
 
@@ -167,12 +143,95 @@ void CanvasScene::setRemoteCursorVisible(bool visible)
     m_remoteCursor->setVisible(visible);
 }
 
-void CanvasScene::drawBackground(QPainter *painter, const QRectF &)
+void CanvasScene::setBackground(const QPixmap &background)
 {
-    if (views().isEmpty() || m_background.isNull())
+    m_background = background;
+    pageChanged();
+}
+
+bool CanvasScene::isOnPageLayer(const QGraphicsItem *item) const
+{
+    return item && item->flags().testFlag(QGraphicsItem::ItemHasNoContents);
+}
+
+void CanvasScene::placeOnPageLayer(QGraphicsItem *item)
+{
+    // Text boxes show their editing and hovering: they stay live.  Strokes, lines,
+    // ellipses and rectangles are never selected: they go under the page layer's item.
+    const int type = item->type();
+    const bool drawing = type == ShapePen::Type || type == ShapePenLine::Type
+        || type == ShapePenEllipse::Type || type == ShapePenRectangle::Type;
+    const bool onLayer = type != ShapeText::Type && !item->isSelected();
+    if (onLayer == isOnPageLayer(item))
         return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->drawPixmap(sceneRect(), m_background, QRectF(m_background.rect()));
+    if (drawing && onLayer) {
+        if (!m_pageLayerItem) {
+            m_pageLayerItem = new PageLayerItem;
+            addItem(m_pageLayerItem);
+        }
+        item->setParentItem(m_pageLayerItem);
+    }
+    item->setFlag(QGraphicsItem::ItemHasNoContents, onLayer);
+    pageChanged(item->sceneBoundingRect());
+}
+
+void CanvasScene::pageChanged(const QRectF &sceneRect)
+{
+    m_pageLayer.invalidate(sceneRect);
+    if (sceneRect.isNull())
+        update();
+    else
+        update(sceneRect);
+}
+
+void CanvasScene::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    const QList<QGraphicsView *> shown = views();
+    const bool withBackground = !shown.isEmpty();
+    // The view's own repaint copies the page layer; any other painting (a picture of the
+    // page) draws it.
+    if (withBackground && painter->worldTransform() == shown.first()->viewportTransform()) {
+        m_pageLayer.paint(painter, rect, [this](QPainter *layer, const QRectF &area) {
+            drawPageLayer(layer, area, true);
+        });
+        return;
+    }
+    drawPageLayer(painter, rect, withBackground);
+}
+
+void CanvasScene::drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool withBackground)
+{
+    if (withBackground && !m_background.isNull()) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->drawPixmap(this->sceneRect(), m_background, QRectF(m_background.rect()));
+    }
+    // The page layer item's children, and the images on the layer, in stacking order.
+    QList<QGraphicsItem *> found;
+    if (m_pageLayerItem) {
+        const QList<QGraphicsItem *> children = m_pageLayerItem->childItems();
+        for (QGraphicsItem *item : children) {
+            if (item->sceneBoundingRect().intersects(sceneRect))
+                found.append(item);
+        }
+    }
+    const QList<QGraphicsItem *> topLevel = items(sceneRect, Qt::IntersectsItemBoundingRect);
+    for (QGraphicsItem *item : topLevel) {
+        if (!item->parentItem() && isOnPageLayer(item))
+            found.append(item);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](QGraphicsItem *a, QGraphicsItem *b) { return a->zValue() < b->zValue(); });
+    QStyleOptionGraphicsItem option;
+    for (QGraphicsItem *item : qAsConst(found)) {
+        if (!item->isVisible() || !IShapeBase::fromItem(item))
+            continue;
+        painter->save();
+        painter->setTransform(item->sceneTransform(), true);
+        option.exposedRect = item->boundingRect();
+        option.rect = option.exposedRect.toAlignedRect();
+        item->paint(painter, &option, nullptr);
+        painter->restore();
+    }
 }
 
 void CanvasScene::setShapeType(int type)
@@ -251,7 +310,7 @@ IShapeBase *&CanvasScene::slotItem(Slot slot)
 
 CanvasScene::Slot CanvasScene::slotForRole(int role) const
 {
-    return role == CanvasRoom::localRole() ? Slot::Own : Slot::Other;
+    return role == m_room->localRole() ? Slot::Own : Slot::Other;
 }
 
 void CanvasScene::emitPenPoint(IShapeBase *layer, const QPointF &point, double width, int state)
@@ -271,7 +330,7 @@ void CanvasScene::startShape(const QString &, int role, int type, int id, const 
         return;
     IShapeBase *&current = slotItem(slot);
     if (type == static_cast<int>(ShapeType::Pen)) {
-        ShapeDrawingPen *layer = role == CanvasRoom::localRole() ? m_ownLayer : m_otherLayer;
+        ShapeDrawingPen *layer = role == m_room->localRole() ? m_ownLayer : m_otherLayer;
         layer->attachStroke(static_cast<ShapePen *>(shape));
         current = layer;
     } else {
@@ -314,16 +373,16 @@ void CanvasScene::finishShape(const QString &, int role, int type, const QPointF
     current = nullptr;
     if (!shape)
         return;
-    if (type == static_cast<int>(ShapeType::Text) && CanvasRoom::localRole() == 0)
-        Stavelog::instance()->report(QStringLiteral("click_button"),
-                                     QStringLiteral("{\"button_name\":\"学生添加文本框\"}"));
+    if (type == static_cast<int>(ShapeType::Text) && m_room->localRole() == 0)
+        m_room->reportStudentText();
     if (!shape->isShape())
         return;
     if (shape->isValid()) {
         if (emitRecords && type != static_cast<int>(ShapeType::Text))
             commitShape(shape, true);
         m_items.append(shape->graphicsItem());
-    } else if (shape->role() == CanvasRoom::localRole()) {
+        placeOnPageLayer(shape->graphicsItem());
+    } else if (shape->role() == m_room->localRole()) {
         QGraphicsItem *item = shape->graphicsItem();
         removeItem(item);
         delete item;
@@ -403,129 +462,39 @@ ShapeText *CanvasScene::selectedText() const
     return nullptr;
 }
 
+CanvasToolController::PassOn CanvasScene::passOn(QGraphicsSceneMouseEvent *event)
+{
+    return { [this, event]() { QGraphicsScene::mousePressEvent(event); },
+             [this, event]() { QGraphicsScene::mouseMoveEvent(event); },
+             [this, event]() {
+                 QGraphicsScene::mouseReleaseEvent(event);
+             } };
+}
+
 void CanvasScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!m_ready || event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    const QPointF pos = event->scenePos();
-    switch (static_cast<ShapeType>(m_tool)) {
-    case ShapeType::Select:
-        QGraphicsScene::mousePressEvent(event);
-        dropEditingText();
-        return;
-    case ShapeType::Eraser:
-        if (!eraseAt(pos))
-            QGraphicsScene::mousePressEvent(event);
-        return;
-    default:
-        break;
-    }
-    m_lastPoint = pos;
-    if (hitsAnswerArea(m_lastPoint)) {
-        QGraphicsScene::mousePressEvent(event);
-        return;
-    }
-    if (m_tool == static_cast<int>(ShapeType::Text) && CanvasRoom::localRole() != 0) {
-        QGraphicsScene::mousePressEvent(event);
-        if (selectedText()) {
-            // A press on a selected text box goes to the box, not to a new one.
-            QGraphicsScene::mouseReleaseEvent(event);
-            dropEditingText();
-            return;
-        }
-    }
-    startShape(canvasId(), CanvasRoom::localRole(), m_tool, nextShapeId(canvasId(), m_idOffset),
-               pos, m_penWidth, true, Slot::Own);
+    m_tools.press(event->scenePos(), event->button(), passOn(event));
 }
 
 void CanvasScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!m_ready)
-        return;
-    if (event->buttons() == Qt::NoButton && m_pressed)
-        return;
-    const QPointF pos = event->scenePos();
-    if (m_tool == static_cast<int>(ShapeType::Select)) {
-        QGraphicsScene::mouseMoveEvent(event);
-    } else if (m_tool == static_cast<int>(ShapeType::Eraser)) {
-        if (m_pressed && eraseAt(pos))
-            return;
-        QGraphicsScene::mouseMoveEvent(event);
-    } else if (m_pressed && m_currentOwnItem && m_penAuthority && pos != m_lastPoint) {
-        m_lastPoint = pos;
-        extendShape(canvasId(), CanvasRoom::localRole(), pos, m_penWidth, true, Slot::Own);
-    } else {
-        QGraphicsScene::mouseMoveEvent(event);
-    }
+    m_tools.move(event->scenePos(), event->buttons(), passOn(event));
 }
 
 void CanvasScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!m_ready || event->button() != Qt::LeftButton)
-        return;
-    m_pressed = false;
-    const QPointF pos = event->scenePos();
-    if (m_tool == static_cast<int>(ShapeType::Select)) {
-        const QList<QGraphicsItem *> selected = selectedItems();
-        if (selected.size() > 1) {
-            for (QGraphicsItem *item : selected) {
-                if (IShapeBase *shape = IShapeBase::fromItem(item))
-                    shape->commitMove();
-            }
-        }
-        QGraphicsScene::mouseReleaseEvent(event);
-        return;
-    }
-    if (m_tool == static_cast<int>(ShapeType::Eraser)) {
-        reportIfEmpty();
-        return;
-    }
-    if (m_currentOwnItem && m_penAuthority) {
-        if (m_tool == static_cast<int>(ShapeType::Text) && selectedText()) {
-            QGraphicsScene::mouseReleaseEvent(event);
-            return;
-        }
-        finishShape(canvasId(), CanvasRoom::localRole(), m_tool, pos, m_penWidth, true, Slot::Own);
-    } else {
-        QGraphicsScene::mouseReleaseEvent(event);
-    }
-    // The pen was taken away during the gesture: end it locally, send nothing.
-    if (!m_penAuthority && m_currentOwnItem)
-        m_currentOwnItem->endDraw(pos, m_penWidth);
+    m_tools.release(event->scenePos(), event->button(), passOn(event));
 }
 
 void CanvasScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
-    const bool editTool = m_tool == static_cast<int>(ShapeType::Select)
-        || m_tool == static_cast<int>(ShapeType::Text);
-    if (!m_ready || CanvasRoom::localRole() == 0 || !editTool)
-        return;
-    const QList<QGraphicsItem *> selected = selectedItems();
-    for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
-        auto *text = dynamic_cast<ShapeText *>(*it);
-        if (text && !text->isEditing()) {
-            m_editingText = text;
-            break;
-        }
-    }
-    QGraphicsScene::mouseDoubleClickEvent(event);
+    if (m_tools.doubleClick())
+        QGraphicsScene::mouseDoubleClickEvent(event);
 }
 
 void CanvasScene::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete) {
-        const QList<QGraphicsItem *> selected = selectedItems();
-        auto *onlyText
-            = selected.size() == 1 ? dynamic_cast<ShapeText *>(selected.first()) : nullptr;
-        // Delete inside a text box being edited deletes characters, not the box.
-        if (!(onlyText && onlyText->isEditing())) {
-            QList<unsigned> ids;
-            for (QGraphicsItem *item : selected)
-                ids.append(IShapeBase::itemId(item));
-            for (unsigned id : qAsConst(ids))
-                eraseShape(canvasId(), static_cast<int>(id), true, true);
-        }
-    }
+    if (event->key() == Qt::Key_Delete)
+        m_tools.deleteKey();
     QGraphicsScene::keyPressEvent(event);
 }

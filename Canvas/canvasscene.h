@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Canvas/canvastoolcontroller.h"
 #include "Canvas/icanvascontrol.h"
+#include "Canvas/pagelayercache.h"
+#include "Canvas/pagescale.h"
 #include "Canvas/undolist.h"
 
 #include <QGraphicsScene>
@@ -11,22 +14,26 @@
 #include <QPixmap>
 
 class CanvasCursor;
+class CanvasRoomContext;
 class IShapeBase;
 class MarkButton;
 class MarkImage;
+class PageLayerItem;
 class QGraphicsItem;
 class ShapeDrawingPen;
 class ShapeText;
 
 // One board page.  Works in scene units and exchanges page units (a page is 1240 units
-// wide) with the other members.  Tools act on scene points (startShape, extendShape,
-// finishShape, eraseAt); the mouse handlers only pick what to do with a pointer event.
+// wide, PageScale) with the other members.  The tools (CanvasToolController) act on scene
+// points through startShape, extendShape, finishShape and eraseAt; the event handlers
+// only hand the pointer over.  Records are made and read by CanvasRecordBuilder.  The
+// room (role, pen authority, shape ids) is reached through the scene's room context.
 // Its signals are those of ICanvasControl; it declares none of its own, which lets it
 // carry both QObject bases.
 class CanvasScene : public QGraphicsScene, public ICanvasControl
 {
 public:
-    static constexpr double PageWidth = 1240.0;
+    static constexpr double PageWidth = PageScale::PageWidth;
 
     CanvasScene();
     ~CanvasScene() override;
@@ -37,17 +44,25 @@ public:
     // The canvas id: the object name of the scene and of its ICanvasControl.
     QString canvasId() const { return ICanvasControl::objectName(); }
     void setCanvasId(const QString &canvasId);
+    // The room this page belongs to; not owned, and kept alive by the caller.  Null gives
+    // back the process's room (the default).
+    void setRoom(const CanvasRoomContext *room);
+    const CanvasRoomContext *room() const { return m_room; }
     void resizeLayers(int width, int height);
-    double factor() const { return m_factor; }
+    double factor() const { return m_scale.factor(); }
+    const PageScale &pageScale() const { return m_scale; }
 
-    QPointF toPagePoint(const QPointF &scenePoint) const;
-    QPointF toScenePoint(const QPointF &pagePoint) const;
-    QRectF toPageRect(const QRectF &sceneRect) const;
-    QRectF toSceneRect(const QRectF &pageRect) const;
-    double toPageLength(double sceneLength) const;
-    double toSceneLength(double pageLength) const;
+    QPointF toPagePoint(const QPointF &scenePoint) const { return m_scale.toPage(scenePoint); }
+    QPointF toScenePoint(const QPointF &pagePoint) const { return m_scale.toScene(pagePoint); }
+    QRectF toPageRect(const QRectF &sceneRect) const { return m_scale.toPage(sceneRect); }
+    QRectF toSceneRect(const QRectF &pageRect) const { return m_scale.toScene(pageRect); }
+    double toPageLength(double sceneLength) const { return m_scale.toPageLength(sceneLength); }
+    double toSceneLength(double pageLength) const { return m_scale.toSceneLength(pageLength); }
     // A page point in the scene, each coordinate rounded as qRound does.
-    QPoint toSceneGridPoint(const QPointF &pagePoint) const;
+    QPoint toSceneGridPoint(const QPointF &pagePoint) const
+    {
+        return m_scale.toSceneGrid(pagePoint);
+    }
 
     void setShapeType(int type);
     void setPenColor(const QColor &color);
@@ -68,7 +83,7 @@ public:
     void setRemoteCursorVisible(bool visible);
     CanvasCursor *remoteCursor() const { return m_remoteCursor; }
 
-    void setBackground(const QPixmap &background) { m_background = background; }
+    void setBackground(const QPixmap &background);
     QPixmap background() const { return m_background; }
 
     // Author offset of new shape ids (a student's index) and the right to draw.
@@ -80,9 +95,15 @@ public:
     // The finished items of the page, in insertion order (sorted by id under the eraser).
     const QList<QGraphicsItem *> &shapeItems() const { return m_items; }
     ShapeDrawingPen *ownLayer() const { return m_ownLayer; }
+    CanvasToolController &tools() { return m_tools; }
     ShapeDrawingPen *otherLayer() const { return m_otherLayer; }
 
     enum class Slot { Own, Other };
+    // The item being drawn in the slot, if any.
+    IShapeBase *currentItem(Slot slot) const
+    {
+        return slot == Slot::Own ? m_currentOwnItem : m_currentOtherItem;
+    }
     IShapeBase *createShape(int type, int role, int id);
     void startShape(const QString &canvasId, int role, int type, int id, const QPointF &point,
                     double width, bool emitRecords, Slot slot);
@@ -97,6 +118,12 @@ public:
     void sortItemsById();
     void reportIfEmpty();
     void clearSelection();
+    // The first selected text box, if any.
+    ShapeText *selectedText() const;
+    // The text whose editing the teacher opened by double click.
+    void setEditingText(ShapeText *text) { m_editingText = text; }
+    // Forgets the editing text once its editing ended, and repaints it.
+    void dropEditingText();
 
     // Records of items, and what the scene sends when items are finished, changed or erased.
     CanvasProtocolPtr recordFromItem(IShapeBase *item) const;
@@ -109,6 +136,15 @@ public:
     IShapeBase *itemFromRecord(int role, const CanvasProtocolPtr &record);
     void applyRecord(IShapeBase *item, const CanvasProtocolPtr &record);
     const UndoList &undoList() const { return m_undoList; }
+
+    // The page layer: the background and the finished items that are not selected, drawn
+    // once into an image at the view's pixel size; a repaint copies it and paints only
+    // what is live or selected over it.  An item on the layer does not paint itself.
+    const PageLayerCache &pageLayer() const { return m_pageLayer; }
+    bool isOnPageLayer(const QGraphicsItem *item) const;
+    // Marks a part of the page layer (scene coordinates; null: all of it) to be drawn
+    // again, and the views to repaint it.
+    void pageChanged(const QRectF &sceneRect = QRectF());
 
     // ICanvasControl
     int shapeType() override { return m_tool; }
@@ -143,8 +179,10 @@ private:
     Slot slotForRole(int role) const;
     void emitPenPoint(IShapeBase *layer, const QPointF &point, double width, int state);
     void removeShape(QGraphicsItem *item);
-    void dropEditingText();
-    ShapeText *selectedText() const;
+    CanvasToolController::PassOn passOn(QGraphicsSceneMouseEvent *event);
+    // Puts a finished item on the page layer, or takes it off while it is selected.
+    void placeOnPageLayer(QGraphicsItem *item);
+    void drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool withBackground);
     IShapeBase *findById(int id) const;
     IShapeBase *findNewestById(int id) const;
 
@@ -154,20 +192,22 @@ private:
     IShapeBase *m_currentOtherItem = nullptr;
     ShapeDrawingPen *m_otherLayer = nullptr;
     QList<QGraphicsItem *> m_items;
-    QPointF m_lastPoint;
-    bool m_pressed = false;
+    const CanvasRoomContext *m_room = nullptr;
+    CanvasToolController m_tools { this };
     int m_tool = static_cast<int>(ShapeType::Pen);
     int m_penWidth = 8;
     int m_penStyle = 0;
     QPen m_scenePen;
     int m_textSize = 40;
     QColor m_textColor = QColor::fromRgba(0xFFFD5722);
-    double m_factor = 1.0;
+    PageScale m_scale;
     QMap<int, QPair<MarkButton *, MarkImage *>> m_answerAreas;
     CanvasCursor *m_remoteCursor = nullptr;
     UndoList m_undoList;
     bool m_ready = false;
     QPixmap m_background;
+    PageLayerCache m_pageLayer;
+    PageLayerItem *m_pageLayerItem = nullptr; // made with the first finished shape
     int m_idOffset = 0;
     bool m_penAuthority = false;
 };

@@ -2,10 +2,10 @@
 // images, answer areas and remote points).
 #include "Canvas/canvasscene.h"
 
-#include "Canvas/canvasroom.h"
+#include "Canvas/canvasrecordbuilder.h"
+#include "Canvas/canvasroomcontext.h"
 #include "Canvas/markbutton.h"
 #include "Canvas/markimage.h"
-#include "Canvas/shapeids.h"
 #include "Canvas/shapeimage.h"
 #include "Canvas/shapepen.h"
 #include "Canvas/shapepenellipse.h"
@@ -22,19 +22,6 @@
 
 namespace {
 
-QVector<QPointF> definingPoints(IShapeBase *item)
-{
-    if (auto *line = dynamic_cast<ShapePenLine *>(item))
-        return line->points();
-    if (auto *ellipse = dynamic_cast<ShapePenEllipse *>(item))
-        return ellipse->points();
-    if (auto *rectangle = dynamic_cast<ShapePenRectangle *>(item))
-        return rectangle->points();
-    if (auto *stroke = dynamic_cast<ShapePen *>(item))
-        return stroke->points();
-    return {};
-}
-
 // An item on its way out reports nothing more: a text box that loses its focus as it is
 // removed would otherwise send itself again, or erase itself a second time.
 void silence(QGraphicsItem *item)
@@ -50,55 +37,13 @@ void silence(QGraphicsItem *item)
 
 CanvasProtocolPtr CanvasScene::recordFromItem(IShapeBase *item) const
 {
-    if (!item)
-        return nullptr;
-    switch (item->shapeType()) {
-    case ShapeType::Pen:
-    case ShapeType::Line:
-    case ShapeType::Ellipse:
-    case ShapeType::Rectangle: {
-        if (item->shapeType() == ShapeType::Pen && !dynamic_cast<ShapePen *>(item))
-            return nullptr; // a live layer or a mark, not a stroke
-        const QPen pen = item->pen();
-        std::vector<PointData> points;
-        for (const QPointF &p : definingPoints(item))
-            points.emplace_back(p.x() * m_factor, p.y() * m_factor, pen.widthF() * m_factor);
-        // Record types number the pen 0; the shapes keep their tool numbers 3 to 5.
-        const int type = item->shapeType() == ShapeType::Pen
-            ? static_cast<int>(CanvasProtocolBase::Pen)
-            : static_cast<int>(item->shapeType());
-        return std::make_shared<CanvasPenProtocol>(true, item->id(), pen.color(), points, type);
-    }
-    case ShapeType::Image: {
-        auto *image = dynamic_cast<ShapeImage *>(item);
-        if (!image)
-            return nullptr;
-        const QRectF rect = toPageRect(image->contentRect().translated(image->pos()));
-        auto record = std::make_shared<CanvasImageProtocol>(image->id(), image->url(), rect);
-        record->pixmap = image->pixmap().copy();
-        return record;
-    }
-    case ShapeType::Text: {
-        auto *text = dynamic_cast<ShapeText *>(item);
-        if (!text)
-            return nullptr;
-        const QRectF bounds = text->boundingRect();
-        const double scale = text->scale();
-        const QRectF scaled(bounds.x() * scale, bounds.y() * scale, bounds.width() * scale,
-                            bounds.height() * scale);
-        return std::make_shared<CanvasTextProtocol>(
-            text->id(), toPageRect(scaled.translated(text->pos())), text->toPlainText(),
-            text->textSize(), text->defaultTextColor(), text->touchedByTeacher());
-    }
-    default:
-        return nullptr;
-    }
+    return CanvasRecordBuilder(m_scale).record(item);
 }
 
 void CanvasScene::commitShape(IShapeBase *item, bool isNew)
 {
     CanvasProtocolPtr record = recordFromItem(item);
-    if (CanvasRoom::localRole() == 0 && !CanvasRoom::studentPenAuthorised()) {
+    if (m_room->localRole() == 0 && !m_room->studentPenAuthorised()) {
         // A student without the pen keeps nothing that others would not see.
         eraseShape(QStringLiteral(" "), item->id(), true, true);
         return;
@@ -137,8 +82,10 @@ void CanvasScene::adoptItem(int role, IShapeBase *item)
     if (!item)
         return;
     addItem(item->graphicsItem());
-    if (item->role() == role)
+    if (item->role() == role) {
         m_items.append(item->graphicsItem());
+        placeOnPageLayer(item->graphicsItem());
+    }
 }
 
 IShapeBase *CanvasScene::findNewestById(int id) const
@@ -165,6 +112,8 @@ void CanvasScene::removeShape(QGraphicsItem *item)
 {
     if (item == m_editingText)
         m_editingText = nullptr;
+    if (isOnPageLayer(item))
+        pageChanged(item->sceneBoundingRect());
     silence(item);
     removeItem(item);
     m_items.removeOne(item);
@@ -194,6 +143,7 @@ void CanvasScene::clearBoard(bool notify)
         delete item;
     }
     m_undoList.clear();
+    pageChanged();
     if (notify)
         reportIfEmpty();
 }
@@ -213,9 +163,9 @@ void CanvasScene::addImage(const QString &localPath, const QString &url)
                      << localPath.toStdString();
         return;
     }
-    auto *image = static_cast<ShapeImage *>(createShape(static_cast<int>(ShapeType::Image),
-                                                        CanvasRoom::localRole(),
-                                                        nextShapeId(canvasId(), m_idOffset)));
+    auto *image = static_cast<ShapeImage *>(
+        createShape(static_cast<int>(ShapeType::Image), m_room->localRole(),
+                    m_room->nextShapeId(canvasId(), m_idOffset)));
     image->sourcePixmap = pixmap;
     image->setUrl(url);
     image->endDraw(QPointF(0, 0), 0.0);
@@ -256,92 +206,7 @@ IShapeBase *CanvasScene::itemFromRecord(int role, const CanvasProtocolPtr &recor
 
 void CanvasScene::applyRecord(IShapeBase *item, const CanvasProtocolPtr &record)
 {
-    if (!item || !record)
-        return;
-    const auto scenePoints = [this, &record]() {
-        QVector<QPointF> points;
-        points.reserve(static_cast<int>(record->points.size()));
-        for (const PointData &p : record->points)
-            points.append(toSceneGridPoint(QPointF(p.x, p.y)));
-        return points;
-    };
-    const auto recordPen = [this, &record]() {
-        return QPen(record->color, toSceneLength(record->points.front().width));
-    };
-    switch (record->type) {
-    case CanvasProtocolBase::Pen: {
-        auto *stroke = dynamic_cast<ShapePen *>(item);
-        if (!stroke)
-            return;
-        if (record->points.empty()) {
-            LOG(WARNING) << "pen protocol points empty:" << record->id;
-            return;
-        }
-        stroke->setPen(recordPen());
-        stroke->setPoints(scenePoints());
-        return;
-    }
-    case CanvasProtocolBase::Line:
-    case CanvasProtocolBase::Ellipse:
-    case CanvasProtocolBase::Rectangle: {
-        if (record->points.empty()) {
-            LOG(WARNING) << "pen(s) protocol points empty:" << record->id;
-            return;
-        }
-        const QPen pen = recordPen();
-        if (auto *rectangle = dynamic_cast<ShapePenRectangle *>(item)) {
-            rectangle->setPen(pen);
-            rectangle->setPoints(scenePoints());
-            rectangle->applyPoints();
-        } else if (auto *ellipse = dynamic_cast<ShapePenEllipse *>(item)) {
-            ellipse->setPen(pen);
-            ellipse->setPoints(scenePoints());
-            ellipse->applyPoints();
-        } else if (auto *line = dynamic_cast<ShapePenLine *>(item)) {
-            line->setPen(pen);
-            line->setPoints(scenePoints());
-            line->applyPoints();
-        }
-        return;
-    }
-    case CanvasProtocolBase::Image: {
-        auto *image = dynamic_cast<ShapeImage *>(item);
-        if (!image)
-            return;
-        if (record->rect.isEmpty()) {
-            LOG(WARNING) << "shape protocol position empty:" << record->id << "," << record->type;
-            return;
-        }
-        if (const auto *imageRecord = dynamic_cast<const CanvasImageProtocol *>(record.get())) {
-            image->sourcePixmap = imageRecord->pixmap;
-            image->setUrl(imageRecord->url);
-        }
-        if (image->sourcePixmap.isNull()) {
-            // An image of another member comes as its URL only: its box holds the place.
-            QPixmap placeholder(1, 1);
-            placeholder.fill(QColor(0, 0, 0, 20));
-            image->sourcePixmap = placeholder;
-        }
-        image->setGeometry(toSceneRect(record->rect));
-        return;
-    }
-    case CanvasProtocolBase::Text: {
-        auto *text = dynamic_cast<ShapeText *>(item);
-        if (!text)
-            return;
-        if (record->rect.isEmpty()) {
-            LOG(WARNING) << "shape protocol position empty:" << record->id << "," << record->type;
-            return;
-        }
-        if (const auto *textRecord = dynamic_cast<const CanvasTextProtocol *>(record.get())) {
-            text->setText(textRecord->text);
-            text->setTextSize(textRecord->size, toSceneLength(textRecord->size));
-        }
-        text->setTextColor(record->color);
-        text->setGeometry(toSceneRect(record->rect));
-        return;
-    }
-    }
+    CanvasRecordBuilder(m_scale).apply(item, record);
 }
 
 void CanvasScene::addShape(const QString &, int role, const CanvasProtocolPtr &protocol)
@@ -360,7 +225,13 @@ void CanvasScene::handleShape(const QString &canvasId, int role, const CanvasPro
         addShape(canvasId, role, protocol);
         return;
     }
+    QGraphicsItem *graphics = item->graphicsItem();
+    const QRectF before = graphics->sceneBoundingRect();
     item->setGeometry(toSceneRect(protocol->rect));
+    if (isOnPageLayer(graphics)) {
+        pageChanged(before);
+        pageChanged(graphics->sceneBoundingRect());
+    }
     const auto *textRecord = dynamic_cast<const CanvasTextProtocol *>(protocol.get());
     auto *text = dynamic_cast<ShapeText *>(item);
     if (textRecord && text)

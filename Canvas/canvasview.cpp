@@ -53,8 +53,9 @@ CanvasView::CanvasView(QWidget *parent, const QString &canvasId)
     m_scene->setTextColor(QColor::fromRgba(0xFFFD5722));
     m_scene->setTextSize(40);
     setCanvasId(canvasId);
-    setViewportUpdateMode(teacher ? QGraphicsView::MinimalViewportUpdate
-                                  : QGraphicsView::FullViewportUpdate);
+    // Only what changed is repainted, for every tool and role: the finished page is a
+    // copied layer (CanvasScene), so a small repaint costs the same on a full page.
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     m_mouseTransparent = false;
     if (teacher)
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
@@ -125,15 +126,6 @@ void CanvasView::setShapeType(int type)
 {
     const bool teacher = CanvasRoom::isTeacher();
     const auto tool = static_cast<ShapeType>(type);
-    if (teacher) {
-        const bool fullUpdate = tool == ShapeType::Select || tool == ShapeType::Line
-            || tool == ShapeType::Ellipse || tool == ShapeType::Rectangle
-            || tool == ShapeType::Text;
-        setViewportUpdateMode(fullUpdate ? QGraphicsView::FullViewportUpdate
-                                         : QGraphicsView::MinimalViewportUpdate);
-    } else {
-        setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-    }
     m_mouseTransparent = tool == ShapeType::Mouse;
     // The page under a mouse pass-through canvas takes the clicks.
     if (teacher)
@@ -205,8 +197,8 @@ void CanvasView::setBackImage(const QPixmap &pixmap)
                   << ", threadId: " << QThread::currentThreadId();
         return;
     }
+    // The live layers keep the view's pixel size whatever the picture's size.
     m_scene->setBackground(pixmap.copy());
-    m_scene->resizeLayers(pixmap.width(), pixmap.height());
 }
 
 void CanvasView::setRemoteCursor(const QString &name)

@@ -66,6 +66,21 @@ void ShapeDrawingPen::setSize(double width, double height)
     m_boundingRect = QRectF(0, 0, width, height);
 }
 
+QSize ShapeDrawingPen::imageSize() const
+{
+    const QGraphicsScene *owner = scene();
+    if (!owner || owner->views().isEmpty()) {
+        return QSize(static_cast<int>(std::ceil(m_boundingRect.width())),
+                     static_cast<int>(std::ceil(m_boundingRect.height())));
+    }
+    // View pixels: the whole page at the view's scale, and at least the view itself.
+    const QGraphicsView *view = owner->views().first();
+    const QRectF page = view->transform().mapRect(owner->sceneRect());
+    const QSize viewport = view->viewport()->size();
+    return QSize(qMax(viewport.width(), static_cast<int>(std::ceil(page.right()))),
+                 qMax(viewport.height(), static_cast<int>(std::ceil(page.bottom()))));
+}
+
 QTransform ShapeDrawingPen::viewTransform() const
 {
     const QGraphicsScene *owner = scene();
@@ -113,8 +128,11 @@ void ShapeDrawingPen::beginDraw(const QPointF &point, double)
     m_imagePen.setWidthF(m_pen.widthF() * viewTransform().m11());
 
     StrokeImage &shared = sharedImage(m_imageIndex);
-    const QSize size(static_cast<int>(std::ceil(m_boundingRect.width())),
-                     static_cast<int>(std::ceil(m_boundingRect.height())));
+    const QSize size = imageSize();
+    if (!QRectF(m_boundingRect).contains(QRectF(QPointF(0, 0), QSizeF(size)))) {
+        prepareGeometryChange();
+        m_boundingRect = m_boundingRect.united(QRectF(QPointF(0, 0), QSizeF(size)));
+    }
     if (shared.image.isNull() || shared.image.size() != size) {
         closePainter();
         if (shared.painterOwner) {

@@ -13,7 +13,8 @@ class ShapePen;
 
 // The live stroke: a layer over the whole page that paints each new segment of the
 // stroke being drawn into a shared image, in view pixels, and repaints only that
-// segment.  It holds the ShapePen that the gesture produces.
+// segment.  The image has the view's pixel size, whatever the page picture's size.  It holds the
+// ShapePen that the gesture produces.
 class ShapeDrawingPen : public ShapeBase<QGraphicsItem>
 {
 public:
@@ -49,6 +50,8 @@ public:
     static const QImage &strokeImage(bool index);
 
 private:
+    // The stroke images are in view pixels: the size of the page in the view showing it.
+    QSize imageSize() const;
     QTransform viewTransform() const;
     void closePainter();
 

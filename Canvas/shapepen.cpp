@@ -40,11 +40,11 @@ QPainterPath ShapePen::smoothPath(const QVector<QPointF> &points)
         path.lineTo(first + QPointF(1, 1));
         return path;
     }
+    // One continuous path: each curve starts where the one before ended, so the stroke is
+    // painted once with joins instead of once per curve with two caps each.
     path.lineTo(midpoint(points.at(0), points.at(1)));
-    for (int i = 1; i + 1 < points.size(); ++i) {
-        path.moveTo(midpoint(points.at(i - 1), points.at(i)));
+    for (int i = 1; i + 1 < points.size(); ++i)
         path.quadTo(points.at(i), midpoint(points.at(i), points.at(i + 1)));
-    }
     path.lineTo(points.last());
     return path;
 }

@@ -36,8 +36,9 @@ public:
     // Builds the smoothed path; returns the bounds of its outline.
     QRectF buildPath();
 
-    // The smoothed path through the points: straight to the first midpoint, quadratic
-    // curves between midpoints through each inner point, straight to the last point.
+    // The smoothed path through the points, one continuous path: straight to the first
+    // midpoint, quadratic curves between midpoints through each inner point, straight to
+    // the last point.  The live stroke paints the same curves segment by segment.
     static QPainterPath smoothPath(const QVector<QPointF> &points);
 
 private:

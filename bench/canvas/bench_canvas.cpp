@@ -1,7 +1,17 @@
-// Draws 2,000 strokes of 100 points each into a board page and times building them and
-// repainting the whole page at 1920 x 1080 in software.  The floors are the same paths
-// built and painted with bare QPainter calls, measured in the same run.
+// A busy whiteboard: 2,000 strokes of 100 points on a page shown at 1920 x 1080 in
+// software.  Each figure is the median of several runs and stands beside its floor,
+// measured in the same run:
+//  - one pointer move under the teacher's pen, rectangle and select tools, the student's
+//    pen, and one point of a stroke received on a student's board: full board against
+//    the same on an empty board;
+//  - a full repaint of the page while nothing changed: against copying a window-sized
+//    image with QPainter;
+//  - a full repaint after the window was resized: against bare QPainter drawing of the
+//    strokes' continuous paths at the new size;
+//  - replaying 2,000 received strokes onto a page: against building and painting the
+//    same paths with bare QPainter calls.
 #include "Canvas/canvasconfig.h"
+#include "Canvas/canvasroom.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvasview.h"
 #include "Canvas/shapepen.h"
@@ -11,23 +21,35 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTest>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
 const int StrokeCount = 2000;
 const int PointsPerStroke = 100;
-const QSize PageSize(1920, 1080);
+const QSize WindowSize(1920, 1080);
+const QSize OtherSize(1600, 900);
+const int PageWidth = 1240;
+const int Runs = 5;
+const int MovesPerRun = 8;
 
-QVector<QVector<QPointF>> makeStrokes()
+using Strokes = QVector<QVector<QPointF>>;
+
+Strokes makeStrokes()
 {
     QRandomGenerator random(2024);
-    QVector<QVector<QPointF>> strokes;
+    Strokes strokes;
     strokes.reserve(StrokeCount);
     for (int s = 0; s < StrokeCount; ++s) {
         QVector<QPointF> points;
@@ -47,76 +69,311 @@ double elapsedMs(const QElapsedTimer &timer)
     return timer.nsecsElapsed() / 1e6;
 }
 
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+// Lets the scene hand its changes to the view and the view paint them.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+QWindow *windowOf(QWidget *widget)
+{
+    return widget->window()->windowHandle();
+}
+
+QPoint toWindow(QWidget *widget, const QPoint &pos)
+{
+    return windowOf(widget)->mapFromGlobal(widget->mapToGlobal(pos));
+}
+
+void setRole(int role)
+{
+    UserManager::instance()->setRole(role);
+}
+
+// A board page the way the classroom lays it out: 1240 page units across the window.
+std::unique_ptr<CanvasView> showBoard(const QString &name)
+{
+    auto view = std::make_unique<CanvasView>(nullptr, name);
+    view->resize(WindowSize);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    settle();
+    if (!CanvasRoom::isTeacher())
+        view->onChangePenAuth(true, 7);
+    return view;
+}
+
+// Strokes received from the teacher, point by point, as the board controller hands them.
+void replay(ICanvasControl *control, const Strokes &strokes, int firstId)
+{
+    for (int s = 0; s < strokes.size(); ++s) {
+        const QVector<QPointF> &points = strokes.at(s);
+        const int id = (firstId + s) * 100;
+        control->beginDrawPoint(QString(), 1, 2, id, points.first(), 8, false);
+        for (int i = 1; i < points.size(); ++i)
+            control->moveDrawPoint(QString(), 1, points.at(i), 8, false);
+        control->endDrawPoint(QString(), 1, 2, points.last(), 8, false);
+    }
+}
+
+// Counts the repaints of a widget, to show that the figures include painting.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+int g_paintsInMoves = 0;
+int g_timedMoves = 0;
+
+// Median time of one pointer move of a drag with the tool, from the press point.
+double perMove(CanvasView *view, int tool, const QPoint &from)
+{
+    view->setShapeType(tool);
+    settle();
+    QWidget *viewport = view->viewport();
+    PaintCounter counter(viewport);
+    QVector<double> times;
+    for (int run = 0; run < Runs; ++run) {
+        const QPoint start = from + QPoint(run * 7, run * 5);
+        QTest::mousePress(windowOf(viewport), Qt::LeftButton, Qt::NoModifier,
+                          toWindow(viewport, start));
+        settle();
+        QPoint at = start;
+        for (int i = 0; i < MovesPerRun; ++i) {
+            at += QPoint(6, 4);
+            const int paints = counter.paints;
+            QElapsedTimer timer;
+            timer.start();
+            QTest::mouseMove(windowOf(viewport), toWindow(viewport, at));
+            settle();
+            times.append(elapsedMs(timer));
+            g_paintsInMoves += counter.paints - paints;
+            ++g_timedMoves;
+        }
+        QTest::mouseRelease(windowOf(viewport), Qt::LeftButton, Qt::NoModifier,
+                            toWindow(viewport, at));
+        settle();
+    }
+    return median(times);
+}
+
+// Median time of one received point of a stroke the teacher is drawing.
+double perReceivedPoint(CanvasView *view, const QVector<QPointF> &points, int id)
+{
+    ICanvasControl *control = view->canvasControl();
+    QVector<double> times;
+    for (int run = 0; run < Runs; ++run) {
+        const QPointF shift(run * 9.0, run * 6.0);
+        control->beginDrawPoint(QString(), 1, 2, id + run * 100, points.first() + shift, 8, false);
+        settle();
+        for (int i = 1; i <= MovesPerRun; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            control->moveDrawPoint(QString(), 1, points.at(i) + shift, 8, false);
+            settle();
+            times.append(elapsedMs(timer));
+        }
+        control->endDrawPoint(QString(), 1, 2, points.at(MovesPerRun) + shift, 8, false);
+        settle();
+    }
+    return median(times);
+}
+
+double fullRepaint(CanvasView *view)
+{
+    QVector<double> times;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        view->viewport()->repaint();
+        times.append(elapsedMs(timer));
+    }
+    return median(times);
+}
+
+double imageCopyFloor()
+{
+    QImage window(WindowSize, QImage::Format_ARGB32_Premultiplied);
+    window.fill(QColor(200, 120, 60, 128));
+    QImage target(WindowSize, QImage::Format_ARGB32_Premultiplied);
+    QVector<double> times;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QPainter painter(&target);
+        painter.drawImage(0, 0, window);
+        painter.end();
+        times.append(elapsedMs(timer));
+    }
+    return median(times);
+}
+
+// The strokes drawn with bare QPainter calls at the scale of a window of that width.
+double paintPaths(const QVector<QPainterPath> &paths, const QSize &size)
+{
+    QImage page(size, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer timer;
+    timer.start();
+    page.fill(Qt::transparent);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double scale = double(size.width()) / PageWidth;
+    painter.scale(scale, scale);
+    painter.setPen(
+        QPen(QColor::fromRgba(0xFFFD5722), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const QPainterPath &path : paths)
+        painter.drawPath(path);
+    painter.end();
+    return elapsedMs(timer);
+}
+
+QVector<QPainterPath> continuousPaths(const Strokes &strokes)
+{
+    QVector<QPainterPath> paths;
+    paths.reserve(strokes.size());
+    for (const QVector<QPointF> &points : strokes) {
+        QPainterPath path;
+        path.moveTo(points.first());
+        path.lineTo((points.at(0) + points.at(1)) / 2);
+        for (int i = 1; i + 1 < points.size(); ++i)
+            path.quadTo(points.at(i), (points.at(i) + points.at(i + 1)) / 2);
+        path.lineTo(points.last());
+        paths.append(path);
+    }
+    return paths;
+}
+
+void printRatio(const char *what, double value, double floor, const char *floorName, double goal)
+{
+    const double ratio = floor > 0 ? value / floor : 0;
+    std::printf("%-34s %9.2f ms   floor %9.2f ms (%s)   x%.2f  goal <= x%.1f %s\n", what, value,
+                floor, floorName, ratio, goal, ratio <= goal ? "met" : "NOT met");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    UserManager::instance()->setRole(1);
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);
+    CanvasConfig::instance()->setLayoutReady(true);
+    // Every board of the process shares this scene width: 1240 units across the window.
+    CanvasConfig::instance()->setBaseWidth(PageWidth);
 
-    const QVector<QVector<QPointF>> strokes = makeStrokes();
+    const Strokes strokes = makeStrokes();
+    const QVector<QPainterPath> paths = continuousPaths(strokes);
+    const QPoint from(400, 300);
 
-    // The page: a canvas of 1920 x 1080 pixels over a 1240-unit page.
-    CanvasView view(nullptr, QStringLiteral("bench"));
-    view.setAutoResize(false);
-    view.resize(PageSize);
-    view.show();
-    CanvasScene *scene = view.canvasScene();
-    scene->setSceneSize(1240, 698);
-    view.setTransform(QTransform::fromScale(PageSize.width() / 1240.0, PageSize.width() / 1240.0));
-    scene->resizeLayers(PageSize.width(), PageSize.height());
-    ICanvasControl *control = view.canvasControl();
+    // The teacher.
+    setRole(1);
+    auto empty = showBoard(QStringLiteral("empty"));
+    auto full = showBoard(QStringLiteral("full"));
+    if (!empty || !full)
+        return 2;
 
     QElapsedTimer timer;
     timer.start();
-    for (int s = 0; s < StrokeCount; ++s) {
-        const QVector<QPointF> &points = strokes.at(s);
-        control->beginDrawPoint(QString(), 1, 2, s + 1, points.first(), 8, false);
-        for (int i = 1; i < points.size(); ++i)
-            control->moveDrawPoint(QString(), 1, points.at(i), 8, false);
-        control->endDrawPoint(QString(), 1, 2, points.last(), 8, false);
-    }
-    const double buildMs = elapsedMs(timer);
-
+    replay(full->canvasControl(), strokes, 1);
+    settle();
+    const double replayMs = elapsedMs(timer);
     timer.restart();
-    QVector<QPainterPath> paths;
-    paths.reserve(StrokeCount);
-    for (const QVector<QPointF> &points : strokes)
-        paths.append(ShapePen::smoothPath(points));
-    const double buildFloorMs = elapsedMs(timer);
+    const QVector<QPainterPath> floorPaths = continuousPaths(strokes);
+    const double replayFloorMs = elapsedMs(timer) + paintPaths(floorPaths, WindowSize);
 
-    QImage page(PageSize, QImage::Format_ARGB32_Premultiplied);
-    timer.restart();
+    struct Case
     {
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        painter.setRenderHint(QPainter::Antialiasing);
-        view.render(&painter, QRectF(page.rect()), view.viewport()->rect());
-    }
-    const double repaintMs = elapsedMs(timer);
-
-    timer.restart();
+        const char *name;
+        int tool;
+    };
+    const Case teacherCases[] = { { "teacher pen, per move", 2 },
+                                  { "teacher rectangle, per move", 5 },
+                                  { "teacher select, per move", 0 } };
+    struct Result
     {
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(PageSize.width() / 1240.0, PageSize.width() / 1240.0);
-        QPen pen(QColor::fromRgba(0xFFFD5722), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(pen);
-        for (const QPainterPath &path : qAsConst(paths))
-            painter.drawPath(path);
+        const char *name;
+        double full;
+        double empty;
+    };
+    QVector<Result> moves;
+    for (const Case &c : teacherCases) {
+        const double onEmpty = perMove(empty.get(), c.tool, from);
+        const double onFull = perMove(full.get(), c.tool, from);
+        moves.append({ c.name, onFull, onEmpty });
     }
-    const double repaintFloorMs = elapsedMs(timer);
+    full->setShapeType(2);
+    empty->setShapeType(2);
 
-    std::printf("strokes: %d x %d points, items on the page: %d\n", StrokeCount, PointsPerStroke,
-                int(scene->shapeItems().size()));
-    std::printf("build strokes:   %9.1f ms   (floor, bare smoothed paths: %9.1f ms)\n", buildMs,
-                buildFloorMs);
-    std::printf("repaint %dx%d: %9.1f ms   (floor, bare QPainter paths: %9.1f ms)\n",
-                PageSize.width(), PageSize.height(), repaintMs, repaintFloorMs);
-    return scene->shapeItems().size() == StrokeCount ? 0 : 1;
+    settle();
+    const double repaintMs = fullRepaint(full.get());
+    const double copyFloorMs = imageCopyFloor();
+
+    QVector<double> resized;
+    QVector<double> resizedFloor;
+    for (int run = 0; run < Runs; ++run) {
+        const QSize size = run % 2 ? WindowSize : OtherSize;
+        timer.restart();
+        full->resize(size);
+        full->viewport()->repaint();
+        resized.append(elapsedMs(timer));
+        resizedFloor.append(paintPaths(paths, size));
+    }
+    full->resize(WindowSize);
+    settle();
+    const int items = full->canvasScene()->shapeItems().size();
+    empty.reset();
+    full.reset();
+
+    // The student: the teacher's strokes arrive, and the student holds the pen.
+    setRole(0);
+    auto studentEmpty = showBoard(QStringLiteral("student-empty"));
+    auto studentFull = showBoard(QStringLiteral("student-full"));
+    if (!studentEmpty || !studentFull)
+        return 2;
+    replay(studentFull->canvasControl(), strokes, 1);
+    settle();
+    const double penEmpty = perMove(studentEmpty.get(), 2, from);
+    const double receivedEmpty
+        = perReceivedPoint(studentEmpty.get(), strokes.first(), (StrokeCount + 10) * 100);
+    const double penFull = perMove(studentFull.get(), 2, from);
+    const double receivedFull
+        = perReceivedPoint(studentFull.get(), strokes.first(), (StrokeCount + 10) * 100);
+    moves.append({ "student pen, per move", penFull, penEmpty });
+    moves.append({ "received stroke, per point", receivedFull, receivedEmpty });
+
+    std::printf("page: %d strokes x %d points in a %dx%d window, medians of %d runs\n", items,
+                PointsPerStroke, WindowSize.width(), WindowSize.height(), Runs);
+    for (const Result &r : qAsConst(moves))
+        printRatio(r.name, r.full, r.empty, "empty board", 1.5);
+    std::printf("(%d of %d timed pointer moves repainted the view)\n", g_paintsInMoves,
+                g_timedMoves);
+    printRatio("full repaint, nothing changed", repaintMs, copyFloorMs, "image copy", 2.0);
+    printRatio("full repaint after a resize", median(resized), median(resizedFloor), "bare paths",
+               1.2);
+    std::printf("%-34s %9.1f ms   floor %9.1f ms (bare paths built and painted)   x%.2f\n",
+                "replay of 2000 received strokes", replayMs, replayFloorMs,
+                replayFloorMs > 0 ? replayMs / replayFloorMs : 0);
+    return items >= StrokeCount ? 0 : 1;
 }

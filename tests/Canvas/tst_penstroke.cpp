@@ -6,6 +6,10 @@
 #include "Canvas/shapepen.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cmath>
 
 using namespace CanvasTest;
 
@@ -29,6 +33,31 @@ int paintedPixels(const QImage &image)
     return count;
 }
 
+// The stroke as the live stroke paints it: one sub-path per segment.
+QPainterPath segmentedPath(const QVector<QPointF> &points)
+{
+    QPainterPath path;
+    path.moveTo(points.at(0));
+    path.lineTo((points.at(0) + points.at(1)) / 2);
+    for (int i = 1; i + 1 < points.size(); ++i) {
+        path.moveTo((points.at(i - 1) + points.at(i)) / 2);
+        path.quadTo(points.at(i), (points.at(i) + points.at(i + 1)) / 2);
+    }
+    path.lineTo(points.last());
+    return path;
+}
+
+QImage paintedPath(const QPainterPath &path, const QPen &pen)
+{
+    QImage image(420, 320, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen);
+    painter.drawPath(path);
+    return image;
+}
+
 } // namespace
 
 class TestPenStroke : public QObject
@@ -40,6 +69,10 @@ private slots:
     void liveStrokeInViewPixels_data();
     void liveStrokeInViewPixels();
     void takenStrokeKeepsItsPoints();
+    void liveStrokeKeepsTheViewSize_data();
+    void liveStrokeKeepsTheViewSize();
+    void finishedStrokeMatchesItsSegments_data();
+    void finishedStrokeMatchesItsSegments();
 };
 
 void TestPenStroke::initTestCase()
@@ -115,6 +148,97 @@ void TestPenStroke::takenStrokeKeepsItsPoints()
     QCOMPARE(taken->points(), (QVector<QPointF> { { 10, 10 }, { 20, 10 }, { 30, 20 } }));
     QVERIFY(!taken->path().isEmpty()); // built when the stroke area was cleared
     QCOMPARE(layer.takeStroke(), nullptr);
+}
+
+void TestPenStroke::liveStrokeKeepsTheViewSize_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("picture smaller than the view") << QSize(100, 60);
+    QTest::newRow("picture larger than the view") << QSize(3000, 2000);
+}
+
+void TestPenStroke::liveStrokeKeepsTheViewSize()
+{
+    QFETCH(QSize, picture);
+    CanvasView view(nullptr, QStringLiteral("picture-%1").arg(picture.width()));
+    view.setAutoResize(false);
+    view.resize(620, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    CanvasScene *scene = view.canvasScene();
+    QCOMPARE(scene->sceneRect(), QRectF(0, 0, 620, 400));
+    QPixmap background(picture);
+    background.fill(Qt::white);
+    view.setBackImage(background);
+
+    // Drawn well beyond the small picture's corner.
+    ICanvasControl *control = view.canvasControl();
+    const double f = scene->factor();
+    control->beginDrawPoint(QString(), 1, 2, 100, QPointF(300, 300) * f, 8, false);
+    for (int x = 320; x <= 560; x += 20)
+        control->moveDrawPoint(QString(), 1, QPointF(x, 300) * f, 8, false);
+
+    const QImage &image = ShapeDrawingPen::strokeImage(false);
+    QCOMPARE(image.size(), QSize(620, 400));
+    QVERIFY(qAlpha(image.pixel(450, 300)) > 200);
+    QVERIFY(qAlpha(image.pixel(540, 300)) > 200);
+    control->endDrawPoint(QString(), 1, 2, QPointF(560, 300) * f, 8, false);
+    QCOMPARE(paintedPixels(image), 0);
+}
+
+void TestPenStroke::finishedStrokeMatchesItsSegments_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::addColumn<double>("width");
+    QVector<QPointF> wave;
+    for (int i = 0; i < 60; ++i)
+        wave.append(QPointF(20 + i * 6, 160 + std::sin(i * 0.35) * 90));
+    QVector<QPointF> loop;
+    for (int i = 0; i < 40; ++i)
+        loop.append(QPointF(210 + std::cos(i * 0.3) * (40 + i * 2), 160 + std::sin(i * 0.3) * 80));
+    QVector<QPointF> jagged;
+    for (int i = 0; i < 30; ++i)
+        jagged.append(QPointF(30 + i * 12, i % 2 ? 60 : 260));
+    QTest::newRow("wave, thin") << wave << 2.0;
+    QTest::newRow("wave, thick") << wave << 12.0;
+    QTest::newRow("spiral") << loop << 6.0;
+    QTest::newRow("jagged") << jagged << 8.0;
+    QTest::newRow("two points") << QVector<QPointF> { { 40, 40 }, { 300, 200 } } << 8.0;
+}
+
+void TestPenStroke::finishedStrokeMatchesItsSegments()
+{
+    QFETCH(QVector<QPointF>, points);
+    QFETCH(double, width);
+    const QPen pen(QColor::fromRgba(0xFFFD5722), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPainterPath finished = ShapePen::smoothPath(points);
+    QCOMPARE(finished.toSubpathPolygons().size(), 1); // one continuous path
+    const QImage whole = paintedPath(finished, pen);
+    const QImage segments = paintedPath(segmentedPath(points), pen);
+
+    // The same pixels are inked; they differ only in how much of an edge pixel is covered.
+    int inked = 0;
+    int differing = 0;
+    int largest = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const int a = qAlpha(whole.pixel(x, y));
+            const int b = qAlpha(segments.pixel(x, y));
+            inked += a > 0 || b > 0 ? 1 : 0;
+            if (a == b)
+                continue;
+            ++differing;
+            largest = qMax(largest, qAbs(a - b));
+            // Never inked in one picture and blank in the other.
+            QVERIFY2(qMin(a, b) > 0 || qMax(a, b) < 255,
+                     qPrintable(
+                         QStringLiteral("pixel %1,%2: %3 against %4").arg(x).arg(y).arg(a).arg(b)));
+        }
+    }
+    QVERIFY(inked > 0);
+    QVERIFY2(largest <= 192, qPrintable(QStringLiteral("an edge differs by %1").arg(largest)));
+    QVERIFY2(differing * 20 <= inked,
+             qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(inked)));
 }
 
 QTEST_MAIN(TestPenStroke)

@@ -1,0 +1,95 @@
+#include "Canvas/pagelayercache.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace {
+
+// Antialiased edges reach a pixel beyond the shapes' bounds.
+const int EdgeMargin = 2;
+// Beyond this many changed parts (a batch of received records) the image is drawn again
+// whole: once is cheaper than part by part.
+const int MaxStaleParts = 16;
+
+} // namespace
+
+void PageLayerCache::invalidate(const QRectF &sceneRect)
+{
+    if (m_allStale)
+        return;
+    if (sceneRect.isNull()) {
+        m_allStale = true;
+        m_stale.clear();
+        return;
+    }
+    if (m_stale.size() >= MaxStaleParts) {
+        m_allStale = true;
+        m_stale.clear();
+        return;
+    }
+    m_stale.append(sceneRect);
+}
+
+void PageLayerCache::paint(QPainter *painter, const QRectF &exposed, const DrawPage &drawPage)
+{
+    QPaintDevice *device = painter->device();
+    const qreal ratio = device->devicePixelRatioF();
+    const QSize pixels(qRound(device->width() * ratio), qRound(device->height() * ratio));
+    const QTransform transform = painter->worldTransform();
+    if (m_image.size() != pixels) {
+        m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_allStale = true;
+    }
+    m_image.setDevicePixelRatio(ratio);
+    if (transform != m_transform) {
+        m_transform = transform;
+        m_allStale = true;
+    }
+    if (m_allStale) {
+        m_image.fill(Qt::transparent);
+        redraw(m_image.rect(), drawPage);
+        m_allStale = false;
+        m_stale.clear();
+        ++m_fullRedraws;
+    } else if (!m_stale.isEmpty()) {
+        const QTransform toPixels = m_transform * QTransform::fromScale(ratio, ratio);
+        for (const QRectF &rect : qAsConst(m_stale)) {
+            const QRect area = toPixels.mapRect(rect)
+                                   .toAlignedRect()
+                                   .adjusted(-EdgeMargin, -EdgeMargin, EdgeMargin, EdgeMargin)
+                                   .intersected(m_image.rect());
+            if (!area.isEmpty())
+                redraw(area, drawPage);
+        }
+        m_stale.clear();
+        ++m_partRedraws;
+    }
+    // Copy the exposed pixels, untransformed.
+    const QRectF target = m_transform.mapRect(exposed).intersected(
+        QRectF(QPointF(0, 0), QSizeF(device->width(), device->height())));
+    if (target.isEmpty())
+        return;
+    const QRect targetPixels = target.toAlignedRect();
+    const QRectF source(targetPixels.x() * ratio, targetPixels.y() * ratio,
+                        targetPixels.width() * ratio, targetPixels.height() * ratio);
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(QRectF(targetPixels), m_image, source);
+    painter->restore();
+}
+
+void PageLayerCache::redraw(const QRect &pixels, const DrawPage &drawPage)
+{
+    QPainter painter(&m_image);
+    const qreal ratio = m_image.devicePixelRatioF();
+    const QRectF logical(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
+                         pixels.height() / ratio);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(logical, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRect(logical);
+    painter.setWorldTransform(m_transform);
+    drawPage(&painter, m_transform.inverted().mapRect(logical));
+}

@@ -1,0 +1,210 @@
+// The page layer: what the view shows after each kind of change equals what the page
+// holds, and a change draws the layer again only where it changed.
+#include "canvastestsupport.h"
+
+#include "Canvas/shapeimage.h"
+#include "Canvas/shapepen.h"
+
+#include <QImage>
+#include <QPixmap>
+
+using namespace CanvasTest;
+
+namespace {
+
+const QColor Orange = QColor::fromRgba(0xFFFD5722);
+const QColor Blue = QColor(0, 0, 255);
+
+// What the view shows, painted the way the view paints itself.
+QImage shown(CanvasView *view)
+{
+    return view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QColor colorAt(CanvasView *view, const QImage &image, const QPointF &pagePoint)
+{
+    const QPointF scenePoint = view->canvasScene()->toScenePoint(pagePoint);
+    return image.pixelColor(view->mapFromScene(scenePoint));
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40
+        && qAbs(a.blue() - b.blue()) < 40;
+}
+
+CanvasProtocolPtr lineRecord(int id, const QPointF &from, const QPointF &to)
+{
+    return std::make_shared<CanvasPenProtocol>(
+        false, id, Orange,
+        std::vector<PointData> { PointData(from.x(), from.y(), 12), PointData(to.x(), to.y(), 12) },
+        3);
+}
+
+CanvasProtocolPtr imageRecord(int id, const QRectF &pageRect)
+{
+    auto record = std::make_shared<CanvasImageProtocol>(id, QStringLiteral("u"), pageRect);
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Blue);
+    record->pixmap = pixmap;
+    return record;
+}
+
+} // namespace
+
+class TestPageLayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void changeShows_data();
+    void changeShows();
+    void nothingChangedCopiesOnly();
+    void selectedItemIsPaintedLive();
+
+private:
+    CanvasScene *scene() const { return m_view->canvasScene(); }
+    ICanvasControl *control() const { return m_view->canvasControl(); }
+    void drawStroke(int id, const QPointF &from, const QPointF &to);
+
+    std::unique_ptr<CanvasView> m_view;
+};
+
+void TestPageLayer::initTestCase()
+{
+    setUpRoom(1);
+}
+
+void TestPageLayer::init()
+{
+    static int run = 0;
+    m_view = showCanvas(QStringLiteral("layer%1").arg(++run), QSize(620, 400));
+    QVERIFY(m_view);
+    QPixmap white(64, 40);
+    white.fill(Qt::white);
+    m_view->setBackImage(white);
+    // Two shapes on the page, and the layer drawn once.
+    control()->addShape(QString(), 1, lineRecord(100, QPointF(100, 100), QPointF(500, 100)));
+    drawStroke(200, QPointF(100, 400), QPointF(500, 400));
+    const QImage before = shown(m_view.get());
+    QVERIFY(near(colorAt(m_view.get(), before, QPointF(300, 100)), Orange));
+    QVERIFY(near(colorAt(m_view.get(), before, QPointF(300, 400)), Orange));
+    QVERIFY(near(colorAt(m_view.get(), before, QPointF(300, 600)), Qt::white));
+    QVERIFY(scene()->pageLayer().isCurrent());
+}
+
+void TestPageLayer::cleanup()
+{
+    m_view.reset();
+}
+
+void TestPageLayer::drawStroke(int id, const QPointF &from, const QPointF &to)
+{
+    control()->beginDrawPoint(QString(), 1, 2, id, from, 12, false);
+    for (int i = 1; i <= 10; ++i)
+        control()->moveDrawPoint(QString(), 1, from + (to - from) * i / 10.0, 12, false);
+    control()->endDrawPoint(QString(), 1, 2, to, 12, false);
+}
+
+void TestPageLayer::changeShows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QPointF>("where"); // page point
+    QTest::addColumn<QColor>("color"); // what shows there afterwards
+    QTest::addColumn<bool>("whole"); // the whole layer is drawn again
+    QTest::newRow("stroke drawn") << "draw" << QPointF(300, 600) << Orange << false;
+    QTest::newRow("stroke erased") << "erase" << QPointF(300, 400) << QColor(Qt::white) << false;
+    QTest::newRow("erase undone") << "undo" << QPointF(300, 400) << Orange << false;
+    QTest::newRow("record received") << "receive" << QPointF(300, 600) << Orange << false;
+    QTest::newRow("image moved away") << "move" << QPointF(620, 220) << QColor(Qt::white) << false;
+    QTest::newRow("image moved there") << "move" << QPointF(920, 520) << Blue << false;
+    QTest::newRow("page cleared") << "clear" << QPointF(300, 100) << QColor(Qt::white) << true;
+    QTest::newRow("view resized") << "resize" << QPointF(300, 100) << Orange << true;
+    QTest::newRow("picture changed") << "picture" << QPointF(300, 600) << QColor(Qt::green) << true;
+}
+
+void TestPageLayer::changeShows()
+{
+    QFETCH(QString, change);
+    QFETCH(QPointF, where);
+    QFETCH(QColor, color);
+    QFETCH(bool, whole);
+    if (change == QLatin1String("move")) {
+        control()->addShape(QString(), 1, imageRecord(300, QRectF(600, 200, 60, 60)));
+        QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), QPointF(620, 220)), Blue));
+    }
+    const int full = scene()->pageLayer().fullRedraws();
+    const int parts = scene()->pageLayer().partRedraws();
+
+    if (change == QLatin1String("draw")) {
+        drawStroke(400, QPointF(100, 600), QPointF(500, 600));
+    } else if (change == QLatin1String("erase")) {
+        control()->eraseShape(QString(), 200, true, true);
+    } else if (change == QLatin1String("undo")) {
+        control()->eraseShape(QString(), 200, true, true);
+        QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), where), Qt::white));
+        control()->undo();
+    } else if (change == QLatin1String("receive")) {
+        control()->addShape(QString(), 1, lineRecord(500, QPointF(100, 600), QPointF(500, 600)));
+    } else if (change == QLatin1String("move")) {
+        control()->handleShape(QString(), 1, imageRecord(300, QRectF(900, 500, 60, 60)));
+    } else if (change == QLatin1String("clear")) {
+        control()->clearBoard(false);
+    } else if (change == QLatin1String("resize")) {
+        m_view->resize(930, 600);
+        QTest::qWait(10);
+    } else if (change == QLatin1String("picture")) {
+        QPixmap green(64, 40);
+        green.fill(Qt::green);
+        m_view->setBackImage(green);
+    }
+
+    const QImage after = shown(m_view.get());
+    QVERIFY2(near(colorAt(m_view.get(), after, where), color),
+             qPrintable(colorAt(m_view.get(), after, where).name()));
+    if (whole) {
+        QVERIFY(scene()->pageLayer().fullRedraws() > full);
+    } else {
+        // Only where it changed.
+        QCOMPARE(scene()->pageLayer().fullRedraws(), full);
+        QVERIFY(scene()->pageLayer().partRedraws() > parts);
+    }
+    QVERIFY(scene()->pageLayer().isCurrent());
+}
+
+void TestPageLayer::nothingChangedCopiesOnly()
+{
+    const int full = scene()->pageLayer().fullRedraws();
+    const int parts = scene()->pageLayer().partRedraws();
+    const QImage first = shown(m_view.get());
+    const QImage second = shown(m_view.get());
+    QCOMPARE(second, first);
+    QCOMPARE(scene()->pageLayer().fullRedraws(), full);
+    QCOMPARE(scene()->pageLayer().partRedraws(), parts);
+}
+
+void TestPageLayer::selectedItemIsPaintedLive()
+{
+    control()->addShape(QString(), 1, imageRecord(300, QRectF(600, 200, 60, 60)));
+    m_view->setShapeType(0);
+    QGraphicsItem *image = scene()->shapeItems().last();
+    QVERIFY(scene()->isOnPageLayer(image));
+    QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), QPointF(620, 220)), Blue));
+    const int full = scene()->pageLayer().fullRedraws();
+
+    image->setSelected(true);
+    QVERIFY(!scene()->isOnPageLayer(image));
+    // Still shown, now painted by itself; the layer was drawn again only there.
+    QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), QPointF(620, 220)), Blue));
+    image->setSelected(false);
+    QVERIFY(scene()->isOnPageLayer(image));
+    QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), QPointF(620, 220)), Blue));
+    QCOMPARE(scene()->pageLayer().fullRedraws(), full);
+    m_view->setShapeType(2);
+}
+
+QTEST_MAIN(TestPageLayer)
+#include "tst_pagelayer.moc"
