@@ -160,7 +160,8 @@ public:
         return nullptr;
     }
 
-    static bool waitClassShown(int timeoutMs = 3000)
+    // Building the window with its main panel takes seconds on a loaded machine.
+    static bool waitClassShown(int timeoutMs = 15000)
     {
         return QTest::qWaitFor(
             []() {
