@@ -125,9 +125,9 @@ MainPanel::MainPanel(QWidget *parent)
         m_seatToggle->hide();
     }
     if (isTeacher())
-        buildTeacherParts(m_boardSeatLayout);
+        buildTeacherParts();
     else
-        buildStudentParts(m_boardSeatLayout);
+        buildStudentParts();
 
     m_layout->addWidget(m_areaLoading);
     m_areaLoading->raise();
@@ -232,18 +232,16 @@ void MainPanel::buildLoadingPage()
             &MainPanel::on_btn_skip_and_join_clicked);
 }
 
-void MainPanel::buildTeacherParts(BoardSeatlLayout *boardSeats)
+void MainPanel::buildTeacherParts()
 {
-    Q_UNUSED(boardSeats) // the slide strip joins it with its own work
     m_layout->addWidget(m_toolBar);
     QWidget *open = m_board->openToolbarButton();
     open->setObjectName(QStringLiteral("kOpenToolbarButton"));
     m_layout->addWidget(open);
 }
 
-void MainPanel::buildStudentParts(BoardSeatlLayout *boardSeats)
+void MainPanel::buildStudentParts()
 {
-    Q_UNUSED(boardSeats)
     m_handup = new BoardHandup(this);
     m_handup->setObjectName(QStringLiteral("kHandupButton"));
     m_pen = new BoardStudentPen(this);
