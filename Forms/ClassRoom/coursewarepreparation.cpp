@@ -142,7 +142,14 @@ void CoursewarePreparation::prepareWebPackages(bool teacher)
         return;
     DownloadManager *downloads = DownloadManager::instance();
     const QString pptFolder = PathUtil::getClassAppDataPptDir();
+    // A second opening starts over: what the first one queued is dropped before its
+    // records go.
+    for (const auto &info : m_packages)
+        downloads->removeTask(info.get());
+    for (const auto &info : m_music)
+        downloads->removeTask(info.get());
     m_packages.clear();
+    m_music.clear();
     for (const PackageSlot &slot : packageSlots(*model)) {
         if (slot.record->url.isEmpty()) {
             m_packages.push_back(nullptr);

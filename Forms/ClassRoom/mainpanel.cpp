@@ -78,10 +78,14 @@ MainPanel::MainPanel(QWidget *parent)
     m_layout = new MainPanelLayout(this);
     const double s = DpiUtil::factor();
 
-    m_seats = seatsBesideBoard() ? new SeatingWidget(this) : new TopSeatingWidget(this);
+    if (seatsBesideBoard()) { // the form's seat column
+        m_seats = new SeatingWidget(this);
+        m_seats->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        m_seats->setMinimumSize(200, 150);
+    } else {
+        m_seats = new TopSeatingWidget(this);
+    }
     m_seats->setObjectName(QStringLiteral("users"));
-    m_seats->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    m_seats->setMinimumSize(200, 150);
     m_seats->initUi();
 
     buildLoadingPage();
@@ -121,9 +125,9 @@ MainPanel::MainPanel(QWidget *parent)
         m_seatToggle->hide();
     }
     if (isTeacher())
-        buildTeacherParts(m_boardSeatLayout);
+        buildTeacherParts();
     else
-        buildStudentParts(m_boardSeatLayout);
+        buildStudentParts();
 
     m_layout->addWidget(m_areaLoading);
     m_areaLoading->raise();
@@ -156,13 +160,16 @@ void MainPanel::buildLoadingPage()
     m_frameLoading->setFrameShape(QFrame::StyledPanel);
     m_frameLoading->setFrameShadow(QFrame::Raised);
     auto *outer = new QVBoxLayout(m_areaLoading);
+    outer->setObjectName(QStringLiteral("verticalLayout"));
     outer->addWidget(m_frameLoading, 0, Qt::AlignCenter);
     auto *frame = new QVBoxLayout(m_frameLoading);
+    frame->setObjectName(QStringLiteral("verticalLayout_4"));
 
     m_areaDownload = new QWidget(m_frameLoading);
     m_areaDownload->setObjectName(QStringLiteral("area_download"));
     m_areaDownload->setMinimumHeight(50);
     auto *download = new QVBoxLayout(m_areaDownload);
+    download->setObjectName(QStringLiteral("verticalLayout_3"));
     download->setSpacing(15);
     download->setContentsMargins(0, 20, 0, 20);
     auto *labDownload
@@ -175,6 +182,7 @@ void MainPanel::buildLoadingPage()
     auto *row = new QWidget(m_areaDownload);
     row->setObjectName(QStringLiteral("widget"));
     auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setObjectName(QStringLiteral("horizontalLayout_3"));
     rowLayout->setContentsMargins(0, 0, 0, 0);
     m_btnSkipAndJoin = new QPushButton(QStringLiteral("跳过并进入教室"), row);
     m_btnSkipAndJoin->setObjectName(QStringLiteral("btn_skip_and_join"));
@@ -194,6 +202,7 @@ void MainPanel::buildLoadingPage()
     m_areaFailed->setAttribute(Qt::WA_StyledBackground);
     m_areaFailed->setMinimumHeight(50);
     auto *failed = new QVBoxLayout(m_areaFailed);
+    failed->setObjectName(QStringLiteral("verticalLayout_5"));
     failed->setSpacing(15);
     failed->setContentsMargins(20, 20, 20, 20);
     m_labFailed = new QLabel(QStringLiteral("课件加载失败，可能是网络不佳"), m_areaFailed);
@@ -202,6 +211,7 @@ void MainPanel::buildLoadingPage()
     auto *buttons = new QWidget(m_areaFailed);
     buttons->setObjectName(QStringLiteral("widget_4"));
     auto *buttonsLayout = new QHBoxLayout(buttons);
+    buttonsLayout->setObjectName(QStringLiteral("horizontalLayout"));
     buttonsLayout->setSpacing(32);
     buttonsLayout->setContentsMargins(0, 0, 0, 0);
     auto *retry = new QPushButton(QStringLiteral("重试"), buttons);
@@ -222,18 +232,16 @@ void MainPanel::buildLoadingPage()
             &MainPanel::on_btn_skip_and_join_clicked);
 }
 
-void MainPanel::buildTeacherParts(BoardSeatlLayout *boardSeats)
+void MainPanel::buildTeacherParts()
 {
-    Q_UNUSED(boardSeats) // the slide strip joins it with its own work
     m_layout->addWidget(m_toolBar);
     QWidget *open = m_board->openToolbarButton();
     open->setObjectName(QStringLiteral("kOpenToolbarButton"));
     m_layout->addWidget(open);
 }
 
-void MainPanel::buildStudentParts(BoardSeatlLayout *boardSeats)
+void MainPanel::buildStudentParts()
 {
-    Q_UNUSED(boardSeats)
     m_handup = new BoardHandup(this);
     m_handup->setObjectName(QStringLiteral("kHandupButton"));
     m_pen = new BoardStudentPen(this);

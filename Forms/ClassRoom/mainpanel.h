@@ -66,8 +66,8 @@ protected:
 
 private:
     void buildLoadingPage();
-    void buildTeacherParts(BoardSeatlLayout *boardSeats);
-    void buildStudentParts(BoardSeatlLayout *boardSeats);
+    void buildTeacherParts();
+    void buildStudentParts();
     void connectParts();
     void slidePushWebOut();
     void slidePushWebIn();

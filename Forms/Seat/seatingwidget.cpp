@@ -27,7 +27,7 @@ void SeatingWidget::initUi()
 
 QSize SeatingWidget::sizeHint() const
 {
-    return QSize(160, 300);
+    return QSize(160, 300).expandedTo(minimumSize());
 }
 
 void SeatingWidget::refresh()

@@ -223,6 +223,10 @@ void DownloadManager::onFinished(download::DownloadInfo *info)
     if (it == m_tasks.end())
         return;
     onReadyRead(info);
+    // A handler of the last progress report may have dropped the task.
+    it = m_tasks.find(info);
+    if (it == m_tasks.end())
+        return;
     Task task = it.value();
     if (task.reply->error() != QNetworkReply::NoError) {
         qWarning("download failed %s: %s", qPrintable(info->url),

@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -102,7 +103,9 @@ private slots:
     void refusedDeckShowsTheFailure_data();
     void refusedDeckShowsTheFailure();
     void timeoutShowsTheFailureOnce();
+    void downloadCostCountsFromTheRetry();
     void webPackagesAndMusic();
+    void secondOpeningStartsOver();
     void studentsGetNoMusic();
 
 private:
@@ -283,6 +286,36 @@ void TestCoursewarePreparation::timeoutShowsTheFailureOnce()
     QCOMPARE(appDataFiles(), QStringList());
 }
 
+void TestCoursewarePreparation::downloadCostCountsFromTheRetry()
+{
+    const QString path = QStringLiteral("/late.zip");
+    m_server.serve(path, QByteArray(), 404);
+    model().pptInfo.packageUrl = m_server.url(path);
+    model().pptInfo.deckFolder = QStringLiteral("deck8");
+    makePreparation();
+    m_preparation->prepareDeck();
+    QTRY_VERIFY(child(m_panel.get(), "area_failed")->isVisible());
+    QTest::qWait(1500);
+
+    m_server.serve(path, makeZip({ { QStringLiteral("index.html"), "late" } }));
+    QElapsedTimer sinceRetry;
+    sinceRetry.start();
+    child<QPushButton>(m_panel.get(), "btn_retry")->click();
+    QTRY_COMPARE(m_opened, 1);
+    const qint64 waited = sinceRetry.elapsed();
+
+    QJsonObject report;
+    for (const Stavelog::Report &entry : Stavelog::instance()->reports()) {
+        if (entry.event == QLatin1String("ppt_download"))
+            report = QJsonDocument::fromJson(entry.json.toUtf8()).object();
+    }
+    QCOMPARE(report.value(QStringLiteral("ppt_url")).toString(), m_server.url(path));
+    QCOMPARE(report.value(QStringLiteral("page_name")).toString(), QStringLiteral("下载页面"));
+    const qint64 cost = report.value(QStringLiteral("download_cost")).toVariant().toLongLong();
+    QVERIFY2(cost >= 0 && cost <= waited,
+             qPrintable(QStringLiteral("cost %1, since the retry %2").arg(cost).arg(waited)));
+}
+
 void TestCoursewarePreparation::webPackagesAndMusic()
 {
     m_server.serve(QStringLiteral("/quiz.zip"), makeZip({ { QStringLiteral("q.html"), "quiz" } }));
@@ -334,6 +367,37 @@ void TestCoursewarePreparation::webPackagesAndMusic()
              QStringList({ QStringLiteral("ppt/quiz/q.html"),
                            QStringLiteral("video/") + md5 + QStringLiteral(".mp3"),
                            QStringLiteral("video/march.mp3") }));
+}
+
+// The classroom opened again while the first opening's downloads still run: those are
+// dropped, the new ones land.
+void TestCoursewarePreparation::secondOpeningStartsOver()
+{
+    const QByteArray zip = makeZip({ { QStringLiteral("q.html"), QByteArray(200000, 'q') } });
+    m_server.serve(QStringLiteral("/quiz.zip"), zip);
+    m_server.holdAfter(QStringLiteral("/quiz.zip"), zip.size() / 2);
+    m_server.serve(QStringLiteral("/song.mp3"), QByteArray("ID3 song"));
+    model().quizPackage
+        = { m_server.url(QStringLiteral("/quiz.zip")), QStringLiteral("quiz"), {}, 0 };
+    ClassroomModel::MusicItem song;
+    song.url = m_server.url(QStringLiteral("/song.mp3"));
+    song.fileName = QStringLiteral("song");
+    model().musicList = { song };
+
+    makePreparation();
+    m_preparation->prepareWebPackages(true);
+    QTRY_COMPARE(m_server.requests(QStringLiteral("/quiz.zip")), 1);
+    m_preparation->prepareWebPackages(true);
+    QTRY_VERIFY(m_server.requests(QStringLiteral("/quiz.zip")) >= 2);
+    QTest::qWait(100);
+    m_server.release();
+    const QString ppt = PathUtil::getClassAppDataPptDir();
+    QTRY_COMPARE(model().quizPagesFolder, ppt + QStringLiteral("quiz"));
+    QTRY_COMPARE(model().musicList.at(0).localPath,
+                 PathUtil::getClassAppDataVideoDir() + QStringLiteral("song.mp3"));
+    QCOMPARE(model().quizPackage.retryCount, 0);
+    QCOMPARE(appDataFiles(),
+             QStringList({ QStringLiteral("ppt/quiz/q.html"), QStringLiteral("video/song.mp3") }));
 }
 
 void TestCoursewarePreparation::studentsGetNoMusic()

@@ -13,6 +13,7 @@
 #include "managers/RecordManager/recordmanager.h"
 #include "roomcore/awardmanager.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/eventtracting.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
@@ -92,12 +93,15 @@ private slots:
     void initTestCase();
     void partsByRole_data();
     void partsByRole();
+    void seatsTakeTheirPlace_data();
+    void seatsTakeTheirPlace();
     void loadingProgress_data();
     void loadingProgress();
     void loadingFailureAndSuccess();
     void skipButtonComesAfterTheDelay();
     void cupForSelfOnly();
     void treasureForStudentsOnly();
+    void seatToggleDuringScreenShare();
     void pushedPageOverTheBoard();
     void pushedPageOverThePanel();
     void pushWebAddress_data();
@@ -152,6 +156,39 @@ void TestMainPanel::partsByRole()
     QVERIFY(!panel->isLoadingPageVisible());
     QVERIFY(panel->board()->isVisible());
     QVERIFY(seats->isVisible());
+}
+
+void TestMainPanel::seatsTakeTheirPlace_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("beside");
+
+    QTest::newRow("teacher, seats beside") << 1 << true;
+    QTest::newRow("teacher, seats above") << 1 << false;
+    QTest::newRow("student, seats beside") << 0 << true;
+    QTest::newRow("student, seats above") << 0 << false;
+}
+
+// The seats get the very rectangle the layout gives them: the row keeps its height above
+// the board, the column its width beside it, and neither runs into the board.
+void TestMainPanel::seatsTakeTheirPlace()
+{
+    QFETCH(int, role);
+    QFETCH(bool, beside);
+
+    setUpRoom(role, beside);
+    auto panel = shownPanel();
+    QWidget *seats = panel->seating();
+    const QRect board = panel->board()->geometry();
+    if (beside) {
+        QCOMPARE(seats->width(), seats->sizeHint().width());
+        QCOMPARE(seats->x(), board.right() + 9);
+    } else {
+        QCOMPARE(seats->height(), seats->sizeHint().height());
+        QCOMPARE(board.top(), seats->geometry().bottom());
+    }
+    QVERIFY(QRect(QPoint(0, 0), panel->size()).contains(seats->geometry()));
+    QVERIFY(seats->geometry().intersected(board).height() <= 1);
 }
 
 void TestMainPanel::loadingProgress_data()
@@ -267,6 +304,39 @@ void TestMainPanel::treasureForStudentsOnly()
     const auto effects = student->findChildren<AwardEffect *>();
     QCOMPARE(effects.size(), 1);
     QVERIFY(!effects.first()->isCup());
+}
+
+void TestMainPanel::seatToggleDuringScreenShare()
+{
+    setUpRoom(0, false);
+    auto panel = shownPanel();
+    auto *toggle = child<QCheckBox>(panel.get(), "kShowHideSeatingButton");
+    QWidget *seats = panel->seating();
+    const auto immersion = [] {
+        QStringList names = EventTracting::eventNames();
+        names = names.filter(QStringLiteral("ImmersionModel"));
+        return names;
+    };
+
+    emit panel->board()->sigScreenMode(true);
+    QVERIFY(toggle->isVisible());
+    toggle->click();
+    QVERIFY(!seats->isVisible());
+    QCOMPARE(immersion(), QStringList({ QStringLiteral("ImmersionModelOn") }));
+
+    // Leaving the share clears the toggle and brings the seats back.
+    emit panel->board()->sigScreenMode(false);
+    QVERIFY(!toggle->isVisible());
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(seats->isVisible());
+    QCOMPARE(
+        immersion(),
+        QStringList({ QStringLiteral("ImmersionModelOn"), QStringLiteral("ImmersionModelOff") }));
+
+    // A share left without the toggle ticked sends nothing.
+    emit panel->board()->sigScreenMode(true);
+    emit panel->board()->sigScreenMode(false);
+    QCOMPARE(immersion().size(), 2);
 }
 
 void TestMainPanel::pushedPageOverTheBoard()
