@@ -164,9 +164,9 @@ void PenMenu::toggleThumbtack()
 
 void PenMenu::showThumbtack()
 {
-    m_thumbtack->setStyleSheet(borderImage(
-        QStringLiteral("thumbtack_%1.png")
-            .arg(m_pinned ? QStringLiteral("enable") : QStringLiteral("normal"))));
+    m_thumbtack->setStyleSheet(
+        borderImage(QStringLiteral("thumbtack_%1.png")
+                        .arg(m_pinned ? QStringLiteral("enable") : QStringLiteral("normal"))));
 }
 
 void PenMenu::selectStyle(int index)

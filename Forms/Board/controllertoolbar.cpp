@@ -4,8 +4,7 @@
 
 ControllerToolbar::ControllerToolbar(CanvasController *controller)
     : m_controller(controller)
-{
-}
+{ }
 
 void ControllerToolbar::setShapeType(int type)
 {

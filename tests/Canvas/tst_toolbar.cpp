@@ -38,10 +38,7 @@ private slots:
     void undoFollowsCanUndo();
 
 private:
-    QPushButton *button(const QString &name) const
-    {
-        return m_bar->findChild<QPushButton *>(name);
-    }
+    QPushButton *button(const QString &name) const { return m_bar->findChild<QPushButton *>(name); }
     static void enter(QWidget *w)
     {
         QEvent e(QEvent::Enter);
@@ -136,8 +133,7 @@ void TestToolBar::menuHidesAfterThePointerLeaves()
     enter(button(owner));
     QVERIFY(menu->isVisible());
     // Opens upwards: its bottom touches the button's top.
-    QCOMPARE(menu->geometry().bottom() + 1,
-             button(owner)->mapTo(m_panel.get(), QPoint(0, 0)).y());
+    QCOMPARE(menu->geometry().bottom() + 1, button(owner)->mapTo(m_panel.get(), QPoint(0, 0)).y());
     QElapsedTimer clock;
     clock.start();
     leave(button(owner));

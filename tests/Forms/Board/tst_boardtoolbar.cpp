@@ -78,7 +78,9 @@ void TestBoardToolbar::drawStroke()
 {
     QWidget *canvas = view()->viewport();
     QWindow *window = m_page->windowHandle();
-    const auto at = [&](const QPoint &p) { return window->mapFromGlobal(canvas->mapToGlobal(p)); };
+    const auto at = [&](const QPoint &p) {
+        return window->mapFromGlobal(canvas->mapToGlobal(p));
+    };
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(QPoint(60, 60)));
     for (int i = 1; i <= 6; ++i)
         QTest::mouseMove(window, at(QPoint(60 + 20 * i, 60 + 12 * i)));
@@ -100,9 +102,9 @@ void TestBoardToolbar::penColourReachesTheStroke()
     QFETCH(int, index);
     QFETCH(QRgb, colour);
     button("radio_select")->click();
-    QTest::mouseClick(m_toolBar->penMenu()->findChild<QWidget *>(
-                          QStringLiteral("radio_color_%1").arg(index)),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        m_toolBar->penMenu()->findChild<QWidget *>(QStringLiteral("radio_color_%1").arg(index)),
+        Qt::LeftButton);
     QVERIFY(button("radio_pen")->isChecked());
     drawStroke();
     const QList<QGraphicsItem *> items = view()->canvasScene()->shapeItems();
