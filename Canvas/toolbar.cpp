@@ -1,68 +1,333 @@
 #include "Canvas/toolbar.h"
 
+#include "Canvas/canvasconfig.h"
+#include "Canvas/erasermenu.h"
+#include "Canvas/penmenu.h"
 #include "app/Controls/dpiutil.h"
 
-#include <QButtonGroup>
+#include "roomcore/datacenter.h"
+#include "roomcore/eventtracting.h"
+#include "roomcore/usermanager.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
-ToolBar::ToolBar(QWidget *parent)
-    : QWidget(parent)
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<int, 4> kPenWidths = { 1, 2, 4, 8 };
+constexpr std::array<QRgb, 12> kPenColors
+    = { 0xFFFFFFFF, 0xFFA9A9A9, 0xFF292929, 0xFF00A2FF, 0xFFFD5722, 0xFFFAE232,
+        0xFF00DCDA, 0xFF1EC864, 0xFFFF8513, 0xFF933F03, 0xFFFF3BBE, 0xFF9000B3 };
+
+void sendUsage(const char *name)
 {
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "ToolBar{background:#272142;border-radius:8px;}"
-        "QPushButton{color:#ffffff;background:transparent;border:none;padding:4px 10px;}"
-        "QPushButton:checked{background:#EF9035;border-radius:6px;}"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(4);
-    auto *tools = new QButtonGroup(this);
-    QAbstractButton *pen = addButton(QStringLiteral("radio_pen"), tr("pen"), true);
-    QAbstractButton *erase = addButton(QStringLiteral("radio_erase"), tr("eraser"), true);
-    QAbstractButton *select = addButton(QStringLiteral("radio_select"), tr("select"), true);
-    tools->addButton(pen);
-    tools->addButton(erase);
-    tools->addButton(select);
-    connect(pen, &QAbstractButton::toggled, this, &ToolBar::sigPenRadioToggled);
-    connect(erase, &QAbstractButton::toggled, this, &ToolBar::sigEraseRadioToggled);
-    connect(select, &QAbstractButton::toggled, this, &ToolBar::sigSelectRadioToggled);
-    connect(addButton(QStringLiteral("btn_undo"), tr("undo"), false), &QAbstractButton::clicked,
-            this, &ToolBar::sigUndoClicked);
-    connect(addButton(QStringLiteral("btn_clear"), tr("clear"), false), &QAbstractButton::clicked,
-            this, &ToolBar::sigEraserMenuClicked);
-    connect(addButton(QStringLiteral("btn_hide"), tr("hide"), false), &QAbstractButton::clicked,
-            this, &ToolBar::sigHideToolbarClicked);
-    pen->setChecked(true);
+    EventTracting::sendEvent(QString::fromLatin1(name), 2, QString(), 2, 2, QString());
 }
 
-QAbstractButton *ToolBar::addButton(const QString &name, const QString &text, bool checkable)
+bool seatsBesideBoard()
 {
-    auto *button = new QPushButton(text, this);
-    button->setObjectName(name);
+    const auto model = DataCenter::instance()->getClassroomModel();
+    return !model || model->seatsBesideBoard;
+}
+
+} // namespace
+
+ToolBar::ToolBar(QWidget *parent)
+    : TWidget(parent)
+{
+    const double s = DpiUtil::factor();
+    setObjectName(QStringLiteral("ToolBar"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setScaledMinimumSize(316, 48);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+    auto *column = new QVBoxLayout(this);
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    column->setSpacing(0);
+    column->setContentsMargins(0, 2, 0, 2);
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_frame = frame;
+    auto *frame2 = new QFrame(this);
+    frame2->setObjectName(QStringLiteral("frame_2"));
+    m_frame2 = frame2;
+    column->addWidget(frame);
+    column->addWidget(frame2);
+    auto *row = new QHBoxLayout(frame);
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(int(3 * s));
+    row->setContentsMargins(int(9 * s), 0, int(9 * s), 0);
+
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("ToolBar", text);
+    };
+    m_hideRight = addButton("btn_hide_right", 34, false, tr("收起"));
+    m_mouse = addButton("radio_mouse", 34, true, tr("鼠标"));
+    m_select = addButton("radio_select", 34, true, tr("选择"));
+    m_pen = addButton("radio_pen", 41, true, tr("画笔"));
+    m_erase = addButton("radio_erase", 34, true, tr("橡皮擦"));
+    m_text = addButton("radio_text", 41, true, tr("文本框"));
+    m_undo = addButton("btn_undo", 34, false, tr("撤销"));
+    m_image = addButton("btn_image", 34, false, tr("上传图片"));
+    m_video = addButton("btn_video", 34, false, tr("视频"));
+    m_tab = addButton("btn_tab", 41, false, tr("工具箱"));
+    m_interactive = addButton("btn_interactive", 34, false, tr("互动题"));
+    m_roster = addButton("btn_roster", 34, false, tr("花名册"));
+    m_handup = addButton("btn_handup", 34, true, tr("举手名单"));
+    auto *hideRow = new QHBoxLayout(frame2);
+    hideRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+    hideRow->setSpacing(0);
+    hideRow->setContentsMargins(0, 0, 0, 0);
+    hideRow->addStretch();
+    m_hide = new QPushButton(frame2);
+    m_hide->setObjectName(QStringLiteral("btn_hide"));
+    m_hide->setToolTip(tr("收起"));
+    m_hide->setFixedSize(int(35 * s), int(8 * s));
+    hideRow->addWidget(m_hide);
+    hideRow->addStretch();
+
+    m_pen->setChecked(true);
+    wireToolButton(m_mouse, &ToolBar::sigMouseRadioToggled, nullptr, false);
+    wireToolButton(m_select, &ToolBar::sigSelectRadioToggled, "LiveClickIndicator", false);
+    wireToolButton(m_pen, &ToolBar::sigPenRadioToggled, "LiveClickPen", false);
+    wireToolButton(m_erase, &ToolBar::sigEraseRadioToggled, nullptr, false);
+    wireToolButton(m_text, &ToolBar::sigTextRadioToggled, "Textbox", true);
+    connect(m_pen, &QPushButton::clicked, this, [this] {
+        if (m_penMenu)
+            m_penMenu->setVisible(!m_penMenu->isVisible());
+    });
+    connect(m_undo, &QPushButton::clicked, this, [this](bool checked) {
+        emit sigUndoClicked(checked);
+        sendUsage("LiveClickCacel");
+    });
+    connect(m_interactive, &QPushButton::clicked, this, [this] { emit sigInteractiveClicked(0); });
+    connect(m_roster, &QPushButton::clicked, this, [] { sendUsage("LiveClickRoster"); });
+    connect(m_hide, &QPushButton::clicked, this, &ToolBar::sigHideToolbarClicked);
+    connect(m_hideRight, &QPushButton::clicked, this, &ToolBar::sigHideToolbarClicked);
+
+    frame->setFixedHeight(int(44 * s));
+    frame2->setFixedHeight(int(8 * s));
+    for (QWidget *watched : { m_erase, m_pen, m_text, m_tab, m_handup, m_video })
+        watched->installEventFilter(this);
+
+    const bool beside = seatsBesideBoard();
+    m_hideRight->setVisible(!beside);
+    m_hide->setVisible(beside);
+
+    QFile qss(QStringLiteral(":/qss/widget/ToolBar"));
+    if (qss.open(QIODevice::ReadOnly))
+        setStyleSheet(QString::fromUtf8(qss.readAll()));
+    auto *shadow = new QGraphicsDropShadowEffect(frame);
+    shadow->setOffset(0, s);
+    shadow->setColor(QColor(0, 0, 0, int(0.2 * 255)));
+    shadow->setBlurRadius(5 * s);
+    frame->setGraphicsEffect(shadow);
+
+    m_image->hide();
+    if (UserManager::instance()->role() != 1) {
+        m_video->hide();
+        m_hide->hide();
+        m_hideRight->hide();
+    }
+}
+
+ToolBar::~ToolBar()
+{
+    for (QWidget *menu :
+         { static_cast<QWidget *>(m_penMenu), static_cast<QWidget *>(m_eraserMenu) }) {
+        if (!menu)
+            continue;
+        menu->hide();
+        if (!menu->parentWidget())
+            delete menu;
+    }
+}
+
+QPushButton *ToolBar::addButton(const char *name, int width, bool checkable, const QString &tip)
+{
+    auto *button = new QPushButton(m_frame);
+    button->setObjectName(QString::fromLatin1(name));
     button->setCheckable(checkable);
+    button->setToolTip(tip);
     button->setFocusPolicy(Qt::NoFocus);
-    layout()->addWidget(button);
+    button->setFixedSize(scaled(width), scaled(34));
+    m_frame->layout()->addWidget(button);
     return button;
+}
+
+void ToolBar::wireToolButton(QPushButton *button, void (ToolBar::*signal)(bool), const char *event,
+                             bool eventOnlyWhenChecked)
+{
+    connect(button, &QPushButton::toggled, this,
+            [this, button, signal, event, eventOnlyWhenChecked](bool checked) {
+                if (checked) {
+                    for (QPushButton *other : { m_mouse, m_select, m_pen, m_erase, m_text }) {
+                        if (other != button)
+                            other->setChecked(false);
+                    }
+                }
+                if (event && (checked || !eventOnlyWhenChecked))
+                    sendUsage(event);
+                emit(this->*signal)(checked);
+            });
 }
 
 void ToolBar::setupMenus(QWidget *menuParent, int mode)
 {
-    Q_UNUSED(menuParent)
-    Q_UNUSED(mode)
+    m_mode = mode;
+    m_penMenu = new PenMenu(menuParent, true);
+    m_eraserMenu = new EraserMenu(menuParent);
+    for (QWidget *menu :
+         { static_cast<QWidget *>(m_penMenu), static_cast<QWidget *>(m_eraserMenu) }) {
+        menu->hide();
+        menu->installEventFilter(this);
+    }
+    for (QTimer *timer : { &m_penTimer, &m_eraserTimer }) {
+        timer->setSingleShot(true);
+        timer->setInterval(100);
+    }
+    connect(&m_penTimer, &QTimer::timeout, this, &ToolBar::hidePenMenuUnlessPinned);
+    connect(&m_eraserTimer, &QTimer::timeout, m_eraserMenu, &QWidget::hide);
+
+    connect(m_penMenu, &PenMenu::thicknessSelected, this, [this](int index) {
+        const int width = kPenWidths.at(size_t(qBound(0, index, 3)));
+        CanvasConfig::instance()->setPenWidth(width);
+        emit sigPenLineWidthChange(width);
+        hidePenMenuUnlessPinned();
+    });
+    connect(m_penMenu, &PenMenu::penStyleSelected, this, [this](int index) {
+        const int style = qBound(0, index, 3);
+        CanvasConfig::instance()->setPenStyle(style);
+        emit sigPenStyleChange(style);
+        hidePenMenuUnlessPinned();
+    });
+    connect(m_penMenu, &PenMenu::colorSelected, this, [this](int index) {
+        const QRgb color = kPenColors.at(size_t(qBound(0, index, 11)));
+        CanvasConfig::instance()->setPenColor(color);
+        emit sigPenColorChange(int(color));
+        hidePenMenuUnlessPinned();
+    });
+    connect(m_eraserMenu, &EraserMenu::eraseClicked, this, [this] {
+        sendUsage("LiveClickEraser");
+        m_erase->setChecked(true);
+        m_eraserMenu->hide();
+    });
+    connect(m_eraserMenu, &EraserMenu::clearClicked, this, [this] {
+        emit sigEraserMenuClicked(m_eraserMenu);
+        m_eraserMenu->hide();
+    });
+    updateLayout();
 }
 
-void ToolBar::raiseMenus() { }
+void ToolBar::updateLayout()
+{
+    if (m_mode == 1) {
+        for (QWidget *button : { m_hide, m_hideRight, m_video, m_interactive })
+            button->hide();
+        return;
+    }
+    const double s = DpiUtil::factor();
+    m_frame->setStyleSheet(
+        QStringLiteral("#frame{background:rgba(14,11,31,0.9);border-radius:8px;"
+                       "border:1px solid rgba(255,255,255,0.2);border-bottom:none;}"));
+    layout()->setContentsMargins(int(std::ceil(5 * s)), int(std::ceil(4 * s)),
+                                 int(std::ceil(5 * s)), int(std::ceil(6 * s)));
+}
 
 void ToolBar::checkTool(int type)
 {
-    const char *name = type == 2 ? "radio_pen" : type == 1 ? "radio_erase" : "radio_select";
-    if (auto *button = findChild<QAbstractButton *>(QLatin1String(name)))
+    QPushButton *button = type == 0 ? m_select
+        : type == 1                 ? m_erase
+        : type == 2                 ? m_pen
+        : type == 7                 ? m_text
+        : type == 9                 ? m_mouse
+                                    : nullptr;
+    if (button)
         button->setChecked(true);
 }
 
-QSize ToolBar::sizeHint() const
+void ToolBar::hidePenMenu()
 {
-    const QSize content = layout()->sizeHint();
-    return QSize(qMax(content.width(), int(360 * DpiUtil::factor())), content.height());
+    if (m_penMenu && m_penMenu->isPinned())
+        m_penMenu->hide();
+}
+
+void ToolBar::hidePenMenuUnlessPinned()
+{
+    if (m_penMenu && !m_penMenu->isPinned())
+        m_penMenu->hide();
+}
+
+void ToolBar::raiseMenus()
+{
+    raise();
+    for (QWidget *menu :
+         { static_cast<QWidget *>(m_penMenu), static_cast<QWidget *>(m_eraserMenu) }) {
+        if (menu)
+            menu->raise();
+    }
+}
+
+void ToolBar::onCanUndo(bool canUndo)
+{
+    m_undo->setEnabled(canUndo);
+}
+
+bool ToolBar::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Enter && type != QEvent::Leave)
+        return false;
+    const bool enter = type == QEvent::Enter;
+    if (watched == m_penMenu || watched == m_eraserMenu) {
+        QTimer *timer = watched == m_penMenu ? &m_penTimer : &m_eraserTimer;
+        if (enter) {
+            timer->stop();
+            static_cast<QWidget *>(watched)->show();
+        } else {
+            timer->start();
+        }
+        return false;
+    }
+    auto *button = qobject_cast<QWidget *>(watched);
+    if (!button || !button->isEnabled())
+        return false;
+    if (watched == m_erase && m_eraserMenu)
+        showMenuAtButton(m_eraserMenu, m_erase, &m_eraserTimer, enter, true);
+    else if (watched == m_pen && m_penMenu)
+        showMenuAtButton(m_penMenu, m_pen, &m_penTimer, enter, false);
+    return false;
+}
+
+void ToolBar::showMenuAtButton(QWidget *menu, QWidget *button, QTimer *timer, bool show,
+                               bool centred)
+{
+    if (!show) {
+        timer->start();
+        return;
+    }
+    timer->stop();
+    menu->show();
+    QPoint anchor
+        = button->mapToGlobal(QPoint(button->width() / 2, m_mode == 0 ? 0 : button->height()));
+    if (centred)
+        anchor.rx() -= menu->width() / 2;
+    if (m_mode == 0)
+        anchor.ry() -= menu->height();
+    if (QWidget *parent = menu->parentWidget())
+        anchor = parent->mapFromGlobal(anchor);
+    if (!centred)
+        anchor.setX(x() + 10);
+    menu->move(anchor);
 }

@@ -1,33 +1,85 @@
 #pragma once
 
-#include <QWidget>
+#include "app/Controls/twidget.h"
 
-class QAbstractButton;
+#include <QTimer>
 
-// The teacher's drawing tool bar under the board.  Least form: pen, eraser, select, undo,
-// clear and hide; the menus come with the tool bar's own work.
-class ToolBar : public QWidget
+class EraserMenu;
+class PenMenu;
+class QPushButton;
+
+// The teacher's drawing and classroom tool bar.  Every choice leaves as a signal; the
+// owner relays it to the canvas of the page on show.  Menus open while the pointer rests
+// on their button and close 100 ms after it leaves button and menu (the pen menu stays
+// while pinned).
+class ToolBar : public TWidget
 {
     Q_OBJECT
 public:
     explicit ToolBar(QWidget *parent = nullptr);
+    ~ToolBar() override;
 
-    // mode 0: the classroom; 1: the screen-share bar.
+    // mode 0: the classroom (menus open upwards, children of menuParent); 1: the
+    // screen-share bar (menus open downwards, top-level).
     void setupMenus(QWidget *menuParent, int mode);
-    // Raises the open menus above a page laid over the board.
-    void raiseMenus();
-    // Checks the tool of the given shape type (2 pen, 1 eraser, 0 select).
+    void updateLayout();
+    // Checks the tool button of a shape type (0, 1, 2, 7, 9) and unchecks the others.
     void checkTool(int type);
-    QSize sizeHint() const override;
+    void hidePenMenu();
+    void raiseMenus();
+
+    PenMenu *penMenu() const { return m_penMenu; }
+    EraserMenu *eraserMenu() const { return m_eraserMenu; }
+
+public slots:
+    void onCanUndo(bool canUndo);
 
 signals:
+    void sigMouseRadioToggled(bool checked);
+    void sigSelectRadioToggled(bool checked);
     void sigPenRadioToggled(bool checked);
     void sigEraseRadioToggled(bool checked);
-    void sigSelectRadioToggled(bool checked);
-    void sigUndoClicked();
-    void sigEraserMenuClicked();
+    void sigTextRadioToggled(bool checked);
+    void sigUndoClicked(bool checked);
+    void sigEraserMenuClicked(QWidget *eraserMenu);
+    void sigPenColorChange(int argb);
+    void sigPenLineWidthChange(int width);
+    void sigPenStyleChange(int style);
+    void sigTextColorChange(int argb);
+    void sigTextFontSizeChange(int size);
+    void sigInteractiveClicked(int index);
+    void sigSetUserStageUp(const QString &userId);
     void sigHideToolbarClicked();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    QAbstractButton *addButton(const QString &name, const QString &text, bool checkable);
+    QPushButton *addButton(const char *name, int width, bool checkable, const QString &tip);
+    void wireToolButton(QPushButton *button, void (ToolBar::*signal)(bool), const char *event,
+                        bool eventOnlyWhenChecked);
+    void showMenuAtButton(QWidget *menu, QWidget *button, QTimer *timer, bool show, bool centred);
+    void hidePenMenuUnlessPinned();
+
+    int m_mode = 0;
+    QWidget *m_frame = nullptr;
+    QWidget *m_frame2 = nullptr;
+    QPushButton *m_hideRight = nullptr;
+    QPushButton *m_mouse = nullptr;
+    QPushButton *m_select = nullptr;
+    QPushButton *m_pen = nullptr;
+    QPushButton *m_erase = nullptr;
+    QPushButton *m_text = nullptr;
+    QPushButton *m_undo = nullptr;
+    QPushButton *m_image = nullptr;
+    QPushButton *m_video = nullptr;
+    QPushButton *m_tab = nullptr;
+    QPushButton *m_interactive = nullptr;
+    QPushButton *m_roster = nullptr;
+    QPushButton *m_handup = nullptr;
+    QPushButton *m_hide = nullptr;
+    PenMenu *m_penMenu = nullptr;
+    EraserMenu *m_eraserMenu = nullptr;
+    QTimer m_penTimer;
+    QTimer m_eraserTimer;
 };

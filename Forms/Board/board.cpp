@@ -4,6 +4,7 @@
 #include "Canvas/canvasview.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Forms/Board/controllertoolbar.h"
 #include "Canvas/toolbar.h"
 #include "roomcore/studentpushwebmanager.h"
 #include "roomcore/teacherpushwebmanager.h"
@@ -23,6 +24,7 @@ Board::Board(QWidget *parent, ToolBar *toolBar)
     m_controller = CanvasControllerFactory::instance()->boardController();
     layout->addWidget(m_controller->canvasView(this, QStringLiteral("board")));
     m_controller->loadPage(0);
+    m_pageToolbar = std::make_unique<ControllerToolbar>(m_controller);
 
     m_openToolbarButton = new QPushButton(tr("tools"), parent);
     m_openToolbarButton->hide();
@@ -46,6 +48,8 @@ Board::Board(QWidget *parent, ToolBar *toolBar)
     });
 }
 
+Board::~Board() = default;
+
 QWidget *Board::openToolbarButton() const
 {
     return m_openToolbarButton;
@@ -58,22 +62,45 @@ void Board::onDragToBoard(bool draging)
 
 void Board::relayToolBar()
 {
-    CanvasController *board = m_controller;
-    connect(m_toolBar, &ToolBar::sigSelectRadioToggled, this, [board](bool on) {
-        if (on)
-            board->setShapeType(0);
+    IToolbar *page = m_pageToolbar.get();
+    ToolBar *bar = m_toolBar;
+    const auto onChecked = [this, bar, page](void (ToolBar::*signal)(bool), auto shapeType) {
+        connect(bar, signal, this, [page, shapeType](bool on) {
+            if (on)
+                page->setShapeType(shapeType());
+        });
+    };
+    onChecked(&ToolBar::sigMouseRadioToggled, [] { return 9; });
+    onChecked(&ToolBar::sigSelectRadioToggled, [] { return 0; });
+    onChecked(&ToolBar::sigEraseRadioToggled, [] { return 1; });
+    onChecked(&ToolBar::sigPenRadioToggled,
+              [] { return CanvasConfig::instance()->penStyle() + 2; });
+    onChecked(&ToolBar::sigTextRadioToggled, [] { return 7; });
+    connect(bar, &ToolBar::sigUndoClicked, this, [page] { page->undo(); });
+    connect(bar, &ToolBar::sigEraserMenuClicked, this, [page] { page->clearBoard(); });
+    connect(bar, &ToolBar::sigPenColorChange, this, [page, bar](int argb) {
+        page->setPenColor(QColor::fromRgba(QRgb(argb)));
+        bar->checkTool(2);
     });
-    connect(m_toolBar, &ToolBar::sigEraseRadioToggled, this, [board](bool on) {
-        if (on)
-            board->setShapeType(1);
+    connect(bar, &ToolBar::sigPenLineWidthChange, this, [page, bar](int width) {
+        page->setPenWidth(width);
+        bar->checkTool(2);
     });
-    connect(m_toolBar, &ToolBar::sigPenRadioToggled, this, [board](bool on) {
-        if (on)
-            board->setShapeType(CanvasConfig::instance()->penStyle() + 2);
+    connect(bar, &ToolBar::sigPenStyleChange, this, [page, bar](int style) {
+        page->setPenStyle(style);
+        bar->checkTool(2);
+        page->setShapeType(style + 2);
     });
-    connect(m_toolBar, &ToolBar::sigUndoClicked, board, &CanvasController::undo);
-    connect(m_toolBar, &ToolBar::sigEraserMenuClicked, board, &CanvasController::clearBoard);
-    connect(m_toolBar, &ToolBar::sigHideToolbarClicked, this, [this] {
+    connect(bar, &ToolBar::sigTextColorChange, this, [page, bar](int argb) {
+        page->setTextColor(QColor::fromRgba(QRgb(argb)));
+        bar->checkTool(7);
+    });
+    connect(bar, &ToolBar::sigTextFontSizeChange, this, [page, bar](int size) {
+        page->setTextSize(size);
+        bar->checkTool(7);
+    });
+    connect(m_controller, &CanvasController::sigCanUndo, bar, &ToolBar::onCanUndo);
+    connect(bar, &ToolBar::sigHideToolbarClicked, this, [this] {
         m_toolBar->hide();
         m_openToolbarButton->show();
     });

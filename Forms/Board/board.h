@@ -6,7 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class CanvasController;
+class IToolbar;
 class QPushButton;
 class ToolBar;
 
@@ -18,6 +21,7 @@ class Board : public QWidget
     Q_OBJECT
 public:
     Board(QWidget *parent, ToolBar *toolBar);
+    ~Board() override;
 
     // The button that brings the teacher's tool bar back after it was hidden.
     QWidget *openToolbarButton() const;
@@ -42,5 +46,7 @@ private:
 
     QPointer<ToolBar> m_toolBar;
     CanvasController *m_controller = nullptr;
+    // The tool bar's view of the page on show.
+    std::unique_ptr<IToolbar> m_pageToolbar;
     QPushButton *m_openToolbarButton = nullptr;
 };

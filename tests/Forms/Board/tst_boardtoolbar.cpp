@@ -1,0 +1,153 @@
+// The tool bar's choices reach the canvas of the board: pick a tool or colour on the bar,
+// draw on the page, and the shape shows the choice.
+
+#include "Forms/Board/board.h"
+
+#include "Canvas/canvasconfig.h"
+#include "Canvas/canvasscene.h"
+#include "Canvas/canvasview.h"
+#include "Canvas/ishapebase.h"
+#include "Canvas/penmenu.h"
+#include "Canvas/toolbar.h"
+#include "Forms/Board/Controller/canvascontroller.h"
+#include "app/Controls/dpiutil.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/usermanager.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+class TestBoardToolbar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void penColourReachesTheStroke_data();
+    void penColourReachesTheStroke();
+    void toolButtonsSetTheShapeType_data();
+    void toolButtonsSetTheShapeType();
+    void undoFollowsTheCanvas();
+
+private:
+    CanvasView *view() const { return m_board->controller()->view(); }
+    QPushButton *button(const char *name) const
+    {
+        return m_toolBar->findChild<QPushButton *>(QLatin1String(name));
+    }
+    void drawStroke();
+
+    std::unique_ptr<QWidget> m_page;
+    ToolBar *m_toolBar = nullptr;
+    Board *m_board = nullptr;
+};
+
+void TestBoardToolbar::init()
+{
+    RoomcoreTesting::resetRoom();
+    DpiUtil::init();
+    UserManager::instance()->setRole(1);
+    auto model = std::make_shared<ClassroomModel>();
+    model->shapeIdBlockSize = 100;
+    DataCenter::instance()->setClassroomModel(model);
+    CanvasConfig::instance()->setLayoutReady(true);
+
+    m_page = std::make_unique<QWidget>();
+    m_page->resize(640, 480);
+    m_toolBar = new ToolBar(m_page.get());
+    m_toolBar->setupMenus(m_page.get(), 0);
+    m_board = new Board(m_page.get(), m_toolBar);
+    m_board->setGeometry(0, 0, 640, 400);
+    m_toolBar->move(20, 410);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+}
+
+void TestBoardToolbar::cleanup()
+{
+    m_page.reset();
+}
+
+void TestBoardToolbar::drawStroke()
+{
+    QWidget *canvas = view()->viewport();
+    QWindow *window = m_page->windowHandle();
+    const auto at = [&](const QPoint &p) {
+        return window->mapFromGlobal(canvas->mapToGlobal(p));
+    };
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(QPoint(60, 60)));
+    for (int i = 1; i <= 6; ++i)
+        QTest::mouseMove(window, at(QPoint(60 + 20 * i, 60 + 12 * i)));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(QPoint(180, 132)));
+}
+
+void TestBoardToolbar::penColourReachesTheStroke_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QRgb>("colour");
+    QTest::newRow("white") << 0 << QRgb(0xFFFFFFFF);
+    QTest::newRow("blue") << 3 << QRgb(0xFF00A2FF);
+    QTest::newRow("green") << 7 << QRgb(0xFF1EC864);
+    QTest::newRow("purple") << 11 << QRgb(0xFF9000B3);
+}
+
+void TestBoardToolbar::penColourReachesTheStroke()
+{
+    QFETCH(int, index);
+    QFETCH(QRgb, colour);
+    button("radio_select")->click();
+    QTest::mouseClick(
+        m_toolBar->penMenu()->findChild<QWidget *>(QStringLiteral("radio_color_%1").arg(index)),
+        Qt::LeftButton);
+    QVERIFY(button("radio_pen")->isChecked());
+    drawStroke();
+    const QList<QGraphicsItem *> items = view()->canvasScene()->shapeItems();
+    QCOMPARE(items.size(), 1);
+    IShapeBase *stroke = IShapeBase::fromItem(items.first());
+    QVERIFY(stroke);
+    QCOMPARE(stroke->pen().color().rgba(), colour);
+}
+
+void TestBoardToolbar::toolButtonsSetTheShapeType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("shapeType");
+    QTest::newRow("mouse") << "radio_mouse" << 9;
+    QTest::newRow("select") << "radio_select" << 0;
+    QTest::newRow("eraser") << "radio_erase" << 1;
+    QTest::newRow("text") << "radio_text" << 7;
+}
+
+void TestBoardToolbar::toolButtonsSetTheShapeType()
+{
+    QFETCH(QString, name);
+    QFETCH(int, shapeType);
+    button(name.toLatin1().constData())->click();
+    QCOMPARE(view()->canvasScene()->shapeType(), shapeType);
+    // Back to the pen: the pen draws the shape of the configured style.
+    CanvasConfig::instance()->setPenStyle(2);
+    button("radio_pen")->click();
+    QCOMPARE(view()->canvasScene()->shapeType(), 4);
+    CanvasConfig::instance()->setPenStyle(0);
+}
+
+void TestBoardToolbar::undoFollowsTheCanvas()
+{
+    button("radio_select")->click();
+    button("radio_pen")->click();
+    QPushButton *undo = button("btn_undo");
+    drawStroke();
+    QVERIFY(undo->isEnabled());
+    undo->click();
+    QCOMPARE(view()->canvasScene()->shapeItems().size(), 0);
+    QVERIFY(!undo->isEnabled());
+}
+
+QTEST_MAIN(TestBoardToolbar)
+#include "tst_boardtoolbar.moc"
