@@ -4,7 +4,6 @@
 #include "Canvas/canvasview.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
-#include "Forms/Board/controllertoolbar.h"
 #include "Canvas/toolbar.h"
 #include "roomcore/studentpushwebmanager.h"
 #include "roomcore/teacherpushwebmanager.h"
@@ -24,7 +23,6 @@ Board::Board(QWidget *parent, ToolBar *toolBar)
     m_controller = CanvasControllerFactory::instance()->boardController();
     layout->addWidget(m_controller->canvasView(this, QStringLiteral("board")));
     m_controller->loadPage(0);
-    m_pageToolbar = std::make_unique<ControllerToolbar>(m_controller);
 
     m_openToolbarButton = new QPushButton(tr("tools"), parent);
     m_openToolbarButton->hide();
@@ -62,7 +60,7 @@ void Board::onDragToBoard(bool draging)
 
 void Board::relayToolBar()
 {
-    IToolbar *page = m_pageToolbar.get();
+    IToolbar *page = m_controller;
     ToolBar *bar = m_toolBar;
     const auto onChecked = [this, bar, page](void (ToolBar::*signal)(bool), auto shapeType) {
         connect(bar, signal, this, [page, shapeType](bool on) {

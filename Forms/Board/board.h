@@ -6,10 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
-
 class CanvasController;
-class IToolbar;
 class QPushButton;
 class ToolBar;
 
@@ -46,7 +43,5 @@ private:
 
     QPointer<ToolBar> m_toolBar;
     CanvasController *m_controller = nullptr;
-    // The tool bar's view of the page on show.
-    std::unique_ptr<IToolbar> m_pageToolbar;
     QPushButton *m_openToolbarButton = nullptr;
 };

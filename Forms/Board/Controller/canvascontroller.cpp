@@ -170,13 +170,13 @@ void CanvasController::setPenColor(const QColor &color)
         m_view->setPenColor(color);
 }
 
-void CanvasController::setPenWidth(int width)
+void CanvasController::setPenWidth(const int &width)
 {
     if (m_view)
         m_view->setPenWidth(width);
 }
 
-void CanvasController::setPenStyle(int style)
+void CanvasController::setPenStyle(const int &style)
 {
     if (m_view)
         m_view->setPenStyle(style);
@@ -200,7 +200,7 @@ void CanvasController::undo()
         canvas->undo();
 }
 
-bool CanvasController::canUndo() const
+bool CanvasController::canUndo()
 {
     ICanvasControl *canvas = control();
     return canvas && canvas->canUndo();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas/canvasview.h"
+#include "Canvas/itoolbar.h"
 
 #include "roomcore/canvasprotocolbuilder.h"
 #include "roomcore/icanvasmanager.h"
@@ -19,7 +20,7 @@ class QWidget;
 // with the page on show; records the manager receives are read here and replayed on the
 // canvas when they belong to that page.  The teacher is the only source of live pen
 // points, changes and clears; finished shapes travel both ways.
-class CanvasController : public QObject
+class CanvasController : public QObject, public IToolbar
 {
     Q_OBJECT
 public:
@@ -47,16 +48,16 @@ public:
     int pageIndex() const { return m_page.pageIndex; }
 
     // The tool bar's settings and requests; nothing without a canvas.
-    void setShapeType(int type);
-    void setPenColor(const QColor &color);
-    void setPenWidth(int width);
-    void setPenStyle(int style);
-    void setTextColor(const QColor &color);
-    void setTextSize(int size);
-    void undo();
-    bool canUndo() const;
-    void addImage(const QString &localPath, const QString &url);
-    void clearBoard();
+    void setShapeType(int type) override;
+    void setPenColor(const QColor &color) override;
+    void setPenWidth(const int &width) override;
+    void setPenStyle(const int &style) override;
+    void setTextColor(const QColor &color) override;
+    void setTextSize(int size) override;
+    void undo() override;
+    bool canUndo() override;
+    void addImage(const QString &localPath, const QString &url) override;
+    void clearBoard() override;
 
     // Records received from the manager.
     void onAddPenData(const StringArray &records);
