@@ -133,7 +133,6 @@ private:
     QElapsedTimer m_networkLogTime;
     QTimer m_reconnectTimer;
     QTimer m_clockTimer;
-    QTimer m_downloadTimer;
     ClassRoomOverWidget *m_classOverWidget = nullptr;
     ChatEntry *m_chatEntry = nullptr;
     ConfirmDialog *m_reconnectDialog = nullptr;
@@ -141,7 +140,6 @@ private:
     MonitorDialog *m_monitorDialog = nullptr;
     DeviceMonitor *m_deviceMonitor = nullptr;
     bool m_monitorShown = false;
-    qint64 m_packageSize = 0;
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_preview = false;
