@@ -139,14 +139,16 @@ void TestToolBarPictures::penMenuPicturesLoad()
 {
     for (const QString &state : { QStringLiteral("normal"), QStringLiteral("selected") }) {
         for (int i = 0; i < 4; ++i) {
-            const QString style = kPenPictures + QStringLiteral("pen_style_%1_%2.png").arg(i).arg(state);
+            const QString style
+                = kPenPictures + QStringLiteral("pen_style_%1_%2.png").arg(i).arg(state);
             QVERIFY2(!QImage(style).isNull(), qPrintable(style));
-            const QString thickness =
-                kPenPictures + QStringLiteral("pen_thickness_%1_%2.svg").arg(i).arg(state);
+            const QString thickness
+                = kPenPictures + QStringLiteral("pen_thickness_%1_%2.svg").arg(i).arg(state);
             QVERIFY2(QSvgRenderer(thickness).isValid(), qPrintable(thickness));
         }
         for (int i = 0; i < 12; ++i) {
-            const QString colour = kPenPictures + QStringLiteral("pen_color_%1_%2.png").arg(i).arg(state);
+            const QString colour
+                = kPenPictures + QStringLiteral("pen_color_%1_%2.png").arg(i).arg(state);
             QVERIFY2(!QImage(colour).isNull(), qPrintable(colour));
         }
     }
@@ -160,9 +162,11 @@ void TestToolBarPictures::buttonShowsItsState_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("look");
     QTest::newRow("checked pen") << QStringLiteral("radio_pen") << true << QStringLiteral("accent");
-    QTest::newRow("unchecked select") << QStringLiteral("radio_select") << true << QStringLiteral("light");
+    QTest::newRow("unchecked select")
+        << QStringLiteral("radio_select") << true << QStringLiteral("light");
     QTest::newRow("roster") << QStringLiteral("btn_roster") << true << QStringLiteral("light");
-    QTest::newRow("undo without steps") << QStringLiteral("btn_undo") << false << QStringLiteral("dim");
+    QTest::newRow("undo without steps")
+        << QStringLiteral("btn_undo") << false << QStringLiteral("dim");
 }
 
 void TestToolBarPictures::buttonShowsItsState()
@@ -188,7 +192,8 @@ void TestToolBarPictures::penMenuShowsItsSelection_data()
     QTest::addColumn<QString>("swatch");
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("orange red colour") << QStringLiteral("radio_color_4") << QColor(0xFD5722) << true;
+    QTest::newRow("orange red colour")
+        << QStringLiteral("radio_color_4") << QColor(0xFD5722) << true;
     QTest::newRow("blue colour") << QStringLiteral("radio_color_3") << QColor(0x00A2FF) << true;
     QTest::newRow("selected style") << QStringLiteral("radio_style_0") << kAccent << true;
     QTest::newRow("other style") << QStringLiteral("radio_style_1") << kAccent << false;
