@@ -32,6 +32,7 @@ QHBoxLayout *swatchRow(QWidget *area, const QVector<TLabel *> &labels)
 {
     auto *row = new QHBoxLayout(area);
     row->setSpacing(8);
+    row->setContentsMargins(0, 0, 0, 0);
     row->addStretch();
     for (TLabel *label : labels)
         row->addWidget(label);
@@ -64,6 +65,7 @@ PenMenu::PenMenu(QWidget *parent, bool wide)
     left->setObjectName(QStringLiteral("area_left_or_top"));
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 10, 0, 10);
+    leftLayout->setSpacing(0);
     auto *styleArea = new QWidget(left);
     styleArea->setObjectName(QStringLiteral("area_style"));
     swatchRow(styleArea, m_styles);
@@ -110,6 +112,7 @@ PenMenu::PenMenu(QWidget *parent, bool wide)
 
     m_thumbtackArea = new TWidget(frame);
     m_thumbtackArea->setObjectName(QStringLiteral("area_thumbtack"));
+    m_thumbtackArea->setAttribute(Qt::WA_StyledBackground);
     m_thumbtackArea->setMinimumWidth(40);
     auto *tackLayout = new QHBoxLayout(m_thumbtackArea);
     tackLayout->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 
 #include "Forms/ClassRoom/classroomwidget.h"
 
+#include "Canvas/toolbar.h"
 #include "Forms/Board/board.h"
 #include "Forms/ClassRoom/mainpanel.h"
 
@@ -21,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
@@ -151,6 +153,17 @@ void shootWindow(Camera &camera, const Shot &shot)
         if (auto *menu = window->findChild<QMenu *>(QStringLiteral("CameraMenu"))) {
             camera.save(menu->grab().toImage(), QStringLiteral("ClassRoomWidget_camera_menu"));
             menu->close();
+        }
+        // The pointer resting on the pen button opens the pen menu above the tool bar.
+        if (auto *bar = window->findChild<ToolBar *>()) {
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(bar->findChild<QWidget *>(QStringLiteral("radio_pen")),
+                                        &enter);
+            QTest::qWait(100);
+            camera.save(window->grab().toImage(), QStringLiteral("ClassRoomWidget_pen_menu"));
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(bar->findChild<QWidget *>(QStringLiteral("radio_pen")),
+                                        &leave);
         }
     }
     if (shot.role == 0 && shot.seatsBesideBoard) {

@@ -1,0 +1,335 @@
+#!/usr/bin/env python3
+"""Draws the drawing tool bar's button pictures and its pen menu's swatches (PNG, straight
+alpha; SVG for the thicknesses).
+
+Pure Python (zlib only); rerun it after changing a drawing:
+    python3 resources/toolbar/draw_toolbar_images.py
+Shapes are given in the widget's own pixels (a 34 x 34 button, a 24 x 24 swatch) and painted
+at twice that size, so the pictures stay sharp at 144 dpi; each pixel is sampled 4 x 4.
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "res", "default")
+SAMPLES = 4
+SCALE = 2
+
+
+def write_png(path, width, height, pixels):
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for px in row:
+            raw.extend(px)
+
+    def chunk(tag, data):
+        body = tag + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def hex_colour(text, alpha=1.0):
+    text = text.lstrip("#")
+    return (int(text[0:2], 16) / 255, int(text[2:4], 16) / 255, int(text[4:6], 16) / 255, alpha)
+
+
+# Shapes: functions (x, y) -> bool, in widget pixels.
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def ring(cx, cy, r, width):
+    return lambda x, y: (r - width) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def rect(x0, y0, x1, y1, radius=0.0):
+    def inside(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        if radius <= 0:
+            return True
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, y0 + radius), y1 - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+    return inside
+
+
+def outline(x0, y0, x1, y1, radius, width):
+    inner = max(0.0, radius - width)
+    return minus(rect(x0, y0, x1, y1, radius), rect(x0 + width, y0 + width, x1 - width, y1 - width, inner))
+
+
+def polygon(points):
+    def inside(x, y):
+        result = False
+        j = len(points) - 1
+        for i, (xi, yi) in enumerate(points):
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                result = not result
+            j = i
+        return result
+    return inside
+
+
+def line(x0, y0, x1, y1, width):
+    def inside(x, y):
+        dx, dy = x1 - x0, y1 - y0
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+        px, py = x0 + t * dx, y0 + t * dy
+        return (x - px) ** 2 + (y - py) ** 2 <= (width / 2) ** 2
+    return inside
+
+
+def polyline(points, width):
+    return union(*[line(*a, *b, width) for a, b in zip(points, points[1:])])
+
+
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def minus(a, b):
+    return lambda x, y: a(x, y) and not b(x, y)
+
+
+def rotate(shape, degrees, cx, cy):
+    c, s = math.cos(math.radians(degrees)), math.sin(math.radians(degrees))
+    # Sample the unrotated shape at the point turned back by the angle.
+    return lambda x, y: shape(cx + (x - cx) * c + (y - cy) * s, cy - (x - cx) * s + (y - cy) * c)
+
+
+def shift(shape, dx, dy):
+    return lambda x, y: shape(x - dx, y - dy)
+
+
+def render(width, height, layers):
+    rows = []
+    for py in range(height):
+        row = []
+        for px in range(width):
+            r = g = b = a = 0.0
+            for shape, colour in layers:
+                hits = 0
+                for sy in range(SAMPLES):
+                    for sx in range(SAMPLES):
+                        if shape((px + (sx + 0.5) / SAMPLES) / SCALE, (py + (sy + 0.5) / SAMPLES) / SCALE):
+                            hits += 1
+                if not hits:
+                    continue
+                sa = colour[3] * hits / (SAMPLES * SAMPLES)
+                oa = sa + a * (1 - sa)
+                if oa > 0:
+                    r = (colour[0] * sa + r * a * (1 - sa)) / oa
+                    g = (colour[1] * sa + g * a * (1 - sa)) / oa
+                    b = (colour[2] * sa + b * a * (1 - sa)) / oa
+                a = oa
+            row.append((round(r * 255), round(g * 255), round(b * 255), round(a * 255)))
+        rows.append(row)
+    return rows
+
+
+def save(folder, name, width, height, layers):
+    write_png(os.path.join(OUT, folder, name), width * SCALE, height * SCALE,
+              render(width * SCALE, height * SCALE, layers))
+
+
+NORMAL = hex_colour("#FFFFFF", 0.85)
+ACCENT = hex_colour("#FA8C16")
+DISABLED = hex_colour("#FFFFFF", 0.3)
+HIGHLIGHT = hex_colour("#FFFFFF", 0.12)
+BAR = hex_colour("#0E0B1F", 0.9)
+
+
+# Tool bar glyphs, each a shape drawn around (17, 17) in a 34 x 34 box.
+def mouse():
+    body = outline(12, 8.5, 22, 25.5, 5, 1.6)
+    return union(body, line(17, 9, 17, 14.5, 1.6), line(12.5, 15, 21.5, 15, 1.6))
+
+
+def arrow():
+    return polygon([(12, 8.5), (12, 24.5), (15.6, 21), (18.4, 26.4), (20.9, 25.2),
+                    (18.1, 19.8), (23, 19.8)])
+
+
+def pencil():
+    # Drawn upright with its tip at the bottom, then turned 45 degrees clockwise.
+    body = minus(rect(14.8, 6, 19.2, 21, 0.8), rect(14.8, 9.2, 19.2, 10.4))
+    tip = polygon([(14.8, 22), (19.2, 22), (17, 27.2)])
+    return rotate(union(body, tip), 45, 17, 17)
+
+
+def eraser():
+    block = rotate(outline(10.5, 12.5, 23.5, 21.5, 1.6, 1.6), -40, 17, 17)
+    head = rotate(rect(10.5, 12.5, 16.5, 21.5, 1.6), -40, 17, 17)
+    return union(block, head, line(15, 26.3, 25, 26.3, 1.6))
+
+
+def text_t():
+    return union(rect(10.5, 9, 23.5, 11.6, 0.6), rect(15.7, 9, 18.3, 25.5, 0.6),
+                 rect(14, 23.7, 20, 25.5, 0.5))
+
+
+def undo():
+    arc = minus(ring(18.5, 18.2, 6.2, 1.8), rect(0, 0, 18.5, 34))
+    return union(line(13, 12.9, 18.5, 12.9, 1.8), arc, line(18.5, 23.5, 11, 23.5, 1.8),
+                 polygon([(8.5, 12.9), (13.5, 9), (13.5, 16.8)]))
+
+
+def picture():
+    frame = outline(8.5, 10, 25.5, 24, 2, 1.6)
+    hills = polygon([(10, 22.5), (15, 16.5), (18.5, 20.5), (20.5, 18.5), (24, 22.5)])
+    return union(frame, hills, circle(20.5, 14.3, 1.7))
+
+
+def toolbox():
+    handle = outline(13.5, 8.5, 20.5, 13.5, 1.5, 1.6)
+    box = outline(8.5, 12.5, 25.5, 25.5, 2, 1.6)
+    return union(minus(handle, rect(8, 12.6, 26, 14)), box, line(9, 18, 25, 18, 1.6),
+                 rect(15.2, 16.5, 18.8, 20, 0.6))
+
+
+def video():
+    return union(outline(8.5, 10, 25.5, 24, 2.5, 1.6),
+                 polygon([(15, 13.5), (15, 20.5), (20.5, 17)]))
+
+
+def question_bubble():
+    bubble = union(outline(8, 8.5, 26, 22.5, 4, 1.6),
+                   minus(polygon([(11.5, 21), (11.5, 27), (17, 21)]),
+                         polygon([(13.1, 22.4), (13.1, 24), (14.8, 22.4)])))
+    hook = minus(ring(17, 13.4, 2.9, 1.5), rect(13, 13.4, 17, 18))
+    mark = union(hook, line(17, 16.3, 17, 17.7, 1.5), line(19.4, 14.8, 17.2, 16.4, 1.5),
+                 circle(17, 19.9, 0.95))
+    return union(bubble, mark)
+
+
+def roster():
+    head = circle(13.5, 12.3, 3.4)
+    shoulders = minus(ellipse(13.5, 24.5, 6.5, 7), rect(0, 24.5, 34, 34))
+    rows = union(line(21.5, 11.5, 26, 11.5, 1.6), line(21.5, 16.5, 26, 16.5, 1.6),
+                 line(21.5, 21.5, 26, 21.5, 1.6))
+    return union(head, shoulders, rows)
+
+
+def hand():
+    palm = rect(11.5, 15.5, 23, 26.5, 4)
+    fingers = union(line(13, 16, 13, 11.2, 2.5), line(15.9, 16, 15.9, 8.8, 2.5),
+                    line(18.8, 16, 18.8, 9.4, 2.5), line(21.6, 16, 21.6, 11.8, 2.5))
+    thumb = line(12, 22, 8.8, 17.2, 2.5)
+    return union(palm, fingers, thumb)
+
+
+def collapse_left():
+    return union(polyline([(16, 11.5), (10.5, 17), (16, 22.5)], 1.8),
+                 polyline([(23, 11.5), (17.5, 17), (23, 22.5)], 1.8))
+
+
+def button(name, glyph, width=34, states=("normal", "click", "disable"), hover="click"):
+    """Writes the button's pictures; a glyph for a 41 wide button is centred by shifting."""
+    shape = shift(glyph, (width - 34) / 2, 0)
+    for state in states:
+        if state == "normal":
+            layers = [(shape, NORMAL)]
+        elif state == "disable":
+            layers = [(shape, DISABLED)]
+        else:
+            layers = [(rect(2, 2, width - 2, 32, 6), HIGHLIGHT), (shape, ACCENT)]
+        save("toolbar", "%s_%s.png" % (name, hover if state == "click" else state), width, 34, layers)
+
+
+def hide_tab(colour):
+    # 35 x 8: a tab hanging under the bar, with a chevron pointing down.
+    tab = union(rect(0, 0, 35, 4), rect(0, 0, 35, 8, 4))
+    return [(tab, BAR), (polyline([(14.5, 2.6), (17.5, 5.2), (20.5, 2.6)], 1.3), colour)]
+
+
+def toolbar_pictures():
+    button("ic_mouse", mouse(), states=("normal", "click"))
+    button("ic_arrow", arrow())
+    button("ic_pencil", pencil(), width=41)
+    button("ic_eraser", eraser())
+    button("ic_text", text_t(), width=41)
+    button("ic_return", undo())
+    button("ic_picture", picture())
+    button("ic_tool", toolbox(), width=41)
+    button("ic_video", video())
+    button("ic_hdt", question_bubble(), hover="hover")
+    button("ic_hmc", roster())
+    button("ic_hand", hand())
+    save("toolbar", "ic_hide_normal.png", 35, 8, hide_tab(NORMAL))
+    save("toolbar", "ic_hide_click.png", 35, 8, hide_tab(ACCENT))
+    save("board/navigator", "next_normal.png", 34, 34, [(collapse_left(), NORMAL)])
+    save("board/navigator", "next_hover.png", 34, 34,
+         [(rect(2, 2, 32, 32, 6), HIGHLIGHT), (collapse_left(), ACCENT)])
+
+
+# Pen menu swatches, 24 x 24 around (12, 12).
+PEN_COLOURS = [0xFFFFFF, 0xA9A9A9, 0x292929, 0x00A2FF, 0xFD5722, 0xFAE232,
+               0x00DCDA, 0x1EC864, 0xFF8513, 0x933F03, 0xFF3BBE, 0x9000B3]
+PEN_THICKNESS_RADII = [1.5, 2.5, 3.5, 5]
+SWATCH_NORMAL = hex_colour("#FFFFFF", 0.7)
+
+
+def pen_style(index):
+    if index == 0:
+        points = [(5 + i * 0.5, 12 - 4 * math.sin((i * 0.5) / 14 * 2 * math.pi)) for i in range(29)]
+        return polyline(points, 1.6)
+    if index == 1:
+        return line(6, 18, 18, 6, 1.6)
+    if index == 2:
+        return minus(ellipse(12, 12, 7.5, 5.5), ellipse(12, 12, 5.9, 3.9))
+    return outline(5, 7, 19, 17, 0.8, 1.6)
+
+
+def pen_pictures():
+    folder = "toolbar/pensubmenu"
+    for i in range(4):
+        save(folder, "pen_style_%d_normal.png" % i, 24, 24, [(pen_style(i), SWATCH_NORMAL)])
+        save(folder, "pen_style_%d_selected.png" % i, 24, 24,
+             [(rect(0, 0, 24, 24, 4), HIGHLIGHT), (pen_style(i), ACCENT)])
+    for i, radius in enumerate(PEN_THICKNESS_RADII):
+        for state, fill, back in (("normal", "#FFFFFF\" fill-opacity=\"0.7", None),
+                                  ("selected", "#FA8C16", "#FFFFFF\" fill-opacity=\"0.12")):
+            parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 24 24">']
+            if back:
+                parts.append('<rect width="24" height="24" rx="4" fill="%s"/>' % back)
+            parts.append('<circle cx="12" cy="12" r="%g" fill="%s"/>' % (radius, fill))
+            parts.append("</svg>\n")
+            path = os.path.join(OUT, folder, "pen_thickness_%d_%s.svg" % (i, state))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write("\n".join(parts))
+    for i, rgb in enumerate(PEN_COLOURS):
+        colour = hex_colour("%06X" % rgb)
+        # A faint rim keeps the dark colours visible on the dark menu.
+        dot = [(circle(12, 12, 7.5), hex_colour("#FFFFFF", 0.25)), (circle(12, 12, 6.8), colour)]
+        save(folder, "pen_color_%d_normal.png" % i, 24, 24, dot)
+        save(folder, "pen_color_%d_selected.png" % i, 24, 24,
+             dot + [(ring(12, 12, 11, 1.5), hex_colour("#FFFFFF"))])
+    # The thumbtack: leaning when loose, upright when the menu is pinned.
+    pin = union(rect(4.2, 1.5, 9.8, 3, 0.6), rect(5.2, 3, 8.8, 7.2), polygon([(3, 9), (11, 9), (9, 7), (5, 7)]),
+                line(7, 9, 7, 13, 1))
+    save(folder, "thumbtack_normal.png", 14, 14, [(rotate(pin, 45, 7, 7), SWATCH_NORMAL)])
+    save(folder, "thumbtack_enable.png", 14, 14, [(pin, ACCENT)])
+
+
+def main():
+    toolbar_pictures()
+    pen_pictures()
+
+
+if __name__ == "__main__":
+    main()
