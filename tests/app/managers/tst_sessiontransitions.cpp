@@ -249,7 +249,12 @@ void TstSessionTransitions::transitions()
 
     event(master);
     QVERIFY(QTest::qWaitFor([&] { return ClassroomManagerTesting::state() == after; }, 2000));
-    QTest::qWait(100); // well past the forced end after leaving (10 s, scaled to 10 ms)
+    // The forced end after leaving (10 s, scaled to 10 ms): awaited where it is expected,
+    // else given ten times its time to show up wrongly.
+    if (forcedEnds > 0)
+        (void)QTest::qWaitFor([&] { return m_session.kills >= forcedEnds; }, 5000);
+    else
+        QTest::qWait(100);
 
     QCOMPARE(ClassroomManagerTesting::state(), after);
     QCOMPARE(watchedCalls(), calls);
