@@ -1,5 +1,15 @@
 #include "teachernotifymanager.h"
 
+#include "jsonnumber.h"
+
+#include <QDebug>
+#include <QJsonObject>
+
+namespace {
+const char kNotice[] = "notice";
+const char kReceipt[] = "receipt";
+} // namespace
+
 TeacherNotifyManager *TeacherNotifyManager::instance()
 {
     static TeacherNotifyManager manager;
@@ -8,19 +18,67 @@ TeacherNotifyManager *TeacherNotifyManager::instance()
 
 TeacherNotifyManager::TeacherNotifyManager()
     : RoomManagerBase(QStringLiteral("notify"))
-{ }
+{
+    // Only the teacher reads the notices, so only the teacher acknowledges them.
+    setTeacherOnly(QLatin1String(kReceipt));
+}
 
 void TeacherNotifyManager::syncInfo()
 {
     journal("syncInfo");
+    m_syncing = true;
 }
 
 void TeacherNotifyManager::stopSync()
 {
     journal("stopSync");
+    m_syncing = false;
 }
 
 void TeacherNotifyManager::notifyReceiptAdd(const QString &msgId)
 {
     journal("notifyReceiptAdd", { msgId });
+    publish(QLatin1String(kReceipt), { { QStringLiteral("msgId"), msgId } });
+}
+
+void TeacherNotifyManager::resetState()
+{
+    m_syncing = false;
+    m_acknowledged.clear();
+}
+
+void TeacherNotifyManager::onSyncMessage(const SyncMessage &message)
+{
+    if (message.type == QLatin1String(kReceipt)) {
+        const QString msgId = message.body.value(QStringLiteral("msgId")).toString();
+        if (!msgId.isEmpty())
+            m_acknowledged.insert(msgId);
+    } else if (message.type == QLatin1String(kNotice)) {
+        onNotice(message);
+    }
+}
+
+// The one place where a notice is read.
+void TeacherNotifyManager::onNotice(const SyncMessage &message)
+{
+    if (!m_syncing || !isTeacherRole())
+        return;
+    const QJsonValue id = message.body.value(QStringLiteral("msgId"));
+    const QJsonValue text = message.body.value(QStringLiteral("text"));
+    qint64 timeMs = 0;
+    QString reason;
+    if (!id.isString() || id.toString().isEmpty())
+        reason = QStringLiteral("no msgId");
+    else if (!text.isString())
+        reason = QStringLiteral("no text");
+    else if (!JsonNumber::toInt64(message.body.value(QStringLiteral("time")), 0,
+                                  JsonNumber::kMaxExact, &timeMs, &reason))
+        reason = QStringLiteral("time ") + reason;
+    if (!reason.isEmpty()) {
+        qWarning().noquote() << "notice from" << message.senderId << "refused:" << reason;
+        return;
+    }
+    if (m_acknowledged.contains(id.toString()))
+        return;
+    emit notifyRestored(id.toString(), timeMs, text.toString());
 }

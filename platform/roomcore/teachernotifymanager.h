@@ -3,7 +3,14 @@
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
 
-// Notices the teacher receives during the class.
+#include <QSet>
+#include <QString>
+
+// Notices the teacher receives during the class (from the class's staff).  A notice
+// travels on the sync topic "notify" as "notice" {"msgId", "time" (server ms), "text"}; the
+// teacher's acknowledgement goes back as "receipt" {"msgId"}.  Only the teacher's client is
+// told, and only while the synchronisation runs (syncInfo .. stopSync); a notice once
+// acknowledged is not told again.
 class ROOMCORE_EXPORT TeacherNotifyManager : public RoomManagerBase
 {
     Q_OBJECT
@@ -12,11 +19,21 @@ public:
 
     void syncInfo();
     void stopSync();
+    // The teacher has read the notice.
     void notifyReceiptAdd(const QString &msgId);
+
+    void resetState() override;
 
 signals:
     void notifyRestored(const QString &msgId, qint64 timeMs, const QString &message);
 
+protected:
+    void onSyncMessage(const SyncMessage &message) override;
+
 private:
     explicit TeacherNotifyManager();
+    void onNotice(const SyncMessage &message);
+
+    bool m_syncing = false;
+    QSet<QString> m_acknowledged;
 };

@@ -1,0 +1,139 @@
+// Notices for the teacher on the "notify" topic and the teacher's acknowledgement.
+#include "roomcore/teachernotifymanager.h"
+
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/syncchannel.h"
+#include "roomcore/usermanager.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kTopic = QStringLiteral("notify");
+
+QJsonObject notice(const QString &msgId, qint64 timeMs, const QString &text)
+{
+    return { { QStringLiteral("msgId"), msgId },
+             { QStringLiteral("time"), double(timeMs) },
+             { QStringLiteral("text"), text } };
+}
+
+void sendNotice(const QJsonObject &body)
+{
+    RoomcoreTesting::receiveFromMember(QStringLiteral("staff-1"), kTopic, QStringLiteral("notice"),
+                                       body);
+}
+
+} // namespace
+
+class TstTeacherNotifyManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        RoomcoreTesting::resetRoom();
+        UserManager::instance()->setRole(1);
+        UserManager::instance()->setUserId(QStringLiteral("t1"));
+        UserManager::instance()->setTeacherId(QStringLiteral("t1"));
+    }
+
+    void teacherIsToldWhileSyncing()
+    {
+        TeacherNotifyManager *notify = TeacherNotifyManager::instance();
+        QSignalSpy restored(notify, &TeacherNotifyManager::notifyRestored);
+        sendNotice(notice(QStringLiteral("m1"), 1700000000123, QStringLiteral("请注意课堂纪律")));
+        QVERIFY(restored.isEmpty()); // not syncing yet
+
+        notify->syncInfo();
+        sendNotice(notice(QStringLiteral("m1"), 1700000000123, QStringLiteral("请注意课堂纪律")));
+        QCOMPARE(restored.size(), 1);
+        QCOMPARE(restored.at(0).at(0).toString(), QStringLiteral("m1"));
+        QCOMPARE(restored.at(0).at(1).toLongLong(), 1700000000123);
+        QCOMPARE(restored.at(0).at(2).toString(), QStringLiteral("请注意课堂纪律"));
+
+        notify->stopSync();
+        sendNotice(notice(QStringLiteral("m2"), 1700000000123, QStringLiteral("later")));
+        QCOMPARE(restored.size(), 1);
+    }
+
+    void studentIsNeverTold()
+    {
+        UserManager::instance()->setRole(0);
+        TeacherNotifyManager::instance()->syncInfo();
+        QSignalSpy restored(TeacherNotifyManager::instance(), &TeacherNotifyManager::notifyRestored);
+        sendNotice(notice(QStringLiteral("m1"), 1700000000000, QStringLiteral("text")));
+        QVERIFY(restored.isEmpty());
+    }
+
+    void badNoticeIsRefused_data()
+    {
+        QTest::addColumn<QJsonObject>("body");
+        const QJsonObject good = notice(QStringLiteral("m1"), 1700000000000, QStringLiteral("t"));
+        auto without = [good](const char *key) {
+            QJsonObject body = good;
+            body.remove(QLatin1String(key));
+            return body;
+        };
+        auto with = [good](const char *key, const QJsonValue &value) {
+            QJsonObject body = good;
+            body.insert(QLatin1String(key), value);
+            return body;
+        };
+        QTest::newRow("no id") << without("msgId");
+        QTest::newRow("empty id") << with("msgId", QString());
+        QTest::newRow("id a number") << with("msgId", 7);
+        QTest::newRow("no text") << without("text");
+        QTest::newRow("text an object") << with("text", QJsonObject());
+        QTest::newRow("no time") << without("time");
+        QTest::newRow("time a text") << with("time", QStringLiteral("1700000000000"));
+        QTest::newRow("time negative") << with("time", -1);
+        QTest::newRow("time fractional") << with("time", 1.5);
+        QTest::newRow("time too large") << with("time", 1e300);
+    }
+
+    void badNoticeIsRefused()
+    {
+        QFETCH(QJsonObject, body);
+        TeacherNotifyManager::instance()->syncInfo();
+        QSignalSpy restored(TeacherNotifyManager::instance(), &TeacherNotifyManager::notifyRestored);
+        sendNotice(body);
+        QVERIFY(restored.isEmpty());
+    }
+
+    void receiptTravelsAndTheNoticeIsNotToldAgain()
+    {
+        TeacherNotifyManager *notify = TeacherNotifyManager::instance();
+        notify->syncInfo();
+        QSignalSpy restored(notify, &TeacherNotifyManager::notifyRestored);
+
+        notify->notifyReceiptAdd(QStringLiteral("m1"));
+        const auto calls = RoomcoreTesting::calls(QStringLiteral("TeacherNotifyManager"),
+                                                  QStringLiteral("notifyReceiptAdd"));
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().args, (QVariantList { QStringLiteral("m1") }));
+        const auto sent = RoomcoreTesting::sentSyncMessages(kTopic);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().type, QStringLiteral("receipt"));
+        QCOMPARE(sent.first().body.value(QStringLiteral("msgId")).toString(), QStringLiteral("m1"));
+
+        // The receipt comes back through the room (after the manager, which subscribed
+        // first); from then on m1 is read.
+        bool echoed = false;
+        QObject watcher;
+        SyncChannel::instance()->subscribe(kTopic, &watcher, [&echoed](const SyncMessage &m) {
+            echoed = echoed || m.type == QLatin1String("receipt");
+        });
+        QTRY_VERIFY(echoed);
+        restored.clear();
+        sendNotice(notice(QStringLiteral("m1"), 1700000000000, QStringLiteral("again")));
+        sendNotice(notice(QStringLiteral("m2"), 1700000000000, QStringLiteral("new")));
+        QCOMPARE(restored.size(), 1);
+        QCOMPARE(restored.first().at(0).toString(), QStringLiteral("m2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTeacherNotifyManager)
+#include "tst_teachernotifymanager.moc"
