@@ -238,6 +238,7 @@ void MainPanel::buildTeacherParts()
     QWidget *open = m_board->openToolbarButton();
     open->setObjectName(QStringLiteral("kOpenToolbarButton"));
     m_layout->addWidget(open);
+    buildThumbnail();
 }
 
 void MainPanel::buildStudentParts()
@@ -281,6 +282,7 @@ void MainPanel::connectParts()
                     showCompactToast(QStringLiteral("@") + nickname, int(x * zoom), int(y * zoom),
                                      m_board);
                 });
+        connectTeacherLists();
     }
     if (isStudent()) {
         connect(m_board, &Board::sigScreenMode, this, &MainPanel::onScreenMode);

@@ -14,6 +14,7 @@ class BoardStudentPen;
 class BoardStudentText;
 class ChatTabWidget;
 class MainPanelLayout;
+class PPTThumbnail;
 class PushWebModule;
 class QCheckBox;
 class QFrame;
@@ -44,6 +45,8 @@ public:
 
     Board *board() const { return m_board; }
     SeatingWidget *seating() const { return m_seats; }
+    // The teacher's slide strip; null for a student or a class without slide pictures.
+    PPTThumbnail *thumbnail() const { return m_thumbnail; }
 
 signals:
     void sigClickRetry();
@@ -58,7 +61,9 @@ public slots:
     void closePushWebModule();
     void onScreenMode(bool on);
     void onShowHideSeating(int state);
+    void onTeacherNotifyAdd(const QString &msgId, qint64 time, const QString &msg);
     void onCupChanged(const QString &userId, int cups);
+    void onShowThumbnail(bool show);
     void onShowSkipButton();
 
 protected:
@@ -69,6 +74,8 @@ private:
     void buildTeacherParts();
     void buildStudentParts();
     void connectParts();
+    void buildThumbnail();
+    void connectTeacherLists();
     void slidePushWebOut();
     void slidePushWebIn();
     void showAward(bool cup, int lifeMs);
@@ -78,6 +85,8 @@ private:
     Board *m_board = nullptr;
     SeatingWidget *m_seats = nullptr;
     ChatTabWidget *m_chat = nullptr;
+    PPTThumbnail *m_thumbnail = nullptr;
+    QString m_pptImageUrl; // read when the panel was built
     QWidget *m_boardSeatContainer = nullptr;
     QCheckBox *m_seatToggle = nullptr;
     PushWebProtocol::Type m_pushWebType = PushWebProtocol::OverBoard;

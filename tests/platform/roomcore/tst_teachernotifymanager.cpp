@@ -63,7 +63,8 @@ private slots:
     {
         UserManager::instance()->setRole(0);
         TeacherNotifyManager::instance()->syncInfo();
-        QSignalSpy restored(TeacherNotifyManager::instance(), &TeacherNotifyManager::notifyRestored);
+        QSignalSpy restored(TeacherNotifyManager::instance(),
+                            &TeacherNotifyManager::notifyRestored);
         sendNotice(notice(QStringLiteral("m1"), 1700000000000, QStringLiteral("text")));
         QVERIFY(restored.isEmpty());
     }
@@ -98,7 +99,8 @@ private slots:
     {
         QFETCH(QJsonObject, body);
         TeacherNotifyManager::instance()->syncInfo();
-        QSignalSpy restored(TeacherNotifyManager::instance(), &TeacherNotifyManager::notifyRestored);
+        QSignalSpy restored(TeacherNotifyManager::instance(),
+                            &TeacherNotifyManager::notifyRestored);
         sendNotice(body);
         QVERIFY(restored.isEmpty());
     }

@@ -1,0 +1,197 @@
+// The teacher's notice list: rows expire three minutes after their server time, the
+// oldest go when the list runs too close to its parent's bottom, and "get" acknowledges
+// every notice through Roomcore and closes the list.
+#include "Forms/ClassRoom/teachernotifydialog.h"
+
+#include "Forms/ClassRoom/teachernotifyitem.h"
+#include "app/Controls/dpiutil.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/usermanager.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 kNowMs = 1700000000000;
+constexpr qint64 kLifeMs = TeacherNotifyDialog::kLifetimeMs;
+
+// The message ids of the rows, oldest first; "(closed)" once the list is gone.
+QStringList rowIds(const QPointer<TeacherNotifyDialog> &dialog)
+{
+    if (!dialog)
+        return { QStringLiteral("(closed)") };
+    QStringList ids;
+    for (const TeacherNotifyItem *row : dialog->items())
+        ids << row->msgId;
+    return ids;
+}
+
+QStringList acknowledged()
+{
+    QStringList ids;
+    for (const auto &call : RoomcoreTesting::calls(QStringLiteral("TeacherNotifyManager"),
+                                                   QStringLiteral("notifyReceiptAdd")))
+        ids << call.args.value(0).toString();
+    return ids;
+}
+
+} // namespace
+
+class TestTeacherNotifyDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rowExpiresOnItsTime_data();
+    void rowExpiresOnItsTime();
+    void farFutureNoticeOutlivesAShortOne();
+    void oldestRowsAreDroppedAtTheBottom();
+    void getAcknowledgesEveryNoticeAndCloses();
+    void pressAndMoveDoesNotDrag();
+
+private:
+    TeacherNotifyDialog *makeDialog();
+
+    std::unique_ptr<QWidget> m_parent;
+};
+
+void TestTeacherNotifyDialog::initTestCase()
+{
+    DpiUtil::init();
+}
+
+void TestTeacherNotifyDialog::init()
+{
+    RoomcoreTesting::resetRoom();
+    UserManager::instance()->setRole(1);
+    RoomcoreTesting::setServerTime(kNowMs);
+    m_parent = std::make_unique<QWidget>();
+    m_parent->setGeometry(0, 0, 900, 600);
+    m_parent->show();
+}
+
+void TestTeacherNotifyDialog::cleanup()
+{
+    m_parent.reset(); // deletes a list still open
+}
+
+TeacherNotifyDialog *TestTeacherNotifyDialog::makeDialog()
+{
+    auto *dialog = new TeacherNotifyDialog(m_parent.get());
+    dialog->move(600, 20);
+    dialog->show();
+    return dialog;
+}
+
+void TestTeacherNotifyDialog::rowExpiresOnItsTime_data()
+{
+    QTest::addColumn<qint64>("timeMs");
+    QTest::addColumn<int>("lifeMs"); // what is left of its three minutes
+
+    QTest::newRow("stamped 179.7 s ago") << kNowMs - kLifeMs + 300 << 300;
+    QTest::newRow("three minutes just over") << kNowMs - kLifeMs << 0;
+    QTest::newRow("long past its time") << kNowMs - kLifeMs - 60000 << 0;
+}
+
+// The row goes by itself, without an acknowledgement, and the list closes with it.
+void TestTeacherNotifyDialog::rowExpiresOnItsTime()
+{
+    QFETCH(qint64, timeMs);
+    QFETCH(int, lifeMs);
+    QPointer<TeacherNotifyDialog> dialog = makeDialog();
+    dialog->addNotify(QStringLiteral("m1"), timeMs, QStringLiteral("请检查麦克风"));
+    QCOMPARE(rowIds(dialog), QStringList { QStringLiteral("m1") });
+
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), lifeMs + 5000);
+    QVERIFY(acknowledged().isEmpty());
+}
+
+// A stamp far ahead of the server clock keeps its row: its time left does not wrap to a
+// short one.  A short-lived row added beside it shows the wait was long enough.
+void TestTeacherNotifyDialog::farFutureNoticeOutlivesAShortOne()
+{
+    QPointer<TeacherNotifyDialog> dialog = makeDialog();
+    // 2^32 ms + 100 ms left: 100 ms when cut to 32 bits.
+    dialog->addNotify(QStringLiteral("future"), kNowMs - kLifeMs + (qint64(1) << 32) + 100,
+                      QStringLiteral("from the future"));
+    dialog->addNotify(QStringLiteral("short"), kNowMs - kLifeMs + 400, QStringLiteral("short"));
+    QTRY_COMPARE_WITH_TIMEOUT(rowIds(dialog), QStringList { QStringLiteral("future") }, 5400);
+    QVERIFY(dialog);
+}
+
+void TestTeacherNotifyDialog::oldestRowsAreDroppedAtTheBottom()
+{
+    const double s = DpiUtil::factor();
+    TeacherNotifyDialog *dialog = makeDialog();
+    const int limit = m_parent->mapToGlobal(QPoint(0, m_parent->height())).y() - int(60 * s);
+    QStringList sent;
+    QVector<int> heights; // of every row added, 96-dpi px
+    for (int i = 1; i <= 12; ++i) {
+        const QString id = QStringLiteral("m%1").arg(i);
+        sent << id;
+        // Every third notice wraps to several lines.
+        const QString text = i % 3 ? QStringLiteral("短通知 %1").arg(i)
+                                   : QStringLiteral("这是一条很长的通知，").repeated(6);
+        dialog->addNotify(id, kNowMs, text);
+        heights << int(dialog->items().last()->itemHeight / s);
+
+        const QStringList ids = rowIds(dialog);
+        QVERIFY(!ids.isEmpty());
+        // The newest rows, oldest first.
+        QCOMPARE(ids, sent.mid(sent.size() - ids.size()));
+        int expected = 70;
+        for (int k = heights.size() - ids.size(); k < heights.size(); ++k)
+            expected += heights.at(k);
+        expected += 18 * (ids.size() - 1);
+        QCOMPARE(dialog->contentHeight(), expected);
+        // The content fits, unless the newest row alone is too tall.
+        if (ids.size() > 1)
+            QVERIFY2(dialog->contentHeight() * s + dialog->y() <= limit,
+                     qPrintable(QStringLiteral("%1 rows run past the bottom").arg(ids.size())));
+    }
+    QVERIFY2(rowIds(dialog).size() < sent.size(), "no row was ever dropped");
+    QVERIFY(acknowledged().isEmpty());
+}
+
+void TestTeacherNotifyDialog::getAcknowledgesEveryNoticeAndCloses()
+{
+    QPointer<TeacherNotifyDialog> dialog = makeDialog();
+    for (const char *id : { "m1", "m2", "m3" })
+        dialog->addNotify(QLatin1String(id), kNowMs, QStringLiteral("notice ") + QLatin1String(id));
+    auto *get = dialog->findChild<QPushButton *>(QStringLiteral("btnGet"));
+    QVERIFY(get);
+    QTest::mouseClick(get, Qt::LeftButton);
+
+    QCOMPARE(acknowledged(),
+             (QStringList { QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3") }));
+    const auto receipts = RoomcoreTesting::sentSyncMessages(QStringLiteral("notify"));
+    QCOMPARE(receipts.size(), 3);
+    QCOMPARE(receipts.first().body.value(QStringLiteral("msgId")).toString(), QStringLiteral("m1"));
+    QTRY_VERIFY(dialog.isNull());
+}
+
+void TestTeacherNotifyDialog::pressAndMoveDoesNotDrag()
+{
+    TeacherNotifyDialog *dialog = makeDialog();
+    dialog->addNotify(QStringLiteral("m1"), kNowMs, QStringLiteral("notice"));
+    const QPoint before = dialog->pos();
+    for (const QPoint at : { QPoint(10, 5), QPoint(100, 40) }) {
+        QTest::mousePress(dialog, Qt::LeftButton, Qt::NoModifier, at);
+        QMouseEvent move(QEvent::MouseMove, at + QPoint(60, 80), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog, &move);
+        QTest::mouseRelease(dialog, Qt::LeftButton, Qt::NoModifier, at + QPoint(60, 80));
+        QCOMPARE(dialog->pos(), before);
+    }
+}
+
+QTEST_MAIN(TestTeacherNotifyDialog)
+#include "tst_teachernotifydialog.moc"
