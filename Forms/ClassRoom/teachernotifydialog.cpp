@@ -133,8 +133,7 @@ void TeacherNotifyDialog::insertItem(TeacherNotifyItem *item)
     connect(timer.get(), &QTimer::timeout, this, &TeacherNotifyDialog::onItemTimeout);
     // A notice already past its time expires on the next turn of the event loop instead
     // of never; one too far ahead stays as long as a timer can wait.
-    const qint64 intervalMs
-        = qBound<qint64>(0, item->lifetime, std::numeric_limits<int>::max());
+    const qint64 intervalMs = qBound<qint64>(0, item->lifetime, std::numeric_limits<int>::max());
     if (intervalMs != item->lifetime)
         LOG(INFO) << "notice " << item->msgId.toStdString() << " lifetime " << item->lifetime
                   << " ms, timer " << intervalMs << " ms";

@@ -36,7 +36,8 @@ TeacherNotifyItem::TeacherNotifyItem(QWidget *parent)
     m_labelPix->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_labelPix->setFixedSize(s18, s18);
     m_labelPix->setScaledContents(true);
-    m_labelPix->setPixmap(QPixmap(QStringLiteral(":/public/res/default/public/tip_no_reading.png")));
+    m_labelPix->setPixmap(
+        QPixmap(QStringLiteral(":/public/res/default/public/tip_no_reading.png")));
     iconColumn->addWidget(m_labelPix);
     iconColumn->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
 

@@ -114,8 +114,7 @@ void PPTThumbnail::onSwitch()
 
 void PPTThumbnail::setPPTInfo(int pptTotal, const QString &imageUrlPre)
 {
-    LOG(INFO) << "setPPTInfo imageUrlPre:" << imageUrlPre.toStdString()
-              << " pptTotal:" << pptTotal;
+    LOG(INFO) << "setPPTInfo imageUrlPre:" << imageUrlPre.toStdString() << " pptTotal:" << pptTotal;
     const PPTInfo ppt = classDeck();
     if (ppt.localDeck) {
         initThumbnails(pptTotal);

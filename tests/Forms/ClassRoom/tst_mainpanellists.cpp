@@ -97,8 +97,9 @@ void TestMainPanelLists::noticeListOverTheBoard()
     const double s = DpiUtil::factor();
     const Board *board = panel->board();
     const QPoint boardTopLeft = board->mapToGlobal(QPoint(0, 0));
-    QCOMPARE(list->pos(), QPoint(int(boardTopLeft.x() + board->width() - list->width() - 21 * s),
-                                 int(boardTopLeft.y() + 60 * s)));
+    QCOMPARE(list->pos(),
+             QPoint(int(boardTopLeft.x() + board->width() - list->width() - 21 * s),
+                    int(boardTopLeft.y() + 60 * s)));
 
     emit TeacherNotifyManager::instance()->notifyRestored(QStringLiteral("m2"), now,
                                                           QStringLiteral("第二条"));

@@ -328,8 +328,8 @@ void TestPPTThumbnail::boardSlideChangeMovesTheHighlight()
     auto strip = filledStrip(20);
     strip->findChild<QPushButton *>(QStringLiteral("btn_switch"))->click();
     QVERIFY(QTest::qWaitForWindowExposed(strip.get()));
-    QScrollBar *bar = strip->findChild<QScrollArea *>(QStringLiteral("scroll_area"))
-                          ->verticalScrollBar();
+    QScrollBar *bar
+        = strip->findChild<QScrollArea *>(QStringLiteral("scroll_area"))->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum() / 3);
     const int before = bar->value();
@@ -340,8 +340,8 @@ void TestPPTThumbnail::boardSlideChangeMovesTheHighlight()
     QCOMPARE(strip->currentIndex(), highlighted);
     QVERIFY(chosen.isEmpty());
     const double f = DpiUtil::factor();
-    const int expected = scrolls ? qBound(0, int((index * 85 - 85) * f - 10), bar->maximum())
-                                 : before;
+    const int expected
+        = scrolls ? qBound(0, int((index * 85 - 85) * f - 10), bar->maximum()) : before;
     QCOMPARE(bar->value(), expected);
 }
 
