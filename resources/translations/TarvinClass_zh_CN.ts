@@ -274,6 +274,13 @@
     </message>
 </context>
 <context>
+    <name>TeacherNotifyDialog</name>
+    <message>
+        <source>get</source>
+        <translation>知道了</translation>
+    </message>
+</context>
+<context>
     <name>VideoSelectDialog</name>
     <message>
         <source>title</source>
