@@ -1,14 +1,17 @@
 // Renders the classroom window for the teacher, the student and a teacher's preview, open
 // on the embedded room with its title bar filled, to PNG files named after the role and the
 // DPI factor of the run ("ClassRoomWidget_teacher_x1.png"); the reconnecting state and the
-// device menus and the network popup are rendered too.  The application style sheet is installed as
+// device menus, the network popup and the teacher's slide strip and notice list are
+// rendered too.  The application style sheet is installed as
 // start-up does. Usage: window_screenshots <output folder>
 
 #include "Forms/ClassRoom/classroomwidget.h"
 
 #include "Canvas/toolbar.h"
 #include "Forms/Board/board.h"
+#include "Forms/ClassRoom/PPTThumbnail/pptthumbnail.h"
 #include "Forms/ClassRoom/mainpanel.h"
+#include "Forms/ClassRoom/teachernotifydialog.h"
 
 #include "app/Controls/dpiutil.h"
 #include "roomcore/datacenter.h"
@@ -17,13 +20,18 @@
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
+#include "roomcore/servertime.h"
+#include "roomcore/teachernotifymanager.h"
 #include "roomcore/usermanager.h"
+#include "utilcore/pathutil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFont>
+#include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -50,6 +58,31 @@ void installApplicationStyleSheet(QApplication &app)
         app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
 }
 
+// A teacher's deck of six slides whose pictures are on disk, for the thumbnail strip.
+void useLocalDeck(ClassroomModel &model)
+{
+    model.pptImageUrl = QStringLiteral("https://slides.example/77/");
+    model.pptInfo.resourceId = 77;
+    model.pptInfo.localDeck = 1;
+    model.pptInfo.deckFolder = QStringLiteral("deck77");
+    const QString folder = PathUtil::getClassAppDataPptDir() + QStringLiteral("deck77/thumbnail/");
+    QDir().mkpath(folder);
+    for (int n = 1; n <= 6; ++n) {
+        QImage slide(480, 270, QImage::Format_RGB32);
+        slide.fill(QColor::fromHsv(200 + n * 20, 40, 250));
+        QPainter painter(&slide);
+        painter.fillRect(QRect(0, 0, 480, 60), QColor::fromHsv(200 + n * 20, 160, 180));
+        QFont font = painter.font();
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.setPen(QColor(40, 40, 60));
+        painter.drawText(slide.rect().adjusted(0, 60, 0, 0), Qt::AlignCenter,
+                         QStringLiteral("第 %1 页").arg(n));
+        painter.end();
+        slide.save(folder + QStringLiteral("%1.jpg").arg(n), "JPG");
+    }
+}
+
 void setUpRoom(const Shot &shot)
 {
     RoomcoreTesting::resetRoom();
@@ -60,6 +93,8 @@ void setUpRoom(const Shot &shot)
     model->liveId = 10001;
     model->maxStudents = 6;
     model->seatsBesideBoard = shot.seatsBesideBoard;
+    if (shot.role == 1)
+        useLocalDeck(*model);
     DataCenter::instance()->setClassroomModel(model);
     RtcEngineManager::instance()->initEngine(0);
     LocalSetting::instance()->setForbidShowFocusTip(true);
@@ -90,6 +125,45 @@ private:
     QString m_suffix;
     bool m_ok = true;
 };
+
+// The slide strip open on slide 2, and the notice list with three notices over the board
+// (a window of its own, painted onto the picture where it stands).
+void shootTeacherLists(Camera &camera, QWidget *window, const QString &name)
+{
+    auto *panel = window->findChild<MainPanel *>();
+    if (!panel || !panel->thumbnail()) {
+        std::fprintf(stderr, "%s: no slide strip\n", qPrintable(name));
+        camera.fail();
+        return;
+    }
+    emit panel->board()->sigInitThumbnail(6);
+    emit panel->board()->sigShowThumbnail(true);
+    panel->thumbnail()->findChild<QAbstractButton *>(QStringLiteral("btn_switch"))->click();
+    emit panel->board()->sigSelectPPT(2);
+    const qint64 now = ServerTime::instance()->getNowTime();
+    TeacherNotifyManager *notices = TeacherNotifyManager::instance();
+    emit notices->notifyRestored(QStringLiteral("n1"), now - 60000,
+                                 QStringLiteral("学生 小明 的网络不稳定，请留意。"));
+    emit notices->notifyRestored(QStringLiteral("n2"), now - 20000,
+                                 QStringLiteral("距离下课还有 10 分钟。"));
+    emit notices->notifyRestored(
+        QStringLiteral("n3"), now,
+        QStringLiteral("教务提醒：本节课结束后请在课后反馈中填写每位学生的课堂表现，谢谢配合。"));
+    QTest::qWait(150);
+    QImage picture = window->grab().toImage();
+    if (auto *list = window->findChild<TeacherNotifyDialog *>()) {
+        QPainter painter(&picture);
+        const QPoint at = list->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
+        painter.drawPixmap(at * picture.devicePixelRatio(), list->grab());
+    } else {
+        std::fprintf(stderr, "%s: no notice list\n", qPrintable(name));
+        camera.fail();
+    }
+    camera.save(picture, name + QStringLiteral("_lists"));
+    if (auto *list = window->findChild<TeacherNotifyDialog *>())
+        list->close();
+    emit panel->board()->sigShowThumbnail(false);
+}
 
 // The window at its initial size, opened as the session opens it, with the title bar's
 // signals played once.
@@ -165,6 +239,10 @@ void shootWindow(Camera &camera, const Shot &shot)
             QCoreApplication::sendEvent(bar->findChild<QWidget *>(QStringLiteral("radio_pen")),
                                         &leave);
         }
+    }
+    if (shot.role == 1 && !shot.preview) {
+        shootTeacherLists(camera, window,
+                          QStringLiteral("ClassRoomWidget_") + QLatin1String(shot.name));
     }
     if (shot.role == 0 && shot.seatsBesideBoard) {
         window->showReconnecting(true);
