@@ -94,6 +94,8 @@ void CanvasScene::setSceneSize(int width, int height)
     m_otherLayer->setPen(m_scenePen);
     m_ownLayer->setPen(penForRole(m_room->localRole()));
     resizeLayers(width, height);
+    // The picture is stretched over the scene rectangle: the whole layer changes with it.
+    pageChanged();
     m_ready = true;
     emit onReady(canvasId());
 }

@@ -38,6 +38,8 @@ CanvasView::CanvasView(QWidget *parent, const QString &canvasId)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRenderHint(QPainter::Antialiasing);
+    // Only what changed is repainted, for every tool and role: the finished page is a
+    // copied layer (CanvasScene), so a small repaint costs the same on a full page.
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setStyleSheet(QStringLiteral("background: transparent;"));
     // Laid over the page: a frame would shift every pointer position by its width.
@@ -53,9 +55,6 @@ CanvasView::CanvasView(QWidget *parent, const QString &canvasId)
     m_scene->setTextColor(QColor::fromRgba(0xFFFD5722));
     m_scene->setTextSize(40);
     setCanvasId(canvasId);
-    // Only what changed is repainted, for every tool and role: the finished page is a
-    // copied layer (CanvasScene), so a small repaint costs the same on a full page.
-    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     m_mouseTransparent = false;
     if (teacher)
         setAttribute(Qt::WA_TransparentForMouseEvents, false);

@@ -247,19 +247,13 @@ double paintPaths(const QVector<QPainterPath> &paths, const QSize &size)
     return elapsedMs(timer);
 }
 
+// The finished strokes' paths, built as the board builds them.
 QVector<QPainterPath> continuousPaths(const Strokes &strokes)
 {
     QVector<QPainterPath> paths;
     paths.reserve(strokes.size());
-    for (const QVector<QPointF> &points : strokes) {
-        QPainterPath path;
-        path.moveTo(points.first());
-        path.lineTo((points.at(0) + points.at(1)) / 2);
-        for (int i = 1; i + 1 < points.size(); ++i)
-            path.quadTo(points.at(i), (points.at(i) + points.at(i + 1)) / 2);
-        path.lineTo(points.last());
-        paths.append(path);
-    }
+    for (const QVector<QPointF> &points : strokes)
+        paths.append(ShapePen::smoothPath(points));
     return paths;
 }
 

@@ -89,13 +89,21 @@ void TestCanvasToolController::dragUnderATool_data()
     QTest::addColumn<int>("items"); // on the page afterwards
     QTest::addColumn<int>("sent"); // records of finished shapes
     QTest::addColumn<int>("passedOn"); // events left to the graphics scene
-    QTest::newRow("teacher's pen") << 2 << 1 << true << 1 << 1 << 0;
-    QTest::newRow("teacher's rectangle") << 5 << 1 << true << 1 << 1 << 0;
-    QTest::newRow("teacher's select") << 0 << 1 << true << 0 << 0 << 4;
-    QTest::newRow("teacher's mouse") << 9 << 1 << true << 0 << 0 << 3;
-    QTest::newRow("student's pen, authorised") << 2 << 0 << true << 1 << 1 << 0;
+    QTest::addColumn<int>("textReports"); // usage reports of a student's text box
+    QTest::newRow("teacher's pen") << 2 << 1 << true << 1 << 1 << 0 << 0;
+    QTest::newRow("teacher's rectangle") << 5 << 1 << true << 1 << 1 << 0 << 0;
+    QTest::newRow("teacher's select") << 0 << 1 << true << 0 << 0 << 4 << 0;
+    QTest::newRow("teacher's mouse") << 9 << 1 << true << 0 << 0 << 3 << 0;
+    // The press on an empty page erases nothing and is the tool's; the release finds the
+    // page empty.
+    QTest::newRow("teacher's eraser") << 1 << 1 << true << 0 << 0 << 0 << 0;
+    // A text box is placed, and sent only when its editing ends; the teacher's press goes
+    // to the graphics scene first, in case it falls on a selected text box.
+    QTest::newRow("teacher's text") << 7 << 1 << true << 1 << 0 << 1 << 0;
+    QTest::newRow("student's text, authorised") << 7 << 0 << true << 1 << 0 << 0 << 1;
+    QTest::newRow("student's pen, authorised") << 2 << 0 << true << 1 << 1 << 0 << 0;
     // The pen is drawn locally while held, then taken back: nothing stays, nothing is sent.
-    QTest::newRow("student's line, not authorised") << 3 << 0 << false << 0 << 0 << 3;
+    QTest::newRow("student's line, not authorised") << 3 << 0 << false << 0 << 0 << 3 << 0;
 }
 
 void TestCanvasToolController::dragUnderATool()
@@ -106,12 +114,14 @@ void TestCanvasToolController::dragUnderATool()
     QFETCH(int, items);
     QFETCH(int, sent);
     QFETCH(int, passedOn);
+    QFETCH(int, textReports);
     m_room.role = role;
     m_room.authorised = authorised;
     m_scene->setPenAuthority(authorised);
     m_scene->setSceneSize(620, 400);
     m_scene->setShapeType(tool);
     QSignalSpy added(m_scene.get(), &ICanvasControl::onAddShape);
+    QSignalSpy cleared(m_scene.get(), &ICanvasControl::onClearBoard);
 
     Passed passed;
     drag({ QPointF(40, 40), QPointF(80, 60), QPointF(140, 90) }, &passed);
@@ -119,6 +129,8 @@ void TestCanvasToolController::dragUnderATool()
     QCOMPARE(m_scene->shapeItems().size(), items);
     QCOMPARE(added.count(), sent);
     QCOMPARE(passed.press + passed.move + passed.release, passedOn);
+    QCOMPARE(m_room.textReports, textReports);
+    QCOMPARE(cleared.count(), tool == 1 ? 1 : 0);
     QVERIFY(!m_scene->currentItem(CanvasScene::Slot::Own) || !authorised);
     QVERIFY(!m_scene->tools().isPressed());
     if (items)

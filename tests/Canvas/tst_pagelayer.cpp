@@ -6,6 +6,7 @@
 #include "Canvas/shapepen.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 using namespace CanvasTest;
@@ -118,12 +119,20 @@ void TestPageLayer::changeShows_data()
     QTest::newRow("stroke drawn") << "draw" << QPointF(300, 600) << Orange << false;
     QTest::newRow("stroke erased") << "erase" << QPointF(300, 400) << QColor(Qt::white) << false;
     QTest::newRow("erase undone") << "undo" << QPointF(300, 400) << Orange << false;
+    QTest::newRow("drawing undone")
+        << "undo drawing" << QPointF(300, 600) << QColor(Qt::white) << false;
     QTest::newRow("record received") << "receive" << QPointF(300, 600) << Orange << false;
     QTest::newRow("image moved away") << "move" << QPointF(620, 220) << QColor(Qt::white) << false;
     QTest::newRow("image moved there") << "move" << QPointF(920, 520) << Blue << false;
+    QTest::newRow("image dragged away")
+        << "drag" << QPointF(620, 220) << QColor(Qt::white) << false;
+    QTest::newRow("image dragged there") << "drag" << QPointF(920, 520) << Blue << false;
     QTest::newRow("page cleared") << "clear" << QPointF(300, 100) << QColor(Qt::white) << true;
     QTest::newRow("view resized") << "resize" << QPointF(300, 100) << Orange << true;
     QTest::newRow("picture changed") << "picture" << QPointF(300, 600) << QColor(Qt::green) << true;
+    // The picture is stretched over the page: a taller page shows its top half further down.
+    QTest::newRow("page made taller")
+        << "page size" << QPointF(620, 600) << QColor(Qt::white) << true;
 }
 
 void TestPageLayer::changeShows()
@@ -132,9 +141,24 @@ void TestPageLayer::changeShows()
     QFETCH(QPointF, where);
     QFETCH(QColor, color);
     QFETCH(bool, whole);
-    if (change == QLatin1String("move")) {
+    if (change == QLatin1String("move") || change == QLatin1String("drag")) {
         control()->addShape(QString(), 1, imageRecord(300, QRectF(600, 200, 60, 60)));
         QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), QPointF(620, 220)), Blue));
+    } else if (change == QLatin1String("page size")) {
+        // White above, green below.
+        QPixmap halves(64, 40);
+        halves.fill(Qt::white);
+        QPainter painter(&halves);
+        painter.fillRect(0, 20, 64, 20, Qt::green);
+        painter.end();
+        m_view->setBackImage(halves);
+        QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), where), Qt::green));
+    } else if (change == QLatin1String("undo drawing")) {
+        // Drawn here, so that undo has it to take back.
+        control()->beginDrawPoint(QString(), 1, 2, 400, QPointF(100, 600), 12, true);
+        control()->moveDrawPoint(QString(), 1, QPointF(300, 600), 12, true);
+        control()->endDrawPoint(QString(), 1, 2, QPointF(500, 600), 12, true);
+        QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), where), Orange));
     }
     const int full = scene()->pageLayer().fullRedraws();
     const int parts = scene()->pageLayer().partRedraws();
@@ -143,6 +167,8 @@ void TestPageLayer::changeShows()
         drawStroke(400, QPointF(100, 600), QPointF(500, 600));
     } else if (change == QLatin1String("erase")) {
         control()->eraseShape(QString(), 200, true, true);
+    } else if (change == QLatin1String("undo drawing")) {
+        control()->undo();
     } else if (change == QLatin1String("undo")) {
         control()->eraseShape(QString(), 200, true, true);
         QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), where), Qt::white));
@@ -151,6 +177,19 @@ void TestPageLayer::changeShows()
         control()->addShape(QString(), 1, lineRecord(500, QPointF(100, 600), QPointF(500, 600)));
     } else if (change == QLatin1String("move")) {
         control()->handleShape(QString(), 1, imageRecord(300, QRectF(900, 500, 60, 60)));
+    } else if (change == QLatin1String("drag")) {
+        // Picked up, moved by (300, 300) page units, and let go by a click beside it.
+        m_view->setShapeType(0);
+        const auto at = [this](const QPointF &page) {
+            return m_view->mapFromScene(scene()->toScenePoint(page));
+        };
+        drag(m_view->viewport(),
+             { at(QPointF(630, 230)), at(QPointF(780, 380)), at(QPointF(930, 530)) });
+        QVERIFY(!scene()->isOnPageLayer(scene()->shapeItems().last()));
+        press(m_view->viewport(), at(QPointF(200, 650)));
+        release(m_view->viewport(), at(QPointF(200, 650)));
+        QVERIFY(scene()->isOnPageLayer(scene()->shapeItems().last()));
+        m_view->setShapeType(2);
     } else if (change == QLatin1String("clear")) {
         control()->clearBoard(false);
     } else if (change == QLatin1String("resize")) {
@@ -160,6 +199,8 @@ void TestPageLayer::changeShows()
         QPixmap green(64, 40);
         green.fill(Qt::green);
         m_view->setBackImage(green);
+    } else if (change == QLatin1String("page size")) {
+        scene()->setSceneSize(620, 800);
     }
 
     const QImage after = shown(m_view.get());
@@ -188,20 +229,22 @@ void TestPageLayer::nothingChangedCopiesOnly()
 
 void TestPageLayer::selectedItemIsPaintedLive()
 {
-    control()->addShape(QString(), 1, imageRecord(300, QRectF(600, 200, 60, 60)));
+    // Large enough that its middle stays clear of the selection's anchors and delete button.
+    control()->addShape(QString(), 1, imageRecord(300, QRectF(600, 200, 200, 200)));
+    const QPointF middle(700, 300);
     m_view->setShapeType(0);
     QGraphicsItem *image = scene()->shapeItems().last();
     QVERIFY(scene()->isOnPageLayer(image));
-    QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), QPointF(620, 220)), Blue));
+    QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), middle), Blue));
     const int full = scene()->pageLayer().fullRedraws();
 
     image->setSelected(true);
     QVERIFY(!scene()->isOnPageLayer(image));
     // Still shown, now painted by itself; the layer was drawn again only there.
-    QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), QPointF(620, 220)), Blue));
+    QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), middle), Blue));
     image->setSelected(false);
     QVERIFY(scene()->isOnPageLayer(image));
-    QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), QPointF(620, 220)), Blue));
+    QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), middle), Blue));
     QCOMPARE(scene()->pageLayer().fullRedraws(), full);
     m_view->setShapeType(2);
 }

@@ -182,6 +182,14 @@ void TestPenStroke::liveStrokeKeepsTheViewSize()
     QCOMPARE(image.size(), QSize(620, 400));
     QVERIFY(qAlpha(image.pixel(450, 300)) > 200);
     QVERIFY(qAlpha(image.pixel(540, 300)) > 200);
+    // And the view shows it there, over the stretched picture.
+    const QImage shown = view.viewport()->grab().toImage();
+    for (const QPoint &at : { QPoint(450, 300), QPoint(540, 300) }) {
+        const QColor color = shown.pixelColor(at);
+        QVERIFY2(color.red() > 220 && color.green() > 60 && color.green() < 120
+                     && color.blue() < 80,
+                 qPrintable(color.name()));
+    }
     control->endDrawPoint(QString(), 1, 2, QPointF(560, 300) * f, 8, false);
     QCOMPARE(paintedPixels(image), 0);
 }
