@@ -155,8 +155,8 @@ void HandUpMenu::addRow(const QString &userId)
     auto *trophy = new QLabel(cups);
     trophy->setObjectName(QStringLiteral("label_trophy"));
     trophy->setFixedSize(int(14 * f), int(14 * f));
-    auto *count = new QLabel(
-        QStringLiteral("x%1").arg(AwardManager::instance()->getUserCup(userId)), cups);
+    auto *count
+        = new QLabel(QStringLiteral("x%1").arg(AwardManager::instance()->getUserCup(userId)), cups);
     count->setObjectName(QStringLiteral("trophy_num"));
     cupLayout->addWidget(trophy);
     cupLayout->addWidget(count);

@@ -66,7 +66,8 @@ void HandUpMenuForm::setupUi(QWidget *menu)
     setupMicrophoneButton(tipMicrophone);
     horizontalLayout->addWidget(l_name);
     horizontalLayout->addWidget(l_handuped);
-    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    horizontalLayout->addItem(
+        new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     horizontalLayout->addWidget(btn_stage);
     horizontalLayout->addWidget(tipMicrophone);
     verticalLayout_2->addWidget(area_tip);
@@ -84,7 +85,9 @@ void HandUpMenuForm::setupUi(QWidget *menu)
 
     widget = new QWidget(frame);
     widget->setObjectName(QStringLiteral("widget"));
-    widget->setFixedHeight(30);
+    // Scaled with the close button it holds (28 px at 96 dpi), which would be cut off at
+    // higher factors in a row of 30 pixels.
+    widget->setFixedHeight(scaled(30));
     horizontalLayout_2 = new QHBoxLayout(widget);
     horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
     horizontalLayout_2->setSpacing(0);
