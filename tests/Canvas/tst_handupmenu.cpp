@@ -271,16 +271,16 @@ void TestHandUpMenu::microphoneButtonsAskRoomcore()
     hand(QStringLiteral("s4"), true);
     if (!inTip)
         m_menu->showList();
-    DStateButton *microphone = inTip ? tip()->findChild<DStateButton *>("btn_microphone")
-                                     : rowMicrophone(0);
+    DStateButton *microphone
+        = inTip ? tip()->findChild<DStateButton *>("btn_microphone") : rowMicrophone(0);
     QVERIFY(microphone->isVisible());
     QCOMPARE(microphone->state(), state);
 
     QTest::mouseClick(microphone, Qt::LeftButton);
 
     QCOMPARE(microphone->state(), asked);
-    const auto calls
-        = RoomcoreTesting::calls(QStringLiteral("MemberManager"), QStringLiteral("updateMicrophone"));
+    const auto calls = RoomcoreTesting::calls(QStringLiteral("MemberManager"),
+                                              QStringLiteral("updateMicrophone"));
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.first().args, (QVariantList { QStringLiteral("s4"), asked }));
 }
@@ -334,7 +334,9 @@ void TestHandUpMenu::cupsAndMicrophonesFollowTheRoom()
     hand(QStringLiteral("s1"), true);
     hand(QStringLiteral("s2"), true);
     m_menu->showList();
-    auto cups = [this](int row) { return cell(row, 2)->findChild<QLabel *>("trophy_num")->text(); };
+    auto cups = [this](int row) {
+        return cell(row, 2)->findChild<QLabel *>("trophy_num")->text();
+    };
     QCOMPARE(cups(1), QStringLiteral("x0"));
 
     emit AwardManager::instance()->cupChanged(QStringLiteral("s2"), 5);
@@ -354,11 +356,14 @@ void TestHandUpMenu::screenShareColumns_data()
     QTest::addColumn<bool>("share");
     QTest::addColumn<QVector<int>>("widths");
     const double f = DpiUtil::factor();
-    const auto c = [](double v) { return int(std::ceil(v)); };
+    const auto c = [](double v) {
+        return int(std::ceil(v));
+    };
     QTest::newRow("classroom") << false
                                << QVector<int> { c(30 * f), c(46 * f), c(70 * f), c(60 * f) };
-    QTest::newRow("screen share")
-        << true << QVector<int> { c(30 * f), c(30 * f + 46), c(70 * f), c(30 * f) };
+    QTest::newRow("screen share") << true
+                                  << QVector<int> { c(30 * f), c(30 * f + 46), c(70 * f),
+                                                    c(30 * f) };
 }
 
 void TestHandUpMenu::screenShareColumns()

@@ -30,8 +30,7 @@ private slots:
         QTest::newRow("a lowered hand leaves the list")
             << QStringList { "+s1", "+s2", "-s1" } << Hands { { s2, 1 } } << 3;
         QTest::newRow("raised again goes last and counts twice")
-            << QStringList { "+s1", "+s2", "-s1", "+s1" } << Hands { { s2, 1 }, { s1, 2 } }
-            << 4;
+            << QStringList { "+s1", "+s2", "-s1", "+s1" } << Hands { { s2, 1 }, { s1, 2 } } << 4;
         QTest::newRow("a hand up twice is one change")
             << QStringList { "+s1", "+s1" } << Hands { { s1, 1 } } << 1;
         QTest::newRow("lowering a hand that is down changes nothing")
