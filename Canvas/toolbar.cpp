@@ -346,12 +346,14 @@ void ToolBar::setupHandupFlash()
     effect->setColor(QColor(0, 0, 0, 0));
     effect->setEnabled(false);
     m_handup->setGraphicsEffect(effect);
-    m_handupFlash = new QPropertyAnimation(effect, "color", this);
+    // The animation lives and dies with the effect (owned by the button), so stopping it on
+    // the way out never touches an effect already gone.
+    m_handupFlash = new QPropertyAnimation(effect, "color", effect);
     m_handupFlash->setStartValue(QColor(255, 255, 255, 255));
     m_handupFlash->setEndValue(QColor(255, 165, 0, 255));
     m_handupFlash->setDuration(1000);
     m_handupFlash->setLoopCount(60);
-    connect(m_handupFlash, &QAbstractAnimation::stateChanged, this,
+    connect(m_handupFlash, &QAbstractAnimation::stateChanged, effect,
             [effect](QAbstractAnimation::State state) {
                 if (state == QAbstractAnimation::Stopped) {
                     effect->setColor(QColor(0, 0, 0, 0));

@@ -44,6 +44,7 @@ private slots:
     void raisedHandPlacesTheTip();
     void buttonFlashesWhileHandsAreUp();
     void stageRequestIsPassedOn();
+    void closingWhileTheButtonFlashes();
 
 private:
     void build(bool seatsBesideBoard);
@@ -191,6 +192,17 @@ void TestToolBarHandup::stageRequestIsPassedOn()
 
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked.first(), (QVariantList { QStringLiteral("s3") }));
+}
+
+void TestToolBarHandup::closingWhileTheButtonFlashes()
+{
+    build(true);
+    hand(QStringLiteral("s1"), true);
+    QVERIFY(handupButton()->graphicsEffect()->isEnabled());
+
+    // The window goes while the flash runs: nothing left behind touches the button's effect.
+    m_panel.reset();
+    QTest::qWait(50);
 }
 
 QTEST_MAIN(TestToolBarHandup)
