@@ -36,7 +36,7 @@ constexpr int kHideDelayMs = 2000;
 
 enum Column { IconColumn = 0, NameColumn = 1, CupColumn = 2, ButtonColumn = 3 };
 
-int ceilScaled(double value)
+int roundUp(double value)
 {
     return int(std::ceil(value));
 }
@@ -116,10 +116,10 @@ void HandUpMenu::refreshList()
     }
     const double f = DpiUtil::factor();
     const bool screenShare = RoomStatusManager::instance()->isScreenShareMode();
-    table->setColumnWidth(IconColumn, ceilScaled(30 * f));
-    table->setColumnWidth(NameColumn, screenShare ? ceilScaled(30 * f + 46) : ceilScaled(46 * f));
-    table->setColumnWidth(CupColumn, ceilScaled(70 * f));
-    table->setColumnWidth(ButtonColumn, screenShare ? ceilScaled(30 * f) : ceilScaled(60 * f));
+    table->setColumnWidth(IconColumn, roundUp(30 * f));
+    table->setColumnWidth(NameColumn, screenShare ? roundUp(30 * f + 46) : roundUp(46 * f));
+    table->setColumnWidth(CupColumn, roundUp(70 * f));
+    table->setColumnWidth(ButtonColumn, screenShare ? roundUp(30 * f) : roundUp(60 * f));
     m_form->l_title->hide();
     table->show();
     table->clearContents();
