@@ -2,19 +2,23 @@
 
 #include "Canvas/canvasconfig.h"
 #include "Canvas/erasermenu.h"
+#include "Canvas/handupmenu.h"
 #include "Canvas/penmenu.h"
 #include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
+#include "roomcore/handupmanager.h"
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
+#include <QGraphicsColorizeEffect>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -120,6 +124,7 @@ ToolBar::ToolBar(QWidget *parent)
     frame2->setFixedHeight(int(8 * s));
     for (QWidget *watched : { m_erase, m_pen, m_text, m_tab, m_handup, m_video })
         watched->installEventFilter(this);
+    setupHandupFlash();
 
     const bool beside = seatsBesideBoard();
     m_hideRight->setVisible(!beside);
@@ -144,8 +149,8 @@ ToolBar::ToolBar(QWidget *parent)
 
 ToolBar::~ToolBar()
 {
-    for (QWidget *menu :
-         { static_cast<QWidget *>(m_penMenu), static_cast<QWidget *>(m_eraserMenu) }) {
+    for (QWidget *menu : { static_cast<QWidget *>(m_penMenu), static_cast<QWidget *>(m_eraserMenu),
+                           static_cast<QWidget *>(m_handUpMenu) }) {
         if (!menu)
             continue;
         menu->hide();
@@ -218,6 +223,7 @@ void ToolBar::setupMenus(QWidget *menuParent, int mode)
         emit sigPenColorChange(int(color));
         hidePenMenuUnlessPinned();
     });
+    setupHandUpMenu(menuParent);
     connect(m_eraserMenu, &EraserMenu::eraseClicked, this, [this] {
         sendUsage("LiveClickEraser");
         m_erase->setChecked(true);
@@ -272,8 +278,8 @@ void ToolBar::hidePenMenuUnlessPinned()
 void ToolBar::raiseMenus()
 {
     raise();
-    for (QWidget *menu :
-         { static_cast<QWidget *>(m_penMenu), static_cast<QWidget *>(m_eraserMenu) }) {
+    for (QWidget *menu : { static_cast<QWidget *>(m_penMenu), static_cast<QWidget *>(m_eraserMenu),
+                           static_cast<QWidget *>(m_handUpMenu) }) {
         if (menu)
             menu->raise();
     }
@@ -330,4 +336,83 @@ void ToolBar::showMenuAtButton(QWidget *menu, QWidget *button, QTimer *timer, bo
     if (!centred)
         anchor.setX(x() + 10);
     menu->move(anchor);
+}
+
+// Raised hands: the menu of the hand-up button and the button's flash.
+
+void ToolBar::setupHandupFlash()
+{
+    auto *effect = new QGraphicsColorizeEffect(m_handup);
+    effect->setColor(QColor(0, 0, 0, 0));
+    effect->setEnabled(false);
+    m_handup->setGraphicsEffect(effect);
+    // The animation lives and dies with the effect (owned by the button), so stopping it on
+    // the way out never touches an effect already gone.
+    m_handupFlash = new QPropertyAnimation(effect, "color", effect);
+    m_handupFlash->setStartValue(QColor(255, 255, 255, 255));
+    m_handupFlash->setEndValue(QColor(255, 165, 0, 255));
+    m_handupFlash->setDuration(1000);
+    m_handupFlash->setLoopCount(60);
+    connect(m_handupFlash, &QAbstractAnimation::stateChanged, effect,
+            [effect](QAbstractAnimation::State state) {
+                if (state == QAbstractAnimation::Stopped) {
+                    effect->setColor(QColor(0, 0, 0, 0));
+                    effect->setEnabled(false);
+                } else if (state == QAbstractAnimation::Running) {
+                    effect->setEnabled(true);
+                }
+            });
+}
+
+void ToolBar::setupHandUpMenu(QWidget *menuParent)
+{
+    m_handUpMenu = new HandUpMenu(menuParent);
+    m_handUpMenu->hide();
+    m_handUpMenu->installEventFilter(this);
+    connect(m_handUpMenu, &HandUpMenu::sigSetUserStageUp, this, &ToolBar::sigSetUserStageUp);
+    connect(m_handUpMenu, &HandUpMenu::sigClosed, this, &ToolBar::uncheckHandupButton);
+    connect(m_handup, &QPushButton::toggled, this, [this](bool checked) {
+        if (!checked) {
+            m_handUpMenu->closeMenu();
+            return;
+        }
+        m_handUpMenu->showList();
+        placeHandUpMenu(0);
+    });
+}
+
+void ToolBar::uncheckHandupButton()
+{
+    m_handup->setChecked(false);
+}
+
+void ToolBar::placeHandUpMenu(int lift)
+{
+    QWidget *menu = m_handUpMenu;
+    const QPoint anchor = m_handup->mapToGlobal(
+        QPoint(m_handup->width() / 2, m_mode == 0 ? 0 : m_handup->height()));
+    QPoint place(anchor.x() - menu->width() / 2, anchor.y());
+    // Without seats beside the board the button sits near the panel's right edge: the menu
+    // opens to its left.
+    if (m_mode == 0 && !seatsBesideBoard())
+        place.setX(anchor.x() + 30 - menu->width());
+    if (m_mode == 0)
+        place.ry() -= menu->height() + lift;
+    if (QWidget *parent = menu->parentWidget())
+        place = parent->mapFromGlobal(place);
+    menu->move(place);
+}
+
+void ToolBar::onHandupChanged(const QString &userId, bool handup)
+{
+    Q_UNUSED(userId)
+    const bool anyHandUp = !HandupManager::instance()->handUpUsers().isEmpty();
+    if (handup) {
+        m_handupFlash->stop();
+        m_handupFlash->start();
+        if (m_handUpMenu)
+            placeHandUpMenu(10);
+    } else if (!anyHandUp) {
+        m_handupFlash->stop();
+    }
 }

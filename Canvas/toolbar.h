@@ -5,7 +5,9 @@
 #include <QTimer>
 
 class EraserMenu;
+class HandUpMenu;
 class PenMenu;
+class QPropertyAnimation;
 class QPushButton;
 
 // The teacher's drawing and classroom tool bar.  Every choice leaves as a signal; the
@@ -30,9 +32,15 @@ public:
 
     PenMenu *penMenu() const { return m_penMenu; }
     EraserMenu *eraserMenu() const { return m_eraserMenu; }
+    HandUpMenu *handUpMenu() const { return m_handUpMenu; }
+    // Unchecks btn_handup (the hand-up menu was closed from inside).
+    void uncheckHandupButton();
 
 public slots:
     void onCanUndo(bool canUndo);
+    // A member raised (true) or lowered (false) a hand: the hand-up button flashes while
+    // hands are up, and the menu is placed for its tip.
+    void onHandupChanged(const QString &userId, bool handup);
 
 signals:
     void sigMouseRadioToggled(bool checked);
@@ -60,6 +68,11 @@ private:
                         bool eventOnlyWhenChecked);
     void showMenuAtButton(QWidget *menu, QWidget *button, QTimer *timer, bool show, bool centred);
     void hidePenMenuUnlessPinned();
+    void setupHandupFlash();
+    void setupHandUpMenu(QWidget *menuParent);
+    // Moves the hand-up menu over btn_handup; lift: pixels between the button and the menu
+    // in the classroom.
+    void placeHandUpMenu(int lift);
 
     int m_mode = 0;
     QWidget *m_frame = nullptr;
@@ -80,6 +93,8 @@ private:
     QPushButton *m_hide = nullptr;
     PenMenu *m_penMenu = nullptr;
     EraserMenu *m_eraserMenu = nullptr;
+    HandUpMenu *m_handUpMenu = nullptr;
+    QPropertyAnimation *m_handupFlash = nullptr;
     QTimer m_penTimer;
     QTimer m_eraserTimer;
 };

@@ -5,6 +5,8 @@
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Canvas/toolbar.h"
+#include "managers/UserVideoManager/uservideomanager.h"
+#include "roomcore/handupmanager.h"
 #include "roomcore/studentpushwebmanager.h"
 #include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/usermanager.h"
@@ -98,6 +100,10 @@ void Board::relayToolBar()
         bar->checkTool(7);
     });
     connect(m_controller, &CanvasController::sigCanUndo, bar, &ToolBar::onCanUndo);
+    connect(HandupManager::instance(), &HandupManager::handupChanged, bar,
+            &ToolBar::onHandupChanged);
+    connect(bar, &ToolBar::sigSetUserStageUp, UserVideoManager::instance(),
+            &UserVideoManager::onForceUpStage);
     connect(bar, &ToolBar::sigHideToolbarClicked, this, [this] {
         m_toolBar->hide();
         m_openToolbarButton->show();

@@ -2,22 +2,40 @@
 
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
-#include <QSet>
 
-// Raised hands.
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+// Raised hands.  A student raises or lowers its own hand with doHandup; the hand changes
+// when the message comes back over the sync channel, on every member including the
+// sender, as handupChanged.  A raised hand is the student's state for whoever joins later.
 class ROOMCORE_EXPORT HandupManager : public RoomManagerBase
 {
     Q_OBJECT
 public:
     static HandupManager *instance();
 
+    void doHandup(bool up);
+
     bool isUserHandup(const QString &userId) const;
-    void resetState() override { m_raised.clear(); }
+    // The hands up now, in the order they went up, each with how often that student has
+    // raised a hand in this class.
+    QVector<QPair<QString, int>> handUpUsers() const;
+    int userHandUpNum(const QString &userId) const { return m_raiseCounts.value(userId); }
+
+    void resetState() override;
 
 signals:
     void handupChanged(const QString &userId, bool up);
 
+protected:
+    void onSyncMessage(const SyncMessage &message) override;
+
 private:
     explicit HandupManager();
-    QSet<QString> m_raised;
+
+    QVector<QString> m_raised; // oldest first
+    QHash<QString, int> m_raiseCounts;
 };

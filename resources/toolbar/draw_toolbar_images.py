@@ -326,9 +326,60 @@ def pen_pictures():
     save(folder, "thumbtack_enable.png", 14, 14, [(pin, ACCENT)])
 
 
+# The hand-up menu: the row's hand (30 x 30), the stage button (26 x 26), and the seat
+# pictures it shares with the seats: microphone states (26 x 26) and the cup (14 x 14).
+GOLD = hex_colour("#FFC53D")
+MUTE_RED = hex_colour("#FF4D4F")
+ROUND_BACK = hex_colour("#FFFFFF", 0.12)
+ROUND_HOVER = hex_colour("#FFFFFF", 0.24)
+
+
+def microphone():
+    capsule = rect(10.2, 5, 15.8, 15.5, 2.8)
+    cradle = minus(ring(13, 12.5, 5.6, 1.4), rect(0, 0, 26, 12.5))
+    return union(capsule, cradle, line(13, 18.1, 13, 21, 1.4), line(10, 21, 16, 21, 1.4))
+
+
+def stage_up():
+    # An arrow rising onto a platform.
+    arrow = union(polygon([(13, 4.5), (18, 10), (14.6, 10), (14.6, 15), (11.4, 15), (11.4, 10),
+                           (8, 10)]))
+    return union(arrow, rect(6, 17.5, 20, 20.5, 1))
+
+
+def handup_pictures():
+    hand_30 = shift(hand(), -2, -2)
+    save("toolbar", "ic_handup_normal.png", 30, 30, [(hand_30, ACCENT)])
+    save("toolbar", "ic_handup_disable.png", 30, 30, [(hand_30, DISABLED)])
+    disc = circle(13, 13, 12.5)
+    save("toolbar", "btn_stage_up.png", 26, 26, [(disc, ROUND_BACK), (stage_up(), NORMAL)])
+    save("toolbar", "btn_stage_up_clicked.png", 26, 26, [(disc, ROUND_HOVER), (stage_up(), ACCENT)])
+    save("toolbar", "btn_stage_up_disabled.png", 26, 26,
+         [(disc, hex_colour("#FFFFFF", 0.06)), (stage_up(), DISABLED)])
+    slash = line(6.5, 5.5, 19.5, 20.5, 1.6)
+    muted = minus(microphone(), line(6.5, 5.5, 19.5, 20.5, 4))
+    save("seat", "ic_voice_normal.png", 26, 26, [(disc, ROUND_BACK), (microphone(), NORMAL)])
+    save("seat", "ic_voice_hover.png", 26, 26, [(disc, ROUND_HOVER), (microphone(), ACCENT)])
+    save("seat", "ic_mute_normal.png", 26, 26,
+         [(disc, ROUND_BACK), (muted, NORMAL), (slash, MUTE_RED)])
+    save("seat", "ic_mute_hover.png", 26, 26,
+         [(disc, ROUND_HOVER), (muted, ACCENT), (slash, MUTE_RED)])
+    # The microphone failed: greyed, with a warning dot.
+    save("seat", "ic_voice_disabled.png", 26, 26,
+         [(disc, hex_colour("#FFFFFF", 0.06)), (microphone(), DISABLED),
+          (circle(19.5, 19.5, 4), MUTE_RED), (rect(18.9, 16.6, 20.1, 20.2, 0.4), NORMAL),
+          (circle(19.5, 21.6, 0.7), NORMAL)])
+    cup = union(polygon([(3, 2), (11, 2), (10.4, 6.2), (8.6, 8), (5.4, 8), (3.6, 6.2)]),
+                minus(ring(3.2, 4.3, 2.1, 0.9), rect(3.2, 0, 14, 14)),
+                minus(ring(10.8, 4.3, 2.1, 0.9), rect(0, 0, 10.8, 14)),
+                rect(6.3, 7.5, 7.7, 10.5), rect(4, 10.5, 10, 12.2, 0.6))
+    save("seat", "ic_trophy.png", 14, 14, [(cup, GOLD)])
+
+
 def main():
     toolbar_pictures()
     pen_pictures()
+    handup_pictures()
 
 
 if __name__ == "__main__":

@@ -238,6 +238,23 @@ void shootWindow(Camera &camera, const Shot &shot)
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(bar->findChild<QWidget *>(QStringLiteral("radio_pen")),
                                         &leave);
+            QTest::qWait(300); // the pen menu goes
+            // Raised hands: the empty list, the tip over the hand-up button, then the list.
+            auto *handup = bar->findChild<QAbstractButton *>(QStringLiteral("btn_handup"));
+            handup->setChecked(true);
+            QTest::qWait(100);
+            camera.save(window->grab().toImage(), QStringLiteral("ClassRoomWidget_handup_empty"));
+            handup->setChecked(false);
+            for (const char *id : { "s1", "s2" }) {
+                RoomcoreTesting::receiveFromMember(QString::fromLatin1(id),
+                                                   QStringLiteral("handup"), QStringLiteral("up"));
+            }
+            QTest::qWait(100);
+            camera.save(window->grab().toImage(), QStringLiteral("ClassRoomWidget_handup_tip"));
+            handup->setChecked(true);
+            QTest::qWait(100);
+            camera.save(window->grab().toImage(), QStringLiteral("ClassRoomWidget_handup_list"));
+            handup->setChecked(false);
         }
     }
     if (shot.role == 1 && !shot.preview) {
