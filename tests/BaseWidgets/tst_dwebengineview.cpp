@@ -1,0 +1,342 @@
+// The client's web view in a real web engine: the bridge to page scripts and back, the
+// first-load watchdog, recovery from a crashed render process, what local pages may reach,
+// the role tag of the user agent and drops from outside.
+
+#include "BaseWidgets/dwebengineview.h"
+
+#include "http/localhttpserver.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+constexpr int kLoadWaitMs = 30000;
+
+// What a page script calls and what it hears back.
+class EchoBridge : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+
+public slots:
+    void ping(const QString &text)
+    {
+        calls << text;
+        emit sigPong(text + QStringLiteral("!"));
+    }
+
+signals:
+    void sigPong(const QString &text);
+};
+
+// Every page of the default profile gets the web-channel script, as the client's bridges
+// arrange it.
+void installChannelScript()
+{
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QWebEngineScript script;
+    script.setSourceCode(QString::fromUtf8(file.readAll()));
+    script.setName(QStringLiteral("qwebchannel.js"));
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    QWebEngineProfile::defaultProfile()->scripts()->insert(script);
+}
+
+QString writePage(const QTemporaryDir &dir, const QString &name, const QString &html)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(html.toUtf8());
+    return file.fileName();
+}
+
+QString pageWithScript(const QString &script)
+{
+    return QStringLiteral("<html><head><title>start</title></head><body><p>page</p><script>")
+        + script + QStringLiteral("</script></body></html>");
+}
+
+bool waitForTitle(QWebEngineView &view, const QString &prefix)
+{
+    return QTest::qWaitFor([&] { return view.title().startsWith(prefix); }, kLoadWaitMs);
+}
+
+bool loadAndWait(QWebEngineView &view, const QUrl &url)
+{
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    view.load(url);
+    return finished.wait(kLoadWaitMs) && finished.first().first().toBool();
+}
+
+QVariant evaluate(QWebEnginePage *page, const QString &script)
+{
+    QVariant answer;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &result) {
+        answer = result;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, kLoadWaitMs))
+        return QStringLiteral("<no answer>");
+    return answer;
+}
+
+} // namespace
+
+class TestDWebEngineView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstRoleTagsTheUserAgent();
+    void pageCallsTheBridgeAndHearsBack();
+    void watchdogWatchesTheFirstLoadOnly();
+    void crashedPageReloadsAFewTimesThenShowsTheFailure();
+    void normalEndIsNotACrash();
+    void localPageReaches_data();
+    void localPageReaches();
+    void dropsFromOutsideAreRefused();
+    void reloadButtonSitsTopRight();
+
+private:
+    QTemporaryDir m_dir;
+    LocalHttpServer m_server;
+};
+
+void TestDWebEngineView::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_server.start());
+    installChannelScript();
+}
+
+void TestDWebEngineView::firstRoleTagsTheUserAgent()
+{
+    // The first view of the process is a student's: a teacher's view after it changes
+    // nothing.
+    DWebEngineView student(false);
+    DWebEngineView teacher(true);
+    const QString page = writePage(m_dir, QStringLiteral("agent.html"),
+                                   pageWithScript(QStringLiteral("document.title='ready';")));
+    QVERIFY(loadAndWait(teacher, QUrl::fromLocalFile(page)));
+    const QString agent = evaluate(teacher.page(), QStringLiteral("navigator.userAgent")).toString();
+    QVERIFY2(agent.endsWith(QStringLiteral(" pc/hobiClassStudent")), qPrintable(agent));
+    QVERIFY2(!agent.contains(QStringLiteral("hobiClassTeacher")), qPrintable(agent));
+}
+
+void TestDWebEngineView::pageCallsTheBridgeAndHearsBack()
+{
+    DWebEngineView view(true);
+    EchoBridge bridge;
+    view.setJsBridge(&bridge);
+    const QString page = writePage(
+        m_dir, QStringLiteral("bridge.html"),
+        pageWithScript(QStringLiteral(
+            "window.addEventListener('load', function () {"
+            "  new QWebChannel(qt.webChannelTransport, function (channel) {"
+            "    var bridge = channel.objects.bridge;"
+            "    bridge.sigPong.connect(function (text) { document.title = 'heard:' + text; });"
+            "    bridge.ping('hello');"
+            "  });"
+            "});")));
+    view.load(QUrl::fromLocalFile(page));
+    QVERIFY2(waitForTitle(view, QStringLiteral("heard:")), qPrintable(view.title()));
+    QCOMPARE(view.title(), QStringLiteral("heard:hello!"));
+    QCOMPARE(bridge.calls, QStringList { QStringLiteral("hello") });
+}
+
+void TestDWebEngineView::watchdogWatchesTheFirstLoadOnly()
+{
+    // Three views side by side, watched over more than two watchdog periods: one whose
+    // server never answers, one whose page loads, and one that loads and then goes to the
+    // silent server.
+    m_server.neverAnswer(QStringLiteral("/silent"));
+    const QString page = writePage(m_dir, QStringLiteral("quick.html"),
+                                   pageWithScript(QStringLiteral("document.title='quick';")));
+
+    DWebEngineView silent(true);
+    DWebEngineView quick(true);
+    DWebEngineView later(true);
+    QSignalSpy silentFired(&silent, &DWebEngineView::sigTimerout);
+    QSignalSpy quickFired(&quick, &DWebEngineView::sigTimerout);
+    QSignalSpy laterFired(&later, &DWebEngineView::sigTimerout);
+
+    silent.load(QUrl(m_server.url(QStringLiteral("/silent"))));
+    QVERIFY(loadAndWait(quick, QUrl::fromLocalFile(page)));
+    QVERIFY(loadAndWait(later, QUrl::fromLocalFile(page)));
+    later.load(QUrl(m_server.url(QStringLiteral("/silent"))));
+
+    QVERIFY(silentFired.wait(DWebEngineView::kFirstLoadTimeoutMs + 10000));
+    // Another whole period: a one-shot watchdog stays quiet.
+    QTest::qWait(DWebEngineView::kFirstLoadTimeoutMs + 2000);
+    QCOMPARE(silentFired.size(), 1);
+    QCOMPARE(quickFired.size(), 0);
+    QCOMPARE(laterFired.size(), 0);
+    QVERIFY(m_server.requests(QStringLiteral("/silent")) >= 2);
+}
+
+void TestDWebEngineView::crashedPageReloadsAFewTimesThenShowsTheFailure()
+{
+    const QString page = writePage(m_dir, QStringLiteral("crash.html"),
+                                   pageWithScript(QStringLiteral("document.title='alive';")));
+    DWebEngineView view(true);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(loadAndWait(view, QUrl::fromLocalFile(page)));
+    auto *notice = view.findChild<QLabel *>(QStringLiteral("pageFailureNotice"));
+    QVERIFY(notice);
+    QSignalSpy failed(&view, &DWebEngineView::sigRenderProcessFailed);
+
+    const auto killRenderer = [&view] {
+        const qint64 pid = view.page()->renderProcessPid();
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+    };
+
+    for (int crash = 1; crash <= DWebEngineView::kMaxCrashReloads; ++crash) {
+        QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+        QVERIFY(killRenderer());
+        QVERIFY2(finished.wait(kLoadWaitMs), qPrintable(QString::number(crash)));
+        QVERIFY(finished.last().first().toBool());
+        QCOMPARE(evaluate(view.page(), QStringLiteral("document.title")).toString(),
+                 QStringLiteral("alive"));
+        QVERIFY(!notice->isVisible());
+    }
+
+    // One crash too many within the minute: no more reloads, the failure shows.
+    QSignalSpy started(&view, &QWebEngineView::loadStarted);
+    QVERIFY(killRenderer());
+    QVERIFY(failed.wait(kLoadWaitMs));
+    QTest::qWait(3000);
+    QCOMPARE(started.size(), 0);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->geometry(), view.rect());
+
+    // The user asks again: the page comes back.
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    auto *reload = view.findChild<QPushButton *>(QStringLiteral("reloadBtn"));
+    QVERIFY(reload);
+    QTest::mouseClick(reload, Qt::LeftButton);
+    QVERIFY(finished.wait(kLoadWaitMs));
+    QVERIFY(finished.last().first().toBool());
+    QVERIFY(!notice->isVisible());
+}
+
+void TestDWebEngineView::normalEndIsNotACrash()
+{
+    DWebEngineView view(true);
+    QSignalSpy started(&view, &QWebEngineView::loadStarted);
+    QSignalSpy failed(&view, &DWebEngineView::sigRenderProcessFailed);
+    for (int i = 0; i < DWebEngineView::kMaxCrashReloads + 1; ++i)
+        emit view.page()->renderProcessTerminated(QWebEnginePage::NormalTerminationStatus, 0);
+    QTest::qWait(2000);
+    QCOMPARE(started.size(), 0);
+    QCOMPARE(failed.size(), 0);
+}
+
+void TestDWebEngineView::localPageReaches_data()
+{
+    QTest::addColumn<QString>("target"); // "remote" or "file"
+    QTest::addColumn<QString>("expected");
+    // Local courseware talks to the class servers, which send no cross-origin headers.
+    QTest::newRow("a remote address") << QStringLiteral("remote") << QStringLiteral("ok:served");
+    // And reads the files unpacked beside it.
+    QTest::newRow("a file beside it") << QStringLiteral("file") << QStringLiteral("ok:beside");
+}
+
+void TestDWebEngineView::localPageReaches()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, expected);
+    m_server.serve(QStringLiteral("/data"), "served");
+    const QString beside = writePage(m_dir, QStringLiteral("beside.txt"), QStringLiteral("beside"));
+    const QString address = target == QLatin1String("remote")
+        ? m_server.url(QStringLiteral("/data"))
+        : QUrl::fromLocalFile(beside).toString();
+    const QString page = writePage(
+        m_dir, QStringLiteral("reach-%1.html").arg(target),
+        pageWithScript(QStringLiteral("var request = new XMLHttpRequest();"
+                                      "request.onload = function () {"
+                                      "  document.title = 'ok:' + request.responseText; };"
+                                      "request.onerror = function () { document.title = 'failed'; };"
+                                      "request.open('GET', '%1');"
+                                      "request.send();")
+                           .arg(address)));
+    DWebEngineView view(true);
+    view.load(QUrl::fromLocalFile(page));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return view.title().startsWith(QLatin1String("ok:"))
+                         || view.title() == QLatin1String("failed");
+                 },
+                 kLoadWaitMs),
+             qPrintable(view.title()));
+    QCOMPARE(view.title(), expected);
+}
+
+void TestDWebEngineView::dropsFromOutsideAreRefused()
+{
+    DWebEngineView view(true);
+    view.resize(200, 200);
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("outside.png"))) });
+    QDragEnterEvent event(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    event.setAccepted(true);
+    QApplication::sendEvent(&view, &event);
+    QVERIFY(!event.isAccepted());
+}
+
+void TestDWebEngineView::reloadButtonSitsTopRight()
+{
+    QWidget parent;
+    parent.resize(600, 400);
+    auto *view = new DWebEngineView(true, &parent);
+    view->setGeometry(100, 50, 300, 200);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    auto *inParent = parent.findChild<QPushButton *>(QStringLiteral("reloadBtn"),
+                                                     Qt::FindDirectChildrenOnly);
+    QVERIFY(inParent);
+    // In the parent's coordinates, from the view's width.
+    QCOMPARE(inParent->geometry(), QRect(300 - 32, 0, 32, 32));
+
+    DWebEngineView alone(true);
+    alone.resize(500, 300);
+    alone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alone));
+    auto *own = alone.findChild<QPushButton *>(QStringLiteral("reloadBtn"));
+    QVERIFY(own);
+    QCOMPARE(own->geometry(), QRect(500 - 32, 0, 32, 32));
+    alone.hideReload();
+    QVERIFY(own->isHidden());
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestDWebEngineView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dwebengineview.moc"
