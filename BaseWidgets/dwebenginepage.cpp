@@ -36,8 +36,8 @@ void DWebEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel leve
 {
     if (level == InfoMessageLevel)
         return;
-    LOG(ERROR) << "web console message:[" << static_cast<int>(level) << "][" << lineNumber
-               << "][" << sourceID.toStdString() << "]" << message.toStdString();
+    LOG(ERROR) << "web console message:[" << static_cast<int>(level) << "][" << lineNumber << "]["
+               << sourceID.toStdString() << "]" << message.toStdString();
     if (level == ErrorMessageLevel)
         emit sigErrorLog(message);
 }

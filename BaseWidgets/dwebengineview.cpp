@@ -65,8 +65,7 @@ void prepareProfile(bool teacher)
     profile->setHttpUserAgent(profile->httpUserAgent()
                               + (teacher ? QStringLiteral(" pc/hobiClassTeacher")
                                          : QStringLiteral(" pc/hobiClassStudent")));
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
-                     &onDownloadRequested);
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &onDownloadRequested);
     g_profilePrepared = true;
 }
 
@@ -196,8 +195,8 @@ void DWebEngineView::onRenderProcessTerminated(
         m_crashTimesMs.removeFirst();
     if (m_crashTimesMs.size() >= kMaxCrashReloads) {
         LOG(ERROR) << "webengine render process crashed " << m_crashTimesMs.size() + 1
-                   << " times within " << kCrashWindowMs / 1000 << " s, not reloaded:"
-                   << urlText(url());
+                   << " times within " << kCrashWindowMs / 1000
+                   << " s, not reloaded:" << urlText(url());
         showFailure();
         return;
     }

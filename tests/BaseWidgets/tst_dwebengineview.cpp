@@ -138,7 +138,8 @@ void TestDWebEngineView::firstRoleTagsTheUserAgent()
     const QString page = writePage(m_dir, QStringLiteral("agent.html"),
                                    pageWithScript(QStringLiteral("document.title='ready';")));
     QVERIFY(loadAndWait(teacher, QUrl::fromLocalFile(page)));
-    const QString agent = evaluate(teacher.page(), QStringLiteral("navigator.userAgent")).toString();
+    const QString agent
+        = evaluate(teacher.page(), QStringLiteral("navigator.userAgent")).toString();
     QVERIFY2(agent.endsWith(QStringLiteral(" pc/hobiClassStudent")), qPrintable(agent));
     QVERIFY2(!agent.contains(QStringLiteral("hobiClassTeacher")), qPrintable(agent));
 }
@@ -275,13 +276,14 @@ void TestDWebEngineView::localPageReaches()
         : QUrl::fromLocalFile(beside).toString();
     const QString page = writePage(
         m_dir, QStringLiteral("reach-%1.html").arg(target),
-        pageWithScript(QStringLiteral("var request = new XMLHttpRequest();"
-                                      "request.onload = function () {"
-                                      "  document.title = 'ok:' + request.responseText; };"
-                                      "request.onerror = function () { document.title = 'failed'; };"
-                                      "request.open('GET', '%1');"
-                                      "request.send();")
-                           .arg(address)));
+        pageWithScript(
+            QStringLiteral("var request = new XMLHttpRequest();"
+                           "request.onload = function () {"
+                           "  document.title = 'ok:' + request.responseText; };"
+                           "request.onerror = function () { document.title = 'failed'; };"
+                           "request.open('GET', '%1');"
+                           "request.send();")
+                .arg(address)));
     DWebEngineView view(true);
     view.load(QUrl::fromLocalFile(page));
     QVERIFY2(QTest::qWaitFor(
@@ -314,8 +316,8 @@ void TestDWebEngineView::reloadButtonSitsTopRight()
     view->setGeometry(100, 50, 300, 200);
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
-    auto *inParent = parent.findChild<QPushButton *>(QStringLiteral("reloadBtn"),
-                                                     Qt::FindDirectChildrenOnly);
+    auto *inParent
+        = parent.findChild<QPushButton *>(QStringLiteral("reloadBtn"), Qt::FindDirectChildrenOnly);
     QVERIFY(inParent);
     // In the parent's coordinates, from the view's width.
     QCOMPARE(inParent->geometry(), QRect(300 - 32, 0, 32, 32));

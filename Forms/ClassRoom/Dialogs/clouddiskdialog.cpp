@@ -38,7 +38,9 @@ CloudDiskDialog::CloudDiskDialog(QWidget *parent)
     connect(m_bridge, &CloudDiskJsBridge::closeCloudDlgSig, this, &CloudDiskDialog::closeNow);
     connect(m_bridge, &CloudDiskJsBridge::sigCloudStateChange, this,
             [this](bool uploading) { m_uploading = uploading; });
-    const auto logFinished = [] { LOG(INFO) << "Load url finished"; };
+    const auto logFinished = [] {
+        LOG(INFO) << "Load url finished";
+    };
     connect(m_view, &DWebEngineView::loadFinished, this, logFinished);
     connect(m_view, &DWebEngineView::sigTimerout, this, logFinished);
 

@@ -41,8 +41,7 @@ th { color: #a9a4cc; font-weight: normal; }
 QImage onBackdrop(const QImage &window)
 {
     const int margin = 16;
-    QImage result(window.width() + 2 * margin, window.height() + 2 * margin,
-                  QImage::Format_ARGB32);
+    QImage result(window.width() + 2 * margin, window.height() + 2 * margin, QImage::Format_ARGB32);
     result.fill(QColor(232, 232, 232));
     QPainter painter(&result);
     painter.drawImage(margin, margin, window);
@@ -51,9 +50,8 @@ QImage onBackdrop(const QImage &window)
 
 bool save(QWidget *widget, const QDir &folder, const QString &name)
 {
-    const QString path = folder.filePath(name + QStringLiteral("_x")
-                                         + QString::number(DpiUtil::factor())
-                                         + QStringLiteral(".png"));
+    const QString path = folder.filePath(
+        name + QStringLiteral("_x") + QString::number(DpiUtil::factor()) + QStringLiteral(".png"));
     const bool saved = onBackdrop(widget->grab().toImage()).save(path);
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
     return saved;
@@ -87,7 +85,8 @@ bool shootCloudDisk(const QDir &folder, const QString &page)
 bool shootFailedPage(const QDir &folder, const QString &page)
 {
     DWebEngineView view(true);
-    view.resize(static_cast<int>(480 * DpiUtil::factor()), static_cast<int>(300 * DpiUtil::factor()));
+    view.resize(static_cast<int>(480 * DpiUtil::factor()),
+                static_cast<int>(300 * DpiUtil::factor()));
     view.show();
     view.load(QUrl::fromLocalFile(page));
     if (!QTest::qWaitForWindowExposed(&view) || !loaded(&view))

@@ -68,8 +68,7 @@ bool waitForPage(QWidget *dialog)
 {
     DWebEngineView *view = viewOf(dialog);
     return view
-        && QTest::qWaitFor([view] { return view->title() == QLatin1String("connected"); },
-                           kWaitMs);
+        && QTest::qWaitFor([view] { return view->title() == QLatin1String("connected"); }, kWaitMs);
 }
 
 } // namespace
@@ -131,14 +130,15 @@ void TestCloudDiskDialog::stateChangesFromThePage_data()
     QTest::newRow("upload starts") << object(true) << QList<bool> { true };
     QTest::newRow("upload ends") << object(false) << QList<bool> { false };
     QTest::newRow("as JSON object")
-        << QVariant(QJsonObject { { QStringLiteral("uploadState"), true } }) << QList<bool> { true };
-    QTest::newRow("as JSON text")
-        << QVariant(QStringLiteral(R"({"uploadState":true})")) << QList<bool> { true };
+        << QVariant(QJsonObject { { QStringLiteral("uploadState"), true } })
+        << QList<bool> { true };
+    QTest::newRow("as JSON text") << QVariant(QStringLiteral(R"({"uploadState":true})"))
+                                  << QList<bool> { true };
     QTest::newRow("other keys only")
         << QVariant(QVariantMap { { QStringLiteral("progress"), 50 } }) << QList<bool> {};
     QTest::newRow("a number") << QVariant(42) << QList<bool> {};
-    QTest::newRow("text that is no object") << QVariant(QStringLiteral("uploading"))
-                                            << QList<bool> {};
+    QTest::newRow("text that is no object")
+        << QVariant(QStringLiteral("uploading")) << QList<bool> {};
     QTest::newRow("state neither true nor false")
         << object(QStringLiteral("yes")) << QList<bool> {};
     QTest::newRow("no value") << QVariant() << QList<bool> {};
@@ -200,8 +200,7 @@ void TestCloudDiskDialog::closingAsksDuringAnUpload_data()
 
     QTest::newRow("idle") << false << false << QString() << false << false;
     QTest::newRow("idle, Escape") << false << true << QString() << false << false;
-    QTest::newRow("uploading, continue")
-        << true << false << QStringLiteral("m_ok") << true << true;
+    QTest::newRow("uploading, continue") << true << false << QStringLiteral("m_ok") << true << true;
     QTest::newRow("uploading, cancel")
         << true << false << QStringLiteral("m_cancel") << true << false;
     QTest::newRow("uploading, question closed")
