@@ -4,23 +4,33 @@
 
 #include "BaseWidgets/dwebengineview.h"
 
+#include "BaseWidgets/dwebdialog.h"
+
 #include "http/localhttpserver.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include <glog/logging.h>
+
 #include <csignal>
+#include <memory>
 #include <sys/types.h>
 
 namespace {
@@ -99,6 +109,31 @@ QVariant evaluate(QWebEnginePage *page, const QString &script)
     return answer;
 }
 
+// The log lines that start with a prefix.
+class LineSink : public google::LogSink
+{
+public:
+    explicit LineSink(const QString &prefix)
+        : m_prefix(prefix)
+    {
+        google::AddLogSink(this);
+    }
+    ~LineSink() override { google::RemoveLogSink(this); }
+
+    using google::LogSink::send;
+    void send(google::LogSeverity, const char *, const char *, int, const google::LogMessageTime &,
+              const char *message, size_t length) override
+    {
+        const QString line = QString::fromUtf8(message, static_cast<int>(length));
+        if (line.startsWith(m_prefix))
+            lines << line;
+    }
+    QStringList lines;
+
+private:
+    QString m_prefix;
+};
+
 } // namespace
 
 class TestDWebEngineView : public QObject
@@ -114,8 +149,15 @@ private slots:
     void normalEndIsNotACrash();
     void localPageReaches_data();
     void localPageReaches();
+    void consoleMessages_data();
+    void consoleMessages();
+    void devicePermissions_data();
+    void devicePermissions();
+    void downloadsAskWhereToSave_data();
+    void downloadsAskWhereToSave();
     void dropsFromOutsideAreRefused();
     void reloadButtonSitsTopRight();
+    void webDialogShowsItsPage();
 
 private:
     QTemporaryDir m_dir;
@@ -296,6 +338,144 @@ void TestDWebEngineView::localPageReaches()
     QCOMPARE(view.title(), expected);
 }
 
+void TestDWebEngineView::consoleMessages_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("reported");
+    QTest::newRow("info") << QStringLiteral("log") << 0 << QStringList {};
+    QTest::newRow("warning") << QStringLiteral("warn") << 1 << QStringList {};
+    QTest::newRow("error") << QStringLiteral("error") << 1
+                           << QStringList { QStringLiteral("tested") };
+}
+
+void TestDWebEngineView::consoleMessages()
+{
+    QFETCH(QString, call);
+    QFETCH(int, lines);
+    QFETCH(QStringList, reported);
+    const QString page = writePage(m_dir, QStringLiteral("console.html"),
+                                   pageWithScript(QStringLiteral("document.title='ready';")));
+    DWebEngineView view(true);
+    QVERIFY(loadAndWait(view, QUrl::fromLocalFile(page)));
+    QSignalSpy errors(&view, &DWebEngineView::sigErrorLog);
+    LineSink sink(QStringLiteral("web console message:"));
+    // A warning after the tested message: once its line is written, the tested one has
+    // been seen too.
+    view.page()->runJavaScript(
+        QStringLiteral("console.%1('tested'); console.warn('last');").arg(call));
+    const bool done = QTest::qWaitFor(
+        [&] { return sink.lines.filter(QStringLiteral("]last")).size() == 1; }, kLoadWaitMs);
+    QVERIFY(done);
+    QCOMPARE(sink.lines.filter(QStringLiteral("]tested")).size(), lines);
+    QStringList seen;
+    for (const QList<QVariant> &error : errors)
+        seen << error.first().toString();
+    QCOMPARE(seen, reported);
+}
+
+void TestDWebEngineView::devicePermissions_data()
+{
+    QTest::addColumn<QString>("request"); // a promise in the page
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("camera and microphone")
+        << QStringLiteral("navigator.mediaDevices.getUserMedia({ audio: true, video: true })"
+                          ".then(function () { return 'granted'; })")
+        << QStringLiteral("granted");
+    QTest::newRow("microphone") << QStringLiteral(
+        "navigator.mediaDevices.getUserMedia({ audio: true })"
+        ".then(function () { return 'granted'; })")
+                                << QStringLiteral("granted");
+    QTest::newRow("notifications")
+        << QStringLiteral("Notification.requestPermission()") << QStringLiteral("denied");
+}
+
+void TestDWebEngineView::devicePermissions()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, expected);
+    const QString page = writePage(
+        m_dir, QStringLiteral("devices.html"),
+        pageWithScript(
+            QStringLiteral("window.addEventListener('load', function () {"
+                           "  %1.then(function (answer) { document.title = 'answer:' + answer; },"
+                           "    function () { document.title = 'answer:refused'; });"
+                           "});")
+                .arg(request)));
+    DWebEngineView view(true);
+    view.load(QUrl::fromLocalFile(page));
+    QVERIFY2(waitForTitle(view, QStringLiteral("answer:")), qPrintable(view.title()));
+    QCOMPARE(view.title(), QStringLiteral("answer:") + expected);
+}
+
+void TestDWebEngineView::downloadsAskWhereToSave_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("pushedPageOpen");
+    QTest::newRow("saved") << true << false;
+    QTest::newRow("saved over a pushed page") << true << true;
+    QTest::newRow("cancelled") << false << false;
+}
+
+void TestDWebEngineView::downloadsAskWhereToSave()
+{
+    QFETCH(bool, save);
+    QFETCH(bool, pushedPageOpen);
+    const QString path
+        = QStringLiteral("/file-%1.bin").arg(QTest::currentDataTag()).replace(' ', '-');
+    m_server.serve(path, "downloaded bytes");
+    std::unique_ptr<QWidget> pushedPage;
+    if (pushedPageOpen) {
+        pushedPage = std::make_unique<QWidget>();
+        pushedPage->setObjectName(QStringLiteral("PushWebDialog"));
+    }
+    const QString target = m_dir.filePath(QStringLiteral("saved-%1.bin").arg(path.mid(1)));
+
+    // Answers the save dialog the way the user of this row does.
+    QPointer<QWidget> askedOver;
+    bool asked = false;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            asked = true;
+            askedOver = dialog->parentWidget();
+            if (save) {
+                dialog->selectFile(target);
+                static_cast<QDialog *>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        }
+    });
+    answerer.start(20);
+
+    DWebEngineView view(true);
+    LineSink downloadLines(QStringLiteral("webengine download"));
+    view.load(QUrl(m_server.url(path)));
+    QVERIFY(QTest::qWaitFor([&] { return asked; }, kLoadWaitMs));
+    if (save) {
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile file(target);
+                return file.open(QIODevice::ReadOnly) && file.readAll() == "downloaded bytes";
+            },
+            kLoadWaitMs));
+        QCOMPARE(askedOver.data(), pushedPage.get());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return downloadLines.lines.contains(QStringLiteral("webengine download finished"));
+            },
+            kLoadWaitMs));
+    } else {
+        QTest::qWait(1000);
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(downloadLines.lines, QStringList {});
+    }
+}
+
 void TestDWebEngineView::dropsFromOutsideAreRefused()
 {
     DWebEngineView view(true);
@@ -331,6 +511,27 @@ void TestDWebEngineView::reloadButtonSitsTopRight()
     QCOMPARE(own->geometry(), QRect(500 - 32, 0, 32, 32));
     alone.hideReload();
     QVERIFY(own->isHidden());
+}
+
+void TestDWebEngineView::webDialogShowsItsPage()
+{
+    const QString page = writePage(m_dir, QStringLiteral("dialog.html"),
+                                   pageWithScript(QStringLiteral("document.title='in dialog';")));
+    DWebDialog dialog(nullptr, QStringLiteral("PushWebDialog"), page, 400, 300, false);
+    QCOMPARE(dialog.objectName(), QStringLiteral("PushWebDialog"));
+    QWebEngineView *view = dialog.getWebView();
+    QVERIFY(view);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitFor([view] { return view->title() == QLatin1String("in dialog"); },
+                            kLoadWaitMs));
+    QCOMPARE(view->url(), QUrl::fromLocalFile(page));
+
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    QTest::mouseClick(dialog.findChild<QToolButton *>(QStringLiteral("mb_btn_close")),
+                      Qt::LeftButton);
+    QCOMPARE(rejected.size(), 1);
+    QVERIFY(!dialog.isVisible());
 }
 
 int main(int argc, char *argv[])
