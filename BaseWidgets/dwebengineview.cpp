@@ -180,6 +180,9 @@ void DWebEngineView::onLoadFinished(bool ok)
     else
         LOG(ERROR) << "webengine load faild:" << urlText(url());
     m_firstLoadFinished = true;
+    // The page is back (the owner loaded it again): nothing failed to show any more.
+    if (ok)
+        m_failureNotice->hide();
 }
 
 void DWebEngineView::onRenderProcessTerminated(

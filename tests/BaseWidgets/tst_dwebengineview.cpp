@@ -275,14 +275,29 @@ void TestDWebEngineView::crashedPageReloadsAFewTimesThenShowsTheFailure()
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->geometry(), view.rect());
 
-    // The user asks again: the page comes back.
-    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    // The owner loads the page again: it shows, and the notice goes.  The crashes of the
+    // last minute still count: the next one is not reloaded either.
+    QVERIFY(loadAndWait(view, QUrl::fromLocalFile(page)));
+    QVERIFY(!notice->isVisible());
+    QVERIFY(killRenderer());
+    QVERIFY(failed.wait(kLoadWaitMs));
+    QVERIFY(notice->isVisible());
+
+    // The user asks again: the page comes back, with a fresh set of automatic reloads.
     auto *reload = view.findChild<QPushButton *>(QStringLiteral("reloadBtn"));
     QVERIFY(reload);
-    QTest::mouseClick(reload, Qt::LeftButton);
+    {
+        QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+        QTest::mouseClick(reload, Qt::LeftButton);
+        QVERIFY(finished.wait(kLoadWaitMs));
+        QVERIFY(finished.last().first().toBool());
+        QVERIFY(!notice->isVisible());
+    }
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    QVERIFY(killRenderer());
     QVERIFY(finished.wait(kLoadWaitMs));
     QVERIFY(finished.last().first().toBool());
-    QVERIFY(!notice->isVisible());
+    QCOMPARE(failed.size(), 2);
 }
 
 void TestDWebEngineView::normalEndIsNotACrash()
