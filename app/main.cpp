@@ -35,7 +35,6 @@
 #include <glog/logging.h>
 
 #include <memory>
-#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -89,14 +88,11 @@ int main(int argc, char *argv[])
     const QString backend = chooseRenderBackend(config->opengl);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
 
-    // 13. The single-instance application, with one extra argument for the web engine.
+    // 13. The single-instance application.  The web engine keeps its same-origin rules:
+    // local courseware gets what it needs through its view's settings (DWebEngineView).
     LOG(INFO) << "single application check...";
-    std::vector<char *> appArgv(argv, argv + argc);
-    static char disableWebSecurity[] = "--disable-web-security";
-    appArgv.push_back(disableWebSecurity);
-    appArgv.push_back(nullptr);
-    int appArgc = argc + 1;
-    auto app = std::make_unique<QtSingleApplication>(instanceId, appArgc, appArgv.data());
+    int appArgc = argc;
+    auto app = std::make_unique<QtSingleApplication>(instanceId, appArgc, argv);
 
     // 14. Too old a desktop OpenGL: start again in this process (the next start falls
     // back).  The application object goes first, with its single-instance lock.

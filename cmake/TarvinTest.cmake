@@ -12,6 +12,9 @@
 #     [ARGS <args...>]
 #     [NO_LEAK_CHECK]         no leak check in the AddressSanitizer build (say why where
 #                             it is used)
+#     [QUICK_UNWIND]          a Qt test that records allocation stacks with the quick
+#                             unwinder in the AddressSanitizer build, as the GoogleTest
+#                             programs do (say why where it is used)
 #     [LABELS <labels...>])    ctest labels; "threads" marks a test that drives our own
 #                             threads or locks (run under ThreadSanitizer by
 #                             scripts/test.sh --tsan).  tarvin_add_label_targets() makes a
@@ -42,7 +45,7 @@ else()
 endif()
 
 function(tarvin_add_test name)
-    cmake_parse_arguments(T "GTEST;RESOURCES;NO_LEAK_CHECK" "DISPLAY;TIMEOUT" "SOURCES;LIBS;ENV;ARGS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "GTEST;RESOURCES;NO_LEAK_CHECK;QUICK_UNWIND" "DISPLAY;TIMEOUT" "SOURCES;LIBS;ENV;ARGS;LABELS" ${ARGN})
     if(NOT T_DISPLAY)
         set(T_DISPLAY offscreen)
     endif()
@@ -82,7 +85,7 @@ function(tarvin_add_test name)
         # so that a suppression can name the Qt function a leak comes from.  The GoogleTest
         # programs start no Qt and keep the quick unwinder (Mesa allocates a lot).
         set(asan_options ${TARVIN_ASAN_OPTIONS})
-        if(NOT T_GTEST)
+        if(NOT T_GTEST AND NOT T_QUICK_UNWIND)
             string(APPEND asan_options ":fast_unwind_on_malloc=0")
         endif()
         if(T_NO_LEAK_CHECK)

@@ -5,6 +5,8 @@
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Canvas/toolbar.h"
+#include "Forms/ClassRoom/Dialogs/clouddiskdialog.h"
+#include "app/Util/windowsmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/handupmanager.h"
 #include "roomcore/studentpushwebmanager.h"
@@ -58,6 +60,14 @@ QWidget *Board::openToolbarButton() const
 void Board::onDragToBoard(bool draging)
 {
     Q_UNUSED(draging)
+}
+
+void Board::openCloudDisk()
+{
+    QWidget *dialog = WindowsManager::findWidget(QStringLiteral("CloudDiskDialog"));
+    if (!dialog)
+        dialog = new CloudDiskDialog(WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+    dialog->show();
 }
 
 void Board::relayToolBar()

@@ -26,6 +26,9 @@ public:
 
 public slots:
     void onDragToBoard(bool draging);
+    // The tab menu's cloud disk: brings the open cloud-disk dialog forward, or opens one
+    // over the classroom window.
+    void openCloudDisk();
 
 signals:
     void sigDownStage(const QString &userId);

@@ -20,6 +20,10 @@ static const QString pushWebModuleObjectName = QStringLiteral("pushWebModule");
 static const QString currentStudentPath
     = QStringLiteral("/pc/getCurrentStudent?liveId=%1&zolpApiVersion=%2");
 
+// The cloud-disk web service (the dialog's page unless the test setting "cloudUrl" names
+// another).
+static const QString cloudDiskUrl = QStringLiteral("https://pan.tarvinclass.com/");
+
 // Name and build version of the client (log banner, crash reporter, remote log, records).
 static const char *const kAppName = "TarvinClass";
 static const char *const kAppVersion = "2.15.1";

@@ -1,6 +1,7 @@
 // What the built program carries: the seams the tests reach into the session with live in
 // the test-support libraries, and the program links none of them.
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -35,6 +36,7 @@ private slots:
     void initTestCase();
     void noTestSeam_data();
     void noTestSeam();
+    void webSecurityStaysOn();
 
 private:
     QString m_symbols;
@@ -74,6 +76,17 @@ void TstProgramContents::noTestSeam()
             found << line;
     }
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+// Pages from the network keep the browser's same-origin rules: the program never hands the
+// web engine the switch that turns them off for every page.
+void TstProgramContents::webSecurityStaysOn()
+{
+    QFile program(programPath());
+    QVERIFY2(program.open(QIODevice::ReadOnly), qPrintable(program.errorString()));
+    const QByteArray contents = program.readAll();
+    QVERIFY(contents.contains("single application check..."));
+    QVERIFY(!contents.contains("disable-web-security"));
 }
 
 QTEST_GUILESS_MAIN(TstProgramContents)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "BaseWidgets/basewidgets_global.h"
+#include "BaseWidgets/ddialog.h"
+
+#include <QPointer>
+#include <QString>
+
+class DWebEngineView;
+class QWebEngineView;
+
+// A ready-made frameless dialog around one web view: a title strip with a close button
+// above the page.
+class BASEWIDGETS_EXPORT DWebDialog : public DDialog
+{
+    Q_OBJECT
+
+public:
+    DWebDialog(QWidget *parent, const QString &title, const QString &url, int width, int height,
+               bool deleteOnClose = true);
+    ~DWebDialog() override;
+
+    QWebEngineView *getWebView() const;
+
+private:
+    QPointer<DWebEngineView> m_view;
+};

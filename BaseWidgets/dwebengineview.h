@@ -1,0 +1,68 @@
+#pragma once
+
+#include "BaseWidgets/basewidgets_global.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+class DWebEnginePage;
+class QLabel;
+class QPushButton;
+
+// The client's web view: the browser policy of every page (role tag in the user agent,
+// device permissions, downloads, local pages' access), a reload button, a watchdog for the
+// first load, recovery from a crashed render process, and one bridge object per page,
+// published to the page's scripts as "bridge" over a web channel.
+class BASEWIDGETS_EXPORT DWebEngineView : public QWebEngineView
+{
+    Q_OBJECT
+
+public:
+    // How long the first load may take before sigTimerout.
+    static constexpr int kFirstLoadTimeoutMs = 20000;
+    // A render process that crashes this often within kCrashWindowMs is not started again
+    // by itself: the view shows that the page failed.
+    static constexpr int kMaxCrashReloads = 3;
+    static constexpr qint64 kCrashWindowMs = 60000;
+
+    // The role of the first view of the process tags the user agent of every page.
+    explicit DWebEngineView(bool teacher, QWidget *parent = nullptr);
+    ~DWebEngineView() override;
+
+    // Publishes the object to the page's scripts as "bridge" on a new web channel.
+    void setJsBridge(QObject *object);
+    void hideReload();
+
+signals:
+    void sigErrorLog(const QString &message);
+    // The first load did not finish in time.
+    void sigTimerout();
+    // The render process crashed kMaxCrashReloads times within kCrashWindowMs and is not
+    // reloaded any more; the reload button tries again.
+    void sigRenderProcessFailed();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+
+private:
+    void onLoadStarted();
+    void onLoadFinished(bool ok);
+    void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status,
+                                   int exitCode);
+    void onReloadClicked();
+    void showFailure();
+    void placeOverlays();
+
+    DWebEnginePage *m_page = nullptr;
+    QTimer m_watchdog;
+    QPushButton *m_reloadButton = nullptr;
+    QLabel *m_failureNotice = nullptr;
+    bool m_firstLoadFinished = false;
+    QElapsedTimer m_clock;
+    // When the render process crashed lately (m_clock's milliseconds).
+    QList<qint64> m_crashTimesMs;
+};

@@ -1,0 +1,124 @@
+// Renders the cloud-disk dialog with a local page in it, and a web view that gave up
+// after its page crashed too often, to PNG files named after the DPI factor of the run
+// ("CloudDiskDialog_x1.5.png"), with the application style sheet as start-up installs it.
+// Usage: web_screenshots <output folder>
+
+#include "BaseWidgets/dwebengineview.h"
+#include "Forms/ClassRoom/Dialogs/clouddiskdialog.h"
+#include "app/Controls/dpiutil.h"
+#include "utilcore/pathutil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+// A page in the manner of the cloud disk: a tool strip and a few files.
+const char kCloudPage[] = R"(<html><head><meta charset="utf-8"><style>
+body { margin: 0; font-family: sans-serif; background: #272142; color: #fff; }
+.bar { display: flex; gap: 12px; padding: 14px 20px; background: #302a55; }
+.bar span { padding: 6px 16px; border-radius: 16px; background: #3f396e; font-size: 13px; }
+.bar span.main { background: #ef9035; }
+table { width: 100%; border-collapse: collapse; font-size: 13px; }
+td, th { text-align: left; padding: 10px 20px; border-bottom: 1px solid #3b3366; }
+th { color: #a9a4cc; font-weight: normal; }
+</style></head><body>
+<div class="bar"><span class="main">上传文件</span><span>新建文件夹</span></div>
+<table><tr><th>名称</th><th>大小</th><th>修改时间</th></tr>
+<tr><td>第三单元 分数的意义.pptx</td><td>12.4 MB</td><td>2024-03-02</td></tr>
+<tr><td>课堂练习.pdf</td><td>860 KB</td><td>2024-03-01</td></tr>
+<tr><td>实验视频.mp4</td><td>48.2 MB</td><td>2024-02-27</td></tr>
+</table></body></html>)";
+
+QImage onBackdrop(const QImage &window)
+{
+    const int margin = 16;
+    QImage result(window.width() + 2 * margin, window.height() + 2 * margin, QImage::Format_ARGB32);
+    result.fill(QColor(232, 232, 232));
+    QPainter painter(&result);
+    painter.drawImage(margin, margin, window);
+    return result;
+}
+
+bool save(QWidget *widget, const QDir &folder, const QString &name)
+{
+    const QString path = folder.filePath(
+        name + QStringLiteral("_x") + QString::number(DpiUtil::factor()) + QStringLiteral(".png"));
+    const bool saved = onBackdrop(widget->grab().toImage()).save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+bool loaded(DWebEngineView *view)
+{
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    return finished.wait(30000) && finished.first().first().toBool();
+}
+
+bool shootCloudDisk(const QDir &folder, const QString &page)
+{
+    QDir().mkpath(PathUtil::getClassAppDataDir());
+    QFile config(QDir(PathUtil::getClassAppDataDir()).filePath(QStringLiteral("testconfig.ini")));
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    config.write("cloudUrl=" + QUrl::fromLocalFile(page).toString().toUtf8() + "\n");
+    config.close();
+
+    auto *dialog = new CloudDiskDialog;
+    auto *view = dialog->findChild<DWebEngineView *>();
+    dialog->show();
+    const bool ok = view && QTest::qWaitForWindowExposed(dialog) && loaded(view);
+    QTest::qWait(500);
+    const bool saved = ok && save(dialog, folder, QStringLiteral("CloudDiskDialog"));
+    delete dialog;
+    return saved;
+}
+
+bool shootFailedPage(const QDir &folder, const QString &page)
+{
+    DWebEngineView view(true);
+    view.resize(static_cast<int>(480 * DpiUtil::factor()),
+                static_cast<int>(300 * DpiUtil::factor()));
+    view.show();
+    view.load(QUrl::fromLocalFile(page));
+    if (!QTest::qWaitForWindowExposed(&view) || !loaded(&view))
+        return false;
+    // A render process that keeps crashing.
+    for (int crash = 0; crash <= DWebEngineView::kMaxCrashReloads; ++crash)
+        emit view.page()->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 11);
+    QTest::qWait(500);
+    return save(&view, folder, QStringLiteral("DWebEngineView_failed"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    DpiUtil::init();
+    QFile styleSheet(QStringLiteral(":/qss/App"));
+    if (styleSheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    const QString outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                       : QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir folder(outFolder);
+    QTemporaryDir pages;
+    QFile page(pages.filePath(QStringLiteral("cloud.html")));
+    if (!folder.mkpath(QStringLiteral(".")) || !page.open(QIODevice::WriteOnly))
+        return 1;
+    page.write(kCloudPage);
+    page.close();
+
+    const bool cloud = shootCloudDisk(folder, page.fileName());
+    const bool failed = shootFailedPage(folder, page.fileName());
+    return cloud && failed ? 0 : 1;
+}

@@ -1,0 +1,560 @@
+// The client's web view in a real web engine: the bridge to page scripts and back, the
+// first-load watchdog, recovery from a crashed render process, what local pages may reach,
+// the role tag of the user agent and drops from outside.
+
+#include "BaseWidgets/dwebengineview.h"
+
+#include "BaseWidgets/dwebdialog.h"
+
+#include "http/localhttpserver.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <glog/logging.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+
+namespace {
+
+constexpr int kLoadWaitMs = 30000;
+
+// What a page script calls and what it hears back.
+class EchoBridge : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+
+public slots:
+    void ping(const QString &text)
+    {
+        calls << text;
+        emit sigPong(text + QStringLiteral("!"));
+    }
+
+signals:
+    void sigPong(const QString &text);
+};
+
+// Every page of the default profile gets the web-channel script, as the client's bridges
+// arrange it.
+void installChannelScript()
+{
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QWebEngineScript script;
+    script.setSourceCode(QString::fromUtf8(file.readAll()));
+    script.setName(QStringLiteral("qwebchannel.js"));
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    QWebEngineProfile::defaultProfile()->scripts()->insert(script);
+}
+
+QString writePage(const QTemporaryDir &dir, const QString &name, const QString &html)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(html.toUtf8());
+    return file.fileName();
+}
+
+QString pageWithScript(const QString &script)
+{
+    return QStringLiteral("<html><head><title>start</title></head><body><p>page</p><script>")
+        + script + QStringLiteral("</script></body></html>");
+}
+
+bool waitForTitle(QWebEngineView &view, const QString &prefix)
+{
+    return QTest::qWaitFor([&] { return view.title().startsWith(prefix); }, kLoadWaitMs);
+}
+
+bool loadAndWait(QWebEngineView &view, const QUrl &url)
+{
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    view.load(url);
+    return finished.wait(kLoadWaitMs) && finished.first().first().toBool();
+}
+
+QVariant evaluate(QWebEnginePage *page, const QString &script)
+{
+    QVariant answer;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &result) {
+        answer = result;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, kLoadWaitMs))
+        return QStringLiteral("<no answer>");
+    return answer;
+}
+
+// The log lines that start with a prefix.
+class LineSink : public google::LogSink
+{
+public:
+    explicit LineSink(const QString &prefix)
+        : m_prefix(prefix)
+    {
+        google::AddLogSink(this);
+    }
+    ~LineSink() override { google::RemoveLogSink(this); }
+
+    using google::LogSink::send;
+    void send(google::LogSeverity, const char *, const char *, int, const google::LogMessageTime &,
+              const char *message, size_t length) override
+    {
+        const QString line = QString::fromUtf8(message, static_cast<int>(length));
+        if (line.startsWith(m_prefix))
+            lines << line;
+    }
+    QStringList lines;
+
+private:
+    QString m_prefix;
+};
+
+} // namespace
+
+class TestDWebEngineView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstRoleTagsTheUserAgent();
+    void pageCallsTheBridgeAndHearsBack();
+    void watchdogWatchesTheFirstLoadOnly();
+    void crashedPageReloadsAFewTimesThenShowsTheFailure();
+    void normalEndIsNotACrash();
+    void localPageReaches_data();
+    void localPageReaches();
+    void consoleMessages_data();
+    void consoleMessages();
+    void devicePermissions_data();
+    void devicePermissions();
+    void downloadsAskWhereToSave_data();
+    void downloadsAskWhereToSave();
+    void dropsFromOutsideAreRefused();
+    void reloadButtonSitsTopRight();
+    void webDialogShowsItsPage();
+
+private:
+    QTemporaryDir m_dir;
+    LocalHttpServer m_server;
+};
+
+void TestDWebEngineView::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_server.start());
+    installChannelScript();
+}
+
+void TestDWebEngineView::firstRoleTagsTheUserAgent()
+{
+    // The first view of the process is a student's: a teacher's view after it changes
+    // nothing.
+    DWebEngineView student(false);
+    DWebEngineView teacher(true);
+    const QString page = writePage(m_dir, QStringLiteral("agent.html"),
+                                   pageWithScript(QStringLiteral("document.title='ready';")));
+    QVERIFY(loadAndWait(teacher, QUrl::fromLocalFile(page)));
+    const QString agent
+        = evaluate(teacher.page(), QStringLiteral("navigator.userAgent")).toString();
+    QVERIFY2(agent.endsWith(QStringLiteral(" pc/hobiClassStudent")), qPrintable(agent));
+    QVERIFY2(!agent.contains(QStringLiteral("hobiClassTeacher")), qPrintable(agent));
+}
+
+void TestDWebEngineView::pageCallsTheBridgeAndHearsBack()
+{
+    DWebEngineView view(true);
+    EchoBridge bridge;
+    view.setJsBridge(&bridge);
+    const QString page = writePage(
+        m_dir, QStringLiteral("bridge.html"),
+        pageWithScript(QStringLiteral(
+            "window.addEventListener('load', function () {"
+            "  new QWebChannel(qt.webChannelTransport, function (channel) {"
+            "    var bridge = channel.objects.bridge;"
+            "    bridge.sigPong.connect(function (text) { document.title = 'heard:' + text; });"
+            "    bridge.ping('hello');"
+            "  });"
+            "});")));
+    view.load(QUrl::fromLocalFile(page));
+    QVERIFY2(waitForTitle(view, QStringLiteral("heard:")), qPrintable(view.title()));
+    QCOMPARE(view.title(), QStringLiteral("heard:hello!"));
+    QCOMPARE(bridge.calls, QStringList { QStringLiteral("hello") });
+}
+
+void TestDWebEngineView::watchdogWatchesTheFirstLoadOnly()
+{
+    // Three views side by side, watched over more than two watchdog periods: one whose
+    // server never answers, one whose page loads, and one that loads and then goes to the
+    // silent server.
+    m_server.neverAnswer(QStringLiteral("/silent"));
+    const QString page = writePage(m_dir, QStringLiteral("quick.html"),
+                                   pageWithScript(QStringLiteral("document.title='quick';")));
+
+    DWebEngineView silent(true);
+    DWebEngineView quick(true);
+    DWebEngineView later(true);
+    QSignalSpy silentFired(&silent, &DWebEngineView::sigTimerout);
+    QSignalSpy quickFired(&quick, &DWebEngineView::sigTimerout);
+    QSignalSpy laterFired(&later, &DWebEngineView::sigTimerout);
+
+    silent.load(QUrl(m_server.url(QStringLiteral("/silent"))));
+    QVERIFY(loadAndWait(quick, QUrl::fromLocalFile(page)));
+    QVERIFY(loadAndWait(later, QUrl::fromLocalFile(page)));
+    later.load(QUrl(m_server.url(QStringLiteral("/silent"))));
+
+    QVERIFY(silentFired.wait(DWebEngineView::kFirstLoadTimeoutMs + 10000));
+    // Another whole period: a one-shot watchdog stays quiet.
+    QTest::qWait(DWebEngineView::kFirstLoadTimeoutMs + 2000);
+    QCOMPARE(silentFired.size(), 1);
+    QCOMPARE(quickFired.size(), 0);
+    QCOMPARE(laterFired.size(), 0);
+    QVERIFY(m_server.requests(QStringLiteral("/silent")) >= 2);
+}
+
+void TestDWebEngineView::crashedPageReloadsAFewTimesThenShowsTheFailure()
+{
+    const QString page = writePage(m_dir, QStringLiteral("crash.html"),
+                                   pageWithScript(QStringLiteral("document.title='alive';")));
+    DWebEngineView view(true);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(loadAndWait(view, QUrl::fromLocalFile(page)));
+    auto *notice = view.findChild<QLabel *>(QStringLiteral("pageFailureNotice"));
+    QVERIFY(notice);
+    QSignalSpy failed(&view, &DWebEngineView::sigRenderProcessFailed);
+
+    const auto killRenderer = [&view] {
+        const qint64 pid = view.page()->renderProcessPid();
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+    };
+
+    for (int crash = 1; crash <= DWebEngineView::kMaxCrashReloads; ++crash) {
+        QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+        QVERIFY(killRenderer());
+        QVERIFY2(finished.wait(kLoadWaitMs), qPrintable(QString::number(crash)));
+        QVERIFY(finished.last().first().toBool());
+        QCOMPARE(evaluate(view.page(), QStringLiteral("document.title")).toString(),
+                 QStringLiteral("alive"));
+        QVERIFY(!notice->isVisible());
+    }
+
+    // One crash too many within the minute: no more reloads, the failure shows.
+    QSignalSpy started(&view, &QWebEngineView::loadStarted);
+    QVERIFY(killRenderer());
+    QVERIFY(failed.wait(kLoadWaitMs));
+    QTest::qWait(3000);
+    QCOMPARE(started.size(), 0);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->geometry(), view.rect());
+
+    // The owner loads the page again: it shows, and the notice goes.  The crashes of the
+    // last minute still count: the next one is not reloaded either.
+    QVERIFY(loadAndWait(view, QUrl::fromLocalFile(page)));
+    QVERIFY(!notice->isVisible());
+    QVERIFY(killRenderer());
+    QVERIFY(failed.wait(kLoadWaitMs));
+    QVERIFY(notice->isVisible());
+
+    // The user asks again: the page comes back, with a fresh set of automatic reloads.
+    auto *reload = view.findChild<QPushButton *>(QStringLiteral("reloadBtn"));
+    QVERIFY(reload);
+    {
+        QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+        QTest::mouseClick(reload, Qt::LeftButton);
+        QVERIFY(finished.wait(kLoadWaitMs));
+        QVERIFY(finished.last().first().toBool());
+        QVERIFY(!notice->isVisible());
+    }
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    QVERIFY(killRenderer());
+    QVERIFY(finished.wait(kLoadWaitMs));
+    QVERIFY(finished.last().first().toBool());
+    QCOMPARE(failed.size(), 2);
+}
+
+void TestDWebEngineView::normalEndIsNotACrash()
+{
+    DWebEngineView view(true);
+    QSignalSpy started(&view, &QWebEngineView::loadStarted);
+    QSignalSpy failed(&view, &DWebEngineView::sigRenderProcessFailed);
+    for (int i = 0; i < DWebEngineView::kMaxCrashReloads + 1; ++i)
+        emit view.page()->renderProcessTerminated(QWebEnginePage::NormalTerminationStatus, 0);
+    QTest::qWait(2000);
+    QCOMPARE(started.size(), 0);
+    QCOMPARE(failed.size(), 0);
+}
+
+void TestDWebEngineView::localPageReaches_data()
+{
+    QTest::addColumn<QString>("target"); // "remote" or "file"
+    QTest::addColumn<QString>("expected");
+    // Local courseware talks to the class servers, which send no cross-origin headers.
+    QTest::newRow("a remote address") << QStringLiteral("remote") << QStringLiteral("ok:served");
+    // And reads the files unpacked beside it.
+    QTest::newRow("a file beside it") << QStringLiteral("file") << QStringLiteral("ok:beside");
+}
+
+void TestDWebEngineView::localPageReaches()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, expected);
+    m_server.serve(QStringLiteral("/data"), "served");
+    const QString beside = writePage(m_dir, QStringLiteral("beside.txt"), QStringLiteral("beside"));
+    const QString address = target == QLatin1String("remote")
+        ? m_server.url(QStringLiteral("/data"))
+        : QUrl::fromLocalFile(beside).toString();
+    const QString page = writePage(
+        m_dir, QStringLiteral("reach-%1.html").arg(target),
+        pageWithScript(
+            QStringLiteral("var request = new XMLHttpRequest();"
+                           "request.onload = function () {"
+                           "  document.title = 'ok:' + request.responseText; };"
+                           "request.onerror = function () { document.title = 'failed'; };"
+                           "request.open('GET', '%1');"
+                           "request.send();")
+                .arg(address)));
+    DWebEngineView view(true);
+    view.load(QUrl::fromLocalFile(page));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return view.title().startsWith(QLatin1String("ok:"))
+                         || view.title() == QLatin1String("failed");
+                 },
+                 kLoadWaitMs),
+             qPrintable(view.title()));
+    QCOMPARE(view.title(), expected);
+}
+
+void TestDWebEngineView::consoleMessages_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("reported");
+    QTest::newRow("info") << QStringLiteral("log") << 0 << QStringList {};
+    QTest::newRow("warning") << QStringLiteral("warn") << 1 << QStringList {};
+    QTest::newRow("error") << QStringLiteral("error") << 1
+                           << QStringList { QStringLiteral("tested") };
+}
+
+void TestDWebEngineView::consoleMessages()
+{
+    QFETCH(QString, call);
+    QFETCH(int, lines);
+    QFETCH(QStringList, reported);
+    const QString page = writePage(m_dir, QStringLiteral("console.html"),
+                                   pageWithScript(QStringLiteral("document.title='ready';")));
+    DWebEngineView view(true);
+    QVERIFY(loadAndWait(view, QUrl::fromLocalFile(page)));
+    QSignalSpy errors(&view, &DWebEngineView::sigErrorLog);
+    LineSink sink(QStringLiteral("web console message:"));
+    // A warning after the tested message: once its line is written, the tested one has
+    // been seen too.
+    view.page()->runJavaScript(
+        QStringLiteral("console.%1('tested'); console.warn('last');").arg(call));
+    const bool done = QTest::qWaitFor(
+        [&] { return sink.lines.filter(QStringLiteral("]last")).size() == 1; }, kLoadWaitMs);
+    QVERIFY(done);
+    QCOMPARE(sink.lines.filter(QStringLiteral("]tested")).size(), lines);
+    QStringList seen;
+    for (const QList<QVariant> &error : errors)
+        seen << error.first().toString();
+    QCOMPARE(seen, reported);
+}
+
+void TestDWebEngineView::devicePermissions_data()
+{
+    QTest::addColumn<QString>("request"); // a promise in the page
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("camera and microphone")
+        << QStringLiteral("navigator.mediaDevices.getUserMedia({ audio: true, video: true })"
+                          ".then(function () { return 'granted'; })")
+        << QStringLiteral("granted");
+    QTest::newRow("microphone") << QStringLiteral(
+        "navigator.mediaDevices.getUserMedia({ audio: true })"
+        ".then(function () { return 'granted'; })")
+                                << QStringLiteral("granted");
+    QTest::newRow("notifications")
+        << QStringLiteral("Notification.requestPermission()") << QStringLiteral("denied");
+}
+
+void TestDWebEngineView::devicePermissions()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, expected);
+    const QString page = writePage(
+        m_dir, QStringLiteral("devices.html"),
+        pageWithScript(
+            QStringLiteral("window.addEventListener('load', function () {"
+                           "  %1.then(function (answer) { document.title = 'answer:' + answer; },"
+                           "    function () { document.title = 'answer:refused'; });"
+                           "});")
+                .arg(request)));
+    DWebEngineView view(true);
+    view.load(QUrl::fromLocalFile(page));
+    QVERIFY2(waitForTitle(view, QStringLiteral("answer:")), qPrintable(view.title()));
+    QCOMPARE(view.title(), QStringLiteral("answer:") + expected);
+}
+
+void TestDWebEngineView::downloadsAskWhereToSave_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("pushedPageOpen");
+    QTest::newRow("saved") << true << false;
+    QTest::newRow("saved over a pushed page") << true << true;
+    QTest::newRow("cancelled") << false << false;
+}
+
+void TestDWebEngineView::downloadsAskWhereToSave()
+{
+    QFETCH(bool, save);
+    QFETCH(bool, pushedPageOpen);
+    const QString path
+        = QStringLiteral("/file-%1.bin").arg(QTest::currentDataTag()).replace(' ', '-');
+    m_server.serve(path, "downloaded bytes");
+    std::unique_ptr<QWidget> pushedPage;
+    if (pushedPageOpen) {
+        pushedPage = std::make_unique<QWidget>();
+        pushedPage->setObjectName(QStringLiteral("PushWebDialog"));
+    }
+    const QString target = m_dir.filePath(QStringLiteral("saved-%1.bin").arg(path.mid(1)));
+
+    // Answers the save dialog the way the user of this row does.
+    QPointer<QWidget> askedOver;
+    bool asked = false;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            asked = true;
+            askedOver = dialog->parentWidget();
+            if (save) {
+                dialog->selectFile(target);
+                static_cast<QDialog *>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        }
+    });
+    answerer.start(20);
+
+    DWebEngineView view(true);
+    LineSink downloadLines(QStringLiteral("webengine download"));
+    view.load(QUrl(m_server.url(path)));
+    QVERIFY(QTest::qWaitFor([&] { return asked; }, kLoadWaitMs));
+    if (save) {
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile file(target);
+                return file.open(QIODevice::ReadOnly) && file.readAll() == "downloaded bytes";
+            },
+            kLoadWaitMs));
+        QCOMPARE(askedOver.data(), pushedPage.get());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return downloadLines.lines.contains(QStringLiteral("webengine download finished"));
+            },
+            kLoadWaitMs));
+    } else {
+        QTest::qWait(1000);
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(downloadLines.lines, QStringList {});
+    }
+}
+
+void TestDWebEngineView::dropsFromOutsideAreRefused()
+{
+    DWebEngineView view(true);
+    view.resize(200, 200);
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("outside.png"))) });
+    QDragEnterEvent event(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    event.setAccepted(true);
+    QApplication::sendEvent(&view, &event);
+    QVERIFY(!event.isAccepted());
+}
+
+void TestDWebEngineView::reloadButtonSitsTopRight()
+{
+    QWidget parent;
+    parent.resize(600, 400);
+    auto *view = new DWebEngineView(true, &parent);
+    view->setGeometry(100, 50, 300, 200);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    auto *inParent
+        = parent.findChild<QPushButton *>(QStringLiteral("reloadBtn"), Qt::FindDirectChildrenOnly);
+    QVERIFY(inParent);
+    // In the parent's coordinates, from the view's width.
+    QCOMPARE(inParent->geometry(), QRect(300 - 32, 0, 32, 32));
+
+    DWebEngineView alone(true);
+    alone.resize(500, 300);
+    alone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alone));
+    auto *own = alone.findChild<QPushButton *>(QStringLiteral("reloadBtn"));
+    QVERIFY(own);
+    QCOMPARE(own->geometry(), QRect(500 - 32, 0, 32, 32));
+    alone.hideReload();
+    QVERIFY(own->isHidden());
+}
+
+void TestDWebEngineView::webDialogShowsItsPage()
+{
+    const QString page = writePage(m_dir, QStringLiteral("dialog.html"),
+                                   pageWithScript(QStringLiteral("document.title='in dialog';")));
+    DWebDialog dialog(nullptr, QStringLiteral("PushWebDialog"), page, 400, 300, false);
+    QCOMPARE(dialog.objectName(), QStringLiteral("PushWebDialog"));
+    QWebEngineView *view = dialog.getWebView();
+    QVERIFY(view);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitFor([view] { return view->title() == QLatin1String("in dialog"); },
+                            kLoadWaitMs));
+    QCOMPARE(view->url(), QUrl::fromLocalFile(page));
+
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    QTest::mouseClick(dialog.findChild<QToolButton *>(QStringLiteral("mb_btn_close")),
+                      Qt::LeftButton);
+    QCOMPARE(rejected.size(), 1);
+    QVERIFY(!dialog.isVisible());
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestDWebEngineView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dwebengineview.moc"
