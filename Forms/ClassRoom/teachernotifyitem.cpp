@@ -39,7 +39,9 @@ TeacherNotifyItem::TeacherNotifyItem(QWidget *parent)
     m_labelPix->setPixmap(
         QPixmap(QStringLiteral(":/public/res/default/public/tip_no_reading.png")));
     iconColumn->addWidget(m_labelPix);
-    iconColumn->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // Keeps the icon at the top without asking for height of its own: the row is as tall
+    // as its text, or as the icon for a short one.
+    iconColumn->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
     auto *textColumn = new QVBoxLayout;
     textColumn->setObjectName(QStringLiteral("verticalLayout_3"));
@@ -58,7 +60,9 @@ void TeacherNotifyItem::setMessage(const QString &text)
     m_labelText->setText(text);
     m_labelText->setWordWrap(true);
     m_labelText->setAlignment(Qt::AlignTop);
-    itemHeight = sizeHint().height();
+    // The text wraps at the width the list gives the row, its parent's; a size hint would
+    // wrap it at a width of its own choosing.
+    itemHeight = parentWidget() ? heightForWidth(parentWidget()->width()) : sizeHint().height();
 }
 
 QString TeacherNotifyItem::message() const

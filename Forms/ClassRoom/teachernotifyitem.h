@@ -15,7 +15,7 @@ class TeacherNotifyItem : public TWidget
 public:
     explicit TeacherNotifyItem(QWidget *parent = nullptr);
 
-    // Sets the text; the row's height becomes its size hint's height at this moment.
+    // Sets the text; the row's height becomes the height it takes at its parent's width.
     void setMessage(const QString &text);
     QString message() const;
 

@@ -8,6 +8,7 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +30,30 @@ QStringList rowIds(const QPointer<TeacherNotifyDialog> &dialog)
     for (const TeacherNotifyItem *row : dialog->items())
         ids << row->msgId;
     return ids;
+}
+
+int scaledPx(int px)
+{
+    return int(px * DpiUtil::factor());
+}
+
+// Where a widget's rectangle lies in the list's coordinates.
+QRect rectIn(const QWidget *widget, const QWidget *dialog)
+{
+    return QRect(widget->mapTo(dialog, QPoint(0, 0)), widget->size());
+}
+
+// What a row shows, the icon and the text, in the list's coordinates: the text as tall as
+// its lines at the label's width, whatever height the label was given.
+QRect shownRect(const TeacherNotifyItem *row, const QWidget *dialog)
+{
+    const auto *icon = row->findChild<QLabel *>(QStringLiteral("labelPix"));
+    const auto *text = row->findChild<QLabel *>(QStringLiteral("labelText"));
+    if (!icon || !text)
+        return {};
+    QRect textRect = rectIn(text, dialog);
+    textRect.setHeight(text->heightForWidth(text->width()));
+    return rectIn(icon, dialog) | textRect;
 }
 
 QStringList acknowledged()
@@ -53,6 +78,8 @@ private slots:
     void rowExpiresOnItsTime_data();
     void rowExpiresOnItsTime();
     void farFutureNoticeOutlivesAShortOne();
+    void rowsSitTheirSpacingApart_data();
+    void rowsSitTheirSpacingApart();
     void oldestRowsAreDroppedAtTheBottom();
     void getAcknowledgesEveryNoticeAndCloses();
     void pressAndMoveDoesNotDrag();
@@ -125,6 +152,50 @@ void TestTeacherNotifyDialog::farFutureNoticeOutlivesAShortOne()
     dialog->addNotify(QStringLiteral("short"), kNowMs - kLifeMs + 400, QStringLiteral("short"));
     QTRY_COMPARE_WITH_TIMEOUT(rowIds(dialog), QStringList { QStringLiteral("future") }, 5400);
     QVERIFY(dialog);
+}
+
+void TestTeacherNotifyDialog::rowsSitTheirSpacingApart_data()
+{
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("three one-line notices")
+        << QStringList { QStringLiteral("学生 小明 进入教室"),
+                         QStringLiteral("距离下课还有 10 分钟。"), QStringLiteral("short notice") };
+    QTest::newRow("a wrapped notice between short ones")
+        << QStringList { QStringLiteral("第一条"),
+                         QStringLiteral("这是一条很长的通知，").repeated(4),
+                         QStringLiteral("last") };
+}
+
+// The rows stand one spacing apart with nothing empty under their text, each row takes
+// the height it counts in the content height, and the frame closes just under "get".
+void TestTeacherNotifyDialog::rowsSitTheirSpacingApart()
+{
+    QFETCH(QStringList, texts);
+    TeacherNotifyDialog *dialog = makeDialog();
+    for (int i = 0; i < texts.size(); ++i)
+        dialog->addNotify(QStringLiteral("m%1").arg(i + 1), kNowMs, texts.at(i));
+    const QList<TeacherNotifyItem *> rows = dialog->items();
+    QCOMPARE(rows.size(), texts.size());
+    QTRY_VERIFY(rows.last()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    for (int i = 0; i < rows.size(); ++i) {
+        const QRect shown = shownRect(rows.at(i), dialog);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(rectIn(rows.at(i), dialog).height(), rows.at(i)->itemHeight);
+        if (i + 1 < rows.size()) {
+            const int gap = shownRect(rows.at(i + 1), dialog).top() - (shown.bottom() + 1);
+            QVERIFY2(
+                gap == scaledPx(18),
+                qPrintable(
+                    QStringLiteral("%1 px between rows %2 and %3").arg(gap).arg(i + 1).arg(i + 2)));
+        }
+    }
+    const auto *frame = dialog->findChild<QWidget *>(QStringLiteral("frame"));
+    const auto *get = dialog->findChild<QPushButton *>(QStringLiteral("btnGet"));
+    QVERIFY(frame && get);
+    QCOMPARE(rectIn(frame, dialog).bottom() - rectIn(get, dialog).bottom(), scaledPx(16));
 }
 
 void TestTeacherNotifyDialog::oldestRowsAreDroppedAtTheBottom()
