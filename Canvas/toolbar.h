@@ -1,12 +1,21 @@
 #pragma once
 
+#include "Canvas/tabtype.h"
 #include "app/Controls/twidget.h"
 
+#include "roomcore/videoinfo.h"
+
 #include <QTimer>
+#include <QVector>
+
+#include <functional>
 
 class EraserMenu;
 class PenMenu;
+class QDialog;
 class QPushButton;
+class TabMenu;
+class TextMenu;
 
 // The teacher's drawing and classroom tool bar.  Every choice leaves as a signal; the
 // owner relays it to the canvas of the page on show.  Menus open while the pointer rests
@@ -27,12 +36,30 @@ public:
     void checkTool(int type);
     void hidePenMenu();
     void raiseMenus();
+    // The board-tab entries of the tab menu, under the mouse pointer.
+    void showTabMenu();
+    // Shows the roster window "RosterDialog" when hidden and hides it when shown; makes
+    // one with parent, centred on the primary screen, when none exists.
+    void toggleRosterDialog(QWidget *parent);
+
+    // The dialogs of the classroom that the tool bar opens, made by their owner's layer:
+    // the roster dialog (unshown), and the local-video choice, filled, which calls chosen
+    // with the video picked.
+    using RosterDialogFactory = std::function<QWidget *(QWidget *parent)>;
+    using VideoDialogFactory
+        = std::function<QDialog *(QWidget *parent, std::function<void(const VideoInfo &)> chosen)>;
+    void setRosterDialogFactory(RosterDialogFactory factory);
+    void setVideoDialogFactory(VideoDialogFactory factory);
 
     PenMenu *penMenu() const { return m_penMenu; }
     EraserMenu *eraserMenu() const { return m_eraserMenu; }
+    TextMenu *textMenu() const { return m_textMenu; }
+    TabMenu *tabMenu() const { return m_tabMenu; }
 
 public slots:
     void onCanUndo(bool canUndo);
+    // Lets the teacher pick a picture of at most 5 MB and uploads it.
+    void onSelectImage(bool checked = false);
 
 signals:
     void sigMouseRadioToggled(bool checked);
@@ -49,6 +76,8 @@ signals:
     void sigTextFontSizeChange(int size);
     void sigInteractiveClicked(int index);
     void sigSetUserStageUp(const QString &userId);
+    void sigTabClicked(TabType type);
+    void sigVideoClicked(const VideoInfo &info);
     void sigHideToolbarClicked();
 
 protected:
@@ -60,6 +89,10 @@ private:
                         bool eventOnlyWhenChecked);
     void showMenuAtButton(QWidget *menu, QWidget *button, QTimer *timer, bool show, bool centred);
     void hidePenMenuUnlessPinned();
+    void setupTextAndTabMenus(QWidget *menuParent);
+    QVector<QWidget *> menus() const;
+    void onVideoReleased();
+    void onRosterClicked();
 
     int m_mode = 0;
     QWidget *m_frame = nullptr;
@@ -80,6 +113,12 @@ private:
     QPushButton *m_hide = nullptr;
     PenMenu *m_penMenu = nullptr;
     EraserMenu *m_eraserMenu = nullptr;
+    TextMenu *m_textMenu = nullptr;
+    TabMenu *m_tabMenu = nullptr;
     QTimer m_penTimer;
     QTimer m_eraserTimer;
+    QTimer m_textTimer;
+    QTimer m_tabTimer;
+    RosterDialogFactory m_rosterDialogFactory;
+    VideoDialogFactory m_videoDialogFactory;
 };
