@@ -4,7 +4,11 @@
 #include "Canvas/canvasview.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Canvas/tabmenu.h"
 #include "Canvas/toolbar.h"
+#include "Forms/ClassRoom/Dialogs/videoselectdialog.h"
+#include "Forms/Seat/rosterdialog.h"
+#include "roomcore/datacenter.h"
 #include "roomcore/studentpushwebmanager.h"
 #include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/usermanager.h"
@@ -40,6 +44,7 @@ Board::Board(QWidget *parent, ToolBar *toolBar)
         return;
     }
     relayToolBar();
+    giveToolBarItsDialogs();
     connect(m_openToolbarButton, &QPushButton::clicked, this, [this] {
         m_openToolbarButton->hide();
         m_toolBar->show();
@@ -56,6 +61,25 @@ QWidget *Board::openToolbarButton() const
 void Board::onDragToBoard(bool draging)
 {
     Q_UNUSED(draging)
+}
+
+void Board::giveToolBarItsDialogs()
+{
+    m_toolBar->setRosterDialogFactory([](QWidget *parent) { return new RosterDialog(parent); });
+    m_toolBar->setVideoDialogFactory(
+        [](QWidget *parent, std::function<void(const VideoInfo &)> chosen) -> QDialog * {
+            auto *dialog = new VideoSelectDialog(parent);
+            dialog->onGetVideoList();
+            connect(dialog, &VideoSelectDialog::sigVideoClicked, dialog,
+                    [chosen](const VideoInfo &info) { chosen(info); });
+            return dialog;
+        });
+    // The quiz contest needs the class's quizzes.
+    if (QWidget *quiz
+        = m_toolBar->tabMenu() ? m_toolBar->tabMenu()->entry(TabQuizContest) : nullptr) {
+        const auto model = DataCenter::instance()->getClassroomModel();
+        quiz->setEnabled(model && !model->quizList.isEmpty());
+    }
 }
 
 void Board::relayToolBar()
