@@ -61,7 +61,7 @@ StudentTextMenu::StudentTextMenu(QWidget *parent)
     auto *colorArea = new QWidget(frame);
     colorArea->setObjectName(QStringLiteral("area_right_or_bottom"));
     auto *colorRow = new QHBoxLayout(colorArea);
-    colorRow->setContentsMargins(0, 0, 0, 0);
+    colorRow->setContentsMargins(0, 10, 0, 0);
     auto *grid = new QGridLayout;
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setContentsMargins(0, 0, 0, 0);

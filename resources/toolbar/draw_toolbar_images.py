@@ -350,7 +350,10 @@ def text_pictures():
     folder = "toolbar/textmenu"
     for i, rgb in enumerate(TEXT_COLOURS):
         dot = text_swatch(rgb)
-        save(folder, "text_color_%d_normal.png" % i, 24, 24, dot)
+        # The normal picture is drawn inside the button's margin, so it fills its box.
+        save(folder, "text_color_%d_normal.png" % i, 24, 24,
+             [(rect(1, 1, 23, 23, 5), hex_colour("#FFFFFF", 0.25)),
+              (rect(2.2, 2.2, 21.8, 21.8, 4), hex_colour("%06X" % rgb))])
         save(folder, "text_color_%d_hover.png" % i, 24, 24,
              [(outline(1.5, 1.5, 22.5, 22.5, 5, 1.2), hex_colour("#FFFFFF", 0.5))] + dot)
         save(folder, "text_color_%d_selected.png" % i, 24, 24,

@@ -251,9 +251,8 @@ void TestToolBarPictures::textMenusShowTheirSelection()
     QFETCH(QString, swatch);
     QFETCH(QColor, colour);
     QFETCH(bool, marked);
-    QWidget *shown = menu == QLatin1String("TextMenu")
-        ? static_cast<QWidget *>(m_bar->textMenu())
-        : new StudentTextMenu(m_panel.get());
+    QWidget *shown = menu == QLatin1String("TextMenu") ? static_cast<QWidget *>(m_bar->textMenu())
+                                                       : new StudentTextMenu(m_panel.get());
     shown->show();
     QWidget *label = shown->findChild<QWidget *>(swatch);
     QVERIFY(label);
