@@ -11,6 +11,7 @@
 #include "roomcore/localsetting.h"
 #include "roomcore/usermanager.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -79,6 +80,7 @@ private slots:
     void penMenuShowsItsSelection();
     void textMenusShowTheirSelection_data();
     void textMenusShowTheirSelection();
+    void studentSizeLabelsAreLightOnDark();
 
 private:
     QWidget *child(const QString &name) const { return m_panel->findChild<QWidget *>(name); }
@@ -259,6 +261,18 @@ void TestToolBarPictures::textMenusShowTheirSelection()
     const QImage image = label->grab().toImage();
     QVERIFY(shows(image, colour, 20));
     QCOMPARE(shows(image, kAccent, 30), marked);
+}
+
+void TestToolBarPictures::studentSizeLabelsAreLightOnDark()
+{
+    qApp->setStyleSheet(QStringLiteral("QWidget { color: #333333; }"));
+    auto *menu = new StudentTextMenu(m_panel.get());
+    menu->show();
+    for (const char *name : { "radio_style_1", "radio_style_2", "radio_style_3" }) {
+        const QImage image = menu->findChild<QWidget *>(QLatin1String(name))->grab().toImage();
+        QVERIFY2(brightest(image) > 190, name);
+    }
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestToolBarPictures)
