@@ -4,14 +4,19 @@
 #include "Canvas/erasermenu.h"
 #include "Canvas/handupmenu.h"
 #include "Canvas/penmenu.h"
+#include "Canvas/tabmenu.h"
+#include "Canvas/textmenu.h"
 #include "app/Controls/dpiutil.h"
 
+#include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/handupmanager.h"
+#include "roomcore/teacherlocalvideomanager.h"
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
@@ -31,6 +36,9 @@ constexpr std::array<int, 4> kPenWidths = { 1, 2, 4, 8 };
 constexpr std::array<QRgb, 12> kPenColors
     = { 0xFFFFFFFF, 0xFFA9A9A9, 0xFF292929, 0xFF00A2FF, 0xFFFD5722, 0xFFFAE232,
         0xFF00DCDA, 0xFF1EC864, 0xFFFF8513, 0xFF933F03, 0xFFFF3BBE, 0xFF9000B3 };
+// The text menu's colour buttons by index: green, blue, red, yellow, grey, white.
+constexpr std::array<QRgb, 6> kTextColors
+    = { 0xFF1EC864, 0xFF00A2FF, 0xFFFD5722, 0xFFFAE232, 0xFFA9A9A9, 0xFFFFFFFF };
 
 void sendUsage(const char *name)
 {
@@ -41,6 +49,12 @@ bool seatsBesideBoard()
 {
     const auto model = DataCenter::instance()->getClassroomModel();
     return !model || model->seatsBesideBoard;
+}
+
+bool hasInteractivePages()
+{
+    return DataCenter::instance()->getClassroomModel()
+        && !ConfigManager::instance()->getInteractivePages().isEmpty();
 }
 
 } // namespace
@@ -116,7 +130,7 @@ ToolBar::ToolBar(QWidget *parent)
         sendUsage("LiveClickCacel");
     });
     connect(m_interactive, &QPushButton::clicked, this, [this] { emit sigInteractiveClicked(0); });
-    connect(m_roster, &QPushButton::clicked, this, [] { sendUsage("LiveClickRoster"); });
+    connect(m_roster, &QPushButton::clicked, this, &ToolBar::onRosterClicked);
     connect(m_hide, &QPushButton::clicked, this, &ToolBar::sigHideToolbarClicked);
     connect(m_hideRight, &QPushButton::clicked, this, &ToolBar::sigHideToolbarClicked);
 
@@ -125,6 +139,8 @@ ToolBar::ToolBar(QWidget *parent)
     for (QWidget *watched : { m_erase, m_pen, m_text, m_tab, m_handup, m_video })
         watched->installEventFilter(this);
     setupHandupFlash();
+
+    m_interactive->setEnabled(hasInteractivePages());
 
     const bool beside = seatsBesideBoard();
     m_hideRight->setVisible(!beside);
@@ -140,7 +156,13 @@ ToolBar::ToolBar(QWidget *parent)
     frame->setGraphicsEffect(shadow);
 
     m_image->hide();
-    if (UserManager::instance()->role() != 1) {
+    connect(m_image, &QPushButton::clicked, this, &ToolBar::onSelectImage);
+    if (UserManager::instance()->role() == 1) {
+        if (TeacherLocalVideoManager::instance()->videoListEmpty()) {
+            m_video->setEnabled(false);
+            m_video->setToolTip(tr("no localvideo"));
+        }
+    } else {
         m_video->hide();
         m_hide->hide();
         m_hideRight->hide();
@@ -149,10 +171,7 @@ ToolBar::ToolBar(QWidget *parent)
 
 ToolBar::~ToolBar()
 {
-    for (QWidget *menu : { static_cast<QWidget *>(m_penMenu), static_cast<QWidget *>(m_eraserMenu),
-                           static_cast<QWidget *>(m_handUpMenu) }) {
-        if (!menu)
-            continue;
+    for (QWidget *menu : menus()) {
         menu->hide();
         if (!menu->parentWidget())
             delete menu;
@@ -233,7 +252,55 @@ void ToolBar::setupMenus(QWidget *menuParent, int mode)
         emit sigEraserMenuClicked(m_eraserMenu);
         m_eraserMenu->hide();
     });
+    setupTextAndTabMenus(menuParent);
     updateLayout();
+}
+
+void ToolBar::setupTextAndTabMenus(QWidget *menuParent)
+{
+    m_textMenu = new TextMenu(menuParent);
+    m_tabMenu = new TabMenu(menuParent, m_mode == 1);
+    for (QWidget *menu :
+         { static_cast<QWidget *>(m_textMenu), static_cast<QWidget *>(m_tabMenu) }) {
+        menu->hide();
+        menu->installEventFilter(this);
+    }
+    for (QTimer *timer : { &m_textTimer, &m_tabTimer }) {
+        timer->setSingleShot(true);
+        timer->setInterval(100);
+    }
+    connect(&m_textTimer, &QTimer::timeout, m_textMenu, &QWidget::hide);
+    connect(&m_tabTimer, &QTimer::timeout, m_tabMenu, &QWidget::hide);
+
+    connect(m_textMenu, &TextMenu::fontSizeSelected, this, [this](int size) {
+        CanvasConfig::instance()->setTextSize(size);
+        emit sigTextFontSizeChange(size);
+        m_textMenu->hide();
+    });
+    connect(m_textMenu, &TextMenu::colorSelected, this, [this](int index) {
+        const QRgb color = kTextColors.at(size_t(qBound(0, index, 5)));
+        CanvasConfig::instance()->setTextColor(color);
+        emit sigTextColorChange(int(color));
+        m_textMenu->hide();
+    });
+    connect(m_tabMenu, &TabMenu::sigTabClicked, this, [this](TabType type) {
+        m_tabMenu->hide();
+        if (type == TabPushWeb)
+            sendUsage("LiveClickPushQuiz");
+        emit sigTabClicked(type);
+    });
+}
+
+QVector<QWidget *> ToolBar::menus() const
+{
+    QVector<QWidget *> all;
+    for (QWidget *menu : { static_cast<QWidget *>(m_penMenu), static_cast<QWidget *>(m_eraserMenu),
+                           static_cast<QWidget *>(m_tabMenu), static_cast<QWidget *>(m_handUpMenu),
+                           static_cast<QWidget *>(m_textMenu) }) {
+        if (menu)
+            all.append(menu);
+    }
+    return all;
 }
 
 void ToolBar::updateLayout()
@@ -278,11 +345,21 @@ void ToolBar::hidePenMenuUnlessPinned()
 void ToolBar::raiseMenus()
 {
     raise();
-    for (QWidget *menu : { static_cast<QWidget *>(m_penMenu), static_cast<QWidget *>(m_eraserMenu),
-                           static_cast<QWidget *>(m_handUpMenu) }) {
-        if (menu)
-            menu->raise();
-    }
+    for (QWidget *menu : menus())
+        menu->raise();
+}
+
+void ToolBar::showTabMenu()
+{
+    if (!m_tabMenu)
+        return;
+    m_tabTimer.stop();
+    m_tabMenu->showTabEntries();
+    QPoint place = QCursor::pos() - QPoint(m_tabMenu->width() / 2, -5);
+    if (QWidget *parent = m_tabMenu->parentWidget())
+        place = parent->mapFromGlobal(place);
+    m_tabMenu->move(place);
+    m_tabMenu->show();
 }
 
 void ToolBar::onCanUndo(bool canUndo)
@@ -293,26 +370,42 @@ void ToolBar::onCanUndo(bool canUndo)
 bool ToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease) {
+        if (watched == m_video && m_video->isEnabled())
+            onVideoReleased();
+        return false;
+    }
     if (type != QEvent::Enter && type != QEvent::Leave)
         return false;
     const bool enter = type == QEvent::Enter;
-    if (watched == m_penMenu || watched == m_eraserMenu) {
-        QTimer *timer = watched == m_penMenu ? &m_penTimer : &m_eraserTimer;
+    QTimer *menuTimer = watched == m_penMenu ? &m_penTimer
+        : watched == m_eraserMenu            ? &m_eraserTimer
+        : watched == m_textMenu              ? &m_textTimer
+        : watched == m_tabMenu               ? &m_tabTimer
+                                             : nullptr;
+    if (menuTimer) {
         if (enter) {
-            timer->stop();
+            menuTimer->stop();
             static_cast<QWidget *>(watched)->show();
-        } else {
-            timer->start();
+        } else if (watched != m_textMenu || !m_textMenu->isSizeListOpen()) {
+            menuTimer->start();
         }
         return false;
     }
     auto *button = qobject_cast<QWidget *>(watched);
     if (!button || !button->isEnabled())
         return false;
-    if (watched == m_erase && m_eraserMenu)
+    if (watched == m_erase && m_eraserMenu) {
         showMenuAtButton(m_eraserMenu, m_erase, &m_eraserTimer, enter, true);
-    else if (watched == m_pen && m_penMenu)
+    } else if (watched == m_pen && m_penMenu) {
         showMenuAtButton(m_penMenu, m_pen, &m_penTimer, enter, false);
+    } else if (watched == m_text && m_textMenu) {
+        showMenuAtButton(m_textMenu, m_text, &m_textTimer, enter, true);
+    } else if (watched == m_tab && m_tabMenu) {
+        if (enter)
+            m_tabMenu->showToolEntries();
+        showMenuAtButton(m_tabMenu, m_tab, &m_tabTimer, enter, true);
+    }
     return false;
 }
 

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "Canvas/tabtype.h"
 #include "app/Controls/twidget.h"
 
+#include "roomcore/videoinfo.h"
+
 #include <QTimer>
+#include <QVector>
+
+#include <functional>
 
 class EraserMenu;
 class HandUpMenu;
 class PenMenu;
+class QDialog;
 class QPropertyAnimation;
 class QPushButton;
+class TabMenu;
+class TextMenu;
 
 // The teacher's drawing and classroom tool bar.  Every choice leaves as a signal; the
 // owner relays it to the canvas of the page on show.  Menus open while the pointer rests
@@ -29,15 +38,33 @@ public:
     void checkTool(int type);
     void hidePenMenu();
     void raiseMenus();
+    // The board-tab entries of the tab menu, under the mouse pointer.
+    void showTabMenu();
+    // Shows the roster window "RosterDialog" when hidden and hides it when shown; makes
+    // one with parent, centred on the primary screen, when none exists.
+    void toggleRosterDialog(QWidget *parent);
+
+    // The dialogs of the classroom that the tool bar opens, made by their owner's layer:
+    // the roster dialog (unshown), and the local-video choice, filled, which calls chosen
+    // with the video picked.
+    using RosterDialogFactory = std::function<QWidget *(QWidget *parent)>;
+    using VideoDialogFactory
+        = std::function<QDialog *(QWidget *parent, std::function<void(const VideoInfo &)> chosen)>;
+    void setRosterDialogFactory(RosterDialogFactory factory);
+    void setVideoDialogFactory(VideoDialogFactory factory);
 
     PenMenu *penMenu() const { return m_penMenu; }
     EraserMenu *eraserMenu() const { return m_eraserMenu; }
+    TextMenu *textMenu() const { return m_textMenu; }
+    TabMenu *tabMenu() const { return m_tabMenu; }
     HandUpMenu *handUpMenu() const { return m_handUpMenu; }
     // Unchecks btn_handup (the hand-up menu was closed from inside).
     void uncheckHandupButton();
 
 public slots:
     void onCanUndo(bool canUndo);
+    // Lets the teacher pick a picture of at most 5 MB and uploads it.
+    void onSelectImage(bool checked = false);
     // A member raised (true) or lowered (false) a hand: the hand-up button flashes while
     // hands are up, and the menu is placed for its tip.
     void onHandupChanged(const QString &userId, bool handup);
@@ -57,6 +84,8 @@ signals:
     void sigTextFontSizeChange(int size);
     void sigInteractiveClicked(int index);
     void sigSetUserStageUp(const QString &userId);
+    void sigTabClicked(TabType type);
+    void sigVideoClicked(const VideoInfo &info);
     void sigHideToolbarClicked();
 
 protected:
@@ -73,6 +102,10 @@ private:
     // Moves the hand-up menu over btn_handup; lift: pixels between the button and the menu
     // in the classroom.
     void placeHandUpMenu(int lift);
+    void setupTextAndTabMenus(QWidget *menuParent);
+    QVector<QWidget *> menus() const;
+    void onVideoReleased();
+    void onRosterClicked();
 
     int m_mode = 0;
     QWidget *m_frame = nullptr;
@@ -95,6 +128,12 @@ private:
     EraserMenu *m_eraserMenu = nullptr;
     HandUpMenu *m_handUpMenu = nullptr;
     QPropertyAnimation *m_handupFlash = nullptr;
+    TextMenu *m_textMenu = nullptr;
+    TabMenu *m_tabMenu = nullptr;
     QTimer m_penTimer;
     QTimer m_eraserTimer;
+    QTimer m_textTimer;
+    QTimer m_tabTimer;
+    RosterDialogFactory m_rosterDialogFactory;
+    VideoDialogFactory m_videoDialogFactory;
 };

@@ -4,10 +4,14 @@
 #include "Canvas/canvasview.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Canvas/tabmenu.h"
 #include "Canvas/toolbar.h"
 #include "Forms/ClassRoom/Dialogs/clouddiskdialog.h"
+#include "Forms/ClassRoom/Dialogs/videoselectdialog.h"
+#include "Forms/Seat/rosterdialog.h"
 #include "app/Util/windowsmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
+#include "roomcore/datacenter.h"
 #include "roomcore/handupmanager.h"
 #include "roomcore/studentpushwebmanager.h"
 #include "roomcore/teacherpushwebmanager.h"
@@ -44,6 +48,7 @@ Board::Board(QWidget *parent, ToolBar *toolBar)
         return;
     }
     relayToolBar();
+    giveToolBarItsDialogs();
     connect(m_openToolbarButton, &QPushButton::clicked, this, [this] {
         m_openToolbarButton->hide();
         m_toolBar->show();
@@ -68,6 +73,25 @@ void Board::openCloudDisk()
     if (!dialog)
         dialog = new CloudDiskDialog(WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
     dialog->show();
+}
+
+void Board::giveToolBarItsDialogs()
+{
+    m_toolBar->setRosterDialogFactory([](QWidget *parent) { return new RosterDialog(parent); });
+    m_toolBar->setVideoDialogFactory(
+        [](QWidget *parent, std::function<void(const VideoInfo &)> chosen) -> QDialog * {
+            auto *dialog = new VideoSelectDialog(parent);
+            dialog->onGetVideoList();
+            connect(dialog, &VideoSelectDialog::sigVideoClicked, dialog,
+                    [chosen](const VideoInfo &info) { chosen(info); });
+            return dialog;
+        });
+    // The quiz contest needs the class's quizzes.
+    if (QWidget *quiz
+        = m_toolBar->tabMenu() ? m_toolBar->tabMenu()->entry(TabQuizContest) : nullptr) {
+        const auto model = DataCenter::instance()->getClassroomModel();
+        quiz->setEnabled(model && !model->quizList.isEmpty());
+    }
 }
 
 void Board::relayToolBar()
@@ -114,6 +138,10 @@ void Board::relayToolBar()
             &ToolBar::onHandupChanged);
     connect(bar, &ToolBar::sigSetUserStageUp, UserVideoManager::instance(),
             &UserVideoManager::onForceUpStage);
+    connect(bar, &ToolBar::sigTabClicked, this, [this](TabType type) {
+        if (type == TabCloudDisk)
+            openCloudDisk();
+    });
     connect(bar, &ToolBar::sigHideToolbarClicked, this, [this] {
         m_toolBar->hide();
         m_openToolbarButton->show();

@@ -43,6 +43,7 @@ signals:
 
 private:
     void relayToolBar();
+    void giveToolBarItsDialogs();
 
     QPointer<ToolBar> m_toolBar;
     CanvasController *m_controller = nullptr;

@@ -376,10 +376,56 @@ def handup_pictures():
     save("seat", "ic_trophy.png", 14, 14, [(cup, GOLD)])
 
 
+# Text menu colour buttons, 24 x 24: a rounded square of the colour, a light frame on
+# hover, the frame and a check mark when chosen.  Indices follow the menu's colour table.
+TEXT_COLOURS = [0x1EC864, 0x00A2FF, 0xFD5722, 0xFAE232, 0xA9A9A9, 0xFFFFFF]
+# The student's swatches by name, in the student menu's order.
+STUDENT_TEXT_COLOURS = [("green", 0x1EC864), ("blue", 0x00A2FF), ("red", 0xFD5722),
+                        ("gray", 0xA9A9A9), ("yellow", 0xFAE232), ("white", 0xFFFFFF)]
+
+
+def text_swatch(rgb):
+    return [(rect(5, 5, 19, 19, 3), hex_colour("#FFFFFF", 0.25)),
+            (rect(5.7, 5.7, 18.3, 18.3, 2.5), hex_colour("%06X" % rgb))]
+
+
+def check_mark(rgb):
+    # Dark on light colours, white on dark ones.
+    light = (rgb >> 16) * 0.3 + ((rgb >> 8) & 0xFF) * 0.59 + (rgb & 0xFF) * 0.11 > 170
+    mark = polyline([(8.5, 12.2), (11, 14.8), (15.8, 9.4)], 1.7)
+    return [(mark, hex_colour("#292929" if light else "#FFFFFF"))]
+
+
+def text_pictures():
+    folder = "toolbar/textmenu"
+    for i, rgb in enumerate(TEXT_COLOURS):
+        dot = text_swatch(rgb)
+        # The normal picture is drawn inside the button's margin, so it fills its box.
+        save(folder, "text_color_%d_normal.png" % i, 24, 24,
+             [(rect(1, 1, 23, 23, 5), hex_colour("#FFFFFF", 0.25)),
+              (rect(2.2, 2.2, 21.8, 21.8, 4), hex_colour("%06X" % rgb))])
+        save(folder, "text_color_%d_hover.png" % i, 24, 24,
+             [(outline(1.5, 1.5, 22.5, 22.5, 5, 1.2), hex_colour("#FFFFFF", 0.5))] + dot)
+        save(folder, "text_color_%d_selected.png" % i, 24, 24,
+             [(outline(1.5, 1.5, 22.5, 22.5, 5, 1.5), ACCENT)] + dot + check_mark(rgb))
+    folder = "toolbar/studenttextmenu"
+    for name, rgb in STUDENT_TEXT_COLOURS:
+        dot = [(circle(12, 12, 7.5), hex_colour("#FFFFFF", 0.25)),
+               (circle(12, 12, 6.8), hex_colour("%06X" % rgb))]
+        save(folder, "%s.png" % name, 24, 24, dot)
+        save(folder, "%s_select.png" % name, 24, 24, dot + [(ring(12, 12, 11, 1.5), ACCENT)])
+    # The size list's drop-down arrow, closed and open (10 x 6).
+    down = polyline([(1.5, 1.5), (5, 4.5), (8.5, 1.5)], 1.4)
+    up = polyline([(1.5, 4.5), (5, 1.5), (8.5, 4.5)], 1.4)
+    save("livetitlebar", "arrow_down.png", 10, 6, [(down, hex_colour("#FFFFFF"))])
+    save("livetitlebar", "arrow_up.png", 10, 6, [(up, hex_colour("#FFFFFF"))])
+
+
 def main():
     toolbar_pictures()
     pen_pictures()
     handup_pictures()
+    text_pictures()
 
 
 if __name__ == "__main__":

@@ -295,4 +295,64 @@
         <translation>请先关闭推送的网页</translation>
     </message>
 </context>
+<context>
+    <name>RosterDialog</name>
+    <message>
+        <source>roster</source>
+        <translation>花名册</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>in class</source>
+        <translation>在教室</translation>
+    </message>
+    <message>
+        <source>away</source>
+        <translation>已离开</translation>
+    </message>
+</context>
+<context>
+    <name>StudentTextMenu</name>
+    <message>
+        <source>text_font_big</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>text_font_mid</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>text_font_small</source>
+        <translation>小</translation>
+    </message>
+</context>
+<context>
+    <name>TabMenu</name>
+    <message>
+        <source>please close push web</source>
+        <translation>请先关闭推送的网页</translation>
+    </message>
+</context>
+<context>
+    <name>ToolBar</name>
+    <message>
+        <source>please close push web</source>
+        <translation>请先关闭推送的网页</translation>
+    </message>
+    <message>
+        <source>no localvideo</source>
+        <translation>本节课没有本地视频</translation>
+    </message>
+    <message>
+        <source>select image</source>
+        <translation>选择图片</translation>
+    </message>
+    <message>
+        <source>could not upload image large than 5M</source>
+        <translation>不能上传大于5M的图片</translation>
+    </message>
+</context>
 </TS>

@@ -4,11 +4,14 @@
 #include "Canvas/toolbar.h"
 
 #include "Canvas/penmenu.h"
+#include "Canvas/studenttextmenu.h"
+#include "Canvas/textmenu.h"
 #include "app/Controls/dpiutil.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/usermanager.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -75,6 +78,9 @@ private slots:
     void buttonShowsItsState();
     void penMenuShowsItsSelection_data();
     void penMenuShowsItsSelection();
+    void textMenusShowTheirSelection_data();
+    void textMenusShowTheirSelection();
+    void studentSizeLabelsAreLightOnDark();
 
 private:
     QWidget *child(const QString &name) const { return m_panel->findChild<QWidget *>(name); }
@@ -118,6 +124,9 @@ void TestToolBarPictures::styleSheetPicturesLoad_data()
     QTest::newRow("tool bar") << QStringLiteral(":/qss/widget/ToolBar") << 39;
     QTest::newRow("pen menu") << QStringLiteral(":/qss/widget/PenMenu") << 0;
     QTest::newRow("eraser menu") << QStringLiteral(":/qss/widget/EraseMenu") << 0;
+    // Six colour buttons with three pictures, and the size list's two arrows.
+    QTest::newRow("text menu") << QStringLiteral(":/qss/widget/TextMenu") << 20;
+    QTest::newRow("tab menu") << QStringLiteral(":/qss/widget/TabMenu") << 0;
 }
 
 void TestToolBarPictures::styleSheetPicturesLoad()
@@ -210,6 +219,60 @@ void TestToolBarPictures::penMenuShowsItsSelection()
     QWidget *label = child(swatch);
     QVERIFY(label);
     QCOMPARE(shows(label->grab().toImage(), colour, 30), shown);
+}
+
+void TestToolBarPictures::textMenusShowTheirSelection_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("swatch");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("teacher's red, chosen")
+        << QStringLiteral("TextMenu") << QStringLiteral("radio_color_2") << QColor(0xFD5722)
+        << true;
+    QTest::newRow("teacher's yellow at 3")
+        << QStringLiteral("TextMenu") << QStringLiteral("radio_color_3") << QColor(0xFAE232)
+        << false;
+    QTest::newRow("teacher's grey at 4")
+        << QStringLiteral("TextMenu") << QStringLiteral("radio_color_4") << QColor(0xA9A9A9)
+        << false;
+    QTest::newRow("student's red, chosen")
+        << QStringLiteral("StudentTextMenu") << QStringLiteral("radio_color_2") << QColor(0xFD5722)
+        << true;
+    QTest::newRow("student's grey at 3")
+        << QStringLiteral("StudentTextMenu") << QStringLiteral("radio_color_3") << QColor(0xA9A9A9)
+        << false;
+    QTest::newRow("student's yellow at 4")
+        << QStringLiteral("StudentTextMenu") << QStringLiteral("radio_color_4") << QColor(0xFAE232)
+        << false;
+}
+
+void TestToolBarPictures::textMenusShowTheirSelection()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, swatch);
+    QFETCH(QColor, colour);
+    QFETCH(bool, marked);
+    QWidget *shown = menu == QLatin1String("TextMenu") ? static_cast<QWidget *>(m_bar->textMenu())
+                                                       : new StudentTextMenu(m_panel.get());
+    shown->show();
+    QWidget *label = shown->findChild<QWidget *>(swatch);
+    QVERIFY(label);
+    const QImage image = label->grab().toImage();
+    QVERIFY(shows(image, colour, 20));
+    QCOMPARE(shows(image, kAccent, 30), marked);
+}
+
+void TestToolBarPictures::studentSizeLabelsAreLightOnDark()
+{
+    qApp->setStyleSheet(QStringLiteral("QWidget { color: #333333; }"));
+    auto *menu = new StudentTextMenu(m_panel.get());
+    menu->show();
+    for (const char *name : { "radio_style_1", "radio_style_2", "radio_style_3" }) {
+        const QImage image = menu->findChild<QWidget *>(QLatin1String(name))->grab().toImage();
+        QVERIFY2(brightest(image) > 190, name);
+    }
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestToolBarPictures)

@@ -8,15 +8,24 @@
 #include "Canvas/canvasview.h"
 #include "Canvas/ishapebase.h"
 #include "Canvas/penmenu.h"
+#include "Canvas/shapetext.h"
+#include "Canvas/tabmenu.h"
+#include "Canvas/textmenu.h"
 #include "Canvas/toolbar.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
+#include "roomcore/teacherlocalvideomanager.h"
 #include "roomcore/usermanager.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -34,6 +43,12 @@ private slots:
     void toolButtonsSetTheShapeType_data();
     void toolButtonsSetTheShapeType();
     void undoFollowsTheCanvas();
+    void textChoiceReachesTypedText_data();
+    void textChoiceReachesTypedText();
+    void videoButtonAsksWithTheVideoDialog();
+    void rosterButtonOpensTheRoster();
+    void quizContestNeedsQuizzes_data();
+    void quizContestNeedsQuizzes();
 
 private:
     CanvasView *view() const { return m_board->controller()->view(); }
@@ -147,6 +162,106 @@ void TestBoardToolbar::undoFollowsTheCanvas()
     undo->click();
     QCOMPARE(view()->canvasScene()->shapeItems().size(), 0);
     QVERIFY(!undo->isEnabled());
+}
+
+void TestBoardToolbar::textChoiceReachesTypedText_data()
+{
+    QTest::addColumn<int>("colourIndex");
+    QTest::addColumn<int>("sizeIndex");
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<int>("size");
+    QTest::newRow("green, 60") << 0 << 0 << QRgb(0xFF1EC864) << 60;
+    QTest::newRow("yellow, 20") << 3 << 5 << QRgb(0xFFFAE232) << 20;
+    QTest::newRow("grey, 36") << 4 << 3 << QRgb(0xFFA9A9A9) << 36;
+}
+
+void TestBoardToolbar::textChoiceReachesTypedText()
+{
+    QFETCH(int, colourIndex);
+    QFETCH(int, sizeIndex);
+    QFETCH(QRgb, colour);
+    QFETCH(int, size);
+    // From another tool: the choice itself arms the text tool.
+    button("radio_select")->click();
+    TextMenu *menu = m_toolBar->textMenu();
+    QTest::mouseClick(menu->findChild<QWidget *>(QStringLiteral("radio_color_%1").arg(colourIndex)),
+                      Qt::LeftButton);
+    QVERIFY(button("radio_text")->isChecked());
+    menu->findChild<QComboBox *>(QStringLiteral("comboBox"))->setCurrentIndex(sizeIndex);
+    QCOMPARE(view()->canvasScene()->shapeType(), 7);
+
+    QWidget *canvas = view()->viewport();
+    QWindow *window = m_page->windowHandle();
+    const QPoint at = window->mapFromGlobal(canvas->mapToGlobal(QPoint(100, 100)));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::keyClicks(view(), QStringLiteral("hello"));
+    const QList<QGraphicsItem *> items = view()->canvasScene()->shapeItems();
+    QCOMPARE(items.size(), 1);
+    auto *text = dynamic_cast<ShapeText *>(items.first());
+    QVERIFY(text);
+    QCOMPARE(text->toPlainText(), QStringLiteral("hello"));
+    QCOMPARE(text->defaultTextColor().rgba(), colour);
+    QCOMPARE(text->textSize(), size);
+}
+
+void TestBoardToolbar::videoButtonAsksWithTheVideoDialog()
+{
+    QMap<int, VideoInfo> videos;
+    for (int i = 0; i < 2; ++i) {
+        VideoInfo info;
+        info.name = QStringLiteral("lesson %1").arg(i);
+        videos.insert(i, info);
+    }
+    TeacherLocalVideoManager::instance()->setVideoMap(videos);
+    QString asked;
+    QTimer::singleShot(0, this, [&asked] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            asked = dialog->objectName();
+            dialog->reject();
+        }
+    });
+    QWidget *video = button("btn_video");
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), video->mapToGlobal(QPoint(5, 5)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    // The bar was built with no videos; the teacher's list arrived since.
+    video->setEnabled(true);
+    QCoreApplication::sendEvent(video, &release);
+    QCOMPARE(asked, QStringLiteral("VideoSelectDialog"));
+}
+
+void TestBoardToolbar::rosterButtonOpensTheRoster()
+{
+    button("btn_roster")->click();
+    QWidget *roster = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("RosterDialog"))
+            roster = w;
+    }
+    QVERIFY(roster);
+    QVERIFY(roster->isVisible());
+    button("btn_roster")->click();
+    QVERIFY(!roster->isVisible());
+    delete roster;
+}
+
+void TestBoardToolbar::quizContestNeedsQuizzes_data()
+{
+    QTest::addColumn<int>("quizzes");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("no quiz") << 0 << false;
+    QTest::newRow("two quizzes") << 2 << true;
+}
+
+void TestBoardToolbar::quizContestNeedsQuizzes()
+{
+    QFETCH(int, quizzes);
+    QFETCH(bool, enabled);
+    DataCenter::instance()->getClassroomModel()->quizList.resize(quizzes);
+    auto *bar = new ToolBar(m_page.get());
+    bar->setupMenus(m_page.get(), 0);
+    new Board(m_page.get(), bar);
+    QCOMPARE(bar->tabMenu()->entry(TabQuizContest)->isEnabled(), enabled);
 }
 
 QTEST_MAIN(TestBoardToolbar)

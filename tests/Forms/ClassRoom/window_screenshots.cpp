@@ -1,12 +1,15 @@
 // Renders the classroom window for the teacher, the student and a teacher's preview, open
 // on the embedded room with its title bar filled, to PNG files named after the role and the
 // DPI factor of the run ("ClassRoomWidget_teacher_x1.png"); the reconnecting state and the
-// device menus, the network popup and the teacher's slide strip and notice list are
-// rendered too.  The application style sheet is installed as
-// start-up does. Usage: window_screenshots <output folder>
+// device menus, the network popup, the tool bar's menus, and the teacher's slide strip and
+// notice list are rendered too.  The application style sheet is installed as start-up
+// does. Usage: window_screenshots <output folder>
 
 #include "Forms/ClassRoom/classroomwidget.h"
 
+#include "Canvas/studenttextmenu.h"
+#include "Canvas/tabmenu.h"
+#include "Canvas/textmenu.h"
 #include "Canvas/toolbar.h"
 #include "Forms/Board/board.h"
 #include "Forms/ClassRoom/PPTThumbnail/pptthumbnail.h"
@@ -26,7 +29,10 @@
 #include "utilcore/pathutil.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -165,6 +171,47 @@ void shootTeacherLists(Camera &camera, QWidget *window, const QString &name)
     emit panel->board()->sigShowThumbnail(false);
 }
 
+// The pointer resting on the text and tool-box buttons, and the board-tab entries that
+// the board's add-tab button asks for.
+void shootMenusOfTheBar(Camera &camera, ClassRoomWidget *window, ToolBar *bar)
+{
+    // The pen menu of the shot before closes first, pinned or not.
+    bar->hidePenMenu();
+    QTest::qWait(150);
+    for (const char *owner : { "radio_text", "btn_tab" }) {
+        QWidget *button = bar->findChild<QWidget *>(QLatin1String(owner));
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(button, &enter);
+        QTest::qWait(100);
+        camera.save(window->grab().toImage(),
+                    QStringLiteral("ClassRoomWidget_%1_menu").arg(QLatin1String(owner)));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        QTest::qWait(250);
+    }
+    // The text menu's size list, open.
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(bar->findChild<QWidget *>(QStringLiteral("radio_text")), &enter);
+    auto *sizes = bar->textMenu()->findChild<QComboBox *>(QStringLiteral("comboBox"));
+    QCursor::setPos(sizes->mapToGlobal(sizes->rect().center()));
+    sizes->showPopup();
+    QTest::qWait(100);
+    QImage withList = window->grab().toImage();
+    if (QWidget *list = sizes->view()->window(); list && list->isVisible()) {
+        QPainter painter(&withList);
+        painter.drawImage(window->mapFromGlobal(list->mapToGlobal(QPoint(0, 0))),
+                          list->grab().toImage());
+    }
+    camera.save(withList, QStringLiteral("ClassRoomWidget_text_sizes"));
+    sizes->hidePopup();
+    bar->textMenu()->hide();
+    QCursor::setPos(window->mapToGlobal(QPoint(window->width() / 2, window->height() / 3)));
+    bar->showTabMenu();
+    QTest::qWait(100);
+    camera.save(window->grab().toImage(), QStringLiteral("ClassRoomWidget_tab_menu"));
+    bar->tabMenu()->hide();
+}
+
 // The window at its initial size, opened as the session opens it, with the title bar's
 // signals played once.
 void shootWindow(Camera &camera, const Shot &shot)
@@ -255,6 +302,16 @@ void shootWindow(Camera &camera, const Shot &shot)
             QTest::qWait(100);
             camera.save(window->grab().toImage(), QStringLiteral("ClassRoomWidget_handup_list"));
             handup->setChecked(false);
+            shootMenusOfTheBar(camera, window, bar);
+        }
+    }
+    if (shot.role == 0 && shot.seatsBesideBoard) {
+        // The student's text menu beside the student's text button.
+        if (auto *menu = window->findChild<StudentTextMenu *>()) {
+            menu->show();
+            QTest::qWait(50);
+            camera.save(menu->grab().toImage(), QStringLiteral("StudentTextMenu"));
+            menu->hide();
         }
     }
     if (shot.role == 1 && !shot.preview) {

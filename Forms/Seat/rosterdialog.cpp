@@ -1,0 +1,38 @@
+#include "Forms/Seat/rosterdialog.h"
+
+#include "roomcore/datacenter.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RosterDialog::RosterDialog(QWidget *parent)
+    : TDialog(parent, false)
+{
+    setObjectName(QStringLiteral("RosterDialog"));
+    setScaledFixedSize(360, 420);
+    auto *column = new QVBoxLayout(this);
+    auto *title = new QLabel(tr("roster"), this);
+    title->setObjectName(QStringLiteral("title"));
+    auto *close = new QPushButton(tr("close"), this);
+    close->setObjectName(QStringLiteral("btn_close"));
+    m_members = new QListWidget(this);
+    m_members->setObjectName(QStringLiteral("members"));
+    column->addWidget(title);
+    column->addWidget(m_members);
+    column->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, this, &QWidget::hide);
+
+    if (const auto model = DataCenter::instance()->getClassroomModel()) {
+        for (const User &user : model->roster) {
+            const QString presence = user.state == 1 ? tr("in class") : tr("away");
+            m_members->addItem(QStringLiteral("%1  %2").arg(user.nickname, presence));
+        }
+    }
+}
+
+int RosterDialog::memberCount() const
+{
+    return m_members->count();
+}
