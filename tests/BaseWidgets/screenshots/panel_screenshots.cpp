@@ -11,6 +11,7 @@
 #include "Forms/ClassRoom/networklabel.h"
 #include "Forms/ClassRoom/pptnotedialog.h"
 #include "app/Controls/dpiutil.h"
+#include "paths/testpaths.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/teacherlocalvideomanager.h"
 
@@ -175,7 +176,7 @@ int main(int argc, char *argv[])
     shootPanels(camera, QString());
     QTranslator translator;
     if (translator.load(QStringLiteral("TarvinClass_zh_CN"),
-                        QStringLiteral(TARVIN_BINARY_DIR "/bin/translations"))) {
+                        TestPaths::binaryDir() + QStringLiteral("/bin/translations"))) {
         QCoreApplication::installTranslator(&translator);
         shootPanels(camera, QStringLiteral("_zh"));
     }

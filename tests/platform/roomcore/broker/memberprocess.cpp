@@ -1,6 +1,7 @@
 #include "memberprocess.h"
 
 #include "classbroker.h"
+#include "paths/testpaths.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
@@ -33,7 +34,7 @@ bool MemberProcess::launch()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TARVIN_COOKIES"), m_credential);
     m_process.setProcessEnvironment(environment);
-    m_process.start(QStringLiteral(TARVIN_BINARY_DIR "/bin/roomcore-member"),
+    m_process.start(TestPaths::binaryDir() + QStringLiteral("/bin/roomcore-member"),
                     { QStringLiteral("--url"), m_url, QStringLiteral("--live-id"),
                       QLatin1String(ClassBroker::liveId()), QStringLiteral("--user"), m_userId,
                       QStringLiteral("--role"), QString::number(m_role),
