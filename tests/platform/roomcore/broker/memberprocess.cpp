@@ -160,3 +160,15 @@ MemberProcess::Match MemberProcess::event(const QString &name, const QString &us
             && (userId.isEmpty() || line.value(QStringLiteral("userId")).toString() == userId);
     };
 }
+
+MemberProcess::Match MemberProcess::chatLine(const QString &text)
+{
+    return [text](const QJsonObject &line) {
+        return line.value(QStringLiteral("topic")).toString() == QLatin1String("chat")
+            && line.value(QStringLiteral("body"))
+                   .toObject()
+                   .value(QStringLiteral("text"))
+                   .toString()
+            == text;
+    };
+}
