@@ -23,9 +23,20 @@
 # Every test gets its own application-data, config and cache folders under the build
 # tree, so local settings and logs never touch the user's home and tests never see
 # each other's files (TMPDIR too, which keeps single-instance locks apart).  Tests run at
-# 96 dpi (the offscreen platform would report 100) unless ENV sets QT_FONT_DPI.  TARVIN_TEST_DATA_DIR points at "data/" beside the test source.
+# 96 dpi (the offscreen platform would report 100) unless ENV sets QT_FONT_DPI.
+# The folders a test reads from come in the environment, never compiled in, so that a
+# checkout in another folder reuses what the compiler cache holds: TARVIN_SOURCE_DIR,
+# TARVIN_BINARY_DIR and TARVIN_TEST_DATA_DIR ("data/" beside the test source); a QtTest
+# program reads them with "paths/testpaths.h" (linked to each).
 # In a sanitizer build every test runs with the sanitizer options below (suppressions
 # for outside libraries only, in scripts/sanitizers/).
+
+# Qt5::Test compiles the build folder into every test (QT_TESTCASE_BUILDDIR), for
+# QFINDTESTDATA only, which our tests do not use (TestPaths::dataDir() instead): left
+# out, a checkout in another folder reuses the cached test objects.
+get_target_property(tarvin_qttest_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER tarvin_qttest_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${tarvin_qttest_definitions}")
 
 set(TARVIN_SANITIZER_DIR ${CMAKE_CURRENT_LIST_DIR}/../scripts/sanitizers)
 get_filename_component(TARVIN_SANITIZER_DIR ${TARVIN_SANITIZER_DIR} ABSOLUTE)
@@ -67,17 +78,13 @@ function(tarvin_add_test name)
     if(T_GTEST)
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
     else()
-        target_link_libraries(${name} PRIVATE Qt5::Test)
+        target_link_libraries(${name} PRIVATE Qt5::Test TestPaths)
     endif()
     target_link_libraries(${name} PRIVATE ${T_LIBS})
     if(T_RESOURCES)
         target_link_libraries(${name} PRIVATE TarvinResources)
     endif()
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-    target_compile_definitions(${name} PRIVATE
-        TARVIN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-        TARVIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        TARVIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
     set(sanitizer_env ${TARVIN_SANITIZER_ENV})
     if(TARVIN_ASAN_OPTIONS)
@@ -104,6 +111,9 @@ function(tarvin_add_test name)
         QTWEBENGINE_DISABLE_SANDBOX=1
         QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
         QT_FONT_DPI=96
+        TARVIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+        TARVIN_BINARY_DIR=${CMAKE_BINARY_DIR}
+        TARVIN_TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/data
         ${sanitizer_env}
         ${T_ENV})
     if(T_DISPLAY STREQUAL "xvfb")

@@ -30,6 +30,10 @@ esac
 # another folder still finds what an earlier build compiled.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
+# rcc writes each resource file's modification time into its output, and a fresh clone's
+# files are as new as the clone: one fixed time keeps the generated sources the same.
+# (The program never reads the time of a resource.)
+export QT_RCC_SOURCE_DATE_OVERRIDE="${QT_RCC_SOURCE_DATE_OVERRIDE:-1}"
 # Progress and errors go to standard error; standard output carries only the folder.
 bash "$root/scripts/setup.sh" >&2
 cmake -S "$root" -B "$build" -G Ninja -DTARVIN_WERROR=ON "${extra[@]}" >&2

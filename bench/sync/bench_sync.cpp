@@ -363,7 +363,7 @@ int main(int argc, char *argv[])
     const int port = freePort();
     QProcess script;
     script.start(QStringLiteral("bash"),
-                 { QStringLiteral(TARVIN_SOURCE_DIR "/scripts/class-broker.sh"),
+                 { QCoreApplication::applicationDirPath() + QStringLiteral("/class-broker.sh"),
                    QStringLiteral("--dir"), dir.filePath(QStringLiteral("broker")),
                    QStringLiteral("--port"), QString::number(port), QStringLiteral("--live-id"),
                    QLatin1String(kLiveId), QStringLiteral("--members"), members.fileName() });

@@ -1,5 +1,7 @@
 #include "BaseWidgets/ddialog.h"
 
+#include "paths/testpaths.h"
+
 #include <QFrame>
 #include <QSignalSpy>
 #include <QTest>
@@ -129,7 +131,7 @@ void TstDDialog::shadowFrameGeometry()
 
 void TstDDialog::setQss()
 {
-    const QString sample = QStringLiteral(TARVIN_TEST_DATA_DIR "/sample.qss");
+    const QString sample = TestPaths::dataDir() + QStringLiteral("/sample.qss");
     const QString sampleText = QStringLiteral("#title {\n    color: #123456;\n}\n");
 
     TestDialog plain(nullptr, false);

@@ -3,6 +3,7 @@
 #include "canvastestsupport.h"
 
 #include "Canvas/shapetext.h"
+#include "paths/testpaths.h"
 
 #include <QImage>
 #include <QPainter>
@@ -89,7 +90,7 @@ void TestCanvasRender::initTestCase()
     painter.setRenderHint(QPainter::Antialiasing);
     scene->render(&painter, QRectF(m_image.rect()), scene->sceneRect());
     painter.end();
-    m_image.save(QStringLiteral(TARVIN_BINARY_DIR "/canvas-render.png"));
+    m_image.save(TestPaths::binaryDir() + QStringLiteral("/canvas-render.png"));
 }
 
 void TestCanvasRender::pixels_data()

@@ -19,11 +19,11 @@
 
 #include "roomcore/datacenter.h"
 #include "roomcore/servertime.h"
+#include "screenshots/screenshotcamera.h"
+#include "screenshots/screenshotsetup.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QPainter>
 #include <QTest>
 #include <QTranslator>
 
@@ -32,66 +32,7 @@
 
 namespace {
 
-// A light checkered backdrop shows where a window is translucent, and soft shadows on it.
-QImage onBackdrop(const QImage &window)
-{
-    const int margin = 16;
-    QImage result(window.width() + 2 * margin, window.height() + 2 * margin, QImage::Format_ARGB32);
-    QPainter painter(&result);
-    const int cell = 8;
-    for (int y = 0; y < result.height(); y += cell) {
-        for (int x = 0; x < result.width(); x += cell) {
-            const bool dark = ((x / cell) + (y / cell)) % 2 == 0;
-            painter.fillRect(x, y, cell, cell,
-                             dark ? QColor(222, 222, 222) : QColor(242, 242, 242));
-        }
-    }
-    painter.drawImage(margin, margin, window);
-    return result;
-}
-
-class Camera
-{
-public:
-    explicit Camera(const QDir &folder)
-        : m_folder(folder)
-        , m_suffix(QStringLiteral("_x") + QString::number(DpiUtil::factor()))
-    { }
-
-    // Shows the widget as a window of its own, saves its picture and hides it again.
-    void shoot(QWidget *widget, const QString &name)
-    {
-        widget->show();
-        if (!QTest::qWaitForWindowExposed(widget)) {
-            std::fprintf(stderr, "%s: window never exposed\n", qPrintable(name));
-            m_ok = false;
-            return;
-        }
-        QTest::qWait(50);
-        const QString path = m_folder.filePath(name + m_suffix + QStringLiteral(".png"));
-        const bool saved = onBackdrop(widget->grab().toImage()).save(path);
-        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
-        widget->hide();
-        m_ok = m_ok && saved;
-    }
-
-    bool ok() const { return m_ok; }
-
-private:
-    QDir m_folder;
-    QString m_suffix;
-    bool m_ok = true;
-};
-
-void installApplicationStyleSheet(QApplication &app)
-{
-    QFile styleSheet(QStringLiteral(":/qss/App"));
-    if (styleSheet.open(QIODevice::ReadOnly)) {
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
-    }
-}
-
-void shootMessageBoxes(Camera &camera)
+void shootMessageBoxes(ScreenshotCamera &camera)
 {
     DCommonMessageBox threeButtons(
         nullptr, QStringLiteral("提示"), QStringLiteral("课件尚未保存，确定要关闭吗？"),
@@ -105,7 +46,7 @@ void shootMessageBoxes(Camera &camera)
     camera.shoot(&info, QStringLiteral("DCommonMessageBox_info"));
 }
 
-void shootConfirmDialogs(Camera &camera)
+void shootConfirmDialogs(ScreenshotCamera &camera)
 {
     ConfirmDialog confirm(nullptr, QStringLiteral("确定要离开教室吗？"), QStringLiteral("离开"),
                           QStringLiteral("取消"), true);
@@ -135,7 +76,7 @@ void shootConfirmDialogs(Camera &camera)
     camera.shoot(&exitConfirm, QStringLiteral("ExitAppConfirmDialog"));
 }
 
-void shootFocusModeDialogs(Camera &camera)
+void shootFocusModeDialogs(ScreenshotCamera &camera)
 {
     FocusModeDialog device(
         nullptr, QStringLiteral("专注模式"),
@@ -150,7 +91,7 @@ void shootFocusModeDialogs(Camera &camera)
     camera.shoot(&network, QStringLiteral("FocusModeDialog_two_buttons_close"));
 }
 
-void shootToasts(Camera &camera)
+void shootToasts(ScreenshotCamera &camera)
 {
     const QString longText = QStringLiteral(
         "老师已开启全员禁言，在老师解除禁言之前你将无法发送聊天消息，也无法举手发言，"
@@ -188,7 +129,7 @@ void shootToasts(Camera &camera)
     }
 }
 
-void shootPageNavigator(Camera &camera)
+void shootPageNavigator(ScreenshotCamera &camera)
 {
     QWidget host;
     host.setStyleSheet(QStringLiteral("background: #FFFFFF;"));
@@ -202,7 +143,7 @@ void shootPageNavigator(Camera &camera)
 
 // The windows around the start and the end of a class, in the source texts and, where the
 // program's translation is beside it, in Chinese as the user sees them.
-void shootClassBoundaryWindows(Camera &camera, const QString &variant)
+void shootClassBoundaryWindows(ScreenshotCamera &camera, const QString &variant)
 {
     {
         QWidget window;
@@ -248,7 +189,7 @@ void shootClassBoundaryWindows(Camera &camera, const QString &variant)
     }
 }
 
-void shootClassBoundaryWindowsTranslated(Camera &camera)
+void shootClassBoundaryWindowsTranslated(ScreenshotCamera &camera)
 {
     QTranslator translator;
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
@@ -267,17 +208,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     DpiUtil::init();
-    installApplicationStyleSheet(app);
-    const QString outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                       : QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir folder(outFolder);
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(outFolder));
+    ScreenshotSetup::installApplicationStyleSheet(app);
+    const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
+    if (!folder)
         return 1;
-    }
     std::printf("DPI factor %s\n", qPrintable(QString::number(DpiUtil::factor())));
 
-    Camera camera(folder);
+    ScreenshotCamera camera(*folder, ScreenshotCamera::Backdrop::Checkered);
     shootMessageBoxes(camera);
     shootConfirmDialogs(camera);
     shootFocusModeDialogs(camera);

@@ -11,71 +11,22 @@
 #include "Forms/ClassRoom/networklabel.h"
 #include "Forms/ClassRoom/pptnotedialog.h"
 #include "app/Controls/dpiutil.h"
+#include "paths/testpaths.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/teacherlocalvideomanager.h"
+#include "screenshots/screenshotcamera.h"
+#include "screenshots/screenshotsetup.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QPainter>
-#include <QTest>
 #include <QTranslator>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-QImage onBackdrop(const QImage &window)
-{
-    const int margin = 16;
-    QImage result(window.width() + 2 * margin, window.height() + 2 * margin, QImage::Format_ARGB32);
-    QPainter painter(&result);
-    const int cell = 8;
-    for (int y = 0; y < result.height(); y += cell) {
-        for (int x = 0; x < result.width(); x += cell) {
-            const bool dark = ((x / cell) + (y / cell)) % 2 == 0;
-            painter.fillRect(x, y, cell, cell,
-                             dark ? QColor(222, 222, 222) : QColor(242, 242, 242));
-        }
-    }
-    painter.drawImage(margin, margin, window);
-    return result;
-}
-
-class Camera
-{
-public:
-    explicit Camera(const QDir &folder)
-        : m_folder(folder)
-        , m_suffix(QStringLiteral("_x") + QString::number(DpiUtil::factor()))
-    { }
-
-    void shoot(QWidget *widget, const QString &name)
-    {
-        widget->show();
-        if (!QTest::qWaitForWindowExposed(widget)) {
-            std::fprintf(stderr, "%s: window never exposed\n", qPrintable(name));
-            m_ok = false;
-            return;
-        }
-        QTest::qWait(50);
-        const QString path = m_folder.filePath(name + m_suffix + QStringLiteral(".png"));
-        const bool saved = onBackdrop(widget->grab().toImage()).save(path);
-        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
-        widget->hide();
-        m_ok = m_ok && saved;
-    }
-
-    bool ok() const { return m_ok; }
-
-private:
-    QDir m_folder;
-    QString m_suffix;
-    bool m_ok = true;
-};
 
 void fillRoom()
 {
@@ -98,7 +49,7 @@ void fillRoom()
     TeacherLocalVideoManager::instance()->setVideoMap(videos);
 }
 
-void shootPanels(Camera &camera, const QString &variant)
+void shootPanels(ScreenshotCamera &camera, const QString &variant)
 {
     {
         ClientInfo info;
@@ -157,25 +108,18 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     DpiUtil::init();
-    QFile styleSheet(QStringLiteral(":/qss/App"));
-    if (styleSheet.open(QIODevice::ReadOnly)) {
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
-    }
-    const QString outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                       : QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir folder(outFolder);
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(outFolder));
+    ScreenshotSetup::installApplicationStyleSheet(app);
+    const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
+    if (!folder)
         return 1;
-    }
     std::printf("DPI factor %s\n", qPrintable(QString::number(DpiUtil::factor())));
     fillRoom();
-    Camera camera(folder);
+    ScreenshotCamera camera(*folder, ScreenshotCamera::Backdrop::Checkered);
     // The source texts, then the words the user reads, as start-up loads them.
     shootPanels(camera, QString());
     QTranslator translator;
     if (translator.load(QStringLiteral("TarvinClass_zh_CN"),
-                        QStringLiteral(TARVIN_BINARY_DIR "/bin/translations"))) {
+                        TestPaths::binaryDir() + QStringLiteral("/bin/translations"))) {
         QCoreApplication::installTranslator(&translator);
         shootPanels(camera, QStringLiteral("_zh"));
     }

@@ -10,10 +10,11 @@
 
 #include "roomcore/datacenter.h"
 #include "roomcore/usermanager.h"
+#include "screenshots/screenshotcamera.h"
+#include "screenshots/screenshotsetup.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -60,32 +61,16 @@ void replayWave(CanvasList *list, const QString &canvasId, int id, const QColor 
     }
 }
 
-bool shoot(QWidget *widget, const QDir &folder, const QString &name)
-{
-    const QString suffix = QStringLiteral("_x") + QString::number(DpiUtil::factor());
-    const QString path = folder.filePath(name + suffix + QStringLiteral(".png"));
-    QTest::qWait(50);
-    const bool saved = widget->grab().save(path);
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
-    return saved;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     DpiUtil::init();
-    QFile styleSheet(QStringLiteral(":/qss/App"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
-    const QString outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                       : QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir folder(outFolder);
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(outFolder));
+    ScreenshotSetup::installApplicationStyleSheet(app);
+    const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
+    if (!folder)
         return 1;
-    }
 
     // The teacher's classroom, whose board canvas has fixed the base width already.
     UserManager::instance()->setRole(1);
@@ -124,11 +109,12 @@ int main(int argc, char *argv[])
         list->addAnswerArea(ids.at(i), 1, i, QRectF(120, 160, 1000, 320));
     }
 
-    bool ok = shoot(&page, folder, QStringLiteral("CanvasList"));
+    ScreenshotCamera camera(*folder);
+    camera.shootShown(&page, QStringLiteral("CanvasList"));
     // Between the first and the second sheet: the gap and the foot and head of two pages.
     list->scrollTo(list->canvasOffset(ids.at(1), QPointF(0, 0)));
-    ok = shoot(&page, folder, QStringLiteral("CanvasList_between_sheets")) && ok;
+    camera.shootShown(&page, QStringLiteral("CanvasList_between_sheets"));
     list->scrollTo(list->verticalScrollBar()->maximum());
-    ok = shoot(&page, folder, QStringLiteral("CanvasList_last_sheet")) && ok;
-    return ok ? 0 : 1;
+    camera.shootShown(&page, QStringLiteral("CanvasList_last_sheet"));
+    return camera.ok() ? 0 : 1;
 }

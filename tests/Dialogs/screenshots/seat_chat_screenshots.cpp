@@ -11,30 +11,13 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/systemdevicesource.h"
+#include "screenshots/screenshotcamera.h"
+#include "screenshots/screenshotsetup.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QTest>
-
-#include <cstdio>
 
 namespace {
-
-bool shoot(QWidget *widget, const QDir &folder, const QString &name)
-{
-    widget->show();
-    if (!QTest::qWaitForWindowExposed(widget)) {
-        std::fprintf(stderr, "%s: window never exposed\n", qPrintable(name));
-        return false;
-    }
-    QTest::qWait(50);
-    const QString file = folder.filePath(
-        name + QStringLiteral("_x") + QString::number(DpiUtil::factor()) + QStringLiteral(".png"));
-    const bool saved = widget->grab().save(file);
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(file));
-    widget->hide();
-    return saved;
-}
 
 void students()
 {
@@ -53,8 +36,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     DpiUtil::init();
-    QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
-    if (!folder.mkpath(QStringLiteral(".")))
+    const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
+    if (!folder)
         return 1;
     RoomcoreTesting::resetRoom();
     // A machine without devices: the synthetic ones.
@@ -64,16 +47,16 @@ int main(int argc, char *argv[])
     RtcEngineManager::instance()->initEngine(0);
     students();
 
-    bool ok = true;
+    ScreenshotCamera camera(*folder);
     ChatEntry entry(nullptr);
-    ok = shoot(&entry, folder, QStringLiteral("ChatEntry")) && ok;
+    camera.shoot(&entry, QStringLiteral("ChatEntry"));
     MonitorDialog monitor;
     monitor.showMonitor();
-    ok = shoot(&monitor, folder, QStringLiteral("MonitorDialog")) && ok;
+    camera.shoot(&monitor, QStringLiteral("MonitorDialog"));
     SeatingWidget seats;
     seats.initUi();
-    ok = shoot(&seats, folder, QStringLiteral("SeatingWidget")) && ok;
+    camera.shoot(&seats, QStringLiteral("SeatingWidget"));
     DeviceSetting settings(nullptr);
-    ok = shoot(&settings, folder, QStringLiteral("DeviceSetting")) && ok;
-    return ok ? 0 : 1;
+    camera.shoot(&settings, QStringLiteral("DeviceSetting"));
+    return camera.ok() ? 0 : 1;
 }

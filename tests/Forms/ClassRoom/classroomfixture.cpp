@@ -1,5 +1,6 @@
 #include "classroomfixture.h"
 
+#include "Forms/ClassRoom/classroomwidget.h"
 #include "app/Controls/tlabel.h"
 #include "modalanswerer.h"
 #include "roomcore/classroommodel.h"
@@ -48,6 +49,16 @@ void setUpRoom(int role, bool preview)
     LocalSetting::instance()->setForbidShowFocusTip(true);
     LocalSetting::instance()->setFocusMode(false);
     LocalSetting::instance()->setShowClassStopBtn(true);
+}
+
+QPointer<ClassRoomWidget> shownWindow(int role)
+{
+    setUpRoom(role, false);
+    QPointer<ClassRoomWidget> window = new ClassRoomWidget;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("window never exposed");
+    return window;
 }
 
 RtcEngineBase *engine()

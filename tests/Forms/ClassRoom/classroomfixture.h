@@ -2,10 +2,12 @@
 
 #include "roomcore/rtcdeviceinfo.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+class ClassRoomWidget;
 class ModalAnswerer;
 class RtcEngineBase;
 
@@ -20,6 +22,10 @@ RtcDeviceInfo device(const char *name, const char *id);
 // A fresh room with the role, two devices of each kind, and no modal offers of its own
 // (focus-mode tip) unless a test asks for them.
 void setUpRoom(int role, bool preview);
+
+// A fresh room for the role and the window on it as the session shows it before the
+// classroom opens: shown and exposed, not maximised.
+QPointer<ClassRoomWidget> shownWindow(int role);
 
 RtcEngineBase *engine();
 

@@ -21,14 +21,6 @@ using namespace ClassroomFixture;
 
 namespace {
 
-QPointer<ClassRoomWidget> shownWindow(int role)
-{
-    setUpRoom(role, false);
-    QPointer<ClassRoomWidget> window = new ClassRoomWidget;
-    window->show();
-    return window;
-}
-
 // A poor spell: three bad grades in a row from the in-house engine.
 void poorNetwork()
 {

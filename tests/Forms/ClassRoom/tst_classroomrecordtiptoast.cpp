@@ -5,6 +5,7 @@
 #include "Forms/ClassRoom/classroomrecordtiptoast.h"
 #include "app/Controls/dpiutil.h"
 
+#include "paths/testpaths.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/roomcoretesting.h"
@@ -273,7 +274,7 @@ void TstClassroomRecordTipToast::textsFitTheStrip()
     QTranslator translator;
     if (chinese) {
         QVERIFY(translator.load(QStringLiteral("TarvinClass_zh_CN"),
-                                QStringLiteral(TARVIN_BINARY_DIR "/bin/translations")));
+                                TestPaths::binaryDir() + QStringLiteral("/bin/translations")));
         QCoreApplication::installTranslator(&translator);
     }
     const QString whole = countdown

@@ -27,17 +27,6 @@ using namespace ClassroomFixture;
 
 namespace {
 
-// The window as the session shows it before the classroom opens: shown, not maximised.
-QPointer<ClassRoomWidget> shownWindow(int role)
-{
-    setUpRoom(role, false);
-    QPointer<ClassRoomWidget> window = new ClassRoomWidget;
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
-        qWarning("window never exposed");
-    return window;
-}
-
 void sendMouse(QWidget *target, QWidget *window, QEvent::Type type, const QPoint &inWindow,
                const QPoint &global, Qt::MouseButtons buttons)
 {

@@ -11,6 +11,7 @@
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
 #include "utilcore/pathutil.h"
+#include "zip/ziptesting.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,35 +27,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <quazip5/quazip.h>
-#include <quazip5/quazipfile.h>
-#include <quazip5/quazipnewinfo.h>
-
 #include <memory>
 
 namespace {
 
-using Entries = QList<QPair<QString, QByteArray>>;
-
-QByteArray makeZip(const Entries &entries)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("made.zip"));
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return QByteArray();
-    for (const auto &entry : entries) {
-        QuaZipFile out(&zip);
-        if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
-            return QByteArray();
-        out.write(entry.second);
-        out.close();
-    }
-    zip.close();
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
+using Entries = ZipTesting::Entries;
 
 // Every file under the application-data folder, relative to it, sorted.
 QStringList appDataFiles()
@@ -186,8 +163,9 @@ void TestCoursewarePreparation::deckOnDiskOpensAtOnce()
 
 void TestCoursewarePreparation::deckDownloadsBehindTheLoadingPage()
 {
-    const QByteArray zip = makeZip({ { QStringLiteral("index.html"), "<p>slides</p>" },
-                                     { QStringLiteral("img/1.png"), QByteArray(300000, 'p') } });
+    const QByteArray zip
+        = ZipTesting::zip({ { QStringLiteral("index.html"), "<p>slides</p>" },
+                            { QStringLiteral("img/1.png"), QByteArray(300000, 'p') } });
     m_server.serve(QStringLiteral("/deck.zip"), zip);
     m_server.holdAfter(QStringLiteral("/deck.zip"), zip.size() / 2);
     model().pptInfo.packageUrl = m_server.url(QStringLiteral("/deck.zip"));
@@ -239,7 +217,7 @@ void TestCoursewarePreparation::refusedDeckShowsTheFailure()
     const QString path
         = QStringLiteral("/refused-%1.zip").arg(QTest::currentDataTag()).replace(' ', '_');
     if (!entries.isEmpty())
-        m_server.serve(path, makeZip(entries));
+        m_server.serve(path, ZipTesting::zip(entries));
     model().pptInfo.packageUrl = m_server.url(path);
     model().pptInfo.deckFolder = deckFolder;
     makePreparation();
@@ -297,7 +275,7 @@ void TestCoursewarePreparation::downloadCostCountsFromTheRetry()
     QTRY_VERIFY(child(m_panel.get(), "area_failed")->isVisible());
     QTest::qWait(1500);
 
-    m_server.serve(path, makeZip({ { QStringLiteral("index.html"), "late" } }));
+    m_server.serve(path, ZipTesting::zip({ { QStringLiteral("index.html"), "late" } }));
     QElapsedTimer sinceRetry;
     sinceRetry.start();
     child<QPushButton>(m_panel.get(), "btn_retry")->click();
@@ -318,7 +296,8 @@ void TestCoursewarePreparation::downloadCostCountsFromTheRetry()
 
 void TestCoursewarePreparation::webPackagesAndMusic()
 {
-    m_server.serve(QStringLiteral("/quiz.zip"), makeZip({ { QStringLiteral("q.html"), "quiz" } }));
+    m_server.serve(QStringLiteral("/quiz.zip"),
+                   ZipTesting::zip({ { QStringLiteral("q.html"), "quiz" } }));
     m_server.serve(QStringLiteral("/song.mp3"), QByteArray("ID3 song"));
     m_server.serve(QStringLiteral("/named.mp3"), QByteArray("ID3 named"));
     m_server.serve(QStringLiteral("/LOUD.MP3"), QByteArray("ID3 loud"));
@@ -373,7 +352,8 @@ void TestCoursewarePreparation::webPackagesAndMusic()
 // dropped, the new ones land.
 void TestCoursewarePreparation::secondOpeningStartsOver()
 {
-    const QByteArray zip = makeZip({ { QStringLiteral("q.html"), QByteArray(200000, 'q') } });
+    const QByteArray zip
+        = ZipTesting::zip({ { QStringLiteral("q.html"), QByteArray(200000, 'q') } });
     m_server.serve(QStringLiteral("/quiz.zip"), zip);
     m_server.holdAfter(QStringLiteral("/quiz.zip"), zip.size() / 2);
     m_server.serve(QStringLiteral("/song.mp3"), QByteArray("ID3 song"));

@@ -27,6 +27,8 @@
 #include "roomcore/teachernotifymanager.h"
 #include "roomcore/usermanager.h"
 #include "utilcore/pathutil.h"
+#include "screenshots/screenshotcamera.h"
+#include "screenshots/screenshotsetup.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -35,13 +37,11 @@
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFont>
 #include <QImage>
-#include <QMenu>
 #include <QPainter>
+#include <QMenu>
 #include <QPointer>
-#include <QScreen>
 #include <QTest>
 
 #include <cstdio>
@@ -56,13 +56,6 @@ struct Shot
     bool preview;
     bool seatsBesideBoard = true;
 };
-
-void installApplicationStyleSheet(QApplication &app)
-{
-    QFile styleSheet(QStringLiteral(":/qss/App"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
-}
 
 // A teacher's deck of six slides whose pictures are on disk, for the thumbnail strip.
 void useLocalDeck(ClassroomModel &model)
@@ -107,34 +100,9 @@ void setUpRoom(const Shot &shot)
     LocalSetting::instance()->setFocusMode(shot.role == 0);
 }
 
-class Camera
-{
-public:
-    explicit Camera(const QDir &folder)
-        : m_folder(folder)
-        , m_suffix(QStringLiteral("_x") + QString::number(DpiUtil::factor()))
-    { }
-
-    void save(const QImage &image, const QString &name)
-    {
-        const QString path = m_folder.filePath(name + m_suffix + QStringLiteral(".png"));
-        const bool saved = image.save(path);
-        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
-        m_ok = m_ok && saved;
-    }
-
-    bool ok() const { return m_ok; }
-    void fail() { m_ok = false; }
-
-private:
-    QDir m_folder;
-    QString m_suffix;
-    bool m_ok = true;
-};
-
 // The slide strip open on slide 2, and the notice list with three notices over the board
 // (a window of its own, painted onto the picture where it stands).
-void shootTeacherLists(Camera &camera, QWidget *window, const QString &name)
+void shootTeacherLists(ScreenshotCamera &camera, QWidget *window, const QString &name)
 {
     auto *panel = window->findChild<MainPanel *>();
     if (!panel || !panel->thumbnail()) {
@@ -173,7 +141,7 @@ void shootTeacherLists(Camera &camera, QWidget *window, const QString &name)
 
 // The pointer resting on the text and tool-box buttons, and the board-tab entries that
 // the board's add-tab button asks for.
-void shootMenusOfTheBar(Camera &camera, ClassRoomWidget *window, ToolBar *bar)
+void shootMenusOfTheBar(ScreenshotCamera &camera, ClassRoomWidget *window, ToolBar *bar)
 {
     // The pen menu of the shot before closes first, pinned or not.
     bar->hidePenMenu();
@@ -214,7 +182,7 @@ void shootMenusOfTheBar(Camera &camera, ClassRoomWidget *window, ToolBar *bar)
 
 // The window at its initial size, opened as the session opens it, with the title bar's
 // signals played once.
-void shootWindow(Camera &camera, const Shot &shot)
+void shootWindow(ScreenshotCamera &camera, const Shot &shot)
 {
     setUpRoom(shot);
     QPointer<ClassRoomWidget> window = new ClassRoomWidget;
@@ -333,15 +301,11 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     DpiUtil::init();
-    installApplicationStyleSheet(app);
-    const QString outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                       : QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir folder(outFolder);
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(outFolder));
+    ScreenshotSetup::installApplicationStyleSheet(app);
+    const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
+    if (!folder)
         return 1;
-    }
-    Camera camera(folder);
+    ScreenshotCamera camera(*folder);
     for (const Shot &shot :
          { Shot { "teacher", 1, false }, Shot { "student", 0, false }, Shot { "preview", 1, true },
            Shot { "teacher_seats_above", 1, false, false },

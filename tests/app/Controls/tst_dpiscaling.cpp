@@ -3,6 +3,7 @@
 #include "app/Controls/ttablewidget.h"
 #include "app/Controls/ttoast.h"
 #include "app/Controls/twidget.h"
+#include "paths/testpaths.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -138,7 +139,7 @@ void TstDpiScaling::scaledSetters()
 
 void TstDpiScaling::styleSheetLoaders()
 {
-    const QString path = QStringLiteral(TARVIN_TEST_DATA_DIR "/scaled.qss");
+    const QString path = TestPaths::dataDir() + QStringLiteral("/scaled.qss");
     const QString expected = isAt125()
         ? QStringLiteral("#frame {\n    font-size: 22px;\n    margin: 0px 16px;\n}\n")
         : QStringLiteral("#frame {\n    font-size: 18px;\n    margin: 0px 13px;\n}\n");

@@ -5,6 +5,7 @@
 #include "app/Controls/tpushbutton.h"
 #include "app/Controls/ttablewidget.h"
 #include "app/Controls/vslider.h"
+#include "paths/testpaths.h"
 
 #include <QCursor>
 #include <QDir>
@@ -16,7 +17,7 @@ namespace {
 
 QString svg(const char *name)
 {
-    return QStringLiteral(TARVIN_TEST_DATA_DIR "/") + QString::fromLatin1(name);
+    return TestPaths::dataDir() + QStringLiteral("/") + QString::fromLatin1(name);
 }
 
 QColor pixel(QWidget *widget, QPoint at)

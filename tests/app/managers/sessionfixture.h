@@ -8,6 +8,7 @@
 #include "app/managers/classroommanager.h"
 #include "app/managers/sessionprocess.h"
 #include "Forms/ClassRoom/classroomwidget.h"
+#include "paths/testpaths.h"
 #include "session/classroommanagertesting.h"
 #include "session/noticeanswerer.h"
 
@@ -121,7 +122,7 @@ public:
 
     void writeRoom(const QJsonObject &overrides)
     {
-        QFile base(QStringLiteral(TARVIN_SOURCE_DIR "/resources/room/localroom.json"));
+        QFile base(TestPaths::sourceDir() + QStringLiteral("/resources/room/localroom.json"));
         QVERIFY(base.open(QIODevice::ReadOnly));
         QJsonObject room = QJsonDocument::fromJson(base.readAll()).object();
         for (auto it = overrides.begin(); it != overrides.end(); ++it)

@@ -6,6 +6,7 @@
 
 #include "fakemaster.h"
 
+#include "paths/testpaths.h"
 #include "roomcore/systemdevicesource.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ constexpr int kStartMs = 30000;
 
 QString programPath()
 {
-    return QStringLiteral(TARVIN_BINARY_DIR "/bin/TarvinClass");
+    return TestPaths::binaryDir() + QStringLiteral("/bin/TarvinClass");
 }
 
 // Runs the event loop meanwhile, so the servers of the test keep working.

@@ -1,6 +1,8 @@
 // What the built program carries: the seams the tests reach into the session with live in
 // the test-support libraries, and the program links none of them.
 
+#include "paths/testpaths.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -10,7 +12,7 @@ namespace {
 
 QString programPath()
 {
-    return QStringLiteral(TARVIN_BINARY_DIR "/bin/TarvinClass");
+    return TestPaths::binaryDir() + QStringLiteral("/bin/TarvinClass");
 }
 
 // The functions and data defined in the program, demangled, one a line.

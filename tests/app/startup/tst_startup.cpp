@@ -5,6 +5,7 @@
 
 #include "Forms/ScreenShare/screenlayer.h"
 
+#include "paths/testpaths.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
@@ -167,7 +168,7 @@ void TestStartup::modelDefaults()
 
 void TestStartup::translations()
 {
-    const QString folder = QStringLiteral(TARVIN_BINARY_DIR "/bin/translations");
+    const QString folder = TestPaths::binaryDir() + QStringLiteral("/bin/translations");
     {
         // No UI language: only the widgets' translations.
         QTranslator client;

@@ -2,6 +2,8 @@
 // user and the controlling program see: exit codes, the usage text, the single-instance
 // rule per role.
 
+#include "paths/testpaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,7 +15,7 @@ namespace {
 
 QString programPath()
 {
-    return QStringLiteral(TARVIN_BINARY_DIR "/bin/TarvinClass");
+    return TestPaths::binaryDir() + QStringLiteral("/bin/TarvinClass");
 }
 
 QString lockFileFor(const QString &instanceId)

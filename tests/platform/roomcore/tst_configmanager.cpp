@@ -3,6 +3,7 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roominfoparser.h"
 #include "roomcore/usermanager.h"
+#include "paths/testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,10 +89,10 @@ private slots:
     void unreadableRoomGivesError_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("missing") << QStringLiteral(TARVIN_TEST_DATA_DIR "/nothing-here.json");
-        QTest::newRow("truncated JSON") << QStringLiteral(TARVIN_TEST_DATA_DIR "/truncated.json");
+        QTest::newRow("missing") << TestPaths::dataDir() + QStringLiteral("/nothing-here.json");
+        QTest::newRow("truncated JSON") << TestPaths::dataDir() + QStringLiteral("/truncated.json");
         QTest::newRow("students not a list")
-            << QStringLiteral(TARVIN_TEST_DATA_DIR "/badroom.json");
+            << TestPaths::dataDir() + QStringLiteral("/badroom.json");
     }
 
     void unreadableRoomGivesError()

@@ -4,6 +4,7 @@
 #include "roomcore/downloadmanager.h"
 
 #include "http/localhttpserver.h"
+#include "zip/ziptesting.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,36 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <quazip5/quazip.h>
-#include <quazip5/quazipfile.h>
-#include <quazip5/quazipnewinfo.h>
-
 namespace {
 
-using Entries = QList<QPair<QString, QByteArray>>;
-
-QByteArray makeZip(const QString &dir, const Entries &entries)
-{
-    const QString path = dir + QStringLiteral("/made.zip");
-    QFile::remove(path);
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return QByteArray();
-    for (const auto &entry : entries) {
-        QuaZipFile out(&zip);
-        if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
-            return QByteArray();
-        out.write(entry.second);
-        out.close();
-    }
-    zip.close();
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QFile::remove(path);
-    return bytes;
-}
+using Entries = ZipTesting::Entries;
 
 // Every file under root, relative to it, sorted.
 QStringList filesUnder(const QString &root)
@@ -102,10 +76,9 @@ download::TaskResult TestDownloadManager::run(download::DownloadInfo *info)
 void TestDownloadManager::packageLandsUnpacked()
 {
     QByteArray big(200000, 'x');
-    const QByteArray zip = makeZip(m_root->path(),
-                                   { { QStringLiteral("index.html"), "<p>deck</p>" },
-                                     { QStringLiteral("img/"), QByteArray() },
-                                     { QStringLiteral("img/one.bin"), big } });
+    const QByteArray zip = ZipTesting::zip({ { QStringLiteral("index.html"), "<p>deck</p>" },
+                                             { QStringLiteral("img/"), QByteArray() },
+                                             { QStringLiteral("img/one.bin"), big } });
     QVERIFY(!zip.isEmpty());
     m_server.serve(QStringLiteral("/deck.zip"), zip);
     download::DownloadInfo info { m_server.url(QStringLiteral("/deck.zip")), QStringLiteral("deck"),
@@ -184,7 +157,7 @@ void TestDownloadManager::refusedTasksLeaveNothing()
     if (!raw.isEmpty())
         m_server.serve(path, raw);
     else if (!entries.isEmpty())
-        m_server.serve(path, makeZip(m_root->path(), entries));
+        m_server.serve(path, ZipTesting::zip(entries));
     download::DownloadInfo info { m_server.url(path), name, m_cache + name + QStringLiteral(".zip"),
                                   true };
     QCOMPARE(int(run(&info)), result);

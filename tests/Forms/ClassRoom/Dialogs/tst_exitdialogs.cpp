@@ -5,6 +5,7 @@
 #include "Forms/ClassRoom/Dialogs/forceexittipdialog.h"
 #include "app/Controls/dpiutil.h"
 
+#include "paths/testpaths.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/localsetting.h"
@@ -79,7 +80,7 @@ public:
     Chinese()
     {
         m_loaded = m_translator.load(QStringLiteral("TarvinClass_zh_CN"),
-                                     QStringLiteral(TARVIN_BINARY_DIR "/bin/translations"));
+                                     TestPaths::binaryDir() + QStringLiteral("/bin/translations"));
         if (m_loaded) {
             QCoreApplication::installTranslator(&m_translator);
         }

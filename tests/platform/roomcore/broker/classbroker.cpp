@@ -1,5 +1,7 @@
 #include "classbroker.h"
 
+#include "paths/testpaths.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,7 +62,7 @@ bool ClassBroker::makeCertificates(const QString &dir, QString *error)
 {
     QProcess script;
     script.start(QStringLiteral("bash"),
-                 { QStringLiteral(TARVIN_SOURCE_DIR "/scripts/class-broker-certs.sh"),
+                 { TestPaths::sourceDir() + QStringLiteral("/scripts/class-broker-certs.sh"),
                    QStringLiteral("--dir"), dir });
     if (!script.waitForFinished(20000) || script.exitStatus() != QProcess::NormalExit
         || script.exitCode() != 0) {
@@ -147,7 +149,7 @@ bool ClassBroker::startOn(int port, QString *error)
     m_port = port;
     QProcess script;
     script.start(QStringLiteral("bash"),
-                 QStringList { QStringLiteral(TARVIN_SOURCE_DIR "/scripts/class-broker.sh"),
+                 QStringList { TestPaths::sourceDir() + QStringLiteral("/scripts/class-broker.sh"),
                                QStringLiteral("--dir"), m_dir.filePath(QStringLiteral("broker")),
                                QStringLiteral("--port"), QString::number(m_port),
                                QStringLiteral("--live-id"), QLatin1String(liveId()),

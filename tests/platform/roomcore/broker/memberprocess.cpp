@@ -1,6 +1,7 @@
 #include "memberprocess.h"
 
 #include "classbroker.h"
+#include "paths/testpaths.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
@@ -33,7 +34,7 @@ bool MemberProcess::launch()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TARVIN_COOKIES"), m_credential);
     m_process.setProcessEnvironment(environment);
-    m_process.start(QStringLiteral(TARVIN_BINARY_DIR "/bin/roomcore-member"),
+    m_process.start(TestPaths::binaryDir() + QStringLiteral("/bin/roomcore-member"),
                     { QStringLiteral("--url"), m_url, QStringLiteral("--live-id"),
                       QLatin1String(ClassBroker::liveId()), QStringLiteral("--user"), m_userId,
                       QStringLiteral("--role"), QString::number(m_role),
@@ -157,5 +158,17 @@ MemberProcess::Match MemberProcess::event(const QString &name, const QString &us
     return [name, userId](const QJsonObject &line) {
         return line.value(QStringLiteral("event")).toString() == name
             && (userId.isEmpty() || line.value(QStringLiteral("userId")).toString() == userId);
+    };
+}
+
+MemberProcess::Match MemberProcess::chatLine(const QString &text)
+{
+    return [text](const QJsonObject &line) {
+        return line.value(QStringLiteral("topic")).toString() == QLatin1String("chat")
+            && line.value(QStringLiteral("body"))
+                   .toObject()
+                   .value(QStringLiteral("text"))
+                   .toString()
+            == text;
     };
 }

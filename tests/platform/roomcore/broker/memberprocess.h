@@ -43,6 +43,8 @@ public:
 
     static Match message(const QString &topic, const QString &type);
     static Match event(const QString &name, const QString &userId = QString());
+    // A chat message with the text.
+    static Match chatLine(const QString &text);
 
 private:
     void readLines();

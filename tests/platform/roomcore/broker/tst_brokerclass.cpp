@@ -41,18 +41,6 @@ QString text(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-MemberProcess::Match chatLine(const QString &text)
-{
-    return [text](const QJsonObject &line) {
-        return line.value(QStringLiteral("topic")).toString() == QLatin1String("chat")
-            && line.value(QStringLiteral("body"))
-                   .toObject()
-                   .value(QStringLiteral("text"))
-                   .toString()
-            == text;
-    };
-}
-
 } // namespace
 
 class TstBrokerClass : public QObject
@@ -95,7 +83,8 @@ private slots:
         // counts for nothing.
         QVERIFY(ada->run(chat(QStringLiteral("hello teacher"),
                               { { QStringLiteral("note"), QStringLiteral("from ada") } })));
-        const QJsonObject atTeacher = teacher->waitFor(chatLine(QStringLiteral("hello teacher")));
+        const QJsonObject atTeacher
+            = teacher->waitFor(MemberProcess::chatLine(QStringLiteral("hello teacher")));
         QCOMPARE(atTeacher.value(QStringLiteral("sender")).toString(), kAda);
         QCOMPARE(atTeacher.value(QStringLiteral("body")).toObject().value("note").toString(),
                  QStringLiteral("from ada"));
@@ -108,11 +97,14 @@ private slots:
             m_broker->publishAs(
                 kBen, QByteArray("class/") + ClassBroker::liveId() + "/from/s-2002/chat", forged),
             0);
-        QCOMPARE(teacher->waitFor(chatLine(QStringLiteral("forged"))).value("sender").toString(),
+        QCOMPARE(teacher->waitFor(MemberProcess::chatLine(QStringLiteral("forged")))
+                     .value("sender")
+                     .toString(),
                  kBen);
 
         QVERIFY(teacher->run(chat(QStringLiteral("hello ada"))));
-        const QJsonObject atAda = ada->waitFor(chatLine(QStringLiteral("hello ada")));
+        const QJsonObject atAda
+            = ada->waitFor(MemberProcess::chatLine(QStringLiteral("hello ada")));
         QCOMPARE(atAda.value(QStringLiteral("sender")).toString(), kTeacher);
 
         // The teacher's stage reaches the student as state.
@@ -224,17 +216,20 @@ private slots:
 
         QVERIFY(teacher->waitForEvent("joined again", 15000));
         QVERIFY(ada->waitForEvent("joined again", 15000));
-        QVERIFY(!ada->waitFor(chatLine(QStringLiteral("during the outage"))).isEmpty());
-        QVERIFY(!teacher->waitFor(chatLine(QStringLiteral("ada was here"))).isEmpty());
+        QVERIFY(
+            !ada->waitFor(MemberProcess::chatLine(QStringLiteral("during the outage"))).isEmpty());
+        QVERIFY(
+            !teacher->waitFor(MemberProcess::chatLine(QStringLiteral("ada was here"))).isEmpty());
         QVERIFY(!ada->waitFor(MemberProcess::message("stage", "up")).isEmpty());
 
         // A round trip after everything: what came twice has come by now.
         QVERIFY(teacher->run(chat(QStringLiteral("last"))));
-        QVERIFY(!ada->waitFor(chatLine(QStringLiteral("last"))).isEmpty());
-        QVERIFY(!teacher->waitFor(chatLine(QStringLiteral("last"))).isEmpty());
+        QVERIFY(!ada->waitFor(MemberProcess::chatLine(QStringLiteral("last"))).isEmpty());
+        QVERIFY(!teacher->waitFor(MemberProcess::chatLine(QStringLiteral("last"))).isEmpty());
         for (MemberProcess *member : { teacher.get(), ada.get() }) {
-            QCOMPARE(member->count(chatLine(QStringLiteral("during the outage"))), 1);
-            QCOMPARE(member->count(chatLine(QStringLiteral("ada was here"))), 1);
+            QCOMPARE(member->count(MemberProcess::chatLine(QStringLiteral("during the outage"))),
+                     1);
+            QCOMPARE(member->count(MemberProcess::chatLine(QStringLiteral("ada was here"))), 1);
             QCOMPARE(member->count(MemberProcess::message("roomstatus", "chess")), 1);
             QCOMPARE(member->count(MemberProcess::message("stage", "up")), 1);
         }
@@ -260,12 +255,14 @@ private slots:
         QVERIFY(!teacher->waitFor(MemberProcess::event("offline", kAda)).isEmpty());
         QVERIFY(teacher->run(chat(QStringLiteral("while ada was away"))));
         // Its echo: the broker has it, for Ada too.
-        QVERIFY(!teacher->waitFor(chatLine(QStringLiteral("while ada was away"))).isEmpty());
+        QVERIFY(!teacher->waitFor(MemberProcess::chatLine(QStringLiteral("while ada was away")))
+                     .isEmpty());
 
         // The broker kept her session: she gets it when she is back.
         ada = join(kAda);
         QVERIFY(ada);
-        QVERIFY(!ada->waitFor(chatLine(QStringLiteral("while ada was away"))).isEmpty());
+        QVERIFY(
+            !ada->waitFor(MemberProcess::chatLine(QStringLiteral("while ada was away"))).isEmpty());
     }
 
     void credentialStaysOffTheCommandLine()
@@ -303,10 +300,10 @@ private slots:
                      kBen, QByteArray("class/") + ClassBroker::liveId() + "/from/s-2002/chat",
                      frame, QByteArray("tarvin-10001-t-1001")),
                  0);
-        QVERIFY(!teacher->waitFor(chatLine(QStringLiteral("ben"))).isEmpty());
+        QVERIFY(!teacher->waitFor(MemberProcess::chatLine(QStringLiteral("ben"))).isEmpty());
         // The teacher is still in the class.
         QVERIFY(teacher->run(chat(QStringLiteral("still teaching"))));
-        QVERIFY(!ada->waitFor(chatLine(QStringLiteral("still teaching"))).isEmpty());
+        QVERIFY(!ada->waitFor(MemberProcess::chatLine(QStringLiteral("still teaching"))).isEmpty());
         QCOMPARE(teacher->count(MemberProcess::event("channel error")), 0);
     }
 
@@ -335,9 +332,11 @@ private slots:
             QVERIFY(second->waitForEvent("joined again"));
         QCOMPARE(second->count(MemberProcess::event("channel error")), 0);
         QVERIFY(second->run(chat(QStringLiteral("from the second program"))));
-        QVERIFY(!teacher->waitFor(chatLine(QStringLiteral("from the second program"))).isEmpty());
+        QVERIFY(
+            !teacher->waitFor(MemberProcess::chatLine(QStringLiteral("from the second program")))
+                 .isEmpty());
         QVERIFY(teacher->run(chat(QStringLiteral("to ada"))));
-        QVERIFY(!second->waitFor(chatLine(QStringLiteral("to ada"))).isEmpty());
+        QVERIFY(!second->waitFor(MemberProcess::chatLine(QStringLiteral("to ada"))).isEmpty());
         // Ada is in the class for everyone.
         QVERIFY(teacher->dump()
                     .value("members")

@@ -28,18 +28,6 @@ QJsonObject chat(const QString &text)
                                QJsonObject { { QStringLiteral("text"), text } } } } } };
 }
 
-MemberProcess::Match chatLine(const QString &text)
-{
-    return [text](const QJsonObject &line) {
-        return line.value(QStringLiteral("topic")).toString() == QLatin1String("chat")
-            && line.value(QStringLiteral("body"))
-                   .toObject()
-                   .value(QStringLiteral("text"))
-                   .toString()
-            == text;
-    };
-}
-
 } // namespace
 
 class TstBrokerTls : public QObject
@@ -72,10 +60,11 @@ private slots:
         QVERIFY(!teacher.waitFor(MemberProcess::event("online", kAda)).isEmpty());
 
         QVERIFY(ada.run(chat(QStringLiteral("hello teacher"))));
-        const QJsonObject atTeacher = teacher.waitFor(chatLine(QStringLiteral("hello teacher")));
+        const QJsonObject atTeacher
+            = teacher.waitFor(MemberProcess::chatLine(QStringLiteral("hello teacher")));
         QCOMPARE(atTeacher.value(QStringLiteral("sender")).toString(), kAda);
         QVERIFY(teacher.run(chat(QStringLiteral("hello ada"))));
-        QVERIFY(!ada.waitFor(chatLine(QStringLiteral("hello ada"))).isEmpty());
+        QVERIFY(!ada.waitFor(MemberProcess::chatLine(QStringLiteral("hello ada"))).isEmpty());
     }
 
     void untrustedBrokerIsRefused_data()

@@ -1,0 +1,29 @@
+#include "screenshots/screenshotsetup.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace ScreenshotSetup {
+
+void installApplicationStyleSheet(QApplication &app)
+{
+    QFile styleSheet(QStringLiteral(":/qss/App"));
+    if (styleSheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+}
+
+std::optional<QDir> outputFolder(int argc, char *argv[])
+{
+    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                  : QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir folder(path);
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(path));
+        return std::nullopt;
+    }
+    return folder;
+}
+
+} // namespace ScreenshotSetup
