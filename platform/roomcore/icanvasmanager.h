@@ -38,8 +38,6 @@ public:
     virtual void eraseShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page);
 
     bool isBoardSyncing() const { return m_boardSyncing; }
-    // The kept drawing: "page|resource|id" -> record text.
-    StringMap boardRecords() const;
     void resetState() override;
 
 signals:
@@ -56,6 +54,8 @@ protected:
 private:
     void publishRecord(const QString &type, const CanvasProtocolPtr &record,
                        const IndexCanvasProtocolAlt *page);
+    // The kept drawing: "page|resource|id" -> record text.
+    StringMap boardRecords() const;
     // Keeps the drawing up to date with one finished, changed or erased shape.
     void keep(const std::string &text);
     // Forgets the drawing of a page (every page for -1), and takes back what this member

@@ -67,9 +67,8 @@ public:
     static QString pageKey(int pageIndex, int resourceId);
     static void parsePageKey(const QString &key, int &pageIndex, int &resourceId);
 
-    // What the controller keeps per page key: the ids shown on its canvas, its finished
-    // shapes, and whether those changed since they were last stored.
-    QSet<int> pageShapeIds(const QString &key) const { return m_pageShapeIds.value(key); }
+    // What the controller keeps per page key: its finished shapes, and whether those
+    // changed since they were last stored.
     CanvasProtocolPtrMap cachedShapes(const QString &key) const;
     bool isDirty(const QString &key) const { return m_dirtyPages.value(key, false); }
     void cacheShape(const QString &key, const CanvasProtocolPtr &record);
