@@ -4,6 +4,7 @@
 #include "Canvas/studenttextmenu.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "app/Controls/dpiutil.h"
 
 #include <QEvent>
@@ -49,9 +50,8 @@ BoardStudentText::BoardStudentText(QWidget *parent)
 
 void BoardStudentText::attachController(bool cloud)
 {
-    // The cloud slides share the slide controller until they have their own.
-    Q_UNUSED(cloud)
-    m_controller = CanvasControllerFactory::instance()->pptController();
+    CanvasControllerFactory *factory = CanvasControllerFactory::instance();
+    m_controller = cloud ? factory->cloudPPTController() : factory->pptController();
     resetStyle();
     m_menu->resetSelection();
     CanvasConfig::instance()->setTextColor(kStartColor);

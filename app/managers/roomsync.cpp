@@ -2,6 +2,7 @@
 
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Forms/Board/Controller/pptcanvascontroller.h"
 
 #include "roomcore/awardmanager.h"
 #include "roomcore/usermanager.h"
@@ -49,9 +50,9 @@ void startAll()
     CanvasControllerFactory *factory = CanvasControllerFactory::instance();
     MemberManagerBase::current()->syncMembers();
     BoardManagerBase::current()->syncBoard();
-    factory->boardController()->startSync();
-    factory->coursewareController()->startSync();
-    factory->pptController()->startSync();
+    factory->boardController()->sync();
+    factory->coursewareController()->sync();
+    factory->pptController()->sync();
     GoOnManagerBase::current()->syncInfo();
     // The PDF managers have no common base.
     if (UserManager::isTeacherRole())
@@ -87,9 +88,9 @@ void stopAll()
     PushAnswerSheetManager::instance()->stopSync();
 
     CanvasControllerFactory *factory = CanvasControllerFactory::instance();
-    factory->boardController()->stopSync();
-    factory->coursewareController()->stopSync();
-    factory->pptController()->stopSync();
+    factory->boardController()->stop();
+    factory->coursewareController()->stop();
+    factory->pptController()->stop();
 
     PushWebManagerBase::current()->stopSync();
     if (UserManager::isTeacherRole()) {

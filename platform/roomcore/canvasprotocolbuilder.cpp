@@ -284,3 +284,46 @@ CanvasProtocolPtr CanvasProtocolBuilder::parseCanvasProtocol(const std::string &
 {
     return parseCanvasProtocol(QByteArray::fromStdString(text), page, error);
 }
+
+QString CanvasProtocolBuilder::toCanvasProtocolArray(const CanvasProtocolPtrMap &records,
+                                                     const IndexCanvasProtocolAlt *page)
+{
+    const IndexCanvasProtocolAlt where = page ? *page : IndexCanvasProtocolAlt();
+    QByteArray text("[");
+    for (const auto &entry : records) {
+        if (!entry.second)
+            continue;
+        if (text.size() > 1)
+            text += ',';
+        text += toText(*entry.second, where);
+    }
+    text += ']';
+    return QString::fromUtf8(text);
+}
+
+CanvasProtocolPtrMap CanvasProtocolBuilder::parseCanvasProtocolArray(const QString &text,
+                                                                     IndexCanvasProtocolAlt *page)
+{
+    CanvasProtocolPtrMap records;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        qCritical().noquote() << "canvas record array refused: not a JSON array";
+        return records;
+    }
+    for (const QJsonValue &value : document.array()) {
+        if (!value.isObject()) {
+            qCritical().noquote() << "canvas record refused: not an object";
+            continue;
+        }
+        IndexCanvasProtocolAlt where;
+        const CanvasProtocolPtr record = parseCanvasProtocol(
+            QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact), &where);
+        if (!record)
+            continue;
+        records[record->id] = record;
+        if (page)
+            *page = where;
+    }
+    return records;
+}

@@ -6,7 +6,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <map>
 #include <string>
+
+// One page's shapes by record id.
+using CanvasProtocolPtrMap = std::map<int, CanvasProtocolPtr>;
 
 // The page a record belongs to: the page index and the resource (document) id; -1 and -1
 // name no page.
@@ -43,4 +47,14 @@ public:
     static CanvasProtocolPtr parseCanvasProtocol(const std::string &text,
                                                  IndexCanvasProtocolAlt *page,
                                                  QString *error = nullptr);
+
+    // A page's shapes as one JSON array of records, in id order, each record with the
+    // given page (none when null).
+    static QString toCanvasProtocolArray(const CanvasProtocolPtrMap &records,
+                                         const IndexCanvasProtocolAlt *page);
+    // The records of such an array by id (*page gets the page of the last one when
+    // given).  Text that is not an array gives no records; a record that does not read is
+    // left out; both are logged.
+    static CanvasProtocolPtrMap parseCanvasProtocolArray(const QString &text,
+                                                         IndexCanvasProtocolAlt *page);
 };

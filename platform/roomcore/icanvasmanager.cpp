@@ -4,10 +4,19 @@
 #include "syncchannel.h"
 
 #include <QDebug>
+#include <QMetaObject>
 
 namespace {
 
 const QString kRecord = QStringLiteral("record");
+const QString kShape = QStringLiteral("shape");
+const QString kChange = QStringLiteral("change");
+const QString kSent = QStringLiteral("sent");
+
+QString boardKey(const IndexCanvasProtocolAlt &page, int id)
+{
+    return QStringLiteral("%1|%2|%3").arg(page.pageIndex).arg(page.resourceId).arg(id);
+}
 
 } // namespace
 
@@ -19,12 +28,29 @@ void ICanvasManager::syncBoard()
 {
     journal("syncBoard");
     m_boardSyncing = true;
+    // Answered from the event loop, as a server would.
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            const StringMap records = boardRecords();
+            if (m_boardSyncing && !records.empty())
+                emit onRestoreCanvasData(records);
+        },
+        Qt::QueuedConnection);
 }
 
 void ICanvasManager::stopBoard()
 {
     journal("stopBoard");
     m_boardSyncing = false;
+}
+
+StringMap ICanvasManager::boardRecords() const
+{
+    StringMap records;
+    for (auto it = m_board.cbegin(); it != m_board.cend(); ++it)
+        records.emplace(it.key().toStdString(), it.value());
+    return records;
 }
 
 void ICanvasManager::clearAllBoard()
@@ -48,20 +74,20 @@ void ICanvasManager::addDrawPoint(const CanvasProtocolPtr &record,
 void ICanvasManager::addShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page)
 {
     journal("addShape", { record ? record->id : 0 });
-    publishRecord(QStringLiteral("shape"), record, page);
+    publishRecord(kShape, record, page);
 }
 
 void ICanvasManager::handleShape(const CanvasProtocolPtr &record,
                                  const IndexCanvasProtocolAlt *page)
 {
     journal("handleShape", { record ? record->id : 0 });
-    publishRecord(QStringLiteral("change"), record, page);
+    publishRecord(kChange, record, page);
 }
 
 void ICanvasManager::eraseShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page)
 {
     journal("eraseShape", { record ? record->id : 0 });
-    publishRecord(QStringLiteral("shape"), record, page);
+    publishRecord(kShape, record, page);
 }
 
 void ICanvasManager::publishRecord(const QString &type, const CanvasProtocolPtr &record,
@@ -70,19 +96,65 @@ void ICanvasManager::publishRecord(const QString &type, const CanvasProtocolPtr 
     if (!record)
         return;
     const IndexCanvasProtocolAlt where = page ? *page : IndexCanvasProtocolAlt();
-    m_sentRecords.insert(publish(
-        type, { { kRecord, QString::fromUtf8(CanvasProtocolBuilder::toText(*record, where)) } }));
+    // The number by which this member knows the record's echo.
+    const qint64 sent = m_nextSent++;
+    m_sentRecords.insert(sent);
+    const QJsonObject body { { kRecord,
+                               QString::fromUtf8(CanvasProtocolBuilder::toText(*record, where)) },
+                             { kSent, QString::number(sent) } };
+    if (type != kShape && type != kChange) {
+        publish(type, body);
+        return;
+    }
+    // A finished shape stays on the channel (the latest word on it: drawn, changed or
+    // erased) for whoever joins later.
+    const QString stateKey = boardKey(where, record->id);
+    m_ownStates.insert(stateKey, where.pageIndex);
+    publishState(stateKey, type, body);
+}
+
+void ICanvasManager::keep(const std::string &text)
+{
+    IndexCanvasProtocolAlt page;
+    const CanvasProtocolPtr record = CanvasProtocolBuilder::parseCanvasProtocol(text, &page);
+    if (!record)
+        return;
+    const QString key = boardKey(page, record->id);
+    if (record->mark)
+        m_board.remove(key);
+    else
+        m_board.insert(key, text);
+}
+
+void ICanvasManager::forget(int page)
+{
+    for (auto it = m_board.begin(); it != m_board.end();) {
+        if (page == -1 || it.key().section(QLatin1Char('|'), 0, 0).toInt() == page)
+            it = m_board.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = m_ownStates.begin(); it != m_ownStates.end();) {
+        if (page == -1 || it.value() == page) {
+            clearState(it.key(), kShape);
+            it = m_ownStates.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void ICanvasManager::onSyncMessage(const SyncMessage &message)
 {
     if (message.type == QLatin1String("clear")) {
-        emit onClearBoard(message.body.value(QStringLiteral("page")).toInt(-1));
+        const int page = message.body.value(QStringLiteral("page")).toInt(-1);
+        forget(page);
+        emit onClearBoard(page);
         return;
     }
     const bool pen = message.type == QLatin1String("pen");
-    const bool shape = message.type == QLatin1String("shape");
-    const bool change = message.type == QLatin1String("change");
+    const bool shape = message.type == kShape;
+    const bool change = message.type == kChange;
     if (!pen && !shape && !change)
         return;
     // The record itself is read by whoever takes it (CanvasProtocolBuilder); here it only
@@ -94,7 +166,10 @@ void ICanvasManager::onSyncMessage(const SyncMessage &message)
         return;
     }
     const std::string text = record.toString().toStdString();
-    if (message.session == SyncChannel::instance()->session() && m_sentRecords.remove(message.seq))
+    if (!pen)
+        keep(text);
+    if (message.session == SyncChannel::instance()->session()
+        && m_sentRecords.remove(message.body.value(kSent).toString().toLongLong()))
         return; // the own echo
     if (pen) {
         emit onAddPenData(StringArray { text });
@@ -112,4 +187,7 @@ void ICanvasManager::resetState()
 {
     m_boardSyncing = false;
     m_sentRecords.clear();
+    m_nextSent = 1;
+    m_board.clear();
+    m_ownStates.clear();
 }

@@ -6,6 +6,7 @@
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtctypes.h"
 
+#include <QMap>
 #include <QSet>
 
 // What every manager of a drawable page offers (board, slides, cloud slides,
@@ -17,6 +18,11 @@
 // its echo arrives: the canvas that drew it has it already, and may since have erased or
 // changed it.  Records of an earlier run of the same member (what a member finds when it
 // joins) are handed over like any other.
+//
+// The manager keeps the drawing of the board as it stands (every page's finished shapes,
+// erased ones taken out, cleared pages emptied), and each member's finished shapes stay
+// on the channel for whoever joins later.  syncBoard() hands the kept drawing over as
+// onRestoreCanvasData, from the event loop.
 class ROOMCORE_EXPORT ICanvasManager : public RoomManagerBase
 {
     Q_OBJECT
@@ -48,8 +54,18 @@ protected:
 private:
     void publishRecord(const QString &type, const CanvasProtocolPtr &record,
                        const IndexCanvasProtocolAlt *page);
+    // The kept drawing: "page|resource|id" -> record text.
+    StringMap boardRecords() const;
+    // Keeps the drawing up to date with one finished, changed or erased shape.
+    void keep(const std::string &text);
+    // Forgets the drawing of a page (every page for -1), and takes back what this member
+    // left on the channel for it.
+    void forget(int page);
 
     bool m_boardSyncing = false;
     // Numbers of the records sent in this run whose echo has not come back yet.
     QSet<qint64> m_sentRecords;
+    qint64 m_nextSent = 1;
+    QMap<QString, std::string> m_board; // "page|resource|id" -> record text
+    QMap<QString, int> m_ownStates; // state key this member left on the channel -> page
 };

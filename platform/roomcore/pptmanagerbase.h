@@ -13,7 +13,7 @@ class ROOMCORE_EXPORT PPTManagerBase : public ICanvasManager
     Q_OBJECT
 public:
     // TeacherPPTManager for the teacher, StudentPPTManager for a student (the cloud
-    // slides have no student side).
+    // slides: TeacherCloudPPTManager and StudentCloudPPTManager).
     static PPTManagerBase *current();
 
     virtual void syncStatus();

@@ -1,5 +1,7 @@
 #include "studentboardmanager.h"
 
+#include <QMetaObject>
+
 StudentBoardManager *StudentBoardManager::instance()
 {
     static StudentBoardManager manager;
@@ -12,8 +14,36 @@ StudentBoardManager::StudentBoardManager()
             [this](bool authorised, int) { m_penAuthorised = authorised; });
 }
 
+void StudentBoardManager::syncBoard()
+{
+    BoardManagerBase::syncBoard();
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            emit onRestoreCursorStatus(m_cursor.visible, m_cursor.name, m_cursor.x, m_cursor.y);
+        },
+        Qt::QueuedConnection);
+}
+
+void StudentBoardManager::onSyncMessage(const SyncMessage &message)
+{
+    if (message.type != kCursorType) {
+        BoardManagerBase::onSyncMessage(message);
+        return;
+    }
+    const BoardCursor was = m_cursor;
+    m_cursor = m_cursor.readJson(message.body);
+    if (m_cursor.name != was.name)
+        emit onChangeCursor(m_cursor.name);
+    if (m_cursor.x != was.x || m_cursor.y != was.y)
+        emit onChangeCursorPos(m_cursor.x, m_cursor.y);
+    if (m_cursor.visible != was.visible)
+        emit onChangeCursorShow(m_cursor.visible);
+}
+
 void StudentBoardManager::resetState()
 {
     BoardManagerBase::resetState();
     m_penAuthorised = false;
+    m_cursor = BoardCursor();
 }

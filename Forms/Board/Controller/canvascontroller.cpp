@@ -1,43 +1,16 @@
 #include "Forms/Board/Controller/canvascontroller.h"
 
-#include "Canvas/canvasscene.h"
+#include "Forms/Board/Controller/cursorcontroller.h"
+
+#include "Canvas/canvasconfig.h"
 #include "Canvas/canvasview.h"
 #include "Canvas/icanvascontrol.h"
 #include "Canvas/shapeids.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <glog/logging.h>
-
-#include <algorithm>
-
-namespace {
-
-// What replaying a remote stroke borrows from the canvas: the local member's own pen,
-// given back when the replay is over, so that the member's tool stays as it was left.
-class OwnPenKeeper
-{
-public:
-    explicit OwnPenKeeper(CanvasView *view)
-        : m_view(view)
-        , m_color(view->canvasScene()->scenePen().color())
-        , m_width(view->canvasScene()->penWidth())
-    { }
-    ~OwnPenKeeper()
-    {
-        m_view->setPenColor(m_color);
-        m_view->setPenWidth(m_width);
-    }
-    OwnPenKeeper(const OwnPenKeeper &) = delete;
-    OwnPenKeeper &operator=(const OwnPenKeeper &) = delete;
-
-private:
-    CanvasView *m_view;
-    QColor m_color;
-    int m_width;
-};
-
-} // namespace
 
 CanvasController::CanvasController(ICanvasManager *manager, Side side, QObject *parent)
     : QObject(parent)
@@ -45,19 +18,14 @@ CanvasController::CanvasController(ICanvasManager *manager, Side side, QObject *
     , m_side(side)
 { }
 
-bool CanvasController::isSurfaceReady() const
+void CanvasController::sync()
 {
     ICanvasControl *canvas = control();
-    return canvas && canvas->isReady(m_prefix);
-}
-
-void CanvasController::startSync()
-{
-    if (m_manager && isSurfaceReady())
+    if (m_manager && canvas && canvas->isReady(m_prefix))
         m_manager->syncBoard();
 }
 
-void CanvasController::stopSync()
+void CanvasController::stop()
 {
     if (m_manager)
         m_manager->stopBoard();
@@ -66,6 +34,18 @@ void CanvasController::stopSync()
 ICanvasControl *CanvasController::control() const
 {
     return m_view ? m_view->canvasControl() : nullptr;
+}
+
+QString CanvasController::pageKey(int pageIndex, int resourceId)
+{
+    return QStringLiteral("%1|%2").arg(pageIndex).arg(resourceId);
+}
+
+void CanvasController::parsePageKey(const QString &key, int &pageIndex, int &resourceId)
+{
+    const QStringList parts = key.split(QLatin1Char('|'));
+    pageIndex = parts.value(0).toInt();
+    resourceId = parts.size() < 2 ? -1 : parts.at(1).toInt();
 }
 
 CanvasView *CanvasController::canvasView(QWidget *parent, const QString &prefix)
@@ -79,10 +59,29 @@ CanvasView *CanvasController::canvasView(QWidget *parent, const QString &prefix)
     m_view = new CanvasView(parent, prefix);
     connect(m_view, &QObject::destroyed, this, [this]() { m_page = IndexCanvasProtocolAlt(); });
     wireOutgoing();
-    // Sizing the canvas makes it ready, which wires the incoming road.
-    if (parent)
+    // Sizing the canvas makes it ready, which wires the incoming road.  A parent that is
+    // not laid out yet has no width to size a page by: the canvas then sizes itself when
+    // it is shown.
+    if (parent && !parent->rect().isEmpty())
         m_view->setCanvasRect(parent->rect());
     return m_view;
+}
+
+void CanvasController::release()
+{
+    m_pageShapeIds.clear();
+    m_shapeCache.clear();
+    m_dirtyPages.clear();
+    m_page = IndexCanvasProtocolAlt();
+    uninit();
+    if (m_view) {
+        disconnect(m_view, nullptr, this, nullptr);
+        if (ICanvasControl *canvas = control()) {
+            disconnect(canvas, nullptr, this, nullptr);
+            disconnect(canvas, nullptr, CursorController::instance(), nullptr);
+        }
+    }
+    m_view = nullptr;
 }
 
 void CanvasController::wireOutgoing()
@@ -93,12 +92,15 @@ void CanvasController::wireOutgoing()
     };
     connect(canvas, &ICanvasControl::onAddShape, this,
             [this, onPage](const QString &, const CanvasProtocolPtr &record) {
-                if (onPage())
-                    m_manager->addShape(record, &m_page);
+                if (!onPage())
+                    return;
+                m_manager->addShape(record, &m_page);
+                cacheShape(pageKey(m_page.pageIndex, m_page.resourceId), record);
             });
-    connect(canvas, &ICanvasControl::onReady, this, &CanvasController::init);
-    if (m_side != Side::Teacher)
+    connect(canvas, &ICanvasControl::onReady, this, [this]() { init(); });
+    if (!isTeacher())
         return;
+    CursorController::forward(canvas);
     connect(canvas, &ICanvasControl::onAddDrawPoint, this,
             [this, onPage](const QString &, const CanvasProtocolPtr &record) {
                 if (onPage())
@@ -111,35 +113,34 @@ void CanvasController::wireOutgoing()
             });
     connect(canvas, &ICanvasControl::onEraseShape, this,
             [this, onPage](const QString &, const CanvasProtocolPtr &record) {
-                if (onPage())
-                    m_manager->eraseShape(record, &m_page);
+                if (!onPage())
+                    return;
+                m_manager->eraseShape(record, &m_page);
+                eraseCachedShape(pageKey(m_page.pageIndex, m_page.resourceId), record->id);
             });
-    connect(canvas, &ICanvasControl::onClearBoard, this, [this, onPage](const QString &) {
-        if (onPage())
-            m_manager->clearBoard(m_page.pageIndex);
-    });
+    connect(canvas, &ICanvasControl::onClearBoard, this, [this]() { onClearBoard(); });
     connect(canvas, &ICanvasControl::sigCanUndo, this, &CanvasController::sigCanUndo);
 }
 
-void CanvasController::init()
+void CanvasController::onClearBoard()
 {
-    if (!m_manager)
+    if (!m_manager || m_page.pageIndex == -1)
         return;
-    LOG(INFO) << "init " << m_prefix.toStdString() << " canvas controller";
-    ICanvasManager *manager = m_manager;
-    connect(manager, &ICanvasManager::onAddShapeData, this, &CanvasController::onRestoreCanvasData,
-            Qt::UniqueConnection);
-    connect(manager, &ICanvasManager::onRestoreCanvasData, this,
-            &CanvasController::onRestoreCanvasData, Qt::UniqueConnection);
-    if (m_side == Side::Student) {
-        connect(manager, &ICanvasManager::onAddPenData, this, &CanvasController::onAddPenData,
-                Qt::UniqueConnection);
-        connect(manager, &ICanvasManager::onHandleShapeData, this,
-                &CanvasController::onHandleShapeData, Qt::UniqueConnection);
-        connect(manager, &ICanvasManager::onClearBoard, this,
-                &CanvasController::onTeacherClearBoard, Qt::UniqueConnection);
+    // Only the page on show: the other pages keep their drawing.
+    m_manager->clearBoard(m_page.pageIndex);
+    clearCachedPage(pageKey(m_page.pageIndex, m_page.resourceId));
+}
+
+void CanvasController::showPage(int pageIndex, int resourceId, const QString &canvasId)
+{
+    if (m_view) {
+        m_view->setCanvasId(canvasId);
+        control()->clearBoard(false);
+        emit sigCanUndo(false);
     }
-    startSync();
+    m_pageShapeIds.remove(pageKey(pageIndex, resourceId));
+    m_page.pageIndex = pageIndex;
+    m_page.resourceId = resourceId;
 }
 
 void CanvasController::loadPage(int pageIndex, int resourceId)
@@ -149,13 +150,52 @@ void CanvasController::loadPage(int pageIndex, int resourceId)
         return;
     }
     LOG(INFO) << "load " << m_prefix.toStdString() << " page:" << pageIndex;
-    if (m_view) {
-        m_view->setCanvasId(QStringLiteral("%1.id.%2").arg(m_prefix).arg(pageIndex));
-        control()->clearBoard(false);
-        emit sigCanUndo(false);
-    }
-    m_page.pageIndex = pageIndex;
-    m_page.resourceId = resourceId;
+    showPage(pageIndex, resourceId, QStringLiteral("%1.id.%2").arg(m_prefix).arg(pageIndex));
+    if (isTeacher())
+        applyConfigPen();
+    // The page's drawing comes back with the manager's kept board.
+    if (m_manager && m_manager->isBoardSyncing())
+        sync();
+}
+
+void CanvasController::applyConfigPen()
+{
+    setPenColor(QColor::fromRgba(CanvasConfig::instance()->penColor()));
+    setPenWidth(CanvasConfig::instance()->penWidth());
+}
+
+void CanvasController::setShapeIdFloor(int id)
+{
+    if (m_view)
+        noteShapeId(m_view->objectName(), id);
+}
+
+CanvasProtocolPtrMap CanvasController::cachedShapes(const QString &key) const
+{
+    return m_shapeCache.value(key);
+}
+
+void CanvasController::cacheShape(const QString &key, const CanvasProtocolPtr &record)
+{
+    if (!record)
+        return;
+    m_shapeCache[key][record->id] = record;
+    m_dirtyPages[key] = true;
+}
+
+void CanvasController::eraseCachedShape(const QString &key, int id)
+{
+    auto cached = m_shapeCache.find(key);
+    if (cached == m_shapeCache.end())
+        return;
+    cached->erase(id);
+    m_dirtyPages[key] = true;
+}
+
+void CanvasController::clearCachedPage(const QString &key)
+{
+    m_shapeCache.remove(key);
+    m_dirtyPages[key] = true;
 }
 
 void CanvasController::setShapeType(int type)
@@ -216,97 +256,4 @@ void CanvasController::clearBoard()
 {
     if (ICanvasControl *canvas = control())
         canvas->clearBoard(true);
-}
-
-bool CanvasController::isOnPage(const IndexCanvasProtocolAlt &page) const
-{
-    return m_page.pageIndex != -1 && page.pageIndex == m_page.pageIndex;
-}
-
-void CanvasController::onAddPenData(const StringArray &records)
-{
-    if (!m_view || m_side == Side::Teacher || records.empty())
-        return;
-    // Strokes of others are drawn in their own colour and width; the member's own pen is
-    // given back afterwards.
-    OwnPenKeeper ownPen(m_view);
-    int largest = 0;
-    for (const std::string &text : records) {
-        IndexCanvasProtocolAlt page;
-        const CanvasProtocolPtr record = CanvasProtocolBuilder::parseCanvasProtocol(text, &page);
-        if (!record || record->mark || !isOnPage(page))
-            continue;
-        largest = std::max(largest, record->id);
-        replayPoints(record);
-    }
-    noteShapeId(m_view->objectName(), largest);
-}
-
-void CanvasController::replayPoints(const CanvasProtocolPtr &record)
-{
-    ICanvasControl *canvas = control();
-    const int pen = static_cast<int>(ShapeType::Pen);
-    m_view->setPenColor(record->color);
-    for (const PointData &point : record->points) {
-        const QPointF pagePoint(point.x, point.y);
-        m_view->setPenWidth(std::max(1, qRound(point.width)));
-        switch (point.state) {
-        case PointData::Begin:
-            canvas->beginDrawPoint(m_prefix, 1, pen, record->id, pagePoint, point.width, false);
-            break;
-        case PointData::Move:
-            canvas->moveDrawPoint(m_prefix, 1, pagePoint, point.width, false);
-            break;
-        case PointData::End:
-            canvas->endDrawPoint(m_prefix, 1, pen, pagePoint, point.width, false);
-            break;
-        }
-    }
-}
-
-void CanvasController::applyShape(const CanvasProtocolPtr &record)
-{
-    ICanvasControl *canvas = control();
-    if (record->mark)
-        canvas->eraseShape(m_prefix, record->id, false, false);
-    else
-        canvas->handleShape(m_prefix, 1, record);
-}
-
-void CanvasController::onHandleShapeData(const StringMap &records)
-{
-    if (!m_view || m_side == Side::Teacher)
-        return;
-    for (const auto &entry : records) {
-        IndexCanvasProtocolAlt page;
-        const CanvasProtocolPtr record
-            = CanvasProtocolBuilder::parseCanvasProtocol(entry.second, &page);
-        // An erase among the changes is applied like the rest: it does not end the batch.
-        if (record && isOnPage(page))
-            applyShape(record);
-    }
-}
-
-void CanvasController::onRestoreCanvasData(const StringMap &records)
-{
-    if (!m_view || records.empty())
-        return;
-    LOG(INFO) << "start restore " << m_prefix.toStdString() << " board data:" << records.size();
-    int largest = 0;
-    for (const auto &entry : records) {
-        IndexCanvasProtocolAlt page;
-        const CanvasProtocolPtr record
-            = CanvasProtocolBuilder::parseCanvasProtocol(entry.second, &page);
-        if (!record || !isOnPage(page))
-            continue;
-        largest = std::max(largest, record->id);
-        applyShape(record);
-    }
-    noteShapeId(m_view->objectName(), largest);
-}
-
-void CanvasController::onTeacherClearBoard(int pageIndex)
-{
-    if (m_view && m_side == Side::Student && pageIndex == m_page.pageIndex)
-        control()->clearBoard(false);
 }

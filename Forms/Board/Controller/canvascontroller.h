@@ -8,9 +8,13 @@
 #include "roomcore/rtctypes.h"
 
 #include <QColor>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+
+#include <map>
 
 class ICanvasControl;
 class QWidget;
@@ -19,33 +23,57 @@ class QWidget;
 // leaves the canvas through its ICanvasControl signals and goes to the manager tagged
 // with the page on show; records the manager receives are read here and replayed on the
 // canvas when they belong to that page.  The teacher is the only source of live pen
-// points, changes and clears; finished shapes travel both ways.
+// points, changes, erasures and clears; finished shapes travel both ways.  The controller
+// outlives its canvas: a page that goes away calls release(), and the next one makes a
+// canvas again.
 class CanvasController : public QObject, public IToolbar
 {
     Q_OBJECT
 public:
+    // The role the controller serves, fixed when it is made (the factory takes the local
+    // member's role at first use).
     enum class Side { Teacher, Student };
 
     CanvasController(ICanvasManager *manager, Side side, QObject *parent = nullptr);
 
     ICanvasManager *manager() const { return m_manager; }
     Side side() const { return m_side; }
-    // A drawing surface exists and is laid out, ready to receive records.
-    virtual bool isSurfaceReady() const;
+    bool isTeacher() const { return m_side == Side::Teacher; }
 
-    // The manager's start-sync when the surface is ready; otherwise nothing.
-    virtual void startSync();
-    // The manager's stop-sync when there is a manager.
-    virtual void stopSync();
+    // The manager's board traffic: started when the canvas is ready, stopped.
+    virtual void sync();
+    virtual void stop();
+    // Shows another page: the canvas is emptied and renamed prefix.id.<page>; the page's
+    // drawing comes back from the manager.  The page on show is kept again as a no-op.
+    virtual void loadPage(int pageIndex, int resourceId = -1);
+    // Wires what comes in (run each time the canvas reports ready); uninit() undoes it.
+    virtual void init();
+    virtual void uninit();
+    // The teacher cleared the canvas on show.
+    virtual void onClearBoard();
 
     // Makes the canvas on first call (named prefix until a page is loaded); later calls
     // give the same canvas, moved under parent.
     CanvasView *canvasView(QWidget *parent, const QString &prefix);
     CanvasView *view() const { return m_view; }
-    // Shows another page: the canvas is emptied and renamed prefix.id.<page>; that page's
-    // drawing comes back from the manager.  The page on show is kept again as a no-op.
-    void loadPage(int pageIndex, int resourceId = -1);
+    // The page went away: the caches are emptied, the page forgotten and the canvas let go
+    // (it dies with its parent).
+    virtual void release();
+
     int pageIndex() const { return m_page.pageIndex; }
+    int resourceId() const { return m_page.resourceId; }
+    QString prefix() const { return m_prefix; }
+
+    static QString pageKey(int pageIndex, int resourceId);
+    static void parsePageKey(const QString &key, int &pageIndex, int &resourceId);
+
+    // What the controller keeps per page key: its finished shapes, and whether those
+    // changed since they were last stored.
+    CanvasProtocolPtrMap cachedShapes(const QString &key) const;
+    bool isDirty(const QString &key) const { return m_dirtyPages.value(key, false); }
+    void cacheShape(const QString &key, const CanvasProtocolPtr &record);
+    void eraseCachedShape(const QString &key, int id);
+    void clearCachedPage(const QString &key);
 
     // The tool bar's settings and requests; nothing without a canvas.
     void setShapeType(int type) override;
@@ -64,18 +92,33 @@ public:
     void onHandleShapeData(const StringMap &records);
     void onRestoreCanvasData(const StringMap &records);
     void onTeacherClearBoard(int pageIndex);
+    void onRestoreCursorStatus(bool show, const QString &cursor, double x, double y);
 
 signals:
     void sigCanUndo(bool canUndo);
+    // Where a member's shape ends (page units), and the member's offset in shape ids.
+    void sigShowStudentName(int offset, int x, int y);
+
+protected:
+    ICanvasControl *control() const;
+    int localRole() const { return isTeacher() ? 1 : 0; }
+    void applyConfigPen();
+    // The page on show changes: canvas renamed and emptied, the page's shown ids forgotten.
+    void showPage(int pageIndex, int resourceId, const QString &canvasId);
+    void setShapeIdFloor(int id);
+
+    QMap<QString, QSet<int>> m_pageShapeIds;
+    QMap<QString, CanvasProtocolPtrMap> m_shapeCache;
+    QMap<QString, bool> m_dirtyPages;
 
 private:
-    ICanvasControl *control() const;
     void wireOutgoing();
-    void init();
     bool isOnPage(const IndexCanvasProtocolAlt &page) const;
     // Applies one shape record: erases the shape of an erase record, else adds or changes it.
     void applyShape(const CanvasProtocolPtr &record);
     void replayPoints(const CanvasProtocolPtr &record);
+    void showDrawer(const CanvasProtocolPtr &record);
+    int restoreResource(const IndexCanvasProtocolAlt &page) const;
 
     QPointer<ICanvasManager> m_manager;
     Side m_side = Side::Student;

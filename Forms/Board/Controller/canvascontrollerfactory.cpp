@@ -1,11 +1,14 @@
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 
 #include "Forms/Board/Controller/canvascontroller.h"
+#include "Forms/Board/Controller/pptcanvascontroller.h"
 
 #include "roomcore/boardmanagerbase.h"
 #include "roomcore/coursewaremanagerbase.h"
 #include "roomcore/pptmanagerbase.h"
 #include "roomcore/roommanagerbase.h"
+#include "roomcore/studentcloudpptmanager.h"
+#include "roomcore/teachercloudpptmanager.h"
 
 CanvasControllerFactory *CanvasControllerFactory::instance()
 {
@@ -21,6 +24,13 @@ CanvasController::Side localSide()
                                             : CanvasController::Side::Student;
 }
 
+PPTManagerBase *cloudManager()
+{
+    if (RoomManagerBase::isTeacherRole())
+        return TeacherCloudPPTManager::instance();
+    return StudentCloudPPTManager::instance();
+}
+
 } // namespace
 
 CanvasController *CanvasControllerFactory::boardController()
@@ -29,14 +39,20 @@ CanvasController *CanvasControllerFactory::boardController()
     return &controller;
 }
 
-CanvasController *CanvasControllerFactory::coursewareController()
+PPTCanvasController *CanvasControllerFactory::cloudPPTController()
 {
-    static CanvasController controller(CoursewareManagerBase::current(), localSide());
+    static PPTCanvasController controller(cloudManager(), localSide());
     return &controller;
 }
 
-CanvasController *CanvasControllerFactory::pptController()
+PPTCanvasController *CanvasControllerFactory::pptController()
 {
-    static CanvasController controller(PPTManagerBase::current(), localSide());
+    static PPTCanvasController controller(PPTManagerBase::current(), localSide());
+    return &controller;
+}
+
+CanvasController *CanvasControllerFactory::coursewareController()
+{
+    static CanvasController controller(CoursewareManagerBase::current(), localSide());
     return &controller;
 }

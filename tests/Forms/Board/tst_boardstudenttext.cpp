@@ -11,6 +11,7 @@
 #include "Canvas/studenttextmenu.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
@@ -152,7 +153,12 @@ void TestBoardStudentText::attachingStartsAgainFromMiddleRed()
     QCOMPARE(m_button->menu()->markedColor(), 2);
     QCOMPARE(CanvasConfig::instance()->textColor(), QRgb(0xFFFD5722));
     QCOMPARE(CanvasConfig::instance()->textSize(), 40);
-    QCOMPARE(m_button->controller(), CanvasControllerFactory::instance()->pptController());
+    QCOMPARE(m_button->controller(),
+             static_cast<CanvasController *>(CanvasControllerFactory::instance()->pptController()));
+    m_button->attachController(true);
+    QCOMPARE(
+        m_button->controller(),
+        static_cast<CanvasController *>(CanvasControllerFactory::instance()->cloudPPTController()));
 }
 
 QTEST_MAIN(TestBoardStudentText)

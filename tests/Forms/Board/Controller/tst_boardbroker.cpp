@@ -1,11 +1,15 @@
-// A stroke across two processes on a private broker: the teacher's canvas in a process of
-// its own (this program, started with --teacher-canvas), the student's canvas here, each
-// through its board controller, Roomcore's board manager and the MQTT channel.
+// Drawing across processes on a private broker: the teacher's canvas in a process of its
+// own (this program, started with --teacher-canvas or --teacher-pages), the student's
+// canvas here or in a process that joins later (--student-canvas), each through its board
+// controller, Roomcore's board manager and the MQTT channel.
 #include "Forms/Board/Controller/canvascontroller.h"
+
+#include "boarddrawing.h"
 
 #include "../../../platform/roomcore/broker/classbroker.h"
 
 #include "Canvas/canvasconfig.h"
+#include "Canvas/canvascursor.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/ishapebase.h"
 #include "Canvas/shapeids.h"
@@ -23,6 +27,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -94,6 +99,75 @@ int runTeacher(int argc, char *argv[], const QString &url)
     return app.exec();
 }
 
+void printLine(const QJsonObject &line)
+{
+    std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+// The teacher's process for a later student: draws on page 1, then on page 0, leaves the
+// pencil over page 0 and prints page 0 as drawn.
+int runTeacherPages(int argc, char *argv[], const QString &url)
+{
+    QApplication app(argc, argv);
+    QWidget page;
+    page.resize(620, 400);
+    CanvasController controller(TeacherBoardManager::instance(), CanvasController::Side::Teacher);
+    QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, &app, [&]() {
+        controller.canvasView(&page, QStringLiteral("board"));
+        controller.setPenColor(QColor::fromRgba(0xFF1E90FF));
+        controller.loadPage(1);
+        BoardDrawing::draw(&controller, QStringLiteral("line"));
+        controller.loadPage(0);
+        for (const char *kind : { "stroke", "rectangle", "text" })
+            BoardDrawing::draw(&controller, QString::fromLatin1(kind));
+        controller.setShapeType(2);
+        ICanvasControl *canvas = controller.view()->canvasControl();
+        emit canvas->onShowCursor(true);
+        emit canvas->onSetCursorPos(nullptr, QPointF(300, 200));
+        printLine({ { QStringLiteral("drawn"),
+                      BoardDrawing::describePage(controller.view()->canvasScene()) } });
+    });
+    joinClass(url, ClassBroker::teacherId(), 1);
+    return app.exec();
+}
+
+// A student's process that joins when started: shows page 0 and prints what it shows
+// there whenever that changes.
+int runStudent(int argc, char *argv[], const QString &url)
+{
+    QApplication app(argc, argv);
+    QWidget page;
+    page.resize(620, 400);
+    CanvasController controller(StudentBoardManager::instance(), CanvasController::Side::Student);
+    QTimer watch;
+    QString shown;
+    QObject::connect(&watch, &QTimer::timeout, &app, [&]() {
+        CanvasScene *scene = controller.view()->canvasScene();
+        const QString now = BoardDrawing::describePage(scene) + QStringLiteral("\ncursor ")
+            + scene->remoteCursor()->cursorName()
+            + (scene->remoteCursor()->isVisible() ? QStringLiteral(" shown") : QString());
+        if (now != shown)
+            printLine({ { QStringLiteral("shown"), now } });
+        shown = now;
+    });
+    QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, &app, [&]() {
+        controller.canvasView(&page, QStringLiteral("board"));
+        controller.loadPage(0);
+        watch.start(100);
+    });
+    joinClass(url, kStudent, 0);
+    return app.exec();
+}
+
+// The value of the key on the last line the process printed so far.
+QString lastValue(QProcess &process, const QString &key, QString *value)
+{
+    while (process.canReadLine())
+        *value = QJsonDocument::fromJson(process.readLine()).object().value(key).toString();
+    return *value;
+}
+
 } // namespace
 
 class TestBoardBroker : public QObject
@@ -102,6 +176,7 @@ class TestBoardBroker : public QObject
 
 private slots:
     void teachersStrokeAppearsOnStudentsCanvas();
+    void studentJoiningLaterSeesThePage();
 };
 
 void TestBoardBroker::teachersStrokeAppearsOnStudentsCanvas()
@@ -148,11 +223,49 @@ void TestBoardBroker::teachersStrokeAppearsOnStudentsCanvas()
     teacher.waitForFinished();
 }
 
+void TestBoardBroker::studentJoiningLaterSeesThePage()
+{
+    if (ClassBroker::program().isEmpty())
+        QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
+              "installs it)");
+    ClassBroker broker;
+    QString error;
+    QVERIFY2(broker.start(&error), qPrintable(error));
+
+    QProcess teacher;
+    teacher.setProcessChannelMode(QProcess::SeparateChannels);
+    teacher.start(QCoreApplication::applicationFilePath(),
+                  { QStringLiteral("--teacher-pages"), broker.url() });
+    QVERIFY2(teacher.waitForStarted(), qPrintable(teacher.errorString()));
+    QString drawn;
+    QTRY_VERIFY_WITH_TIMEOUT(!lastValue(teacher, QStringLiteral("drawn"), &drawn).isEmpty(), 20000);
+    QCOMPARE(drawn.count(QLatin1Char('\n')), 2); // three shapes
+
+    // The student comes when the drawing is done.
+    QProcess student;
+    student.setProcessChannelMode(QProcess::SeparateChannels);
+    student.start(QCoreApplication::applicationFilePath(),
+                  { QStringLiteral("--student-canvas"), broker.url() });
+    QVERIFY2(student.waitForStarted(), qPrintable(student.errorString()));
+    QString shown;
+    const QString expected = drawn + QStringLiteral("\ncursor pencil shown");
+    QTRY_COMPARE_WITH_TIMEOUT(lastValue(student, QStringLiteral("shown"), &shown), expected, 20000);
+    student.kill();
+    student.waitForFinished();
+    teacher.kill();
+    teacher.waitForFinished();
+}
+
 int main(int argc, char *argv[])
 {
     for (int i = 1; i + 1 < argc; ++i) {
+        const QString url = QString::fromLocal8Bit(argv[i + 1]);
         if (qstrcmp(argv[i], "--teacher-canvas") == 0)
-            return runTeacher(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+            return runTeacher(argc, argv, url);
+        if (qstrcmp(argv[i], "--teacher-pages") == 0)
+            return runTeacherPages(argc, argv, url);
+        if (qstrcmp(argv[i], "--student-canvas") == 0)
+            return runStudent(argc, argv, url);
     }
     QApplication app(argc, argv);
     TestBoardBroker test;

@@ -168,7 +168,7 @@ void TestCanvasController::init()
     const QString prefix = QStringLiteral("board%1").arg(++run); // fresh shape ids per case
     QVERIFY(m_teacher->canvasView(m_teacherPage.get(), prefix));
     QVERIFY(m_student->canvasView(m_studentPage.get(), prefix));
-    QVERIFY(m_teacher->isSurfaceReady());
+    QVERIFY(m_teacher->view()->canvasControl()->isReady(prefix));
     m_teacher->loadPage(0);
     m_student->loadPage(0);
     m_teacher->setPenColor(QColor::fromRgba(0xFF1E90FF));

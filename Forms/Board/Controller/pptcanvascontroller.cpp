@@ -1,0 +1,220 @@
+#include "Forms/Board/Controller/pptcanvascontroller.h"
+
+#include "Canvas/canvasscene.h"
+#include "Canvas/canvasview.h"
+#include "Canvas/icanvascontrol.h"
+
+#include "roomcore/configmanager.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/pptmanagerbase.h"
+#include "roomcore/ppttiku.h"
+
+#include <glog/logging.h>
+
+#include <algorithm>
+
+namespace {
+
+qint64 liveId()
+{
+    const std::shared_ptr<ClassroomModel> room = ConfigManager::instance()->getRoomInfo();
+    return room ? room->liveId : 0;
+}
+
+bool isPreview()
+{
+    const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
+    return model && model->preview;
+}
+
+} // namespace
+
+PPTCanvasController::PPTCanvasController(ICanvasManager *manager, Side side, QObject *parent)
+    : CanvasController(manager, side, parent)
+{ }
+
+void PPTCanvasController::init()
+{
+    CanvasController::init();
+    PPTTiku *tiku = PPTTiku::instance();
+    if (auto *deck = qobject_cast<PPTManagerBase *>(manager()))
+        connect(tiku, &PPTTiku::onGetAllCanvasDataFinished, deck, &ICanvasManager::syncBoard,
+                Qt::UniqueConnection);
+    connect(tiku, &PPTTiku::onGetCanvasData, this, &PPTCanvasController::onGetTikuPptCanvasData,
+            Qt::UniqueConnection);
+    connect(tiku, &PPTTiku::onGetAllCanvasData, this,
+            &PPTCanvasController::onGetAllTikuPptCanvasData, Qt::UniqueConnection);
+}
+
+void PPTCanvasController::uninit()
+{
+    CanvasController::uninit();
+    PPTTiku *tiku = PPTTiku::instance();
+    if (manager())
+        disconnect(tiku, &PPTTiku::onGetAllCanvasDataFinished, manager(),
+                   &ICanvasManager::syncBoard);
+    disconnect(tiku, &PPTTiku::onGetCanvasData, this, &PPTCanvasController::onGetTikuPptCanvasData);
+    disconnect(tiku, &PPTTiku::onGetAllCanvasData, this,
+               &PPTCanvasController::onGetAllTikuPptCanvasData);
+}
+
+void PPTCanvasController::sync()
+{
+    ICanvasControl *canvas = control();
+    auto *deck = qobject_cast<PPTManagerBase *>(manager());
+    if (!canvas || !canvas->isReady(prefix()) || !deck)
+        return;
+    deck->syncStatus();
+    deck->syncBoard();
+}
+
+void PPTCanvasController::release()
+{
+    if (isTeacher() && !isPreview())
+        submitPptBoardData();
+    CanvasController::release();
+}
+
+void PPTCanvasController::loadPage(int pageIndex, int resourceId)
+{
+    if (pageIndex == this->pageIndex() && resourceId == this->resourceId()) {
+        LOG(WARNING) << "load ppt page:stop repeat page:" << pageIndex
+                     << " resource:" << resourceId;
+        return;
+    }
+    LOG(INFO) << "load ppt page:" << pageIndex;
+    if (isTeacher())
+        submitPptBoardData(); // the slides left behind first
+    showPage(pageIndex, resourceId, QStringLiteral("ppt.id.%1.%2").arg(resourceId).arg(pageIndex));
+    const QString key = pageKey(pageIndex, resourceId);
+    const CanvasProtocolPtrMap cached = cachedShapes(key);
+    if (!cached.empty())
+        onRestoreTikuBoardData(pageIndex, resourceId, cached);
+    else if (!isPreview())
+        PPTTiku::instance()->getBoardData(liveId(), resourceId, pageIndex);
+    if (isTeacher())
+        applyConfigPen();
+}
+
+bool PPTCanvasController::replaceCachedPage(const QString &key, const QString &data)
+{
+    const CanvasProtocolPtrMap records
+        = CanvasProtocolBuilder::parseCanvasProtocolArray(data, nullptr);
+    m_shapeCache[key] = records;
+    if (records.empty())
+        return false;
+    m_dirtyPages[key] = false;
+    return true;
+}
+
+void PPTCanvasController::onGetTikuPptCanvasData(int resourceId, int pageIndex, const QString &data)
+{
+    if (resourceId != this->resourceId())
+        return;
+    LOG(INFO) << "restore tiku ppt data:" << resourceId << "," << pageIndex;
+    const QString key = pageKey(pageIndex, resourceId);
+    if (isDirty(key)) {
+        // Drawn here since it was last stored: the answer is older than what is shown.
+        LOG(WARNING) << "keep unsubmitted ppt data:" << key.toStdString();
+        return;
+    }
+    if (replaceCachedPage(key, data))
+        onRestoreTikuBoardData(pageIndex, resourceId, cachedShapes(key));
+}
+
+void PPTCanvasController::onGetAllTikuPptCanvasData(int resourceId, const QMap<int, QString> &data)
+{
+    if (this->resourceId() > 0 && this->resourceId() != resourceId)
+        return;
+    LOG(INFO) << "restore all tiku ppt data:" << resourceId;
+    // Slides drawn here and not submitted yet keep their drawing.
+    for (auto it = m_shapeCache.begin(); it != m_shapeCache.end();) {
+        if (isDirty(it.key()))
+            ++it;
+        else
+            it = m_shapeCache.erase(it);
+    }
+    for (auto it = data.cbegin(); it != data.cend(); ++it) {
+        const QString key = pageKey(it.key(), resourceId);
+        if (!isDirty(key))
+            replaceCachedPage(key, it.value());
+    }
+}
+
+void PPTCanvasController::onRestoreTikuBoardData(int pageIndex, int resourceId,
+                                                 const CanvasProtocolPtrMap &content)
+{
+    LOG(INFO) << "start restore ppt board tiku data:" << content.size();
+    if (content.empty())
+        return;
+    if (pageIndex != this->pageIndex()) {
+        LOG(WARNING) << "page index error:" << this->pageIndex() << "," << pageIndex;
+        return;
+    }
+    if (resourceId != this->resourceId()) {
+        LOG(WARNING) << "resource id error:" << this->resourceId() << "," << resourceId;
+        return;
+    }
+    const QString key = pageKey(pageIndex, resourceId);
+    QSet<int> &shown = m_pageShapeIds[key];
+    std::vector<CanvasProtocolPtr> kept;
+    int largest = 0;
+    for (const auto &entry : content) {
+        const CanvasProtocolPtr &record = entry.second;
+        if (!record || shown.contains(record->id))
+            continue;
+        if (record->type == CanvasProtocolBase::Pen && record->points.empty())
+            continue;
+        shown.insert(record->id);
+        kept.push_back(record);
+        largest = std::max(largest, record->id);
+    }
+    setShapeIdFloor(largest);
+    LOG(INFO) << "restore ppt board tiku pageIndex:" << pageIndex << ", resouceId" << resourceId
+              << " ," << kept.size();
+    ICanvasControl *canvas = control();
+    if (!canvas)
+        return;
+    // Restored shapes take the record's pen: the member's own pen is given back after.
+    CanvasScene *scene = view()->canvasScene();
+    const QColor color = scene->scenePen().color();
+    const int width = scene->penWidth();
+    for (const CanvasProtocolPtr &record : kept)
+        canvas->addShape(QString(), localRole(), record);
+    view()->setPenColor(color);
+    view()->setPenWidth(width);
+}
+
+void PPTCanvasController::submitPptBoardData()
+{
+    if (!isTeacher()) {
+        LOG(WARNING) << "student shound not submit tiku";
+        return;
+    }
+    if (isPreview()) {
+        LOG(WARNING) << "do not submit board data in preview mode";
+        return;
+    }
+    // Only the slides changed here; no page is cleared for it.
+    for (auto it = m_dirtyPages.begin(); it != m_dirtyPages.end(); ++it) {
+        if (!it.value())
+            continue;
+        int slide = -1;
+        int resource = -1;
+        parsePageKey(it.key(), slide, resource);
+        LOG(INFO) << "submit tiku ppt data:" << it.key().toStdString();
+        const auto cached = m_shapeCache.constFind(it.key());
+        const QString data = cached == m_shapeCache.cend()
+            ? QStringLiteral("[]")
+            : CanvasProtocolBuilder::toCanvasProtocolArray(*cached, nullptr);
+        PPTTiku::instance()->submitBoardData(liveId(), resource, slide, data);
+        it.value() = false;
+    }
+}
+
+void PPTCanvasController::onClearBoard()
+{
+    CanvasController::onClearBoard();
+    if (pageIndex() != -1)
+        submitPptBoardData();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Forms/Board/Controller/canvascontroller.h"
+
+#include <QMap>
+#include <QString>
+
+// The canvas over a slide deck.  Besides the live road it keeps each slide's drawing in
+// the question bank: the teacher's changed slides are submitted when the teacher leaves
+// them, clears one, or the deck's page goes away; a slide that is shown comes back from
+// the local copy or from the question bank.  A canvas is bound to one slide of one deck.
+class PPTCanvasController : public CanvasController
+{
+    Q_OBJECT
+public:
+    PPTCanvasController(ICanvasManager *manager, Side side, QObject *parent = nullptr);
+
+    void sync() override;
+    void loadPage(int pageIndex, int resourceId = -1) override;
+    void init() override;
+    void uninit() override;
+    void onClearBoard() override;
+    // The teacher's slides not submitted yet are submitted first.
+    void release() override;
+
+    void onRestoreTikuBoardData(int pageIndex, int resourceId, const CanvasProtocolPtrMap &content);
+    void onGetTikuPptCanvasData(int resourceId, int pageIndex, const QString &data);
+    void onGetAllTikuPptCanvasData(int resourceId, const QMap<int, QString> &data);
+    void submitPptBoardData();
+
+private:
+    // The local copy of a slide from the question bank; false when it holds no record.
+    bool replaceCachedPage(const QString &key, const QString &data);
+};

@@ -1,0 +1,314 @@
+// The canvases over a slide deck: the teacher's and a student's, each through its slide
+// controller, its role's slide manager and the question bank on the loopback channel.
+#include "Forms/Board/Controller/pptcanvascontroller.h"
+
+#include "boarddrawing.h"
+
+#include "Canvas/canvasconfig.h"
+#include "Canvas/canvasscene.h"
+#include "app/Controls/dpiutil.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/ppttiku.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/studentpptmanager.h"
+#include "roomcore/teacherpptmanager.h"
+#include "roomcore/usermanager.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+using BoardDrawing::describePage;
+using BoardDrawing::draw;
+
+namespace {
+
+const qint64 kLiveId = 77;
+const int kDeck = 17;
+
+// What the question bank was given for a slide, oldest first.
+QStringList submitted(int slide)
+{
+    QStringList data;
+    for (const RoomJournal::Entry &call :
+         RoomcoreTesting::calls(QStringLiteral("PPTTiku"), QStringLiteral("submitBoardData"))) {
+        if (call.args.at(0).toLongLong() == kLiveId && call.args.at(1).toInt() == kDeck
+            && call.args.at(2).toInt() == slide)
+            data.append(call.args.at(3).toString());
+    }
+    return data;
+}
+
+int recordsIn(const QString &array)
+{
+    return static_cast<int>(CanvasProtocolBuilder::parseCanvasProtocolArray(array, nullptr).size());
+}
+
+} // namespace
+
+class TestPPTCanvasController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void slideKeepsItsDrawing_data();
+    void slideKeepsItsDrawing();
+    void submissionAndRestoreRoundTrip();
+    void answerLeavesUnsubmittedSlideAlone_data();
+    void answerLeavesUnsubmittedSlideAlone();
+    void closingTheDeckSubmits();
+    void clearingASlideKeepsTheOthers();
+    void repeatedSlideIsKept();
+    void answerForAnotherDeckIsIgnored();
+    void studentNeverSubmitsNorCallsTheTeacher();
+    void previewNeitherFetchesNorSubmits();
+
+private:
+    void loadBoth(int slide);
+    CanvasScene *teacherScene() const { return m_teacher->view()->canvasScene(); }
+    CanvasScene *studentScene() const { return m_student->view()->canvasScene(); }
+
+    QTemporaryDir m_dir;
+    QString m_imagePath;
+    std::unique_ptr<QWidget> m_teacherPage;
+    std::unique_ptr<QWidget> m_studentPage;
+    std::unique_ptr<PPTCanvasController> m_teacher;
+    std::unique_ptr<PPTCanvasController> m_student;
+};
+
+void TestPPTCanvasController::initTestCase()
+{
+    qRegisterMetaType<CanvasProtocolPtr>();
+    m_imagePath = BoardDrawing::writeImage(m_dir.path());
+}
+
+void TestPPTCanvasController::init()
+{
+    RoomcoreTesting::resetRoom();
+    DpiUtil::init();
+    UserManager::instance()->setRole(1);
+    auto model = std::make_shared<ClassroomModel>();
+    model->shapeIdBlockSize = 100;
+    model->liveId = kLiveId;
+    model->pptInfo.resourceId = kDeck;
+    DataCenter::instance()->setClassroomModel(model);
+    CanvasConfig::instance()->setLayoutReady(true);
+
+    m_teacherPage = std::make_unique<QWidget>();
+    m_teacherPage->resize(620, 400);
+    m_studentPage = std::make_unique<QWidget>();
+    m_studentPage->resize(620, 400);
+    m_teacher = std::make_unique<PPTCanvasController>(TeacherPPTManager::instance(),
+                                                      CanvasController::Side::Teacher);
+    m_student = std::make_unique<PPTCanvasController>(StudentPPTManager::instance(),
+                                                      CanvasController::Side::Student);
+    QVERIFY(m_teacher->canvasView(m_teacherPage.get(), QStringLiteral("ppt")));
+    QVERIFY(m_student->canvasView(m_studentPage.get(), QStringLiteral("ppt")));
+}
+
+void TestPPTCanvasController::cleanup()
+{
+    m_teacher.reset();
+    m_student.reset();
+    m_teacherPage.reset();
+    m_studentPage.reset();
+}
+
+void TestPPTCanvasController::loadBoth(int slide)
+{
+    m_teacher->loadPage(slide, kDeck);
+    m_student->loadPage(slide, kDeck);
+}
+
+void TestPPTCanvasController::slideKeepsItsDrawing_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : { "stroke", "line", "ellipse", "rectangle", "text", "image" })
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void TestPPTCanvasController::slideKeepsItsDrawing()
+{
+    QFETCH(QString, kind);
+    loadBoth(3);
+    QCOMPARE(m_teacher->view()->objectName(), QStringLiteral("ppt.id.17.3"));
+    draw(m_teacher.get(), kind, m_imagePath);
+    const QString slideThree = describePage(teacherScene());
+    QTRY_COMPARE(describePage(studentScene()), slideThree);
+
+    loadBoth(4);
+    QCOMPARE(m_teacher->view()->objectName(), QStringLiteral("ppt.id.17.4"));
+    QCOMPARE(describePage(teacherScene()), QStringLiteral("(empty)"));
+    draw(m_teacher.get(), QStringLiteral("line"));
+    const QString slideFour = describePage(teacherScene());
+    QTRY_COMPARE(describePage(studentScene()), slideFour);
+
+    loadBoth(3);
+    QTRY_COMPARE(describePage(teacherScene()), slideThree);
+    QTRY_COMPARE(describePage(studentScene()), slideThree);
+    loadBoth(4);
+    QTRY_COMPARE(describePage(teacherScene()), slideFour);
+    QTRY_COMPARE(describePage(studentScene()), slideFour);
+}
+
+void TestPPTCanvasController::submissionAndRestoreRoundTrip()
+{
+    m_teacher->loadPage(3, kDeck);
+    draw(m_teacher.get(), QStringLiteral("stroke"));
+    draw(m_teacher.get(), QStringLiteral("text"));
+    const QString slideThree = describePage(teacherScene());
+    QVERIFY(submitted(3).isEmpty());
+
+    m_teacher->loadPage(4, kDeck); // leaving slide 3 submits it
+    QCOMPARE(submitted(3).size(), 1);
+    QCOMPARE(recordsIn(submitted(3).first()), 2);
+    QVERIFY(submitted(4).isEmpty()); // nothing drawn there
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("TeacherPPTManager"),
+                                        QStringLiteral("clearAllBoard")));
+
+    // A board that opens the deck later gets slide 3 from the question bank.
+    QWidget page;
+    page.resize(620, 400);
+    PPTCanvasController later(StudentPPTManager::instance(), CanvasController::Side::Student);
+    later.canvasView(&page, QStringLiteral("ppt"));
+    later.loadPage(3, kDeck);
+    QTRY_COMPARE(describePage(later.view()->canvasScene()), slideThree);
+}
+
+void TestPPTCanvasController::answerLeavesUnsubmittedSlideAlone_data()
+{
+    QTest::addColumn<bool>("wholeDeck");
+    QTest::newRow("answer for the slide") << false;
+    QTest::newRow("answer for the deck") << true;
+}
+
+void TestPPTCanvasController::answerLeavesUnsubmittedSlideAlone()
+{
+    QFETCH(bool, wholeDeck);
+    m_teacher->loadPage(3, kDeck);
+    QTest::qWait(50); // the question bank's answer for slide 3 (empty) comes and goes
+    draw(m_teacher.get(), QStringLiteral("rectangle"));
+    const QString drawn = describePage(teacherScene());
+    const QString key = CanvasController::pageKey(3, kDeck);
+    QVERIFY(m_teacher->isDirty(key));
+
+    // An older copy of the slide answers now.
+    const QString older = QStringLiteral("[]");
+    if (wholeDeck)
+        m_teacher->onGetAllTikuPptCanvasData(kDeck, { { 3, older }, { 5, older } });
+    else
+        m_teacher->onGetTikuPptCanvasData(kDeck, 3, older);
+
+    QCOMPARE(describePage(teacherScene()), drawn);
+    QCOMPARE(m_teacher->cachedShapes(key).size(), size_t(1));
+    m_teacher->loadPage(4, kDeck);
+    QCOMPARE(submitted(3).size(), 1);
+    QCOMPARE(recordsIn(submitted(3).first()), 1);
+}
+
+void TestPPTCanvasController::closingTheDeckSubmits()
+{
+    m_teacher->loadPage(3, kDeck);
+    draw(m_teacher.get(), QStringLiteral("ellipse"));
+
+    m_teacher->release(); // the slide module closes
+
+    QCOMPARE(submitted(3).size(), 1);
+    QCOMPARE(recordsIn(submitted(3).first()), 1);
+}
+
+void TestPPTCanvasController::clearingASlideKeepsTheOthers()
+{
+    loadBoth(3);
+    draw(m_teacher.get(), QStringLiteral("text"));
+    const QString slideThree = describePage(teacherScene());
+    QTRY_COMPARE(describePage(studentScene()), slideThree);
+    loadBoth(4);
+    draw(m_teacher.get(), QStringLiteral("line"));
+    QTRY_VERIFY(describePage(studentScene()) != QLatin1String("(empty)"));
+
+    m_teacher->clearBoard();
+
+    QCOMPARE(submitted(4), QStringList { QStringLiteral("[]") });
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("TeacherPPTManager"),
+                                        QStringLiteral("clearAllBoard")));
+    QTRY_COMPARE(describePage(studentScene()), QStringLiteral("(empty)"));
+    loadBoth(3);
+    QTRY_COMPARE(describePage(teacherScene()), slideThree);
+    QTRY_COMPARE(describePage(studentScene()), slideThree);
+}
+
+void TestPPTCanvasController::repeatedSlideIsKept()
+{
+    m_teacher->loadPage(4, kDeck);
+    draw(m_teacher.get(), QStringLiteral("rectangle"));
+    const QString drawn = describePage(teacherScene());
+    m_teacher->loadPage(4, kDeck);
+    QCOMPARE(describePage(teacherScene()), drawn);
+    QVERIFY(submitted(4).isEmpty());
+    // The same slide of another deck is another canvas.
+    m_teacher->loadPage(4, kDeck + 1);
+    QCOMPARE(describePage(teacherScene()), QStringLiteral("(empty)"));
+    QCOMPARE(m_teacher->view()->objectName(), QStringLiteral("ppt.id.18.4"));
+}
+
+void TestPPTCanvasController::answerForAnotherDeckIsIgnored()
+{
+    CanvasTextProtocol text(105, QRectF(10, 10, 200, 60), QStringLiteral("x"), 40, Qt::red, false);
+    const QString other = CanvasProtocolBuilder::toCanvasProtocolArray(
+        { { 105, std::make_shared<CanvasTextProtocol>(text) } }, nullptr);
+    m_teacher->loadPage(3, kDeck);
+    m_teacher->onGetTikuPptCanvasData(9, 3, other);
+    m_teacher->onGetAllTikuPptCanvasData(9, { { 3, other } });
+    QCOMPARE(describePage(teacherScene()), QStringLiteral("(empty)"));
+    QVERIFY(m_teacher->cachedShapes(CanvasController::pageKey(3, 9)).empty());
+    // The deck on show takes it.
+    m_teacher->onGetTikuPptCanvasData(kDeck, 3, other);
+    QVERIFY(describePage(teacherScene()).startsWith(QLatin1String("id=105")));
+}
+
+void TestPPTCanvasController::studentNeverSubmitsNorCallsTheTeacher()
+{
+    m_teacher.reset();
+    RoomcoreTesting::clearJournal();
+    UserManager::instance()->setRole(0);
+    m_student->loadPage(3, kDeck);
+    CanvasPenProtocol line(false, 301, Qt::red, { PointData(10, 10, 4), PointData(90, 90, 4) }, 3);
+    IndexCanvasProtocolAlt where;
+    where.pageIndex = 3;
+    where.resourceId = kDeck;
+    m_student->onRestoreCanvasData({ { "1", CanvasProtocolBuilder::toString(line, where) } });
+    QVERIFY(m_student->isDirty(CanvasController::pageKey(3, kDeck)));
+    m_student->loadPage(4, kDeck);
+    m_student->submitPptBoardData();
+    m_student->release();
+    QTest::qWait(50); // answers from the event loop
+
+    QVERIFY(
+        !RoomcoreTesting::wasCalled(QStringLiteral("PPTTiku"), QStringLiteral("submitBoardData")));
+    for (const RoomJournal::Entry &call : RoomJournal::instance()->entries())
+        QVERIFY2(!call.className.startsWith(QLatin1String("Teacher")),
+                 qPrintable(call.className + QLatin1Char('.') + call.operation));
+}
+
+void TestPPTCanvasController::previewNeitherFetchesNorSubmits()
+{
+    DataCenter::instance()->getClassroomModel()->preview = true;
+    m_teacher->loadPage(3, kDeck);
+    draw(m_teacher.get(), QStringLiteral("rectangle"));
+    m_teacher->loadPage(4, kDeck);
+    m_teacher->release();
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("PPTTiku"), QStringLiteral("getBoardData")));
+    QVERIFY(
+        !RoomcoreTesting::wasCalled(QStringLiteral("PPTTiku"), QStringLiteral("submitBoardData")));
+}
+
+QTEST_MAIN(TestPPTCanvasController)
+#include "tst_pptcanvascontroller.moc"
