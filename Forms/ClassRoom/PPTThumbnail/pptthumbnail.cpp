@@ -120,11 +120,14 @@ void PPTThumbnail::setPPTInfo(int pptTotal, const QString &imageUrlPre)
         initThumbnails(pptTotal);
         return;
     }
-    connect(DownloadManager::instance(), &DownloadManager::sigTaskFinished, this,
-            [this, pptTotal](download::DownloadInfo *info, download::TaskResult result) {
-                onTaskFinished(info, result, pptTotal);
-            });
     DownloadManager *downloads = DownloadManager::instance();
+    // One handler for every round: a second one would look at a task the first has just
+    // finished with and deleted.  The strip fills for the deck it was told of last.
+    m_announcedTotal = pptTotal;
+    if (!m_listening) {
+        connect(downloads, &DownloadManager::sigTaskFinished, this, &PPTThumbnail::onTaskFinished);
+        m_listening = true;
+    }
     for (int n = 1; n <= pptTotal; ++n) {
         auto info = std::make_unique<download::DownloadInfo>();
         info->url = slideUrl(imageUrlPre, n);
@@ -140,8 +143,7 @@ void PPTThumbnail::setPPTInfo(int pptTotal, const QString &imageUrlPre)
         emit sigPPTImageDownloaded(pptTotal);
 }
 
-void PPTThumbnail::onTaskFinished(download::DownloadInfo *info, download::TaskResult result,
-                                  int pptTotal)
+void PPTThumbnail::onTaskFinished(download::DownloadInfo *info, download::TaskResult result)
 {
     LOG(INFO) << "DownloadInfo url:" << info->url.toStdString() << " result:" << int(result);
     auto it = std::find_if(m_pending.begin(), m_pending.end(),
@@ -150,7 +152,7 @@ void PPTThumbnail::onTaskFinished(download::DownloadInfo *info, download::TaskRe
         return; // another part of the program's download, or this strip's earlier round
     m_pending.erase(it); // a failed picture leaves an empty thumbnail
     if (m_pending.empty())
-        emit sigPPTImageDownloaded(pptTotal);
+        emit sigPPTImageDownloaded(m_announcedTotal);
 }
 
 void PPTThumbnail::initThumbnails(int pptTotal)

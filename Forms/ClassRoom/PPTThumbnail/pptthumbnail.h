@@ -53,7 +53,7 @@ signals:
 
 private:
     void onSwitch();
-    void onTaskFinished(download::DownloadInfo *info, download::TaskResult result, int pptTotal);
+    void onTaskFinished(download::DownloadInfo *info, download::TaskResult result);
 
     QPushButton *m_switch = nullptr;
     QScrollArea *m_scrollArea = nullptr;
@@ -61,6 +61,8 @@ private:
     std::vector<std::unique_ptr<download::DownloadInfo>> m_pending;
     std::vector<ThumbnailItem *> m_items;
     int m_total = 0;
+    int m_announcedTotal = 0; // of the last setPPTInfo that downloads
+    bool m_listening = false; // to the download manager's finished tasks
     bool m_filled = false;
     int m_currentIndex = 1;
 };

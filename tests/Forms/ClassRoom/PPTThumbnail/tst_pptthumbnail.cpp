@@ -94,6 +94,7 @@ private slots:
     void picturesOnDiskFillAtOnce();
     void failedDownloadLeavesAnEmptyThumbnail();
     void otherDownloadsDoNotFillAgain();
+    void secondAnnouncementWhileDownloading();
     void localDeckReadsItsFolder();
     void badDeckFolderIsRefused_data();
     void badDeckFolderIsRefused();
@@ -209,6 +210,28 @@ void TestPPTThumbnail::otherDownloadsDoNotFillAgain()
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(downloaded.size(), 1);
     QCOMPARE(strip.items().size(), size_t(1));
+}
+
+// The board announces the deck again before the first pictures are in: every picture of
+// both rounds finishes once, and the strip fills once, for the deck it was told last.
+void TestPPTThumbnail::secondAnnouncementWhileDownloading()
+{
+    for (int n = 1; n <= 3; ++n)
+        m_server->serve(QStringLiteral("/s/%1.jpg").arg(n), slidePicture(Qt::blue));
+    PPTThumbnail strip;
+    QSignalSpy downloaded(&strip, &PPTThumbnail::sigPPTImageDownloaded);
+    QSignalSpy finished(DownloadManager::instance(), &DownloadManager::sigTaskFinished);
+    strip.setPPTInfo(2, m_server->url(QStringLiteral("/s")));
+    strip.setPPTInfo(3, m_server->url(QStringLiteral("/s")));
+    QVERIFY(downloaded.isEmpty());
+
+    QTRY_COMPARE(finished.size(), 5); // slides 1 and 2 of the first round, 1 to 3 of the second
+    QVERIFY(strip.isFilled());
+    QCOMPARE(downloaded.size(), 1);
+    QCOMPARE(downloaded.first().first().toInt(), 3);
+    QCOMPARE(numbers(strip), (QStringList { "1", "2", "3" }));
+    for (const ThumbnailItem *item : strip.items())
+        QVERIFY2(hasPicture(item), qPrintable(QString::number(item->index())));
 }
 
 void TestPPTThumbnail::localDeckReadsItsFolder()
