@@ -8,6 +8,7 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -55,6 +56,24 @@ QRect shownRect(const TeacherNotifyItem *row, const QWidget *dialog)
     textRect.setHeight(text->heightForWidth(text->width()));
     return rectIn(icon, dialog) | textRect;
 }
+
+// How long after it was started an object went, in ms; -1 while it is still there.
+class LifeClock
+{
+public:
+    explicit LifeClock(QObject *watched)
+    {
+        m_clock.start();
+        QObject::connect(watched, &QObject::destroyed, &m_context,
+                         [this] { m_goneAfterMs = m_clock.elapsed(); });
+    }
+    qint64 goneAfterMs() const { return m_goneAfterMs; }
+
+private:
+    QObject m_context; // drops the connection when the clock goes first
+    QElapsedTimer m_clock;
+    qint64 m_goneAfterMs = -1;
+};
 
 QStringList acknowledged()
 {
@@ -124,6 +143,7 @@ void TestTeacherNotifyDialog::rowExpiresOnItsTime_data()
     QTest::addColumn<int>("lifeMs"); // what is left of its three minutes
 
     QTest::newRow("stamped 179.7 s ago") << kNowMs - kLifeMs + 300 << 300;
+    QTest::newRow("stamped 178.5 s ago") << kNowMs - kLifeMs + 1500 << 1500;
     QTest::newRow("three minutes just over") << kNowMs - kLifeMs << 0;
     QTest::newRow("long past its time") << kNowMs - kLifeMs - 60000 << 0;
 }
@@ -134,10 +154,15 @@ void TestTeacherNotifyDialog::rowExpiresOnItsTime()
     QFETCH(qint64, timeMs);
     QFETCH(int, lifeMs);
     QPointer<TeacherNotifyDialog> dialog = makeDialog();
+    const LifeClock clock(dialog);
     dialog->addNotify(QStringLiteral("m1"), timeMs, QStringLiteral("请检查麦克风"));
     QCOMPARE(rowIds(dialog), QStringList { QStringLiteral("m1") });
 
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), lifeMs + 5000);
+    // Not before its time either: the row was still there half-way through what it had
+    // left (a late machine only makes the figure larger).
+    QVERIFY2(clock.goneAfterMs() >= lifeMs / 2,
+             qPrintable(QStringLiteral("gone after %1 ms").arg(clock.goneAfterMs())));
     QVERIFY(acknowledged().isEmpty());
 }
 
@@ -149,8 +174,14 @@ void TestTeacherNotifyDialog::farFutureNoticeOutlivesAShortOne()
     // 2^32 ms + 100 ms left: 100 ms when cut to 32 bits.
     dialog->addNotify(QStringLiteral("future"), kNowMs - kLifeMs + (qint64(1) << 32) + 100,
                       QStringLiteral("from the future"));
-    dialog->addNotify(QStringLiteral("short"), kNowMs - kLifeMs + 400, QStringLiteral("short"));
+    const int shortLifeMs = 400;
+    dialog->addNotify(QStringLiteral("short"), kNowMs - kLifeMs + shortLifeMs,
+                      QStringLiteral("short"));
+    const LifeClock clock(dialog->items().last());
     QTRY_COMPARE_WITH_TIMEOUT(rowIds(dialog), QStringList { QStringLiteral("future") }, 5400);
+    QTRY_VERIFY(clock.goneAfterMs() >= 0);
+    QVERIFY2(clock.goneAfterMs() >= shortLifeMs / 2,
+             qPrintable(QStringLiteral("short row gone after %1 ms").arg(clock.goneAfterMs())));
     QVERIFY(dialog);
 }
 
