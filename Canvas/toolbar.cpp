@@ -392,8 +392,10 @@ bool ToolBar::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    // A disabled button opens no menu, but the pointer leaving it still starts the timer:
+    // a menu whose button was disabled while it was open must hide all the same.
     auto *button = qobject_cast<QWidget *>(watched);
-    if (!button || !button->isEnabled())
+    if (!button || (enter && !button->isEnabled()))
         return false;
     if (watched == m_erase && m_eraserMenu) {
         showMenuAtButton(m_eraserMenu, m_erase, &m_eraserTimer, enter, true);

@@ -5,6 +5,8 @@
 
 #include "Canvas/erasermenu.h"
 #include "Canvas/penmenu.h"
+#include "Canvas/tabmenu.h"
+#include "Canvas/textmenu.h"
 #include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
@@ -32,6 +34,8 @@ private slots:
     void menuHidesAfterThePointerLeaves_data();
     void menuHidesAfterThePointerLeaves();
     void movingIntoTheMenuKeepsItOpen();
+    void menuHidesWhenItsButtonWasDisabledMeanwhile_data();
+    void menuHidesWhenItsButtonWasDisabledMeanwhile();
     void pinnedPenMenuStays();
     void pinSurvivesARestart();
     void colourChoiceClosesAnUnpinnedMenu();
@@ -48,6 +52,16 @@ private:
     {
         QEvent e(QEvent::Leave);
         QCoreApplication::sendEvent(w, &e);
+    }
+    QWidget *menuOf(const QString &owner) const
+    {
+        if (owner == QLatin1String("radio_pen"))
+            return m_bar->penMenu();
+        if (owner == QLatin1String("radio_erase"))
+            return m_bar->eraserMenu();
+        if (owner == QLatin1String("radio_text"))
+            return m_bar->textMenu();
+        return m_bar->tabMenu();
     }
     void setPinned(bool pinned)
     {
@@ -126,9 +140,7 @@ void TestToolBar::menuHidesAfterThePointerLeaves_data()
 void TestToolBar::menuHidesAfterThePointerLeaves()
 {
     QFETCH(QString, owner);
-    QWidget *menu = owner == QLatin1String("radio_pen")
-        ? static_cast<QWidget *>(m_bar->penMenu())
-        : static_cast<QWidget *>(m_bar->eraserMenu());
+    QWidget *menu = menuOf(owner);
     QVERIFY(!menu->isVisible());
     enter(button(owner));
     QVERIFY(menu->isVisible());
@@ -155,6 +167,32 @@ void TestToolBar::movingIntoTheMenuKeepsItOpen()
     QVERIFY(menu->isVisible());
     leave(menu);
     QTest::qWait(250);
+    QVERIFY(!menu->isVisible());
+}
+
+void TestToolBar::menuHidesWhenItsButtonWasDisabledMeanwhile_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("pen") << "radio_pen";
+    QTest::newRow("eraser") << "radio_erase";
+    QTest::newRow("text") << "radio_text";
+    QTest::newRow("tool box") << "btn_tab";
+}
+
+void TestToolBar::menuHidesWhenItsButtonWasDisabledMeanwhile()
+{
+    QFETCH(QString, owner);
+    QWidget *menu = menuOf(owner);
+    QPushButton *anchor = button(owner);
+    enter(anchor);
+    QVERIFY(menu->isVisible());
+    // The page on show takes no drawing any more while the menu is open.
+    anchor->setEnabled(false);
+    leave(anchor);
+    QTest::qWait(250);
+    QVERIFY(!menu->isVisible());
+    // Coming back over the disabled button opens nothing.
+    enter(anchor);
     QVERIFY(!menu->isVisible());
 }
 

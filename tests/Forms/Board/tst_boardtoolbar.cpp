@@ -6,6 +6,7 @@
 #include "Canvas/canvasconfig.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvasview.h"
+#include "Canvas/erasermenu.h"
 #include "Canvas/ishapebase.h"
 #include "Canvas/penmenu.h"
 #include "Canvas/shapetext.h"
@@ -16,6 +17,7 @@
 #include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
+#include "roomcore/eventtracting.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/teacherlocalvideomanager.h"
 #include "roomcore/usermanager.h"
@@ -40,6 +42,10 @@ private slots:
     void cleanup();
     void penColourReachesTheStroke_data();
     void penColourReachesTheStroke();
+    void penStyleAndThicknessReachTheShape_data();
+    void penStyleAndThicknessReachTheShape();
+    void eraserEntryArmsTheEraser();
+    void clearEntryEmptiesThePageForEveryone();
     void toolButtonsSetTheShapeType_data();
     void toolButtonsSetTheShapeType();
     void undoFollowsTheCanvas();
@@ -57,6 +63,12 @@ private:
         return m_toolBar->findChild<QPushButton *>(QLatin1String(name));
     }
     void drawStroke();
+    void clickMenuEntry(QWidget *menu, const QString &name) const
+    {
+        QWidget *entry = menu->findChild<QWidget *>(name);
+        QVERIFY2(entry, qPrintable(name));
+        QTest::mouseClick(entry, Qt::LeftButton);
+    }
 
     std::unique_ptr<QWidget> m_page;
     ToolBar *m_toolBar = nullptr;
@@ -72,6 +84,7 @@ void TestBoardToolbar::init()
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);
     CanvasConfig::instance()->setLayoutReady(true);
+    CanvasConfig::instance()->setPenStyle(0);
 
     m_page = std::make_unique<QWidget>();
     m_page->resize(640, 480);
@@ -127,6 +140,88 @@ void TestBoardToolbar::penColourReachesTheStroke()
     IShapeBase *stroke = IShapeBase::fromItem(items.first());
     QVERIFY(stroke);
     QCOMPARE(stroke->pen().color().rgba(), colour);
+}
+
+void TestBoardToolbar::penStyleAndThicknessReachTheShape_data()
+{
+    QTest::addColumn<int>("styleIndex");
+    QTest::addColumn<int>("thicknessIndex");
+    QTest::addColumn<int>("shapeType");
+    QTest::addColumn<int>("width");
+    QTest::newRow("free stroke, 1") << 0 << 0 << 2 << 1;
+    QTest::newRow("line, 2") << 1 << 1 << 3 << 2;
+    QTest::newRow("ellipse, 4") << 2 << 2 << 4 << 4;
+    QTest::newRow("rectangle, 8") << 3 << 3 << 5 << 8;
+    QTest::newRow("line, 8") << 1 << 3 << 3 << 8;
+    QTest::newRow("rectangle, 1") << 3 << 0 << 5 << 1;
+}
+
+void TestBoardToolbar::penStyleAndThicknessReachTheShape()
+{
+    QFETCH(int, styleIndex);
+    QFETCH(int, thicknessIndex);
+    QFETCH(int, shapeType);
+    QFETCH(int, width);
+    // From another tool: the choices arm the pen themselves.
+    button("radio_select")->click();
+    PenMenu *menu = m_toolBar->penMenu();
+    clickMenuEntry(menu, QStringLiteral("radio_style_%1").arg(styleIndex));
+    clickMenuEntry(menu, QStringLiteral("radio_thickness_%1").arg(thicknessIndex));
+    QVERIFY(button("radio_pen")->isChecked());
+    CanvasScene *scene = view()->canvasScene();
+    QCOMPARE(scene->shapeType(), shapeType);
+
+    drawStroke();
+    const QList<QGraphicsItem *> items = scene->shapeItems();
+    QCOMPARE(items.size(), 1);
+    IShapeBase *shape = IShapeBase::fromItem(items.first());
+    QVERIFY(shape);
+    QCOMPARE(int(shape->shapeType()), shapeType);
+    // Widths are chosen in page units; the scene draws them at its own scale.
+    QCOMPARE(qRound(scene->toPageLength(shape->pen().widthF())), width);
+}
+
+void TestBoardToolbar::eraserEntryArmsTheEraser()
+{
+    button("radio_select")->click();
+    QVERIFY(button("radio_select")->isChecked());
+    EventTracting::clearEvents();
+    EraserMenu *menu = m_toolBar->eraserMenu();
+    menu->show();
+    clickMenuEntry(menu, QStringLiteral("erase_menu_erase_label"));
+    QVERIFY(button("radio_erase")->isChecked());
+    for (const char *other : { "radio_mouse", "radio_select", "radio_pen", "radio_text" })
+        QVERIFY2(!button(other)->isChecked(), other);
+    QCOMPARE(view()->canvasScene()->shapeType(), 1);
+    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("LiveClickEraser")), 1);
+    QVERIFY(!menu->isVisible());
+}
+
+void TestBoardToolbar::clearEntryEmptiesThePageForEveryone()
+{
+    button("radio_select")->click();
+    button("radio_pen")->click();
+    drawStroke();
+    QCOMPARE(view()->canvasScene()->shapeItems().size(), 1);
+    const auto clears = [] {
+        QVector<SyncMessage> found;
+        for (const SyncMessage &message : RoomcoreTesting::sentSyncMessages()) {
+            if (message.type == QLatin1String("clear"))
+                found.append(message);
+        }
+        return found;
+    };
+    QVERIFY(clears().isEmpty());
+
+    EraserMenu *menu = m_toolBar->eraserMenu();
+    menu->show();
+    clickMenuEntry(menu, QStringLiteral("erase_menu_clear_label"));
+    QVERIFY(view()->canvasScene()->shapeItems().isEmpty());
+    QVERIFY(!menu->isVisible());
+    // The others are told to clear the page on show, and only that one.
+    const QVector<SyncMessage> sent = clears();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().body.value(QStringLiteral("page")).toInt(-1), 0);
 }
 
 void TestBoardToolbar::toolButtonsSetTheShapeType_data()
