@@ -160,6 +160,7 @@ void TestPPTCanvasController::slideKeepsItsDrawing()
 
 void TestPPTCanvasController::submissionAndRestoreRoundTrip()
 {
+    QSignalSpy reachedStudents(StudentPPTManager::instance(), &ICanvasManager::onAddShapeData);
     m_teacher->loadPage(3, kDeck);
     draw(m_teacher.get(), QStringLiteral("stroke"));
     draw(m_teacher.get(), QStringLiteral("text"));
@@ -173,7 +174,10 @@ void TestPPTCanvasController::submissionAndRestoreRoundTrip()
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("TeacherPPTManager"),
                                         QStringLiteral("clearAllBoard")));
 
-    // A board that opens the deck later gets slide 3 from the question bank.
+    // A board that opens the deck later gets slide 3 from the question bank: the slide
+    // manager's kept drawing is gone, so nothing else can give it.
+    QTRY_COMPARE(reachedStudents.count(), 2);
+    StudentPPTManager::instance()->resetState();
     QWidget page;
     page.resize(620, 400);
     PPTCanvasController later(StudentPPTManager::instance(), CanvasController::Side::Student);
