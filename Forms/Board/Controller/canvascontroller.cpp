@@ -133,7 +133,7 @@ void CanvasController::onClearBoard()
         return;
     // Only the page on show: the other pages keep their drawing.
     m_manager->clearBoard(m_page.pageIndex);
-    const QString key = pageKey(m_page.pageIndex, m_page.resourceId);
+    const QString key = pageKey(m_page.pageIndex, restoreResource(m_page));
     clearCachedPage(key);
     m_changedHere.insert(key);
 }
@@ -145,9 +145,9 @@ void CanvasController::showPage(int pageIndex, int resourceId, const QString &ca
         control()->clearBoard(false);
         emit sigCanUndo(false);
     }
-    m_pageShapeIds.remove(pageKey(pageIndex, resourceId));
     m_page.pageIndex = pageIndex;
     m_page.resourceId = resourceId;
+    m_pageShapeIds.remove(pageKey(pageIndex, restoreResource(m_page)));
 }
 
 void CanvasController::loadPage(int pageIndex, int resourceId)
