@@ -72,6 +72,7 @@ void CanvasController::release()
     m_pageShapeIds.clear();
     m_shapeCache.clear();
     m_dirtyPages.clear();
+    m_changedHere.clear();
     m_page = IndexCanvasProtocolAlt();
     uninit();
     if (m_view) {
@@ -95,7 +96,9 @@ void CanvasController::wireOutgoing()
                 if (!onPage())
                     return;
                 m_manager->addShape(record, &m_page);
-                cacheShape(pageKey(m_page.pageIndex, m_page.resourceId), record);
+                const QString key = pageKey(m_page.pageIndex, m_page.resourceId);
+                cacheShape(key, record);
+                m_changedHere.insert(key);
             });
     connect(canvas, &ICanvasControl::onReady, this, [this]() { init(); });
     if (!isTeacher())
@@ -116,7 +119,9 @@ void CanvasController::wireOutgoing()
                 if (!onPage())
                     return;
                 m_manager->eraseShape(record, &m_page);
-                eraseCachedShape(pageKey(m_page.pageIndex, m_page.resourceId), record->id);
+                const QString key = pageKey(m_page.pageIndex, m_page.resourceId);
+                eraseCachedShape(key, record->id);
+                m_changedHere.insert(key);
             });
     connect(canvas, &ICanvasControl::onClearBoard, this, [this]() { onClearBoard(); });
     connect(canvas, &ICanvasControl::sigCanUndo, this, &CanvasController::sigCanUndo);
@@ -128,7 +133,9 @@ void CanvasController::onClearBoard()
         return;
     // Only the page on show: the other pages keep their drawing.
     m_manager->clearBoard(m_page.pageIndex);
-    clearCachedPage(pageKey(m_page.pageIndex, m_page.resourceId));
+    const QString key = pageKey(m_page.pageIndex, restoreResource(m_page));
+    clearCachedPage(key);
+    m_changedHere.insert(key);
 }
 
 void CanvasController::showPage(int pageIndex, int resourceId, const QString &canvasId)
@@ -138,9 +145,9 @@ void CanvasController::showPage(int pageIndex, int resourceId, const QString &ca
         control()->clearBoard(false);
         emit sigCanUndo(false);
     }
-    m_pageShapeIds.remove(pageKey(pageIndex, resourceId));
     m_page.pageIndex = pageIndex;
     m_page.resourceId = resourceId;
+    m_pageShapeIds.remove(pageKey(pageIndex, restoreResource(m_page)));
 }
 
 void CanvasController::loadPage(int pageIndex, int resourceId)

@@ -71,6 +71,9 @@ public:
     // changed since they were last stored.
     CanvasProtocolPtrMap cachedShapes(const QString &key) const;
     bool isDirty(const QString &key) const { return m_dirtyPages.value(key, false); }
+    // Whether the local member drew, erased or cleared there since the page was last
+    // stored; what came in from others or from a restore does not count.
+    bool isChangedHere(const QString &key) const { return m_changedHere.contains(key); }
     void cacheShape(const QString &key, const CanvasProtocolPtr &record);
     void eraseCachedShape(const QString &key, int id);
     void clearCachedPage(const QString &key);
@@ -110,6 +113,7 @@ protected:
     QMap<QString, QSet<int>> m_pageShapeIds;
     QMap<QString, CanvasProtocolPtrMap> m_shapeCache;
     QMap<QString, bool> m_dirtyPages;
+    QSet<QString> m_changedHere;
 
 private:
     void wireOutgoing();

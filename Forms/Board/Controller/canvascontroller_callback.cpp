@@ -271,7 +271,7 @@ void CanvasController::onTeacherClearBoard(int pageIndex)
     if (!m_view || isTeacher() || pageIndex != m_page.pageIndex)
         return;
     control()->clearBoard(false);
-    clearCachedPage(pageKey(m_page.pageIndex, m_page.resourceId));
+    clearCachedPage(pageKey(m_page.pageIndex, restoreResource(m_page)));
 }
 
 void CanvasController::onRestoreCursorStatus(bool show, const QString &cursor, double x, double y)

@@ -113,7 +113,7 @@ void PPTCanvasController::onGetTikuPptCanvasData(int resourceId, int pageIndex, 
         return;
     LOG(INFO) << "restore tiku ppt data:" << resourceId << "," << pageIndex;
     const QString key = pageKey(pageIndex, resourceId);
-    if (isDirty(key)) {
+    if (isChangedHere(key)) {
         // Drawn here since it was last stored: the answer is older than what is shown.
         LOG(WARNING) << "keep unsubmitted ppt data:" << key.toStdString();
         return;
@@ -129,14 +129,14 @@ void PPTCanvasController::onGetAllTikuPptCanvasData(int resourceId, const QMap<i
     LOG(INFO) << "restore all tiku ppt data:" << resourceId;
     // Slides drawn here and not submitted yet keep their drawing.
     for (auto it = m_shapeCache.begin(); it != m_shapeCache.end();) {
-        if (isDirty(it.key()))
+        if (isChangedHere(it.key()))
             ++it;
         else
             it = m_shapeCache.erase(it);
     }
     for (auto it = data.cbegin(); it != data.cend(); ++it) {
         const QString key = pageKey(it.key(), resourceId);
-        if (!isDirty(key))
+        if (!isChangedHere(key))
             replaceCachedPage(key, it.value());
     }
 }
@@ -209,6 +209,7 @@ void PPTCanvasController::submitPptBoardData()
             : CanvasProtocolBuilder::toCanvasProtocolArray(*cached, nullptr);
         PPTTiku::instance()->submitBoardData(liveId(), resource, slide, data);
         it.value() = false;
+        m_changedHere.remove(it.key());
     }
 }
 

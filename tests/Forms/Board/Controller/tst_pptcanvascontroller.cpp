@@ -43,6 +43,15 @@ QStringList submitted(int slide)
     return data;
 }
 
+// A slide's drawing as the question bank keeps it: one text.
+QString textArray(int id)
+{
+    const CanvasTextProtocol text(id, QRectF(10, 10, 200, 60), QStringLiteral("x"), 40, Qt::red,
+                                  false);
+    return CanvasProtocolBuilder::toCanvasProtocolArray(
+        { { id, std::make_shared<CanvasTextProtocol>(text) } }, nullptr);
+}
+
 int recordsIn(const QString &array)
 {
     return static_cast<int>(CanvasProtocolBuilder::parseCanvasProtocolArray(array, nullptr).size());
@@ -63,6 +72,8 @@ private slots:
     void submissionAndRestoreRoundTrip();
     void answerLeavesUnsubmittedSlideAlone_data();
     void answerLeavesUnsubmittedSlideAlone();
+    void answerReachesSlideRestoredHere_data();
+    void answerReachesSlideRestoredHere();
     void closingTheDeckSubmits();
     void clearingASlideKeepsTheOthers();
     void repeatedSlideIsKept();
@@ -160,6 +171,7 @@ void TestPPTCanvasController::slideKeepsItsDrawing()
 
 void TestPPTCanvasController::submissionAndRestoreRoundTrip()
 {
+    QSignalSpy reachedStudents(StudentPPTManager::instance(), &ICanvasManager::onAddShapeData);
     m_teacher->loadPage(3, kDeck);
     draw(m_teacher.get(), QStringLiteral("stroke"));
     draw(m_teacher.get(), QStringLiteral("text"));
@@ -173,7 +185,10 @@ void TestPPTCanvasController::submissionAndRestoreRoundTrip()
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("TeacherPPTManager"),
                                         QStringLiteral("clearAllBoard")));
 
-    // A board that opens the deck later gets slide 3 from the question bank.
+    // A board that opens the deck later gets slide 3 from the question bank: the slide
+    // manager's kept drawing is gone, so nothing else can give it.
+    QTRY_COMPARE(reachedStudents.count(), 2);
+    StudentPPTManager::instance()->resetState();
     QWidget page;
     page.resize(620, 400);
     PPTCanvasController later(StudentPPTManager::instance(), CanvasController::Side::Student);
@@ -200,7 +215,7 @@ void TestPPTCanvasController::answerLeavesUnsubmittedSlideAlone()
     QVERIFY(m_teacher->isDirty(key));
 
     // An older copy of the slide answers now.
-    const QString older = QStringLiteral("[]");
+    const QString older = textArray(105);
     if (wholeDeck)
         m_teacher->onGetAllTikuPptCanvasData(kDeck, { { 3, older }, { 5, older } });
     else
@@ -211,6 +226,41 @@ void TestPPTCanvasController::answerLeavesUnsubmittedSlideAlone()
     m_teacher->loadPage(4, kDeck);
     QCOMPARE(submitted(3).size(), 1);
     QCOMPARE(recordsIn(submitted(3).first()), 1);
+}
+
+void TestPPTCanvasController::answerReachesSlideRestoredHere_data()
+{
+    QTest::addColumn<bool>("wholeDeck");
+    QTest::newRow("answer for the slide") << false;
+    QTest::newRow("answer for the deck") << true;
+}
+
+void TestPPTCanvasController::answerReachesSlideRestoredHere()
+{
+    QFETCH(bool, wholeDeck);
+    m_student->loadPage(3, kDeck);
+    QTest::qWait(50); // the question bank's answer for slide 3 (empty) comes and goes
+    // The teacher's drawing reaches the student's slide by a restore: the slide changed,
+    // but not by the student's hand.
+    CanvasPenProtocol line(false, 301, Qt::red, { PointData(10, 10, 4), PointData(90, 90, 4) }, 3);
+    IndexCanvasProtocolAlt where;
+    where.pageIndex = 3;
+    where.resourceId = kDeck;
+    m_student->onRestoreCanvasData({ { "1", CanvasProtocolBuilder::toString(line, where) } });
+    const QString key = CanvasController::pageKey(3, kDeck);
+    QVERIFY(m_student->isDirty(key));
+
+    const QString answer = textArray(105);
+    if (wholeDeck) {
+        m_student->onGetAllTikuPptCanvasData(kDeck, { { 3, answer } });
+        m_student->loadPage(4, kDeck);
+        m_student->loadPage(3, kDeck);
+    } else {
+        m_student->onGetTikuPptCanvasData(kDeck, 3, answer);
+    }
+
+    QVERIFY2(describePage(studentScene()).contains(QLatin1String("id=105")),
+             qPrintable(describePage(studentScene())));
 }
 
 void TestPPTCanvasController::closingTheDeckSubmits()
@@ -261,9 +311,7 @@ void TestPPTCanvasController::repeatedSlideIsKept()
 
 void TestPPTCanvasController::answerForAnotherDeckIsIgnored()
 {
-    CanvasTextProtocol text(105, QRectF(10, 10, 200, 60), QStringLiteral("x"), 40, Qt::red, false);
-    const QString other = CanvasProtocolBuilder::toCanvasProtocolArray(
-        { { 105, std::make_shared<CanvasTextProtocol>(text) } }, nullptr);
+    const QString other = textArray(105);
     m_teacher->loadPage(3, kDeck);
     m_teacher->onGetTikuPptCanvasData(9, 3, other);
     m_teacher->onGetAllTikuPptCanvasData(9, { { 3, other } });
