@@ -88,12 +88,14 @@ function(tarvin_add_test name)
 
     set(sanitizer_env ${TARVIN_SANITIZER_ENV})
     if(TARVIN_ASAN_OPTIONS)
-        # Qt is built without frame pointers: a Qt program records whole allocation stacks
-        # so that a suppression can name the Qt function a leak comes from.  The GoogleTest
-        # programs start no Qt and keep the quick unwinder (Mesa allocates a lot).
+        # Qt is built without frame pointers: a Qt program records allocation stacks with
+        # the slow unwinder so that a suppression can name the Qt function a leak comes
+        # from.  Twelve frames reach it and cost a third of whole stacks, which made a
+        # classroom window take seconds to build.  The GoogleTest programs start no Qt and
+        # keep the quick unwinder (Mesa allocates a lot).
         set(asan_options ${TARVIN_ASAN_OPTIONS})
         if(NOT T_GTEST AND NOT T_QUICK_UNWIND)
-            string(APPEND asan_options ":fast_unwind_on_malloc=0")
+            string(APPEND asan_options ":fast_unwind_on_malloc=0:malloc_context_size=12")
         endif()
         if(T_NO_LEAK_CHECK)
             string(REPLACE "detect_leaks=1" "detect_leaks=0" asan_options ${asan_options})

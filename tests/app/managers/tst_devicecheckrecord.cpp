@@ -43,7 +43,8 @@ void TstDeviceCheckRecord::runJoiningFromTheCheck(int devices)
     options.devices = devices;
     m_session.configure(options);
     m_session.start();
-    QVERIFY(QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }));
+    QVERIFY(
+        QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }, 30000));
     SessionFixture::topLevel<CheckDeviceStepDialog>()
         ->findChild<QPushButton *>(QStringLiteral("btn_join"))
         ->click();
@@ -103,7 +104,8 @@ void TstDeviceCheckRecord::nextStartGoesByTheRecord()
         return;
     }
     if (wizardAgain) {
-        QVERIFY(QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }));
+        QVERIFY(QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); },
+                                30000));
         return;
     }
     QVERIFY(SessionFixture::waitClassShown());
@@ -125,7 +127,8 @@ void TstDeviceCheckRecord::nextStartAfterADeviceWentAway()
     SessionOptions options;
     m_session.configure(options);
     m_session.start();
-    QVERIFY(QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }));
+    QVERIFY(
+        QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }, 30000));
 }
 
 QTEST_MAIN(TstDeviceCheckRecord)

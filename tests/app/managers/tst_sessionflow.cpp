@@ -154,7 +154,8 @@ void TstSessionFlow::deviceCheckRuns()
                           &ClassroomManager::sigShowCheckDeviceDialog);
     m_session.start();
 
-    QVERIFY(QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }));
+    QVERIFY(
+        QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }, 30000));
     auto *dialog = SessionFixture::topLevel<CheckDeviceStepDialog>();
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->isInClass(), inClass);
