@@ -186,7 +186,10 @@ void TestSystemInfo::wifiNameNeverWaitsForTheQuery()
     QFile file(release);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QTRY_COMPARE_WITH_TIMEOUT(getWlanSsid(), QString("Test Net"), 10000);
+    // Read once per try: a second call would start the next query, which may already have
+    // finished without a network by the time the comparison reads the answer again.
+    QString answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer = getWlanSsid()) == QLatin1String("Test Net"), 10000);
 }
 
 void TestSystemInfo::wifiRequestEndsAtItsTimeLimit()
