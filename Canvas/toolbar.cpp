@@ -212,15 +212,8 @@ void ToolBar::setupMenus(QWidget *menuParent, int mode)
     m_mode = mode;
     m_penMenu = new PenMenu(menuParent, true);
     m_eraserMenu = new EraserMenu(menuParent);
-    for (QWidget *menu :
-         { static_cast<QWidget *>(m_penMenu), static_cast<QWidget *>(m_eraserMenu) }) {
-        menu->hide();
-        menu->installEventFilter(this);
-    }
-    for (QTimer *timer : { &m_penTimer, &m_eraserTimer }) {
-        timer->setSingleShot(true);
-        timer->setInterval(100);
-    }
+    adoptHoverMenu(m_penMenu, &m_penTimer);
+    adoptHoverMenu(m_eraserMenu, &m_eraserTimer);
     connect(&m_penTimer, &QTimer::timeout, this, &ToolBar::hidePenMenuUnlessPinned);
     connect(&m_eraserTimer, &QTimer::timeout, m_eraserMenu, &QWidget::hide);
 
@@ -260,15 +253,8 @@ void ToolBar::setupTextAndTabMenus(QWidget *menuParent)
 {
     m_textMenu = new TextMenu(menuParent);
     m_tabMenu = new TabMenu(menuParent, m_mode == 1);
-    for (QWidget *menu :
-         { static_cast<QWidget *>(m_textMenu), static_cast<QWidget *>(m_tabMenu) }) {
-        menu->hide();
-        menu->installEventFilter(this);
-    }
-    for (QTimer *timer : { &m_textTimer, &m_tabTimer }) {
-        timer->setSingleShot(true);
-        timer->setInterval(100);
-    }
+    adoptHoverMenu(m_textMenu, &m_textTimer);
+    adoptHoverMenu(m_tabMenu, &m_tabTimer);
     connect(&m_textTimer, &QTimer::timeout, m_textMenu, &QWidget::hide);
     connect(&m_tabTimer, &QTimer::timeout, m_tabMenu, &QWidget::hide);
 
@@ -289,6 +275,14 @@ void ToolBar::setupTextAndTabMenus(QWidget *menuParent)
             sendUsage("LiveClickPushQuiz");
         emit sigTabClicked(type);
     });
+}
+
+void ToolBar::adoptHoverMenu(QWidget *menu, QTimer *hideTimer)
+{
+    menu->hide();
+    menu->installEventFilter(this);
+    hideTimer->setSingleShot(true);
+    hideTimer->setInterval(100);
 }
 
 QVector<QWidget *> ToolBar::menus() const
@@ -463,7 +457,6 @@ void ToolBar::setupHandUpMenu(QWidget *menuParent)
 {
     m_handUpMenu = new HandUpMenu(menuParent);
     m_handUpMenu->hide();
-    m_handUpMenu->installEventFilter(this);
     connect(m_handUpMenu, &HandUpMenu::sigSetUserStageUp, this, &ToolBar::sigSetUserStageUp);
     connect(m_handUpMenu, &HandUpMenu::sigClosed, this, &ToolBar::uncheckHandupButton);
     connect(m_handup, &QPushButton::toggled, this, [this](bool checked) {

@@ -95,6 +95,9 @@ private:
     QPushButton *addButton(const char *name, int width, bool checkable, const QString &tip);
     void wireToolButton(QPushButton *button, void (ToolBar::*signal)(bool), const char *event,
                         bool eventOnlyWhenChecked);
+    // A menu that opens while the pointer rests on its button and hides when hideTimer
+    // (100 ms, started when the pointer leaves button and menu) runs out.
+    void adoptHoverMenu(QWidget *menu, QTimer *hideTimer);
     void showMenuAtButton(QWidget *menu, QWidget *button, QTimer *timer, bool show, bool centred);
     void hidePenMenuUnlessPinned();
     void setupHandupFlash();
