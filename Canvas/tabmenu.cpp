@@ -19,18 +19,6 @@ namespace {
 
 const QString kPushWebDialog = QStringLiteral("PushWebDialog");
 
-// Brings the push-web window of this name back when it exists.  The push-web dialog
-// itself is made by the board host when its entry is chosen, so nothing is created here.
-QWidget *openPushWebDialog(const QString &name, bool show)
-{
-    QWidget *window = WindowsManager::findWidget(name);
-    if (window && show) {
-        window->activateWindow();
-        window->show();
-    }
-    return window;
-}
-
 } // namespace
 
 TabMenu::TabMenu(QWidget *parent, bool shareMode)
@@ -176,8 +164,13 @@ void TabMenu::showTabEntries()
 
 void TabMenu::onEntryClicked(TabType type)
 {
-    if (type != TabScreenShare && WindowsManager::findWidget(kPushWebDialog)) {
-        openPushWebDialog(kPushWebDialog, true);
+    // An open pushed web page comes back to the front.  The push-web dialog itself is made
+    // by the board host when its entry is chosen, so nothing is created here.
+    QWidget *pushWeb
+        = type != TabScreenShare ? WindowsManager::findWidget(kPushWebDialog) : nullptr;
+    if (pushWeb) {
+        pushWeb->activateWindow();
+        pushWeb->show();
         if (type != TabPushWeb) {
             showToast(tr("please close push web"), this);
             return;
