@@ -130,7 +130,10 @@ ToolBar::ToolBar(QWidget *parent)
         sendUsage("LiveClickCacel");
     });
     connect(m_interactive, &QPushButton::clicked, this, [this] { emit sigInteractiveClicked(0); });
-    connect(m_roster, &QPushButton::clicked, this, &ToolBar::onRosterClicked);
+    connect(m_roster, &QPushButton::clicked, this, [this] {
+        sendUsage("LiveClickRoster");
+        onRosterClicked();
+    });
     connect(m_hide, &QPushButton::clicked, this, &ToolBar::sigHideToolbarClicked);
     connect(m_hideRight, &QPushButton::clicked, this, &ToolBar::sigHideToolbarClicked);
 

@@ -71,7 +71,6 @@ void ToolBar::onVideoReleased()
 
 void ToolBar::onRosterClicked()
 {
-    EventTracting::sendEvent(QStringLiteral("LiveClickRoster"), 2, QString(), 2, 2, QString());
     if (IScreenLayer *layer = WindowsManager::instance()->screenLayer()) {
         toggleRosterDialog(layer->widget());
         layer->updateExcludeWindows();
