@@ -17,22 +17,17 @@ RosterDialog::RosterDialog(QWidget *parent)
     title->setObjectName(QStringLiteral("title"));
     auto *close = new QPushButton(tr("close"), this);
     close->setObjectName(QStringLiteral("btn_close"));
-    m_members = new QListWidget(this);
-    m_members->setObjectName(QStringLiteral("members"));
+    auto *members = new QListWidget(this);
+    members->setObjectName(QStringLiteral("members"));
     column->addWidget(title);
-    column->addWidget(m_members);
+    column->addWidget(members);
     column->addWidget(close, 0, Qt::AlignRight);
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
 
     if (const auto model = DataCenter::instance()->getClassroomModel()) {
         for (const User &user : model->roster) {
             const QString presence = user.state == 1 ? tr("in class") : tr("away");
-            m_members->addItem(QStringLiteral("%1  %2").arg(user.nickname, presence));
+            members->addItem(QStringLiteral("%1  %2").arg(user.nickname, presence));
         }
     }
-}
-
-int RosterDialog::memberCount() const
-{
-    return m_members->count();
 }

@@ -2,8 +2,6 @@
 
 #include "app/Controls/tdialog.h"
 
-class QListWidget;
-
 // The teacher's roster: the members of the class with their presence.  Least form: a
 // plain list of the room's members; the roster's own work brings its tabs and actions.
 class RosterDialog : public TDialog
@@ -11,9 +9,4 @@ class RosterDialog : public TDialog
     Q_OBJECT
 public:
     explicit RosterDialog(QWidget *parent = nullptr);
-
-    int memberCount() const;
-
-private:
-    QListWidget *m_members = nullptr;
 };

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 class ICanvasControl;
 class QWidget;
@@ -109,6 +110,9 @@ protected:
     // The page on show changes: canvas renamed and emptied, the page's shown ids forgotten.
     void showPage(int pageIndex, int resourceId, const QString &canvasId);
     void setShapeIdFloor(int id);
+    // Adds restored shapes to the canvas in the local member's role; they take their own
+    // pen, and the member's pen is given back afterwards.
+    void addShapesKeepingPen(const std::vector<CanvasProtocolPtr> &records);
 
     QMap<QString, QSet<int>> m_pageShapeIds;
     QMap<QString, CanvasProtocolPtrMap> m_shapeCache;

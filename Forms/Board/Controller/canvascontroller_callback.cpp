@@ -174,6 +174,16 @@ void CanvasController::applyShape(const CanvasProtocolPtr &record)
         canvas->handleShape(QString(), 1, record);
 }
 
+void CanvasController::addShapesKeepingPen(const std::vector<CanvasProtocolPtr> &records)
+{
+    ICanvasControl *canvas = control();
+    if (!canvas)
+        return;
+    OwnPenKeeper ownPen(m_view);
+    for (const CanvasProtocolPtr &record : records)
+        canvas->addShape(QString(), localRole(), record);
+}
+
 void CanvasController::onHandleShapeData(const StringMap &records)
 {
     if (!m_view || isTeacher() || records.empty())

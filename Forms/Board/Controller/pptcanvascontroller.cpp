@@ -1,7 +1,5 @@
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 
-#include "Canvas/canvasscene.h"
-#include "Canvas/canvasview.h"
 #include "Canvas/icanvascontrol.h"
 
 #include "roomcore/configmanager.h"
@@ -172,17 +170,7 @@ void PPTCanvasController::onRestoreTikuBoardData(int pageIndex, int resourceId,
     setShapeIdFloor(largest);
     LOG(INFO) << "restore ppt board tiku pageIndex:" << pageIndex << ", resouceId" << resourceId
               << " ," << kept.size();
-    ICanvasControl *canvas = control();
-    if (!canvas)
-        return;
-    // Restored shapes take the record's pen: the member's own pen is given back after.
-    CanvasScene *scene = view()->canvasScene();
-    const QColor color = scene->scenePen().color();
-    const int width = scene->penWidth();
-    for (const CanvasProtocolPtr &record : kept)
-        canvas->addShape(QString(), localRole(), record);
-    view()->setPenColor(color);
-    view()->setPenWidth(width);
+    addShapesKeepingPen(kept);
 }
 
 void PPTCanvasController::submitPptBoardData()
