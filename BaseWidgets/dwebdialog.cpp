@@ -49,11 +49,6 @@ DWebDialog::DWebDialog(QWidget *parent, const QString &title, const QString &url
         inner->setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
 }
 
-DWebDialog::~DWebDialog()
-{
-    m_view = nullptr;
-}
-
 QWebEngineView *DWebDialog::getWebView() const
 {
     return m_view;

@@ -18,7 +18,6 @@ class BASEWIDGETS_EXPORT DWebDialog : public DDialog
 public:
     DWebDialog(QWidget *parent, const QString &title, const QString &url, int width, int height,
                bool deleteOnClose = true);
-    ~DWebDialog() override;
 
     QWebEngineView *getWebView() const;
 

@@ -170,16 +170,9 @@ void TeacherNotifyDialog::removeItem(TeacherNotifyItem *item)
 void TeacherNotifyDialog::onGetMessage(bool checked)
 {
     Q_UNUSED(checked)
-    const int n = m_message->count();
-    for (int i = 0; i < n; ++i) {
-        TeacherNotifyItem *row = firstItem();
-        if (!row)
-            break;
+    while (TeacherNotifyItem *row = firstItem()) {
         TeacherNotifyManager::instance()->notifyReceiptAdd(row->msgId);
-        m_itemTimers.erase(row);
-        m_message->removeWidget(row);
-        adjustContentHeight(row->itemHeight, false);
-        row->close();
+        removeItem(row);
     }
     close();
 }

@@ -158,7 +158,6 @@ void PPTThumbnail::onTaskFinished(download::DownloadInfo *info, download::TaskRe
 void PPTThumbnail::initThumbnails(int pptTotal)
 {
     LOG(INFO) << "initThumbnails pptTotal:" << pptTotal;
-    m_total = pptTotal;
     const PPTInfo ppt = classDeck();
     if (ppt.localDeck && !download::isSafeName(ppt.deckFolder)) {
         LOG(ERROR) << "slide deck folder refused, it is not one folder name: \""

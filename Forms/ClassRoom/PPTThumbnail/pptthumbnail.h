@@ -60,7 +60,6 @@ private:
     QVBoxLayout *m_column = nullptr;
     std::vector<std::unique_ptr<download::DownloadInfo>> m_pending;
     std::vector<ThumbnailItem *> m_items;
-    int m_total = 0;
     int m_announcedTotal = 0; // of the last setPPTInfo that downloads
     bool m_listening = false; // to the download manager's finished tasks
     bool m_filled = false;

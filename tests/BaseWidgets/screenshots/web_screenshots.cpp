@@ -6,18 +6,17 @@
 #include "BaseWidgets/dwebengineview.h"
 #include "Forms/ClassRoom/Dialogs/clouddiskdialog.h"
 #include "app/Controls/dpiutil.h"
+#include "screenshots/screenshotcamera.h"
+#include "screenshots/screenshotsetup.h"
 #include "utilcore/pathutil.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
-#include <cstdio>
 
 namespace {
 
@@ -38,37 +37,20 @@ th { color: #a9a4cc; font-weight: normal; }
 <tr><td>实验视频.mp4</td><td>48.2 MB</td><td>2024-02-27</td></tr>
 </table></body></html>)";
 
-QImage onBackdrop(const QImage &window)
-{
-    const int margin = 16;
-    QImage result(window.width() + 2 * margin, window.height() + 2 * margin, QImage::Format_ARGB32);
-    result.fill(QColor(232, 232, 232));
-    QPainter painter(&result);
-    painter.drawImage(margin, margin, window);
-    return result;
-}
-
-bool save(QWidget *widget, const QDir &folder, const QString &name)
-{
-    const QString path = folder.filePath(
-        name + QStringLiteral("_x") + QString::number(DpiUtil::factor()) + QStringLiteral(".png"));
-    const bool saved = onBackdrop(widget->grab().toImage()).save(path);
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
-    return saved;
-}
-
 bool loaded(DWebEngineView *view)
 {
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
     return finished.wait(30000) && finished.first().first().toBool();
 }
 
-bool shootCloudDisk(const QDir &folder, const QString &page)
+void shootCloudDisk(ScreenshotCamera &camera, const QString &page)
 {
     QDir().mkpath(PathUtil::getClassAppDataDir());
     QFile config(QDir(PathUtil::getClassAppDataDir()).filePath(QStringLiteral("testconfig.ini")));
-    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        camera.fail();
+        return;
+    }
     config.write("cloudUrl=" + QUrl::fromLocalFile(page).toString().toUtf8() + "\n");
     config.close();
 
@@ -77,25 +59,29 @@ bool shootCloudDisk(const QDir &folder, const QString &page)
     dialog->show();
     const bool ok = view && QTest::qWaitForWindowExposed(dialog) && loaded(view);
     QTest::qWait(500);
-    const bool saved = ok && save(dialog, folder, QStringLiteral("CloudDiskDialog"));
+    if (ok)
+        camera.save(dialog->grab().toImage(), QStringLiteral("CloudDiskDialog"));
+    else
+        camera.fail();
     delete dialog;
-    return saved;
 }
 
-bool shootFailedPage(const QDir &folder, const QString &page)
+void shootFailedPage(ScreenshotCamera &camera, const QString &page)
 {
     DWebEngineView view(true);
     view.resize(static_cast<int>(480 * DpiUtil::factor()),
                 static_cast<int>(300 * DpiUtil::factor()));
     view.show();
     view.load(QUrl::fromLocalFile(page));
-    if (!QTest::qWaitForWindowExposed(&view) || !loaded(&view))
-        return false;
+    if (!QTest::qWaitForWindowExposed(&view) || !loaded(&view)) {
+        camera.fail();
+        return;
+    }
     // A render process that keeps crashing.
     for (int crash = 0; crash <= DWebEngineView::kMaxCrashReloads; ++crash)
         emit view.page()->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 11);
     QTest::qWait(500);
-    return save(&view, folder, QStringLiteral("DWebEngineView_failed"));
+    camera.save(view.grab().toImage(), QStringLiteral("DWebEngineView_failed"));
 }
 
 } // namespace
@@ -105,20 +91,17 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     DpiUtil::init();
-    QFile styleSheet(QStringLiteral(":/qss/App"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
-    const QString outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                       : QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir folder(outFolder);
+    ScreenshotSetup::installApplicationStyleSheet(app);
+    const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
     QTemporaryDir pages;
     QFile page(pages.filePath(QStringLiteral("cloud.html")));
-    if (!folder.mkpath(QStringLiteral(".")) || !page.open(QIODevice::WriteOnly))
+    if (!folder || !page.open(QIODevice::WriteOnly))
         return 1;
     page.write(kCloudPage);
     page.close();
 
-    const bool cloud = shootCloudDisk(folder, page.fileName());
-    const bool failed = shootFailedPage(folder, page.fileName());
-    return cloud && failed ? 0 : 1;
+    ScreenshotCamera camera(*folder, ScreenshotCamera::Backdrop::Plain);
+    shootCloudDisk(camera, page.fileName());
+    shootFailedPage(camera, page.fileName());
+    return camera.ok() ? 0 : 1;
 }

@@ -12,10 +12,22 @@
 
 namespace {
 
+constexpr int kMargin = 16;
+
+QImage onPlainBackdrop(const QImage &window)
+{
+    QImage result(window.width() + 2 * kMargin, window.height() + 2 * kMargin,
+                  QImage::Format_ARGB32);
+    result.fill(QColor(232, 232, 232));
+    QPainter painter(&result);
+    painter.drawImage(kMargin, kMargin, window);
+    return result;
+}
+
 QImage onCheckeredBackdrop(const QImage &window)
 {
-    const int margin = 16;
-    QImage result(window.width() + 2 * margin, window.height() + 2 * margin, QImage::Format_ARGB32);
+    QImage result(window.width() + 2 * kMargin, window.height() + 2 * kMargin,
+                  QImage::Format_ARGB32);
     QPainter painter(&result);
     const int cell = 8;
     for (int y = 0; y < result.height(); y += cell) {
@@ -25,8 +37,21 @@ QImage onCheckeredBackdrop(const QImage &window)
                              dark ? QColor(222, 222, 222) : QColor(242, 242, 242));
         }
     }
-    painter.drawImage(margin, margin, window);
+    painter.drawImage(kMargin, kMargin, window);
     return result;
+}
+
+QImage withBackdrop(const QImage &image, ScreenshotCamera::Backdrop backdrop)
+{
+    switch (backdrop) {
+    case ScreenshotCamera::Backdrop::Plain:
+        return onPlainBackdrop(image);
+    case ScreenshotCamera::Backdrop::Checkered:
+        return onCheckeredBackdrop(image);
+    case ScreenshotCamera::Backdrop::None:
+        break;
+    }
+    return image;
 }
 
 } // namespace
@@ -58,8 +83,7 @@ void ScreenshotCamera::shootShown(QWidget *widget, const QString &name)
 void ScreenshotCamera::save(const QImage &image, const QString &name)
 {
     const QString path = m_folder.filePath(name + m_suffix + QStringLiteral(".png"));
-    const bool saved
-        = (m_backdrop == Backdrop::Checkered ? onCheckeredBackdrop(image) : image).save(path);
+    const bool saved = withBackdrop(image, m_backdrop).save(path);
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
     m_ok = m_ok && saved;
 }

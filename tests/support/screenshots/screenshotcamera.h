@@ -14,6 +14,8 @@ class ScreenshotCamera
 public:
     enum class Backdrop {
         None,
+        // A plain light grey margin, the backdrop of the web page pictures.
+        Plain,
         // A light checkered margin around the picture shows where a window is translucent,
         // and soft shadows on it.
         Checkered,
