@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
 """Draws the board's PNG images (image delete button, mark stamps and mark pop-up parts).
 
-Run from this folder: python3 drawimages.py.  Shapes are signed-distance figures with a
-one-pixel soft edge, so the output is anti-aliased without any imaging library.
+Pure Python (zlib only), with the PNG writer of resources/drawing.py; rerun it after
+changing a drawing:
+    python3 resources/canvas/drawimages.py
+Shapes are signed-distance figures with a one-pixel soft edge, so the output is
+anti-aliased without any imaging library.
 """
 import math
-import struct
-import zlib
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from drawing import write_png  # noqa: E402
 
 
 class Canvas:
@@ -34,18 +41,7 @@ class Canvas:
                 self.blend(x, y, rgba, 0.5 - d)
 
     def save(self, path):
-        raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in self.px)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        png = b"\x89PNG\r\n\x1a\n"
-        png += chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(raw, 9))
-        png += chunk(b"IEND", b"")
-        with open(path, "wb") as f:
-            f.write(png)
+        write_png(path, self.w, self.h, self.px)
 
 
 def circle(cx, cy, r):
@@ -75,7 +71,7 @@ def box(x0, y0, x1, y1, radius=0.0):
 
 
 WHITE = (255, 255, 255, 255)
-BASE = "res/default/board/"
+BASE = os.path.join(HERE, "res", "default", "board") + os.sep
 
 
 def delete_button():

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the teacher's notice list and the slide thumbnail strip.
 
-Pure Python (zlib only), with the shapes and the PNG writer of
-resources/classroomwindow/draw_titlebar_images.py; rerun it after changing a drawing:
+Pure Python (zlib only), with the shapes and the PNG writer of resources/drawing.py;
+rerun it after changing a drawing:
     python3 resources/classroom/draw_list_images.py
 Each picture is drawn at twice its 96-dpi size so that it stays sharp when scaled.
 """
@@ -10,8 +10,8 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "classroomwindow"))
-from draw_titlebar_images import hex_colour, line, polygon, rect, render, circle, write_png  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, ".."))
+from drawing import circle, hex_colour, line, polygon, rect, render, write_png  # noqa: E402
 
 WHITE = hex_colour("#FFFFFF")
 ORANGE = hex_colour("#EF9035")

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the class-over panel and the class-start recording strip.
 
-Pure Python (zlib only), like resources/controls/draw_images.py whose PNG writer it
-uses; rerun it after changing a drawing:
+Pure Python (zlib only), with the PNG writer and colour blend of resources/drawing.py;
+rerun it after changing a drawing:
     python3 resources/classroomdialogs/draw_images.py
 Each picture is drawn at twice its 96-dpi size so that it stays sharp when scaled.
 """
@@ -11,8 +11,8 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "controls"))
-from draw_images import over, write_png  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, ".."))
+from drawing import over, write_png  # noqa: E402
 
 RES = os.path.join(HERE, "res", "default")
 

@@ -7,107 +7,11 @@ Each image is a list of shapes painted in order, sampled 4 x 4 per pixel.
 """
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SAMPLES = 4
-
-
-def write_png(path, width, height, pixels):
-    raw = bytearray()
-    for row in pixels:
-        raw.append(0)
-        for px in row:
-            raw.extend(px)
-
-    def chunk(tag, data):
-        body = tag + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-
-
-def hex_colour(text, alpha=1.0):
-    text = text.lstrip("#")
-    return (int(text[0:2], 16) / 255, int(text[2:4], 16) / 255, int(text[4:6], 16) / 255, alpha)
-
-
-# Shapes: functions (x, y) -> bool, in image pixels.
-def circle(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def ring(cx, cy, r, width):
-    return lambda x, y: (r - width) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def rect(x0, y0, x1, y1, radius=0.0):
-    def inside(x, y):
-        if not (x0 <= x <= x1 and y0 <= y <= y1):
-            return False
-        if radius <= 0:
-            return True
-        cx = min(max(x, x0 + radius), x1 - radius)
-        cy = min(max(y, y0 + radius), y1 - radius)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
-    return inside
-
-
-def polygon(points):
-    def inside(x, y):
-        result = False
-        j = len(points) - 1
-        for i, (xi, yi) in enumerate(points):
-            xj, yj = points[j]
-            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                result = not result
-            j = i
-        return result
-    return inside
-
-
-def line(x0, y0, x1, y1, width):
-    def inside(x, y):
-        dx, dy = x1 - x0, y1 - y0
-        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
-        px, py = x0 + t * dx, y0 + t * dy
-        return (x - px) ** 2 + (y - py) ** 2 <= (width / 2) ** 2
-    return inside
-
-
-def minus(a, b):
-    return lambda x, y: a(x, y) and not b(x, y)
-
-
-def render(width, height, layers):
-    rows = []
-    for py in range(height):
-        row = []
-        for px in range(width):
-            r = g = b = a = 0.0
-            for shape, colour in layers:
-                hits = 0
-                for sy in range(SAMPLES):
-                    for sx in range(SAMPLES):
-                        if shape(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES):
-                            hits += 1
-                if not hits:
-                    continue
-                sa = colour[3] * hits / (SAMPLES * SAMPLES)
-                oa = sa + a * (1 - sa)
-                if oa > 0:
-                    r = (colour[0] * sa + r * a * (1 - sa)) / oa
-                    g = (colour[1] * sa + g * a * (1 - sa)) / oa
-                    b = (colour[2] * sa + b * a * (1 - sa)) / oa
-                a = oa
-            row.append((round(r * 255), round(g * 255), round(b * 255), round(a * 255)))
-        rows.append(row)
-    return rows
+sys.path.insert(0, os.path.join(HERE, ".."))
+from drawing import circle, hex_colour, line, minus, polygon, rect, render, ring, write_png  # noqa: E402
 
 
 def save(folder, name, width, height, layers):

@@ -4,6 +4,10 @@
     python3 resources/livetitlebar/draw_network_icons.py
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from drawing import write_text  # noqa: E402
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "res", "default", "livetitlebar")
 UNLIT = "#FFFFFF\" fill-opacity=\"0.3"
@@ -33,10 +37,8 @@ def draw(lit, colour, crossed):
 
 
 def main():
-    os.makedirs(HERE, exist_ok=True)
     for name, (lit, colour, crossed) in ICONS.items():
-        with open(os.path.join(HERE, name + ".svg"), "w") as f:
-            f.write(draw(lit, colour, crossed))
+        write_text(os.path.join(HERE, name + ".svg"), draw(lit, colour, crossed))
 
 
 if __name__ == "__main__":

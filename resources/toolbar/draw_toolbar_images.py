@@ -9,141 +9,20 @@ at twice that size, so the pictures stay sharp at 144 dpi; each pixel is sampled
 """
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from drawing import (circle, ellipse, hex_colour, line, minus, outline, polygon,  # noqa: E402
+                     polyline, rect, render, ring, rotate, shift, union, write_png, write_text)
+
 OUT = os.path.join(HERE, "res", "default")
-SAMPLES = 4
 SCALE = 2
-
-
-def write_png(path, width, height, pixels):
-    raw = bytearray()
-    for row in pixels:
-        raw.append(0)
-        for px in row:
-            raw.extend(px)
-
-    def chunk(tag, data):
-        body = tag + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-
-
-def hex_colour(text, alpha=1.0):
-    text = text.lstrip("#")
-    return (int(text[0:2], 16) / 255, int(text[2:4], 16) / 255, int(text[4:6], 16) / 255, alpha)
-
-
-# Shapes: functions (x, y) -> bool, in widget pixels.
-def circle(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def ellipse(cx, cy, rx, ry):
-    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
-
-
-def ring(cx, cy, r, width):
-    return lambda x, y: (r - width) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def rect(x0, y0, x1, y1, radius=0.0):
-    def inside(x, y):
-        if not (x0 <= x <= x1 and y0 <= y <= y1):
-            return False
-        if radius <= 0:
-            return True
-        cx = min(max(x, x0 + radius), x1 - radius)
-        cy = min(max(y, y0 + radius), y1 - radius)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
-    return inside
-
-
-def outline(x0, y0, x1, y1, radius, width):
-    inner = max(0.0, radius - width)
-    return minus(rect(x0, y0, x1, y1, radius), rect(x0 + width, y0 + width, x1 - width, y1 - width, inner))
-
-
-def polygon(points):
-    def inside(x, y):
-        result = False
-        j = len(points) - 1
-        for i, (xi, yi) in enumerate(points):
-            xj, yj = points[j]
-            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                result = not result
-            j = i
-        return result
-    return inside
-
-
-def line(x0, y0, x1, y1, width):
-    def inside(x, y):
-        dx, dy = x1 - x0, y1 - y0
-        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
-        px, py = x0 + t * dx, y0 + t * dy
-        return (x - px) ** 2 + (y - py) ** 2 <= (width / 2) ** 2
-    return inside
-
-
-def polyline(points, width):
-    return union(*[line(*a, *b, width) for a, b in zip(points, points[1:])])
-
-
-def union(*shapes):
-    return lambda x, y: any(s(x, y) for s in shapes)
-
-
-def minus(a, b):
-    return lambda x, y: a(x, y) and not b(x, y)
-
-
-def rotate(shape, degrees, cx, cy):
-    c, s = math.cos(math.radians(degrees)), math.sin(math.radians(degrees))
-    # Sample the unrotated shape at the point turned back by the angle.
-    return lambda x, y: shape(cx + (x - cx) * c + (y - cy) * s, cy - (x - cx) * s + (y - cy) * c)
-
-
-def shift(shape, dx, dy):
-    return lambda x, y: shape(x - dx, y - dy)
-
-
-def render(width, height, layers):
-    rows = []
-    for py in range(height):
-        row = []
-        for px in range(width):
-            r = g = b = a = 0.0
-            for shape, colour in layers:
-                hits = 0
-                for sy in range(SAMPLES):
-                    for sx in range(SAMPLES):
-                        if shape((px + (sx + 0.5) / SAMPLES) / SCALE, (py + (sy + 0.5) / SAMPLES) / SCALE):
-                            hits += 1
-                if not hits:
-                    continue
-                sa = colour[3] * hits / (SAMPLES * SAMPLES)
-                oa = sa + a * (1 - sa)
-                if oa > 0:
-                    r = (colour[0] * sa + r * a * (1 - sa)) / oa
-                    g = (colour[1] * sa + g * a * (1 - sa)) / oa
-                    b = (colour[2] * sa + b * a * (1 - sa)) / oa
-                a = oa
-            row.append((round(r * 255), round(g * 255), round(b * 255), round(a * 255)))
-        rows.append(row)
-    return rows
 
 
 def save(folder, name, width, height, layers):
     write_png(os.path.join(OUT, folder, name), width * SCALE, height * SCALE,
-              render(width * SCALE, height * SCALE, layers))
+              render(width * SCALE, height * SCALE, layers, samples=4, scale=SCALE))
 
 
 NORMAL = hex_colour("#FFFFFF", 0.85)
@@ -308,10 +187,8 @@ def pen_pictures():
                 parts.append('<rect width="24" height="24" rx="4" fill="%s"/>' % back)
             parts.append('<circle cx="12" cy="12" r="%g" fill="%s"/>' % (radius, fill))
             parts.append("</svg>\n")
-            path = os.path.join(OUT, folder, "pen_thickness_%d_%s.svg" % (i, state))
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as f:
-                f.write("\n".join(parts))
+            write_text(os.path.join(OUT, folder, "pen_thickness_%d_%s.svg" % (i, state)),
+                       "\n".join(parts))
     for i, rgb in enumerate(PEN_COLOURS):
         colour = hex_colour("%06X" % rgb)
         # A faint rim keeps the dark colours visible on the dark menu.

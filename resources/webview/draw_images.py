@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the web view's reload button, normal and hovered.
 
-Pure Python (zlib only), with the PNG writer of resources/controls/draw_images.py; rerun
+Pure Python (zlib only), with the PNG writer and painter of resources/drawing.py; rerun
 it after changing the drawing:
     python3 resources/webview/draw_images.py
 Drawn at twice the button's 96-dpi size (32 x 32) so that it stays sharp when scaled.
@@ -11,8 +11,8 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "controls"))
-from draw_images import render, circle, write_png  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, ".."))
+from drawing import circle, render_coverage, write_png  # noqa: E402
 
 SIZE = 64
 CENTRE = SIZE / 2
@@ -49,7 +49,7 @@ def reload_icon(background):
     end = math.radians(300)
     tip = (CENTRE + r * math.cos(end), CENTRE + r * math.sin(end))
     head = triangle((tip[0] - 9, tip[1] - 8), (tip[0] + 9, tip[1] - 4), (tip[0] + 1, tip[1] + 10))
-    return render(SIZE, SIZE, [
+    return render_coverage(SIZE, SIZE, [
         (circle(CENTRE, CENTRE, 30), background),
         (arc(r, 6, 0, 290), (255, 255, 255, 255)),
         (head, (255, 255, 255, 255)),
