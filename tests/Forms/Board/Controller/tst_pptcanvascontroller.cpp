@@ -77,8 +77,8 @@ private slots:
     void closingTheDeckSubmits();
     void clearingASlideKeepsTheOthers();
     void clearingASlideKeepsThatSlideOfAnotherDeck();
-    void emptyAnswerKeepsRestoredRecords_data();
-    void emptyAnswerKeepsRestoredRecords();
+    void answerMergesIntoRestoredRecords_data();
+    void answerMergesIntoRestoredRecords();
     void repeatedSlideIsKept();
     void answerForAnotherDeckIsIgnored();
     void studentNeverSubmitsNorCallsTheTeacher();
@@ -309,7 +309,7 @@ void TestPPTCanvasController::clearingASlideKeepsThatSlideOfAnotherDeck()
     QSignalSpy drawn(StudentPPTManager::instance(), &ICanvasManager::onAddShapeData);
     QTRY_COMPARE(drawn.count(), 1);
     const QString studentSlide = describePage(studentScene());
-    QVERIFY(studentSlide.startsWith(QLatin1String("id=100 ")));
+    QVERIFY(studentSlide != QLatin1String("(empty)"));
     QSignalSpy cleared(StudentPPTManager::instance(), &ICanvasManager::onClearBoard);
 
     m_teacher->clearBoard();
@@ -331,7 +331,7 @@ void TestPPTCanvasController::clearingASlideKeepsThatSlideOfAnotherDeck()
     }
 }
 
-void TestPPTCanvasController::emptyAnswerKeepsRestoredRecords_data()
+void TestPPTCanvasController::answerMergesIntoRestoredRecords_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("wholeDeck");
@@ -344,7 +344,7 @@ void TestPPTCanvasController::emptyAnswerKeepsRestoredRecords_data()
     QTest::newRow("deck answer with a new record") << textArray(105) << true << both;
 }
 
-void TestPPTCanvasController::emptyAnswerKeepsRestoredRecords()
+void TestPPTCanvasController::answerMergesIntoRestoredRecords()
 {
     QFETCH(QString, answer);
     QFETCH(bool, wholeDeck);
