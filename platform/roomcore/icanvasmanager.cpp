@@ -12,6 +12,18 @@ const QString kRecord = QStringLiteral("record");
 const QString kShape = QStringLiteral("shape");
 const QString kChange = QStringLiteral("change");
 const QString kSent = QStringLiteral("sent");
+const QString kPage = QStringLiteral("page");
+const QString kResource = QStringLiteral("resource");
+
+// Whether a kept key ("page|resource|id") belongs to the page of the deck (-1: any).
+bool onPage(const QString &key, int page, int resourceId)
+{
+    if (page == -1)
+        return true;
+    if (key.section(QLatin1Char('|'), 0, 0).toInt() != page)
+        return false;
+    return resourceId == -1 || key.section(QLatin1Char('|'), 1, 1).toInt() == resourceId;
+}
 
 QString boardKey(const IndexCanvasProtocolAlt &page, int id)
 {
@@ -59,10 +71,14 @@ void ICanvasManager::clearAllBoard()
     publish(QStringLiteral("clear"), { { QStringLiteral("page"), -1 } });
 }
 
-void ICanvasManager::clearBoard(int page)
+void ICanvasManager::clearBoard(int page, int resourceId)
 {
     journal("clearBoard", { page });
-    publish(QStringLiteral("clear"), { { QStringLiteral("page"), page } });
+    QJsonObject body { { kPage, page } };
+    // Members that do not know the deck's key read the page alone, as before.
+    if (resourceId != -1)
+        body.insert(kResource, resourceId);
+    publish(QStringLiteral("clear"), body);
 }
 
 void ICanvasManager::addDrawPoint(const CanvasProtocolPtr &record,
@@ -126,16 +142,16 @@ void ICanvasManager::keep(const std::string &text)
         m_board.insert(key, text);
 }
 
-void ICanvasManager::forget(int page)
+void ICanvasManager::forget(int page, int resourceId)
 {
     for (auto it = m_board.begin(); it != m_board.end();) {
-        if (page == -1 || it.key().section(QLatin1Char('|'), 0, 0).toInt() == page)
+        if (onPage(it.key(), page, resourceId))
             it = m_board.erase(it);
         else
             ++it;
     }
     for (auto it = m_ownStates.begin(); it != m_ownStates.end();) {
-        if (page == -1 || it.value() == page) {
+        if (onPage(it.key(), page, resourceId)) {
             clearState(it.key(), kShape);
             it = m_ownStates.erase(it);
         } else {
@@ -147,9 +163,10 @@ void ICanvasManager::forget(int page)
 void ICanvasManager::onSyncMessage(const SyncMessage &message)
 {
     if (message.type == QLatin1String("clear")) {
-        const int page = message.body.value(QStringLiteral("page")).toInt(-1);
-        forget(page);
-        emit onClearBoard(page);
+        const int page = message.body.value(kPage).toInt(-1);
+        const int resourceId = message.body.value(kResource).toInt(-1);
+        forget(page, resourceId);
+        emit onClearBoard(page, resourceId);
         return;
     }
     const bool pen = message.type == QLatin1String("pen");

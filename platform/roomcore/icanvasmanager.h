@@ -30,7 +30,8 @@ public:
     virtual void syncBoard();
     virtual void stopBoard();
     virtual void clearAllBoard();
-    virtual void clearBoard(int page);
+    // resourceId names the deck whose page is cleared; -1 clears the page in every deck.
+    virtual void clearBoard(int page, int resourceId = -1);
     virtual void addDrawPoint(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page);
     virtual void addShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page);
     virtual void handleShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page);
@@ -45,7 +46,8 @@ signals:
     void onHandleShapeData(const StringMap &records);
     void onAddShapeData(const StringMap &records);
     void onRestoreCanvasData(const StringMap &records);
-    void onClearBoard(int page);
+    // resourceId -1: the page of every deck (a member that named none).
+    void onClearBoard(int page, int resourceId);
 
 protected:
     explicit ICanvasManager(const QString &topic);
@@ -58,9 +60,9 @@ private:
     StringMap boardRecords() const;
     // Keeps the drawing up to date with one finished, changed or erased shape.
     void keep(const std::string &text);
-    // Forgets the drawing of a page (every page for -1), and takes back what this member
-    // left on the channel for it.
-    void forget(int page);
+    // Forgets the drawing of a deck's page (every page for -1, every deck for resourceId
+    // -1), and takes back what this member left on the channel for it.
+    void forget(int page, int resourceId);
 
     bool m_boardSyncing = false;
     // Numbers of the records sent in this run whose echo has not come back yet.

@@ -132,7 +132,7 @@ void CanvasController::onClearBoard()
     if (!m_manager || m_page.pageIndex == -1)
         return;
     // Only the page on show: the other pages keep their drawing.
-    m_manager->clearBoard(m_page.pageIndex);
+    m_manager->clearBoard(m_page.pageIndex, m_page.resourceId);
     const QString key = pageKey(m_page.pageIndex, restoreResource(m_page));
     clearCachedPage(key);
     m_changedHere.insert(key);

@@ -95,7 +95,8 @@ public:
     void onAddPenData(const StringArray &records);
     void onHandleShapeData(const StringMap &records);
     void onRestoreCanvasData(const StringMap &records);
-    void onTeacherClearBoard(int pageIndex);
+    // resourceId -1: the page of whichever deck is on show.
+    void onTeacherClearBoard(int pageIndex, int resourceId);
     void onRestoreCursorStatus(bool show, const QString &cursor, double x, double y);
 
 signals:

@@ -276,10 +276,12 @@ void CanvasController::onRestoreCanvasData(const StringMap &records)
         applyShape(record);
 }
 
-void CanvasController::onTeacherClearBoard(int pageIndex)
+void CanvasController::onTeacherClearBoard(int pageIndex, int resourceId)
 {
     if (!m_view || isTeacher() || pageIndex != m_page.pageIndex)
         return;
+    if (resourceId != -1 && resourceId != m_page.resourceId)
+        return; // the same page of another deck
     control()->clearBoard(false);
     clearCachedPage(pageKey(m_page.pageIndex, restoreResource(m_page)));
 }

@@ -94,11 +94,14 @@ void PPTCanvasController::loadPage(int pageIndex, int resourceId)
         applyConfigPen();
 }
 
-bool PPTCanvasController::replaceCachedPage(const QString &key, const QString &data)
+bool PPTCanvasController::mergeCachedPage(const QString &key, const QString &data)
 {
     const CanvasProtocolPtrMap records
         = CanvasProtocolBuilder::parseCanvasProtocolArray(data, nullptr);
-    m_shapeCache[key] = records;
+    // Record by record: what the answer lacks (restored here since) stays.
+    CanvasProtocolPtrMap &cached = m_shapeCache[key];
+    for (const auto &entry : records)
+        cached[entry.first] = entry.second;
     if (records.empty())
         return false;
     m_dirtyPages[key] = false;
@@ -116,7 +119,7 @@ void PPTCanvasController::onGetTikuPptCanvasData(int resourceId, int pageIndex, 
         LOG(WARNING) << "keep unsubmitted ppt data:" << key.toStdString();
         return;
     }
-    if (replaceCachedPage(key, data))
+    if (mergeCachedPage(key, data))
         onRestoreTikuBoardData(pageIndex, resourceId, cachedShapes(key));
 }
 
@@ -125,17 +128,12 @@ void PPTCanvasController::onGetAllTikuPptCanvasData(int resourceId, const QMap<i
     if (this->resourceId() > 0 && this->resourceId() != resourceId)
         return;
     LOG(INFO) << "restore all tiku ppt data:" << resourceId;
-    // Slides drawn here and not submitted yet keep their drawing.
-    for (auto it = m_shapeCache.begin(); it != m_shapeCache.end();) {
-        if (isChangedHere(it.key()))
-            ++it;
-        else
-            it = m_shapeCache.erase(it);
-    }
+    // Slides drawn here and not submitted yet keep their drawing; the others take the
+    // answer's records next to what they hold.
     for (auto it = data.cbegin(); it != data.cend(); ++it) {
         const QString key = pageKey(it.key(), resourceId);
         if (!isChangedHere(key))
-            replaceCachedPage(key, it.value());
+            mergeCachedPage(key, it.value());
     }
 }
 

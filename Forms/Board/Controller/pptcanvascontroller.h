@@ -29,6 +29,7 @@ public:
     void submitPptBoardData();
 
 private:
-    // The local copy of a slide from the question bank; false when it holds no record.
-    bool replaceCachedPage(const QString &key, const QString &data);
+    // Takes a slide's records from the question bank into its local copy by record id;
+    // false when the answer holds no record.
+    bool mergeCachedPage(const QString &key, const QString &data);
 };

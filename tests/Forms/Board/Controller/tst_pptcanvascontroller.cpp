@@ -76,6 +76,9 @@ private slots:
     void answerReachesSlideRestoredHere();
     void closingTheDeckSubmits();
     void clearingASlideKeepsTheOthers();
+    void clearingASlideKeepsThatSlideOfAnotherDeck();
+    void answerMergesIntoRestoredRecords_data();
+    void answerMergesIntoRestoredRecords();
     void repeatedSlideIsKept();
     void answerForAnotherDeckIsIgnored();
     void studentNeverSubmitsNorCallsTheTeacher();
@@ -293,6 +296,79 @@ void TestPPTCanvasController::clearingASlideKeepsTheOthers()
     loadBoth(3);
     QTRY_COMPARE(describePage(teacherScene()), slideThree);
     QTRY_COMPARE(describePage(studentScene()), slideThree);
+}
+
+void TestPPTCanvasController::clearingASlideKeepsThatSlideOfAnotherDeck()
+{
+    loadBoth(4);
+    draw(m_teacher.get(), QStringLiteral("text"));
+    const QString deckSlide = describePage(teacherScene());
+    QTRY_COMPARE(describePage(studentScene()), deckSlide);
+    m_teacher->loadPage(4, kDeck + 1); // the student stays on the first deck
+    draw(m_teacher.get(), QStringLiteral("line"));
+    QSignalSpy drawn(StudentPPTManager::instance(), &ICanvasManager::onAddShapeData);
+    QTRY_COMPARE(drawn.count(), 1);
+    const QString studentSlide = describePage(studentScene());
+    QVERIFY(studentSlide != QLatin1String("(empty)"));
+    QSignalSpy cleared(StudentPPTManager::instance(), &ICanvasManager::onClearBoard);
+
+    m_teacher->clearBoard();
+
+    QTRY_COMPARE(cleared.count(), 1);
+    QCOMPARE(describePage(studentScene()), studentSlide);
+    // What a member that opens the deck now is handed: the first deck's slide 4 only.
+    for (ICanvasManager *manager : std::initializer_list<ICanvasManager *> {
+             TeacherPPTManager::instance(), StudentPPTManager::instance() }) {
+        QSignalSpy restored(manager, &ICanvasManager::onRestoreCanvasData);
+        manager->syncBoard();
+        QTRY_COMPARE(restored.count(), 1);
+        const auto records = restored.first().first().value<StringMap>();
+        QCOMPARE(records.size(), size_t(1));
+        IndexCanvasProtocolAlt where;
+        QVERIFY(CanvasProtocolBuilder::parseCanvasProtocol(records.begin()->second, &where));
+        QCOMPARE(where.resourceId, kDeck);
+        QCOMPARE(where.pageIndex, 4);
+    }
+}
+
+void TestPPTCanvasController::answerMergesIntoRestoredRecords_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("wholeDeck");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList restoredOnly { QStringLiteral("id=301") };
+    const QStringList both { QStringLiteral("id=105"), QStringLiteral("id=301") };
+    QTest::newRow("empty answer for the slide") << QStringLiteral("[]") << false << restoredOnly;
+    QTest::newRow("empty answer for the deck") << QStringLiteral("[]") << true << restoredOnly;
+    QTest::newRow("answer with a new record") << textArray(105) << false << both;
+    QTest::newRow("deck answer with a new record") << textArray(105) << true << both;
+}
+
+void TestPPTCanvasController::answerMergesIntoRestoredRecords()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, wholeDeck);
+    QFETCH(QStringList, shown);
+    m_student->loadPage(3, kDeck);
+    QTest::qWait(50); // the question bank's answer for slide 3 (empty) comes and goes
+    CanvasPenProtocol line(false, 301, Qt::red, { PointData(10, 10, 4), PointData(90, 90, 4) }, 3);
+    IndexCanvasProtocolAlt where;
+    where.pageIndex = 3;
+    where.resourceId = kDeck;
+    m_student->onRestoreCanvasData({ { "1", CanvasProtocolBuilder::toString(line, where) } });
+
+    if (wholeDeck)
+        m_student->onGetAllTikuPptCanvasData(kDeck, { { 3, answer } });
+    else
+        m_student->onGetTikuPptCanvasData(kDeck, 3, answer);
+    m_student->loadPage(4, kDeck);
+    m_student->loadPage(3, kDeck);
+
+    const QString page = describePage(studentScene());
+    for (const QString &id : shown)
+        QVERIFY2(page.contains(id), qPrintable(page));
+    const CanvasProtocolPtrMap kept = m_student->cachedShapes(CanvasController::pageKey(3, kDeck));
+    QCOMPARE(kept.size(), size_t(shown.size()));
 }
 
 void TestPPTCanvasController::repeatedSlideIsKept()
