@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,7 +27,16 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 
 int main(int argc, char **argv)
 {
-    const char *pluginPath = argc > 1 ? argv[1] : QV_DENOISE_PLUGIN;
+    // The plug-in is built beside this program unless a path is given.
+    std::string pluginPath;
+    if (argc > 1) {
+        pluginPath = argv[1];
+    } else {
+        const std::string self = argv[0];
+        const std::string::size_type slash = self.rfind('/');
+        pluginPath = (slash == std::string::npos ? std::string(".") : self.substr(0, slash))
+            + "/QVRtcVideoDenoise.so";
+    }
     rtchost::PluginLibrary library(pluginPath);
     if (!library.isLoaded()) {
         std::printf("bench_denoise: %s\n", library.errorString().c_str());

@@ -10,6 +10,7 @@
 #include "roomcore/uploadlogmanager.h"
 #include "roomcore/usermanager.h"
 #include "utilcore/pathutil.h"
+#include "paths/testpaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -279,7 +280,7 @@ void TestDumpLogCollection::crashedChildLeavesRecordReportedOnceThenDeleted()
     QVERIFY(QDir().mkpath(programFolder));
     QVERIFY(QDir().mkpath(dataHome));
     const QString program = programFolder + "/shell_crash_helper";
-    QVERIFY(QFile::copy(QStringLiteral(CRASH_HELPER_PATH), program));
+    QVERIFY(QFile::copy(TestPaths::builtPath("CRASH_HELPER_PATH"), program));
     QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
     Child child;
     child.program = program;
@@ -288,7 +289,7 @@ void TestDumpLogCollection::crashedChildLeavesRecordReportedOnceThenDeleted()
     child.standardErrorFile = place.filePath("stderr.txt");
     if (unprivileged) {
         // Nor may it reach the build folder's libraries: it loads copies beside its program.
-        const QDir built = QFileInfo(QStringLiteral(CRASH_HELPER_PATH)).absoluteDir();
+        const QDir built = QFileInfo(TestPaths::builtPath("CRASH_HELPER_PATH")).absoluteDir();
         for (const QString &library : built.entryList({ QStringLiteral("lib*.so*") }, QDir::Files))
             QVERIFY(QFile::copy(built.filePath(library), programFolder + '/' + library));
         child.environment << "LD_LIBRARY_PATH=" + programFolder;

@@ -1,5 +1,6 @@
 #include "app/Util/renderbackend.h"
 #include "roomcore/localsetting.h"
+#include "paths/testpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,7 +175,8 @@ void TestRenderBackend::restartReplacesTheProcess_data()
     QTest::addColumn<QByteArray>("program");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("the program by its path") << QByteArray(ARGS_ECHO_PATH) << 0 << true;
+    QTest::newRow("the program by its path")
+        << TestPaths::builtPath("ARGS_ECHO_PATH").toUtf8() << 0 << true;
     QTest::newRow("no such program: logged, returns")
         << QByteArray("/nonexistent/TarvinClass") << kRestartReturned << false;
 }

@@ -1,4 +1,5 @@
 #include "app/Util/systeminfo.h"
+#include "paths/testpaths.h"
 
 #include <QProcess>
 #include <QTest>
@@ -20,7 +21,7 @@ void TestWindowList::listsOnlyShareableWindowsOfOtherPrograms()
     QVERIFY(QTest::qWaitForWindowExposed(&own));
 
     QProcess helper;
-    helper.start(QStringLiteral(WINDOW_HELPER_PATH), QStringList());
+    helper.start(TestPaths::builtPath("WINDOW_HELPER_PATH"), QStringList());
     QVERIFY(helper.waitForStarted(10000));
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT((output += helper.readAllStandardOutput()).contains("ready")

@@ -1,4 +1,5 @@
 #include "crashrpt/crashrpt.h"
+#include "paths/testpaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -87,7 +88,7 @@ void TestCrashRpt::crashCallsCallbackOnceThenDiesBySignal()
     QFETCH(int, signalNumber);
     QTemporaryDir dir;
     QProcess crasher;
-    crasher.start(QStringLiteral(CRASHER_PATH), { dir.path(), mode });
+    crasher.start(TestPaths::builtPath("CRASHER_PATH"), { dir.path(), mode });
     QVERIFY(crasher.waitForStarted(20000));
     const qint64 pid = crasher.processId();
     QVERIFY(crasher.waitForFinished(20000));

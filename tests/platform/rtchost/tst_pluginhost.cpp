@@ -3,6 +3,7 @@
 #include "i420frame.h"
 #include "plugincomponent.h"
 #include "pluginlibrary.h"
+#include "support/paths/envpath.h"
 
 #include "SharedRegistryMapping.h"
 
@@ -26,8 +27,8 @@ using rtchost::PluginLibrary;
 
 namespace {
 
-const char *const kDenoisePath = QV_DENOISE_PLUGIN;
-const char *const kEchoPath = QV_ECHO_PLUGIN;
+const char *const kDenoisePath = requiredEnvPath("QV_DENOISE_PLUGIN");
+const char *const kEchoPath = requiredEnvPath("QV_ECHO_PLUGIN");
 const char *const kDenoiseName = "OMX.quorvel.videodenoise.process";
 const char *const kEchoName = "OMX.quorvel.testecho.process";
 constexpr uint32_t kEchoParameter = 0x7000099;

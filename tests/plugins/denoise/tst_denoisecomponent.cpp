@@ -2,6 +2,7 @@
 #include "i420frame.h"
 #include "plugincomponent.h"
 #include "pluginlibrary.h"
+#include "support/paths/envpath.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ class DenoiseComponent : public testing::Test
 protected:
     void SetUp() override
     {
-        m_library = std::make_unique<PluginLibrary>(QV_DENOISE_PLUGIN);
+        m_library = std::make_unique<PluginLibrary>(requiredEnvPath("QV_DENOISE_PLUGIN"));
         ASSERT_TRUE(m_library->isLoaded()) << m_library->errorString();
         m_component = std::make_unique<PluginComponent>(
             m_library->functions(ExportLookup::Registry), kDenoiseName);

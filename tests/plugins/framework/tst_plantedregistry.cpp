@@ -7,6 +7,7 @@
 #include "i420frame.h"
 #include "plugincomponent.h"
 #include "pluginlibrary.h"
+#include "support/paths/envpath.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ using rtchost::PluginLibrary;
 
 namespace {
 
-const char *const kDenoisePath = QV_DENOISE_PLUGIN;
+const char *const kDenoisePath = requiredEnvPath("QV_DENOISE_PLUGIN");
 const char *const kDenoiseName = "OMX.quorvel.videodenoise.process";
 // A module of this test program's own copy of the framework, registered like a library.
 const char kOwnModule[] = "QVRtcPlantedRegistryTest";

@@ -31,4 +31,9 @@ QString dataDir()
     return folderFrom("TARVIN_TEST_DATA_DIR");
 }
 
+QString builtPath(const char *variable)
+{
+    return folderFrom(variable);
+}
+
 } // namespace TestPaths

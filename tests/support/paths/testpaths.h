@@ -13,5 +13,8 @@ QString sourceDir();
 QString binaryDir();
 // "data/" beside the test's source.
 QString dataDir();
+// A program or library the test starts or loads, built beside it; its CMake file hands
+// the path over in the named variable (tarvin_add_test ENV).
+QString builtPath(const char *variable);
 
 } // namespace TestPaths
