@@ -264,8 +264,10 @@ void CanvasController::onRestoreCanvasData(const StringMap &records)
             onShow.push_back(record);
     }
     LOG(INFO) << "restore ppt board data:" << added.size() << "," << erased.size();
-    for (const CanvasProtocolPtrMap &page : qAsConst(added)) {
-        for (const auto &entry : page)
+    // Drawers are named next to their shapes on the page on show; the other pages' shapes
+    // are only kept until their page is shown (and restored again).
+    if (m_page.pageIndex != -1) {
+        for (const auto &entry : added.value(shownKey))
             showDrawer(entry.second);
     }
     if (!m_view || onShow.empty())
