@@ -111,7 +111,11 @@ void CanvasController::uninit()
 
 bool CanvasController::isOnPage(const IndexCanvasProtocolAlt &page) const
 {
-    return m_page.pageIndex != -1 && page.pageIndex == m_page.pageIndex;
+    if (m_page.pageIndex == -1 || page.pageIndex != m_page.pageIndex)
+        return false;
+    // The same page of another deck is not the one on show; a record that names no deck
+    // is taken for the deck on show.
+    return page.resourceId == -1 || page.resourceId == m_page.resourceId;
 }
 
 void CanvasController::onAddPenData(const StringArray &records)
