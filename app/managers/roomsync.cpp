@@ -53,6 +53,9 @@ void startAll()
     factory->boardController()->sync();
     factory->coursewareController()->sync();
     factory->pptController()->sync();
+    // The cloud deck's canvas starts its manager when it gets ready; after a stop of the
+    // class only this starts it again.
+    factory->cloudPPTController()->sync();
     GoOnManagerBase::current()->syncInfo();
     // The PDF managers have no common base.
     if (UserManager::isTeacherRole())
@@ -91,6 +94,7 @@ void stopAll()
     factory->boardController()->stop();
     factory->coursewareController()->stop();
     factory->pptController()->stop();
+    factory->cloudPPTController()->stop();
 
     PushWebManagerBase::current()->stopSync();
     if (UserManager::isTeacherRole()) {

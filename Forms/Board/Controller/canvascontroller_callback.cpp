@@ -111,7 +111,11 @@ void CanvasController::uninit()
 
 bool CanvasController::isOnPage(const IndexCanvasProtocolAlt &page) const
 {
-    return m_page.pageIndex != -1 && page.pageIndex == m_page.pageIndex;
+    if (m_page.pageIndex == -1 || page.pageIndex != m_page.pageIndex)
+        return false;
+    // The same page of another deck is not the one on show; a record that names no deck
+    // is taken for the deck on show.
+    return page.resourceId == -1 || page.resourceId == m_page.resourceId;
 }
 
 void CanvasController::onAddPenData(const StringArray &records)
@@ -264,8 +268,10 @@ void CanvasController::onRestoreCanvasData(const StringMap &records)
             onShow.push_back(record);
     }
     LOG(INFO) << "restore ppt board data:" << added.size() << "," << erased.size();
-    for (const CanvasProtocolPtrMap &page : qAsConst(added)) {
-        for (const auto &entry : page)
+    // Drawers are named next to their shapes on the page on show; the other pages' shapes
+    // are only kept until their page is shown (and restored again).
+    if (m_page.pageIndex != -1) {
+        for (const auto &entry : added.value(shownKey))
             showDrawer(entry.second);
     }
     if (!m_view || onShow.empty())

@@ -16,6 +16,7 @@
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/usermanager.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,8 @@ private slots:
     void studentJoiningLaterSeesTheCursor();
     void drawerIsNamedByIdOffset_data();
     void drawerIsNamedByIdOffset();
+    void pageSwitchNamesOnlyThatPagesDrawers_data();
+    void pageSwitchNamesOnlyThatPagesDrawers();
 
 private:
     void loadBoth(int page);
@@ -298,11 +301,11 @@ void TestCanvasControllerPages::drawerIsNamedByIdOffset_data()
 {
     QTest::addColumn<int>("blockSize");
     QTest::addColumn<QList<QVariantList>>("named");
+    // The stroke of page 3 (id 407) is not named: page 0 is on show.
     QTest::newRow("blocks of 100")
-        << 100 << QList<QVariantList> { { 5, 30, 40 }, { 10, 300, 110 }, { 7, 12, 13 } };
+        << 100 << QList<QVariantList> { { 5, 30, 40 }, { 10, 300, 110 } };
     // No block size in the class: every id is the teacher's block.
-    QTest::newRow("no block size")
-        << 0 << QList<QVariantList> { { 0, 30, 40 }, { 0, 300, 110 }, { 0, 12, 13 } };
+    QTest::newRow("no block size") << 0 << QList<QVariantList> { { 0, 30, 40 }, { 0, 300, 110 } };
 }
 
 void TestCanvasControllerPages::drawerIsNamedByIdOffset()
@@ -330,6 +333,48 @@ void TestCanvasControllerPages::drawerIsNamedByIdOffset()
     QCOMPARE(shown, named);
     // Page 0's shapes are on the board, page 3's wait for their page.
     QCOMPARE(teacherScene()->shapeItems().size(), 4);
+}
+
+void TestCanvasControllerPages::pageSwitchNamesOnlyThatPagesDrawers_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("shapes");
+    QTest::addColumn<QList<QVariantList>>("named");
+    QTest::newRow("page of two drawers")
+        << 1 << 2 << QList<QVariantList> { { 7, 12, 13 }, { 12, 300, 110 } };
+    QTest::newRow("page without drawing") << 2 << 0 << QList<QVariantList> {};
+}
+
+void TestCanvasControllerPages::pageSwitchNamesOnlyThatPagesDrawers()
+{
+    QFETCH(int, page);
+    QFETCH(int, shapes);
+    QFETCH(QList<QVariantList>, named);
+    const QColor orange = QColor::fromRgba(0xFFFD5722);
+    const CanvasPenProtocol pageZero(false, 205, orange, { PointData(30, 40, 4) }, 0);
+    const CanvasPenProtocol pageOne(false, 407, orange, { PointData(12.9, 13.1, 4) }, 0);
+    const CanvasTextProtocol textOne(512, QRectF(100, 50, 200, 60), QStringLiteral("a"), 40, orange,
+                                     false);
+    // Students drew on pages 0 and 1 (the teacher shows page 0).
+    for (const auto &[record, onPage] :
+         { std::pair<const CanvasProtocolBase *, int> { &pageZero, 0 },
+           { &pageOne, 1 },
+           { &textOne, 1 } }) {
+        RoomcoreTesting::receiveFromMember(
+            QStringLiteral("s-1"), QStringLiteral("board"), QStringLiteral("shape"),
+            { { "record", QString::fromStdString(recordText(*record, onPage)) } });
+    }
+    QCOMPARE(teacherScene()->shapeItems().size(), 1);
+    QCoreApplication::processEvents(); // the restores asked for while page 0 was set up
+    QSignalSpy shown(TeacherBoardManager::instance(), &BoardManagerBase::OnSigRestoreCanvas);
+    QSignalSpy restored(TeacherBoardManager::instance(), &ICanvasManager::onRestoreCanvasData);
+
+    m_teacher->loadPage(page);
+
+    // The page's drawing comes back with the whole board's.
+    QTRY_COMPARE(restored.count(), 1);
+    QCOMPARE(teacherScene()->shapeItems().size(), shapes);
+    QCOMPARE(shown, named);
 }
 
 QTEST_MAIN(TestCanvasControllerPages)

@@ -52,6 +52,21 @@ QString textArray(int id)
         { { id, std::make_shared<CanvasTextProtocol>(text) } }, nullptr);
 }
 
+// A stroke of the teacher's as it travels live: begin, move and end in one record, for a
+// slide of a deck (-1: the record names no deck).
+QString liveStroke(int id, int slide, int deck)
+{
+    std::vector<PointData> points { PointData(40, 40, 4), PointData(200, 120, 4),
+                                    PointData(300, 90, 4) };
+    points[1].state = PointData::Move;
+    points[2].state = PointData::End;
+    const CanvasPenProtocol stroke(false, id, Qt::blue, points, CanvasProtocolBase::Pen);
+    IndexCanvasProtocolAlt where;
+    where.pageIndex = slide;
+    where.resourceId = deck;
+    return QString::fromStdString(CanvasProtocolBuilder::toString(stroke, where));
+}
+
 int recordsIn(const QString &array)
 {
     return static_cast<int>(CanvasProtocolBuilder::parseCanvasProtocolArray(array, nullptr).size());
@@ -77,6 +92,8 @@ private slots:
     void closingTheDeckSubmits();
     void clearingASlideKeepsTheOthers();
     void clearingASlideKeepsThatSlideOfAnotherDeck();
+    void liveDrawingOfAnotherDeckIsNotShown_data();
+    void liveDrawingOfAnotherDeckIsNotShown();
     void answerMergesIntoRestoredRecords_data();
     void answerMergesIntoRestoredRecords();
     void repeatedSlideIsKept();
@@ -329,6 +346,43 @@ void TestPPTCanvasController::clearingASlideKeepsThatSlideOfAnotherDeck()
         QCOMPARE(where.resourceId, kDeck);
         QCOMPARE(where.pageIndex, 4);
     }
+}
+
+void TestPPTCanvasController::liveDrawingOfAnotherDeckIsNotShown_data()
+{
+    QTest::addColumn<QString>("type"); // "pen": live points; "change": a changed shape
+    QTest::addColumn<int>("deck");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("points, deck on show") << QStringLiteral("pen") << kDeck << true;
+    QTest::newRow("points, same slide of another deck")
+        << QStringLiteral("pen") << kDeck + 1 << false;
+    QTest::newRow("points naming no deck") << QStringLiteral("pen") << -1 << true;
+    QTest::newRow("change, deck on show") << QStringLiteral("change") << kDeck << true;
+    QTest::newRow("change, same slide of another deck")
+        << QStringLiteral("change") << kDeck + 1 << false;
+}
+
+void TestPPTCanvasController::liveDrawingOfAnotherDeckIsNotShown()
+{
+    QFETCH(QString, type);
+    QFETCH(int, deck);
+    QFETCH(bool, shown);
+    m_student->loadPage(4, kDeck);
+    QCOMPARE(describePage(studentScene()), QStringLiteral("(empty)"));
+
+    RoomcoreTesting::receiveFromMember(QStringLiteral("t-1"), QStringLiteral("ppt"), type,
+                                       { { "record", liveStroke(205, 4, deck) } });
+
+    QCOMPARE(studentScene()->shapeItems().size(), shown ? 1 : 0);
+    if (deck == -1 || deck == kDeck)
+        return;
+    // The finished stroke reaches the deck it was drawn on.
+    RoomcoreTesting::receiveFromMember(QStringLiteral("t-1"), QStringLiteral("ppt"),
+                                       QStringLiteral("shape"),
+                                       { { "record", liveStroke(205, 4, deck) } });
+    QCOMPARE(studentScene()->shapeItems().size(), 0);
+    m_student->loadPage(4, deck);
+    QTRY_COMPARE(studentScene()->shapeItems().size(), 1);
 }
 
 void TestPPTCanvasController::answerMergesIntoRestoredRecords_data()
