@@ -58,6 +58,7 @@ Board::Board(QWidget *parent, ToolBar *toolBar)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("Board"));
+    setAttribute(Qt::WA_StyledBackground);
     m_openToolbarButton = new QPushButton(tr("openToolbar"), this);
     m_openToolbarButton->setObjectName(QStringLiteral("btnOpenToolbar"));
     m_openToolbarButton->setGeometry(70, 120, 98, 29);

@@ -39,11 +39,13 @@ PageWidget::PageWidget(Board *parent)
 {
     setObjectName(QStringLiteral("stackedWidget"));
     m_tabWidget = new BoardTabWidget(this);
+    // Closable first: making the tabs closable gives every tab present a close button.
+    if (isTeacher())
+        m_tabWidget->setTabsClosable(true);
     // The class starts on the whiteboard.
     addWhiteboardTab();
     if (isTeacher()) {
         m_tabWidget->tabBar()->show();
-        m_tabWidget->setTabsClosable(true);
         connect(m_tabWidget, &BoardTabWidget::onChangeTabPage, this, &PageWidget::onChangeTabPage);
         connect(m_tabWidget, &BoardTabWidget::onTabCloseRequested, this, &PageWidget::closeTab);
         connect(m_tabWidget, &BoardTabWidget::sigAddNewTab, this, &PageWidget::sigAddNewTab);

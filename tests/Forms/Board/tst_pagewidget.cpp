@@ -40,6 +40,8 @@ private slots:
     void pagesOpenSwitchAndClose_data();
     void pagesOpenSwitchAndClose();
     void openingAgainOnlySelects();
+    void theWhiteboardCannotBeClosed_data();
+    void theWhiteboardCannotBeClosed();
     void closingTheLastCloudTabClearsTheCloudStatus();
     void aPdfRequestShowsTheWhiteboardOnce();
     void slidesNeedADeck_data();
@@ -173,6 +175,21 @@ void TestPageWidget::openingAgainOnlySelects()
     QCOMPARE(tabs()->count(), 2);
     QCOMPARE(tabs()->currentTabId(), 100);
     QCOMPARE(pages->cloudModule(100), first);
+}
+
+void TestPageWidget::theWhiteboardCannotBeClosed_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::newRow("teacher") << 1;
+    QTest::newRow("student") << 0;
+}
+
+void TestPageWidget::theWhiteboardCannotBeClosed()
+{
+    QFETCH(int, role);
+    makeBoard(role);
+    QVERIFY(tabs()->hasTab(10));
+    QVERIFY(!tabs()->tabBar()->tabButton(tabs()->indexOfTab(10), QTabBar::RightSide));
 }
 
 void TestPageWidget::closingTheLastCloudTabClearsTheCloudStatus()
