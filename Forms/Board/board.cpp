@@ -1,149 +1,384 @@
 #include "Forms/Board/board.h"
 
-#include "Canvas/canvasconfig.h"
-#include "Canvas/canvasview.h"
+#include "Canvas/toolbar.h"
+#include "Forms/Board/CenterLayer/boardcenterlayer.h"
+#include "Forms/Board/CenterLayer/boardtabwidget.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
-#include "Canvas/tabmenu.h"
-#include "Canvas/toolbar.h"
-#include "Forms/ClassRoom/Dialogs/clouddiskdialog.h"
-#include "Forms/ClassRoom/Dialogs/videoselectdialog.h"
-#include "Forms/Seat/rosterdialog.h"
-#include "app/Util/windowsmanager.h"
+#include "Forms/Board/Controller/pptcanvascontroller.h"
+#include "Forms/Board/Module/Interactive/interactivemodule.h"
+#include "Forms/Board/Module/Pdf/pdfmodule.h"
+#include "Forms/Board/Module/Video/localvideomodule.h"
+#include "Forms/Board/Module/WeiQi/chessboardmodule.h"
+#include "Forms/Board/pagewidget.h"
+#include "app/Controls/dpiutil.h"
+#include "app/Controls/floatlayout.h"
+#include "app/Controls/toastplacement.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/datacenter.h"
-#include "roomcore/handupmanager.h"
+#include "roomcore/pdfmanager.h"
+#include "roomcore/roomstatusmanager.h"
+#include "roomcore/studentcoursewaremanager.h"
+#include "roomcore/studentlocalvideomanager.h"
+#include "roomcore/studentmembermanager.h"
+#include "roomcore/studentpdfmanager.h"
 #include "roomcore/studentpushwebmanager.h"
+#include "roomcore/teachercloudpptmanager.h"
+#include "roomcore/teachercoursewaremanager.h"
+#include "roomcore/teacherlocalvideomanager.h"
 #include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/usermanager.h"
+#include "utilcore/timeutil.h"
 
+#include <QDebug>
+#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QTimer>
+
+namespace {
+
+bool isTeacher()
+{
+    return UserManager::instance()->role() == 1;
+}
+
+std::shared_ptr<ClassroomModel> classModel()
+{
+    auto model = DataCenter::instance()->getClassroomModel();
+    return model ? model : std::make_shared<ClassroomModel>();
+}
+
+} // namespace
 
 Board::Board(QWidget *parent, ToolBar *toolBar)
     : QWidget(parent)
-    , m_toolBar(toolBar)
+    , m_previewText(
+          tr("After <font color=red>%1</font> minutes, a formal course is about to start."))
+    , m_endText(tr("After %1 second, this class is about to end"))
 {
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("Board"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("Board{background:#ffffff;}"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_controller = CanvasControllerFactory::instance()->boardController();
-    layout->addWidget(m_controller->canvasView(this, QStringLiteral("board")));
-    m_controller->loadPage(0);
+    m_openToolbarButton = new QPushButton(tr("openToolbar"), this);
+    m_openToolbarButton->setObjectName(QStringLiteral("btnOpenToolbar"));
+    m_openToolbarButton->setGeometry(70, 120, 98, 29);
 
-    m_openToolbarButton = new QPushButton(tr("tools"), parent);
-    m_openToolbarButton->hide();
+    if (PPTCanvasController *slides = CanvasControllerFactory::instance()->pptController())
+        m_toolTarget = slides;
+    const auto model = classModel();
+    m_isPreview = model->preview;
+    m_centerLayer = new BoardCenterLayer(this);
+    m_seatLayout = model->seatsBesideBoard;
 
-    const bool teacher = UserManager::instance()->role() == 1;
-    PushWebManagerBase *pushWeb = teacher
-        ? static_cast<PushWebManagerBase *>(TeacherPushWebManager::instance())
-        : StudentPushWebManager::instance();
-    connect(pushWeb, &PushWebManagerBase::onEndWeb, this, &Board::sigClosePushWeb);
+    // The preview's timers are wired once; initPreview only starts them.
+    m_previewTimer.setSingleShot(true);
+    connect(&m_previewTimer, &QTimer::timeout, this, &Board::onPreviewTimeout);
+    m_countdownTimer.setInterval(1000);
+    connect(&m_countdownTimer, &QTimer::timeout, this, &Board::onPreviewTick);
 
-    if (!m_toolBar)
-        return;
-    if (!teacher) {
-        m_toolBar->hide();
-        return;
+    m_toolbar = toolBar;
+    wireToolBar();
+    m_pageWidget = new PageWidget(this);
+    m_pageWidget->lower();
+    // The class starts on the whiteboard: the tool bar draws on it until the teacher
+    // changes the page.
+    if (CanvasController *board = CanvasControllerFactory::instance()->boardController();
+        board && m_pageWidget->tabWidget()->currentTabId() == PageWidget::kWhiteboard)
+        m_toolTarget = board;
+    if (isTeacher())
+        wirePageStack();
+    wireRoom();
+    resetToolbar();
+
+    m_overlay = new QWidget(this);
+    m_overlay->setObjectName(QStringLiteral("boardOverlay"));
+    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_overlay->setAttribute(Qt::WA_TranslucentBackground);
+
+    if (m_isPreview) {
+        m_previewTip = new QLabel(this);
+        m_previewTip->setText(m_previewText.arg(30, 0, 10, QLatin1Char(' ')));
+        m_previewTip->setWordWrap(true);
+        m_previewTip->setObjectName(QStringLiteral("previewTip"));
+        m_previewTip->setFixedSize(int(240 * DpiUtil::factor()), int(70 * DpiUtil::factor()));
+        m_previewTip->hide();
     }
-    relayToolBar();
-    giveToolBarItsDialogs();
-    connect(m_openToolbarButton, &QPushButton::clicked, this, [this] {
-        m_openToolbarButton->hide();
-        m_toolBar->show();
-    });
+    setStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/widget/Board")));
+
+    auto *layout = new FloatLayout(this);
+    layout->setFillCount(3);
+    const Qt::Alignment top = Qt::AlignHCenter | Qt::AlignTop;
+    layout->addWidget(m_pageWidget, top, QMargins());
+    layout->addWidget(m_overlay, top, QMargins());
+    layout->addLayout(m_centerLayer, top, QMargins());
+    if (m_previewTip)
+        layout->addWidget(m_previewTip, Qt::AlignRight | Qt::AlignTop, QMargins(0, 30, 5, 0));
+    setLayout(layout);
+    setAcceptDrops(true);
 }
 
-Board::~Board() = default;
+Board::~Board()
+{
+    if (CanvasController *board = CanvasControllerFactory::instance()->boardController())
+        board->release();
+}
 
 QWidget *Board::openToolbarButton() const
 {
     return m_openToolbarButton;
 }
 
-void Board::onDragToBoard(bool draging)
+CanvasController *Board::controller() const
 {
-    Q_UNUSED(draging)
+    return CanvasControllerFactory::instance()->boardController();
 }
 
-void Board::openCloudDisk()
+void Board::wirePageStack()
 {
-    QWidget *dialog = WindowsManager::findWidget(QStringLiteral("CloudDiskDialog"));
-    if (!dialog)
-        dialog = new CloudDiskDialog(WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
-    dialog->show();
+    connect(m_pageWidget, &PageWidget::onChangeTabPage, this, &Board::onChangeTabPage);
+    connect(m_pageWidget, &PageWidget::sigAddNewTab, this, &Board::onAddNewTab);
+    connect(m_pageWidget, &PageWidget::onResetToolbar, this, &Board::resetToolbar);
+    connect(m_pageWidget, &PageWidget::sigOpenInnerLink, this, &Board::onOpenInnerLink);
+    connect(m_pageWidget, &PageWidget::sigPPTInited, this, &Board::sigInitThumbnail);
+    connect(m_pageWidget, &PageWidget::sigSelectPPT, this, &Board::sigSelectPPT);
+    connect(m_pageWidget, &PageWidget::sigStartAirplay, this, &Board::onStartAirplay);
+    connect(m_pageWidget, &PageWidget::sigStopAirplay, this, &Board::onStopAirplay);
+    connect(this, &Board::sigThumbnailSelect, m_pageWidget, &PageWidget::sigThumbnailSelect);
 }
 
-void Board::giveToolBarItsDialogs()
+void Board::wireRoom()
 {
-    m_toolBar->setRosterDialogFactory([](QWidget *parent) { return new RosterDialog(parent); });
-    m_toolBar->setVideoDialogFactory(
-        [](QWidget *parent, std::function<void(const VideoInfo &)> chosen) -> QDialog * {
-            auto *dialog = new VideoSelectDialog(parent);
-            dialog->onGetVideoList();
-            connect(dialog, &VideoSelectDialog::sigVideoClicked, dialog,
-                    [chosen](const VideoInfo &info) { chosen(info); });
-            return dialog;
-        });
-    // The quiz contest needs the class's quizzes.
-    if (QWidget *quiz
-        = m_toolBar->tabMenu() ? m_toolBar->tabMenu()->entry(TabQuizContest) : nullptr) {
-        const auto model = DataCenter::instance()->getClassroomModel();
-        quiz->setEnabled(model && !model->quizList.isEmpty());
+    RoomStatusManager *status = RoomStatusManager::instance();
+    connect(status, &RoomStatusManager::onActived, this, &Board::onActivedRoomStatus);
+    connect(status, &RoomStatusManager::onInitStartTime, this, &Board::onInitStartTime);
+    connect(status, &RoomStatusManager::onInitStatusHighPriority, this, &Board::onInitStatus);
+    connect(status, &RoomStatusManager::onInited, this, &Board::onInited);
+    if (isTeacher()) {
+        connect(status, &RoomStatusManager::sigUpdateShareMode, this, &Board::onUpdateShareMode);
+        if (classModel()->cloudPPT)
+            connect(TeacherCloudPPTManager::instance(), &TeacherCloudPPTManager::sigOpenCloudFile,
+                    this, &Board::onOpenCloudFile);
+        connect(TeacherPushWebManager::instance(), &PushWebManagerBase::onEndWeb, this,
+                &Board::sigClosePushWeb);
+        connect(PdfManager::instance(), &PdfManager::sigInitStatus, this, &Board::onInitPdfTab);
+        connect(TeacherLocalVideoManager::instance(), &LocalVideoManagerBase::onInitInfo, this,
+                &Board::onInitLocalVideoTab);
+        return;
+    }
+    connect(status, &RoomStatusManager::onStatusChanged, this, &Board::onStatusChanged);
+    connect(StudentMemberManager::instance(), &StudentMemberManager::sigMicControl, this,
+            &Board::onMicControl);
+    connect(StudentPushWebManager::instance(), &PushWebManagerBase::onEndWeb, this,
+            &Board::sigClosePushWeb);
+    StudentCoursewareManager *courseware = StudentCoursewareManager::instance();
+    connect(courseware, &StudentCoursewareManager::onReceiveWeb, this, &Board::onInitWeiqTab);
+    connect(courseware, &StudentCoursewareManager::onEndWeb, this,
+            [this] { m_pageWidget->dropWebCoursewareModule(); });
+    StudentPdfManager *pdf = StudentPdfManager::instance();
+    connect(pdf, &StudentPdfManager::initPdfStatus, this, &Board::onInitPdfTab);
+    connect(pdf, &StudentPdfManager::addNewPdf, this, &Board::onInitPdfTab);
+    connect(pdf, &StudentPdfManager::nameChanged, this, [this](const QString &name) {
+        m_pageWidget->tabWidget()->renameTab(PageWidget::kPdf, name);
+    });
+    connect(pdf, &StudentPdfManager::onPdfRemove, this, [this] { m_pageWidget->dropPdfModule(); });
+    connect(StudentLocalVideoManager::instance(), &LocalVideoManagerBase::onInitInfo, this,
+            &Board::onInitLocalVideoTab);
+}
+
+void Board::onActivedRoomStatus()
+{
+    RoomStatusManager::instance()->setStartTime(getNowMilliSecondTime());
+    RoomStatusManager::instance()->setClassStart();
+    m_centerLayer->startClassClock();
+}
+
+void Board::onInitStartTime(qint64 startTime)
+{
+    RoomStatusManager::instance()->setStartTime(startTime);
+}
+
+void Board::selectSlides()
+{
+    if (!m_pageWidget->tabWidget()->hasTab(PageWidget::kSlides))
+        m_pageWidget->addTab(PageWidget::kSlides, PageWidget::tr("courseware"));
+    m_pageWidget->tabWidget()->setCurrentTab(PageWidget::kSlides);
+    emit m_pageWidget->onResetToolbar();
+}
+
+void Board::onInitStatus(const RoomStatusProtocolParser &p)
+{
+    qInfo() << "restore room:" << p.mode() << "," << p.subMode();
+    if (p.mode() == 0) {
+        switch (p.subMode()) {
+        case 1:
+            selectSlides();
+            break;
+        case 2:
+            m_pageWidget->openWebCoursewareTab(true);
+            break;
+        case 3:
+            if (isTeacher())
+                m_pageWidget->openInteractiveTab(true);
+            break;
+        case 4:
+            m_pageWidget->openLocalVideoTab(true);
+            break;
+        case 5:
+            m_pageWidget->openPdfTab(true);
+            break;
+        case 7:
+            m_pageWidget->openCloudTab(PageWidget::kFirstCloud, true);
+            break;
+        default:
+            break;
+        }
+        applyTabState(m_pageWidget->tabWidget()->currentTabId());
+    } else if (p.mode() == 1) {
+        if (isTeacher()) {
+            QTimer::singleShot(0, this, [this] {
+                RoomStatusManager::instance()->stopScreenShareMode();
+                applyTabState(m_pageWidget->tabWidget()->currentTabId());
+            });
+        } else {
+            m_pageWidget->studentStartScreenShare();
+            emit sigScreenMode(true);
+        }
     }
 }
 
-void Board::relayToolBar()
+void Board::onStatusChanged(const RoomStatusProtocolParser &p)
 {
-    IToolbar *page = m_controller;
-    ToolBar *bar = m_toolBar;
-    const auto onChecked = [this, bar, page](void (ToolBar::*signal)(bool), auto shapeType) {
-        connect(bar, signal, this, [page, shapeType](bool on) {
-            if (on)
-                page->setShapeType(shapeType());
-        });
-    };
-    onChecked(&ToolBar::sigMouseRadioToggled, [] { return 9; });
-    onChecked(&ToolBar::sigSelectRadioToggled, [] { return 0; });
-    onChecked(&ToolBar::sigEraseRadioToggled, [] { return 1; });
-    onChecked(&ToolBar::sigPenRadioToggled,
-              [] { return CanvasConfig::instance()->penStyle() + 2; });
-    onChecked(&ToolBar::sigTextRadioToggled, [] { return 7; });
-    connect(bar, &ToolBar::sigUndoClicked, this, [page] { page->undo(); });
-    connect(bar, &ToolBar::sigEraserMenuClicked, this, [page] { page->clearBoard(); });
-    connect(bar, &ToolBar::sigPenColorChange, this, [page, bar](int argb) {
-        page->setPenColor(QColor::fromRgba(QRgb(argb)));
-        bar->checkTool(2);
-    });
-    connect(bar, &ToolBar::sigPenLineWidthChange, this, [page, bar](int width) {
-        page->setPenWidth(width);
-        bar->checkTool(2);
-    });
-    connect(bar, &ToolBar::sigPenStyleChange, this, [page, bar](int style) {
-        page->setPenStyle(style);
-        bar->checkTool(2);
-        page->setShapeType(style + 2);
-    });
-    connect(bar, &ToolBar::sigTextColorChange, this, [page, bar](int argb) {
-        page->setTextColor(QColor::fromRgba(QRgb(argb)));
-        bar->checkTool(7);
-    });
-    connect(bar, &ToolBar::sigTextFontSizeChange, this, [page, bar](int size) {
-        page->setTextSize(size);
-        bar->checkTool(7);
-    });
-    connect(m_controller, &CanvasController::sigCanUndo, bar, &ToolBar::onCanUndo);
-    connect(HandupManager::instance(), &HandupManager::handupChanged, bar,
-            &ToolBar::onHandupChanged);
-    connect(bar, &ToolBar::sigSetUserStageUp, UserVideoManager::instance(),
-            &UserVideoManager::onForceUpStage);
-    connect(bar, &ToolBar::sigTabClicked, this, [this](TabType type) {
-        if (type == TabCloudDisk)
-            openCloudDisk();
-    });
-    connect(bar, &ToolBar::sigHideToolbarClicked, this, [this] {
-        m_toolBar->hide();
-        m_openToolbarButton->show();
-    });
+    if (isTeacher())
+        return;
+    if (p.mode() == 1) {
+        m_pageWidget->studentStartScreenShare();
+        emit sigScreenMode(true);
+        return;
+    }
+    if (p.mode() != 0)
+        return;
+    if (m_pageWidget->currentIndex() == 1) {
+        m_pageWidget->studentStopShareScreen();
+        emit sigScreenMode(false);
+    }
+    switch (p.subMode()) {
+    case 0:
+        m_pageWidget->tabWidget()->setCurrentTab(PageWidget::kWhiteboard);
+        emit m_pageWidget->onResetToolbar();
+        break;
+    case 1:
+        selectSlides();
+        break;
+    case 2:
+        m_pageWidget->openWebCoursewareTab(true);
+        break;
+    case 4:
+        m_pageWidget->openLocalVideoTab(true);
+        break;
+    case 5:
+        m_pageWidget->openPdfTab(true);
+        break;
+    case 7:
+        m_pageWidget->openCloudTab(PageWidget::kFirstCloud, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void Board::onInited()
+{
+    if (!m_pageWidget->tabWidget()->hasTab(PageWidget::kSlides))
+        m_pageWidget->addTab(PageWidget::kSlides, PageWidget::tr("courseware"));
+}
+
+void Board::onInitWeiqTab(const QString &url, const QString &title)
+{
+    m_pageWidget->openWebCoursewareTab(false);
+    m_pageWidget->tabWidget()->renameTab(PageWidget::kWebCourseware, title);
+    if (ChessBoardModule *module = m_pageWidget->chessModule())
+        module->setInfo(url);
+}
+
+void Board::onOpenInnerLink(const QString &url, const QString &title)
+{
+    BoardTabWidget *tabs = m_pageWidget->tabWidget();
+    if (tabs->hasTab(PageWidget::kWebCourseware)) {
+        if (CanvasController *courseware
+            = CanvasControllerFactory::instance()->coursewareController())
+            courseware->clearBoard();
+        TeacherCoursewareManager::instance()->clearUrl();
+        if (ChessBoardModule *module = m_pageWidget->chessModule())
+            module->setInfo(QString());
+        tabs->setCurrentTab(PageWidget::kSlides);
+        emit m_pageWidget->onResetToolbar();
+    }
+    TeacherCoursewareManager::instance()->setUrl(url, title);
+    m_pageWidget->openWebCoursewareTab(false);
+    tabs->renameTab(PageWidget::kWebCourseware, title);
+    if (ChessBoardModule *module = m_pageWidget->chessModule())
+        module->setInfo(url);
+    tabs->setCurrentTab(PageWidget::kWebCourseware);
+    emit m_pageWidget->onResetToolbar();
+}
+
+void Board::onAnalyseWeiqiQuiz()
+{
+    onOpenInnerLink(classModel()->weiqiUrl, tr("weiqi topic"));
+}
+
+void Board::onInitTeacherInteractiveTab(int index)
+{
+    if (!m_pageWidget->tabWidget()->hasTab(PageWidget::kInteractive))
+        m_pageWidget->addTab(PageWidget::kInteractive, PageWidget::tr("interactive questions"));
+    if (InteractiveModule *module = m_pageWidget->interactiveModule())
+        module->restoreIndex(index);
+}
+
+void Board::onInitPdfTab()
+{
+    m_pageWidget->openPdfTab(false);
+}
+
+void Board::onInitLocalVideoTab(const VideoInfo &info)
+{
+    TeacherLocalVideoManager::instance()->setVideoUrl(info.remoteUrl);
+    if (!m_pageWidget->tabWidget()->hasTab(PageWidget::kLocalVideo))
+        m_pageWidget->addTab(PageWidget::kLocalVideo, PageWidget::tr("local video"));
+    if (LocalVideoModule *module = m_pageWidget->localVideoModule())
+        module->startPlay(info);
+    m_pageWidget->tabWidget()->renameTab(PageWidget::kLocalVideo, tr("play video"));
+}
+
+void Board::onUpdateShareMode()
+{
+    UserVideoManager *seats = UserVideoManager::instance();
+    if (RoomStatusManager::instance()->isScreenShareMode()) {
+        seats->showAuthStatus(false);
+        seats->showPenAuth(false);
+        return;
+    }
+    const int tab = m_pageWidget->tabWidget()->currentTabId();
+    seats->showAuthStatus(tab == PageWidget::kWebCourseware
+                          && !RoomStatusManager::instance()->isChessMode());
+    seats->showPenAuth(tab == PageWidget::kSlides);
+}
+
+void Board::onOpenCloudFile(int resId, int type)
+{
+    Q_UNUSED(resId)
+    if (!isTeacher())
+        return;
+    if (type != 0) {
+        showToast(tr("unsupport cloud file,please update your client version"), this);
+        return;
+    }
+    m_pageWidget->openCloudTab(TeacherCloudPPTManager::instance()->getCurrentCloudIndex(), true);
+    TeacherCloudPPTManager::instance()->clearPPTStatus();
+}
+
+void Board::resizeEvent(QResizeEvent *event)
+{
+    UserVideoManager::instance()->resizeStageUsers();
+    QWidget::resizeEvent(event);
 }

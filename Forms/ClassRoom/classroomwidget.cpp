@@ -4,6 +4,7 @@
 #include "Canvas/canvasconfig.h"
 #include "Dialogs/ChatDialog/chatentry.h"
 #include "Dialogs/MonitorDialog/monitordialog.h"
+#include "Forms/Board/board.h"
 #include "Forms/ClassRoom/Dialogs/confirmdialog.h"
 #include "Forms/ClassRoom/Dialogs/exitappconfirmdialog.h"
 #include "Forms/ClassRoom/Dialogs/exitdialog.h"
@@ -109,6 +110,9 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     ui->setupUi(this);
     installEventFilter(this);
+    // A preview that runs out closes like one the user closes.
+    if (auto *board = findChild<Board *>(QStringLiteral("board")))
+        connect(board, &Board::sigClosePreview, this, &ClassRoomWidget::sigClosePreview);
 
     m_inactiveDialog = new FenzInactiveDialog(nullptr);
     m_inactiveDialog->hide();

@@ -11,12 +11,14 @@ RecordManager *RecordManager::instance()
 void RecordManager::startLocalRecord()
 {
     LOG(INFO) << "[Record] startLocalRecord";
+    m_recording = true;
     emit sigStartRequested();
 }
 
 void RecordManager::stopRecord()
 {
     LOG(INFO) << "[Record] stopRecord";
+    m_recording = false;
     emit sigStopRequested();
 }
 

@@ -9,7 +9,7 @@ class RecordManager : public QObject
     Q_OBJECT
 public:
     // What the teacher's local recording composes.
-    enum RecordSource { Board = 0, PushWeb = 1 };
+    enum RecordSource { Board = 0, PushWeb = 1, ScreenShare = 2, Mirroring = 3 };
     Q_ENUM(RecordSource)
 
     static RecordManager *instance();
@@ -18,6 +18,8 @@ public:
     void stopRecord();
     void setRecordSource(RecordSource source);
     RecordSource recordSource() const { return m_source; }
+    // Between startLocalRecord and stopRecord.
+    bool isRecording() const { return m_recording; }
 
 signals:
     // One per call of startLocalRecord and stopRecord.
@@ -28,4 +30,5 @@ private:
     RecordManager() = default;
 
     RecordSource m_source = Board;
+    bool m_recording = false;
 };

@@ -1,6 +1,8 @@
 #include "managers/UserVideoManager/uservideomanager.h"
 
+#include "Forms/Board/board.h"
 #include "Forms/Seat/seatingwidget.h"
+#include "roomcore/datacenter.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
@@ -38,7 +40,53 @@ UserVideoManager *UserVideoManager::instance()
     return &manager;
 }
 
-UserVideoManager::UserVideoManager() = default;
+UserVideoManager::UserVideoManager()
+{
+    // A preview class counts down from the moment the local user is in the classroom.
+    connect(this, &UserVideoManager::sigJoinedClassroom, this, [this] {
+        const auto model = DataCenter::instance()->getClassroomModel();
+        if (auto *board = qobject_cast<Board *>(m_board.data()); board && model && model->preview)
+            board->initPreview();
+    });
+}
+
+void UserVideoManager::showAuthStatus(bool visible)
+{
+    m_authStatusShown = visible;
+}
+
+void UserVideoManager::showPenAuth(bool visible)
+{
+    m_penAuthShown = visible;
+}
+
+void UserVideoManager::resizeStageUsers()
+{
+    // Least form: no stage tiles are kept here yet.
+}
+
+// Least form: the stage tile keeps 260 x 195 page units at the drop point; the teacher's
+// board keeps a 30-pixel band at its top.
+void UserVideoManager::onStageUpNormalQuality(const QString &userId, const QPoint &p)
+{
+    const float zoom = boardZoom();
+    const int band = UserManager::instance()->role() == 1 ? 30 : 0;
+    const QRect rect(int(p.x() / zoom), int(qMax(0, p.y() - band) / zoom), 260, 195);
+    StageManager::instance()->userStageUp(userId, rect, 0);
+}
+
+// Least form: moves the member's stage rectangle, keeping its size and quality.
+void UserVideoManager::onMoveUser(const QString &userId, const QPoint &at)
+{
+    qInfo().noquote() << "onMoveUser userId:" << userId << " x:" << at.x() << " y : " << at.y();
+    QRect rect;
+    if (!StageManager::instance()->getUserRect(userId, rect))
+        return;
+    const float zoom = boardZoom();
+    rect.moveTo(int(at.x() / zoom), int(at.y() / zoom));
+    StageManager::instance()->userStageUp(
+        userId, rect, StageManager::instance()->isUserHighQualityStageUp(userId));
+}
 
 void UserVideoManager::setBoard(QWidget *board)
 {

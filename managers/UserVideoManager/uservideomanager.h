@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,7 +32,19 @@ public:
     // id emits sigNoLongerTeacher.
     void checkTeacherId(const QString &teacherId);
 
+    // Least form: the seat tiles' badges of the page on show (courseware authorisation, pen).
+    void showAuthStatus(bool visible);
+    void showPenAuth(bool visible);
+    bool isAuthStatusShown() const { return m_authStatusShown; }
+    bool isPenAuthShown() const { return m_penAuthShown; }
+    // Least form: the stage tiles follow the board's width (no tiles here yet).
+    void resizeStageUsers();
+
 public slots:
+    // A seat tile dropped on the board at p (board pixels): the member goes on stage there.
+    void onStageUpNormalQuality(const QString &userId, const QPoint &p);
+    // A stage tile dropped at a new top-left corner (board pixels).
+    void onMoveUser(const QString &userId, const QPoint &at);
     void onDragToSeatSuccess(const QString &userId);
     void onForceUpStage(const QString &userId);
     void onStreamAdd(const QString &userId);
@@ -57,5 +70,7 @@ private:
     QPointer<QWidget> m_board;
     QPointer<QWidget> m_seating;
     bool m_focusMode = false;
+    bool m_authStatusShown = false;
+    bool m_penAuthShown = false;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -17,7 +17,7 @@ RoomStatusManager *RoomStatusManager::instance()
 
 namespace {
 // Each kind of change is one state key: the latest of each is what a member finds.
-const char *const kStatusTypes[] = { "startTime", "start", "over", "share", "chess" };
+const char *const kStatusTypes[] = { "startTime", "start", "over", "share", "chess", "status" };
 } // namespace
 
 RoomStatusManager::RoomStatusManager()
@@ -36,6 +36,7 @@ void RoomStatusManager::syncStatus()
 {
     journal("syncStatus");
     armTimeOver();
+    emit onInitStatusHighPriority(status());
     emit onInited();
 }
 
@@ -94,6 +95,17 @@ void RoomStatusManager::stopScreenShareMode()
     publishStatus(QStringLiteral("share"), { { QStringLiteral("on"), false } });
 }
 
+void RoomStatusManager::setStatus(int mode, int subMode)
+{
+    journal("setStatus", { mode, subMode });
+    publishStatus(QStringLiteral("status"), RoomStatusProtocolParser(mode, subMode).toJson());
+}
+
+RoomStatusProtocolParser RoomStatusManager::status() const
+{
+    return RoomStatusProtocolParser(m_screenShare ? 1 : 0, m_subMode);
+}
+
 void RoomStatusManager::setChessMode(bool on)
 {
     journal("setChessMode", { on });
@@ -120,6 +132,17 @@ void RoomStatusManager::onSyncMessage(const SyncMessage &message)
             return;
         m_screenShare = on;
         emit sigUpdateShareMode();
+        emit onStatusChanged(status());
+    } else if (type == QLatin1String("status")) {
+        RoomStatusProtocolParser next;
+        QString reason;
+        if (!RoomStatusProtocolParser::parse(message.body, &next, &reason)) {
+            qWarning().noquote() << "room status from" << message.senderId << "ignored:" << reason;
+            return;
+        }
+        m_subMode = next.subMode();
+        m_screenShare = next.mode() == 1;
+        emit onStatusChanged(status());
     } else if (type == QLatin1String("chess")) {
         m_chess = message.body.value(QStringLiteral("on")).toBool();
     } else if (type == QLatin1String("startTime")) {

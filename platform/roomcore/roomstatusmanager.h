@@ -2,6 +2,7 @@
 
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
+#include "roomcore/roomstatusprotocolparser.h"
 
 #include <QPointer>
 
@@ -31,6 +32,10 @@ public:
     void setScreenShareMode();
     void stopScreenShareMode();
     bool isScreenShareMode() const { return m_screenShare; }
+    // The teacher's page: mode 0 with the page's sub-mode (see RoomStatusProtocolParser).
+    void setStatus(int mode, int subMode);
+    // What the board shows now, as the room last said.
+    RoomStatusProtocolParser status() const;
     void setChessMode(bool on);
     bool isChessMode() const { return m_chess; }
     bool isWeiQiMode() const { return m_weiqi; }
@@ -55,6 +60,10 @@ signals:
     void onActived();
     void onInitStartTime(qint64 startTimeMs);
     void onInited();
+    // On entering (syncStatus), before onInited: the status to restore.
+    void onInitStatusHighPriority(const RoomStatusProtocolParser &status);
+    // The teacher changed the page or started or ended a screen share.
+    void onStatusChanged(const RoomStatusProtocolParser &status);
 
 protected:
     void onSyncMessage(const SyncMessage &message) override;

@@ -9,3 +9,43 @@ TeacherCloudPPTManager *TeacherCloudPPTManager::instance()
 TeacherCloudPPTManager::TeacherCloudPPTManager()
     : PPTManagerBase(QStringLiteral("cloudppt"))
 { }
+
+void TeacherCloudPPTManager::setCloudInfo(int index, const CloudInfo &info)
+{
+    m_infos.insert(index, info);
+}
+
+CloudInfo TeacherCloudPPTManager::getCloudInfo(int index) const
+{
+    return m_infos.value(index);
+}
+
+void TeacherCloudPPTManager::removeCloudInfo()
+{
+    journal("removeCloudInfo");
+    m_infos.clear();
+}
+
+void TeacherCloudPPTManager::setCurrentCloudIndex(int index)
+{
+    journal("setCurrentCloudIndex", { index });
+    m_currentIndex = index;
+}
+
+void TeacherCloudPPTManager::setPPTUrl(const QString &url, const QString &name, int resourceId,
+                                       int page)
+{
+    journal("setPPTUrl", { url, name, resourceId, page });
+    publish(QStringLiteral("cloudUrl"),
+            { { QStringLiteral("url"), url },
+              { QStringLiteral("name"), name },
+              { QStringLiteral("resourceId"), resourceId },
+              { QStringLiteral("page"), page } });
+}
+
+void TeacherCloudPPTManager::resetState()
+{
+    PPTManagerBase::resetState();
+    m_infos.clear();
+    m_currentIndex = 100;
+}

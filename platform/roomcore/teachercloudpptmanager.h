@@ -3,6 +3,17 @@
 #include "roomcore/pptmanagerbase.h"
 #include "roomcore/roomcore_global.h"
 
+#include <QMap>
+#include <QString>
+
+// One file of the teacher's cloud disk opened on the board.
+struct CloudInfo
+{
+    int resourceId = 0;
+    QString name;
+    QString url;
+};
+
 // The teacher's slides opened from the cloud disk.
 class ROOMCORE_EXPORT TeacherCloudPPTManager : public PPTManagerBase
 {
@@ -10,6 +21,24 @@ class ROOMCORE_EXPORT TeacherCloudPPTManager : public PPTManagerBase
 public:
     static TeacherCloudPPTManager *instance();
 
+    // The files the cloud disk opened, by cloud index (100 and up).
+    void setCloudInfo(int index, const CloudInfo &info);
+    // The file under that index; resource id 0 when there is none.
+    CloudInfo getCloudInfo(int index) const;
+    void removeCloudInfo();
+    void setCurrentCloudIndex(int index);
+    int getCurrentCloudIndex() const { return m_currentIndex; }
+    // Shows a cloud deck to the class, from the given page.
+    void setPPTUrl(const QString &url, const QString &name, int resourceId, int page);
+    void resetState() override;
+
+signals:
+    // The cloud disk asks to open a file (type 0: a slide deck).
+    void sigOpenCloudFile(int resourceId, int type);
+
 private:
     TeacherCloudPPTManager();
+
+    QMap<int, CloudInfo> m_infos;
+    int m_currentIndex = 100;
 };

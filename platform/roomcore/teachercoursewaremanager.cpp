@@ -12,3 +12,8 @@ void TeacherCoursewareManager::clearUrl()
 {
     journal("clearUrl");
 }
+
+void TeacherCoursewareManager::setUrl(const QString &url, const QString &title)
+{
+    journal("setUrl", { url, title });
+}

@@ -11,6 +11,8 @@ public:
     static TeacherCoursewareManager *instance();
 
     void clearUrl();
+    // The web courseware page the class shows.
+    void setUrl(const QString &url, const QString &title);
 
 private:
     TeacherCoursewareManager();

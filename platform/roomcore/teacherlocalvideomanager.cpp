@@ -13,6 +13,16 @@ void TeacherLocalVideoManager::closeVideo(bool notify)
     journal("closeVideo", { notify });
 }
 
+void TeacherLocalVideoManager::closeVideoTag()
+{
+    journal("closeVideoTag");
+}
+
+void TeacherLocalVideoManager::setVideoUrl(const QString &url)
+{
+    journal("setVideoUrl", { url });
+}
+
 void TeacherLocalVideoManager::pauseIfPlaying()
 {
     journal("pauseIfPlaying");

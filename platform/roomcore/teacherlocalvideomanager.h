@@ -12,6 +12,10 @@ public:
     static TeacherLocalVideoManager *instance();
 
     void closeVideo(bool notify);
+    // Drops the mark of the video page the class shows.
+    void closeVideoTag();
+    // The address of the video the page plays.
+    void setVideoUrl(const QString &url);
     void pauseIfPlaying();
     bool videoListEmpty() const;
     QMap<int, VideoInfo> videoMap() const;

@@ -14,6 +14,7 @@
 #include "Forms/Board/board.h"
 #include "Forms/ClassRoom/PPTThumbnail/pptthumbnail.h"
 #include "Forms/ClassRoom/mainpanel.h"
+#include "Canvas/canvasview.h"
 #include "Forms/ClassRoom/teachernotifydialog.h"
 
 #include "app/Controls/dpiutil.h"
@@ -43,6 +44,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -206,6 +208,24 @@ void shootWindow(ScreenshotCamera &camera, const Shot &shot)
     QTest::qWait(100);
     const QString name = QStringLiteral("ClassRoomWidget_") + QLatin1String(shot.name);
     camera.save(window->grab().toImage(), name);
+
+    // The teacher draws a stroke on the whiteboard page.
+    if (auto *panel = window->findChild<MainPanel *>();
+        panel && shot.role == 1 && !shot.preview && shot.seatsBesideBoard) {
+        if (auto *view = panel->board()->findChild<CanvasView *>()) {
+            QWidget *canvas = view->viewport();
+            QWindow *handle = window->windowHandle();
+            const auto at = [&](const QPoint &p) {
+                return handle->mapFromGlobal(canvas->mapToGlobal(p));
+            };
+            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at(QPoint(120, 120)));
+            for (int i = 1; i <= 12; ++i)
+                QTest::mouseMove(handle, at(QPoint(120 + 25 * i, 120 + (i % 4) * 18 + 4 * i)));
+            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at(QPoint(420, 168)));
+            QTest::qWait(100);
+            camera.save(window->grab().toImage(), name + QStringLiteral("_drawn"));
+        }
+    }
 
     // The main panel's loading page, its failure and a pushed page over the board.
     if (auto *panel = window->findChild<MainPanel *>(); panel && !shot.preview) {

@@ -1,0 +1,5 @@
+#include "Forms/Seat/userwidget.h"
+
+UserWidget::UserWidget(QWidget *parent)
+    : QWidget(parent)
+{ }

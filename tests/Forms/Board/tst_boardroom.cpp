@@ -1,0 +1,218 @@
+// The board follows the room: a student's board shows the teacher's page as the room
+// status changes, every board restores the page on entering, and a preview class ends on
+// time.
+
+#include "Forms/Board/board.h"
+
+#include "Forms/Board/CenterLayer/boardtabwidget.h"
+#include "Forms/Board/pagewidget.h"
+#include "app/Controls/dpiutil.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/roomstatusmanager.h"
+#include "roomcore/usermanager.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kTeacher = QStringLiteral("t1");
+const qint64 kNow = 1700000000000;
+const qint64 kThirtyMinutes = 30 * 60 * 1000;
+
+void teacherShows(int mode, int subMode)
+{
+    RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("roomstatus"),
+                                       QStringLiteral("status"),
+                                       { { "mode", mode }, { "subMode", subMode } });
+}
+
+} // namespace
+
+class TestBoardRoom : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void studentFollowsTheTeachersPage_data();
+    void studentFollowsTheTeachersPage();
+    void studentSeesTheScreenShareAndComesBack();
+    void aBadStatusChangesNothing();
+    void theTeachersOwnEchoDoesNotMoveHisBoard();
+    void enteringRestoresThePage_data();
+    void enteringRestoresThePage();
+    void previewEndsOnTime();
+    void previewArmedTwiceEndsOnce();
+    void previewWithoutNextClassNeverEnds();
+
+private:
+    void makeBoard(int role);
+    BoardTabWidget *tabs() const { return m_board->pageWidget()->tabWidget(); }
+
+    std::unique_ptr<QWidget> m_host;
+    Board *m_board = nullptr;
+};
+
+void TestBoardRoom::init()
+{
+    RoomcoreTesting::resetRoom();
+    DpiUtil::init();
+    UserManager::instance()->setTeacherId(kTeacher);
+    auto model = std::make_shared<ClassroomModel>();
+    model->pptInfo.resourceId = 7;
+    DataCenter::instance()->setClassroomModel(model);
+}
+
+void TestBoardRoom::cleanup()
+{
+    m_host.reset();
+}
+
+void TestBoardRoom::makeBoard(int role)
+{
+    UserManager::instance()->setRole(role);
+    UserManager::instance()->setUserId(role == 1 ? kTeacher : QStringLiteral("s1"));
+    m_host = std::make_unique<QWidget>();
+    m_board = new Board(m_host.get(), nullptr);
+    m_board->resize(900, 500);
+    m_host->resize(900, 500);
+    m_host->show();
+}
+
+void TestBoardRoom::studentFollowsTheTeachersPage_data()
+{
+    QTest::addColumn<int>("subMode");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("slides") << 1 << 11;
+    QTest::newRow("web courseware") << 2 << 12;
+    QTest::newRow("local video") << 4 << 15;
+    QTest::newRow("cloud courseware") << 7 << 100;
+}
+
+void TestBoardRoom::studentFollowsTheTeachersPage()
+{
+    QFETCH(int, subMode);
+    QFETCH(int, tab);
+    makeBoard(0);
+    QCOMPARE(tabs()->currentTabId(), 10);
+    teacherShows(0, subMode);
+    QCOMPARE(tabs()->currentTabId(), tab);
+    // And back to the whiteboard.
+    teacherShows(0, 0);
+    QCOMPARE(tabs()->currentTabId(), 10);
+    QVERIFY(tabs()->hasTab(tab));
+}
+
+void TestBoardRoom::studentSeesTheScreenShareAndComesBack()
+{
+    makeBoard(0);
+    QSignalSpy screen(m_board, &Board::sigScreenMode);
+    teacherShows(1, 0);
+    QCOMPARE(m_board->pageWidget()->currentIndex(), 1);
+    teacherShows(0, 2);
+    QCOMPARE(m_board->pageWidget()->currentIndex(), 0);
+    QCOMPARE(tabs()->currentTabId(), 12);
+    QCOMPARE(screen.count(), 2);
+    QCOMPARE(screen.at(0).first().toBool(), true);
+    QCOMPARE(screen.at(1).first().toBool(), false);
+}
+
+void TestBoardRoom::aBadStatusChangesNothing()
+{
+    makeBoard(0);
+    RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("roomstatus"),
+                                       QStringLiteral("status"),
+                                       { { "mode", "slides" }, { "subMode", 1 } });
+    RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("roomstatus"),
+                                       QStringLiteral("status"), { { "mode", 0 } });
+    QCOMPARE(tabs()->currentTabId(), 10);
+    QCOMPARE(tabs()->count(), 1);
+}
+
+void TestBoardRoom::theTeachersOwnEchoDoesNotMoveHisBoard()
+{
+    makeBoard(1);
+    m_board->pageWidget()->openLocalVideoTab(true);
+    teacherShows(0, 0);
+    QCOMPARE(tabs()->currentTabId(), 15);
+}
+
+void TestBoardRoom::enteringRestoresThePage_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<int>("subMode");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("teacher, slides") << 1 << 1 << 11;
+    QTest::newRow("teacher, interactive") << 1 << 3 << 13;
+    QTest::newRow("teacher, cloud") << 1 << 7 << 100;
+    QTest::newRow("student, web courseware") << 0 << 2 << 12;
+    QTest::newRow("student, interactive: nothing") << 0 << 3 << 10;
+    QTest::newRow("student, ipad: not restored") << 0 << 6 << 10;
+}
+
+void TestBoardRoom::enteringRestoresThePage()
+{
+    QFETCH(int, role);
+    QFETCH(int, subMode);
+    QFETCH(int, tab);
+    makeBoard(role);
+    teacherShows(0, subMode); // what the room said before this client entered
+    if (role == 0)
+        tabs()->setCurrentTab(10);
+    RoomStatusManager::instance()->syncStatus();
+    QCOMPARE(tabs()->currentTabId(), tab);
+}
+
+void TestBoardRoom::previewEndsOnTime()
+{
+    DataCenter::instance()->getClassroomModel()->preview = true;
+    DataCenter::instance()->getClassroomModel()->nextLiveTime = kNow + kThirtyMinutes + 300;
+    RoomcoreTesting::setServerTime(kNow);
+    makeBoard(0);
+    auto *tip = m_board->findChild<QLabel *>(QStringLiteral("previewTip"));
+    QVERIFY(tip);
+    QSignalSpy closed(m_board, &Board::sigClosePreview);
+    m_board->initPreview();
+    QVERIFY(!tip->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 2000);
+    // Ten ticks of a second each, then the preview closes.
+    QTest::qWait(8500);
+    QCOMPARE(closed.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 3000);
+}
+
+void TestBoardRoom::previewArmedTwiceEndsOnce()
+{
+    DataCenter::instance()->getClassroomModel()->preview = true;
+    // Less than 30 minutes left: the tip comes at once.
+    DataCenter::instance()->getClassroomModel()->nextLiveTime = kNow + 60000;
+    RoomcoreTesting::setServerTime(kNow);
+    makeBoard(0);
+    QSignalSpy closed(m_board, &Board::sigClosePreview);
+    m_board->initPreview();
+    m_board->initPreview();
+    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 12000);
+    QTest::qWait(2500);
+    QCOMPARE(closed.count(), 1);
+}
+
+void TestBoardRoom::previewWithoutNextClassNeverEnds()
+{
+    DataCenter::instance()->getClassroomModel()->preview = true;
+    DataCenter::instance()->getClassroomModel()->nextLiveTime = 0;
+    makeBoard(0);
+    auto *tip = m_board->findChild<QLabel *>(QStringLiteral("previewTip"));
+    m_board->initPreview();
+    QTest::qWait(1500);
+    QVERIFY(!tip->isVisible());
+}
+
+QTEST_MAIN(TestBoardRoom)
+#include "tst_boardroom.moc"

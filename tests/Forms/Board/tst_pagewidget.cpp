@@ -1,0 +1,267 @@
+// The board's page stack: pages open under their ids with a tab each, show the right kind
+// of page, and close with their tab, their module and the room's clean-up.
+
+#include "Forms/Board/pagewidget.h"
+
+#include "Forms/Board/CenterLayer/boardtabwidget.h"
+#include "Forms/Board/PPT/pptmodule.h"
+#include "Forms/Board/board.h"
+#include "Forms/ScreenShare/screensharewidget.h"
+#include "app/Controls/dpiutil.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/roomstatusmanager.h"
+#include "roomcore/teachercloudpptmanager.h"
+#include "roomcore/usermanager.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+enum class Open { Web, Interactive, LocalVideo, Airplay, Cloud, Slides };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Open)
+
+class TestPageWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pagesOpenSwitchAndClose_data();
+    void pagesOpenSwitchAndClose();
+    void openingAgainOnlySelects();
+    void theWhiteboardCannotBeClosed_data();
+    void theWhiteboardCannotBeClosed();
+    void closingTheLastCloudTabClearsTheCloudStatus();
+    void aPdfRequestShowsTheWhiteboardOnce();
+    void slidesNeedADeck_data();
+    void slidesNeedADeck();
+    void studentsSeeTheScreenShareAndComeBack();
+
+private:
+    void makeBoard(int role);
+    BoardTabWidget *tabs() const { return m_board->pageWidget()->tabWidget(); }
+    void clickClose(int id);
+
+    std::unique_ptr<QWidget> m_host;
+    Board *m_board = nullptr;
+};
+
+void TestPageWidget::init()
+{
+    RoomcoreTesting::resetRoom();
+    DpiUtil::init();
+    auto model = std::make_shared<ClassroomModel>();
+    model->pptInfo.resourceId = 7;
+    DataCenter::instance()->setClassroomModel(model);
+}
+
+void TestPageWidget::cleanup()
+{
+    m_host.reset();
+}
+
+void TestPageWidget::makeBoard(int role)
+{
+    UserManager::instance()->setRole(role);
+    m_host = std::make_unique<QWidget>();
+    m_host->resize(900, 500);
+    m_board = new Board(m_host.get(), nullptr);
+    m_board->resize(900, 500);
+    m_host->show();
+}
+
+void TestPageWidget::clickClose(int id)
+{
+    QVERIFY(tabs()->hasTab(id));
+    auto *close = qobject_cast<QAbstractButton *>(
+        tabs()->tabBar()->tabButton(tabs()->indexOfTab(id), QTabBar::RightSide));
+    QVERIFY2(close, "the tab has a close button");
+    close->click();
+}
+
+void TestPageWidget::pagesOpenSwitchAndClose_data()
+{
+    QTest::addColumn<Open>("open");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("pageType");
+    QTest::addColumn<QString>("cleanUpClass");
+    QTest::addColumn<QString>("cleanUp");
+    QTest::newRow("web courseware") << Open::Web << 12 << 2 << "TeacherCoursewareManager"
+                                    << "clearUrl";
+    QTest::newRow("interactive") << Open::Interactive << 13 << 3 << "TeacherInteractiveManager"
+                                 << "clearInfo";
+    QTest::newRow("local video") << Open::LocalVideo << 15 << 6 << "TeacherLocalVideoManager"
+                                 << "closeVideoTag";
+    QTest::newRow("ipad") << Open::Airplay << 16 << 7 << QString() << QString();
+    QTest::newRow("first cloud file") << Open::Cloud << 100 << 8 << "TeacherCloudPPTManager"
+                                      << "removeCloudInfo";
+    QTest::newRow("second cloud file") << Open::Cloud << 101 << 8 << "TeacherCloudPPTManager"
+                                       << "removeCloudInfo";
+    QTest::newRow("later cloud file") << Open::Cloud << 137 << 8 << "TeacherCloudPPTManager"
+                                      << "removeCloudInfo";
+}
+
+void TestPageWidget::pagesOpenSwitchAndClose()
+{
+    QFETCH(Open, open);
+    QFETCH(int, id);
+    QFETCH(int, pageType);
+    QFETCH(QString, cleanUpClass);
+    QFETCH(QString, cleanUp);
+    makeBoard(1);
+    PageWidget *pages = m_board->pageWidget();
+    QCOMPARE(tabs()->currentTabId(), 10);
+    QCOMPARE(pages->currentPageType(), 0);
+
+    switch (open) {
+    case Open::Web:
+        pages->openWebCoursewareTab(true);
+        break;
+    case Open::Interactive:
+        pages->openInteractiveTab(true);
+        break;
+    case Open::LocalVideo:
+        pages->openLocalVideoTab(true);
+        break;
+    case Open::Airplay:
+        pages->openAirplayTab(true);
+        break;
+    case Open::Cloud:
+        pages->openCloudTab(id, true);
+        break;
+    case Open::Slides:
+        break;
+    }
+    QVERIFY(tabs()->hasTab(id));
+    QCOMPARE(tabs()->currentTabId(), id);
+    QCOMPARE(pages->currentPageType(), pageType);
+    QPointer<QWidget> module = tabs()->currentWidget();
+    QVERIFY(module);
+
+    // Back to the whiteboard and again to the page.
+    tabs()->setCurrentTab(10);
+    QCOMPARE(pages->currentPageType(), 0);
+    tabs()->setCurrentTab(id);
+    QCOMPARE(tabs()->currentWidget(), module.data());
+
+    clickClose(id);
+    QVERIFY(!tabs()->hasTab(id));
+    QVERIFY(!module); // deleted with its tab
+    QCOMPARE(tabs()->currentTabId(), 10);
+    if (!cleanUpClass.isEmpty())
+        QVERIFY(RoomcoreTesting::wasCalled(cleanUpClass, cleanUp));
+    QVERIFY(!RoomStatusManager::instance()->airplayMirroring);
+}
+
+void TestPageWidget::openingAgainOnlySelects()
+{
+    makeBoard(1);
+    PageWidget *pages = m_board->pageWidget();
+    pages->openCloudTab(100, true);
+    PPTModule *first = pages->cloudModule(100);
+    tabs()->setCurrentTab(10);
+    pages->openCloudTab(100, true);
+    QCOMPARE(tabs()->count(), 2);
+    QCOMPARE(tabs()->currentTabId(), 100);
+    QCOMPARE(pages->cloudModule(100), first);
+}
+
+void TestPageWidget::theWhiteboardCannotBeClosed_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::newRow("teacher") << 1;
+    QTest::newRow("student") << 0;
+}
+
+void TestPageWidget::theWhiteboardCannotBeClosed()
+{
+    QFETCH(int, role);
+    makeBoard(role);
+    QVERIFY(tabs()->hasTab(10));
+    QVERIFY(!tabs()->tabBar()->tabButton(tabs()->indexOfTab(10), QTabBar::RightSide));
+}
+
+void TestPageWidget::closingTheLastCloudTabClearsTheCloudStatus()
+{
+    makeBoard(1);
+    CloudInfo info;
+    info.resourceId = 31;
+    info.name = QStringLiteral("fractions.pptx");
+    TeacherCloudPPTManager::instance()->setCloudInfo(101, info);
+    PageWidget *pages = m_board->pageWidget();
+    pages->openCloudTab(100, false);
+    pages->openCloudTab(101, false);
+    QCOMPARE(tabs()->tabTitle(101), QStringLiteral("fractions.pptx"));
+
+    clickClose(100);
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("TeacherCloudPPTManager"),
+                                        QStringLiteral("removeCloudInfo")));
+    QVERIFY(tabs()->hasTab(101));
+    clickClose(101);
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("TeacherCloudPPTManager"),
+                                       QStringLiteral("clearPPTStatus")));
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("TeacherCloudPPTManager"),
+                                       QStringLiteral("removeCloudInfo")));
+}
+
+void TestPageWidget::aPdfRequestShowsTheWhiteboardOnce()
+{
+    makeBoard(1);
+    PageWidget *pages = m_board->pageWidget();
+    pages->openLocalVideoTab(false);
+    pages->openPdfTab(true);
+    pages->openPdfTab(true);
+    QCOMPARE(tabs()->count(), 2);
+    // The whiteboard moved to the end of the bar.
+    QCOMPARE(tabs()->tabBar()->tabData(1).toInt(), 10);
+}
+
+void TestPageWidget::slidesNeedADeck_data()
+{
+    QTest::addColumn<int>("resourceId");
+    QTest::addColumn<bool>("tab");
+    QTest::newRow("class with a deck") << 7 << true;
+    QTest::newRow("class without a deck") << 0 << false;
+}
+
+void TestPageWidget::slidesNeedADeck()
+{
+    QFETCH(int, resourceId);
+    QFETCH(bool, tab);
+    DataCenter::instance()->getClassroomModel()->pptInfo.resourceId = resourceId;
+    makeBoard(1);
+    m_board->pageWidget()->addTab(PageWidget::kSlides, QStringLiteral("courseware"));
+    m_board->pageWidget()->addTab(PageWidget::kSlides, QStringLiteral("courseware"));
+    QCOMPARE(tabs()->hasTab(11), tab);
+    QCOMPARE(tabs()->count(), tab ? 2 : 1);
+    if (tab)
+        QCOMPARE(tabs()->tabBar()->tabData(0).toInt(), 11);
+}
+
+void TestPageWidget::studentsSeeTheScreenShareAndComeBack()
+{
+    makeBoard(0);
+    PageWidget *pages = m_board->pageWidget();
+    QVERIFY(!tabs()->tabBar()->isVisible());
+    QVERIFY(tabs()->tabBar()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    pages->studentStartScreenShare();
+    QCOMPARE(pages->currentIndex(), 1);
+    QVERIFY(pages->screenShareWidget()->isRendering());
+    pages->studentStopShareScreen();
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(!pages->screenShareWidget()->isRendering());
+}
+
+QTEST_MAIN(TestPageWidget)
+#include "tst_pagewidget.moc"
