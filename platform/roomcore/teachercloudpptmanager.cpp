@@ -9,3 +9,10 @@ TeacherCloudPPTManager *TeacherCloudPPTManager::instance()
 TeacherCloudPPTManager::TeacherCloudPPTManager()
     : PPTManagerBase(QStringLiteral("cloudppt"))
 { }
+
+void TeacherCloudPPTManager::setPPTUrl(const QString &url, const QString &name, int resourceId,
+                                       int kind)
+{
+    journal("setPPTUrl", { url, name, resourceId, kind });
+    publishDeck(url, name, resourceId);
+}

@@ -10,6 +10,13 @@ class ROOMCORE_EXPORT TeacherCloudPPTManager : public PPTManagerBase
 public:
     static TeacherCloudPPTManager *instance();
 
+    // The cloud deck every member shows; the last argument is carried, not read.
+    void setPPTUrl(const QString &url, const QString &name, int resourceId, int kind);
+
+signals:
+    // The teacher opened a cloud file from the cloud disk.
+    void onChangePPT(const QString &url, int resourceId, const QString &name);
+
 private:
     TeacherCloudPPTManager();
 };
