@@ -1,13 +1,33 @@
 #pragma once
 
-#include <QPushButton>
+#include "Forms/Board/CenterLayer/studentbuttonface.h"
 
-// The student's hand-up button at the board's lower left corner.  Least form: a button
-// the student presses; raising the hand comes with the hand-up work.
-class BoardHandup : public QPushButton
+#include <QTimer>
+#include <QWidget>
+
+// The student's hand-up button at the board's left edge.  Pressing it raises the hand for
+// the class and releasing it lowers the hand again; the release tells a click from a long
+// press.  After a press the button rests for 3 s, and a hand held for a minute is lowered.
+class BoardHandup : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BoardHandup(QWidget *parent = nullptr);
-    QSize sizeHint() const override;
+    // The argument is not the button's parent: a layout adopts the button.
+    explicit BoardHandup(QWidget *parent);
+
+    bool isRaised() const { return m_raised; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void release();
+    void updateLook();
+
+    StudentButtonFace m_face;
+    bool m_enabled = true;
+    bool m_raised = false;
+    QTimer m_holdTimer;
+    qint64 m_pressTime = 0;
 };
