@@ -21,7 +21,6 @@
 #include "roomcore/teacherpptmanager.h"
 #include "stavelog/stavelog.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
@@ -37,6 +36,8 @@
 
 #include <glog/logging.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int kResetMs = 1000;
@@ -44,7 +45,8 @@ constexpr int kRestoreDelayMs = 2000;
 constexpr int kSlideShown = 19;
 constexpr int kSlideLeft = 20;
 // The one player failure that a reload repairs.
-const char kPlayerFault[] = "Uncaught (in promise) TypeError: Cannot read property 'qd' of undefined";
+const char kPlayerFault[]
+    = "Uncaught (in promise) TypeError: Cannot read property 'qd' of undefined";
 
 int scaled(int pixels)
 {
@@ -113,10 +115,11 @@ PPTModule::PPTModule(QWidget *parent, bool cloud, PPTCanvasController *controlle
     connect(m_bridge, &PPTJsBridgeBase::onPPTInited, this, &PPTModule::onWebPptInited);
     if (m_teacher) {
         connect(m_bridge, &PPTJsBridgeBase::onAnimationSwitch, this, &PPTModule::onAnimationSwitch);
-        connect(m_bridge, &PPTJsBridgeBase::sigSlideChange, this, [this](int oldSlide, int newSlide) {
-            reportSlide(kSlideLeft, oldSlide);
-            reportSlide(kSlideShown, newSlide);
-        });
+        connect(m_bridge, &PPTJsBridgeBase::sigSlideChange, this,
+                [this](int oldSlide, int newSlide) {
+                    reportSlide(kSlideLeft, oldSlide);
+                    reportSlide(kSlideShown, newSlide);
+                });
     }
     connect(m_webView, &DWebEngineView::sigErrorLog, this, &PPTModule::onProcessWebErrorLog);
     connect(m_webView, &QWebEngineView::loadFinished, this, [this](bool ok) {
@@ -140,18 +143,21 @@ void PPTModule::buildNavigator()
     m_navigator->setAttribute(Qt::WA_StyledBackground);
     m_navigator->setStyleSheet(scaleStyleSheet(QStringLiteral(
         "#LiteNavigator{background:rgba(0,0,0,0.6);border-radius:8px;}"
-        "QPushButton{color:#ffffff;background:transparent;border:none;min-width:22px;}"
+        "QPushButton{color:#ffffff;background:transparent;border:none;font-size:18px;}"
+        "#btn_note{font-size:12px;}"
+        "QPushButton:hover{background:rgba(255,255,255,0.12);}"
         "QPushButton:disabled{color:rgba(255,255,255,0.35);}"
-        "QLineEdit{color:#ffffff;background:transparent;border:none;}"
-        "QLabel{color:#ffffff;}"
+        "QLineEdit{color:#ffffff;background:rgba(255,255,255,0.12);border:none;"
+        "border-radius:3px;font-size:13px;}"
+        "QLabel{color:#ffffff;font-size:13px;}"
         "#next{border-top-right-radius: 8px;border-bottom-right-radius: 8px;}")));
     m_navigator->setFixedSize(scaled(183), scaled(34));
     auto *row = new QHBoxLayout(m_navigator);
     row->setContentsMargins(scaled(1), scaled(1), scaled(1), scaled(1));
     row->setSpacing(0);
-    m_prevAnimation = navigatorButton(m_navigator, "prevAnimation", QStringLiteral("\u2039"));
+    m_prevAnimation = navigatorButton(m_navigator, "prevAnimation", QStringLiteral("\u00AB"));
     m_prevAnimation->hide();
-    m_previous = navigatorButton(m_navigator, "previous", QStringLiteral("\u25C0"));
+    m_previous = navigatorButton(m_navigator, "previous", QStringLiteral("\u2039"));
     m_current = new QLineEdit(m_navigator);
     m_current->setObjectName(QStringLiteral("text_current"));
     m_current->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -161,9 +167,15 @@ void PPTModule::buildNavigator()
     m_current->installEventFilter(this);
     m_total = new QLabel(QStringLiteral("/0"), m_navigator);
     m_total->setObjectName(QStringLiteral("label"));
-    m_nextAnimation = navigatorButton(m_navigator, "nextAnimation", QStringLiteral("\u25B6\u25B6"));
-    m_next = navigatorButton(m_navigator, "next", QStringLiteral("\u25B6"));
+    m_nextAnimation = navigatorButton(m_navigator, "nextAnimation", QStringLiteral("\u00BB"));
+    m_next = navigatorButton(m_navigator, "next", QStringLiteral("\u203A"));
     m_note = navigatorButton(m_navigator, "btn_note", tr("note"));
+    // Widths in 96-dpi pixels: they fill the navigator's 183.
+    const std::pair<QWidget *, int> widths[]
+        = { { m_prevAnimation, 26 }, { m_note, 38 },          { m_previous, 26 }, { m_current, 28 },
+            { m_total, 30 },         { m_nextAnimation, 32 }, { m_next, 26 } };
+    for (const auto &[part, width] : widths)
+        part->setFixedWidth(scaled(width));
     for (QWidget *part : { static_cast<QWidget *>(m_prevAnimation), static_cast<QWidget *>(m_note),
                            static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_current),
                            static_cast<QWidget *>(m_total), static_cast<QWidget *>(m_nextAnimation),
@@ -184,10 +196,12 @@ void PPTModule::connectManagers()
 {
     connect(TeacherPPTManager::instance(), &PPTManagerBase::sigReceivePPTNote, this,
             &PPTModule::updatePPTNote);
-    PPTManagerBase *teacher = m_cloud ? static_cast<PPTManagerBase *>(TeacherCloudPPTManager::instance())
-                                      : TeacherPPTManager::instance();
-    PPTManagerBase *student = m_cloud ? static_cast<PPTManagerBase *>(StudentCloudPPTManager::instance())
-                                      : StudentPPTManager::instance();
+    PPTManagerBase *teacher = m_cloud
+        ? static_cast<PPTManagerBase *>(TeacherCloudPPTManager::instance())
+        : TeacherPPTManager::instance();
+    PPTManagerBase *student = m_cloud
+        ? static_cast<PPTManagerBase *>(StudentCloudPPTManager::instance())
+        : StudentPPTManager::instance();
     if (m_teacher) {
         connect(teacher, &PPTManagerBase::onInitPPTControlStatus, this,
                 &PPTModule::initTeacherPPTControlStatus);
@@ -199,7 +213,8 @@ void PPTModule::connectManagers()
     connect(student, &PPTManagerBase::onInitPPTControlStatus, this,
             &PPTModule::initStudentPPTControlStatus);
     connect(student, &PPTManagerBase::onChangePPT, this, &PPTModule::onChangeStudentPPT);
-    connect(student, &PPTManagerBase::onChangePageIndex, this, &PPTModule::onChangeStudentPageIndex);
+    connect(student, &PPTManagerBase::onChangePageIndex, this,
+            &PPTModule::onChangeStudentPageIndex);
     connect(student, &PPTManagerBase::onChangeAnimationIndex, this,
             &PPTModule::onChangeStudentAnimationIndex);
 }
@@ -226,7 +241,9 @@ void PPTModule::makeShortcuts()
             disableUI();
         }
     };
-    const auto commit = [this] { commitPageNumber(); };
+    const auto commit = [this] {
+        commitPageNumber();
+    };
     shortcut(QKeySequence(Qt::Key_Left), back);
     shortcut(QKeySequence(Qt::Key_Up), back);
     shortcut(QKeySequence(Qt::Key_Right), forward);
@@ -244,7 +261,8 @@ void PPTModule::loadPPT()
         TeacherPPTManager::instance()->requestPPTNote(m_deck.resourceId);
     QString local;
     if (!m_deck.localFolder.isEmpty()) {
-        const QString folder = QString(m_deck.localFolder).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString folder
+            = QString(m_deck.localFolder).replace(QLatin1Char('\\'), QLatin1Char('/'));
         for (const char *page : { "/index.html", "/keslide/play.html" }) {
             if (QFile::exists(folder + QLatin1String(page))) {
                 local = folder + QLatin1String(page);
@@ -330,8 +348,9 @@ void PPTModule::commitPageNumber()
         const QJsonObject report { { QStringLiteral("button_name"), QStringLiteral("跳页") },
                                    { QStringLiteral("page_name"), QStringLiteral("教室页") },
                                    { QStringLiteral("page_index"), typed } };
-        Stavelog::instance()->report(QStringLiteral("用户点击文本框"),
-                                     QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)));
+        Stavelog::instance()->report(
+            QStringLiteral("用户点击文本框"),
+            QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)));
         disableUI();
     }
     m_current->clearFocus();
@@ -388,10 +407,10 @@ void PPTModule::disableUI()
 {
     if (!m_navigator)
         return;
-    for (QWidget *part : { static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_next),
-                           static_cast<QWidget *>(m_prevAnimation),
-                           static_cast<QWidget *>(m_nextAnimation), static_cast<QWidget *>(m_current),
-                           static_cast<QWidget *>(m_note) })
+    for (QWidget *part :
+         { static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_next),
+           static_cast<QWidget *>(m_prevAnimation), static_cast<QWidget *>(m_nextAnimation),
+           static_cast<QWidget *>(m_current), static_cast<QWidget *>(m_note) })
         part->setEnabled(false);
     m_resetTimer.start();
 }
@@ -408,8 +427,8 @@ void PPTModule::resetUI()
     m_note->setEnabled(m_noteEnabled);
 }
 
-void PPTModule::initTeacherPPTControlStatus(const QString &url, const QString &name,
-                                            int resourceId, int pageIndex, int animationIndex)
+void PPTModule::initTeacherPPTControlStatus(const QString &url, const QString &name, int resourceId,
+                                            int pageIndex, int animationIndex)
 {
     m_pageIndex = pageIndex;
     m_animationIndex = animationIndex;
@@ -435,8 +454,8 @@ void PPTModule::initTeacherPPTControlStatus(const QString &url, const QString &n
         loadPPT();
 }
 
-void PPTModule::initStudentPPTControlStatus(const QString &url, const QString &name,
-                                            int resourceId, int pageIndex, int animationIndex)
+void PPTModule::initStudentPPTControlStatus(const QString &url, const QString &name, int resourceId,
+                                            int pageIndex, int animationIndex)
 {
     Q_UNUSED(name)
     LOG(INFO) << "initStudentPPTControlStatus restore";
@@ -537,12 +556,13 @@ void PPTModule::toggleNote()
 
 void PPTModule::refillNote()
 {
-    auto *dialog = qobject_cast<PPTNoteDialog *>(WindowsManager::findWidget(QStringLiteral("PPTNoteDialog")));
+    auto *dialog = qobject_cast<PPTNoteDialog *>(
+        WindowsManager::findWidget(QStringLiteral("PPTNoteDialog")));
     if (!dialog)
         return;
-    dialog->setNote(TeacherPPTManager::instance()->getPPTSlideNote(m_deck.resourceId,
-                                                                   m_bridge->currentSlide()),
-                    m_name);
+    dialog->setNote(
+        TeacherPPTManager::instance()->getPPTSlideNote(m_deck.resourceId, m_bridge->currentSlide()),
+        m_name);
 }
 
 void PPTModule::onProcessWebErrorLog(const QString &message)
@@ -562,7 +582,8 @@ void PPTModule::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     loadPPT();
     if (m_cloud) {
-        m_canvasView = m_controller ? m_controller->canvasView(this, QStringLiteral("ppt")) : nullptr;
+        m_canvasView
+            = m_controller ? m_controller->canvasView(this, QStringLiteral("ppt")) : nullptr;
         if (m_canvasView) {
             m_layout->removeWidget(m_canvasView);
             m_layout->insertWidget(2, m_canvasView, Qt::AlignCenter, QMargins());

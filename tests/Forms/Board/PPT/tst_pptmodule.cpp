@@ -105,7 +105,9 @@ QPushButton *TestPPTModule::button(const char *name) const
 bool TestPPTModule::navigatorReady() const
 {
     return QTest::qWaitFor(
-        [this] { return m_teacher->findChild<QLineEdit *>(QStringLiteral("text_current"))->isEnabled(); },
+        [this] {
+            return m_teacher->findChild<QLineEdit *>(QStringLiteral("text_current"))->isEnabled();
+        },
         kWaitMs);
 }
 
@@ -121,9 +123,15 @@ void TestPPTModule::teacherTurnsSlidesAndSteps()
     QVERIFY(box->isVisible());
     QVERIFY(!button("previous")->isEnabled()); // on the first slide
 
-    const auto click = [this](const char *name) { return [this, name] { button(name)->click(); }; };
+    const auto click = [this](const char *name) {
+        return [this, name] {
+            button(name)->click();
+        };
+    };
     const auto key = [this](Qt::Key key) {
-        return [this, key] { QTest::keyClick(m_teacher.get(), key); };
+        return [this, key] {
+            QTest::keyClick(m_teacher.get(), key);
+        };
     };
     const auto typePage = [box](const char *text) {
         return [box, text] {
@@ -165,7 +173,8 @@ void TestPPTModule::teacherTurnsSlidesAndSteps()
         QCOMPARE(calls, move.call ? QStringList { QLatin1String(move.call) } : QStringList());
         QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(move.slide, move.scene), kWaitMs);
         QCOMPARE(box->text(), QString::number(move.slide + 1));
-        QVERIFY2(selected.isEmpty() || selected.last().first().toInt() == move.slide + 1, move.name);
+        QVERIFY2(selected.isEmpty() || selected.last().first().toInt() == move.slide + 1,
+                 move.name);
     }
     // A number outside the deck is put right in the box and told to the slide strip.
     typePage("9")();
@@ -185,8 +194,8 @@ void TestPPTModule::teacherTurnsSlidesAndSteps()
     // The teacher's page reached the slide manager: plain steps forward as steps, the rest
     // as jumps.
     QVector<QPair<int, bool>> steps;
-    for (const RoomJournal::Entry &call :
-         RoomcoreTesting::calls(QStringLiteral("TeacherPPTManager"), QStringLiteral("setAnimationIndex")))
+    for (const RoomJournal::Entry &call : RoomcoreTesting::calls(
+             QStringLiteral("TeacherPPTManager"), QStringLiteral("setAnimationIndex")))
         steps.append({ call.args.at(0).toInt(), call.args.at(1).toBool() });
     const QVector<QPair<int, bool>> expected { { 1, false }, { 2, false }, { 0, true }, { 2, true },
                                                { 0, true },  { 1, true },  { 0, true } };
@@ -203,14 +212,16 @@ void TestPPTModule::playerFailureReloadsToTheSamePlace()
     QSignalSpy errors(m_teacher->webView(), &DWebEngineView::sigErrorLog);
 
     // Another failure of the page is only logged.
-    DeckPage::run(m_teacher->webView(), QStringLiteral("(async function () { return undefined.other; })();"));
+    DeckPage::run(m_teacher->webView(),
+                  QStringLiteral("(async function () { return undefined.other; })();"));
     QVERIFY(errors.wait(kWaitMs));
     QVERIFY(m_teacher->isInited());
     QVERIFY(DeckPage::read(m_teacher->webView()).marked);
 
     // The player's known failure: the page is loaded again and goes back to slide 4, step 2.
     QSignalSpy inited(m_teacher->bridge(), &PPTJsBridgeBase::onPPTInited);
-    DeckPage::run(m_teacher->webView(), QStringLiteral("(async function () { return undefined.qd; })();"));
+    DeckPage::run(m_teacher->webView(),
+                  QStringLiteral("(async function () { return undefined.qd; })();"));
     QVERIFY(errors.wait(kWaitMs));
     QVERIFY(errors.last().first().toString().contains(
         QLatin1String("Uncaught (in promise) TypeError: Cannot read property 'qd' of undefined")));
@@ -219,7 +230,9 @@ void TestPPTModule::playerFailureReloadsToTheSamePlace()
     QVERIFY(DeckPage::waitFor(m_teacher->webView(), 3, 2));
     const DeckPage::State state = DeckPage::read(m_teacher->webView());
     QVERIFY2(!state.marked, "the page was not loaded again");
-    QCOMPARE(state.calls, (QStringList { QStringLiteral("jumpToSlide(3)"), QStringLiteral("jumpToScene(3,2)") }));
+    QCOMPARE(
+        state.calls,
+        (QStringList { QStringLiteral("jumpToSlide(3)"), QStringLiteral("jumpToScene(3,2)") }));
     QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(3, 2), kWaitMs);
     QVERIFY(navigatorReady());
 }
@@ -261,8 +274,10 @@ void TestPPTModule::studentFollowsTheTeacher()
     const Move moves[] = {
         { "step forward", [this] { m_teacher->onNextAnimation(); }, 1, 2, "nextStep()" },
         { "next slide", [this] { m_teacher->onNextSlide(); }, 2, 0, "jumpToSlide(2)" },
-        { "step back over the slide", [this] { m_teacher->onPrevAnimation(); }, 1, 2, "jumpToScene(1,2)" },
-        { "page from the slide strip", [this] { m_teacher->onGotoSlide(3); }, 3, 0, "jumpToSlide(3)" },
+        { "step back over the slide", [this] { m_teacher->onPrevAnimation(); }, 1, 2,
+          "jumpToScene(1,2)" },
+        { "page from the slide strip", [this] { m_teacher->onGotoSlide(3); }, 3, 0,
+          "jumpToSlide(3)" },
     };
     for (const Move &move : moves) {
         QVERIFY2(navigatorReady(), move.name);

@@ -158,21 +158,25 @@ void TestPPTModuleStudent::penDrawsOnTheSlideOnShowOnly()
 
     QWindow *window = m_module->windowHandle();
     QWidget *viewport = slideCanvas()->view()->viewport();
-    const auto at = [&](int x, int y) { return window->mapFromGlobal(viewport->mapToGlobal(QPoint(x, y))); };
+    const auto at = [&](int x, int y) {
+        return window->mapFromGlobal(viewport->mapToGlobal(QPoint(x, y)));
+    };
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(120, 120));
     for (int step = 1; step <= 8; ++step)
         QTest::mouseMove(window, at(120 + 20 * step, 120 + 10 * step));
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(280, 200));
     const QString slideTwo = BoardDrawing::describePage(scene);
     QCOMPARE(scene->shapeItems().size(), 1);
-    QVERIFY2(slideTwo.contains(QLatin1String(" color=#ff00a2ff ")), qPrintable(slideTwo)); // the menu's blue
+    QVERIFY2(slideTwo.contains(QLatin1String(" color=#ff00a2ff ")),
+             qPrintable(slideTwo)); // the menu's blue
 
     // The stroke belongs to the deck's slide 3 (index 2): the next slide starts empty, and
     // slide 3 shows it again.
     teacherShowsSlide(3);
     QVERIFY(DeckPage::waitFor(m_module->webView(), 3, 0));
     QCOMPARE(slideCanvas()->view()->objectName(), QStringLiteral("ppt.id.17.3"));
-    QCOMPARE(BoardDrawing::describePage(slideCanvas()->view()->canvasScene()), QStringLiteral("(empty)"));
+    QCOMPARE(BoardDrawing::describePage(slideCanvas()->view()->canvasScene()),
+             QStringLiteral("(empty)"));
     teacherShowsSlide(2);
     QVERIFY(DeckPage::waitFor(m_module->webView(), 2, 0));
     QTRY_COMPARE(BoardDrawing::describePage(slideCanvas()->view()->canvasScene()), slideTwo);
