@@ -78,8 +78,9 @@ void TestBoardStudentButtons::init()
     CanvasConfig::instance()->setPenWidth(9);
     m_page = std::make_unique<QWidget>();
     m_page->resize(640, 400);
-    for (PPTCanvasController *slides : { CanvasControllerFactory::instance()->pptController(),
-                                         CanvasControllerFactory::instance()->cloudPPTController() }) {
+    for (PPTCanvasController *slides :
+         { CanvasControllerFactory::instance()->pptController(),
+           CanvasControllerFactory::instance()->cloudPPTController() }) {
         slides->canvasView(m_page.get(), QStringLiteral("ppt"));
         slides->view()->canvasScene()->setShapeType(3);
     }
@@ -124,7 +125,9 @@ void TestBoardStudentButtons::penMenuColourReachesTheCanvasAndCloses()
     QCOMPARE(CanvasConfig::instance()->penColor(), QRgb(0xFFFF3BBE));
     QVERIFY(!pen.menu()->isVisible());
     QCOMPARE(selected.count(), 1);
-    QCOMPARE(CanvasControllerFactory::instance()->pptController()->view()->canvasScene()->shapeType(), 2);
+    QCOMPARE(
+        CanvasControllerFactory::instance()->pptController()->view()->canvasScene()->shapeType(),
+        2);
 }
 
 void TestBoardStudentButtons::handIsUpWhileHeld_data()
@@ -155,7 +158,9 @@ void TestBoardStudentButtons::pressSoonAfterAnotherDoesNotRaiseTheHand()
     BoardHandup button(m_page.get());
     QTest::mouseClick(&button, Qt::LeftButton);
     QTest::mouseClick(&button, Qt::LeftButton); // within the 3 s rest
-    QCOMPARE(hands(), (QStringList { QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("down") }));
+    QCOMPARE(
+        hands(),
+        (QStringList { QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("down") }));
     QCOMPARE(handEvents().size(), 2);
 }
 
