@@ -193,6 +193,22 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
         parsed.playback = true;
     }
 
+    const QJsonValue slides = root.value(QStringLiteral("slides"));
+    if (!slides.isUndefined()) {
+        if (!slides.isObject())
+            return fail(QStringLiteral("\"slides\" is not an object"));
+        Reader deck(slides.toObject());
+        PPTInfo info;
+        info.resourceId = int(deck.integer("resourceId", 0, 0));
+        info.name = deck.text("name");
+        info.playerUrl = deck.text("playerUrl");
+        info.localFolder = deck.text("localFolder");
+        info.imageUrl = deck.text("imageUrl");
+        if (!deck.ok())
+            return fail(QStringLiteral("slides: ") + deck.error());
+        filled.pptInfo = info;
+    }
+
     filled.roster.clear();
     filled.roster.append(parsed.teacher);
     filled.roster += parsed.students;

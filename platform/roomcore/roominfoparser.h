@@ -18,7 +18,9 @@
 //    "sync":"mqtt://host:1883" (the class's broker, see SyncAddress; absent: none),
 //    "teacher":{"userId":"t1","nickname":"..."},
 //    "students":[{"userId":"s1","nickname":"...","online":true}, ...],
-//    "playback":{"interactive":false,"videoUrl":"...","parts":{"0":"url",...}}}
+//    "playback":{"interactive":false,"videoUrl":"...","parts":{"0":"url",...}},
+//    "slides":{"resourceId":9001,"name":"...","playerUrl":"...","localFolder":"...",
+//              "imageUrl":"..."} (the class's deck; absent: none)}
 class ROOMCORE_EXPORT RoomInfoParser
 {
 public:

@@ -7,5 +7,5 @@ StudentCloudPPTManager *StudentCloudPPTManager::instance()
 }
 
 StudentCloudPPTManager::StudentCloudPPTManager()
-    : PPTManagerBase(QStringLiteral("cloudppt"))
+    : PPTManagerBase(QStringLiteral("cloudppt"), true)
 { }

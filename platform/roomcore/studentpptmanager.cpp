@@ -6,4 +6,6 @@ StudentPPTManager *StudentPPTManager::instance()
     return &manager;
 }
 
-StudentPPTManager::StudentPPTManager() = default;
+StudentPPTManager::StudentPPTManager()
+    : PPTManagerBase(QStringLiteral("ppt"), true)
+{ }

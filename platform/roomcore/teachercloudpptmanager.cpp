@@ -33,14 +33,10 @@ void TeacherCloudPPTManager::setCurrentCloudIndex(int index)
 }
 
 void TeacherCloudPPTManager::setPPTUrl(const QString &url, const QString &name, int resourceId,
-                                       int page)
+                                       int kind)
 {
-    journal("setPPTUrl", { url, name, resourceId, page });
-    publish(QStringLiteral("cloudUrl"),
-            { { QStringLiteral("url"), url },
-              { QStringLiteral("name"), name },
-              { QStringLiteral("resourceId"), resourceId },
-              { QStringLiteral("page"), page } });
+    journal("setPPTUrl", { url, name, resourceId, kind });
+    publishDeck(url, name, resourceId);
 }
 
 void TeacherCloudPPTManager::resetState()

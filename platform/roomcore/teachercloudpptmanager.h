@@ -28,13 +28,15 @@ public:
     void removeCloudInfo();
     void setCurrentCloudIndex(int index);
     int getCurrentCloudIndex() const { return m_currentIndex; }
-    // Shows a cloud deck to the class, from the given page.
-    void setPPTUrl(const QString &url, const QString &name, int resourceId, int page);
+    // The cloud deck every member shows; the last argument is carried, not read.
+    void setPPTUrl(const QString &url, const QString &name, int resourceId, int kind);
     void resetState() override;
 
 signals:
     // The cloud disk asks to open a file (type 0: a slide deck).
     void sigOpenCloudFile(int resourceId, int type);
+    // The teacher opened a cloud file from the cloud disk.
+    void onChangePPT(const QString &url, int resourceId, const QString &name);
 
 private:
     TeacherCloudPPTManager();

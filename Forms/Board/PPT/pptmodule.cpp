@@ -1,11 +1,619 @@
 #include "Forms/Board/PPT/pptmodule.h"
 
+#include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Forms/Board/Controller/pptcanvascontroller.h"
+#include "Forms/Board/PPT/pptjsbridgeispring.h"
+#include "Forms/ClassRoom/pptnotedialog.h"
+
+#include "BaseWidgets/dwebengineview.h"
+#include "app/Controls/dpiutil.h"
+#include "app/Controls/floatlayout.h"
+#include "app/Util/windowsmanager.h"
+
+#include "roomcore/configmanager.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/ppttiku.h"
+#include "roomcore/roommanagerbase.h"
+#include "roomcore/roomstatusmanager.h"
+#include "roomcore/studentcloudpptmanager.h"
+#include "roomcore/studentpptmanager.h"
+#include "roomcore/teachercloudpptmanager.h"
+#include "roomcore/teacherpptmanager.h"
+#include "stavelog/stavelog.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
+#include <QWebEnginePage>
+
+#include <glog/logging.h>
+
+#include <utility>
+
+namespace {
+
+constexpr int kResetMs = 1000;
+constexpr int kRestoreDelayMs = 2000;
+constexpr int kSlideShown = 19;
+constexpr int kSlideLeft = 20;
+// The one player failure that a reload repairs.
+const char kPlayerFault[]
+    = "Uncaught (in promise) TypeError: Cannot read property 'qd' of undefined";
+
+int scaled(int pixels)
+{
+    return int(pixels * DpiUtil::factor());
+}
+
+ClassroomModel *classroomModel()
+{
+    return DataCenter::instance()->getClassroomModel().get();
+}
+
+QPushButton *navigatorButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setEnabled(false);
+    return button;
+}
+
+} // namespace
+
 PPTModule::PPTModule(QWidget *parent, bool cloud)
-    : QWidget(parent)
-    , m_cloud(cloud)
+    : PPTModule(parent, cloud,
+                cloud ? CanvasControllerFactory::instance()->cloudPPTController()
+                      : CanvasControllerFactory::instance()->pptController())
 { }
+
+PPTModule::PPTModule(QWidget *parent, bool cloud, PPTCanvasController *controller)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_cloud(cloud)
+    , m_teacher(RoomManagerBase::isTeacherRole())
+{
+    m_layout = new FloatLayout(this);
+    m_layout->setFillCount(3);
+    auto *placeholder = new QWidget(this);
+    placeholder->setObjectName(QStringLiteral("pptPlaceholder"));
+    placeholder->setStyleSheet(QStringLiteral(
+        "QWidget{border-image:url(:/board/res/default/board/ppt_placeholder.png);}"));
+    m_webView = new DWebEngineView(m_teacher, this);
+    m_webView->hideReload();
+    m_webView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_canvasView = m_controller ? m_controller->canvasView(this, QStringLiteral("ppt")) : nullptr;
+    m_layout->addWidget(placeholder, Qt::AlignCenter, QMargins());
+    m_layout->addWidget(m_webView, Qt::AlignCenter, QMargins());
+    m_layout->addWidget(m_canvasView, Qt::AlignCenter, QMargins());
+
+    m_bridge = new PPTJsBridgeISpring(m_webView, m_cloud);
+    m_bridge->setParent(this);
+    m_webView->setJsBridge(m_bridge);
+
+    if (m_teacher) {
+        buildNavigator();
+        placeholder->hide();
+    } else {
+        placeholder->show();
+        m_webView->hide();
+    }
+    if (!m_cloud)
+        m_deck = classroomModel()->pptInfo;
+
+    m_resetTimer.setSingleShot(true);
+    m_resetTimer.setInterval(kResetMs);
+    connect(&m_resetTimer, &QTimer::timeout, this, &PPTModule::resetUI);
+    connect(m_bridge, &PPTJsBridgeBase::onPPTInited, this, &PPTModule::onWebPptInited);
+    if (m_teacher) {
+        connect(m_bridge, &PPTJsBridgeBase::onAnimationSwitch, this, &PPTModule::onAnimationSwitch);
+        connect(m_bridge, &PPTJsBridgeBase::sigSlideChange, this,
+                [this](int oldSlide, int newSlide) {
+                    reportSlide(kSlideLeft, oldSlide);
+                    reportSlide(kSlideShown, newSlide);
+                });
+    }
+    connect(m_webView, &DWebEngineView::sigErrorLog, this, &PPTModule::onProcessWebErrorLog);
+    connect(m_webView, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            m_loading.clear();
+    });
+    connectManagers();
+    makeShortcuts();
+}
+
+PPTModule::~PPTModule()
+{
+    if (!m_cloud && m_controller)
+        m_controller->release();
+}
+
+void PPTModule::buildNavigator()
+{
+    m_navigator = new QWidget(this);
+    m_navigator->setObjectName(QStringLiteral("LiteNavigator"));
+    m_navigator->setAttribute(Qt::WA_StyledBackground);
+    m_navigator->setStyleSheet(scaleStyleSheet(QStringLiteral(
+        "#LiteNavigator{background:rgba(0,0,0,0.6);border-radius:8px;}"
+        "QPushButton{color:#ffffff;background:transparent;border:none;font-size:18px;}"
+        "#btn_note{font-size:12px;}"
+        "QPushButton:hover{background:rgba(255,255,255,0.12);}"
+        "QPushButton:disabled{color:rgba(255,255,255,0.35);}"
+        "QLineEdit{color:#ffffff;background:rgba(255,255,255,0.12);border:none;"
+        "border-radius:3px;font-size:13px;}"
+        "QLabel{color:#ffffff;font-size:13px;}"
+        "#next{border-top-right-radius: 8px;border-bottom-right-radius: 8px;}")));
+    m_navigator->setFixedSize(scaled(183), scaled(34));
+    auto *row = new QHBoxLayout(m_navigator);
+    row->setContentsMargins(scaled(1), scaled(1), scaled(1), scaled(1));
+    row->setSpacing(0);
+    m_prevAnimation = navigatorButton(m_navigator, "prevAnimation", QStringLiteral("\u00AB"));
+    m_prevAnimation->hide();
+    m_previous = navigatorButton(m_navigator, "previous", QStringLiteral("\u2039"));
+    m_current = new QLineEdit(m_navigator);
+    m_current->setObjectName(QStringLiteral("text_current"));
+    m_current->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_current->setValidator(new QIntValidator(0, 1000, m_current));
+    m_current->setEnabled(false);
+    m_current->hide();
+    m_current->installEventFilter(this);
+    m_total = new QLabel(QStringLiteral("/0"), m_navigator);
+    m_total->setObjectName(QStringLiteral("label"));
+    m_nextAnimation = navigatorButton(m_navigator, "nextAnimation", QStringLiteral("\u00BB"));
+    m_next = navigatorButton(m_navigator, "next", QStringLiteral("\u203A"));
+    m_note = navigatorButton(m_navigator, "btn_note", tr("note"));
+    // Widths in 96-dpi pixels: they fill the navigator's 183.
+    const std::pair<QWidget *, int> widths[]
+        = { { m_prevAnimation, 26 }, { m_note, 38 },          { m_previous, 26 }, { m_current, 28 },
+            { m_total, 30 },         { m_nextAnimation, 32 }, { m_next, 26 } };
+    for (const auto &[part, width] : widths)
+        part->setFixedWidth(scaled(width));
+    for (QWidget *part : { static_cast<QWidget *>(m_prevAnimation), static_cast<QWidget *>(m_note),
+                           static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_current),
+                           static_cast<QWidget *>(m_total), static_cast<QWidget *>(m_nextAnimation),
+                           static_cast<QWidget *>(m_next) })
+        row->addWidget(part);
+    m_layout->addWidget(m_navigator, Qt::AlignLeft | Qt::AlignBottom,
+                        QMargins(scaled(22), 0, 0, scaled(12)));
+
+    connect(m_previous, &QPushButton::clicked, this, &PPTModule::onPrevSlide);
+    connect(m_next, &QPushButton::clicked, this, &PPTModule::onNextSlide);
+    connect(m_prevAnimation, &QPushButton::clicked, this, &PPTModule::onPrevAnimation);
+    connect(m_nextAnimation, &QPushButton::clicked, this, &PPTModule::onNextAnimation);
+    connect(m_note, &QPushButton::clicked, this, &PPTModule::toggleNote);
+    connect(m_current, &QLineEdit::editingFinished, this, &PPTModule::commitPageNumber);
+}
+
+void PPTModule::connectManagers()
+{
+    connect(TeacherPPTManager::instance(), &PPTManagerBase::sigReceivePPTNote, this,
+            &PPTModule::updatePPTNote);
+    PPTManagerBase *teacher = m_cloud
+        ? static_cast<PPTManagerBase *>(TeacherCloudPPTManager::instance())
+        : TeacherPPTManager::instance();
+    PPTManagerBase *student = m_cloud
+        ? static_cast<PPTManagerBase *>(StudentCloudPPTManager::instance())
+        : StudentPPTManager::instance();
+    if (m_teacher) {
+        connect(teacher, &PPTManagerBase::onInitPPTControlStatus, this,
+                &PPTModule::initTeacherPPTControlStatus);
+        if (m_cloud)
+            connect(TeacherCloudPPTManager::instance(), &TeacherCloudPPTManager::onChangePPT, this,
+                    &PPTModule::onChangeCloudFile);
+        return;
+    }
+    connect(student, &PPTManagerBase::onInitPPTControlStatus, this,
+            &PPTModule::initStudentPPTControlStatus);
+    connect(student, &PPTManagerBase::onChangePPT, this, &PPTModule::onChangeStudentPPT);
+    connect(student, &PPTManagerBase::onChangePageIndex, this,
+            &PPTModule::onChangeStudentPageIndex);
+    connect(student, &PPTManagerBase::onChangeAnimationIndex, this,
+            &PPTModule::onChangeStudentAnimationIndex);
+}
+
+void PPTModule::makeShortcuts()
+{
+    const auto shortcut = [this](QKeySequence keys, auto action) {
+        auto *made = new QShortcut(keys, this);
+        made->setContext(Qt::WindowShortcut);
+        connect(made, &QShortcut::activated, this, [this, action] {
+            if (isTeacher())
+                action();
+        });
+    };
+    const auto back = [this] {
+        if (m_prevAnimation && m_prevAnimation->isEnabled()) {
+            m_bridge->prevStep();
+            disableUI();
+        }
+    };
+    const auto forward = [this] {
+        if (m_nextAnimation && m_nextAnimation->isEnabled()) {
+            m_bridge->nextStep();
+            disableUI();
+        }
+    };
+    const auto commit = [this] {
+        commitPageNumber();
+    };
+    shortcut(QKeySequence(Qt::Key_Left), back);
+    shortcut(QKeySequence(Qt::Key_Up), back);
+    shortcut(QKeySequence(Qt::Key_Right), forward);
+    shortcut(QKeySequence(Qt::Key_Down), forward);
+    shortcut(QKeySequence(Qt::Key_Return), commit);
+    shortcut(QKeySequence(Qt::Key_Enter), commit);
+    shortcut(QKeySequence(Qt::Key_Space), [] {});
+}
+
+void PPTModule::loadPPT()
+{
+    if (m_inited || !m_webView || m_deck.playerUrl.isEmpty())
+        return;
+    if (isTeacher() && m_deck.noteFlag == 1)
+        TeacherPPTManager::instance()->requestPPTNote(m_deck.resourceId);
+    QString local;
+    if (!m_deck.localFolder.isEmpty()) {
+        const QString folder
+            = QString(m_deck.localFolder).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        for (const char *page : { "/index.html", "/keslide/play.html" }) {
+            if (QFile::exists(folder + QLatin1String(page))) {
+                local = folder + QLatin1String(page);
+                break;
+            }
+        }
+    }
+    const QUrl address = local.isEmpty() ? QUrl(m_deck.playerUrl) : QUrl::fromLocalFile(local);
+    if (!m_cloud) {
+        classroomModel()->localDeckInUse = !local.isEmpty();
+        classroomModel()->pptInfo.localDeck = local.isEmpty() ? 0 : 1;
+    }
+    // The same page already on its way is not started again (a deck change and the page
+    // being shown may both ask for it before the player is ready).
+    if (m_loading != address.toString()) {
+        m_loading = address.toString();
+        m_webView->page()->load(address);
+    }
+    m_webView->show();
+}
+
+void PPTModule::onWebPptInited()
+{
+    LOG(INFO) << "onWebPptInited";
+    m_loading.clear();
+    if (isTeacher()) {
+        m_current->show();
+        emit sigPPTInited(m_bridge->slideCount());
+    }
+    m_inited = true;
+    restorePPTStatus();
+}
+
+void PPTModule::restorePPTStatus()
+{
+    if (!m_inited)
+        return;
+    LOG(INFO) << "restorePPTStatus, slide:" << m_pageIndex << "scene:" << m_animationIndex;
+    onAnimationSwitch();
+    if (m_pageIndex == -2 || m_animationIndex == -2)
+        return;
+    if (isTeacher())
+        reportSlide(kSlideShown, m_pageIndex);
+    const int page = m_pageIndex;
+    const int step = m_animationIndex;
+    QPointer<PPTJsBridgeISpring> bridge = m_bridge;
+    QTimer::singleShot(kRestoreDelayMs, this, [bridge, page, step] {
+        if (!bridge)
+            return;
+        bridge->gotoSlide(page);
+        QTimer::singleShot(0, bridge, [bridge, page, step] { bridge->jumpToScene(page, step); });
+    });
+}
+
+void PPTModule::onAnimationSwitch()
+{
+    if (!isTeacher())
+        return;
+    LOG(INFO) << "onAnimationSwitch";
+    const int slide = m_bridge->currentSlide();
+    if (m_controller)
+        m_controller->loadPage(slide, m_deck.resourceId);
+    m_current->setText(QString::number(slide + 1));
+    emit sigSelectPPT(slide + 1);
+    m_total->setText(QStringLiteral("/%1").arg(m_bridge->slideCount()));
+    m_resetTimer.stop();
+    resetUI();
+}
+
+void PPTModule::commitPageNumber()
+{
+    if (!isTeacher() || !m_current || !m_current->isEnabled())
+        return;
+    const int typed = m_current->text().toInt();
+    const int shown = m_bridge->currentSlide() + 1;
+    if (typed == shown)
+        return;
+    if (typed - 1 < 0 || typed - 1 >= m_bridge->slideCount()) {
+        m_current->setText(QString::number(shown));
+        emit sigSelectPPT(shown);
+    } else {
+        m_bridge->gotoSlide(typed - 1);
+        const QJsonObject report { { QStringLiteral("button_name"), QStringLiteral("跳页") },
+                                   { QStringLiteral("page_name"), QStringLiteral("教室页") },
+                                   { QStringLiteral("page_index"), typed } };
+        Stavelog::instance()->report(
+            QStringLiteral("用户点击文本框"),
+            QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)));
+        disableUI();
+    }
+    m_current->clearFocus();
+}
+
+bool PPTModule::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_current && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(1, m_current, [edit = m_current] { edit->selectAll(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void PPTModule::onPrevSlide(bool)
+{
+    if (!isTeacher() || !m_previous || !m_previous->isEnabled())
+        return;
+    m_bridge->prevSlide();
+    disableUI();
+}
+
+void PPTModule::onNextSlide(bool)
+{
+    if (!isTeacher() || !m_next || !m_next->isEnabled())
+        return;
+    m_bridge->nextSlide();
+    disableUI();
+}
+
+void PPTModule::onPrevAnimation(bool)
+{
+    if (!isTeacher() || !m_prevAnimation || !m_prevAnimation->isEnabled())
+        return;
+    m_bridge->prevStep();
+    disableUI();
+}
+
+void PPTModule::onNextAnimation(bool)
+{
+    if (!isTeacher() || !m_nextAnimation || !m_nextAnimation->isEnabled())
+        return;
+    m_bridge->nextStep();
+    disableUI();
+}
 
 void PPTModule::onGotoSlide(int index)
 {
-    Q_UNUSED(index)
+    if (index < 0 || index >= m_bridge->slideCount())
+        return;
+    m_bridge->gotoSlide(index);
+    disableUI();
+}
+
+void PPTModule::disableUI()
+{
+    if (!m_navigator)
+        return;
+    for (QWidget *part :
+         { static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_next),
+           static_cast<QWidget *>(m_prevAnimation), static_cast<QWidget *>(m_nextAnimation),
+           static_cast<QWidget *>(m_current), static_cast<QWidget *>(m_note) })
+        part->setEnabled(false);
+    m_resetTimer.start();
+}
+
+void PPTModule::resetUI()
+{
+    if (!m_navigator)
+        return;
+    m_prevAnimation->setEnabled(m_bridge->canPrevStep());
+    m_nextAnimation->setEnabled(m_bridge->canNextStep());
+    m_next->setEnabled(m_bridge->canNextSlide());
+    m_previous->setEnabled(m_bridge->canPrevSlide());
+    m_current->setEnabled(true);
+    m_note->setEnabled(m_noteEnabled);
+}
+
+void PPTModule::initTeacherPPTControlStatus(const QString &url, const QString &name, int resourceId,
+                                            int pageIndex, int animationIndex)
+{
+    m_pageIndex = pageIndex;
+    m_animationIndex = animationIndex;
+    LOG(INFO) << "initTeacherPPTControlStatus restore, slide:" << pageIndex
+              << "scene:" << animationIndex;
+    if (url.isEmpty() || url != m_deck.playerUrl || resourceId != m_deck.resourceId) {
+        if (m_cloud) {
+            TeacherCloudPPTManager::instance()->clearPPTStatus();
+            TeacherCloudPPTManager::instance()->setPPTUrl(url, name, resourceId, 0);
+            emit sigCloudName(name);
+        } else {
+            TeacherPPTManager::instance()->clearPPTStatus();
+            TeacherPPTManager::instance()->setPPTUrl(m_deck.playerUrl, m_deck.resourceId);
+            if (!classroomModel()->preview)
+                PPTTiku::instance()->getAllBoardData(classroomModel()->liveId, m_deck.resourceId);
+        }
+        LOG(INFO) << "initTeacherPPTControlStatus change";
+    }
+    m_name = name;
+    restorePPTStatus();
+    const RoomStatusManager *status = RoomStatusManager::instance();
+    if (m_cloud ? status->isCloudMode() : status->isPPTMode())
+        loadPPT();
+}
+
+void PPTModule::initStudentPPTControlStatus(const QString &url, const QString &name, int resourceId,
+                                            int pageIndex, int animationIndex)
+{
+    Q_UNUSED(name)
+    LOG(INFO) << "initStudentPPTControlStatus restore";
+    onChangeStudentPPT(url, resourceId);
+    onChangeStudentPageIndex(pageIndex);
+    onChangeStudentAnimationIndex(animationIndex, true);
+    LOG(INFO) << "initStudentPPTControlStatus restore end";
+}
+
+void PPTModule::onChangeStudentPPT(const QString &url, int resourceId)
+{
+    if (resourceId != m_deck.resourceId) {
+        m_deck.packageUrl.clear();
+        m_deck.deckFolder.clear();
+        m_deck.localFolder.clear();
+        m_pageIndex = 0;
+        m_animationIndex = 0;
+    }
+    m_deck.playerUrl = url;
+    m_deck.resourceId = resourceId;
+    if (!m_cloud)
+        ConfigManager::instance()->setStudentPPTInfo(m_deck);
+    m_inited = false;
+    loadPPT();
+    if (!classroomModel()->preview)
+        PPTTiku::instance()->getAllBoardData(ConfigManager::instance()->getRoomInfo()->liveId,
+                                             resourceId);
+    LOG(INFO) << "onChangeStudentPPT:" << url.toStdString() << "," << resourceId;
+}
+
+void PPTModule::onChangeStudentPageIndex(int pageIndex)
+{
+    m_pageIndex = pageIndex;
+    if (pageIndex == -2)
+        return;
+    if (m_controller)
+        m_controller->loadPage(pageIndex, m_deck.resourceId);
+    LOG(INFO) << "onChangeStudentPageIndex:" << pageIndex;
+    if (m_inited)
+        m_bridge->gotoSlide(pageIndex);
+}
+
+void PPTModule::onChangeStudentAnimationIndex(int animationIndex, bool jump)
+{
+    m_animationIndex = animationIndex;
+    if (m_inited && animationIndex != -2) {
+        if (jump)
+            m_bridge->jumpToScene(m_pageIndex, animationIndex);
+        else
+            m_bridge->nextStep();
+    }
+    LOG(INFO) << "onChangeStudentAnimationIndex:" << animationIndex << " jump:" << jump;
+}
+
+void PPTModule::onChangeCloudFile(const QString &url, int resourceId, const QString &name)
+{
+    if (resourceId == m_deck.resourceId) {
+        if (isTeacher()) {
+            TeacherCloudPPTManager::instance()->setPageIndex(m_bridge->currentSlide());
+            TeacherCloudPPTManager::instance()->setAnimationIndex(m_bridge->currentStep(), true);
+        }
+        return;
+    }
+    if (m_deck.resourceId >= 1)
+        return;
+    m_deck.playerUrl = url;
+    m_deck.resourceId = resourceId;
+    m_deck.name = name;
+    m_name = name;
+    m_deck.noteFlag = 1;
+    m_inited = false;
+    loadPPT();
+    LOG(INFO) << "onChangeCloudFile:" << url.toStdString() << "," << resourceId;
+}
+
+void PPTModule::updatePPTNote(int resourceId, bool enable)
+{
+    if (resourceId != m_deck.resourceId)
+        return;
+    m_noteEnabled = enable;
+    if (m_note)
+        m_note->setEnabled(enable);
+    QWidget *dialog = WindowsManager::findWidget(QStringLiteral("PPTNoteDialog"));
+    if (dialog && dialog->isVisible())
+        refillNote();
+}
+
+void PPTModule::toggleNote()
+{
+    QWidget *dialog = WindowsManager::findWidget(QStringLiteral("PPTNoteDialog"));
+    if (!dialog) {
+        dialog = new PPTNoteDialog(WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+        refillNote();
+        dialog->move(50, 100);
+    }
+    dialog->setVisible(!dialog->isVisible());
+}
+
+void PPTModule::refillNote()
+{
+    auto *dialog = qobject_cast<PPTNoteDialog *>(
+        WindowsManager::findWidget(QStringLiteral("PPTNoteDialog")));
+    if (!dialog)
+        return;
+    dialog->setNote(
+        TeacherPPTManager::instance()->getPPTSlideNote(m_deck.resourceId, m_bridge->currentSlide()),
+        m_name);
+}
+
+void PPTModule::onProcessWebErrorLog(const QString &message)
+{
+    if (!message.contains(QLatin1String(kPlayerFault)))
+        return;
+    LOG(ERROR) << "onProcessWebErrorLog ispring error, reload web";
+    m_inited = false;
+    m_pageIndex = m_bridge->currentSlide();
+    m_animationIndex = m_bridge->currentStep();
+    m_loading = m_webView->url().toString();
+    m_webView->reload();
+}
+
+void PPTModule::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    loadPPT();
+    if (m_cloud) {
+        m_canvasView
+            = m_controller ? m_controller->canvasView(this, QStringLiteral("ppt")) : nullptr;
+        if (m_canvasView) {
+            m_layout->removeWidget(m_canvasView);
+            m_layout->insertWidget(2, m_canvasView, Qt::AlignCenter, QMargins());
+        }
+        onAnimationSwitch();
+        if (m_navigator) {
+            m_navigator->setFixedSize(scaled(183), scaled(34));
+            m_navigator->show();
+            m_navigator->raise();
+        }
+    } else if (isTeacher()) {
+        emit TeacherPPTManager::instance()->sigPPTSlideChange(m_deck.resourceId,
+                                                              m_bridge->currentSlide(), QString());
+    }
+    if (m_inited)
+        reportSlide(kSlideShown, m_bridge->currentSlide());
+}
+
+void PPTModule::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_inited)
+        reportSlide(kSlideLeft, m_bridge->currentSlide());
+}
+
+void PPTModule::reportSlide(int action, int slide) const
+{
+    if (!isTeacher())
+        return;
+    // The usage record of the teacher's slide actions: the slide's page key.
+    LOG(INFO) << "teacher action " << action << " "
+              << QStringLiteral("%1|%2").arg(m_deck.resourceId).arg(slide).toStdString();
 }

@@ -1,23 +1,107 @@
 #pragma once
 
+#include "roomcore/pptinfo.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
 #include <QWidget>
 
-// Least form: the slide-deck page, only what the page stack calls and relays.
+class DWebEngineView;
+class FloatLayout;
+class PPTCanvasController;
+class PPTJsBridgeISpring;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The board page of a slide deck: the class's deck or a cloud deck.  A placeholder
+// picture, the web view that plays the deck and, on top, the deck's slide canvas; the
+// teacher also gets a small navigator.  The teacher drives the deck (buttons, keys, the
+// page box, the slide strip); the player reports each slide and step through the bridge,
+// which Roomcore carries to the students; a student's page follows its slide manager.
 class PPTModule : public QWidget
 {
     Q_OBJECT
 public:
+    // The deck's canvas comes from the controller factory.
     PPTModule(QWidget *parent, bool cloud);
-    bool isCloud() const { return m_cloud; }
+    // The deck's canvas is the given controller's (not owned).
+    PPTModule(QWidget *parent, bool cloud, PPTCanvasController *controller);
+    ~PPTModule() override;
 
-public slots:
-    void onGotoSlide(int index);
+    PPTJsBridgeISpring *bridge() const { return m_bridge; }
+    DWebEngineView *webView() const { return m_webView; }
+    QWidget *navigator() const { return m_navigator; }
+    bool isInited() const { return m_inited; }
 
 signals:
-    void sigPPTInited(int total);
+    void sigPPTInited(int totalPage);
+    // 1-based slide number.
     void sigSelectPPT(int index);
     void sigCloudName(const QString &name);
 
+public slots:
+    void onPrevSlide(bool checked = false);
+    void onNextSlide(bool checked = false);
+    void onNextAnimation(bool checked = false);
+    void onPrevAnimation(bool checked = false);
+    // From the slide strip: 0-based.
+    void onGotoSlide(int index);
+    void initTeacherPPTControlStatus(const QString &url, const QString &name, int resourceId,
+                                     int pageIndex, int animationIndex);
+    void initStudentPPTControlStatus(const QString &url, const QString &name, int resourceId,
+                                     int pageIndex, int animationIndex);
+    void onChangeCloudFile(const QString &url, int resourceId, const QString &name);
+    void onChangeStudentPPT(const QString &url, int resourceId);
+    void onChangeStudentPageIndex(int pageIndex);
+    void onChangeStudentAnimationIndex(int animationIndex, bool jump);
+    void updatePPTNote(int resourceId, bool enable);
+    void disableUI();
+    void resetUI();
+    void onWebPptInited();
+    void onAnimationSwitch();
+    void onProcessWebErrorLog(const QString &message);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    void buildNavigator();
+    void connectManagers();
+    void makeShortcuts();
+    void loadPPT();
+    void restorePPTStatus();
+    void commitPageNumber();
+    void toggleNote();
+    void refillNote();
+    void reportSlide(int action, int slide) const;
+    bool isTeacher() const { return m_teacher; }
+
+    QWidget *m_navigator = nullptr;
+    QPushButton *m_prevAnimation = nullptr;
+    QPushButton *m_nextAnimation = nullptr;
+    QPushButton *m_previous = nullptr;
+    QPushButton *m_next = nullptr;
+    QPushButton *m_note = nullptr;
+    QLineEdit *m_current = nullptr;
+    QLabel *m_total = nullptr;
+    QString m_name;
+    QTimer m_resetTimer;
+    QPointer<QWidget> m_canvasView;
+    DWebEngineView *m_webView = nullptr;
+    PPTJsBridgeISpring *m_bridge = nullptr;
+    FloatLayout *m_layout = nullptr;
+    PPTCanvasController *m_controller = nullptr;
+    PPTInfo m_deck;
+    // The address last given to the web view, until the player reports it is ready.
+    QString m_loading;
+    bool m_inited = false;
     bool m_cloud = false;
+    bool m_teacher = false;
+    bool m_noteEnabled = false;
+    int m_pageIndex = -2;
+    int m_animationIndex = -2;
 };

@@ -1,14 +1,20 @@
-// Renders the cloud-disk dialog with a local page in it, and a web view that gave up
-// after its page crashed too often, to PNG files named after the DPI factor of the run
+// Renders the cloud-disk dialog with a local page in it, a web view that gave up after
+// its page crashed too often, and the teacher's slide module playing the demo deck with
+// its navigator, to PNG files named after the DPI factor of the run
 // ("CloudDiskDialog_x1.5.png"), with the application style sheet as start-up installs it.
 // Usage: web_screenshots <output folder>
 
 #include "BaseWidgets/dwebengineview.h"
+#include "Forms/Board/PPT/pptjsbridgeispring.h"
+#include "Forms/Board/PPT/pptmodule.h"
 #include "Forms/ClassRoom/Dialogs/clouddiskdialog.h"
 #include "app/Controls/dpiutil.h"
 #include "screenshots/screenshotcamera.h"
 #include "screenshots/screenshotsetup.h"
 #include "utilcore/pathutil.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/usermanager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,6 +90,33 @@ void shootFailedPage(ScreenshotCamera &camera, const QString &page)
     camera.save(view.grab().toImage(), QStringLiteral("DWebEngineView_failed"));
 }
 
+// The teacher's slide module on the second slide of the demo deck, one step in.
+void shootSlideDeck(ScreenshotCamera &camera)
+{
+    UserManager::instance()->setRole(1);
+    auto model = std::make_shared<ClassroomModel>();
+    model->shapeIdBlockSize = 100;
+    model->pptInfo.resourceId = 9001;
+    model->pptInfo.playerUrl = QStringLiteral("qrc:/slides/demodeck/index.html");
+    DataCenter::instance()->setClassroomModel(model);
+    PPTModule module(nullptr, false);
+    module.resize(static_cast<int>(640 * DpiUtil::factor()),
+                  static_cast<int>(400 * DpiUtil::factor()));
+    module.show();
+    if (!QTest::qWaitForWindowExposed(&module)
+        || !QTest::qWaitFor([&] { return module.isInited(); }, 30000)) {
+        camera.fail();
+        return;
+    }
+    module.bridge()->jumpToScene(1, 1);
+    if (!QTest::qWaitFor([&] { return module.bridge()->currentStep() == 1; }, 30000)) {
+        camera.fail();
+        return;
+    }
+    QTest::qWait(800);
+    camera.save(module.grab().toImage(), QStringLiteral("PPTModule_teacher"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -103,5 +136,6 @@ int main(int argc, char *argv[])
     ScreenshotCamera camera(*folder, ScreenshotCamera::Backdrop::Plain);
     shootCloudDisk(camera, page.fileName());
     shootFailedPage(camera, page.fileName());
+    shootSlideDeck(camera);
     return camera.ok() ? 0 : 1;
 }

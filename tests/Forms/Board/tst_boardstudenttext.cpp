@@ -2,7 +2,7 @@
 // pointer leaves, and the size and colour chosen there reach the text the student types
 // on the board.
 
-#include "Forms/Board/boardstudenttext.h"
+#include "Forms/Board/CenterLayer/boardstudenttext.h"
 
 #include "Canvas/canvasconfig.h"
 #include "Canvas/canvasscene.h"

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -185,6 +186,27 @@ private slots:
             << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"sync\":\"mqtt://u:p@b:1883\"}");
         QTest::newRow("sync not text")
             << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"sync\":1883}");
+        QTest::newRow("slides not object")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"slides\":\"deck\"}");
+        QTest::newRow("slides resource id negative")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"slides\":{\"resourceId\":-3}}");
+        QTest::newRow("slides player not text")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"slides\":{\"playerUrl\":7}}");
+    }
+
+    void embeddedRoomPlaysTheDemoDeck()
+    {
+        QFile file(QStringLiteral(":/room/localroom.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ClassroomModel model;
+        RoomInfoParser::Result result;
+        QString error;
+        QVERIFY2(RoomInfoParser::parse(file.readAll(), kNow, &model, &result, &error),
+                 qPrintable(error));
+        QVERIFY(model.pptInfo.resourceId > 0);
+        const QUrl player(model.pptInfo.playerUrl);
+        QCOMPARE(player.scheme(), QStringLiteral("qrc"));
+        QVERIFY(QFile::exists(QLatin1Char(':') + player.path()));
     }
 
     void roomNamesItsBroker()

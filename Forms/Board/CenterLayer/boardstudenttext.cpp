@@ -1,4 +1,4 @@
-#include "Forms/Board/boardstudenttext.h"
+#include "Forms/Board/CenterLayer/boardstudenttext.h"
 
 #include "Canvas/canvasconfig.h"
 #include "Canvas/studenttextmenu.h"
@@ -105,6 +105,8 @@ void BoardStudentText::onColorSelected(int index)
     CanvasConfig::instance()->setPenWidth(kTextPenWidth);
     m_controller->setTextColor(QColor::fromRgba(color));
     m_controller->setShapeType(kTextShape);
+    setChecked(true);
+    emit SigSelected();
 }
 
 void BoardStudentText::onFontSizeSelected(int size)
@@ -113,4 +115,6 @@ void BoardStudentText::onFontSizeSelected(int size)
     CanvasConfig::instance()->setPenWidth(kTextPenWidth);
     m_controller->setTextSize(size);
     m_controller->setShapeType(kTextShape);
+    setChecked(true);
+    emit SigSelected();
 }

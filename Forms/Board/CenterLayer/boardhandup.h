@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Forms/Board/CenterLayer/studentbuttonface.h"
+
+#include <QTimer>
+#include <QWidget>
+
+// The student's hand-up button at the board's left edge.  Pressing it raises the hand for
+// the class and releasing it lowers the hand again; the release tells a click from a long
+// press.  After a press the button rests for 3 s, and a hand held for a minute is lowered.
+class BoardHandup : public QWidget
+{
+    Q_OBJECT
+public:
+    // The argument is not the button's parent: a layout adopts the button.
+    explicit BoardHandup(QWidget *parent);
+
+    bool isRaised() const { return m_raised; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void release();
+    void updateLook();
+
+    StudentButtonFace m_face;
+    bool m_enabled = true;
+    bool m_raised = false;
+    QTimer m_holdTimer;
+    qint64 m_pressTime = 0;
+};

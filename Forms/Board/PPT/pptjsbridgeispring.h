@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Forms/Board/PPT/pptjsbridgebase.h"
+
+#include <QVariant>
+
+// The bridge of the HTML5 slide player: the player reports the deck's slide count once it
+// is ready and its slide and animation step ("scene") on every move.  On the teacher's
+// client each move becomes the deck's page and step in Roomcore, which the students follow.
+class PPTJsBridgeISpring : public PPTJsBridgeBase
+{
+    Q_OBJECT
+public:
+    // Installs the web-channel script into the view's page; the module registers the
+    // bridge on the view.
+    PPTJsBridgeISpring(DWebEngineView *view, bool cloud);
+
+    bool canNextStep() const override { return true; }
+    bool canPrevStep() const override { return true; }
+    int currentStep() const override { return m_currentStep; }
+    void jumpToScene(int slide, int step) override;
+
+public slots:
+    // {"slideCount": n}
+    void sendPPTInfo(const QVariant &value);
+    // {"slide": 0-based, "scene": step}; a key that is absent or null keeps its value.
+    void sendPPTCurInfo(const QVariant &value);
+
+private:
+    int m_currentStep = 0;
+};

@@ -1,0 +1,168 @@
+// The student's pen and hand-up buttons at the board's left edge: the pen binds the slide
+// canvas and starts it in the default colour, its menu's colour reaches the canvas; the
+// hand-up button raises the hand while held and tells a click from a long press.
+
+#include "Forms/Board/CenterLayer/boardhandup.h"
+#include "Forms/Board/CenterLayer/boardstudentpen.h"
+
+#include "Canvas/canvasconfig.h"
+#include "Canvas/canvasscene.h"
+#include "Canvas/itoolbar.h"
+#include "Canvas/penmenu.h"
+#include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Forms/Board/Controller/pptcanvascontroller.h"
+#include "app/Controls/dpiutil.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/eventtracting.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/usermanager.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The hand the button put up and down, in order: "up", "down".
+QStringList hands()
+{
+    QStringList moves;
+    for (const RoomJournal::Entry &call :
+         RoomcoreTesting::calls(QStringLiteral("HandupManager"), QStringLiteral("doHandup")))
+        moves << (call.args.first().toBool() ? QStringLiteral("up") : QStringLiteral("down"));
+    return moves;
+}
+
+QStringList handEvents()
+{
+    QStringList names;
+    for (const QString &name : EventTracting::eventNames()) {
+        if (name.contains(QLatin1String("RaiseHand")))
+            names << name;
+    }
+    return names;
+}
+
+} // namespace
+
+class TestBoardStudentButtons : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void penStartsTheSlideCanvasInTheDefaultColour_data();
+    void penStartsTheSlideCanvasInTheDefaultColour();
+    void penMenuColourReachesTheCanvasAndCloses();
+    void handIsUpWhileHeld_data();
+    void handIsUpWhileHeld();
+    void pressSoonAfterAnotherDoesNotRaiseTheHand();
+
+private:
+    std::unique_ptr<QWidget> m_page;
+};
+
+void TestBoardStudentButtons::init()
+{
+    RoomcoreTesting::resetRoom();
+    DpiUtil::init();
+    UserManager::instance()->setRole(0);
+    UserManager::instance()->setUserId(QStringLiteral("s-1"));
+    auto model = std::make_shared<ClassroomModel>();
+    model->shapeIdBlockSize = 100;
+    DataCenter::instance()->setClassroomModel(model);
+    CanvasConfig::instance()->setLayoutReady(true);
+    CanvasConfig::instance()->setPenColor(0xFF00DCDA);
+    CanvasConfig::instance()->setPenWidth(9);
+    m_page = std::make_unique<QWidget>();
+    m_page->resize(640, 400);
+    for (PPTCanvasController *slides :
+         { CanvasControllerFactory::instance()->pptController(),
+           CanvasControllerFactory::instance()->cloudPPTController() }) {
+        slides->canvasView(m_page.get(), QStringLiteral("ppt"));
+        slides->view()->canvasScene()->setShapeType(3);
+    }
+}
+
+void TestBoardStudentButtons::penStartsTheSlideCanvasInTheDefaultColour_data()
+{
+    QTest::addColumn<bool>("cloud");
+    QTest::newRow("class deck") << false;
+    QTest::newRow("cloud deck") << true;
+}
+
+void TestBoardStudentButtons::penStartsTheSlideCanvasInTheDefaultColour()
+{
+    QFETCH(bool, cloud);
+    CanvasControllerFactory *factory = CanvasControllerFactory::instance();
+    PPTCanvasController *bound = cloud ? factory->cloudPPTController() : factory->pptController();
+    PPTCanvasController *other = cloud ? factory->pptController() : factory->cloudPPTController();
+    BoardStudentPen pen(m_page.get());
+    QSignalSpy selected(&pen, &BoardStudentPen::SigSelected);
+
+    pen.attachController(cloud);
+
+    QCOMPARE(pen.controller(), static_cast<IToolbar *>(bound));
+    QCOMPARE(CanvasConfig::instance()->penColor(), QRgb(0xFFFD5722));
+    QCOMPARE(CanvasConfig::instance()->penWidth(), 4);
+    QCOMPARE(bound->view()->canvasScene()->shapeType(), 2);
+    QCOMPARE(bound->view()->canvasScene()->penWidth(), 4);
+    QCOMPARE(other->view()->canvasScene()->shapeType(), 3); // left alone
+    QCOMPARE(selected.count(), 0); // binding is not the student's choice
+}
+
+void TestBoardStudentButtons::penMenuColourReachesTheCanvasAndCloses()
+{
+    BoardStudentPen pen(m_page.get());
+    pen.attachController(false);
+    QSignalSpy selected(&pen, &BoardStudentPen::SigSelected);
+    pen.menu()->show();
+
+    pen.menu()->selectColor(10);
+
+    QCOMPARE(CanvasConfig::instance()->penColor(), QRgb(0xFFFF3BBE));
+    QVERIFY(!pen.menu()->isVisible());
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(
+        CanvasControllerFactory::instance()->pptController()->view()->canvasScene()->shapeType(),
+        2);
+}
+
+void TestBoardStudentButtons::handIsUpWhileHeld_data()
+{
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("click") << 0 << "LiveUserClickRaiseHand";
+    QTest::newRow("long press") << 250 << "LiveUserLongRaiseHand";
+}
+
+void TestBoardStudentButtons::handIsUpWhileHeld()
+{
+    QFETCH(int, heldMs);
+    QFETCH(QString, event);
+    BoardHandup button(m_page.get());
+    QTest::mousePress(&button, Qt::LeftButton);
+    QCOMPARE(hands(), QStringList { QStringLiteral("up") });
+    QVERIFY(button.isRaised());
+    QTest::qWait(heldMs);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    QCOMPARE(hands(), (QStringList { QStringLiteral("up"), QStringLiteral("down") }));
+    QVERIFY(!button.isRaised());
+    QCOMPARE(handEvents(), QStringList { event });
+}
+
+void TestBoardStudentButtons::pressSoonAfterAnotherDoesNotRaiseTheHand()
+{
+    BoardHandup button(m_page.get());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton); // within the 3 s rest
+    QCOMPARE(
+        hands(),
+        (QStringList { QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("down") }));
+    QCOMPARE(handEvents().size(), 2);
+}
+
+QTEST_MAIN(TestBoardStudentButtons)
+#include "tst_boardstudentbuttons.moc"

@@ -1,0 +1,294 @@
+// The slide module of the teacher in a real web engine with the demo deck: the teacher
+// turns slides and steps and Roomcore carries them; a student's module beside it (its own
+// slide canvas, the student's slide manager, the loopback channel) follows; the player's
+// known failure reloads the page and comes back to the same place.
+
+#include "Forms/Board/PPT/pptmodule.h"
+
+#include "deckpage.h"
+
+#include "Forms/Board/Controller/pptcanvascontroller.h"
+#include "Forms/Board/PPT/pptjsbridgeispring.h"
+
+#include "BaseWidgets/dwebengineview.h"
+#include "Canvas/canvasconfig.h"
+#include "app/Controls/dpiutil.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/studentpptmanager.h"
+#include "roomcore/teacherpptmanager.h"
+#include "roomcore/usermanager.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using DeckPage::kWaitMs;
+
+namespace {
+
+const int kDeck = 17;
+
+// What Roomcore holds of the teacher's deck, as the teacher's manager heard it back.
+QString roomPlace()
+{
+    const TeacherPPTManager *manager = TeacherPPTManager::instance();
+    return QStringLiteral("%1/%2").arg(manager->deckPageIndex()).arg(manager->deckAnimationIndex());
+}
+
+QString place(int slide, int scene)
+{
+    return QStringLiteral("%1/%2").arg(slide).arg(scene);
+}
+
+} // namespace
+
+class TestPPTModule : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void teacherTurnsSlidesAndSteps();
+    void playerFailureReloadsToTheSamePlace();
+    void studentFollowsTheTeacher();
+
+private:
+    std::unique_ptr<PPTModule> showTeacher();
+    QPushButton *button(const char *name) const;
+    // Waits until the navigator takes commands again.
+    bool navigatorReady() const;
+
+    std::unique_ptr<PPTModule> m_teacher;
+};
+
+void TestPPTModule::init()
+{
+    RoomcoreTesting::resetRoom();
+    DpiUtil::init();
+    UserManager::instance()->setRole(1);
+    auto model = std::make_shared<ClassroomModel>();
+    model->liveId = 77;
+    model->shapeIdBlockSize = 100;
+    model->pptInfo.resourceId = kDeck;
+    model->pptInfo.playerUrl = QString::fromLatin1(DeckPage::kDeckUrl);
+    DataCenter::instance()->setClassroomModel(model);
+    CanvasConfig::instance()->setLayoutReady(true);
+    StudentPPTManager::instance(); // the student's slide manager listens from the start
+}
+
+void TestPPTModule::cleanup()
+{
+    m_teacher.reset();
+}
+
+std::unique_ptr<PPTModule> TestPPTModule::showTeacher()
+{
+    auto module = std::make_unique<PPTModule>(nullptr, false);
+    module->resize(800, 500);
+    module->show();
+    module->activateWindow();
+    return module;
+}
+
+QPushButton *TestPPTModule::button(const char *name) const
+{
+    return m_teacher->findChild<QPushButton *>(QLatin1String(name));
+}
+
+bool TestPPTModule::navigatorReady() const
+{
+    return QTest::qWaitFor(
+        [this] {
+            return m_teacher->findChild<QLineEdit *>(QStringLiteral("text_current"))->isEnabled();
+        },
+        kWaitMs);
+}
+
+void TestPPTModule::teacherTurnsSlidesAndSteps()
+{
+    m_teacher = showTeacher();
+    QSignalSpy inited(m_teacher.get(), &PPTModule::sigPPTInited);
+    QVERIFY(DeckPage::waitInited(m_teacher.get()));
+    QCOMPARE(inited.count(), 1);
+    QCOMPARE(inited.first().first().toInt(), 5);
+    QVERIFY(QTest::qWaitForWindowActive(m_teacher.get()));
+    auto *box = m_teacher->findChild<QLineEdit *>(QStringLiteral("text_current"));
+    QVERIFY(box->isVisible());
+    QVERIFY(!button("previous")->isEnabled()); // on the first slide
+
+    const auto click = [this](const char *name) {
+        return [this, name] {
+            button(name)->click();
+        };
+    };
+    const auto key = [this](Qt::Key key) {
+        return [this, key] {
+            QTest::keyClick(m_teacher.get(), key);
+        };
+    };
+    const auto typePage = [box](const char *text) {
+        return [box, text] {
+            box->setFocus();
+            box->setText(QLatin1String(text));
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+    };
+    struct Move
+    {
+        const char *name;
+        std::function<void()> act;
+        int slide;
+        int scene;
+        const char *call; // what the page was asked; null: nothing
+    };
+    // Slides have 0, 2, 1, 3 and 0 steps.
+    const Move moves[] = {
+        { "next button", click("next"), 1, 0, "nextSlide()" },
+        { "next step button", click("nextAnimation"), 1, 1, "nextStep()" },
+        { "Right key", key(Qt::Key_Right), 1, 2, "nextStep()" },
+        { "Down key past the last step", key(Qt::Key_Down), 2, 0, "nextStep()" },
+        { "Left key back over the slide", key(Qt::Key_Left), 1, 2, "prevStep()" },
+        { "previous button", click("previous"), 0, 0, "prevSlide()" },
+        { "page box", typePage("4"), 3, 0, "jumpToSlide(3)" },
+        { "Up key", key(Qt::Key_Up), 2, 1, "prevStep()" },
+        { "page box at the shown slide", typePage("3"), 2, 1, nullptr },
+        { "page box below the deck", typePage("0"), 2, 1, nullptr },
+        { "page box beyond the deck", typePage("6"), 2, 1, nullptr },
+    };
+    QSignalSpy selected(m_teacher.get(), &PPTModule::sigSelectPPT);
+    for (const Move &move : moves) {
+        const int callsBefore = DeckPage::read(m_teacher->webView()).calls.size();
+        selected.clear();
+        move.act();
+        QVERIFY2(DeckPage::waitFor(m_teacher->webView(), move.slide, move.scene), move.name);
+        QVERIFY2(navigatorReady(), move.name);
+        const QStringList calls = DeckPage::read(m_teacher->webView()).calls.mid(callsBefore);
+        QCOMPARE(calls, move.call ? QStringList { QLatin1String(move.call) } : QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(move.slide, move.scene), kWaitMs);
+        QCOMPARE(box->text(), QString::number(move.slide + 1));
+        QVERIFY2(selected.isEmpty() || selected.last().first().toInt() == move.slide + 1,
+                 move.name);
+    }
+    // A number outside the deck is put right in the box and told to the slide strip.
+    typePage("9")();
+    QCOMPARE(box->text(), QStringLiteral("3"));
+    QCOMPARE(selected.last().first().toInt(), 3);
+
+    // A burst of clicks sends one command: the navigator waits for the player's answer.
+    const int callsBefore = DeckPage::read(m_teacher->webView()).calls.size();
+    button("next")->click();
+    button("next")->click();
+    QTest::keyClick(m_teacher.get(), Qt::Key_Right);
+    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 3, 0));
+    QVERIFY(navigatorReady());
+    QCOMPARE(DeckPage::read(m_teacher->webView()).calls.mid(callsBefore),
+             QStringList { QStringLiteral("nextSlide()") });
+
+    // The teacher's page reached the slide manager: plain steps forward as steps, the rest
+    // as jumps.
+    QVector<QPair<int, bool>> steps;
+    for (const RoomJournal::Entry &call : RoomcoreTesting::calls(
+             QStringLiteral("TeacherPPTManager"), QStringLiteral("setAnimationIndex")))
+        steps.append({ call.args.at(0).toInt(), call.args.at(1).toBool() });
+    const QVector<QPair<int, bool>> expected { { 1, false }, { 2, false }, { 0, true }, { 2, true },
+                                               { 0, true },  { 1, true },  { 0, true } };
+    QCOMPARE(steps, expected);
+}
+
+void TestPPTModule::playerFailureReloadsToTheSamePlace()
+{
+    m_teacher = showTeacher();
+    QVERIFY(DeckPage::waitInited(m_teacher.get()));
+    m_teacher->bridge()->jumpToScene(3, 2);
+    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 3, 2));
+    DeckPage::mark(m_teacher->webView());
+    QSignalSpy errors(m_teacher->webView(), &DWebEngineView::sigErrorLog);
+
+    // Another failure of the page is only logged.
+    DeckPage::run(m_teacher->webView(),
+                  QStringLiteral("(async function () { return undefined.other; })();"));
+    QVERIFY(errors.wait(kWaitMs));
+    QVERIFY(m_teacher->isInited());
+    QVERIFY(DeckPage::read(m_teacher->webView()).marked);
+
+    // The player's known failure: the page is loaded again and goes back to slide 4, step 2.
+    QSignalSpy inited(m_teacher->bridge(), &PPTJsBridgeBase::onPPTInited);
+    DeckPage::run(m_teacher->webView(),
+                  QStringLiteral("(async function () { return undefined.qd; })();"));
+    QVERIFY(errors.wait(kWaitMs));
+    QVERIFY(errors.last().first().toString().contains(
+        QLatin1String("Uncaught (in promise) TypeError: Cannot read property 'qd' of undefined")));
+    QVERIFY(!m_teacher->isInited());
+    QVERIFY(inited.wait(kWaitMs));
+    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 3, 2));
+    const DeckPage::State state = DeckPage::read(m_teacher->webView());
+    QVERIFY2(!state.marked, "the page was not loaded again");
+    QCOMPARE(
+        state.calls,
+        (QStringList { QStringLiteral("jumpToSlide(3)"), QStringLiteral("jumpToScene(3,2)") }));
+    QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(3, 2), kWaitMs);
+    QVERIFY(navigatorReady());
+}
+
+void TestPPTModule::studentFollowsTheTeacher()
+{
+    m_teacher = showTeacher();
+    QVERIFY(DeckPage::waitInited(m_teacher.get()));
+    // Entering the class: the teacher's module names the deck in Roomcore.
+    TeacherPPTManager::instance()->syncStatus();
+    QTRY_COMPARE_WITH_TIMEOUT(StudentPPTManager::instance()->deckResourceId(), kDeck, kWaitMs);
+    QVERIFY(navigatorReady());
+    m_teacher->bridge()->jumpToScene(1, 1);
+    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 1, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(StudentPPTManager::instance()->deckAnimationIndex(), 1, kWaitMs);
+
+    // A student joins late, with a slide canvas of its own, and finds the teacher's place.
+    UserManager::instance()->setRole(0);
+    PPTCanvasController canvas(StudentPPTManager::instance(), CanvasController::Side::Student);
+    PPTModule student(nullptr, false, &canvas);
+    student.resize(800, 500);
+    student.show();
+    StudentPPTManager::instance()->syncStatus();
+    QVERIFY(DeckPage::waitInited(&student));
+    QVERIFY(!student.navigator());
+    QVERIFY(DeckPage::waitFor(student.webView(), 1, 1));
+    QCOMPARE(canvas.pageIndex(), 1);
+    QCOMPARE(canvas.resourceId(), kDeck);
+
+    // Then the teacher moves on and the student goes along.
+    struct Move
+    {
+        const char *name;
+        std::function<void()> act;
+        int slide;
+        int scene;
+        const char *studentCall;
+    };
+    const Move moves[] = {
+        { "step forward", [this] { m_teacher->onNextAnimation(); }, 1, 2, "nextStep()" },
+        { "next slide", [this] { m_teacher->onNextSlide(); }, 2, 0, "jumpToSlide(2)" },
+        { "step back over the slide", [this] { m_teacher->onPrevAnimation(); }, 1, 2,
+          "jumpToScene(1,2)" },
+        { "page from the slide strip", [this] { m_teacher->onGotoSlide(3); }, 3, 0,
+          "jumpToSlide(3)" },
+    };
+    for (const Move &move : moves) {
+        QVERIFY2(navigatorReady(), move.name);
+        move.act();
+        QVERIFY2(DeckPage::waitFor(m_teacher->webView(), move.slide, move.scene), move.name);
+        QVERIFY2(DeckPage::waitFor(student.webView(), move.slide, move.scene), move.name);
+        QVERIFY2(DeckPage::read(student.webView()).calls.contains(QLatin1String(move.studentCall)),
+                 move.name);
+        QCOMPARE(canvas.pageIndex(), move.slide);
+    }
+}
+
+QTEST_MAIN(TestPPTModule)
+#include "tst_pptmodule.moc"

@@ -1,0 +1,186 @@
+// A student's slide module in a real web engine with the demo deck: it follows what the
+// teacher's slide manager says, its own player's reports never reach the teacher's
+// managers, and the student's pen draws on the slide on show only.
+
+#include "Forms/Board/PPT/pptmodule.h"
+
+#include "../Controller/boarddrawing.h"
+#include "deckpage.h"
+
+#include "Canvas/canvasconfig.h"
+#include "Canvas/canvasscene.h"
+#include "Canvas/penmenu.h"
+#include "Forms/Board/CenterLayer/boardstudentpen.h"
+#include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Forms/Board/Controller/pptcanvascontroller.h"
+#include "app/Controls/dpiutil.h"
+
+#include "roomcore/datacenter.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/studentboardmanager.h"
+#include "roomcore/studentpptmanager.h"
+#include "roomcore/usermanager.h"
+
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using DeckPage::kWaitMs;
+
+namespace {
+
+const int kDeck = 17;
+const QString kTeacher = QStringLiteral("t-1");
+
+// The teacher's slide manager speaks on the channel.
+void teacherSays(const char *type, const QJsonObject &body)
+{
+    RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("ppt"), QLatin1String(type), body);
+}
+
+void teacherShowsSlide(int slide)
+{
+    teacherSays("page", { { QStringLiteral("page"), slide } });
+}
+
+void teacherShowsStep(int step, bool jump)
+{
+    teacherSays("step", { { QStringLiteral("step"), step }, { QStringLiteral("jump"), jump } });
+}
+
+PPTCanvasController *slideCanvas()
+{
+    return CanvasControllerFactory::instance()->pptController();
+}
+
+} // namespace
+
+class TestPPTModuleStudent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void studentFollowsWithoutSpeakingForTheTeacher();
+    void penDrawsOnTheSlideOnShowOnly();
+
+private:
+    std::unique_ptr<PPTModule> m_module;
+};
+
+void TestPPTModuleStudent::init()
+{
+    RoomcoreTesting::resetRoom();
+    DpiUtil::init();
+    UserManager::instance()->setRole(0);
+    UserManager::instance()->setUserId(QStringLiteral("s-1"));
+    UserManager::instance()->setTeacherId(kTeacher);
+    auto model = std::make_shared<ClassroomModel>();
+    model->liveId = 77;
+    model->shapeIdBlockSize = 100;
+    model->pptInfo.resourceId = kDeck;
+    model->pptInfo.playerUrl = QString::fromLatin1(DeckPage::kDeckUrl);
+    DataCenter::instance()->setClassroomModel(model);
+    CanvasConfig::instance()->setLayoutReady(true);
+
+    m_module = std::make_unique<PPTModule>(nullptr, false);
+    m_module->resize(800, 500);
+    m_module->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_module.get()));
+    QVERIFY(DeckPage::waitInited(m_module.get()));
+    QVERIFY(!m_module->navigator());
+}
+
+void TestPPTModuleStudent::cleanup()
+{
+    emit StudentBoardManager::instance()->onChangePenAuth(false, 3);
+    m_module.reset();
+}
+
+void TestPPTModuleStudent::studentFollowsWithoutSpeakingForTheTeacher()
+{
+    RoomcoreTesting::clearJournal();
+    struct Move
+    {
+        const char *name;
+        std::function<void()> say;
+        int slide;
+        int scene;
+        const char *call;
+    };
+    const Move moves[] = {
+        { "slide", [] { teacherShowsSlide(2); }, 2, 0, "jumpToSlide(2)" },
+        { "plain step", [] { teacherShowsStep(1, false); }, 2, 1, "nextStep()" },
+        { "another slide", [] { teacherShowsSlide(3); }, 3, 0, "jumpToSlide(3)" },
+        { "jump to a step", [] { teacherShowsStep(2, true); }, 3, 2, "jumpToScene(3,2)" },
+        { "slide back", [] { teacherShowsSlide(1); }, 1, 0, "jumpToSlide(1)" },
+    };
+    for (const Move &move : moves) {
+        const int before = DeckPage::read(m_module->webView()).calls.size();
+        move.say();
+        QVERIFY2(DeckPage::waitFor(m_module->webView(), move.slide, move.scene), move.name);
+        QCOMPARE(DeckPage::read(m_module->webView()).calls.mid(before),
+                 QStringList { QLatin1String(move.call) });
+        QCOMPARE(slideCanvas()->pageIndex(), move.slide);
+        QCOMPARE(slideCanvas()->resourceId(), kDeck);
+    }
+    QTest::qWait(100); // reports still on their way from the page
+
+    // The student's player reported every move back through its bridge: none of it went
+    // to a teacher's manager nor out on the slide topic.
+    for (const RoomJournal::Entry &call : RoomJournal::instance()->entries())
+        QVERIFY2(!call.className.startsWith(QLatin1String("Teacher")),
+                 qPrintable(call.className + QLatin1Char('.') + call.operation));
+    QVERIFY(RoomcoreTesting::sentSyncMessages(QStringLiteral("ppt")).isEmpty());
+}
+
+void TestPPTModuleStudent::penDrawsOnTheSlideOnShowOnly()
+{
+    teacherShowsSlide(2);
+    QVERIFY(DeckPage::waitFor(m_module->webView(), 2, 0));
+    QCOMPARE(slideCanvas()->view()->objectName(), QStringLiteral("ppt.id.17.2"));
+
+    // The teacher hands the student the pen; the student picks it on the board.
+    emit StudentBoardManager::instance()->onChangePenAuth(true, 3);
+    QWidget side;
+    BoardStudentPen pen(&side);
+    pen.attachController(false);
+    QCOMPARE(pen.controller(), static_cast<IToolbar *>(slideCanvas()));
+    CanvasScene *scene = slideCanvas()->view()->canvasScene();
+    scene->setShapeType(3); // some other tool was in use
+    QTest::mouseClick(&pen, Qt::LeftButton);
+    QCOMPARE(scene->shapeType(), 2);
+    pen.menu()->selectColor(3); // blue from the pen's menu
+
+    QWindow *window = m_module->windowHandle();
+    QWidget *viewport = slideCanvas()->view()->viewport();
+    const auto at = [&](int x, int y) {
+        return window->mapFromGlobal(viewport->mapToGlobal(QPoint(x, y)));
+    };
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(120, 120));
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(window, at(120 + 20 * step, 120 + 10 * step));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(280, 200));
+    const QString slideTwo = BoardDrawing::describePage(scene);
+    QCOMPARE(scene->shapeItems().size(), 1);
+    QVERIFY2(slideTwo.contains(QLatin1String(" color=#ff00a2ff ")),
+             qPrintable(slideTwo)); // the menu's blue
+
+    // The stroke belongs to the deck's slide 3 (index 2): the next slide starts empty, and
+    // slide 3 shows it again.
+    teacherShowsSlide(3);
+    QVERIFY(DeckPage::waitFor(m_module->webView(), 3, 0));
+    QCOMPARE(slideCanvas()->view()->objectName(), QStringLiteral("ppt.id.17.3"));
+    QCOMPARE(BoardDrawing::describePage(slideCanvas()->view()->canvasScene()),
+             QStringLiteral("(empty)"));
+    teacherShowsSlide(2);
+    QVERIFY(DeckPage::waitFor(m_module->webView(), 2, 0));
+    QTRY_COMPARE(BoardDrawing::describePage(slideCanvas()->view()->canvasScene()), slideTwo);
+}
+
+QTEST_MAIN(TestPPTModuleStudent)
+#include "tst_pptmodulestudent.moc"
