@@ -72,7 +72,7 @@ void CanvasController::release()
     m_pageShapeIds.clear();
     m_shapeCache.clear();
     m_dirtyPages.clear();
-    m_changedHere.clear();
+    m_localEdits.clear();
     m_page = IndexCanvasProtocolAlt();
     uninit();
     if (m_view) {
@@ -98,7 +98,9 @@ void CanvasController::wireOutgoing()
                 m_manager->addShape(record, &m_page);
                 const QString key = pageKey(m_page.pageIndex, m_page.resourceId);
                 cacheShape(key, record);
-                m_changedHere.insert(key);
+                LocalEdits &edits = m_localEdits[key];
+                edits.erased.remove(record->id);
+                edits.drawn.insert(record->id);
             });
     connect(canvas, &ICanvasControl::onReady, this, [this]() { init(); });
     if (!isTeacher())
@@ -121,7 +123,9 @@ void CanvasController::wireOutgoing()
                 m_manager->eraseShape(record, &m_page);
                 const QString key = pageKey(m_page.pageIndex, m_page.resourceId);
                 eraseCachedShape(key, record->id);
-                m_changedHere.insert(key);
+                LocalEdits &edits = m_localEdits[key];
+                edits.drawn.remove(record->id);
+                edits.erased.insert(record->id);
             });
     connect(canvas, &ICanvasControl::onClearBoard, this, [this]() { onClearBoard(); });
     connect(canvas, &ICanvasControl::sigCanUndo, this, &CanvasController::sigCanUndo);
@@ -135,7 +139,9 @@ void CanvasController::onClearBoard()
     m_manager->clearBoard(m_page.pageIndex, m_page.resourceId);
     const QString key = pageKey(m_page.pageIndex, restoreResource(m_page));
     clearCachedPage(key);
-    m_changedHere.insert(key);
+    LocalEdits &edits = m_localEdits[key];
+    edits = LocalEdits();
+    edits.cleared = true;
 }
 
 void CanvasController::showPage(int pageIndex, int resourceId, const QString &canvasId)

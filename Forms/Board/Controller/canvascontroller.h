@@ -74,7 +74,7 @@ public:
     bool isDirty(const QString &key) const { return m_dirtyPages.value(key, false); }
     // Whether the local member drew, erased or cleared there since the page was last
     // stored; what came in from others or from a restore does not count.
-    bool isChangedHere(const QString &key) const { return m_changedHere.contains(key); }
+    bool isChangedHere(const QString &key) const { return m_localEdits.contains(key); }
     void cacheShape(const QString &key, const CanvasProtocolPtr &record);
     void eraseCachedShape(const QString &key, int id);
     void clearCachedPage(const QString &key);
@@ -118,7 +118,16 @@ protected:
     QMap<QString, QSet<int>> m_pageShapeIds;
     QMap<QString, CanvasProtocolPtrMap> m_shapeCache;
     QMap<QString, bool> m_dirtyPages;
-    QSet<QString> m_changedHere;
+    // What the local member did to a page since it was last stored: the shapes drawn or
+    // changed, the shapes erased, and whether the page was cleared (what was there before
+    // is gone).  Each shape is in one of the two sets at most: the last action counts.
+    struct LocalEdits
+    {
+        QSet<int> drawn;
+        QSet<int> erased;
+        bool cleared = false;
+    };
+    QMap<QString, LocalEdits> m_localEdits;
 
 private:
     void wireOutgoing();

@@ -98,13 +98,28 @@ bool PPTCanvasController::mergeCachedPage(const QString &key, const QString &dat
 {
     const CanvasProtocolPtrMap records
         = CanvasProtocolBuilder::parseCanvasProtocolArray(data, nullptr);
-    // Record by record: what the answer lacks (restored here since) stays.
+    // Record by record: what was drawn, changed or erased here since the slide was last
+    // stored is newer than the answer, and what the answer lacks stays.
+    const LocalEdits edits = m_localEdits.value(key);
     CanvasProtocolPtrMap &cached = m_shapeCache[key];
-    for (const auto &entry : records)
-        cached[entry.first] = entry.second;
+    bool storedDiffers = false;
+    for (const auto &entry : records) {
+        const int id = entry.first;
+        if (edits.drawn.contains(id) || edits.erased.contains(id)
+            || (edits.cleared && cached.count(id) == 0)) {
+            storedDiffers = true;
+            continue;
+        }
+        cached[id] = entry.second;
+    }
+    for (const auto &entry : cached) {
+        if (records.count(entry.first) == 0)
+            storedDiffers = true;
+    }
     if (records.empty())
         return false;
-    m_dirtyPages[key] = false;
+    // The question bank holds the slide as it is here only when nothing differs.
+    m_dirtyPages[key] = storedDiffers;
     return true;
 }
 
@@ -114,11 +129,6 @@ void PPTCanvasController::onGetTikuPptCanvasData(int resourceId, int pageIndex, 
         return;
     LOG(INFO) << "restore tiku ppt data:" << resourceId << "," << pageIndex;
     const QString key = pageKey(pageIndex, resourceId);
-    if (isChangedHere(key)) {
-        // Drawn here since it was last stored: the answer is older than what is shown.
-        LOG(WARNING) << "keep unsubmitted ppt data:" << key.toStdString();
-        return;
-    }
     if (mergeCachedPage(key, data))
         onRestoreTikuBoardData(pageIndex, resourceId, cachedShapes(key));
 }
@@ -128,13 +138,10 @@ void PPTCanvasController::onGetAllTikuPptCanvasData(int resourceId, const QMap<i
     if (this->resourceId() > 0 && this->resourceId() != resourceId)
         return;
     LOG(INFO) << "restore all tiku ppt data:" << resourceId;
-    // Slides drawn here and not submitted yet keep their drawing; the others take the
-    // answer's records next to what they hold.
-    for (auto it = data.cbegin(); it != data.cend(); ++it) {
-        const QString key = pageKey(it.key(), resourceId);
-        if (!isChangedHere(key))
-            mergeCachedPage(key, it.value());
-    }
+    // Each slide takes the answer's records next to what it holds; a slide is painted
+    // from its copy when it is shown.
+    for (auto it = data.cbegin(); it != data.cend(); ++it)
+        mergeCachedPage(pageKey(it.key(), resourceId), it.value());
 }
 
 void PPTCanvasController::onRestoreTikuBoardData(int pageIndex, int resourceId,
@@ -195,7 +202,7 @@ void PPTCanvasController::submitPptBoardData()
             : CanvasProtocolBuilder::toCanvasProtocolArray(*cached, nullptr);
         PPTTiku::instance()->submitBoardData(liveId(), resource, slide, data);
         it.value() = false;
-        m_changedHere.remove(it.key());
+        m_localEdits.remove(it.key());
     }
 }
 

@@ -29,7 +29,9 @@ public:
     void submitPptBoardData();
 
 private:
-    // Takes a slide's records from the question bank into its local copy by record id;
-    // false when the answer holds no record.
+    // Takes a slide's records from the question bank into its local copy by record id:
+    // shapes drawn, changed or erased here since the slide was last stored keep their
+    // local state, and the slide stays to be submitted while its copy differs from the
+    // answer.  False when the answer holds no record.
     bool mergeCachedPage(const QString &key, const QString &data);
 };

@@ -6,6 +6,7 @@
 
 #include "Canvas/canvascursor.h"
 #include "Canvas/canvasconfig.h"
+#include "Canvas/canvasresource.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/icanvascontrol.h"
 #include "app/Controls/dpiutil.h"
@@ -17,6 +18,7 @@
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +36,18 @@ std::string recordText(const CanvasProtocolBase &record, int page)
     IndexCanvasProtocolAlt where;
     where.pageIndex = page;
     return CanvasProtocolBuilder::toString(record, where);
+}
+
+// Where the remote cursor points, in scene units: the hot spot of its picture (the
+// picture keeps its pixel size whatever the view's scale).
+QPointF cursorTip(CanvasCursor *cursor)
+{
+    const QMap<QString, QPointF> hotSpots { { QStringLiteral("cursor"), QPointF(0, 0) },
+                                            { QStringLiteral("pencil"), QPointF(0, 20) },
+                                            { QStringLiteral("eraser"), QPointF(5, 20) } };
+    const QPointF spot = hotSpots.value(cursor->cursorName(), QPointF(-1000, -1000));
+    const double viewScale = cursor->scene()->views().first()->transform().m11();
+    return cursor->pos() + spot * CanvasResource::instance()->dpiFactor() / viewScale;
 }
 
 } // namespace
@@ -262,12 +276,10 @@ void TestCanvasControllerPages::remoteCursorFollows()
     emit canvas->onSetCursorPos(m_teacher->view(), QPointF(620, 100));
 
     QTRY_VERIFY(remote->isVisible());
-    // Where the same page point lies on a canvas of the student's size.
-    CanvasView reference(nullptr, QStringLiteral("reference"));
-    reference.setCanvasRect(m_studentPage->rect());
-    reference.setRemoteCursor(cursor);
-    reference.setRemoteCursorPos(620, 100);
-    QTRY_COMPARE(remote->pos(), reference.canvasScene()->remoteCursor()->pos());
+    // The page grid is 1240 x 1240 whatever the page's shape: on the student's 620 x 400
+    // canvas the point lies at (620 x 620 / 1240, 100 x 400 / 1240).
+    QCOMPARE(studentScene()->sceneRect().size(), QSizeF(620, 400));
+    QTRY_COMPARE(cursorTip(remote), QPointF(310, 32));
     QCOMPARE(remote->cursorName(), cursor);
 
     emit canvas->onShowCursor(false);
@@ -287,14 +299,12 @@ void TestCanvasControllerPages::studentJoiningLaterSeesTheCursor()
     CanvasController late(StudentBoardManager::instance(), CanvasController::Side::Student);
     late.canvasView(&page, QStringLiteral("late"));
     CanvasCursor *remote = late.view()->canvasScene()->remoteCursor();
-    CanvasView reference(nullptr, QStringLiteral("reference"));
-    reference.setCanvasRect(page.rect());
-    reference.setRemoteCursor(QStringLiteral("eraser"));
-    reference.setRemoteCursorPos(620, 300);
 
     QVERIFY(remote->isVisible());
     QCOMPARE(remote->cursorName(), QStringLiteral("eraser"));
-    QCOMPARE(remote->pos(), reference.canvasScene()->remoteCursor()->pos());
+    // (620 x 620 / 1240, 300 x 400 / 1240) on the 620 x 400 canvas.
+    QCOMPARE(late.view()->canvasScene()->sceneRect().size(), QSizeF(620, 400));
+    QCOMPARE(cursorTip(remote), QPointF(310, 96));
 }
 
 void TestCanvasControllerPages::drawerIsNamedByIdOffset_data()

@@ -85,8 +85,12 @@ private slots:
     void slideKeepsItsDrawing_data();
     void slideKeepsItsDrawing();
     void submissionAndRestoreRoundTrip();
-    void answerLeavesUnsubmittedSlideAlone_data();
-    void answerLeavesUnsubmittedSlideAlone();
+    void answerMergesIntoUnsubmittedSlide_data();
+    void answerMergesIntoUnsubmittedSlide();
+    void answerLeavesErasedShapeOut_data();
+    void answerLeavesErasedShapeOut();
+    void answerKeepsOthersShapesToSubmit_data();
+    void answerKeepsOthersShapesToSubmit();
     void answerReachesSlideRestoredHere_data();
     void answerReachesSlideRestoredHere();
     void closingTheDeckSubmits();
@@ -217,49 +221,140 @@ void TestPPTCanvasController::submissionAndRestoreRoundTrip()
     QTRY_COMPARE(describePage(later.view()->canvasScene()), slideThree);
 }
 
-void TestPPTCanvasController::answerLeavesUnsubmittedSlideAlone_data()
+void TestPPTCanvasController::answerMergesIntoUnsubmittedSlide_data()
+{
+    QTest::addColumn<bool>("wholeDeck");
+    QTest::addColumn<bool>("answerHasDrawnId"); // the answer holds the id drawn here
+    QTest::newRow("older drawing, answer for the slide") << false << false;
+    QTest::newRow("older drawing, answer for the deck") << true << false;
+    QTest::newRow("older copy of the stroke, answer for the slide") << false << true;
+    QTest::newRow("older copy of the stroke, answer for the deck") << true << true;
+}
+
+void TestPPTCanvasController::answerMergesIntoUnsubmittedSlide()
+{
+    QFETCH(bool, wholeDeck);
+    QFETCH(bool, answerHasDrawnId);
+    // The teacher draws on a freshly opened slide before the question bank answers.
+    m_teacher->loadPage(3, kDeck);
+    const int id = draw(m_teacher.get(), QStringLiteral("rectangle"));
+    const QString stroke = BoardDrawing::describe(teacherScene(), id);
+    const QString key = CanvasController::pageKey(3, kDeck);
+    QVERIFY(m_teacher->isDirty(key));
+
+    const int older = answerHasDrawnId ? id : 105;
+    if (wholeDeck)
+        m_teacher->onGetAllTikuPptCanvasData(kDeck,
+                                             { { 3, textArray(older) }, { 5, textArray(older) } });
+    else
+        m_teacher->onGetTikuPptCanvasData(kDeck, 3, textArray(older));
+
+    QCOMPARE(BoardDrawing::describe(teacherScene(), id), stroke);
+    if (!wholeDeck) // the slide on show takes the older drawing at once
+        QCOMPARE(BoardDrawing::describe(teacherScene(), 105) != QLatin1String("none"),
+                 !answerHasDrawnId);
+    m_teacher->loadPage(4, kDeck);
+    QCOMPARE(submitted(3).size(), 1);
+    const CanvasProtocolPtrMap stored
+        = CanvasProtocolBuilder::parseCanvasProtocolArray(submitted(3).first(), nullptr);
+    QCOMPARE(stored.size(), size_t(answerHasDrawnId ? 1 : 2));
+    QVERIFY(stored.count(id) == 1);
+    QCOMPARE(stored.at(id)->type, CanvasProtocolBase::Rectangle);
+    QCOMPARE(stored.count(105), size_t(answerHasDrawnId ? 0 : 1));
+
+    m_teacher->loadPage(3, kDeck);
+    QCOMPARE(BoardDrawing::describe(teacherScene(), id), stroke);
+    QCOMPARE(teacherScene()->shapeItems().size(), answerHasDrawnId ? 1 : 2);
+}
+
+void TestPPTCanvasController::answerLeavesErasedShapeOut_data()
 {
     QTest::addColumn<bool>("wholeDeck");
     QTest::newRow("answer for the slide") << false;
     QTest::newRow("answer for the deck") << true;
 }
 
-void TestPPTCanvasController::answerLeavesUnsubmittedSlideAlone()
+void TestPPTCanvasController::answerLeavesErasedShapeOut()
+{
+    QFETCH(bool, wholeDeck);
+    m_teacher->loadPage(3, kDeck);
+    m_teacher->onGetTikuPptCanvasData(kDeck, 3, textArray(105));
+    QCOMPARE(teacherScene()->shapeItems().size(), 1);
+    const int id = draw(m_teacher.get(), QStringLiteral("line"));
+    teacherScene()->eraseShape(teacherScene()->canvasId(), 105, true, true);
+    QCOMPARE(teacherScene()->shapeItems().size(), 1);
+
+    // A second copy of the slide, from before the erasure, answers late.
+    if (wholeDeck)
+        m_teacher->onGetAllTikuPptCanvasData(kDeck, { { 3, textArray(105) } });
+    else
+        m_teacher->onGetTikuPptCanvasData(kDeck, 3, textArray(105));
+
+    QCOMPARE(BoardDrawing::describe(teacherScene(), 105), QStringLiteral("none"));
+    m_teacher->loadPage(4, kDeck);
+    QCOMPARE(submitted(3).size(), 1);
+    const CanvasProtocolPtrMap stored
+        = CanvasProtocolBuilder::parseCanvasProtocolArray(submitted(3).first(), nullptr);
+    QCOMPARE(stored.size(), size_t(1));
+    QCOMPARE(stored.count(id), size_t(1));
+    m_teacher->loadPage(3, kDeck);
+    QCOMPARE(BoardDrawing::describe(teacherScene(), 105), QStringLiteral("none"));
+}
+
+void TestPPTCanvasController::answerKeepsOthersShapesToSubmit_data()
+{
+    QTest::addColumn<bool>("wholeDeck");
+    QTest::newRow("answer for the slide") << false;
+    QTest::newRow("answer for the deck") << true;
+}
+
+void TestPPTCanvasController::answerKeepsOthersShapesToSubmit()
 {
     QFETCH(bool, wholeDeck);
     m_teacher->loadPage(3, kDeck);
     QTest::qWait(50); // the question bank's answer for slide 3 (empty) comes and goes
-    draw(m_teacher.get(), QStringLiteral("rectangle"));
-    const QString drawn = describePage(teacherScene());
+    // A student's finished shape reaches the teacher's slide live.
+    CanvasPenProtocol line(false, 301, Qt::red, { PointData(10, 10, 4), PointData(90, 90, 4) }, 3);
+    IndexCanvasProtocolAlt where;
+    where.pageIndex = 3;
+    where.resourceId = kDeck;
+    m_teacher->onRestoreCanvasData({ { "1", CanvasProtocolBuilder::toString(line, where) } });
     const QString key = CanvasController::pageKey(3, kDeck);
     QVERIFY(m_teacher->isDirty(key));
 
-    // An older copy of the slide answers now.
-    const QString older = textArray(105);
     if (wholeDeck)
-        m_teacher->onGetAllTikuPptCanvasData(kDeck, { { 3, older }, { 5, older } });
+        m_teacher->onGetAllTikuPptCanvasData(kDeck, { { 3, textArray(105) } });
     else
-        m_teacher->onGetTikuPptCanvasData(kDeck, 3, older);
+        m_teacher->onGetTikuPptCanvasData(kDeck, 3, textArray(105));
 
-    QCOMPARE(describePage(teacherScene()), drawn);
-    QCOMPARE(m_teacher->cachedShapes(key).size(), size_t(1));
+    QVERIFY(m_teacher->isDirty(key)); // the question bank lacks the student's shape
     m_teacher->loadPage(4, kDeck);
     QCOMPARE(submitted(3).size(), 1);
-    QCOMPARE(recordsIn(submitted(3).first()), 1);
+    const CanvasProtocolPtrMap stored
+        = CanvasProtocolBuilder::parseCanvasProtocolArray(submitted(3).first(), nullptr);
+    QCOMPARE(stored.size(), size_t(2));
+    QCOMPARE(stored.count(301), size_t(1));
+    QCOMPARE(stored.count(105), size_t(1));
 }
 
 void TestPPTCanvasController::answerReachesSlideRestoredHere_data()
 {
     QTest::addColumn<bool>("wholeDeck");
-    QTest::newRow("answer for the slide") << false;
-    QTest::newRow("answer for the deck") << true;
+    QTest::addColumn<bool>("ownShape"); // the student also drew on the slide
+    QTest::newRow("answer for the slide") << false << false;
+    QTest::newRow("answer for the deck") << true << false;
+    QTest::newRow("student's own shape, answer for the slide") << false << true;
+    QTest::newRow("student's own shape, answer for the deck") << true << true;
 }
 
 void TestPPTCanvasController::answerReachesSlideRestoredHere()
 {
     QFETCH(bool, wholeDeck);
+    QFETCH(bool, ownShape);
     m_student->loadPage(3, kDeck);
     QTest::qWait(50); // the question bank's answer for slide 3 (empty) comes and goes
+    const int own = ownShape ? draw(m_student.get(), QStringLiteral("ellipse")) : -1;
+    const QString ownDrawing = BoardDrawing::describe(studentScene(), own);
     // The teacher's drawing reaches the student's slide by a restore: the slide changed,
     // but not by the student's hand.
     CanvasPenProtocol line(false, 301, Qt::red, { PointData(10, 10, 4), PointData(90, 90, 4) }, 3);
@@ -281,6 +376,7 @@ void TestPPTCanvasController::answerReachesSlideRestoredHere()
 
     QVERIFY2(describePage(studentScene()).contains(QLatin1String("id=105")),
              qPrintable(describePage(studentScene())));
+    QCOMPARE(BoardDrawing::describe(studentScene(), own), ownDrawing);
 }
 
 void TestPPTCanvasController::closingTheDeckSubmits()
