@@ -103,8 +103,7 @@ void UserVideoManager::initConnections()
     c << connect(awards, &AwardManager::cupChanged, this, &UserVideoManager::onCupChanged);
     c << connect(awards, &AwardManager::cupRestored, this, &UserVideoManager::onCupRestored);
     if (teacherSide) {
-        c << connect(&m_pollingTimer, &QTimer::timeout, this,
-                     [this] { onUserVideoPolling(true); });
+        c << connect(&m_pollingTimer, &QTimer::timeout, this, [this] { onUserVideoPolling(true); });
     }
     StageManager *stage = StageManager::instance();
     c << connect(stage, &StageManager::stageUp, this, &UserVideoManager::onReciveStageUp);

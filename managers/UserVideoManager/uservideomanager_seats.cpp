@@ -101,8 +101,7 @@ void UserVideoManager::onUserVideoPolling(bool isAuto)
     const int seats = seatCount();
     const QVector<User> students = members->getSortedOnlineStudent();
     if (students.size() <= seats) {
-        qInfo() << "students.count():" << students.size()
-                << " is not exceed the maximum:" << seats;
+        qInfo() << "students.count():" << students.size() << " is not exceed the maximum:" << seats;
         return;
     }
     const QVector<User> seated = members->getSortedGoOnStudents();

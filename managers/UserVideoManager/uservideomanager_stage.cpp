@@ -71,8 +71,9 @@ void UserVideoManager::resizeStageUsers()
     for (const QPointer<UserWidget> &tile : qAsConst(m_stageUsersMap)) {
         if (!tile)
             continue;
-        applyStageLimits(tile);
+        // Scaled from the geometry as it was, then held to the new limits.
         const QRect g = tile->geometry();
+        applyStageLimits(tile);
         tile->setGeometry(int(g.x() * ratio), int(g.y() * ratio), int(g.width() * ratio),
                           int(g.height() * ratio));
         setRoundedMask(tile);
@@ -159,8 +160,8 @@ void UserVideoManager::onMoveUser(const QString &userId, QPoint at)
     else
         rect = QRect(int(at.x() / z), int(at.y() / z), int(tile->width() / z),
                      int(tile->height() / z));
-    StageManager::instance()->userStageUp(userId, rect,
-                                          StageManager::instance()->isUserHighQualityStageUp(userId));
+    StageManager::instance()->userStageUp(
+        userId, rect, StageManager::instance()->isUserHighQualityStageUp(userId));
 }
 
 void UserVideoManager::onSendMoveUser(const QString &userId, const QRect &r)
@@ -174,8 +175,8 @@ void UserVideoManager::onSendMoveUser(const QString &userId, const QRect &r)
     const QRect rect(int(at.x() / z), int(at.y() / z), int(r.width() / z), int(r.height() / z));
     qInfo().noquote() << "onSendMoveUser userId:" << userId << " width:" << r.width()
                       << " height:" << r.height() << " x:" << r.x() << " y : " << r.y();
-    StageManager::instance()->userStageUp(userId, rect,
-                                          StageManager::instance()->isUserHighQualityStageUp(userId));
+    StageManager::instance()->userStageUp(
+        userId, rect, StageManager::instance()->isUserHighQualityStageUp(userId));
 }
 
 void UserVideoManager::onStageUpHighQuality(const QString &userId)
@@ -242,16 +243,16 @@ void UserVideoManager::onForceUpStage(const QString &userId)
             goOn->setUserGoOn(userId, true, false);
         } else {
             QStringList seated = members->getGoOnStudents().values();
-            seated.erase(std::remove_if(seated.begin(), seated.end(),
-                                        [stage](const QString &id) {
-                                            return stage->isUserStageUp(id);
-                                        }),
-                         seated.end());
+            seated.erase(
+                std::remove_if(seated.begin(), seated.end(),
+                               [stage](const QString &id) { return stage->isUserStageUp(id); }),
+                seated.end());
             if (seated.isEmpty()) {
                 qInfo() << "no visible student can be force kick";
                 return;
             }
-            const QString kicked = seated.at(int(QRandomGenerator::global()->bounded(seated.size())));
+            const QString kicked
+                = seated.at(int(QRandomGenerator::global()->bounded(seated.size())));
             qInfo().noquote() << "more than 8 users, kick someone: " << kicked;
             goOn->setUserGoOn(kicked, false, false);
             goOn->setUserGoOn(userId, true, false);
@@ -285,8 +286,7 @@ void UserVideoManager::onReciveStageUp(const QString &userId, const QRect &r, in
         return;
     }
     const bool engineKindOne = RtcEngineManager::instance()->engineType() == 1;
-    if (isPseudo(userId) && !engineKindOne
-        && !MemberManagerBase::current()->hasVideoUser(userId))
+    if (isPseudo(userId) && !engineKindOne && !MemberManagerBase::current()->hasVideoUser(userId))
         return;
     onReciveNewUser(userId, r);
 }
@@ -314,8 +314,8 @@ void UserVideoManager::onReciveNewUser(const QString &userId, const QRect &r)
                       << " height:" << r.height() << " x:" << r.x() << " y : " << r.y();
     boardZoom();
     const QRect rect = toBoard(r);
-    UserWidget *tile = userId == m_teacherId ? new TeacherUserWidget(m_board)
-                                             : new UserWidget(m_board);
+    UserWidget *tile
+        = userId == m_teacherId ? new TeacherUserWidget(m_board) : new UserWidget(m_board);
     attachToBoard(m_board, tile);
     tile->setUserId(userId);
     tile->setStage(true);
@@ -418,7 +418,8 @@ void UserVideoManager::onDragToBoardSuccess(const QString &userId)
 void UserVideoManager::onDragToSeatSuccess(const QString &userId)
 {
     qInfo().noquote() << "onDragToSeatSuccess  userId:" << userId;
-    for (UserWidget *tile : { m_usersMap.value(userId).data(), m_flexUsersMap.value(userId).data() }) {
+    for (UserWidget *tile :
+         { m_usersMap.value(userId).data(), m_flexUsersMap.value(userId).data() }) {
         if (tile) {
             tile->showVideo();
             tile->setStage(false);

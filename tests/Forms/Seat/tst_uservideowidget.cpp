@@ -76,12 +76,12 @@ void TstUserVideoWidget::sourceRectCropsTheCentre_data()
     QTest::addColumn<QSize>("image");
     QTest::addColumn<QSize>("widget");
     QTest::addColumn<QRect>("source");
-    QTest::newRow("same aspect: whole frame") << QSize(640, 480) << QSize(200, 150)
-                                              << QRect(0, 0, 640, 480);
-    QTest::newRow("wide frame: centre 960x720") << QSize(1280, 720) << QSize(200, 150)
-                                                << QRect(160, 0, 960, 720);
-    QTest::newRow("tall frame: middle rows") << QSize(480, 640) << QSize(200, 150)
-                                             << QRect(0, 140, 480, 360);
+    QTest::newRow("same aspect: whole frame")
+        << QSize(640, 480) << QSize(200, 150) << QRect(0, 0, 640, 480);
+    QTest::newRow("wide frame: centre 960x720")
+        << QSize(1280, 720) << QSize(200, 150) << QRect(160, 0, 960, 720);
+    QTest::newRow("tall frame: middle rows")
+        << QSize(480, 640) << QSize(200, 150) << QRect(0, 140, 480, 360);
     QTest::newRow("empty widget") << QSize(640, 480) << QSize(0, 0) << QRect();
 }
 
@@ -100,11 +100,11 @@ void TstUserVideoWidget::paintsTheFrameCroppedAndMirrored_data()
     QTest::addColumn<QColor>("left");
     QTest::addColumn<QColor>("right");
     QTest::newRow("wide frame") << QSize(1280, 720) << 0 << QColor(Qt::red) << QColor(Qt::blue);
-    QTest::newRow("wide frame mirrored") << QSize(1280, 720) << 1 << QColor(Qt::blue)
-                                         << QColor(Qt::red);
+    QTest::newRow("wide frame mirrored")
+        << QSize(1280, 720) << 1 << QColor(Qt::blue) << QColor(Qt::red);
     QTest::newRow("4:3 frame") << QSize(640, 480) << 0 << QColor(Qt::red) << QColor(Qt::blue);
-    QTest::newRow("tall frame mirrored") << QSize(480, 640) << 1 << QColor(Qt::blue)
-                                         << QColor(Qt::red);
+    QTest::newRow("tall frame mirrored")
+        << QSize(480, 640) << 1 << QColor(Qt::blue) << QColor(Qt::red);
 }
 
 void TstUserVideoWidget::paintsTheFrameCroppedAndMirrored()
@@ -145,10 +145,10 @@ void TstUserVideoWidget::showsTheAvatar_data()
     QTest::newRow("no video") << 1 << other << 1 << -1 << true << false << true;
     QTest::newRow("in the background") << 1 << other << 1 << 0 << false << false << true;
     QTest::newRow("stopped") << 1 << other << 1 << 0 << true << true << true;
-    QTest::newRow("student's own tile, camera off") << 0 << student << 0 << 0 << true << false
-                                                    << false;
-    QTest::newRow("student sees another, camera off") << 0 << other << 0 << 0 << true << false
-                                                      << true;
+    QTest::newRow("student's own tile, camera off")
+        << 0 << student << 0 << 0 << true << false << false;
+    QTest::newRow("student sees another, camera off")
+        << 0 << other << 0 << 0 << true << false << true;
 }
 
 void TstUserVideoWidget::showsTheAvatar()
