@@ -21,8 +21,8 @@ QVector<RoomJournal::Entry> stageUps()
 bool lastAudioSubscription(const QString &userId)
 {
     bool on = false;
-    for (const RoomJournal::Entry &entry :
-         RoomcoreTesting::calls(QStringLiteral("RtcEngineBase"), QStringLiteral("subscribeAudio"))) {
+    for (const RoomJournal::Entry &entry : RoomcoreTesting::calls(
+             QStringLiteral("RtcEngineBase"), QStringLiteral("subscribeAudio"))) {
         if (entry.args.value(0).toString() == userId)
             on = entry.args.value(1).toBool();
     }
@@ -95,8 +95,8 @@ void TstSeats::stageEchoPlacesTheTile_data()
     QTest::addColumn<QRect>("page");
     QTest::addColumn<QRect>("onBoard");
     const QRect page(100, 50, 400, 300);
-    QTest::newRow("teacher, zoom 1: below the band") << 1 << 1240 << page
-                                                     << QRect(100, 80, 400, 300);
+    QTest::newRow("teacher, zoom 1: below the band")
+        << 1 << 1240 << page << QRect(100, 80, 400, 300);
     QTest::newRow("teacher, zoom 0.5") << 1 << 620 << page << QRect(50, 55, 200, 150);
     QTest::newRow("student, zoom 1") << 0 << 1240 << page << QRect(100, 50, 400, 300);
     QTest::newRow("student, zoom 0.5") << 0 << 620 << page << QRect(50, 25, 200, 150);
@@ -189,14 +189,12 @@ void TstSeats::stageRequests_data()
     QTest::addColumn<int>("quality");
     QTest::addColumn<QRect>("page");
     QTest::newRow("inside") << QPoint(200, 100) << 0 << QRect(200, 70, 400, 300);
-    QTest::newRow("in the band: raised out of it") << QPoint(200, 10) << 0
-                                                   << QRect(200, 0, 400, 300);
+    QTest::newRow("in the band: raised out of it")
+        << QPoint(200, 10) << 0 << QRect(200, 0, 400, 300);
     QTest::newRow("past the right edge") << QPoint(1100, 100) << 0 << QRect(840, 70, 400, 300);
     QTest::newRow("past the bottom") << QPoint(0, 700) << 0 << QRect(0, 470, 400, 300);
-    QTest::newRow("negative x: onto the board") << QPoint(-50, 100) << 0
-                                                << QRect(0, 70, 400, 300);
-    QTest::newRow("negative y: onto the board") << QPoint(100, -40) << 0
-                                                << QRect(100, 0, 400, 300);
+    QTest::newRow("negative x: onto the board") << QPoint(-50, 100) << 0 << QRect(0, 70, 400, 300);
+    QTest::newRow("negative y: onto the board") << QPoint(100, -40) << 0 << QRect(100, 0, 400, 300);
     QTest::newRow("negative both, high quality") << QPoint(-5, -5) << 1 << QRect(0, 0, 900, 675);
 }
 
