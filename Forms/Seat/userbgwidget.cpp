@@ -15,8 +15,8 @@ UserBgWidget::UserBgWidget(QWidget *parent)
     auto *bg = new QWidget(this);
     bg->setObjectName(QStringLiteral("bg"));
     bg->setAttribute(Qt::WA_StyledBackground);
-    bg->setStyleSheet(scaleStyleSheet(
-        QStringLiteral("#bg{border: 2px dashed #4E4685;border-radius:14px}")));
+    bg->setStyleSheet(
+        scaleStyleSheet(QStringLiteral("#bg{border: 2px dashed #4E4685;border-radius:14px}")));
     layout->addWidget(bg, Qt::Alignment(), QMargins());
     auto *column = new QVBoxLayout(bg);
     column->setSpacing(int(12 * factor));

@@ -67,9 +67,8 @@ void UserStatusWidget::setAudioLevel(int level)
     if (m_micStatus != 1)
         return;
     const int image = level > 3 ? level - 1 : level;
-    m_micIcon->setStyleSheet(QStringLiteral("border-image:url(%1%2.png)")
-                                 .arg(QLatin1String(kAudioPrefix))
-                                 .arg(image));
+    m_micIcon->setStyleSheet(
+        QStringLiteral("border-image:url(%1%2.png)").arg(QLatin1String(kAudioPrefix)).arg(image));
 }
 
 void UserStatusWidget::setForeground(bool foreground)

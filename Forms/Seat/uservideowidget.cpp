@@ -166,8 +166,7 @@ QRect UserVideoWidget::sourceRect(const QSize &image, const QSize &widget)
 
 bool UserVideoWidget::mayShowPicture() const
 {
-    const bool ownStudentTile
-        = !isTeacherClient() && m_userId == UserManager::instance()->userId();
+    const bool ownStudentTile = !isTeacherClient() && m_userId == UserManager::instance()->userId();
     return (!m_preview || m_cameraState == 1) && (m_cameraState == 1 || ownStudentTile)
         && m_videoStatus != -1 && m_foreground && m_processor;
 }

@@ -76,9 +76,9 @@ bool RtcCameraCapture::present(const QVideoFrame &frame)
         return false;
     const QImage::Format format = QVideoFrame::imageFormatFromPixelFormat(mapped.pixelFormat());
     if (format != QImage::Format_Invalid) {
-        processor->deliverFrame(QImage(mapped.bits(), mapped.width(), mapped.height(),
-                                       mapped.bytesPerLine(), format)
-                                    .copy());
+        processor->deliverFrame(
+            QImage(mapped.bits(), mapped.width(), mapped.height(), mapped.bytesPerLine(), format)
+                .copy());
     }
     mapped.unmap();
     return format != QImage::Format_Invalid;

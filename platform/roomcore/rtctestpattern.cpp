@@ -9,8 +9,8 @@ QImage rtcTestPattern(const QString &name, quint64 frameNumber, const QSize &siz
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    static const QRgb bars[] = { 0xffc0c0c0, 0xffc0c000, 0xff00c0c0, 0xff00c000,
-                                 0xffc000c0, 0xffc00000, 0xff0000c0 };
+    static const QRgb bars[]
+        = { 0xffc0c0c0, 0xffc0c000, 0xff00c0c0, 0xff00c000, 0xffc000c0, 0xffc00000, 0xff0000c0 };
     const int count = int(sizeof(bars) / sizeof(bars[0]));
     QPainter painter(&image);
     const int w = size.width();
