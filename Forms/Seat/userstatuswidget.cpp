@@ -101,6 +101,12 @@ void UserStatusWidget::hideMicIcon()
 void UserStatusWidget::resizeEvent(QResizeEvent *event)
 {
     const double f = width() / 150.0;
+    // Restyling lays the strip out again: only a new width scale restyles it.
+    if (f == m_scale) {
+        TWidget::resizeEvent(event);
+        return;
+    }
+    m_scale = f;
     const int icon = int(f * 14);
     m_micIcon->setFixedSize(icon, icon);
     m_trophyIcon->setFixedSize(icon, icon);

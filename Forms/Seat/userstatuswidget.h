@@ -34,4 +34,5 @@ private:
     QLabel *m_trophyIcon = nullptr;
     QLabel *m_cups = nullptr;
     int m_micStatus = 0;
+    double m_scale = 0.0;
 };

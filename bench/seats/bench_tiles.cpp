@@ -139,8 +139,8 @@ int main(int argc, char **argv)
                 FrameSize.width(), FrameSize.height(), FramesPerSecond, elapsed);
     std::printf("  delivered %d frames, painted %d: %.1f frames painted/s (offered %.1f/s)\n",
                 int(delivered), painted, painted / elapsed, delivered / elapsed);
-    std::printf("  CPU time %.2f s (%.1f %% of one core), %.3f ms CPU per painted frame\n",
-                tileCpu, 100.0 * tileCpu / elapsed, painted ? 1000.0 * tileCpu / painted : 0.0);
+    std::printf("  CPU time %.2f s (%.1f %% of one core), %.3f ms CPU per painted frame\n", tileCpu,
+                100.0 * tileCpu / elapsed, painted ? 1000.0 * tileCpu / painted : 0.0);
     std::printf("floor, plain QImage blit of the same %d frames: %.3f s wall, %.2f s CPU, "
                 "%.3f ms CPU per frame (%.0f frames/s possible)\n",
                 painted, blitElapsed, blitCpu, painted ? 1000.0 * blitCpu / painted : 0.0,

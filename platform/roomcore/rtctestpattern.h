@@ -11,3 +11,10 @@
 // size always give the same picture.
 ROOMCORE_EXPORT QImage rtcTestPattern(const QString &name, quint64 frameNumber,
                                       const QSize &size = QSize(640, 360));
+// The name band alone, drawn once on the GUI thread: text needs the application's fonts,
+// which a video thread must not touch while the application ends.
+ROOMCORE_EXPORT QImage rtcTestPatternLabel(const QString &name,
+                                           const QSize &size = QSize(640, 360));
+// The pattern with a band made by rtcTestPatternLabel; safe on any thread.
+ROOMCORE_EXPORT QImage rtcTestPattern(const QImage &label, quint64 frameNumber,
+                                      const QSize &size = QSize(640, 360));

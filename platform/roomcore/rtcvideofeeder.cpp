@@ -25,10 +25,11 @@ void RtcVideoFeeder::feed(const std::shared_ptr<RtcVideoProcessor> &processor, c
 {
     if (!processor)
         return;
+    const QImage label = rtcTestPatternLabel(name);
     std::lock_guard<std::mutex> guard(m_mutex);
     Feed &entry = m_feeds[processor.get()];
     entry.processor = processor;
-    entry.name = name;
+    entry.label = label;
     if (!m_thread.joinable())
         m_thread = std::thread([this] { run(); });
 }
@@ -52,7 +53,7 @@ void RtcVideoFeeder::run()
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
         // Take this tick's work, then draw and deliver without holding the feeder's lock.
-        std::vector<std::pair<QString, quint64>> pictures;
+        std::vector<std::pair<QImage, quint64>> pictures;
         std::vector<std::shared_ptr<RtcVideoProcessor>> processors;
         for (auto it = m_feeds.begin(); it != m_feeds.end();) {
             std::shared_ptr<RtcVideoProcessor> processor = it->second.processor.lock();
@@ -61,7 +62,7 @@ void RtcVideoFeeder::run()
                 continue;
             }
             processors.push_back(processor);
-            pictures.emplace_back(it->second.name, it->second.frameNumber++);
+            pictures.emplace_back(it->second.label, it->second.frameNumber++);
             ++it;
         }
         lock.unlock();

@@ -2,6 +2,7 @@
 
 #include "roomcore/roomcore_global.h"
 
+#include <QImage>
 #include <QString>
 
 #include <condition_variable>
@@ -24,7 +25,7 @@ public:
     RtcVideoFeeder(const RtcVideoFeeder &) = delete;
     RtcVideoFeeder &operator=(const RtcVideoFeeder &) = delete;
 
-    // Starts feeding the processor (or renames its feed).
+    // Starts feeding the processor (or renames its feed).  Called on the GUI thread.
     void feed(const std::shared_ptr<RtcVideoProcessor> &processor, const QString &name);
     void stop(const std::shared_ptr<RtcVideoProcessor> &processor);
     bool isFeeding(const std::shared_ptr<RtcVideoProcessor> &processor) const;
@@ -33,7 +34,7 @@ private:
     struct Feed
     {
         std::weak_ptr<RtcVideoProcessor> processor;
-        QString name;
+        QImage label;
         quint64 frameNumber = 0;
     };
 

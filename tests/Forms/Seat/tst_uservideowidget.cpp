@@ -198,7 +198,8 @@ void TstUserVideoWidget::paintsTheEngineFrames()
     QVERIFY(!avatarShown(widget));
     const QImage first = widget.grab().toImage();
     const quint64 seen = processor->frameCount();
-    QTRY_VERIFY_WITH_TIMEOUT(processor->frameCount() > seen + 1, 3000);
+    // The bar crosses the frame in 64 frames; the crop hides it for at most 9 in a row.
+    QTRY_VERIFY_WITH_TIMEOUT(processor->frameCount() > seen + 12, 5000);
     QVERIFY(widget.grab().toImage() != first); // the pattern moves
     engine->subscribeVideo(other, false);
 }
