@@ -4,7 +4,9 @@
 
 TopSeatingWidget::TopSeatingWidget(QWidget *parent)
     : SeatingWidget(parent)
-{ }
+{
+    m_direction = QBoxLayout::LeftToRight;
+}
 
 QSize TopSeatingWidget::sizeHint() const
 {

@@ -1,38 +1,27 @@
 #include "managers/UserVideoManager/uservideomanager.h"
 
-#include "Forms/Board/board.h"
 #include "Forms/Seat/seatingwidget.h"
+#include "Forms/Seat/teacheruserwidget.h"
+#include "Forms/Seat/userwidget.h"
+#include "app/Util/windowsmanager.h"
+#include "managers/UserVideoManager/seatids.h"
+#include "roomcore/awardmanager.h"
+#include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/device.h"
+#include "roomcore/handupmanager.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
+#include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
-#include "roomcore/rtceventlistener.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/studentmembermanager.h"
 #include "roomcore/user.h"
 #include "roomcore/usermanager.h"
 
 #include <QDebug>
-#include <QRect>
-
-namespace {
-
-constexpr float kPageWidth = 1240.0f;
-const char kSecondCameraUserId[] = "1daa55f0-96db-2375-f01f-d96e11fb8959";
-
-RtcEngineBase *engine()
-{
-    return RtcEngineManager::instance()->engine();
-}
-
-QString ownUserId()
-{
-    return UserManager::instance()->userId();
-}
-
-} // namespace
 
 UserVideoManager *UserVideoManager::instance()
 {
@@ -42,93 +31,307 @@ UserVideoManager *UserVideoManager::instance()
 
 UserVideoManager::UserVideoManager()
 {
-    // A preview class counts down from the moment the local user is in the classroom.
-    connect(this, &UserVideoManager::sigJoinedClassroom, this, [this] {
-        const auto model = DataCenter::instance()->getClassroomModel();
-        if (auto *board = qobject_cast<Board *>(m_board.data()); board && model && model->preview)
-            board->initPreview();
-    });
-}
-
-void UserVideoManager::showAuthStatus(bool visible)
-{
-    m_authStatusShown = visible;
-}
-
-void UserVideoManager::showPenAuth(bool visible)
-{
-    m_penAuthShown = visible;
-}
-
-void UserVideoManager::resizeStageUsers()
-{
-    // Least form: no stage tiles are kept here yet.
-}
-
-// Least form: the stage tile keeps 260 x 195 page units at the drop point; the teacher's
-// board keeps a 30-pixel band at its top.
-void UserVideoManager::onStageUpNormalQuality(const QString &userId, const QPoint &p)
-{
-    const float zoom = boardZoom();
-    const int band = UserManager::instance()->role() == 1 ? 30 : 0;
-    const QRect rect(int(p.x() / zoom), int(qMax(0, p.y() - band) / zoom), 260, 195);
-    StageManager::instance()->userStageUp(userId, rect, 0);
-}
-
-// Least form: moves the member's stage rectangle, keeping its size and quality.
-void UserVideoManager::onMoveUser(const QString &userId, const QPoint &at)
-{
-    qInfo().noquote() << "onMoveUser userId:" << userId << " x:" << at.x() << " y : " << at.y();
-    QRect rect;
-    if (!StageManager::instance()->getUserRect(userId, rect))
-        return;
-    const float zoom = boardZoom();
-    rect.moveTo(int(at.x() / zoom), int(at.y() / zoom));
-    StageManager::instance()->userStageUp(
-        userId, rect, StageManager::instance()->isUserHighQualityStageUp(userId));
+    m_pollingTimer.setParent(this);
 }
 
 void UserVideoManager::setBoard(QWidget *board)
 {
+    qInfo() << "setBoard";
+    if (board != m_board) {
+        m_stageUsersMap.clear();
+        m_stageUserList.clear();
+    }
     m_board = board;
-}
-
-float UserVideoManager::boardZoom() const
-{
-    return (m_board && m_board->width() > 0) ? m_board->width() / kPageWidth : 1.0f;
+    if (board)
+        m_boardZoom = board->width() > 0 ? float(board->width() / seats::kPageWidth) : 1.0f;
+    if (!m_userList.contains(&m_stageUsersMap))
+        m_userList.append(&m_stageUsersMap);
 }
 
 void UserVideoManager::setSeating(SeatingWidget *seating)
 {
+    qInfo() << "setSeating";
+    if (seating != m_seating)
+        m_usersMap.clear();
     m_seating = seating;
+    if (!m_userList.contains(&m_usersMap))
+        m_userList.append(&m_usersMap);
 }
 
-void UserVideoManager::initConnections()
+void UserVideoManager::setFlexSeating(SeatingWidget *seating)
 {
-    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
-        disconnect(connection);
-    m_connections.clear();
+    if (seating) {
+        m_flexSeating = seating;
+        if (!m_userList.contains(&m_flexUsersMap))
+            m_userList.append(&m_flexUsersMap);
+        qInfo() << "setFlexSeating";
+        return;
+    }
+    m_flexSeating = nullptr;
+    m_userList.removeAll(&m_flexUsersMap);
+    m_flexUsersMap.clear();
+    qInfo() << "remove FlexSeating";
+}
+
+UserWidget *UserVideoManager::seatTile(const QString &userId) const
+{
+    return m_usersMap.value(userId);
+}
+
+UserWidget *UserVideoManager::stageTile(const QString &userId) const
+{
+    return m_stageUsersMap.value(userId);
+}
+
+QList<UserWidget *> UserVideoManager::stageTiles() const
+{
+    QList<UserWidget *> tiles;
+    for (const QPointer<UserWidget> &tile : m_stageUserList) {
+        if (tile)
+            tiles << tile;
+    }
+    return tiles;
+}
+
+void UserVideoManager::forEachTile(const QString &userId,
+                                   const std::function<void(UserWidget *)> &apply)
+{
+    for (TileMap *map : qAsConst(m_userList)) {
+        const auto it = map->constFind(userId);
+        if (it != map->constEnd() && *it)
+            apply(*it);
+    }
+}
+
+void UserVideoManager::deleteTileLater(UserWidget *tile)
+{
+    QPointer<UserWidget> guard(tile);
+    QTimer::singleShot(100, this, [guard] { delete guard.data(); });
+}
+
+void UserVideoManager::onAddUser(const User &user)
+{
+    qInfo().noquote() << "onAddUser userId:" << user.userId << " m_flexSeating:" << m_flexSeating;
+    addUserImpl(user, m_flexSeating != nullptr);
+}
+
+void UserVideoManager::addUserImpl(const User &user, bool flex)
+{
+    const QString id = user.userId;
+    SeatingWidget *row = flex ? m_flexSeating.data() : m_seating.data();
+    TileMap &map = flex ? m_flexUsersMap : m_usersMap;
+    if (map.value(id)) {
+        qInfo().noquote() << "addUserImpl this user has added. userId:" << id;
+        map.value(id)->setUserId(id);
+        return;
+    }
+    const bool teacherSide = RoomManagerBase::isTeacherRole();
+    const QString self = UserManager::instance()->userId();
+    const Device device = MemberManagerBase::current()->getDevice(id);
+    bool mirror = false;
+    if (teacherSide) {
+        if (id == QLatin1String(seats::kSecondCameraUserId))
+            mirror = LocalSetting::instance()->isMinorCameraMirror();
+        else if (id == self)
+            mirror = LocalSetting::instance()->isMainCameraMirror();
+    } else {
+        mirror = id == self;
+    }
+    UserWidget *tile = nullptr;
+    if (user.role == 1) {
+        m_teacherId = id;
+        tile = new TeacherUserWidget();
+        if (row)
+            row->insertUser(tile);
+        qInfo() << "addUserImpl add teacher";
+        UserManager::instance()->setTeacherId(id);
+    } else if (user.role == 0) {
+        tile = new UserWidget();
+        tile->setUserId(id);
+        tile->onCameraChanged(device.camera);
+        tile->onMicrophoneChanged(device.microphone);
+        tile->onCupRestored(AwardManager::instance()->getUserCup(id));
+        tile->onGoldCoinChanged(0);
+        if (HandupManager::instance()->isUserHandup(id))
+            tile->onHandupChanged(true);
+        if (row)
+            row->addUser(tile);
+        qInfo() << "addUserImpl add student";
+    } else {
+        return;
+    }
+    tile->onCameraMirrorChanged(mirror ? 1 : 0);
+    tile->onForegroundChanged(device.foreground);
+    tile->setUserId(id);
+    if (!m_videoStatusMap.contains(id))
+        m_videoStatusMap.insert(id, 0);
+    tile->onVideoStatusChanged(m_videoStatusMap.value(id));
+    if (teacherSide) {
+        const User member = MemberManagerBase::current()->getUser(id);
+        // Pen rights are not tracked per member yet: a pen-capable member shows "off".
+        tile->onPenAuthChanged(member.isSupportPen() ? 0 : -1);
+        RoomStatusManager *status = RoomStatusManager::instance();
+        tile->showPenAuth(!flex && (status->isPPTMode() || status->isCloudMode()));
+    }
+    map.insert(id, tile);
+    tile->startVideo();
+    setRoundedMask(tile);
+    updateUserSubscription(id, 0);
+    if (!flex)
+        connect(tile, &UserWidget::sigAutoUpStage, this, &UserVideoManager::onStageUpHighQuality);
+    if (m_stageUsersMap.contains(id)) {
+        qInfo() << "addUserImpl hide user because of stage status";
+        tile->hideVideo();
+        tile->setStage(true);
+    }
+}
+
+void UserVideoManager::onRemoveUser(const QString &userId)
+{
+    onRemoveUser(userId, false);
+}
+
+void UserVideoManager::onRemoveUser(const QString &userId, bool removeByFocusmode)
+{
+    qInfo().noquote() << "onRemoveUser  userId:" << userId
+                      << " m_userList.size():" << m_userList.size();
+    const QString self = UserManager::instance()->userId();
+    // Courseware rights would end here; Roomcore keeps none per member yet.
+    const QList<TileMap *> maps = m_userList;
+    for (TileMap *map : maps) {
+        if (!map->contains(userId))
+            continue;
+        if (map == &m_stageUsersMap) {
+            if (!removeByFocusmode) {
+                if (UserWidget *tile = map->value(userId))
+                    emit tile->sigDownStage(userId);
+            }
+            continue;
+        }
+        if (userId == self)
+            return;
+        UserWidget *tile = map->take(userId);
+        if (tile) {
+            tile->stopVideo();
+            tile->removeUser();
+            deleteTileLater(tile);
+        }
+        updateUserSubscription(userId, 0);
+    }
+}
+
+void UserVideoManager::refreshMixOutput()
+{
+    if (!RoomManagerBase::isTeacherRole())
+        return;
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
+    if (engine)
+        engine->enableMixOutput(
+            LocalSetting::instance()->isMixoutputEnabled(model ? model->liveId : 0));
+}
+
+void UserVideoManager::updateUserSubscription(const QString &userId, int kind)
+{
+    if (userId.isEmpty() || userId == UserManager::instance()->userId()
+        || userId == QLatin1String(seats::kSecondCameraUserId))
+        return;
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    if (!engine)
+        return;
+    const bool teacherSide = RoomManagerBase::isTeacherRole();
     MemberManagerBase *members = MemberManagerBase::current();
-    m_connections << connect(members, &MemberManagerBase::memberAdd, this,
-                             &UserVideoManager::onMemberAdd);
-    m_connections << connect(members, &MemberManagerBase::memberRemove, this,
-                             &UserVideoManager::onMemberRemove);
-    // The teacher (or Roomcore on the teacher's word) changed this member's microphone.
-    m_connections << connect(members, &MemberManagerBase::micChanged, this,
-                             [](const QString &userId, int state) {
-                                 RtcEngineBase *rtc = engine();
-                                 // -1 reports a failed microphone: nothing to carry out.
-                                 if (!rtc || userId != ownUserId() || state < 0)
-                                     return;
-                                 rtc->muteLocalAudio(state == 0);
-                             });
-    RtcEventListener *listener = RtcEngineManager::instance()->listener();
-    m_connections << connect(listener, &RtcEventListener::sigLocalDeviceStateChanged, this,
-                             &UserVideoManager::onLocalDeviceState);
-    m_connections << connect(listener, &RtcEventListener::sigRealVideoAdd, this,
-                             &UserVideoManager::onStreamAdd);
-    if (RoomManagerBase::isTeacherRole())
-        checkTeacherId(UserManager::instance()->teacherId());
+    const Device device = members->getDevice(userId);
+    bool suppressed = device.foreground <= 0;
+    if (!teacherSide && LocalSetting::instance()->isFocusMode()
+        && members->getUser(userId).role == 0 && !StageManager::instance()->isUserStageUp(userId))
+        suppressed = true;
+    if (kind == 0 || kind == 1) {
+        const bool audioUser
+            = RtcEngineManager::instance()->engineType() == 1 || members->hasAudioUser(userId);
+        const bool present = teacherSide ? members->isUserOnline(userId) : members->hasUser(userId);
+        const bool audio = !suppressed && device.microphone > 0
+            && !RoomStatusManager::instance()->isCheckingDevice() && audioUser && present;
+        engine->subscribeAudio(userId, audio);
+        refreshMixOutput();
+    }
+    if (kind == 0 || kind == 2) {
+        QWidget *monitor = WindowsManager::findWidget(QStringLiteral("MonitorDialog"));
+        const bool video = (device.camera == 1 && !suppressed) || (monitor && monitor->isVisible());
+        engine->subscribeVideo(userId, video);
+    }
+}
+
+void UserVideoManager::startSelfVideo(bool mainCamera)
+{
+    qInfo() << "startSelfVideo mainCamera:" << mainCamera;
+    const QString userId = mainCamera ? UserManager::instance()->userId()
+                                      : QString::fromLatin1(seats::kSecondCameraUserId);
+    if (userId.isEmpty())
+        return;
+    MemberManagerBase::current()->addVideoUser(userId);
+    forEachTile(userId, [](UserWidget *tile) { tile->startVideo(); });
+}
+
+void UserVideoManager::stopSelfVideo(bool mainCamera)
+{
+    qInfo() << "stopSelfVideo mainCamera:" << mainCamera;
+    const QString userId = mainCamera ? UserManager::instance()->userId()
+                                      : QString::fromLatin1(seats::kSecondCameraUserId);
+    forEachTile(userId, [](UserWidget *tile) { tile->stopVideo(); });
+}
+
+void UserVideoManager::refreshSelfVideoMirror()
+{
+    qInfo() << "refreshSelfVideoMirror";
+    const int mainMirror = LocalSetting::instance()->isMainCameraMirror() ? 1 : 0;
+    forEachTile(UserManager::instance()->userId(),
+                [mainMirror](UserWidget *tile) { tile->onCameraMirrorChanged(mainMirror); });
+    if (!RoomManagerBase::isTeacherRole())
+        return;
+    const int minorMirror = LocalSetting::instance()->isMinorCameraMirror() ? 1 : 0;
+    forEachTile(QString::fromLatin1(seats::kSecondCameraUserId),
+                [minorMirror](UserWidget *tile) { tile->onCameraMirrorChanged(minorMirror); });
+}
+
+void UserVideoManager::showAuthStatus(bool show)
+{
+    emit sigShowAuthStatus(show);
+    for (TileMap *map : qAsConst(m_userList)) {
+        for (const QPointer<UserWidget> &tile : qAsConst(*map)) {
+            if (tile)
+                tile->showAuthStatus(show);
+        }
+    }
+}
+
+void UserVideoManager::showPenAuth(bool show)
+{
+    qInfo() << "showPenAuth:" << show;
+    emit sigShowPenAuth(show);
+    for (TileMap *map : qAsConst(m_userList)) {
+        for (const QPointer<UserWidget> &tile : qAsConst(*map)) {
+            if (tile)
+                tile->showPenAuth(show);
+        }
+    }
+}
+
+int UserVideoManager::getUserVideoState(const QString &userId) const
+{
+    std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
+    if (model && model->preview)
+        return 0;
+    return m_videoStatusMap.value(userId, -1);
+}
+
+void UserVideoManager::checkTeacherId(const QString &teacherId)
+{
+    if (!RoomManagerBase::isTeacherRole() || teacherId.isEmpty()
+        || teacherId == UserManager::instance()->userId())
+        return;
+    qWarning().noquote() << "the server names another teacher:" << teacherId;
+    emit sigNoLongerTeacher();
 }
 
 void UserVideoManager::onLocalDeviceState(int kind, int state)
@@ -140,102 +343,11 @@ void UserVideoManager::onLocalDeviceState(int kind, int state)
         qWarning() << "local microphone failed";
         return;
     }
-    const QString userId = ownUserId();
+    const QString userId = UserManager::instance()->userId();
     if (userId.isEmpty() || MemberManagerBase::current()->getDevice(userId).microphone == state)
         return;
     if (RoomManagerBase::isTeacherRole())
         MemberManager::instance()->updateMicrophone(userId, state);
     else
         StudentMemberManager::instance()->updateMicrophone(state);
-}
-
-void UserVideoManager::onMemberAdd(const User &user)
-{
-    if (user.isTeacher()) {
-        checkTeacherId(user.userId);
-        return;
-    }
-    emit sigStudentTotalNumber();
-}
-
-void UserVideoManager::onMemberRemove(const QString &userId)
-{
-    if (!MemberManagerBase::current()->getUser(userId).isTeacher())
-        emit sigStudentTotalNumber();
-}
-
-void UserVideoManager::checkTeacherId(const QString &teacherId)
-{
-    if (!RoomManagerBase::isTeacherRole() || teacherId.isEmpty() || teacherId == ownUserId())
-        return;
-    qWarning().noquote() << "the server names another teacher:" << teacherId;
-    emit sigNoLongerTeacher();
-}
-
-void UserVideoManager::onDragToSeatSuccess(const QString &userId)
-{
-    StageManager::instance()->userStageDown(userId);
-}
-
-void UserVideoManager::onForceUpStage(const QString &userId)
-{
-    QRect rect(10, 20, 400, 300);
-    StageManager::instance()->getUserRect(userId, rect);
-    StageManager::instance()->userStageUp(userId, rect, 0);
-}
-
-bool UserVideoManager::isHiddenByFocusMode(const QString &userId) const
-{
-    if (!m_focusMode || userId == ownUserId())
-        return false;
-    const User user = MemberManagerBase::current()->getUser(userId);
-    return !user.isTeacher() && userId != QLatin1String(kSecondCameraUserId);
-}
-
-void UserVideoManager::onStreamAdd(const QString &userId)
-{
-    if (userId.isEmpty())
-        return;
-    MemberManagerBase::current()->addVideoUser(userId);
-    if (isHiddenByFocusMode(userId))
-        return;
-    if (userId != ownUserId()) {
-        if (RtcEngineBase *rtc = engine())
-            rtc->subscribeVideo(userId, true);
-    }
-}
-
-void UserVideoManager::refreshSubscriptions()
-{
-    RtcEngineBase *rtc = engine();
-    if (!rtc)
-        return;
-    const QString self = ownUserId();
-    for (const QString &userId : MemberManagerBase::current()->getAudioUsers()) {
-        if (userId != self)
-            rtc->subscribeAudio(userId, true);
-    }
-}
-
-void UserVideoManager::startSelfVideo(bool mainCamera)
-{
-    const QString userId = mainCamera ? ownUserId() : QString::fromLatin1(kSecondCameraUserId);
-    if (userId.isEmpty())
-        return;
-    MemberManagerBase::current()->addVideoUser(userId);
-}
-
-void UserVideoManager::onFocusModeChanged(bool on)
-{
-    if (RoomManagerBase::isTeacherRole())
-        return;
-    m_focusMode = on;
-    RtcEngineBase *rtc = engine();
-    MemberManagerBase *members = MemberManagerBase::current();
-    for (const User &student : members->getSortedOnlineStudent()) {
-        if (student.userId == ownUserId() || !members->hasVideoUser(student.userId))
-            continue;
-        if (rtc)
-            rtc->subscribeVideo(student.userId, !on);
-    }
 }

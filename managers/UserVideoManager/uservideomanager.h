@@ -1,76 +1,170 @@
 #pragma once
 
+#include "roomcore/rtctypes.h"
+
 #include <QList>
-#include <QPoint>
+#include <QMap>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
 #include <QWidget>
+
+#include <functional>
 
 class SeatingWidget;
 class User;
+class UserWidget;
 
-// Least form of the seat manager: the engine's subscriptions and the board zoom, no tiles.
+// The seats of the class: one tile per member whose video is shown, in the seat row or
+// on the board (stage), fed with every change of the member; it decides whom the engine
+// hears and sees, and puts members on and off the stage and the seats.
 class UserVideoManager : public QObject
 {
     Q_OBJECT
 public:
+    using TileMap = QMap<QString, QPointer<UserWidget>>;
+
     static UserVideoManager *instance();
 
-    // The widgets that host the on-stage tiles and the seat tiles (the main panel's).
+    // Wires Roomcore's signals by role; called again, it replaces the earlier connections.
+    void initConnections();
+    // The board (parent of the stage tiles) and the main seat row; registering another
+    // one forgets the tiles of the earlier one, which belong to it.
     void setBoard(QWidget *board);
     void setSeating(SeatingWidget *seating);
-    // Wires Roomcore's member and engine signals by role; called again, it replaces the
-    // earlier connections.
-    void initConnections();
+    // A flexible row takes every new row tile while it is set; null releases it.
+    void setFlexSeating(SeatingWidget *seating);
 
-    // The board's width divided by the page width (1240 units), as the board is now; 1
-    // without a board.
-    float boardZoom() const;
+    void addUserImpl(const User &user, bool flex);
+    // kind 0 audio and video, 1 audio only, 2 video only.
+    void updateUserSubscription(const QString &userId, int kind);
+    void startSelfVideo(bool mainCamera);
+    void stopSelfVideo(bool mainCamera);
+    void refreshSelfVideoMirror();
+    void showAuthStatus(bool show);
+    void showPenAuth(bool show);
+    // 0 in a preview class; else the member's last video state (0, or -1 for none).
+    int getUserVideoState(const QString &userId) const;
+
+    // The board's width over the page width (1240 units); it follows the board (the
+    // stage tiles are rescaled when it changed) and stays as it was while the board has
+    // no width.
+    float boardZoom();
+    void resizeStageUsers();
+    // Asks Roomcore to put a member on stage at a board point; quality 1 high, 0 normal.
+    void addStageUser(const QString &userId, QPoint at, int quality);
 
     // Checks the teacher id the server names against the own one (teacher only): another
     // id emits sigNoLongerTeacher.
     void checkTeacherId(const QString &teacherId);
 
-    // Least form: the seat tiles' badges of the page on show (courseware authorisation, pen).
-    void showAuthStatus(bool visible);
-    void showPenAuth(bool visible);
-    bool isAuthStatusShown() const { return m_authStatusShown; }
-    bool isPenAuthShown() const { return m_penAuthShown; }
-    // Least form: the stage tiles follow the board's width (no tiles here yet).
-    void resizeStageUsers();
+    // The member's tile in the main row / on the board; null when there is none.
+    UserWidget *seatTile(const QString &userId) const;
+    UserWidget *stageTile(const QString &userId) const;
+    QList<UserWidget *> stageTiles() const;
+    bool isAutoPolling() const { return m_pollingTimer.isActive(); }
+    int pollingIntervalMs() const { return m_pollingTimer.interval(); }
 
 public slots:
-    // A seat tile dropped on the board at p (board pixels): the member goes on stage there.
-    void onStageUpNormalQuality(const QString &userId, const QPoint &p);
-    // A stage tile dropped at a new top-left corner (board pixels).
-    void onMoveUser(const QString &userId, const QPoint &at);
-    void onDragToSeatSuccess(const QString &userId);
-    void onForceUpStage(const QString &userId);
-    void onStreamAdd(const QString &userId);
+    void onAddUser(const User &user);
+    void onRemoveUser(const QString &userId);
+    void onRemoveUser(const QString &userId, bool removeByFocusmode);
     void refreshSubscriptions();
-    void startSelfVideo(bool mainCamera);
     void onFocusModeChanged(bool on);
+
+    // members and streams
+    void onMemberAdd(const User &user);
+    void onMemberRemove(const QString &userId);
+    void onStreamAdd(const QString &userId);
+    void onUserVideoAdd(const QString &userId);
+    void onStreamRemove(const QString &userId);
+    void onUserVideoRemove(const QString &userId);
+    void onAudioStreamAdd(const QString &userId);
+    void onAudioStreamRemove(const QString &userId);
+    void onUserVisibleChange(const QString &userId, bool visible);
+    void onGroupStreamAdd(const QString &userId);
+    void onGroupVideoEvent(const QString &userId, rtc::MediaState state);
+    void removeSecondCameraTile();
+
+    // device, presence, awards and authorisations
+    void onForegroundChanged(const QString &userId, int status);
+    void onMicrophoneChanged(const QString &userId, int status);
+    void onCameraChanged(const QString &userId, int status);
+    void onCameraMirrorChanged(const QString &userId, int isMirror);
+    void onPencileChanged(const QString &userId, int status);
+    void onAudioLevelChanged(const QString &userId, int level);
+    void onHandupChanged(const QString &userId, bool handup);
+    void onVideoStatusChanged(const QString &userId, rtc::MediaState state);
+    void onCupChanged(const QString &userId, int cups);
+    void onCupRestored(const QString &userId, int cups);
+    void onUserAuthChanged(const QString &userId, bool add);
+    void onPenAuthChanged(const QString &userId, bool add);
+    void onAllUserCupChanged();
+    void onUpdateShareMode();
+    void onAudioDefaultDeviceChanged(const QString &deviceId, rtc::AudioDeviceType type);
+
+    // stage, seats and rotation
+    void onStageUpHighQuality(const QString &userId);
+    void onStageUpNormalQuality(const QString &userId, QPoint p);
+    void onAutoUpStage(const QString &userId);
+    void onForceUpStage(const QString &userId);
+    void onReciveStageUp(const QString &userId, const QRect &r, int stageMode);
+    void onReciveStageDown(const QStringList &users);
+    void onDragToBoardSuccess(const QString &userId);
+    void onDragToSeatSuccess(const QString &userId);
+    void onUserVideoPolling(bool isAuto);
+    void setAutoPolling(bool enable, int index);
+    void onMoveUser(const QString &userId, QPoint at);
+    void onSendMoveUser(const QString &userId, const QRect &r);
 
 signals:
     void sigJoinedClassroom();
     // The number of students in the class changed.
     void sigStudentTotalNumber();
+    void sigShowAuthStatus(bool show);
+    void sigShowPenAuth(bool show);
+    void sigForceStageFailed(const QStringList &userIds);
     // The server names another teacher for this class; the session manager answers
     // (it ignores it while leaving).
     void sigNoLongerTeacher();
 
 private:
     UserVideoManager();
-    void onMemberAdd(const User &user);
-    void onMemberRemove(const QString &userId);
+
+    void forEachTile(const QString &userId, const std::function<void(UserWidget *)> &apply);
+    void deleteTileLater(UserWidget *tile);
+    void refreshMixOutput();
     void onLocalDeviceState(int kind, int state);
-    bool isHiddenByFocusMode(const QString &userId) const;
+    void onReciveNewUser(const QString &userId, const QRect &r);
+    void onReciveMoveUser(const QString &userId, const QRect &r);
+    void onUserDownStage(const QString &userId);
+    void downStageFromTile(const QString &userId);
+    void autoShowHandup(const QString &userId);
+    void fillSeats();
+    void seatNextStudents(const QVector<User> &students, int seats);
+    void showPreviewCountdown();
+    void clampToBoard(UserWidget *tile, QPoint &at) const;
+    QRect toBoard(const QRect &pageRect) const;
+    QRect stageLimits() const;
+    void applyStageLimits(UserWidget *tile) const;
 
     QPointer<QWidget> m_board;
-    QPointer<QWidget> m_seating;
-    bool m_focusMode = false;
-    bool m_authStatusShown = false;
-    bool m_penAuthShown = false;
+    QPointer<SeatingWidget> m_seating;
+    QPointer<SeatingWidget> m_flexSeating;
+    TileMap m_usersMap;
+    TileMap m_stageUsersMap;
+    QList<QPointer<UserWidget>> m_stageUserList;
+    TileMap m_flexUsersMap;
+    QList<TileMap *> m_userList;
+    QMap<QString, int> m_videoStatusMap;
+    QTimer m_pollingTimer;
+    QString m_teacherId;
+    int m_pollingIndex = -1;
+    float m_boardZoom = 1.0f;
     QList<QMetaObject::Connection> m_connections;
 };

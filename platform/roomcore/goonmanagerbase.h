@@ -13,8 +13,22 @@ public:
     void syncInfo();
     void stopSync();
     bool isInvisible(const QString &userId) const;
+    bool isInvisibleFromTeacher(const QString &userId) const { return isInvisible(userId); }
+    QSet<QString> getInvisibleFromTeacher() const { return m_invisible; }
+
+    // Seats (goOn true) or unseats a student (teacher only).  The seat changes when the
+    // message comes back over the sync channel, on every member including the sender,
+    // as visibleChanged; a seat stays the teacher's word for whoever joins later.  The
+    // third argument is kept for the callers; it changes nothing here.
+    void setUserGoOn(const QString &userId, bool goOn, bool byStudent);
+    bool isUserGoOn(const QString &userId) const { return m_goOn.contains(userId); }
+    QSet<QString> getGoOnStudents() const { return m_goOn; }
     static GoOnManagerBase *current();
-    void resetState() override { m_invisible.clear(); }
+    void resetState() override
+    {
+        m_invisible.clear();
+        m_goOn.clear();
+    }
 
 signals:
     void visibleChanged(const QString &userId, bool visible);
@@ -22,5 +36,7 @@ signals:
 
 protected:
     explicit GoOnManagerBase();
+    void onSyncMessage(const SyncMessage &message) override;
     QSet<QString> m_invisible;
+    QSet<QString> m_goOn;
 };

@@ -3,7 +3,11 @@
 #include "localsetting.h"
 #include "membermanagerbase.h"
 #include "roomjournal.h"
+#include "rtccameracapture.h"
 #include "rtceventlistener.h"
+#include "rtcvideofeeder.h"
+#include "rtcvideoprocessor.h"
+#include "usermanager.h"
 #include "syncmanager.h"
 
 #include <QTimer>
@@ -23,8 +27,15 @@ LocalRtcEngine::LocalRtcEngine(RtcEventListener *listener, int stateDelayMs,
     , m_listener(listener)
     , m_devices(std::move(devices))
     , m_stateDelayMs(qMax(0, stateDelayMs))
+    , m_feeder(std::make_unique<RtcVideoFeeder>())
 {
     setDeviceSource(m_devices);
+}
+
+LocalRtcEngine::~LocalRtcEngine()
+{
+    // The video thread ends before the processors it feeds.
+    m_feeder.reset();
 }
 
 void LocalRtcEngine::setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices)
@@ -337,4 +348,39 @@ void LocalRtcEngine::subscribeAudio(const QString &userId, bool subscribe)
 void LocalRtcEngine::subscribeVideo(const QString &userId, bool subscribe)
 {
     record("subscribeVideo", { userId, subscribe });
+    if (userId.isEmpty())
+        return;
+    std::shared_ptr<RtcVideoProcessor> processor = getRemoteVideoProcessor(userId);
+    if (!subscribe) {
+        m_feeder->stop(processor);
+        return;
+    }
+    const QString name = MemberManagerBase::current()->getUser(userId).nickname;
+    m_feeder->feed(processor, name.isEmpty() ? userId : name);
+}
+
+std::shared_ptr<RtcVideoProcessor> LocalRtcEngine::getMainCameraProcessor()
+{
+    const bool made = !m_mainProcessor;
+    std::shared_ptr<RtcVideoProcessor> processor = RtcEngineBase::getMainCameraProcessor();
+    if (made) {
+        if (RtcCameraCapture::hasCamera(m_mainCamera)) {
+            m_capture = new RtcCameraCapture(this);
+            m_capture->start(m_mainCamera, processor);
+        } else {
+            m_feeder->feed(processor, UserManager::instance()->nickName());
+        }
+    }
+    return processor;
+}
+
+void LocalRtcEngine::enableMinorVideo(bool enable)
+{
+    record("enableMinorVideo", { enable });
+    RtcEngineBase::enableMinorVideo(enable);
+    std::shared_ptr<RtcVideoProcessor> processor = getMinorCameraProcessor();
+    if (enable)
+        m_feeder->feed(processor, UserManager::instance()->nickName() + QStringLiteral(" 2"));
+    else
+        m_feeder->stop(processor);
 }

@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
+class RtcCameraCapture;
 class RtcEventListener;
+class RtcVideoFeeder;
 
 // Our own engine for the one-machine room: it keeps channel and device state and answers
 // as a networked engine would, from the event loop after a short delay:
@@ -68,12 +70,18 @@ public:
     void enableMixOutput(bool enable) override;
     void subscribeAudio(const QString &userId, bool subscribe) override;
     void subscribeVideo(const QString &userId, bool subscribe) override;
+    // Video comes from the machine's camera where it has the chosen one, else from the
+    // engine's test pattern with the member's nickname; a remote member's while its
+    // video is subscribed, the second camera's while it is enabled.
+    std::shared_ptr<RtcVideoProcessor> getMainCameraProcessor() override;
+    void enableMinorVideo(bool enable) override;
 
     QString channel() const { return m_channel; }
     bool isJoined() const { return m_joined; }
     bool isLeaving() const { return m_leaving; }
 
     void setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices);
+    ~LocalRtcEngine() override;
 
 protected:
     void record(const char *operation, const QVariantList &args = {}) const;
@@ -99,4 +107,6 @@ private:
     bool m_audioMuted = false;
     bool m_speakerMuted = false;
     bool m_cameraOpen = false;
+    std::unique_ptr<RtcVideoFeeder> m_feeder;
+    RtcCameraCapture *m_capture = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "membermanagerbase.h"
 
 #include "datacenter.h"
+#include "goonmanagerbase.h"
 #include "membermanager.h"
 #include "rolepair.h"
 #include "studentmembermanager.h"
@@ -223,6 +224,31 @@ QVector<User> MemberManagerBase::getSortedOnlineStudent() const
             students.append(user);
     }
     return sortedByNickname(students);
+}
+
+bool MemberManagerBase::isUserGoOn(const QString &userId) const
+{
+    return GoOnManagerBase::current()->isUserGoOn(userId);
+}
+
+QSet<QString> MemberManagerBase::getGoOnStudents() const
+{
+    return GoOnManagerBase::current()->getGoOnStudents();
+}
+
+int MemberManagerBase::getGoOnStudentCount() const
+{
+    return GoOnManagerBase::current()->getGoOnStudents().size();
+}
+
+QVector<User> MemberManagerBase::getSortedGoOnStudents() const
+{
+    QVector<User> seated;
+    for (const User &student : getSortedOnlineStudent()) {
+        if (isUserGoOn(student.userId))
+            seated.append(student);
+    }
+    return seated;
 }
 
 QVector<User> MemberManagerBase::getSortedStudents() const

@@ -35,6 +35,12 @@ public:
     int getOnlineStudentCount() const;
     QVector<User> getSortedOnlineStudent() const;
     QVector<User> getSortedStudents() const;
+    // Seated students, as the go-on manager keeps them.
+    bool isUserGoOn(const QString &userId) const;
+    QSet<QString> getGoOnStudents() const;
+    int getGoOnStudentCount() const;
+    // The online students who are seated, in the order of getSortedOnlineStudent.
+    QVector<User> getSortedGoOnStudents() const;
 
     void addVideoUser(const QString &userId);
     void removeVideoUser(const QString &userId);

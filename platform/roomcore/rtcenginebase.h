@@ -3,9 +3,14 @@
 #include "roomcore/roomcore_global.h"
 #include "roomcore/rtcdeviceinfo.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVector>
+
+#include <memory>
+
+class RtcVideoProcessor;
 
 // The RTC engine as the client drives it.  RtcEngineManager::engine() hands out the one
 // made by initEngine().  Results of joining arrive on RtcEventListener.
@@ -67,10 +72,26 @@ public:
     virtual void subscribeAudio(const QString &userId, bool subscribe) = 0;
     virtual void subscribeVideo(const QString &userId, bool subscribe) = 0;
 
+    // video: the processors the engine delivers decoded frames to, one per source; the
+    // same source always gives the same processor while the engine lives
+    virtual std::shared_ptr<RtcVideoProcessor> getMainCameraProcessor();
+    virtual std::shared_ptr<RtcVideoProcessor> getMinorCameraProcessor();
+    virtual std::shared_ptr<RtcVideoProcessor> getRemoteVideoProcessor(const QString &userId);
+    // The second camera's stream on or off.
+    virtual void enableMinorVideo(bool enable);
+    bool isMinorVideoEnabled() const { return m_minorVideo; }
+    QVector<RtcDeviceInfo> cameraDevices() const { return cameraList(); }
+
 signals:
     void sigRecordFailed();
     void sigMicrophoneMuted(bool muted);
     void sigCameraSwitched(bool opened);
     // The client emits it when the system's audio devices change.
     void sigAudioDeviceChange();
+
+protected:
+    std::shared_ptr<RtcVideoProcessor> m_mainProcessor;
+    std::shared_ptr<RtcVideoProcessor> m_minorProcessor;
+    QHash<QString, std::shared_ptr<RtcVideoProcessor>> m_remoteProcessors;
+    bool m_minorVideo = false;
 };

@@ -47,6 +47,9 @@ void StageManager::userStageUp(const QString &userId, const QRect &pageRect, int
 void StageManager::userStageDown(const QString &userId)
 {
     journal("userStageDown", { userId });
+    // An empty id names nobody: sent, it would reach every member as a stage-down.
+    if (userId.isEmpty())
+        return;
     takeDown({ userId });
 }
 

@@ -7,15 +7,20 @@
 #include "Dialogs/SettingDialog/devicesetting.h"
 #include "Forms/Seat/seatingwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtceventlistener.h"
+#include "roomcore/usermanager.h"
 #include "roomcore/systemdevicesource.h"
 #include "screenshots/screenshotcamera.h"
 #include "screenshots/screenshotsetup.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
 
 namespace {
 
@@ -28,6 +33,47 @@ void students()
             id, QStringLiteral("member"), QStringLiteral("join"),
             { { "userId", id }, { "nickname", QString::fromUtf8(name) }, { "role", 0 } });
     }
+}
+
+// The local student, seated and on stage, beside two seated classmates without video.
+void seatsAndStage(ScreenshotCamera &camera)
+{
+    UserManager::instance()->setTeacherId(QStringLiteral("t-1"));
+    const QString self = QStringLiteral("s-Ada");
+    UserManager::instance()->setUserId(self);
+    QWidget room;
+    room.setObjectName(QStringLiteral("room"));
+    room.setStyleSheet(QStringLiteral("#room{background: #1B1638;}"));
+    auto *row = new QHBoxLayout(&room);
+    auto *board = new QWidget(&room);
+    board->setFixedSize(620, 420);
+    board->setAttribute(Qt::WA_StyledBackground);
+    board->setObjectName(QStringLiteral("board"));
+    board->setStyleSheet(QStringLiteral("#board{background: #F4F4F4;}"));
+    auto *seats = new SeatingWidget(&room);
+    seats->initUi();
+    row->addWidget(board);
+    row->addWidget(seats);
+    room.resize(840, 460);
+    UserVideoManager::instance()->setBoard(board);
+    UserVideoManager::instance()->setSeating(seats);
+    UserVideoManager::instance()->initConnections();
+    for (const char *name : { "李明", "Ada", "王小红" }) {
+        const QString id = QStringLiteral("s-") + QString::fromUtf8(name);
+        emit RtcEngineManager::instance()->listener()->sigRealVideoAdd(id);
+        RoomcoreTesting::receiveFromMember(QStringLiteral("t-1"), QStringLiteral("goon"),
+                                           QStringLiteral("seat"),
+                                           { { "userId", id }, { "goOn", true } });
+    }
+    RoomcoreTesting::receiveFromMember(
+        QStringLiteral("t-1"), QStringLiteral("stage"), QStringLiteral("up"),
+        { { "userId", self }, { "x", 40 }, { "y", 40 }, { "w", 400 }, { "h", 300 } });
+    room.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 800)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    camera.shoot(&room, QStringLiteral("SeatsAndStage"));
 }
 
 } // namespace
@@ -56,6 +102,7 @@ int main(int argc, char *argv[])
     SeatingWidget seats;
     seats.initUi();
     camera.shoot(&seats, QStringLiteral("SeatingWidget"));
+    seatsAndStage(camera);
     DeviceSetting settings(nullptr);
     camera.shoot(&settings, QStringLiteral("DeviceSetting"));
     return camera.ok() ? 0 : 1;

@@ -98,6 +98,12 @@ void TestBoardHandup::raisedHandsReachTheTeachersToolBar()
 void TestBoardHandup::stageRequestBringsTheStudentOnStage()
 {
     build(1);
+    // Only a member of the class can be put on stage.
+    RoomcoreTesting::receiveFromMember(QStringLiteral("s2"), QStringLiteral("member"),
+                                       QStringLiteral("join"),
+                                       { { "userId", QStringLiteral("s2") },
+                                         { "nickname", QStringLiteral("s2") },
+                                         { "role", 0 } });
     RoomcoreTesting::receiveFromMember(QStringLiteral("s2"), QStringLiteral("handup"),
                                        QStringLiteral("up"));
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QPushButton;
+
+// Least form: the teacher's hover layer over a tile keeps the per-student button states
+// and shows only the step-down button.
+class UserControlWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit UserControlWidget(QWidget *parent = nullptr);
+
+    void setUserId(const QString &userId) { m_userId = userId; }
+    // Button states: -1 unavailable, 0 off, 1 on.
+    void setMicState(int state) { m_micState = state; }
+    int micState() const { return m_micState; }
+    void setCameraState(int state) { m_cameraState = state; }
+    int cameraState() const { return m_cameraState; }
+    void setPenState(int state) { m_penState = state; }
+    void setAuthState(bool auth) { m_authState = auth; }
+    void setStageState(int state) { m_stageState = state; }
+    int stageState() const { return m_stageState; }
+    void setVisibleState(int state) { m_visibleState = state; }
+    void setAuthVisible(bool visible) { m_authVisible = visible; }
+    void setPenVisible(bool visible) { m_penVisible = visible; }
+    void setStepDownVisible(bool visible);
+    void hideBar() { m_barHidden = true; }
+    bool isBarHidden() const { return m_barHidden; }
+
+signals:
+    void sigDownStage(const QString &userId);
+
+private:
+    QString m_userId;
+    QPushButton *m_stepDown = nullptr;
+    int m_micState = 1;
+    int m_cameraState = 1;
+    int m_penState = -1;
+    bool m_authState = false;
+    int m_stageState = 1;
+    int m_visibleState = 1;
+    bool m_authVisible = false;
+    bool m_penVisible = false;
+    bool m_barHidden = false;
+};

@@ -1,0 +1,58 @@
+#include "rtctestpattern.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+
+#include <cstring>
+
+QImage rtcTestPatternLabel(const QString &name, const QSize &size)
+{
+    QImage label(size.width(), size.height() / 3, QImage::Format_RGB32);
+    if (label.isNull())
+        return label;
+    label.fill(QColor(20, 20, 40));
+    QPainter painter(&label);
+    QFont font;
+    font.setPixelSize(qMax(8, size.height() / 8));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(label.rect(), Qt::AlignCenter, name);
+    return label;
+}
+
+QImage rtcTestPattern(const QImage &label, quint64 frameNumber, const QSize &size)
+{
+    // Pixels only, no QPainter: a painter's state takes the application's font.
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    static const QRgb bars[]
+        = { 0xffc0c0c0, 0xffc0c000, 0xff00c0c0, 0xff00c000, 0xffc000c0, 0xffc00000, 0xff0000c0 };
+    const int count = int(sizeof(bars) / sizeof(bars[0]));
+    const int w = size.width();
+    const int h = size.height();
+    // One sweep of the moving bar every 64 frames.
+    const int barWidth = qMax(1, w / 16);
+    const int barLeft = int((frameNumber % 64) * quint64(w - barWidth) / 63);
+    const int bandTop = h - h / 3;
+    const bool band
+        = label.width() == w && label.height() == h / 3 && label.format() == QImage::Format_RGB32;
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        if (band && y >= bandTop) {
+            std::memcpy(line, label.constScanLine(y - bandTop), size_t(w) * sizeof(QRgb));
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            const bool onBar = x >= barLeft && x < barLeft + barWidth;
+            line[x] = onBar ? 0xffffffff : bars[x * count / w];
+        }
+    }
+    return image;
+}
+
+QImage rtcTestPattern(const QString &name, quint64 frameNumber, const QSize &size)
+{
+    return rtcTestPattern(rtcTestPatternLabel(name, size), frameNumber, size);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// The picture the engine sends for a member without a real camera: colour bars, a bar
+// that moves with the frame number and the member's name.  The same name, number and
+// size always give the same picture.
+ROOMCORE_EXPORT QImage rtcTestPattern(const QString &name, quint64 frameNumber,
+                                      const QSize &size = QSize(640, 360));
+// The name band alone, drawn once on the GUI thread: text needs the application's fonts,
+// which a video thread must not touch while the application ends.
+ROOMCORE_EXPORT QImage rtcTestPatternLabel(const QString &name,
+                                           const QSize &size = QSize(640, 360));
+// The pattern with a band made by rtcTestPatternLabel; safe on any thread.
+ROOMCORE_EXPORT QImage rtcTestPattern(const QImage &label, quint64 frameNumber,
+                                      const QSize &size = QSize(640, 360));

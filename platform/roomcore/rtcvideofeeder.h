@@ -1,0 +1,49 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+
+#include <QImage>
+#include <QString>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class RtcVideoProcessor;
+
+// The engine's video thread for members without a real camera: it delivers a test
+// pattern (rtcTestPattern) with the member's name to every processor it feeds, at a
+// fixed rate.  The thread starts with the first feed and ends with the feeder.
+class ROOMCORE_EXPORT RtcVideoFeeder
+{
+public:
+    explicit RtcVideoFeeder(int framesPerSecond = 15);
+    ~RtcVideoFeeder();
+
+    RtcVideoFeeder(const RtcVideoFeeder &) = delete;
+    RtcVideoFeeder &operator=(const RtcVideoFeeder &) = delete;
+
+    // Starts feeding the processor (or renames its feed).  Called on the GUI thread.
+    void feed(const std::shared_ptr<RtcVideoProcessor> &processor, const QString &name);
+    void stop(const std::shared_ptr<RtcVideoProcessor> &processor);
+    bool isFeeding(const std::shared_ptr<RtcVideoProcessor> &processor) const;
+
+private:
+    struct Feed
+    {
+        std::weak_ptr<RtcVideoProcessor> processor;
+        QImage label;
+        quint64 frameNumber = 0;
+    };
+
+    void run();
+
+    const int m_intervalMs;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::map<const RtcVideoProcessor *, Feed> m_feeds;
+    bool m_stopping = false;
+    std::thread m_thread;
+};

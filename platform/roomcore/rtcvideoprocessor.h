@@ -1,0 +1,39 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <mutex>
+
+// The latest decoded video frame of one member, as the engine hands it over.  The
+// engine's thread calls deliverFrame; a reader on any thread holds the frame with
+// getAutoLockBuffer, and while that buffer lives the engine cannot replace the frame.
+class ROOMCORE_EXPORT RtcVideoProcessor : public QObject
+{
+    Q_OBJECT
+public:
+    // The frame under the processor's lock: image is null when no frame came yet.
+    struct AutoLockBuffer
+    {
+        QImage *image = nullptr;
+        std::unique_lock<std::mutex> lock;
+    };
+
+    explicit RtcVideoProcessor(QObject *parent = nullptr);
+
+    AutoLockBuffer getAutoLockBuffer();
+    // Takes the frame as the latest one, then emits sigVideoFrame (on the caller's thread).
+    void deliverFrame(QImage frame);
+    // Frames delivered so far.
+    quint64 frameCount() const;
+
+signals:
+    void sigVideoFrame();
+
+private:
+    mutable std::mutex m_mutex;
+    QImage m_frame;
+    quint64 m_frames = 0;
+};

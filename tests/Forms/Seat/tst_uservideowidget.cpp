@@ -1,0 +1,208 @@
+// The video layer of a seat tile: what it paints of the frames it is given, and when it
+// shows the avatar instead.
+
+#include "Forms/Seat/uservideowidget.h"
+
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/rtcenginebase.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtcvideoprocessor.h"
+#include "roomcore/usermanager.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+const char kTeacher[] = "t-1001";
+const char kStudent[] = "s-2001";
+const char kOther[] = "s-3001";
+
+// A frame whose centre crop for a 4:3 widget is red on the left half and blue on the
+// right half; what a 4:3 crop leaves out is green on the left and yellow on the right
+// (top and bottom: white).
+QImage frame(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const QRect crop = UserVideoWidget::sourceRect(size, QSize(200, 150));
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), Qt::white);
+    painter.fillRect(0, 0, crop.left(), size.height(), Qt::green);
+    painter.fillRect(crop.right() + 1, 0, size.width() - crop.right() - 1, size.height(),
+                     Qt::yellow);
+    painter.fillRect(crop.left(), crop.top(), crop.width() / 2, crop.height(), Qt::red);
+    painter.fillRect(crop.left() + crop.width() / 2, crop.top(), crop.width() - crop.width() / 2,
+                     crop.height(), Qt::blue);
+    return image;
+}
+
+QColor colourAt(QWidget &widget, int x, int y)
+{
+    return widget.grab().toImage().pixelColor(x, y);
+}
+
+bool avatarShown(QWidget &widget)
+{
+    widget.grab();
+    return !widget.findChild<QWidget *>(QStringLiteral("bg"))->isHidden();
+}
+
+} // namespace
+
+class TstUserVideoWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        RoomcoreTesting::resetRoom();
+        UserManager::instance()->setRole(1);
+        UserManager::instance()->setUserId(QString::fromLatin1(kTeacher));
+        QVERIFY(RtcEngineManager::instance()->initEngine(0));
+    }
+
+    void sourceRectCropsTheCentre_data();
+    void sourceRectCropsTheCentre();
+    void paintsTheFrameCroppedAndMirrored_data();
+    void paintsTheFrameCroppedAndMirrored();
+    void showsTheAvatar_data();
+    void showsTheAvatar();
+    void paintsTheEngineFrames();
+};
+
+void TstUserVideoWidget::sourceRectCropsTheCentre_data()
+{
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<QRect>("source");
+    QTest::newRow("same aspect: whole frame")
+        << QSize(640, 480) << QSize(200, 150) << QRect(0, 0, 640, 480);
+    QTest::newRow("wide frame: centre 960x720")
+        << QSize(1280, 720) << QSize(200, 150) << QRect(160, 0, 960, 720);
+    QTest::newRow("tall frame: middle rows")
+        << QSize(480, 640) << QSize(200, 150) << QRect(0, 140, 480, 360);
+    QTest::newRow("empty widget") << QSize(640, 480) << QSize(0, 0) << QRect();
+}
+
+void TstUserVideoWidget::sourceRectCropsTheCentre()
+{
+    QFETCH(QSize, image);
+    QFETCH(QSize, widget);
+    QFETCH(QRect, source);
+    QCOMPARE(UserVideoWidget::sourceRect(image, widget), source);
+}
+
+void TstUserVideoWidget::paintsTheFrameCroppedAndMirrored_data()
+{
+    QTest::addColumn<QSize>("frameSize");
+    QTest::addColumn<int>("mirror");
+    QTest::addColumn<QColor>("left");
+    QTest::addColumn<QColor>("right");
+    QTest::newRow("wide frame") << QSize(1280, 720) << 0 << QColor(Qt::red) << QColor(Qt::blue);
+    QTest::newRow("wide frame mirrored")
+        << QSize(1280, 720) << 1 << QColor(Qt::blue) << QColor(Qt::red);
+    QTest::newRow("4:3 frame") << QSize(640, 480) << 0 << QColor(Qt::red) << QColor(Qt::blue);
+    QTest::newRow("tall frame mirrored")
+        << QSize(480, 640) << 1 << QColor(Qt::blue) << QColor(Qt::red);
+}
+
+void TstUserVideoWidget::paintsTheFrameCroppedAndMirrored()
+{
+    QFETCH(QSize, frameSize);
+    QFETCH(int, mirror);
+    QFETCH(QColor, left);
+    QFETCH(QColor, right);
+    const QString other = QString::fromLatin1(kOther);
+    UserVideoWidget widget;
+    widget.resize(200, 150);
+    widget.setUserId(other);
+    widget.setMirror(mirror);
+    widget.startVideo();
+    RtcEngineManager::instance()->engine()->getRemoteVideoProcessor(other)->deliverFrame(
+        frame(frameSize));
+    // The edges of the tile show the edges of the crop: nothing of what was cut off.
+    QCOMPARE(colourAt(widget, 1, 75), left);
+    QCOMPARE(colourAt(widget, 198, 75), right);
+    QCOMPARE(colourAt(widget, 50, 1), left);
+    QCOMPARE(colourAt(widget, 150, 148), right);
+    QVERIFY(!avatarShown(widget));
+}
+
+void TstUserVideoWidget::showsTheAvatar_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<int>("camera");
+    QTest::addColumn<int>("videoStatus");
+    QTest::addColumn<bool>("foreground");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<bool>("avatar");
+    const QString other = QString::fromLatin1(kOther);
+    const QString student = QString::fromLatin1(kStudent);
+    QTest::newRow("live") << 1 << other << 1 << 0 << true << false << false;
+    QTest::newRow("camera off") << 1 << other << 0 << 0 << true << false << true;
+    QTest::newRow("no video") << 1 << other << 1 << -1 << true << false << true;
+    QTest::newRow("in the background") << 1 << other << 1 << 0 << false << false << true;
+    QTest::newRow("stopped") << 1 << other << 1 << 0 << true << true << true;
+    QTest::newRow("student's own tile, camera off")
+        << 0 << student << 0 << 0 << true << false << false;
+    QTest::newRow("student sees another, camera off")
+        << 0 << other << 0 << 0 << true << false << true;
+}
+
+void TstUserVideoWidget::showsTheAvatar()
+{
+    QFETCH(int, role);
+    QFETCH(QString, userId);
+    QFETCH(int, camera);
+    QFETCH(int, videoStatus);
+    QFETCH(bool, foreground);
+    QFETCH(bool, stopped);
+    QFETCH(bool, avatar);
+    UserManager::instance()->setRole(role);
+    UserManager::instance()->setUserId(QString::fromLatin1(role == 1 ? kTeacher : kStudent));
+    UserVideoWidget widget;
+    widget.resize(200, 150);
+    widget.setUserId(userId);
+    widget.setCameraState(camera);
+    widget.setVideoStatus(videoStatus);
+    widget.setForeground(foreground);
+    widget.startVideo();
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    auto processor = userId == UserManager::instance()->userId()
+        ? engine->getMainCameraProcessor()
+        : engine->getRemoteVideoProcessor(userId);
+    processor->deliverFrame(frame(QSize(640, 480)));
+    if (stopped)
+        widget.stopVideo();
+    QCOMPARE(avatarShown(widget), avatar);
+    if (avatar)
+        QVERIFY(colourAt(widget, 100, 75) != QColor(Qt::red));
+}
+
+void TstUserVideoWidget::paintsTheEngineFrames()
+{
+    // A subscribed member without a camera sends the engine's moving pattern.
+    const QString other = QString::fromLatin1(kOther);
+    UserVideoWidget widget;
+    widget.resize(200, 150);
+    widget.setUserId(other);
+    widget.startVideo();
+    QVERIFY(avatarShown(widget));
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    engine->subscribeVideo(other, true);
+    auto processor = engine->getRemoteVideoProcessor(other);
+    // 15 frames a second: a few within a second.
+    QTRY_VERIFY_WITH_TIMEOUT(processor->frameCount() >= 3, 3000);
+    QVERIFY(!avatarShown(widget));
+    const QImage first = widget.grab().toImage();
+    const quint64 seen = processor->frameCount();
+    // The bar crosses the frame in 64 frames; the crop hides it for at most 9 in a row.
+    QTRY_VERIFY_WITH_TIMEOUT(processor->frameCount() > seen + 12, 5000);
+    QVERIFY(widget.grab().toImage() != first); // the pattern moves
+    engine->subscribeVideo(other, false);
+}
+
+QTEST_MAIN(TstUserVideoWidget)
+#include "tst_uservideowidget.moc"

@@ -1,0 +1,107 @@
+// The video rotation: on its timer the seat manager gives one seat to the next student;
+// on the teacher's word it gives every free seat to the next students.  A program of its
+// own: the rotation remembers where it stopped for the manager's life.
+
+#include "seattesting.h"
+
+#include "app/Controls/dpiutil.h"
+#include "roomcore/goonmanagerbase.h"
+
+using namespace seattest;
+
+namespace {
+
+QStringList seated()
+{
+    QStringList ids = GoOnManagerBase::current()->getGoOnStudents().values();
+    ids.sort();
+    return ids;
+}
+
+// Five students s-1 .. s-5 with video, three seats, s-1 .. s-3 seated.
+std::unique_ptr<Room> classOfFive()
+{
+    auto room = enter(1);
+    UserManager::instance()->setMaxGoonCount(3);
+    for (int i = 1; i <= 5; ++i) {
+        const QString id = QStringLiteral("s-%1").arg(i);
+        memberSays(id, QStringLiteral("join"), 0);
+        videoArrives(id);
+    }
+    for (int i = 1; i <= 3; ++i)
+        teacherSeats(QStringLiteral("s-%1").arg(i), true);
+    return room;
+}
+
+} // namespace
+
+class TstSeatRotation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Roomcore::registerRtcMetaTypes();
+        DpiUtil::init();
+    }
+
+    void timerRotatesOneSeat();
+    void teacherRotatesTheFreeSeats();
+    void illegalIntervalChangesNothing_data();
+    void illegalIntervalChangesNothing();
+};
+
+void TstSeatRotation::timerRotatesOneSeat()
+{
+    auto room = classOfFive();
+    QCOMPARE(seated(), (QStringList { "s-1", "s-2", "s-3" }));
+    QCOMPARE(rowIds(room->seats), (QStringList { "s-1", "s-2", "s-3" }));
+    UserVideoManager::instance()->setAutoPolling(true, 0);
+    QCOMPARE(UserVideoManager::instance()->pollingIntervalMs(), 15000);
+    // The timer runs 15 s; the next student is seated 1 s after the tick.
+    QTest::qWait(14000);
+    QCOMPARE(seated(), (QStringList { "s-1", "s-2", "s-3" }));
+    // The first tile stays; the next one without an open microphone gives its seat to the
+    // student after the last seated one.
+    QTRY_COMPARE_WITH_TIMEOUT(seated(), (QStringList { "s-1", "s-3", "s-4" }), 5000);
+    QTRY_COMPARE(rowIds(room->seats), (QStringList { "s-1", "s-3", "s-4" }));
+    UserVideoManager::instance()->setAutoPolling(false, 0);
+    QVERIFY(!UserVideoManager::instance()->isAutoPolling());
+}
+
+void TstSeatRotation::teacherRotatesTheFreeSeats()
+{
+    auto room = classOfFive();
+    // The rotation goes on after s-4, where the timer left it, and wraps round.
+    UserVideoManager::instance()->onUserVideoPolling(false);
+    QTRY_COMPARE_WITH_TIMEOUT(seated(), (QStringList { "s-1", "s-2", "s-5" }), 3000);
+    QTest::qWait(300);
+    QCOMPARE(seated().size(), 3);
+}
+
+void TstSeatRotation::illegalIntervalChangesNothing_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("30 s") << 1 << true << 30000;
+    QTest::newRow("120 s") << 4 << true << 120000;
+    QTest::newRow("index 5 ignored") << 5 << true << 30000;
+    QTest::newRow("index -1 ignored") << -1 << true << 30000;
+}
+
+void TstSeatRotation::illegalIntervalChangesNothing()
+{
+    QFETCH(int, index);
+    QFETCH(bool, running);
+    QFETCH(int, interval);
+    auto room = enter(1);
+    UserVideoManager::instance()->setAutoPolling(true, 1);
+    UserVideoManager::instance()->setAutoPolling(true, index);
+    QCOMPARE(UserVideoManager::instance()->isAutoPolling(), running);
+    QCOMPARE(UserVideoManager::instance()->pollingIntervalMs(), interval);
+    UserVideoManager::instance()->setAutoPolling(false, 0);
+}
+
+QTEST_MAIN(TstSeatRotation)
+#include "tst_seatrotation.moc"

@@ -1,0 +1,291 @@
+// The seat manager's tiles: members coming and going, the stage echo, forced stage-ups,
+// and the subscriptions and stage requests it sends.
+
+#include "seattesting.h"
+
+#include "app/Controls/dpiutil.h"
+#include "roomcore/membermanager.h"
+#include "roomcore/stagemanager.h"
+
+#include <QSignalSpy>
+
+using namespace seattest;
+
+namespace {
+
+QVector<RoomJournal::Entry> stageUps()
+{
+    return RoomcoreTesting::calls(QStringLiteral("StageManager"), QStringLiteral("userStageUp"));
+}
+
+bool lastAudioSubscription(const QString &userId)
+{
+    bool on = false;
+    for (const RoomJournal::Entry &entry : RoomcoreTesting::calls(
+             QStringLiteral("RtcEngineBase"), QStringLiteral("subscribeAudio"))) {
+        if (entry.args.value(0).toString() == userId)
+            on = entry.args.value(1).toBool();
+    }
+    return on;
+}
+
+} // namespace
+
+class TstSeats : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Roomcore::registerRtcMetaTypes();
+        DpiUtil::init();
+    }
+
+    void membersComeAndGo_data();
+    void membersComeAndGo();
+    void stageEchoPlacesTheTile_data();
+    void stageEchoPlacesTheTile();
+    void stageDownEchoGivesTheSeatBack();
+    void forcedStageUpRespectsTheLimit_data();
+    void forcedStageUpRespectsTheLimit();
+    void stageRequests_data();
+    void stageRequests();
+    void audioForEveryone_data();
+    void audioForEveryone();
+    void zeroWidthBoardKeepsTheZoom();
+    void emptyIdIsNeverSentDown_data();
+    void emptyIdIsNeverSentDown();
+};
+
+void TstSeats::membersComeAndGo_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::newRow("teacher's client") << 1;
+    QTest::newRow("student's client") << 0;
+}
+
+void TstSeats::membersComeAndGo()
+{
+    QFETCH(int, role);
+    auto room = enter(role);
+    UserVideoManager *seats = UserVideoManager::instance();
+    const QString teacher = QString::fromLatin1(kTeacher);
+    const QString student = QStringLiteral("s-3001");
+    memberSays(teacher, QStringLiteral("join"), 1);
+    memberSays(student, QStringLiteral("join"), 0);
+    videoArrives(student);
+    QVERIFY(!seats->seatTile(student)); // not seated: no tile
+    teacherSeats(student, true);
+    QTRY_VERIFY(seats->seatTile(student));
+    videoArrives(teacher);
+    QCOMPARE(rowIds(room->seats), (QStringList { teacher, student })); // the teacher first
+    QCOMPARE(seats->seatTile(teacher)->seatKind(), 0);
+
+    QPointer<UserWidget> tile = seats->seatTile(student);
+    memberSays(student, QStringLiteral("leave"), 0);
+    QVERIFY(!seats->seatTile(student));
+    QCOMPARE(rowIds(room->seats), QStringList { teacher });
+    QTRY_VERIFY(!tile); // deleted shortly after
+}
+
+void TstSeats::stageEchoPlacesTheTile_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<int>("boardWidth");
+    QTest::addColumn<QRect>("page");
+    QTest::addColumn<QRect>("onBoard");
+    const QRect page(100, 50, 400, 300);
+    QTest::newRow("teacher, zoom 1: below the band")
+        << 1 << 1240 << page << QRect(100, 80, 400, 300);
+    QTest::newRow("teacher, zoom 0.5") << 1 << 620 << page << QRect(50, 55, 200, 150);
+    QTest::newRow("student, zoom 1") << 0 << 1240 << page << QRect(100, 50, 400, 300);
+    QTest::newRow("student, zoom 0.5") << 0 << 620 << page << QRect(50, 25, 200, 150);
+}
+
+void TstSeats::stageEchoPlacesTheTile()
+{
+    QFETCH(int, role);
+    QFETCH(int, boardWidth);
+    QFETCH(QRect, page);
+    QFETCH(QRect, onBoard);
+    auto room = enter(role, boardWidth);
+    const QString student = QStringLiteral("s-3001");
+    memberSays(student, QStringLiteral("join"), 0);
+    teacherStagesUp(student, page);
+    UserWidget *tile = UserVideoManager::instance()->stageTile(student);
+    QVERIFY(tile);
+    QCOMPARE(tile->parentWidget(), &room->board);
+    QVERIFY(tile->isOnStage());
+    QCOMPARE(tile->geometry(), onBoard);
+    // A second echo only moves the same tile.
+    teacherStagesUp(student, page.translated(20, 10));
+    QCOMPARE(UserVideoManager::instance()->stageTile(student), tile);
+    QCOMPARE(UserVideoManager::instance()->stageTiles().size(), 1);
+    QVERIFY(tile->geometry() != onBoard);
+}
+
+void TstSeats::stageDownEchoGivesTheSeatBack()
+{
+    auto room = enter(1);
+    UserVideoManager *seats = UserVideoManager::instance();
+    const QString student = QStringLiteral("s-3001");
+    memberSays(student, QStringLiteral("join"), 0);
+    videoArrives(student);
+    teacherSeats(student, true);
+    QTRY_VERIFY(seats->seatTile(student));
+    teacherStagesUp(student, QRect(0, 0, 400, 300));
+    QVERIFY(seats->seatTile(student)->isVideoHidden()); // the placeholder in the row
+    QPointer<UserWidget> stageTile = seats->stageTile(student);
+    QVERIFY(stageTile);
+    // The teacher double-clicks the stage tile: the request goes out, the echo ends it.
+    emit stageTile->sigDownStage(student);
+    QTRY_VERIFY(!seats->stageTile(student));
+    QVERIFY(!seats->seatTile(student)->isVideoHidden());
+    QTRY_VERIFY(!stageTile);
+}
+
+void TstSeats::forcedStageUpRespectsTheLimit_data()
+{
+    QTest::addColumn<int>("seatCount");
+    QTest::addColumn<int>("onStage");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("stage full of students") << 2 << 2 << true;
+    QTest::newRow("one place left") << 2 << 1 << false;
+    QTest::newRow("empty stage") << 2 << 0 << false;
+}
+
+void TstSeats::forcedStageUpRespectsTheLimit()
+{
+    QFETCH(int, seatCount);
+    QFETCH(int, onStage);
+    QFETCH(bool, refused);
+    auto room = enter(1);
+    UserManager::instance()->setMaxGoonCount(seatCount);
+    for (int i = 0; i < onStage; ++i) {
+        const QString id = QStringLiteral("s-10%1").arg(i);
+        memberSays(id, QStringLiteral("join"), 0);
+        teacherStagesUp(id, QRect(i * 410, 0, 400, 300));
+    }
+    const QString forced = QStringLiteral("s-3001");
+    memberSays(forced, QStringLiteral("join"), 0);
+    RoomcoreTesting::clearJournal();
+    QSignalSpy failed(UserVideoManager::instance(), &UserVideoManager::sigForceStageFailed);
+    UserVideoManager::instance()->onForceUpStage(forced);
+    QCOMPARE(failed.size(), refused ? 1 : 0);
+    const auto requests = stageUps();
+    QCOMPARE(requests.size(), refused ? 0 : 1);
+    if (!refused) {
+        QCOMPARE(requests.first().args.value(0).toString(), forced);
+        // Placed in the grid after those already on stage.
+        QCOMPARE(requests.first().args.value(1).toRect().x(), onStage * 410);
+        QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("GoOnManager"),
+                                           QStringLiteral("setUserGoOn")));
+    }
+}
+
+void TstSeats::stageRequests_data()
+{
+    QTest::addColumn<QPoint>("drop");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QRect>("page");
+    QTest::newRow("inside") << QPoint(200, 100) << 0 << QRect(200, 70, 400, 300);
+    QTest::newRow("in the band: raised out of it")
+        << QPoint(200, 10) << 0 << QRect(200, 0, 400, 300);
+    QTest::newRow("past the right edge") << QPoint(1100, 100) << 0 << QRect(840, 70, 400, 300);
+    QTest::newRow("past the bottom") << QPoint(0, 700) << 0 << QRect(0, 470, 400, 300);
+    QTest::newRow("negative x: onto the board") << QPoint(-50, 100) << 0 << QRect(0, 70, 400, 300);
+    QTest::newRow("negative y: onto the board") << QPoint(100, -40) << 0 << QRect(100, 0, 400, 300);
+    QTest::newRow("negative both, high quality") << QPoint(-5, -5) << 1 << QRect(0, 0, 900, 675);
+}
+
+void TstSeats::stageRequests()
+{
+    QFETCH(QPoint, drop);
+    QFETCH(int, quality);
+    QFETCH(QRect, page);
+    auto room = enter(1, 1240, 800);
+    const QString student = QStringLiteral("s-3001");
+    memberSays(student, QStringLiteral("join"), 0);
+    RoomcoreTesting::clearJournal();
+    UserVideoManager::instance()->addStageUser(student, drop, quality);
+    const auto requests = stageUps();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().args.value(1).toRect(), page);
+    QCOMPARE(requests.first().args.value(2).toInt(), quality);
+}
+
+void TstSeats::audioForEveryone_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<int>("microphone");
+    QTest::addColumn<bool>("heard");
+    QTest::newRow("a student speaking") << QStringLiteral("s-3001") << 1 << true;
+    QTest::newRow("member \"2\" speaking") << QStringLiteral("2") << 1 << true;
+    QTest::newRow("member \"2\" muted") << QStringLiteral("2") << 0 << false;
+}
+
+void TstSeats::audioForEveryone()
+{
+    QFETCH(QString, userId);
+    QFETCH(int, microphone);
+    QFETCH(bool, heard);
+    auto room = enter(1);
+    memberSays(userId, QStringLiteral("join"), 0);
+    MemberManager::instance()->updateMicrophone(userId, microphone);
+    QTRY_COMPARE(MemberManagerBase::current()->getDevice(userId).microphone, microphone);
+    RoomcoreTesting::clearJournal();
+    UserVideoManager::instance()->onAudioStreamAdd(userId);
+    QCOMPARE(lastAudioSubscription(userId), heard);
+}
+
+void TstSeats::zeroWidthBoardKeepsTheZoom()
+{
+    auto room = enter(1, 620);
+    UserVideoManager *seats = UserVideoManager::instance();
+    QCOMPARE(seats->boardZoom(), 0.5f);
+    const QString student = QStringLiteral("s-3001");
+    memberSays(student, QStringLiteral("join"), 0);
+    teacherStagesUp(student, QRect(100, 50, 400, 300));
+    const QRect before = seats->stageTile(student)->geometry();
+    room->board.resize(0, 800);
+    seats->resizeStageUsers();
+    QCOMPARE(seats->boardZoom(), 0.5f);
+    QCOMPARE(seats->stageTile(student)->geometry(), before);
+    RoomcoreTesting::clearJournal();
+    seats->addStageUser(student, QPoint(0, 100), 0);
+    const auto requests = stageUps();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().args.value(1).toRect().size(), QSize(400, 300));
+    room->board.resize(1240, 800);
+    QCOMPARE(seats->boardZoom(), 1.0f);
+    QCOMPARE(seats->stageTile(student)->width(), before.width() * 2);
+}
+
+void TstSeats::emptyIdIsNeverSentDown_data()
+{
+    QTest::addColumn<bool>("withId");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("the tile's member") << true << 1;
+    QTest::newRow("no id") << false << 0;
+}
+
+void TstSeats::emptyIdIsNeverSentDown()
+{
+    QFETCH(bool, withId);
+    QFETCH(int, sent);
+    auto room = enter(1);
+    const QString student = QStringLiteral("s-3001");
+    memberSays(student, QStringLiteral("join"), 0);
+    teacherStagesUp(student, QRect(0, 0, 400, 300));
+    UserWidget *tile = UserVideoManager::instance()->stageTile(student);
+    QVERIFY(tile);
+    RoomcoreTesting::clearJournal();
+    emit tile->sigDownStage(withId ? student : QString());
+    int downs = 0;
+    for (const SyncMessage &message : RoomcoreTesting::sentSyncMessages(QStringLiteral("stage")))
+        downs += message.type == QLatin1String("down") ? 1 : 0;
+    QCOMPARE(downs, sent);
+}
+
+QTEST_MAIN(TstSeats)
+#include "tst_seats.moc"
