@@ -7,6 +7,7 @@
 #include "managers/UserVideoManager/uservideomanager.h"
 
 #include "roomcore/datacenter.h"
+#include "roomcore/membermanagerbase.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
@@ -68,8 +69,17 @@ void TestBoardDrop::init()
     // 1240 pixels wide: one pixel per page unit.
     m_board->setGeometry(0, 0, 1240, 700);
     UserVideoManager::instance()->setBoard(m_board);
+    UserVideoManager::instance()->initConnections();
     m_host->resize(1240, 700);
     m_host->show();
+    // Only a member of the class can be put on stage (the member manager listens from its
+    // first use on, as in the program, which makes it when the class starts).
+    MemberManagerBase::current();
+    RoomcoreTesting::receiveFromMember(QStringLiteral("s1"), QStringLiteral("member"),
+                                       QStringLiteral("join"),
+                                       { { "userId", QStringLiteral("s1") },
+                                         { "nickname", QStringLiteral("s1") },
+                                         { "role", 0 } });
     RoomcoreTesting::clearJournal();
 }
 
@@ -139,7 +149,9 @@ void TestBoardDrop::aStageTileDroppedMoves()
     const auto asked = stageUps();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().args.value(0).toString(), QStringLiteral("s1"));
-    QCOMPARE(asked.first().args.value(1).toRect(), QRect(460, 275, 260, 195));
+    // The tile's corner lands at (460, 275) on the board, which is 245 on the page below
+    // the teacher's 30-pixel band; the tile keeps its size.
+    QCOMPARE(asked.first().args.value(1).toRect(), QRect(460, 245, 260, 195));
     QVERIFY(!overlayCatchesMouse());
 }
 
