@@ -338,3 +338,15 @@ void LocalRtcEngine::subscribeVideo(const QString &userId, bool subscribe)
 {
     record("subscribeVideo", { userId, subscribe });
 }
+
+void LocalRtcEngine::playEffectFile(const QString &filePath, int loopCount, int pitch,
+                                    double volume)
+{
+    // No audio device behind this engine: the call is recorded, nothing sounds.
+    record("playEffectFile", { filePath, loopCount, pitch, volume });
+}
+
+void LocalRtcEngine::stopEffectFile()
+{
+    record("stopEffectFile");
+}

@@ -68,6 +68,8 @@ public:
     void enableMixOutput(bool enable) override;
     void subscribeAudio(const QString &userId, bool subscribe) override;
     void subscribeVideo(const QString &userId, bool subscribe) override;
+    void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume) override;
+    void stopEffectFile() override;
 
     QString channel() const { return m_channel; }
     bool isJoined() const { return m_joined; }

@@ -67,6 +67,11 @@ public:
     virtual void subscribeAudio(const QString &userId, bool subscribe) = 0;
     virtual void subscribeVideo(const QString &userId, bool subscribe) = 0;
 
+    // Sound files played by the engine (into the local speaker): one at a time.
+    virtual void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume)
+        = 0;
+    virtual void stopEffectFile() = 0;
+
 signals:
     void sigRecordFailed();
     void sigMicrophoneMuted(bool muted);
