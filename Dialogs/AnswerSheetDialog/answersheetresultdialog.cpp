@@ -176,8 +176,8 @@ void AnswerSheetResultDialog::buildForm()
     bodyLayout->addWidget(m_optionsContent);
     bodyLayout->addWidget(m_multipleChoice);
     bodyLayout->addWidget(m_detailListLabel);
-    bodyLayout->addWidget(m_detailList);
-    bodyLayout->addStretch();
+    // The table takes the room left, so its rows are not cut off at large scale factors.
+    bodyLayout->addWidget(m_detailList, 1);
     scrollArea->setWidget(body);
     frameLayout->addWidget(scrollArea, 1);
 
