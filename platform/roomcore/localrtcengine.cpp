@@ -384,3 +384,15 @@ void LocalRtcEngine::enableMinorVideo(bool enable)
     else
         m_feeder->stop(processor);
 }
+
+void LocalRtcEngine::playEffectFile(const QString &filePath, int loopCount, int pitch,
+                                    double volume)
+{
+    // No audio device behind this engine: the call is recorded, nothing sounds.
+    record("playEffectFile", { filePath, loopCount, pitch, volume });
+}
+
+void LocalRtcEngine::stopEffectFile()
+{
+    record("stopEffectFile");
+}

@@ -75,6 +75,8 @@ public:
     // video is subscribed, the second camera's while it is enabled.
     std::shared_ptr<RtcVideoProcessor> getMainCameraProcessor() override;
     void enableMinorVideo(bool enable) override;
+    void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume) override;
+    void stopEffectFile() override;
 
     QString channel() const { return m_channel; }
     bool isJoined() const { return m_joined; }

@@ -1,5 +1,20 @@
 #include "pushanswersheetmanager.h"
 
+#include "answersheetwire.h"
+
+#include <QDebug>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+const char kSheet[] = "sheet";
+const char kClear[] = "clear";
+const char kAnswer[] = "answer";
+// State keys: the teacher's running sheet, and each student's answer to it.
+const char kSheetKey[] = "sheet";
+const char kAnswerKey[] = "answer";
+} // namespace
+
 PushAnswerSheetManager *PushAnswerSheetManager::instance()
 {
     static PushAnswerSheetManager manager;
@@ -8,7 +23,11 @@ PushAnswerSheetManager *PushAnswerSheetManager::instance()
 
 PushAnswerSheetManager::PushAnswerSheetManager()
     : RoomManagerBase(QStringLiteral("answersheet"))
-{ }
+{
+    qRegisterMetaType<StudentAnswerType>("StudentAnswerType");
+    setTeacherOnly(QLatin1String(kSheet));
+    setTeacherOnly(QLatin1String(kClear));
+}
 
 void PushAnswerSheetManager::stopSync()
 {
@@ -18,4 +37,115 @@ void PushAnswerSheetManager::stopSync()
 void PushAnswerSheetManager::syncStatus()
 {
     journal("syncStatus");
+    QTimer::singleShot(0, this, [this] {
+        if (hasSheet())
+            emit onInit(m_options, m_rightAnswers, m_answers, m_number);
+    });
+}
+
+void PushAnswerSheetManager::setAnswerSheet(const QVector<QString> &options,
+                                            const QVector<qint64> &rightAnswers, int number)
+{
+    journal("setAnswerSheet",
+            { QVariant::fromValue(options), QVariant::fromValue(rightAnswers), number });
+    AnswerSheetWire::Sheet sheet;
+    sheet.sheetId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    sheet.options = options;
+    sheet.rightAnswers = rightAnswers;
+    sheet.number = number;
+    publishState(QLatin1String(kSheetKey), QLatin1String(kSheet),
+                 AnswerSheetWire::sheetBody(sheet));
+}
+
+void PushAnswerSheetManager::clearInfo()
+{
+    journal("clearInfo");
+    clearState(QLatin1String(kSheetKey), QLatin1String(kSheet));
+    publish(QLatin1String(kClear));
+}
+
+void PushAnswerSheetManager::setStudentAnswer(const QString &userId, const QString &nickName,
+                                              const QVector<qint64> &answers)
+{
+    journal("setStudentAnswer", { userId, nickName, QVariant::fromValue(answers) });
+    if (!hasSheet()) {
+        qWarning().noquote() << "answersheet: an answer without a running sheet is not sent";
+        return;
+    }
+    AnswerSheetWire::Answer answer;
+    answer.sheetId = m_sheetId;
+    answer.nickName = nickName;
+    answer.answers = answers;
+    publishState(QLatin1String(kAnswerKey), QLatin1String(kAnswer),
+                 AnswerSheetWire::answerBody(answer));
+}
+
+void PushAnswerSheetManager::onSyncMessage(const SyncMessage &message)
+{
+    if (message.type == QLatin1String(kSheet))
+        onSheet(message);
+    else if (message.type == QLatin1String(kAnswer))
+        onAnswer(message);
+    else if (message.type == QLatin1String(kClear))
+        onClear();
+}
+
+void PushAnswerSheetManager::onSheet(const SyncMessage &message)
+{
+    AnswerSheetWire::Sheet sheet;
+    QString error;
+    if (!AnswerSheetWire::readSheet(message.body, &sheet, &error)) {
+        qWarning().noquote() << "answersheet: sheet from" << message.senderId
+                             << "refused:" << error;
+        return;
+    }
+    if (sheet.sheetId == m_sheetId)
+        return;
+    m_sheetId = sheet.sheetId;
+    m_options = sheet.options;
+    m_rightAnswers = sheet.rightAnswers;
+    m_number = sheet.number;
+    m_startTimeMs = message.timeMs;
+    m_answers.clear();
+    emit OnTeacherSendSheet(m_options, m_rightAnswers);
+}
+
+void PushAnswerSheetManager::onAnswer(const SyncMessage &message)
+{
+    AnswerSheetWire::Answer answer;
+    QString error;
+    if (message.senderId.isEmpty()) {
+        qWarning().noquote() << "answersheet: answer without a sender refused";
+        return;
+    }
+    if (!AnswerSheetWire::readAnswer(message.body, &answer, &error)) {
+        qWarning().noquote() << "answersheet: answer from" << message.senderId
+                             << "refused:" << error;
+        return;
+    }
+    if (answer.sheetId != m_sheetId)
+        return; // an answer to a sheet that is closed (kept state of an earlier one)
+    if (!m_answers.contains(message.senderId))
+        m_answers.insert(message.senderId, { answer.nickName, answer.answers });
+    StudentAnswerType submitted;
+    submitted.insert(message.senderId, { answer.nickName, answer.answers });
+    emit OnStudentSubmitSheet(submitted);
+}
+
+void PushAnswerSheetManager::onClear()
+{
+    if (!hasSheet())
+        return;
+    resetState();
+    emit OnTeacherRemoveAnswerSheet();
+}
+
+void PushAnswerSheetManager::resetState()
+{
+    m_sheetId.clear();
+    m_options.clear();
+    m_rightAnswers.clear();
+    m_number = 0;
+    m_startTimeMs = 0;
+    m_answers.clear();
 }

@@ -81,6 +81,10 @@ public:
     virtual void enableMinorVideo(bool enable);
     bool isMinorVideoEnabled() const { return m_minorVideo; }
     QVector<RtcDeviceInfo> cameraDevices() const { return cameraList(); }
+    // Sound files played by the engine (into the local speaker): one at a time.
+    virtual void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume)
+        = 0;
+    virtual void stopEffectFile() = 0;
 
 signals:
     void sigRecordFailed();

@@ -2,6 +2,110 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AnswerSheetDialog</name>
+    <message>
+        <source>no more options are currently supported!</source>
+        <translation>最多支持10个选项！</translation>
+    </message>
+    <message>
+        <source>less options are not supported yet!</source>
+        <translation>最少需要2个选项！</translation>
+    </message>
+</context>
+<context>
+    <name>AnswerSheetResultDialog</name>
+    <message>
+        <source>answer detail</source>
+        <translation>答题详情</translation>
+    </message>
+    <message>
+        <source>right answer</source>
+        <translation>正确答案</translation>
+    </message>
+    <message>
+        <source>finish number</source>
+        <translation>已答人数</translation>
+    </message>
+    <message>
+        <source>right ratio</source>
+        <translation>正确率</translation>
+    </message>
+    <message>
+        <source>time used</source>
+        <translation>用时</translation>
+    </message>
+    <message>
+        <source>reward students for correct answers</source>
+        <translation>奖励答对学生</translation>
+    </message>
+    <message>
+        <source>answer number</source>
+        <translation>答题人数</translation>
+    </message>
+    <message>
+        <source>multi choice</source>
+        <translation>选项组合</translation>
+    </message>
+    <message>
+        <source>close question</source>
+        <translation>结束答题</translation>
+    </message>
+    <message>
+        <source>person</source>
+        <translation>人</translation>
+    </message>
+    <message>
+        <source>is doing</source>
+        <translation>答题中</translation>
+    </message>
+    <message>
+        <source>header_index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>header_nickname</source>
+        <translation>昵称</translation>
+    </message>
+    <message>
+        <source>header_option</source>
+        <translation>答案</translation>
+    </message>
+    <message>
+        <source>header_stage</source>
+        <translation>上台</translation>
+    </message>
+</context>
+<context>
+    <name>StudentAnserSheetWidget</name>
+    <message>
+        <source>single choice</source>
+        <translation>单选题</translation>
+    </message>
+    <message>
+        <source>multiple choice</source>
+        <translation>多选题</translation>
+    </message>
+    <message>
+        <source>open choice</source>
+        <translation>开放题</translation>
+    </message>
+</context>
+<context>
+    <name>StudentAnswerSheetResultDialog</name>
+    <message>
+        <source>Congratulations</source>
+        <translation>恭喜你答对了</translation>
+    </message>
+    <message>
+        <source>Sorry, keep trying!</source>
+        <translation>很遗憾答错了，继续加油！</translation>
+    </message>
+    <message>
+        <source>successful answer!</source>
+        <translation>提交成功！</translation>
+    </message>
+</context>
+<context>
     <name>CheckDeviceStepDialog</name>
     <message>
         <source>Device check</source>
