@@ -8,6 +8,7 @@
 #include "Forms/Seat/userwidget.h"
 #include "app/Controls/toastplacement.h"
 #include "managers/UserVideoManager/seatids.h"
+#include "roomcore/actiontracting.h"
 #include "roomcore/awardmanager.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
@@ -21,6 +22,7 @@
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/stagemanager.h"
+#include "roomcore/teachercoursewaremanager.h"
 #include "roomcore/user.h"
 #include "roomcore/usermanager.h"
 
@@ -31,6 +33,10 @@
 #include <algorithm>
 
 namespace {
+
+// The teacher's usage reports of a member put on and taken off the stage.
+constexpr int kActionStageUp = 0;
+constexpr int kActionStageDown = 1;
 
 bool isPseudo(const QString &userId)
 {
@@ -312,6 +318,8 @@ void UserVideoManager::onReciveNewUser(const QString &userId, const QRect &r)
                           << " is on stage";
         return;
     }
+    if (RoomManagerBase::isTeacherRole() && userId != m_teacherId && !isPseudo(userId))
+        ActionTracting::instance()->sendTeacherAction(kActionStageUp, userId, QString());
     qInfo().noquote() << "onReciveNewUser userId:" << userId << " width:" << r.width()
                       << " height:" << r.height() << " x:" << r.x() << " y : " << r.y();
     boardZoom();
@@ -391,8 +399,11 @@ void UserVideoManager::onUserDownStage(const QString &userId)
     qInfo().noquote() << "onUserDownStage userId:" << userId;
     if (userId.isEmpty())
         return;
-    if (RoomManagerBase::isTeacherRole() && userId != m_teacherId && !isPseudo(userId))
+    if (RoomManagerBase::isTeacherRole() && userId != m_teacherId && !isPseudo(userId)) {
         MemberManager::instance()->updateMicrophone(userId, 0);
+        TeacherCoursewareManager::instance()->setUserAuth(userId, false);
+        ActionTracting::instance()->sendTeacherAction(kActionStageDown, userId, QString());
+    }
     onDragToSeatSuccess(userId);
     UserWidget *tile = m_stageUsersMap.value(userId);
     if (tile) {

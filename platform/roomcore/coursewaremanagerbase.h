@@ -3,7 +3,11 @@
 #include "roomcore/icanvasmanager.h"
 #include "roomcore/roomcore_global.h"
 
-// Web courseware on the board.  Base of the teacher/student pair.
+#include <QSet>
+
+// Web courseware on the board.  Base of the teacher/student pair.  The teacher may let
+// members work the courseware; every member learns it as onChangeUserAuth when the
+// teacher's word comes back over the channel, and a member who joins later finds it.
 class ROOMCORE_EXPORT CoursewareManagerBase : public ICanvasManager
 {
     Q_OBJECT
@@ -12,7 +16,18 @@ public:
     static CoursewareManagerBase *current();
 
     void syncInfo();
+    bool isUserAuthed(const QString &userId) const { return m_authed.contains(userId); }
+
+    void resetState() override;
+
+signals:
+    // A member may (add true) or may no longer work the courseware.
+    void onChangeUserAuth(const QString &userId, bool add);
 
 protected:
     explicit CoursewareManagerBase();
+    void onSyncMessage(const SyncMessage &message) override;
+
+private:
+    QSet<QString> m_authed;
 };

@@ -17,3 +17,12 @@ void TeacherCoursewareManager::setUrl(const QString &url, const QString &title)
 {
     journal("setUrl", { url, title });
 }
+
+void TeacherCoursewareManager::setUserAuth(const QString &userId, bool add)
+{
+    journal("setUserAuth", { userId, add });
+    if (userId.isEmpty())
+        return;
+    publishState(userId, QStringLiteral("auth"),
+                 { { QStringLiteral("userId"), userId }, { QStringLiteral("add"), add } });
+}

@@ -13,6 +13,8 @@ public:
     void clearUrl();
     // The web courseware page the class shows.
     void setUrl(const QString &url, const QString &title);
+    // Lets a member work the courseware (add true) or ends it; see onChangeUserAuth.
+    void setUserAuth(const QString &userId, bool add);
 
 private:
     TeacherCoursewareManager();

@@ -4,9 +4,12 @@
 #include "seattesting.h"
 
 #include "app/Controls/dpiutil.h"
+#include "roomcore/coursewaremanagerbase.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/stagemanager.h"
+#include "roomcore/teachercoursewaremanager.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 
 using namespace seattest;
@@ -55,6 +58,11 @@ private slots:
     void zeroWidthBoardKeepsTheZoom();
     void emptyIdIsNeverSentDown_data();
     void emptyIdIsNeverSentDown();
+    void stageMovesAreReported_data();
+    void stageMovesAreReported();
+    void courseAuthBadgeFollowsTheRoom_data();
+    void courseAuthBadgeFollowsTheRoom();
+    void leavingEndsTheCourseAuth();
 };
 
 void TstSeats::membersComeAndGo_data()
@@ -285,6 +293,85 @@ void TstSeats::emptyIdIsNeverSentDown()
     for (const SyncMessage &message : RoomcoreTesting::sentSyncMessages(QStringLiteral("stage")))
         downs += message.type == QLatin1String("down") ? 1 : 0;
     QCOMPARE(downs, sent);
+}
+
+void TstSeats::stageMovesAreReported_data()
+{
+    QTest::addColumn<bool>("goesDown");
+    QTest::addColumn<QVariantList>("actions");
+    QTest::newRow("up") << false << QVariantList { 0 };
+    QTest::newRow("down") << true << QVariantList { 0, 1 };
+}
+
+void TstSeats::stageMovesAreReported()
+{
+    QFETCH(bool, goesDown);
+    QFETCH(QVariantList, actions);
+    auto room = enter(1);
+    const QString student = QStringLiteral("s-3001");
+    memberSays(student, QStringLiteral("join"), 0);
+    RoomcoreTesting::clearJournal();
+    teacherStagesUp(student, QRect(0, 0, 400, 300));
+    QPointer<UserWidget> tile = UserVideoManager::instance()->stageTile(student);
+    QVERIFY(tile);
+    if (goesDown) {
+        emit tile->sigDownStage(student);
+        QTRY_VERIFY(!UserVideoManager::instance()->stageTile(student));
+    }
+    QVariantList reported;
+    for (const RoomJournal::Entry &entry : RoomcoreTesting::calls(
+             QStringLiteral("ActionTracting"), QStringLiteral("sendTeacherAction"))) {
+        QCOMPARE(entry.args.value(1).toString(), student);
+        QCOMPARE(entry.args.value(2).toString(), QString());
+        reported << entry.args.value(0).toInt();
+    }
+    QCOMPARE(reported, actions);
+}
+
+void TstSeats::courseAuthBadgeFollowsTheRoom_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariantList>("words");
+    QTest::addColumn<bool>("badge");
+    QTest::newRow("teacher, allowed") << 1 << QVariantList { true } << true;
+    QTest::newRow("teacher, allowed then ended") << 1 << QVariantList { true, false } << false;
+    QTest::newRow("student, allowed") << 0 << QVariantList { true } << true;
+    QTest::newRow("student, allowed then ended") << 0 << QVariantList { true, false } << false;
+}
+
+void TstSeats::courseAuthBadgeFollowsTheRoom()
+{
+    QFETCH(int, role);
+    QFETCH(QVariantList, words);
+    QFETCH(bool, badge);
+    auto room = enter(role);
+    UserVideoManager *seats = UserVideoManager::instance();
+    const QString student = QStringLiteral("s-3001");
+    memberSays(student, QStringLiteral("join"), 0);
+    videoArrives(student);
+    teacherSeats(student, true);
+    QTRY_VERIFY(seats->seatTile(student));
+    QLabel *shown = seats->seatTile(student)->findChild<QLabel *>(QStringLiteral("auth_badge"));
+    QVERIFY(shown);
+    QVERIFY(!shown->isVisibleTo(seats->seatTile(student)));
+    // The teacher's word on the courseware reaches every member through the room.
+    for (const QVariant &add : words) {
+        RoomcoreTesting::receiveFromMember(QString::fromLatin1(kTeacher),
+                                           QStringLiteral("courseware"), QStringLiteral("auth"),
+                                           { { "userId", student }, { "add", add.toBool() } });
+    }
+    QTRY_COMPARE(shown->isVisibleTo(seats->seatTile(student)), badge);
+}
+
+void TstSeats::leavingEndsTheCourseAuth()
+{
+    auto room = enter(1);
+    const QString student = QStringLiteral("s-3001");
+    memberSays(student, QStringLiteral("join"), 0);
+    TeacherCoursewareManager::instance()->setUserAuth(student, true);
+    QTRY_VERIFY(CoursewareManagerBase::current()->isUserAuthed(student));
+    memberSays(student, QStringLiteral("leave"), 0);
+    QTRY_VERIFY(!CoursewareManagerBase::current()->isUserAuthed(student));
 }
 
 QTEST_MAIN(TstSeats)
