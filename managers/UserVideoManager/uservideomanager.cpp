@@ -18,6 +18,7 @@
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/studentmembermanager.h"
+#include "roomcore/teachercoursewaremanager.h"
 #include "roomcore/user.h"
 #include "roomcore/usermanager.h"
 
@@ -196,7 +197,8 @@ void UserVideoManager::onRemoveUser(const QString &userId, bool removeByFocusmod
     qInfo().noquote() << "onRemoveUser  userId:" << userId
                       << " m_userList.size():" << m_userList.size();
     const QString self = UserManager::instance()->userId();
-    // Courseware rights would end here; Roomcore keeps none per member yet.
+    if (RoomManagerBase::isTeacherRole() && userId != self)
+        TeacherCoursewareManager::instance()->setUserAuth(userId, false);
     const QList<TileMap *> maps = m_userList;
     for (TileMap *map : maps) {
         if (!map->contains(userId))
@@ -330,7 +332,9 @@ void UserVideoManager::checkTeacherId(const QString &teacherId)
     if (!RoomManagerBase::isTeacherRole() || teacherId.isEmpty()
         || teacherId == UserManager::instance()->userId())
         return;
-    qWarning().noquote() << "the server names another teacher:" << teacherId;
+    qWarning().noquote() << "teacher has been replaced ,new teacher:"
+                         << QLatin1Char('#') + teacherId
+                         << " my Id:" << UserManager::instance()->userId();
     emit sigNoLongerTeacher();
 }
 

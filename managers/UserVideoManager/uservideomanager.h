@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QNetworkReply;
 class SeatingWidget;
 class User;
 class UserWidget;
@@ -122,9 +123,12 @@ public slots:
     void onMoveUser(const QString &userId, QPoint at);
     void onSendMoveUser(const QString &userId, const QRect &r);
 
+    // Asks the class server for the student total and the teacher of the class.
+    void updateClassInfo();
+
 signals:
     void sigJoinedClassroom();
-    // The number of students in the class changed.
+    // The class server told the number of students in the class (the class model has it).
     void sigStudentTotalNumber();
     void sigShowAuthStatus(bool show);
     void sigShowPenAuth(bool show);
@@ -152,6 +156,8 @@ private:
     QRect toBoard(const QRect &pageRect) const;
     QRect stageLimits() const;
     void applyStageLimits(UserWidget *tile) const;
+    void requestClassInfoSoon();
+    void onClassInfoReply(QNetworkReply *reply, const QString &url);
 
     QPointer<QWidget> m_board;
     QPointer<SeatingWidget> m_seating;
@@ -166,5 +172,7 @@ private:
     QString m_teacherId;
     int m_pollingIndex = -1;
     float m_boardZoom = 1.0f;
+    // Made on the first join it waits for; a burst of joins gives one request.
+    QTimer *m_classInfoTimer = nullptr;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -7,6 +7,7 @@
 #include "managers/UserVideoManager/seatids.h"
 #include "roomcore/awardmanager.h"
 #include "roomcore/classroommodel.h"
+#include "roomcore/coursewaremanagerbase.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/goonmanagerbase.h"
 #include "roomcore/handupmanager.h"
@@ -102,6 +103,8 @@ void UserVideoManager::initConnections()
                  &UserVideoManager::onAllUserCupChanged);
     c << connect(awards, &AwardManager::cupChanged, this, &UserVideoManager::onCupChanged);
     c << connect(awards, &AwardManager::cupRestored, this, &UserVideoManager::onCupRestored);
+    c << connect(CoursewareManagerBase::current(), &CoursewareManagerBase::onChangeUserAuth, this,
+                 &UserVideoManager::onUserAuthChanged);
     if (teacherSide) {
         c << connect(&m_pollingTimer, &QTimer::timeout, this, [this] { onUserVideoPolling(true); });
     }
@@ -124,11 +127,9 @@ void UserVideoManager::onMemberAdd(const User &user)
     const bool self = user.userId == UserManager::instance()->userId();
     if (RoomManagerBase::isTeacherRole() && !self && user.role == 0)
         showQToast(tr("%1 student enter class room").arg(user.nickname));
-    if (user.isTeacher()) {
-        checkTeacherId(user.userId);
-        return;
-    }
-    emit sigStudentTotalNumber();
+    const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
+    if (!self && !(model && model->preview))
+        requestClassInfoSoon();
 }
 
 void UserVideoManager::onMemberRemove(const QString &userId)
@@ -145,8 +146,6 @@ void UserVideoManager::onMemberRemove(const QString &userId)
     if (teacherSide)
         QTimer::singleShot(1000, this, [this] { fillSeats(); });
     refreshMixOutput();
-    if (!user.isTeacher())
-        emit sigStudentTotalNumber();
 }
 
 void UserVideoManager::onStreamAdd(const QString &userId)

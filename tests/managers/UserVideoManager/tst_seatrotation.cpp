@@ -1,11 +1,12 @@
 // The video rotation: on its timer the seat manager gives one seat to the next student;
-// on the teacher's word it gives every free seat to the next students.  A program of its
-// own: the rotation remembers where it stopped for the manager's life.
+// on the teacher's word it gives every free seat to the next students.  Each test starts
+// with the rotation after the third student.
 
 #include "seattesting.h"
 
 #include "app/Controls/dpiutil.h"
 #include "roomcore/goonmanagerbase.h"
+#include "roomcore/membermanager.h"
 
 using namespace seattest;
 
@@ -33,6 +34,40 @@ std::unique_ptr<Room> classOfFive()
     return room;
 }
 
+// The rotation remembers where it stopped for the manager's life; two rotations of their
+// own leave it after the third student of any class, wherever it stood before.
+void rotationAfterTheThirdStudent()
+{
+    GoOnManagerBase *goOn = GoOnManagerBase::current();
+    {
+        // Two students, one seat, none seated: the rotation stops at the first or the
+        // second student.
+        auto room = enter(1);
+        UserManager::instance()->setMaxGoonCount(1);
+        memberSays(QStringLiteral("p-1"), QStringLiteral("join"), 0);
+        memberSays(QStringLiteral("p-2"), QStringLiteral("join"), 0);
+        UserVideoManager::instance()->onUserVideoPolling(false);
+        QTRY_COMPARE_WITH_TIMEOUT(goOn->getGoOnStudents().size(), 1, 3000);
+    }
+    {
+        // Three students, two seats, the second one seated with an open microphone (it
+        // keeps its seat): from the first or the second student the free seat goes to the
+        // third one.
+        auto room = enter(1);
+        UserManager::instance()->setMaxGoonCount(2);
+        for (const char *id : { "q-1", "q-2", "q-3" })
+            memberSays(QString::fromLatin1(id), QStringLiteral("join"), 0);
+        teacherSeats(QStringLiteral("q-2"), true);
+        MemberManager::instance()->updateMicrophone(QStringLiteral("q-2"), 1);
+        QTRY_COMPARE(MemberManagerBase::current()->getDevice(QStringLiteral("q-2")).microphone, 1);
+        QTRY_VERIFY(goOn->isUserGoOn(QStringLiteral("q-2")));
+        UserVideoManager::instance()->onUserVideoPolling(false);
+        QTRY_COMPARE_WITH_TIMEOUT(seated(), (QStringList { "q-2", "q-3" }), 3000);
+        QTest::qWait(300);
+        QCOMPARE(seated(), (QStringList { "q-2", "q-3" }));
+    }
+}
+
 } // namespace
 
 class TstSeatRotation : public QObject
@@ -44,6 +79,7 @@ private slots:
         Roomcore::registerRtcMetaTypes();
         DpiUtil::init();
     }
+    void init() { rotationAfterTheThirdStudent(); }
 
     void timerRotatesOneSeat();
     void teacherRotatesTheFreeSeats();
@@ -72,9 +108,10 @@ void TstSeatRotation::timerRotatesOneSeat()
 void TstSeatRotation::teacherRotatesTheFreeSeats()
 {
     auto room = classOfFive();
-    // The rotation goes on after s-4, where the timer left it, and wraps round.
+    // Every seat without an open microphone is given again, to the students after the
+    // third one, where the rotation stood, round to the first.
     UserVideoManager::instance()->onUserVideoPolling(false);
-    QTRY_COMPARE_WITH_TIMEOUT(seated(), (QStringList { "s-1", "s-2", "s-5" }), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(seated(), (QStringList { "s-1", "s-4", "s-5" }), 3000);
     QTest::qWait(300);
     QCOMPARE(seated().size(), 3);
 }

@@ -1,4 +1,4 @@
-// The seat manager's least form: the student count it announces, the device states it
+// The seat manager's least form: the online student count, the device states it
 // passes between the engine and the room, the teacher check and the board zoom.
 
 #include "managers/UserVideoManager/uservideomanager.h"
@@ -66,15 +66,16 @@ void TstUserVideoManager::studentCountChanges()
 {
     QFETCH(int, role);
     joinAs(role);
-    QSignalSpy count(UserVideoManager::instance(), &UserVideoManager::sigStudentTotalNumber);
+    QSignalSpy total(UserVideoManager::instance(), &UserVideoManager::sigStudentTotalNumber);
     memberSays(QStringLiteral("s-3001"), QStringLiteral("join"), 0);
-    QCOMPARE(count.size(), 1);
     QCOMPARE(MemberManagerBase::current()->getOnlineStudentCount(), 1);
     memberSays(QString::fromLatin1(kTeacher), QStringLiteral("join"), 1);
-    QCOMPARE(count.size(), 1); // the teacher is no student
+    QCOMPARE(MemberManagerBase::current()->getOnlineStudentCount(), 1); // the teacher is no student
     memberSays(QStringLiteral("s-3001"), QStringLiteral("leave"), 0);
-    QCOMPARE(count.size(), 2);
     QCOMPARE(MemberManagerBase::current()->getOnlineStudentCount(), 0);
+    // The class's student total is the class server's word, told after its answer; a join
+    // or a leave alone announces none.
+    QCOMPARE(total.size(), 0);
 }
 
 void TstUserVideoManager::ownMicrophoneStateReachesTheRoom_data()
