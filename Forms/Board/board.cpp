@@ -181,8 +181,16 @@ void Board::wireRoom()
         m_pageWidget->tabWidget()->renameTab(PageWidget::kPdf, name);
     });
     connect(pdf, &StudentPdfManager::onPdfRemove, this, [this] { m_pageWidget->dropPdfModule(); });
-    connect(StudentLocalVideoManager::instance(), &LocalVideoManagerBase::onInitInfo, this,
-            &Board::onInitLocalVideoTab);
+    StudentLocalVideoManager *video = StudentLocalVideoManager::instance();
+    connect(video, &LocalVideoManagerBase::onInitInfo, this, &Board::onInitLocalVideoTab);
+    // The teacher opens and closes his video page for the whole class.
+    connect(video, &StudentLocalVideoManager::onReceiveUrl, this, [this](const VideoInfo &info) {
+        onInitLocalVideoTab(info);
+        m_pageWidget->tabWidget()->setCurrentTab(PageWidget::kLocalVideo);
+        emit m_pageWidget->onResetToolbar();
+    });
+    connect(video, &StudentLocalVideoManager::onCloseVideo, this,
+            [this] { m_pageWidget->dropLocalVideoModule(); });
 }
 
 void Board::onActivedRoomStatus()

@@ -10,6 +10,11 @@ class ROOMCORE_EXPORT StudentLocalVideoManager : public LocalVideoManagerBase
 public:
     static StudentLocalVideoManager *instance();
 
+signals:
+    // The teacher opened a video page for the class, or closed it.
+    void onReceiveUrl(const VideoInfo &info);
+    void onCloseVideo();
+
 private:
     StudentLocalVideoManager();
 };

@@ -5,14 +5,22 @@
 #include "Forms/Board/board.h"
 
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
+#include "Forms/Board/Module/Video/localvideomodule.h"
+#include "Forms/Board/Module/WeiQi/chessboardmodule.h"
 #include "Forms/Board/pagewidget.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/ttoast.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roomstatusmanager.h"
+#include "roomcore/studentcoursewaremanager.h"
+#include "roomcore/studentlocalvideomanager.h"
 #include "roomcore/usermanager.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +33,56 @@ const QString kTeacher = QStringLiteral("t1");
 const qint64 kNow = 1700000000000;
 const qint64 kThirtyMinutes = 30 * 60 * 1000;
 
+// The teacher's pages that Roomcore opens and closes on a student's board.
+enum class TeacherPage { WebCourseware, LocalVideo };
+
+void teacherOpens(TeacherPage page)
+{
+    switch (page) {
+    case TeacherPage::WebCourseware:
+        emit StudentCoursewareManager::instance()->onReceiveWeb(
+            QStringLiteral("https://courseware.example/go/1"), QStringLiteral("Go lesson"));
+        break;
+    case TeacherPage::LocalVideo: {
+        VideoInfo info;
+        info.name = QStringLiteral("lesson.mp4");
+        info.remoteUrl = QStringLiteral("https://video.example/lesson.mp4");
+        emit StudentLocalVideoManager::instance()->onReceiveUrl(info);
+        break;
+    }
+    }
+}
+
+void teacherCloses(TeacherPage page)
+{
+    switch (page) {
+    case TeacherPage::WebCourseware:
+        emit StudentCoursewareManager::instance()->onEndWeb();
+        break;
+    case TeacherPage::LocalVideo:
+        emit StudentLocalVideoManager::instance()->onCloseVideo();
+        break;
+    }
+}
+
+// The texts of the toasts shown while it lives, in the order they came.
+class ToastWatch : public QObject
+{
+public:
+    ToastWatch() { qApp->installEventFilter(this); }
+    ~ToastWatch() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *toast = qobject_cast<TToast *>(watched))
+                texts << toast->text();
+        return false;
+    }
+};
+
 void teacherShows(int mode, int subMode)
 {
     RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("roomstatus"),
@@ -33,6 +91,8 @@ void teacherShows(int mode, int subMode)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(TeacherPage)
 
 class TestBoardRoom : public QObject
 {
@@ -51,6 +111,8 @@ private slots:
     void previewEndsOnTime();
     void previewArmedTwiceEndsOnce();
     void previewWithoutNextClassNeverEnds();
+    void studentPageClosesWithTheTeachers_data();
+    void studentPageClosesWithTheTeachers();
 
 private:
     void makeBoard(int role);
@@ -195,12 +257,26 @@ void TestBoardRoom::previewArmedTwiceEndsOnce()
     DataCenter::instance()->getClassroomModel()->nextLiveTime = kNow + 60000;
     RoomcoreTesting::setServerTime(kNow);
     makeBoard(0);
+    auto *tip = m_board->findChild<QLabel *>(QStringLiteral("previewTip"));
+    QVERIFY(tip);
     QSignalSpy closed(m_board, &Board::sigClosePreview);
+    ToastWatch toasts;
     m_board->initPreview();
     m_board->initPreview();
-    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 2000);
+    QElapsedTimer sinceTip;
+    sinceTip.start();
+    // Still one countdown: a second a step, nine seconds and more before it closes.
+    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 13000);
+    QVERIFY2(sinceTip.elapsed() >= 9000,
+             qPrintable(QStringLiteral("closed %1 ms after the tip").arg(sinceTip.elapsed())));
+    QStringList counted;
+    for (int left = 9; left >= 0; --left)
+        counted << QStringLiteral("After %1 second, this class is about to end").arg(left);
+    QCOMPARE(toasts.texts, counted);
     QTest::qWait(2500);
     QCOMPARE(closed.count(), 1);
+    QCOMPARE(toasts.texts.size(), 10);
 }
 
 void TestBoardRoom::previewWithoutNextClassNeverEnds()
@@ -212,6 +288,55 @@ void TestBoardRoom::previewWithoutNextClassNeverEnds()
     m_board->initPreview();
     QTest::qWait(1500);
     QVERIFY(!tip->isVisible());
+}
+
+void TestBoardRoom::studentPageClosesWithTheTeachers_data()
+{
+    QTest::addColumn<TeacherPage>("page");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("cleanUpClass");
+    QTest::addColumn<QString>("cleanUp");
+    QTest::newRow("web courseware")
+        << TeacherPage::WebCourseware << 12 << false << "TeacherCoursewareManager"
+        << "clearUrl";
+    QTest::newRow("local video") << TeacherPage::LocalVideo << 15 << true
+                                 << "TeacherLocalVideoManager"
+                                 << "closeVideo";
+}
+
+void TestBoardRoom::studentPageClosesWithTheTeachers()
+{
+    QFETCH(TeacherPage, page);
+    QFETCH(int, tab);
+    QFETCH(bool, selected);
+    QFETCH(QString, cleanUpClass);
+    QFETCH(QString, cleanUp);
+    makeBoard(0);
+    PageWidget *pages = m_board->pageWidget();
+    auto module = [pages, page]() -> QWidget * {
+        if (page == TeacherPage::WebCourseware)
+            return pages->chessModule();
+        return pages->localVideoModule();
+    };
+
+    teacherOpens(page);
+    QVERIFY(tabs()->hasTab(tab));
+    QVERIFY(module());
+    QCOMPARE(tabs()->currentTabId(), selected ? tab : 10);
+    QVERIFY(!RoomcoreTesting::wasCalled(cleanUpClass, cleanUp));
+
+    teacherCloses(page);
+    QVERIFY(!tabs()->hasTab(tab));
+    QVERIFY(!module());
+    QVERIFY(tabs()->hasTab(10));
+    QCOMPARE(tabs()->count(), 1);
+    QVERIFY(RoomcoreTesting::wasCalled(cleanUpClass, cleanUp));
+
+    // The page comes again when the teacher opens it again.
+    teacherOpens(page);
+    QVERIFY(tabs()->hasTab(tab));
+    QVERIFY(module());
 }
 
 QTEST_MAIN(TestBoardRoom)

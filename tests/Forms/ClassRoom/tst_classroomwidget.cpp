@@ -1,6 +1,7 @@
 #include "Forms/ClassRoom/classroomwidget.h"
 
 #include "BaseWidgets/dcommonmessagebox.h"
+#include "Forms/Board/board.h"
 #include "Forms/ClassRoom/classroomoverwidget.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/dpiutil.h"
@@ -57,6 +58,8 @@ private slots:
     void exitPaths();
     void previewClosing_data();
     void previewClosing();
+    void previewRunningOutClosesLikeTheButton_data();
+    void previewRunningOutClosesLikeTheButton();
     void forcedExitShowsOneNotice_data();
     void forcedExitShowsOneNotice();
     void deviceMenus_data();
@@ -250,6 +253,34 @@ void TstClassRoomWidget::previewClosing()
     QCOMPARE(leaving.count(), 0);
     QCOMPARE(answerer.seen(), QStringList());
     QVERIFY(window->isVisible());
+    closeWindow(window);
+}
+
+void TstClassRoomWidget::previewRunningOutClosesLikeTheButton_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::newRow("teacher") << 1;
+    QTest::newRow("student") << 0;
+}
+
+// The board's countdown ends the preview through the window, as its close button does.
+void TstClassRoomWidget::previewRunningOutClosesLikeTheButton()
+{
+    QFETCH(int, role);
+    setUpRoom(role, true);
+    QPointer<ClassRoomWidget> window = new ClassRoomWidget;
+    window->showClassroom();
+    auto *board = child<Board>(window, "board");
+    QVERIFY(board);
+    QSignalSpy previewClosing(window.data(), &ClassRoomWidget::sigClosePreview);
+    QSignalSpy leaving(window.data(), &ClassRoomWidget::sigLeaveClassroom);
+    ModalAnswerer answerer;
+
+    emit board->sigClosePreview();
+
+    QCOMPARE(previewClosing.count(), 1);
+    QCOMPARE(leaving.count(), 0);
+    QCOMPARE(answerer.seen(), QStringList());
     closeWindow(window);
 }
 
