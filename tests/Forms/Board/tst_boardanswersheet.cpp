@@ -308,8 +308,8 @@ void TestBoardAnswerSheet::studentPanelFollowsTheRoom_data()
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<bool>("shown");
 
-    QTest::newRow("a sent sheet shows the panel") << QStringList() << QStringList { "sheet" }
-                                                  << true;
+    QTest::newRow("a sent sheet shows the panel")
+        << QStringList() << QStringList { "sheet" } << true;
     QTest::newRow("the teacher's close hides it")
         << QStringList() << QStringList { "sheet", "clear" } << false;
     QTest::newRow("another student's answer leaves it")
