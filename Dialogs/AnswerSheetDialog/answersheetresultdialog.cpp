@@ -488,14 +488,28 @@ void AnswerSheetResultDialog::on_send_raward(bool checked)
                        [button = m_awardButton] { button->setEnabled(true); });
 }
 
-void AnswerSheetResultDialog::closeSheet()
+void AnswerSheetResultDialog::endSheet()
 {
+    if (m_sheetEnded)
+        return;
+    m_sheetEnded = true;
     QString letters;
     for (const QString &option : qAsConst(m_options))
         letters += option;
     ActionTracting::instance()->sendTeacherAction(kActionSheetClosed, QString(), letters);
     PushAnswerSheetManager::instance()->clearInfo();
+}
+
+void AnswerSheetResultDialog::closeSheet()
+{
+    endSheet();
     close();
+}
+
+void AnswerSheetResultDialog::reject()
+{
+    endSheet();
+    TDialog::reject();
 }
 
 void AnswerSheetResultDialog::on_close_question_clicked()

@@ -39,6 +39,8 @@ public slots:
     void on_send_raward(bool checked = false);
     void on_close_question_clicked();
     void on_right_top_close_clicked();
+    // Escape and the window's own close end the sheet for the class, as the close buttons do.
+    void reject() override;
 
 private:
     void buildForm();
@@ -53,6 +55,7 @@ private:
     void rebuildCombinationView();
     void updateRatio();
     void closeSheet();
+    void endSheet();
 
     QVector<QString> m_options;
     QVector<qint64> m_rightAnswers;
@@ -65,6 +68,7 @@ private:
     int m_rightCount = 0;
     QSet<QString> m_rightUsers;
     bool m_hasAnswers = false;
+    bool m_sheetEnded = false;
     QTimer *m_clockTimer = nullptr;
 
     QLabel *m_answerLabel = nullptr;

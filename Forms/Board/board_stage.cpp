@@ -3,6 +3,7 @@
 
 #include "Forms/Board/board.h"
 
+#include "Dialogs/AnswerSheetDialog/answersheetdialog.h"
 #include "Forms/Board/CenterLayer/boardcenterlayer.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
 #include "Forms/Board/pagewidget.h"
@@ -229,7 +230,22 @@ void Board::createTimerConfigDialog()
 
 void Board::createAnswerSheetDialog()
 {
-    // Least form: the answer sheet dialog comes with the teacher's tools.
+    // One sheet at a time: its results stay open until the teacher ends it.
+    if (WindowsManager::findWidget(QStringLiteral("AnswerSheetResultDialog"))) {
+        showToast(tr("please close AnswerSheetResultDialog"), this);
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        auto *dialog = qobject_cast<AnswerSheetDialog *>(
+            WindowsManager::findWidget(QStringLiteral("AnswerSheetDialog")));
+        if (!dialog) {
+            dialog = new AnswerSheetDialog(
+                WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+        }
+        connect(dialog, &AnswerSheetDialog::OnSetAnswerSheetFinish, m_centerLayer,
+                &BoardCenterLayer::OnTeacherSetSheet, Qt::UniqueConnection);
+        dialog->exec();
+    });
 }
 
 void Board::createLocalVideo(const VideoInfo &info, bool triggerByUI)

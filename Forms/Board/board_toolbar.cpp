@@ -147,6 +147,8 @@ void Board::wireToolBarSignals()
     connect(bar, &ToolBar::sigTabClicked, this, [this](TabType type) {
         if (type == TabCloudDisk)
             openCloudDisk();
+        else if (type == TabAnswerSheet)
+            createAnswerSheetDialog();
     });
     connect(bar, &ToolBar::sigSetUserStageUp, UserVideoManager::instance(),
             &UserVideoManager::onForceUpStage);

@@ -1,15 +1,150 @@
 #include "Forms/Board/CenterLayer/boardcenterlayer.h"
 
+#include "Dialogs/AnswerSheetDialog/answersheetresultdialog.h"
+#include "Dialogs/AnswerSheetDialog/studentansersheetwidget.h"
+#include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
+#include "app/Util/windowsmanager.h"
+#include "roomcore/usermanager.h"
+
 #include <QWidget>
+
+namespace {
+
+const char kResultDialog[] = "AnswerSheetResultDialog";
+
+bool isTeacher()
+{
+    return UserManager::instance()->role() == 1;
+}
+
+AnswerSheetResultDialog *openResultDialog()
+{
+    return qobject_cast<AnswerSheetResultDialog *>(
+        WindowsManager::findWidget(QLatin1String(kResultDialog)));
+}
+
+void insertAnswers(AnswerSheetResultDialog *dialog, const StudentAnswerType &studentAnswer)
+{
+    for (auto it = studentAnswer.cbegin(); it != studentAnswer.cend(); ++it)
+        dialog->insertStudentAnswer(it.key(), it->first, it->second);
+}
+
+} // namespace
 
 BoardCenterLayer::BoardCenterLayer(QWidget *board)
 {
     m_timeLeftNotify = new QWidget(board);
     m_timeLeftNotify->setObjectName(QStringLiteral("timeLeftNotify"));
     m_timeLeftNotify->hide();
+
+    PushAnswerSheetManager *sheets = PushAnswerSheetManager::instance();
+    connect(sheets, &PushAnswerSheetManager::onInit, this,
+            &BoardCenterLayer::RestoreAnswerSheetData);
+    if (isTeacher()) {
+        connect(sheets, &PushAnswerSheetManager::OnStudentSubmitSheet, this,
+                &BoardCenterLayer::OnStudentSubmitSheet);
+        return;
+    }
+    // The student's panel waits at the bottom right of the board for a sheet.
+    m_answerPanel = new StudentAnserSheetWidget(board);
+    m_answerPanel->hide();
+    addStretch(1);
+    addWidget(m_answerPanel, 0, Qt::AlignRight);
+    connect(sheets, &PushAnswerSheetManager::OnTeacherSendSheet, this,
+            &BoardCenterLayer::OnTeacherSendSheet);
+    connect(sheets, &PushAnswerSheetManager::OnTeacherRemoveAnswerSheet, this,
+            &BoardCenterLayer::OnTeacherRemoveSheet);
+    connect(sheets, &PushAnswerSheetManager::OnStudentSubmitSheet, this,
+            &BoardCenterLayer::OnStudentSubmitSheet);
+    connect(m_answerPanel, &StudentAnserSheetWidget::onAnswerResults, this,
+            &BoardCenterLayer::OnStudentFinishSheet);
 }
 
 void BoardCenterLayer::startClassClock()
 {
     m_clockStarted = true;
+}
+
+void BoardCenterLayer::OnTeacherSetSheet(const QVector<QString> &options,
+                                         const QVector<qint64> &rightAnswers, int liveMemberNumber)
+{
+    QWidget *dialog = openResultDialog();
+    if (!dialog) {
+        dialog = new AnswerSheetResultDialog(
+            options, rightAnswers, liveMemberNumber,
+            WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+    }
+    dialog->show();
+}
+
+void BoardCenterLayer::RestoreAnswerSheetData(const QVector<QString> &options,
+                                              const QVector<qint64> &rightAnswers,
+                                              const StudentAnswerType &studentAnswer,
+                                              int liveMemberNumber)
+{
+    const int role = UserManager::instance()->role();
+    if (role == 1) {
+        AnswerSheetResultDialog *dialog = openResultDialog();
+        if (!dialog) {
+            dialog = new AnswerSheetResultDialog(
+                options, rightAnswers, liveMemberNumber,
+                WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+        }
+        insertAnswers(dialog, studentAnswer);
+        dialog->show();
+        return;
+    }
+    if (role != 0 || !m_answerPanel)
+        return;
+    if (studentAnswer.contains(UserManager::instance()->userId()))
+        return; // answered already
+    showAnswerPanel(options, rightAnswers);
+}
+
+void BoardCenterLayer::OnStudentSubmitSheet(const StudentAnswerType &studentAnswer)
+{
+    if (isTeacher()) {
+        if (AnswerSheetResultDialog *dialog = openResultDialog())
+            insertAnswers(dialog, studentAnswer);
+        return;
+    }
+    // A rejoining student's own answer, handed back by the room after the sheet: the sheet
+    // is done on this client.
+    if (m_answerPanel && studentAnswer.contains(UserManager::instance()->userId()))
+        m_answerPanel->hide();
+}
+
+void BoardCenterLayer::OnTeacherSendSheet(const QVector<QString> &options,
+                                          const QVector<qint64> &rightAnswer)
+{
+    if (isTeacher() || !m_answerPanel)
+        return;
+    // A room that keeps its state may hand a rejoining student the running sheet again as
+    // a send; an answer of this student already held for it means the sheet is done here.
+    if (PushAnswerSheetManager::instance()->studentAnswers().contains(
+            UserManager::instance()->userId()))
+        return;
+    showAnswerPanel(options, rightAnswer);
+}
+
+void BoardCenterLayer::OnTeacherRemoveSheet()
+{
+    if (isTeacher() || !m_answerPanel)
+        return;
+    m_answerPanel->hide();
+}
+
+void BoardCenterLayer::OnStudentFinishSheet(bool result, const QVector<QString> &rightAnswers)
+{
+    // The layer sits in the board's own layout, so the dialog opens as a window of its own.
+    auto *dialog = new StudentAnswerSheetResultDialog(result, rightAnswers,
+                                                      qobject_cast<QWidget *>(parent()));
+    dialog->playResultSound();
+}
+
+void BoardCenterLayer::showAnswerPanel(const QVector<QString> &options,
+                                       const QVector<qint64> &rightAnswers)
+{
+    m_answerPanel->setAnswerSheet(options, rightAnswers);
+    m_answerPanel->show();
 }
