@@ -1,13 +1,17 @@
 #include "Forms/Board/CenterLayer/boardstudenttext.h"
 
 #include "Canvas/canvasconfig.h"
+#include "Canvas/itoolbar.h"
 #include "Canvas/studenttextmenu.h"
-#include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
-#include "app/Controls/dpiutil.h"
 
+#include <QColor>
 #include <QEvent>
+#include <QLabel>
+#include <QSignalBlocker>
+
+#include <glog/logging.h>
 
 #include <array>
 
@@ -18,31 +22,23 @@ constexpr std::array<QRgb, 6> kTextColors
     = { 0xFF1EC864, 0xFF00A2FF, 0xFFFD5722, 0xFFA9A9A9, 0xFFFAE232, 0xFFFFFFFF };
 constexpr QRgb kStartColor = 0xFFFD5722;
 constexpr int kStartSize = 40;
-constexpr int kTextPenWidth = 4;
+constexpr int kPenWidth = 4;
 constexpr int kTextShape = 7;
+const char kIconNormal[] = "border-image:url(:/board/res/default/board/ic_stu_text.png);";
+const char kTextNormal[] = "color: rgba(255,255,255,0.8);font-size:12px;";
 
 } // namespace
 
-BoardStudentText::BoardStudentText(QWidget *parent)
-    : QPushButton(parent)
-    , m_controller(CanvasControllerFactory::instance()->boardController())
+BoardStudentText::BoardStudentText(QWidget *menuParent)
 {
-    setText(tr("text"));
-    setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
-    connect(this, &QPushButton::clicked, this, [this] {
-        setChecked(true);
-        m_controller->setShapeType(kTextShape);
-        emit SigSelected();
-    });
-
-    m_menu = new StudentTextMenu(parent);
+    m_face = StudentButtonFace::build(this, QSize(21, 27), tr("Text"));
+    resetStyle();
+    m_menu = new StudentTextMenu(menuParent);
     m_menu->hide();
+    m_menu->installEventFilter(this);
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(100);
     connect(&m_hideTimer, &QTimer::timeout, m_menu, &QWidget::hide);
-    installEventFilter(this);
-    m_menu->installEventFilter(this);
     connect(m_menu, &StudentTextMenu::colorSelected, this, &BoardStudentText::onColorSelected);
     connect(m_menu, &StudentTextMenu::fontSizeSelected, this,
             &BoardStudentText::onFontSizeSelected);
@@ -50,71 +46,99 @@ BoardStudentText::BoardStudentText(QWidget *parent)
 
 void BoardStudentText::attachController(bool cloud)
 {
+    {
+        // The menu's own report of its reset is not a choice of the student's.
+        const QSignalBlocker quiet(m_menu);
+        m_menu->resetSelection();
+    }
+    CanvasConfig::instance()->setTextColor(kStartColor);
+    CanvasConfig::instance()->setPenWidth(kPenWidth);
     CanvasControllerFactory *factory = CanvasControllerFactory::instance();
     m_controller = cloud ? factory->cloudPPTController() : factory->pptController();
-    resetStyle();
-    m_menu->resetSelection();
-    CanvasConfig::instance()->setTextColor(kStartColor);
-    CanvasConfig::instance()->setTextSize(kStartSize);
+    if (!m_controller)
+        return;
     m_controller->setTextColor(QColor::fromRgba(kStartColor));
     m_controller->setTextSize(kStartSize);
 }
 
 void BoardStudentText::resetStyle()
 {
-    setChecked(false);
+    m_face.show(QLatin1String(kIconNormal), QLatin1String(kTextNormal));
 }
 
-QSize BoardStudentText::sizeHint() const
+void BoardStudentText::showSelected()
 {
-    const int side = int(48 * DpiUtil::factor());
-    return QSize(side, side);
-}
-
-bool BoardStudentText::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (type != QEvent::Enter && type != QEvent::Leave)
-        return QPushButton::eventFilter(watched, event);
-    if (type == QEvent::Leave) {
-        m_hideTimer.start();
-    } else if (watched == m_menu) {
-        m_hideTimer.stop();
-    } else if (isEnabled()) {
-        m_hideTimer.stop();
-        showMenu();
-    }
-    return QPushButton::eventFilter(watched, event);
-}
-
-void BoardStudentText::showMenu()
-{
-    // Beside the button, on the board's side, centred on it.
-    QPoint place = mapToGlobal(QPoint(width(), (height() - m_menu->height()) / 2));
-    if (QWidget *parent = m_menu->parentWidget())
-        place = parent->mapFromGlobal(place);
-    m_menu->move(place);
-    m_menu->show();
-    m_menu->raise();
+    m_face.show(QStringLiteral("border-image:url(:/board/res/default/board/ic_stu_text_o.png);"),
+                QStringLiteral("color: #F09035;font-size:12px;"));
+    emit SigSelected();
 }
 
 void BoardStudentText::onColorSelected(int index)
 {
-    const QRgb color = kTextColors.at(size_t(qBound(0, index, 5)));
+    LOG(INFO) << "student select pen index:" << index;
+    const QRgb color = kTextColors.at(size_t(qBound(0, index, int(kTextColors.size()) - 1)));
     CanvasConfig::instance()->setTextColor(color);
-    CanvasConfig::instance()->setPenWidth(kTextPenWidth);
-    m_controller->setTextColor(QColor::fromRgba(color));
-    m_controller->setShapeType(kTextShape);
-    setChecked(true);
-    emit SigSelected();
+    CanvasConfig::instance()->setPenWidth(kPenWidth);
+    if (m_controller) {
+        m_controller->setTextColor(QColor::fromRgba(color));
+        m_controller->setShapeType(kTextShape);
+    }
+    showSelected();
 }
 
 void BoardStudentText::onFontSizeSelected(int size)
 {
     CanvasConfig::instance()->setTextSize(size);
-    CanvasConfig::instance()->setPenWidth(kTextPenWidth);
-    m_controller->setTextSize(size);
-    m_controller->setShapeType(kTextShape);
-    setChecked(true);
-    emit SigSelected();
+    CanvasConfig::instance()->setPenWidth(kPenWidth);
+    if (m_controller) {
+        m_controller->setTextSize(size);
+        m_controller->setShapeType(kTextShape);
+    }
+    showSelected();
+}
+
+void BoardStudentText::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    showSelected();
+    if (m_controller)
+        m_controller->setShapeType(kTextShape);
+}
+
+void BoardStudentText::enterEvent(QEvent *event)
+{
+    QWidget::enterEvent(event);
+    showMenu();
+}
+
+void BoardStudentText::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hideTimer.start();
+}
+
+bool BoardStudentText::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_menu) {
+        if (event->type() == QEvent::Enter) {
+            m_hideTimer.stop();
+            m_menu->show();
+        } else if (event->type() == QEvent::Leave) {
+            m_hideTimer.start();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoardStudentText::showMenu()
+{
+    m_hideTimer.stop();
+    // To the right of the button, tops aligned, in the menu parent's coordinates.
+    QPoint place(x() + width(), y());
+    QWidget *parent = m_menu->parentWidget();
+    if (parent && parentWidget() != parent)
+        place = parent->mapFromGlobal(mapToGlobal(QPoint(width(), 0)));
+    m_menu->move(place);
+    m_menu->show();
+    m_menu->raise();
 }

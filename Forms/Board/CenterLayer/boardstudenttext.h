@@ -1,43 +1,50 @@
 #pragma once
 
-#include <QPushButton>
-#include <QTimer>
+#include "Forms/Board/CenterLayer/studentbuttonface.h"
 
-class CanvasController;
+#include <QTimer>
+#include <QWidget>
+
+class IToolbar;
 class StudentTextMenu;
 
-// The student's floating text button, shown while the teacher lets the student draw.
-// Picking it arms the text tool; resting the pointer on it opens the student's text menu,
-// whose size and colour go to the canvas the button is bound to (the board page until a
-// slide page is attached).
-class BoardStudentText : public QPushButton
+// The student's text button at the board's left edge, shown while the teacher lets the
+// student write on the slides.  A click picks the text tool; resting the pointer on it
+// opens the menu of sizes and colours beside it.  Both go to the slide canvas the button
+// is bound to.
+class BoardStudentText : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BoardStudentText(QWidget *parent = nullptr);
+    // The button has no parent (a layout adopts it); its menu is a child of menuParent.
+    explicit BoardStudentText(QWidget *menuParent);
 
-    // Binds the button to the slide page's canvas (the cloud slides' when cloud is true)
-    // and starts it again from the middle size in red.
+    // Binds the button to the slide canvas (the cloud slides' when cloud is true) and
+    // starts the text again in the default colour and size.
     void attachController(bool cloud);
-    // Back to the unselected look.
+    // The unselected look.
     void resetStyle();
-    QSize sizeHint() const override;
 
     StudentTextMenu *menu() const { return m_menu; }
-    CanvasController *controller() const { return m_controller; }
+    IToolbar *controller() const { return m_controller; }
 
 signals:
     void SigSelected();
 
 protected:
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void showMenu();
     void onColorSelected(int index);
     void onFontSizeSelected(int size);
+    void showSelected();
+    void showMenu();
 
+    StudentButtonFace m_face;
+    IToolbar *m_controller = nullptr;
     StudentTextMenu *m_menu = nullptr;
-    CanvasController *m_controller = nullptr;
     QTimer m_hideTimer;
 };

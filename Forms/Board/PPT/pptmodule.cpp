@@ -3,6 +3,7 @@
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
+#include "Forms/Board/PPT/pptslidereport.h"
 #include "Forms/ClassRoom/pptnotedialog.h"
 
 #include "BaseWidgets/dwebengineview.h"
@@ -42,8 +43,6 @@ namespace {
 
 constexpr int kResetMs = 1000;
 constexpr int kRestoreDelayMs = 2000;
-constexpr int kSlideShown = 19;
-constexpr int kSlideLeft = 20;
 // The one player failure that a reload repairs.
 const char kPlayerFault[]
     = "Uncaught (in promise) TypeError: Cannot read property 'qd' of undefined";
@@ -117,8 +116,8 @@ PPTModule::PPTModule(QWidget *parent, bool cloud, PPTCanvasController *controlle
         connect(m_bridge, &PPTJsBridgeBase::onAnimationSwitch, this, &PPTModule::onAnimationSwitch);
         connect(m_bridge, &PPTJsBridgeBase::sigSlideChange, this,
                 [this](int oldSlide, int newSlide) {
-                    reportSlide(kSlideLeft, oldSlide);
-                    reportSlide(kSlideShown, newSlide);
+                    reportSlide(PPTSlideReport::SlideLeft, oldSlide);
+                    reportSlide(PPTSlideReport::SlideShown, newSlide);
                 });
     }
     connect(m_webView, &DWebEngineView::sigErrorLog, this, &PPTModule::onProcessWebErrorLog);
@@ -305,15 +304,14 @@ void PPTModule::restorePPTStatus()
     if (m_pageIndex == -2 || m_animationIndex == -2)
         return;
     if (isTeacher())
-        reportSlide(kSlideShown, m_pageIndex);
-    const int page = m_pageIndex;
-    const int step = m_animationIndex;
-    QPointer<PPTJsBridgeISpring> bridge = m_bridge;
-    QTimer::singleShot(kRestoreDelayMs, this, [bridge, page, step] {
-        if (!bridge)
-            return;
-        bridge->gotoSlide(page);
-        QTimer::singleShot(0, bridge, [bridge, page, step] { bridge->jumpToScene(page, step); });
+        reportSlide(PPTSlideReport::SlideShown, m_pageIndex);
+    // The place is read when the wait ends: the teacher may have moved on meanwhile.
+    QTimer::singleShot(kRestoreDelayMs, this, [this] {
+        const int page = m_pageIndex;
+        const int step = m_animationIndex;
+        m_bridge->gotoSlide(page);
+        QPointer<PPTJsBridgeISpring> bridge = m_bridge;
+        QTimer::singleShot(0, m_bridge, [bridge, page, step] { bridge->jumpToScene(page, step); });
     });
 }
 
@@ -599,21 +597,18 @@ void PPTModule::showEvent(QShowEvent *event)
                                                               m_bridge->currentSlide(), QString());
     }
     if (m_inited)
-        reportSlide(kSlideShown, m_bridge->currentSlide());
+        reportSlide(PPTSlideReport::SlideShown, m_bridge->currentSlide());
 }
 
 void PPTModule::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     if (m_inited)
-        reportSlide(kSlideLeft, m_bridge->currentSlide());
+        reportSlide(PPTSlideReport::SlideLeft, m_bridge->currentSlide());
 }
 
-void PPTModule::reportSlide(int action, int slide) const
+void PPTModule::reportSlide(PPTSlideReport::Action action, int slide) const
 {
-    if (!isTeacher())
-        return;
-    // The usage record of the teacher's slide actions: the slide's page key.
-    LOG(INFO) << "teacher action " << action << " "
-              << QStringLiteral("%1|%2").arg(m_deck.resourceId).arg(slide).toStdString();
+    if (isTeacher())
+        PPTSlideReport::send(action, m_deck.resourceId, slide);
 }

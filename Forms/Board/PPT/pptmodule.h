@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Forms/Board/PPT/pptslidereport.h"
+
 #include "roomcore/pptinfo.h"
 
 #include <QPointer>
@@ -77,7 +79,7 @@ private:
     void commitPageNumber();
     void toggleNote();
     void refillNote();
-    void reportSlide(int action, int slide) const;
+    void reportSlide(PPTSlideReport::Action action, int slide) const;
     bool isTeacher() const { return m_teacher; }
 
     QWidget *m_navigator = nullptr;

@@ -41,6 +41,16 @@ QString roomPlace()
     return QStringLiteral("%1/%2").arg(manager->deckPageIndex()).arg(manager->deckAnimationIndex());
 }
 
+// The teacher's slide usage reports so far: action, text, page key.
+QList<QVariantList> slideReports()
+{
+    QList<QVariantList> reports;
+    for (const RoomJournal::Entry &call : RoomcoreTesting::calls(
+             QStringLiteral("ActionTracting"), QStringLiteral("sendTeacherAction")))
+        reports << call.args;
+    return reports;
+}
+
 QString place(int slide, int scene)
 {
     return QStringLiteral("%1/%2").arg(slide).arg(scene);
@@ -140,6 +150,12 @@ void TestPPTModule::teacherTurnsSlidesAndSteps()
             QTest::keyClick(box, Qt::Key_Return);
         };
     };
+    // As the web channel hands the player's reports over: a map.
+    const auto report = [this](const QVariantMap &info) {
+        return [this, info] {
+            m_teacher->bridge()->sendPPTCurInfo(info);
+        };
+    };
     struct Move
     {
         const char *name;
@@ -147,22 +163,32 @@ void TestPPTModule::teacherTurnsSlidesAndSteps()
         int slide;
         int scene;
         const char *call; // what the page was asked; null: nothing
+        bool tellsStrip; // the slide strip hears the shown slide's number
     };
     // Slides have 0, 2, 1, 3 and 0 steps.
     const Move moves[] = {
-        { "next button", click("next"), 1, 0, "nextSlide()" },
-        { "next step button", click("nextAnimation"), 1, 1, "nextStep()" },
-        { "Right key", key(Qt::Key_Right), 1, 2, "nextStep()" },
-        { "Down key past the last step", key(Qt::Key_Down), 2, 0, "nextStep()" },
-        { "Left key back over the slide", key(Qt::Key_Left), 1, 2, "prevStep()" },
-        { "previous button", click("previous"), 0, 0, "prevSlide()" },
-        { "page box", typePage("4"), 3, 0, "jumpToSlide(3)" },
-        { "Up key", key(Qt::Key_Up), 2, 1, "prevStep()" },
-        { "page box at the shown slide", typePage("3"), 2, 1, nullptr },
-        { "page box below the deck", typePage("0"), 2, 1, nullptr },
-        { "page box beyond the deck", typePage("6"), 2, 1, nullptr },
+        { "next button", click("next"), 1, 0, "nextSlide()", true },
+        { "next step button", click("nextAnimation"), 1, 1, "nextStep()", true },
+        { "Right key", key(Qt::Key_Right), 1, 2, "nextStep()", true },
+        { "Down key past the last step", key(Qt::Key_Down), 2, 0, "nextStep()", true },
+        { "Left key back over the slide", key(Qt::Key_Left), 1, 2, "prevStep()", true },
+        { "previous button", click("previous"), 0, 0, "prevSlide()", true },
+        { "page box", typePage("4"), 3, 0, "jumpToSlide(3)", true },
+        { "Up key", key(Qt::Key_Up), 2, 1, "prevStep()", true },
+        // A player report that leaves a key out, or sends it null, keeps what was shown.
+        { "player report without the slide", report({ { "scene", 1 } }), 2, 1, nullptr, false },
+        { "player report with a null slide", report({ { "slide", QVariant() }, { "scene", 1 } }), 2,
+          1, nullptr, false },
+        { "player report with a null step", report({ { "slide", 2 }, { "scene", QVariant() } }), 2,
+          1, nullptr, false },
+        { "page box at the shown slide", typePage("3"), 2, 1, nullptr, false },
+        { "page box below the deck", typePage("0"), 2, 1, nullptr, true },
+        { "page box beyond the deck", typePage("6"), 2, 1, nullptr, true },
     };
     QSignalSpy selected(m_teacher.get(), &PPTModule::sigSelectPPT);
+    const auto told = [&selected] {
+        return selected.isEmpty() ? 0 : selected.last().first().toInt();
+    };
     for (const Move &move : moves) {
         const int callsBefore = DeckPage::read(m_teacher->webView()).calls.size();
         selected.clear();
@@ -173,8 +199,7 @@ void TestPPTModule::teacherTurnsSlidesAndSteps()
         QCOMPARE(calls, move.call ? QStringList { QLatin1String(move.call) } : QStringList());
         QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(move.slide, move.scene), kWaitMs);
         QCOMPARE(box->text(), QString::number(move.slide + 1));
-        QVERIFY2(selected.isEmpty() || selected.last().first().toInt() == move.slide + 1,
-                 move.name);
+        QTRY_COMPARE_WITH_TIMEOUT(told(), move.tellsStrip ? move.slide + 1 : 0, kWaitMs);
     }
     // A number outside the deck is put right in the box and told to the slide strip.
     typePage("9")();
@@ -200,6 +225,21 @@ void TestPPTModule::teacherTurnsSlidesAndSteps()
     const QVector<QPair<int, bool>> expected { { 1, false }, { 2, false }, { 0, true }, { 2, true },
                                                { 0, true },  { 1, true },  { 0, true } };
     QCOMPARE(steps, expected);
+
+    // Usage reports: the slide left and the slide shown, on a slide change and when the
+    // deck's page is hidden and shown again.
+    RoomcoreTesting::clearJournal();
+    QVERIFY(navigatorReady());
+    button("next")->click();
+    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 4, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(slideReports().size(), 2, kWaitMs);
+    m_teacher->hide();
+    m_teacher->show();
+    QCOMPARE(slideReports(),
+             (QList<QVariantList> { { 20, QString(), QStringLiteral("17|3") },
+                                    { 19, QString(), QStringLiteral("17|4") },
+                                    { 20, QString(), QStringLiteral("17|4") },
+                                    { 19, QString(), QStringLiteral("17|4") } }));
 }
 
 void TestPPTModule::playerFailureReloadsToTheSamePlace()

@@ -13,6 +13,7 @@
 #include "Forms/Board/CenterLayer/boardstudentpen.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
+#include "Forms/Board/PPT/pptjsbridgeispring.h"
 #include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
@@ -23,6 +24,7 @@
 
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -51,6 +53,11 @@ void teacherShowsStep(int step, bool jump)
     teacherSays("step", { { QStringLiteral("step"), step }, { QStringLiteral("jump"), jump } });
 }
 
+QString place(int slide, int scene)
+{
+    return QStringLiteral("%1/%2").arg(slide).arg(scene);
+}
+
 PPTCanvasController *slideCanvas()
 {
     return CanvasControllerFactory::instance()->pptController();
@@ -67,6 +74,7 @@ private slots:
     void cleanup();
     void studentFollowsWithoutSpeakingForTheTeacher();
     void penDrawsOnTheSlideOnShowOnly();
+    void restoringKeepsUpWithTheTeacher();
 
 private:
     std::unique_ptr<PPTModule> m_module;
@@ -180,6 +188,31 @@ void TestPPTModuleStudent::penDrawsOnTheSlideOnShowOnly()
     teacherShowsSlide(2);
     QVERIFY(DeckPage::waitFor(m_module->webView(), 2, 0));
     QTRY_COMPARE(BoardDrawing::describePage(slideCanvas()->view()->canvasScene()), slideTwo);
+}
+
+void TestPPTModuleStudent::restoringKeepsUpWithTheTeacher()
+{
+    teacherShowsSlide(1);
+    teacherShowsStep(2, true);
+    QVERIFY(DeckPage::waitFor(m_module->webView(), 1, 2));
+
+    // The player fails and starts again: the module waits a moment before going back to
+    // slide 2, step 2, and the teacher moves on meanwhile.
+    QSignalSpy inited(m_module->bridge(), &PPTJsBridgeBase::onPPTInited);
+    DeckPage::run(m_module->webView(),
+                  QStringLiteral("(async function () { return undefined.qd; })();"));
+    QVERIFY(inited.wait(kWaitMs));
+    teacherShowsSlide(3);
+    teacherShowsStep(1, true);
+    QVERIFY(DeckPage::waitFor(m_module->webView(), 3, 1));
+
+    // Past the module's wait (2 s): the student stays where the teacher is.
+    QTest::qWait(3000);
+    const DeckPage::State state = DeckPage::read(m_module->webView());
+    QCOMPARE(place(state.slide, state.scene), place(3, 1));
+    QVERIFY2(!state.calls.contains(QStringLiteral("jumpToSlide(1)")),
+             qPrintable(state.calls.join(' ')));
+    QCOMPARE(slideCanvas()->pageIndex(), 3);
 }
 
 QTEST_MAIN(TestPPTModuleStudent)
