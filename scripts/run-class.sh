@@ -30,6 +30,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${RUN_CLASS_O
 fi
 
 build=$(bash "$root/scripts/build.sh" | tail -n 1)
+# The web engine's sandbox cannot run as root (it stops the program when a web page is
+# first shown, e.g. the slide deck on entering the class): as root it runs without it.
+if [ "$(id -u)" -eq 0 ]; then
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 broker=$(command -v mosquitto || echo /usr/sbin/mosquitto)
 [ -x "$broker" ] || { echo "run-class: mosquitto is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 

@@ -6,6 +6,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(bash "$root/scripts/build.sh" | tail -n 1)
 args=("$@")
+# The web engine's sandbox cannot run as root (it stops the program when a web page is
+# first shown, e.g. the slide deck on entering the class): as root it runs without it.
+if [ "$(id -u)" -eq 0 ]; then
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 if [ ${#args[@]} -eq 0 ]; then
     args=(--id 10001 --role 1 --nickname Teacher --cookies local --host local)
 fi
