@@ -1,5 +1,7 @@
 #include "Forms/Board/CenterLayer/boardstudentpen.h"
 
+#include "Forms/Board/CenterLayer/studentmenuhover.h"
+
 #include "Canvas/canvasconfig.h"
 #include "Canvas/itoolbar.h"
 #include "Canvas/penmenu.h"
@@ -33,11 +35,7 @@ BoardStudentPen::BoardStudentPen(QWidget *menuParent)
     m_face.show(QStringLiteral("border-image:url(:/board/res/default/board/ic_stu_pen_o.png);"),
                 QLatin1String(kTextNormal));
     m_menu = new PenMenu(menuParent, false);
-    m_menu->hide();
-    m_menu->installEventFilter(this);
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(100);
-    connect(&m_hideTimer, &QTimer::timeout, m_menu, &QWidget::hide);
+    m_hover = new StudentMenuHover(this, m_menu);
     connect(m_menu, &PenMenu::colorSelected, this, [this](int index) {
         selectColor(index);
         m_menu->hide();
@@ -94,37 +92,11 @@ void BoardStudentPen::mouseReleaseEvent(QMouseEvent *event)
 void BoardStudentPen::enterEvent(QEvent *event)
 {
     QWidget::enterEvent(event);
-    showMenu();
+    m_hover->show();
 }
 
 void BoardStudentPen::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    m_hideTimer.start();
-}
-
-bool BoardStudentPen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_menu) {
-        if (event->type() == QEvent::Enter) {
-            m_hideTimer.stop();
-            m_menu->show();
-        } else if (event->type() == QEvent::Leave) {
-            m_hideTimer.start();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void BoardStudentPen::showMenu()
-{
-    m_hideTimer.stop();
-    // To the right of the button, tops aligned, in the menu parent's coordinates.
-    QPoint place(x() + width(), y());
-    QWidget *parent = m_menu->parentWidget();
-    if (parent && parentWidget() != parent)
-        place = parent->mapFromGlobal(mapToGlobal(QPoint(width(), 0)));
-    m_menu->move(place);
-    m_menu->show();
-    m_menu->raise();
+    m_hover->hideSoon();
 }

@@ -1,5 +1,7 @@
 #include "Forms/Board/CenterLayer/boardstudenttext.h"
 
+#include "Forms/Board/CenterLayer/studentmenuhover.h"
+
 #include "Canvas/canvasconfig.h"
 #include "Canvas/itoolbar.h"
 #include "Canvas/studenttextmenu.h"
@@ -34,11 +36,7 @@ BoardStudentText::BoardStudentText(QWidget *menuParent)
     m_face = StudentButtonFace::build(this, QSize(21, 27), tr("Text"));
     resetStyle();
     m_menu = new StudentTextMenu(menuParent);
-    m_menu->hide();
-    m_menu->installEventFilter(this);
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(100);
-    connect(&m_hideTimer, &QTimer::timeout, m_menu, &QWidget::hide);
+    m_hover = new StudentMenuHover(this, m_menu);
     connect(m_menu, &StudentTextMenu::colorSelected, this, &BoardStudentText::onColorSelected);
     connect(m_menu, &StudentTextMenu::fontSizeSelected, this,
             &BoardStudentText::onFontSizeSelected);
@@ -108,37 +106,11 @@ void BoardStudentText::mouseReleaseEvent(QMouseEvent *event)
 void BoardStudentText::enterEvent(QEvent *event)
 {
     QWidget::enterEvent(event);
-    showMenu();
+    m_hover->show();
 }
 
 void BoardStudentText::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    m_hideTimer.start();
-}
-
-bool BoardStudentText::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_menu) {
-        if (event->type() == QEvent::Enter) {
-            m_hideTimer.stop();
-            m_menu->show();
-        } else if (event->type() == QEvent::Leave) {
-            m_hideTimer.start();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void BoardStudentText::showMenu()
-{
-    m_hideTimer.stop();
-    // To the right of the button, tops aligned, in the menu parent's coordinates.
-    QPoint place(x() + width(), y());
-    QWidget *parent = m_menu->parentWidget();
-    if (parent && parentWidget() != parent)
-        place = parent->mapFromGlobal(mapToGlobal(QPoint(width(), 0)));
-    m_menu->move(place);
-    m_menu->show();
-    m_menu->raise();
+    m_hover->hideSoon();
 }

@@ -2,9 +2,9 @@
 
 #include "Forms/Board/CenterLayer/studentbuttonface.h"
 
-#include <QTimer>
 #include <QWidget>
 
+class StudentMenuHover;
 class IToolbar;
 class StudentTextMenu;
 
@@ -34,17 +34,15 @@ signals:
 protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void onColorSelected(int index);
     void onFontSizeSelected(int size);
     void showSelected();
-    void showMenu();
 
     StudentButtonFace m_face;
     IToolbar *m_controller = nullptr;
     StudentTextMenu *m_menu = nullptr;
-    QTimer m_hideTimer;
+    StudentMenuHover *m_hover = nullptr;
 };
