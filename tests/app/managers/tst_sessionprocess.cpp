@@ -292,6 +292,10 @@ void TstSessionProcess::startsToClassWithoutQtWarnings()
         // The offscreen platform says so where it has no window system to ask.
         if (isOffscreen() && line.startsWith("qt-warning|This plugin does not support "))
             continue;
+        // A machine without a sound server: Qt's audio plug-in could not reach it while
+        // the devices were listed (the client then lists none; the session goes on).
+        if (line.startsWith("qt-warning|PulseAudioService: pa_context_connect() failed"))
+            continue;
         warnings << line;
     }
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
