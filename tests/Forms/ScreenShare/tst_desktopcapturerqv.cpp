@@ -4,8 +4,11 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtcengineqv.h"
+#include "app/Util/systeminfo.h"
+#include "paths/testpaths.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 
 #include <memory>
@@ -21,6 +24,7 @@ private slots:
     void screenShareSendsTheScreensRectangles_data();
     void screenShareSendsTheScreensRectangles();
     void movingTheWindowUpdatesTheRegion();
+    void anotherProgramsWindowIsFollowed();
     void hiddenWindowEndsTheCaptureOnce();
     void everyExcludedWindowGoesToTheEngine();
 
@@ -101,6 +105,31 @@ void TestDesktopCapturerQv::movingTheWindowUpdatesTheRegion()
     QTRY_COMPARE(calls("updateScreenCaptureRegion").size(), 2);
     QCOMPARE(engine()->screenCapture().windowRect, QRect(500, 260, 320, 240));
     QVERIFY(calls("switchScreenCaptureScreen").isEmpty());
+}
+
+void TestDesktopCapturerQv::anotherProgramsWindowIsFollowed()
+{
+    QProcess helper;
+    helper.start(TestPaths::builtPath("SHARE_WINDOW_HELPER_PATH"),
+                 { QStringLiteral("Foreign:#ff0000:60,80,300,200") });
+    QVERIFY(helper.waitForStarted(10000));
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += helper.readAllStandardOutput()).contains("ready"), 20000);
+    const QVector<CaptureSourceInfo> windows = getCaptureWindowList();
+    QCOMPARE(windows.size(), 1);
+
+    m_capturer->selectTarget(false, windows.first().window, nullptr);
+    QCOMPARE(m_listener->targets, QVector<QRect>({ QRect(60, 80, 300, 200) }));
+    helper.write("move 250 150 Foreign\n");
+    QTRY_COMPARE(calls("updateScreenCaptureRegion").size(), 1);
+    QCOMPARE(calls("updateScreenCaptureRegion").first().args,
+             QVariantList({ QRect(250, 150, 300, 200) }));
+
+    helper.write("hide Foreign\n");
+    QTRY_COMPARE(m_listener->errors, QVector<int>({ 1 }));
+    QVERIFY(!engine()->screenCapture().running);
+    helper.closeWriteChannel();
+    QVERIFY(helper.waitForFinished(10000));
 }
 
 void TestDesktopCapturerQv::hiddenWindowEndsTheCaptureOnce()
