@@ -6,10 +6,11 @@
 #include "engine/AeFrameBuffer.h"
 #include "engine/AeFrameData.h"
 #include "engine/AeGLUtils.h"
-#include "engine/AeJson.h"
 #include "engine/AeLog.h"
 #include "engine/AeUtils.h"
 #include "engine/FrameBufferPool.h"
+#include "timeline/AeAssetEntry.h"
+#include "timeline/AeAssetFit.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeCameraCropScale.h"
 #include "timeline/AeTimeline.h"
@@ -24,31 +25,7 @@ namespace AE_TL {
 namespace {
 
 // The audio of assets is not played here: the worker only takes its messages off the queue.
-void assetThreadHandler(void *, int, AeThreadMsgPtr)
-{
-}
-
-std::string readText(const cJSON *entry, const char *name, const std::string &current)
-{
-    const char *value = jsonGetString(entry, name);
-    return value != nullptr ? std::string(value) : current;
-}
-
-int readHex(const cJSON *entry, const char *name, int current)
-{
-    const char *value = jsonGetString(entry, name);
-    if (value == nullptr) {
-        return current;
-    }
-    return static_cast<int>(std::strtoul(value, nullptr, 16));
-}
-
-std::string hexText(int value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(value));
-    return text;
-}
+void assetThreadHandler(void *, int, AeThreadMsgPtr) { }
 
 } // namespace
 
@@ -56,8 +33,7 @@ AeAsset::AeAsset(AeTimelineInfo *owner, AeMutexCreate lock)
     : thread(0)
     , mutex(AeMutexKind::Recursive, "AeAsset", lock, AeMutexCond::WithCondition)
     , info(owner)
-{
-}
+{ }
 
 AeAsset::~AeAsset()
 {
@@ -82,50 +58,21 @@ void AeAsset::Release()
     uses.clear();
 }
 
+void AeAsset::Save(cJSON *array) const
+{
+    AeAssetEntry::Write(*this, array);
+}
+
 bool AeAsset::Load(const cJSON *entry, std::vector<AssetReplacement> &replacements,
                    const std::string &lastNewId)
 {
     if (entry == nullptr) {
         return false;
     }
-    id = readText(entry, "id", id);
-    timeScale = static_cast<float>(jsonGetDouble(entry, "timescale", timeScale));
-    width = jsonGetInt(entry, "w", width);
-    height = jsonGetInt(entry, "h", height);
-    designWidth = width;
-    designHeight = height;
-    sequenceCount = jsonGetInt(entry, "s", sequenceCount);
-    sequenceMode = jsonGetInt(entry, "sm", sequenceMode);
-    extension = readText(entry, "ext", extension);
-    prefix = readText(entry, "prefix", prefix);
-    absolute = jsonGetInt(entry, "absolute", absolute ? 1 : 0) == 1;
-    allFrames = jsonGetInt(entry, "allseq", allFrames);
-    randomPicture = jsonGetInt(entry, "rndpic", randomPicture ? 1 : 0) == 1;
-    fitMode = jsonGetInt(entry, "fixsize", fitMode);
-    byMicrophone = jsonGetInt(entry, "micdb", byMicrophone ? 1 : 0) == 1;
-    const bool wantsAudio = jsonGetInt(entry, "audio", audio ? 1 : 0) == 1;
-    ReadTextKeys(entry);
-
-    const char *p = jsonGetString(entry, "p");
-    if (p != nullptr) {
-        path = p;
-        kind = assetKindFromPath(path);
-        pathFromHost = false;
-    }
-    const cJSON *buf = cJSON_GetObjectItem(entry, "buf");
-    if (cJSON_IsArray(buf)) {
-        buffer.clear();
-        for (const cJSON *item = buf->child; item != nullptr; item = item->next) {
-            buffer.push_back(static_cast<float>(item->valuedouble));
-        }
-        buffer.push_back(static_cast<float>(width));
-        buffer.push_back(static_cast<float>(height));
-    }
-    if (sequenceCount > 0) {
-        kind = AeAssetSequence;
-    }
+    const bool wantsAudio = AeAssetEntry::Read(*this, entry);
     if (!pathFromHost && !path.empty()) {
-        const std::string probe = kind == AeAssetSequence ? path + prefix + "000." + extension : path;
+        const std::string probe
+            = kind == AeAssetSequence ? path + prefix + "000." + extension : path;
         if (absolute) {
             outputLog("asset %s: absolute path refused in a template: %.200s", id.c_str(),
                       path.c_str());
@@ -142,37 +89,6 @@ bool AeAsset::Load(const cJSON *entry, std::vector<AssetReplacement> &replacemen
     }
     ApplyTargetScale();
     return replaced;
-}
-
-void AeAsset::ReadTextKeys(const cJSON *entry)
-{
-    fontSize = jsonGetInt(entry, "fontsize", 24);
-    letterSpace = jsonGetInt(entry, "letterspace", 0);
-    lineSpace = static_cast<float>(jsonGetDouble(entry, "linespace", 1.0));
-    outlineSize = static_cast<float>(jsonGetDouble(entry, "outlinesize", 0.0));
-    text = readText(entry, "text", std::string());
-    prefixText = readText(entry, "prefix_text", std::string());
-    endText = readText(entry, "endfix_text", std::string());
-    autoSizes = readText(entry, "autosize", std::string());
-    fontName = readText(entry, "fontname", fontName);
-    fontPath = readText(entry, "fontpath", fontPath);
-    fontNameEx = readText(entry, "fontnameex", fontNameEx);
-    fontPathEx = readText(entry, "fontpathex", fontPathEx);
-    fontColor = readHex(entry, "fontcolor", fontColor);
-    outlineColor = readHex(entry, "outlinecolor", outlineColor);
-    bold = jsonGetInt(entry, "bold", bold);
-    align = jsonGetInt(entry, "align", align);
-    valign = jsonGetInt(entry, "valign", valign);
-    vertical = jsonGetInt(entry, "vertical", vertical);
-    underline = jsonGetInt(entry, "underline", underline);
-    replacePairs.clear();
-    const char *pairs = jsonGetString(entry, "replace_text");
-    if (pairs != nullptr) {
-        replacePairs = splitString(pairs, ";");
-        if (replacePairs.size() % 2 != 0) {
-            replacePairs.clear();
-        }
-    }
 }
 
 void AeAsset::LoadNested(const cJSON *layers, std::vector<AssetReplacement> &replacements,
@@ -198,8 +114,9 @@ void AeAsset::ApplyTargetScale()
         || (info->targetWidth == designWidth && info->targetHeight == designHeight)) {
         return;
     }
-    const float s = std::min(static_cast<float>(info->targetWidth) / static_cast<float>(designWidth),
-                             static_cast<float>(info->targetHeight) / static_cast<float>(designHeight));
+    const float s
+        = std::min(static_cast<float>(info->targetWidth) / static_cast<float>(designWidth),
+                   static_cast<float>(info->targetHeight) / static_cast<float>(designHeight));
     width = static_cast<int>(static_cast<float>(width) * s);
     designWidth = static_cast<int>(static_cast<float>(designWidth) * s);
     height = static_cast<int>(static_cast<float>(height) * s);
@@ -208,78 +125,18 @@ void AeAsset::ApplyTargetScale()
     letterSpace = static_cast<int>(static_cast<float>(letterSpace) * s);
 }
 
-void AeAsset::Save(cJSON *array) const
-{
-    cJSON *object = cJSON_CreateObject();
-    if (object == nullptr) {
-        return;
-    }
-    cJSON_AddStringToObject(object, "id", id.c_str());
-    cJSON_AddNumberToObject(object, "w", width);
-    cJSON_AddNumberToObject(object, "h", height);
-    cJSON_AddStringToObject(object, "p", path.c_str());
-    cJSON_AddNumberToObject(object, "s", sequenceCount);
-    cJSON_AddNumberToObject(object, "sm", sequenceMode);
-    cJSON_AddStringToObject(object, "ext", extension.c_str());
-    cJSON_AddStringToObject(object, "prefix", prefix.c_str());
-    cJSON_AddNumberToObject(object, "absolute", absolute ? 1 : 0);
-    cJSON_AddNumberToObject(object, "allseq", allFrames);
-    cJSON_AddNumberToObject(object, "rndpic", randomPicture ? 1 : 0);
-    cJSON_AddNumberToObject(object, "timescale", timeScale);
-    cJSON_AddNumberToObject(object, "fixsize", fitMode);
-    cJSON_AddNumberToObject(object, "micdb", byMicrophone ? 1 : 0);
-    if (kind == AeAssetText) {
-        cJSON_AddNumberToObject(object, "fontsize", fontSize);
-        cJSON_AddStringToObject(object, "fontname", fontName.c_str());
-        cJSON_AddStringToObject(object, "fontpath", fontPath.c_str());
-        cJSON_AddStringToObject(object, "fontnameex", fontNameEx.c_str());
-        cJSON_AddStringToObject(object, "fontpathex", fontPathEx.c_str());
-        cJSON_AddStringToObject(object, "fontcolor", hexText(fontColor).c_str());
-        cJSON_AddNumberToObject(object, "align", align);
-        cJSON_AddNumberToObject(object, "valign", valign);
-        cJSON_AddNumberToObject(object, "vertical", vertical);
-        cJSON_AddNumberToObject(object, "bold", bold);
-        cJSON_AddNumberToObject(object, "underline", underline);
-        cJSON_AddNumberToObject(object, "letterspace", letterSpace);
-        cJSON_AddStringToObject(object, "outlinecolor", hexText(outlineColor).c_str());
-        cJSON_AddNumberToObject(object, "outlinesize", outlineSize);
-        cJSON_AddStringToObject(object, "text", text.c_str());
-        cJSON_AddStringToObject(object, "prefix_text", prefixText.c_str());
-        cJSON_AddStringToObject(object, "endfix_text", endText.c_str());
-        cJSON_AddStringToObject(object, "autosize", autoSizes.c_str());
-    }
-    if (nested) {
-        nested->SaveLayers(object);
-    }
-    cJSON_AddItemToArray(array, object);
-}
-
 std::string AeAsset::MediaPath() const
 {
-    if (pathFromHost) {
-        return absolute ? path : (info != nullptr ? info->root : std::string()) + path;
-    }
-    if (absolute || info == nullptr) {
-        return std::string();
-    }
-    return isTemplateRelativePathSafe(path) && info->root.size() + path.size() <= kAeMaxPathBytes
-        ? info->root + path
-        : std::string();
+    return assetFilePath(info != nullptr ? info->root : std::string(), path, absolute,
+                         pathFromHost);
 }
 
 std::string AeAsset::SequenceFramePath(int index) const
 {
     char number[16];
     std::snprintf(number, sizeof number, "%03d.", index);
-    const std::string relative = path + prefix + number + extension;
-    if (pathFromHost) {
-        return absolute ? relative : (info != nullptr ? info->root : std::string()) + relative;
-    }
-    if (absolute || info == nullptr || !isTemplateRelativePathSafe(relative)
-        || info->root.size() + relative.size() > kAeMaxPathBytes) {
-        return std::string();
-    }
-    return info->root + relative;
+    return assetFilePath(info != nullptr ? info->root : std::string(),
+                         path + prefix + number + extension, absolute, pathFromHost);
 }
 
 std::string AeAsset::ResolveFontPath(const std::string &fontFile) const
@@ -600,8 +457,8 @@ int AeAsset::GetCameraTexture(int &outWidth, int &outHeight)
     if (pool == nullptr || cam.texture == -1 || cam.cropWidth <= 0 || cam.cropHeight <= 0) {
         return -1;
     }
-    AeFrameBuffer *target = pool->Acquire(cam.cropWidth, cam.cropHeight, AeDepth::None,
-                                          AeStencil::None);
+    AeFrameBuffer *target
+        = pool->Acquire(cam.cropWidth, cam.cropHeight, AeDepth::None, AeStencil::None);
     if (target == nullptr) {
         return -1;
     }
@@ -675,57 +532,14 @@ bool AeAsset::FitSize(int &w, int &h)
     if (info == nullptr) {
         return false;
     }
-    if (fullOutput) {
-        w = info->outputWidth;
-        h = info->outputHeight;
-        return true;
-    }
-    const int q = ((quarterTurns + rotation) % 4 + 4) % 4;
-    if (q % 2 == 1) {
-        std::swap(w, h);
-    }
-    bool pass = q != 0;
-    if (w <= 0 || h <= 0) {
-        return pass;
-    }
-    const float fw = static_cast<float>(w);
-    const float fh = static_cast<float>(h);
-    int boxWidth = info->outputWidth;
-    int boxHeight = info->outputHeight;
-    switch (fitMode) {
-    case 0:
-        if (info->scaleX != 1.0f || info->scaleY != 1.0f) {
-            scaleX = info->scaleX;
-            scaleY = info->scaleY;
-            w = static_cast<int>(fw * scaleX);
-            h = static_cast<int>(fh * scaleY);
-        }
-        return pass;
-    case 4:
-    case 5:
-        boxWidth = info->designWidth;
-        boxHeight = info->designHeight;
-        break;
-    case 2:
-    case 3:
-        if (w == boxWidth && h == boxHeight) {
-            return pass;
-        }
-        break;
-    default:
-        return pass;
-    }
-    if (boxWidth <= 0 || boxHeight <= 0) {
-        return pass;
-    }
-    const float sx = static_cast<float>(boxWidth) / fw;
-    const float sy = static_cast<float>(boxHeight) / fh;
-    const float s = (fitMode == 2 || fitMode == 4) ? std::max(sx, sy) : std::min(sx, sy);
-    scaleX = s;
-    scaleY = s;
-    w = boxWidth;
-    h = boxHeight;
-    return true;
+    const AeFitBox box { info->outputWidth,  info->outputHeight, info->designWidth,
+                         info->designHeight, info->scaleX,       info->scaleY };
+    const AeFit fit = computeAssetFit(w, h, quarterTurns + rotation, fitMode, fullOutput, box);
+    w = fit.width;
+    h = fit.height;
+    scaleX = fit.scaleX;
+    scaleY = fit.scaleY;
+    return fit.pass;
 }
 
 int AeAsset::TransformPass(int outWidth, int outHeight)
@@ -765,8 +579,8 @@ int AeAsset::TransformPass(int outWidth, int outHeight)
 void AeAsset::ReleaseGL()
 {
     FrameBufferPool *pool = RootPool();
-    const bool pooled = kind == AeAssetComposition || kind == AeAssetCamera
-        || kind == AeAssetCameraSecond;
+    const bool pooled
+        = kind == AeAssetComposition || kind == AeAssetCamera || kind == AeAssetCameraSecond;
     if (pooled) {
         if (texture != -1 && pool != nullptr) {
             pool->ReleaseByTexture(static_cast<GLuint>(texture));

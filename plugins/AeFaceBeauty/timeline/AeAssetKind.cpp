@@ -91,4 +91,17 @@ std::string resolveTemplatePath(const std::string &root, const std::string &rela
     return root + relative;
 }
 
+std::string assetFilePath(const std::string &root, const std::string &path, bool absolute,
+                          bool fromHost)
+{
+    if (fromHost) {
+        return absolute ? path : root + path;
+    }
+    if (absolute || !isTemplateRelativePathSafe(path)
+        || root.size() + path.size() > kAeMaxPathBytes) {
+        return std::string();
+    }
+    return root + path;
+}
+
 } // namespace AE_TL

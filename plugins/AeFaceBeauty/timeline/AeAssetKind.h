@@ -35,4 +35,9 @@ bool isTemplateRelativePathSafe(const std::string &path);
 // whole path is too long.
 std::string resolveTemplatePath(const std::string &root, const std::string &relative);
 
+// The file a media path names: a host's path as given (absolute, else under the root); a
+// template's path under the root when safe, "" when absolute or unsafe.
+std::string assetFilePath(const std::string &root, const std::string &path, bool absolute,
+                          bool fromHost);
+
 } // namespace AE_TL

@@ -42,8 +42,7 @@ int64_t seekPosition(int64_t count, float factor)
 
 AeAssetMgr::AeAssetMgr(AeTimelineInfo *info)
     : m_info(info)
-{
-}
+{ }
 
 AeAssetMgr::~AeAssetMgr()
 {
@@ -69,8 +68,8 @@ AssetReplacements AeAssetMgr::LoadAssets(const cJSON *templateFile, const char *
                                          const AeClipInfo *clips)
 {
     AssetReplacements replacements;
-    const cJSON *assets = templateFile != nullptr ? cJSON_GetObjectItem(templateFile, "assets")
-                                                  : nullptr;
+    const cJSON *assets
+        = templateFile != nullptr ? cJSON_GetObjectItem(templateFile, "assets") : nullptr;
     if (!cJSON_IsArray(assets)) {
         return replacements;
     }

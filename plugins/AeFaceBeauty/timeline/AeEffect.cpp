@@ -18,7 +18,7 @@ namespace {
 constexpr const char *kGuidLookup = "287FCB82-F678-4869-9568-8A6016F8EAF5";
 constexpr const char *kGuidLookupSmall = "F20E4009-443B-4852-872D-D178A3C281AB";
 
-template <typename T>
+template<typename T>
 const BaseKeyFrame<T> *as(const KeyFrame *keyFrame)
 {
     return dynamic_cast<const BaseKeyFrame<T> *>(keyFrame);
@@ -35,7 +35,7 @@ void send(AeEffectInterface *instance, int index, int32_t type, int32_t size, co
     instance->SetProperty(index, &record);
 }
 
-template <typename T>
+template<typename T>
 T valueOf(const KeyFrame *keyFrame, float time)
 {
     const BaseKeyFrame<T> *typed = as<T>(keyFrame);
@@ -103,7 +103,8 @@ bool AeEffect::InitializeGL(bool isOES, int width, int height)
     return m_instance != nullptr && m_instance->InitializeGL(isOES, width, height);
 }
 
-void AeEffect::Render(float, uint32_t texture, uint32_t secondTexture, int texCoordSet, int reserved)
+void AeEffect::Render(float, uint32_t texture, uint32_t secondTexture, int texCoordSet,
+                      int reserved)
 {
     if (m_instance != nullptr) {
         m_instance->Render(texture, secondTexture, texCoordSet, reserved);
@@ -180,9 +181,8 @@ bool AeEffect::FromJson(const cJSON *object, AeTimelineInfo *info)
         return true;
     }
     const bool noCreate = info != nullptr && info->noCreate != 0;
-    m_instance = cJSON_IsString(id) ? createEffectById(id->valuestring,
-                                                       noCreate ? AeEffectLookup::Skip
-                                                                : AeEffectLookup::Perform)
+    m_instance = cJSON_IsString(id) ? createEffectById(
+                     id->valuestring, noCreate ? AeEffectLookup::Skip : AeEffectLookup::Perform)
                                     : nullptr;
     if (m_instance == nullptr) {
         return false;
@@ -410,7 +410,9 @@ void AeEffect::UpdateTransform(float t, int width, int height, int, int, float s
         return;
     }
     const size_t n = m_keyFrames.size();
-    auto frame = [this](size_t i) { return m_keyFrames[i]; };
+    auto frame = [this](size_t i) {
+        return m_keyFrames[i];
+    };
     if (n < 1 || frame(0) == nullptr) {
         return;
     }
@@ -500,8 +502,8 @@ void AeEffect::GetPointAt(float t, int &width, int &height, float &sx, float &sy
     sy = static_cast<float>(height) * 0.005f;
 }
 
-void AeEffect::ComputeTransformMatrix(float t, int width, int height, int, int, bool crop, bool is3D,
-                                      AeMatrix4 &m) const
+void AeEffect::ComputeTransformMatrix(float t, int width, int height, int, int, bool crop,
+                                      bool is3D, AeMatrix4 &m) const
 {
     const size_t n = m_keyFrames.size();
     if (n < 1 || m_keyFrames[0] == nullptr) {
@@ -514,7 +516,8 @@ void AeEffect::ComputeTransformMatrix(float t, int width, int height, int, int, 
                              -p.z);
     } else {
         const AeFPointProp p = pointAt(m_keyFrames[0], t);
-        matrixSetTranslationXY(m, p.x * static_cast<float>(width), p.y * static_cast<float>(height));
+        matrixSetTranslationXY(m, p.x * static_cast<float>(width),
+                               p.y * static_cast<float>(height));
     }
     if (n < 4 || m_keyFrames[1] == nullptr || m_keyFrames[2] == nullptr
         || m_keyFrames[3] == nullptr) {

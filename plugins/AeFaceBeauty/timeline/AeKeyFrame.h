@@ -67,8 +67,7 @@ public:
     explicit KeyFrame(int32_t valueType)
         : m_valueType(valueType)
         , m_propType(valueType)
-    {
-    }
+    { }
     virtual ~KeyFrame() = default;
     KeyFrame(const KeyFrame &) = delete;
     KeyFrame &operator=(const KeyFrame &) = delete;
@@ -93,17 +92,16 @@ protected:
 };
 
 // How each value type is read, mixed, compared and written; one specialisation each.
-template <typename T>
+template<typename T>
 struct AeKeyTraits;
 
-template <typename T>
+template<typename T>
 class BaseKeyFrame : public KeyFrame
 {
 public:
     BaseKeyFrame()
         : KeyFrame(AeKeyTraits<T>::kTypeCode)
-    {
-    }
+    { }
 
     bool IsStaticProp() const override
     {
@@ -297,10 +295,7 @@ protected:
         }
     }
 
-    int32_t WrittenType() const
-    {
-        return m_valueType == AePropText ? m_propType : m_valueType;
-    }
+    int32_t WrittenType() const { return m_valueType == AePropText ? m_propType : m_valueType; }
 
     static void readPoint(const cJSON *array, AeFPointProp &point);
     static cJSON *pointArray(const AeFPointProp &point);

@@ -36,7 +36,7 @@ inline void fill(AePropData &prop, int32_t type, int32_t size, const void *value
 
 } // namespace keyframe_detail
 
-template <>
+template<>
 struct AeKeyTraits<int>
 {
     static constexpr int32_t kTypeCode = AePropInt;
@@ -55,7 +55,7 @@ struct AeKeyTraits<int>
     }
 };
 
-template <>
+template<>
 struct AeKeyTraits<float>
 {
     static constexpr int32_t kTypeCode = AePropFloat;
@@ -74,7 +74,7 @@ struct AeKeyTraits<float>
     }
 };
 
-template <>
+template<>
 struct AeKeyTraits<AeFPointProp>
 {
     static constexpr int32_t kTypeCode = AePropPoint2;
@@ -109,7 +109,7 @@ struct AeKeyTraits<AeFPointProp>
     }
 };
 
-template <>
+template<>
 struct AeKeyTraits<Ae3DFPointProp>
 {
     static constexpr int32_t kTypeCode = AePropPoint3;
@@ -138,7 +138,7 @@ struct AeKeyTraits<Ae3DFPointProp>
     static void FillRecord(const Ae3DFPointProp &, AePropData &) { }
 };
 
-template <>
+template<>
 struct AeKeyTraits<AeColorProp>
 {
     static constexpr int32_t kTypeCode = AePropColor;
@@ -173,7 +173,7 @@ struct AeKeyTraits<AeColorProp>
     }
 };
 
-template <>
+template<>
 struct AeKeyTraits<AeStringProp>
 {
     static constexpr int32_t kTypeCode = AePropText;
@@ -210,7 +210,7 @@ struct AeKeyTraits<AeStringProp>
     }
 };
 
-template <>
+template<>
 struct AeKeyTraits<AeTimeProp>
 {
     static constexpr int32_t kTypeCode = AeKeyTime;
@@ -229,7 +229,7 @@ struct AeKeyTraits<AeTimeProp>
     static void FillRecord(const AeTimeProp &, AePropData &) { }
 };
 
-template <>
+template<>
 struct AeKeyTraits<AeBeatProp>
 {
     static constexpr int32_t kTypeCode = AeKeyBeat;
@@ -245,13 +245,13 @@ struct AeKeyTraits<AeBeatProp>
     static void FillRecord(const AeBeatProp &, AePropData &) { }
 };
 
-template <typename T>
+template<typename T>
 void BaseKeyFrame<T>::readPoint(const cJSON *array, AeFPointProp &point)
 {
     jsonGetFloat2(array, point.x, point.y);
 }
 
-template <typename T>
+template<typename T>
 cJSON *BaseKeyFrame<T>::pointArray(const AeFPointProp &point)
 {
     const float values[2] = { point.x, point.y };

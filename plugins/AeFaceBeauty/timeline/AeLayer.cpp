@@ -100,8 +100,7 @@ void setKeyFrameFromProp(KeyFrame *keyFrame, const AePropData &value)
 AeLayer::AeLayer(AeTimelineInfo *info, AeTimeline *timeline)
     : m_info(info)
     , m_timeline(timeline)
-{
-}
+{ }
 
 AeLayer::~AeLayer()
 {
@@ -308,7 +307,8 @@ AeEffect *AeLayer::RemoveEffectAt(int position)
 
 bool AeLayer::GetEffectEnable(int position, bool &enable) const
 {
-    if (!inRange(position, m_effects.size()) || m_effects[static_cast<size_t>(position)] == nullptr) {
+    if (!inRange(position, m_effects.size())
+        || m_effects[static_cast<size_t>(position)] == nullptr) {
         return false;
     }
     enable = m_effects[static_cast<size_t>(position)]->IsEnabled();
@@ -317,7 +317,8 @@ bool AeLayer::GetEffectEnable(int position, bool &enable) const
 
 bool AeLayer::SetEffectEnable(int position, bool enable)
 {
-    if (!inRange(position, m_effects.size()) || m_effects[static_cast<size_t>(position)] == nullptr) {
+    if (!inRange(position, m_effects.size())
+        || m_effects[static_cast<size_t>(position)] == nullptr) {
         return false;
     }
     m_effects[static_cast<size_t>(position)]->SetEnable(enable);

@@ -13,8 +13,7 @@ namespace AE_TL {
 
 AeTimeline::AeTimeline(AeTimeline *root)
     : m_root(root)
-{
-}
+{ }
 
 AeTimeline::~AeTimeline()
 {
@@ -122,9 +121,7 @@ std::vector<AeAssetUse> AeTimeline::GetAssetUses() const
     return uses;
 }
 
-void AeTimeline::Seek(int64_t, AeTimelineInfo *)
-{
-}
+void AeTimeline::Seek(int64_t, AeTimelineInfo *) { }
 
 void AeTimeline::AdjustDuration(int frames, int atFrame)
 {

@@ -1,5 +1,6 @@
 // A timeline: its record and assets, its layers and the effects it exports.  Least form
-// until the render loop and the template loader arrive: layers are read and written, nothing renders.
+// until the render loop and the template loader arrive: layers are read and written, nothing
+// renders.
 #pragma once
 
 #include "timeline/AeTimelineInfo.h"

@@ -25,8 +25,7 @@ AeTimelineInfo::AeTimelineInfo()
     : mutex(AeMutexKind::Recursive, "Timeline Info", AeMutexCreate::Create,
             AeMutexCond::WithCondition)
     , assets(std::make_unique<AeAssetMgr>(this))
-{
-}
+{ }
 
 AeTimelineInfo::~AeTimelineInfo()
 {
@@ -182,8 +181,8 @@ void AeTimelineInfo::SetFrameRate(int rate)
 
 void AeTimelineInfo::UpdateCameraCrop()
 {
-    if (camera.cropWidth == 0 || camera.cropHeight == 0 || camera.width == 0
-        || camera.height == 0 || camera.texture == -1) {
+    if (camera.cropWidth == 0 || camera.cropHeight == 0 || camera.width == 0 || camera.height == 0
+        || camera.texture == -1) {
         return;
     }
     const int q = static_cast<int>(camera.rotationDegrees / 90.0f) & 3;

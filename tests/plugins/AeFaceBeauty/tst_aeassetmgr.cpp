@@ -120,7 +120,7 @@ TEST_P(AssetSlots, UserPicturesTakeTheSlots)
     info().type = GetParam().templateType;
     const AssetReplacements list = load(R"({"assets":[{"id":"pic_05","p":"a.png"},
         {"id":"pic_06","p":"b.png"},{"id":"pic_07","p":"c.png"},{"id":"cam_00","p":"x.cam"}]})",
-                                         "/home/u/one.jpg;/home/u/two.jpg");
+                                        "/home/u/one.jpg;/home/u/two.jpg");
     std::vector<std::string> ids;
     for (const auto &entry : assets().Assets()) {
         ids.push_back(entry.first);
@@ -139,8 +139,8 @@ TEST_P(AssetSlots, UserPicturesTakeTheSlots)
 INSTANTIATE_TEST_SUITE_P(
     Table, AssetSlots,
     ::testing::Values(SlotRow { "TypeOneDropsTheThird", 1, { "cam_00", "pic_00", "pic_01" } },
-                      SlotRow { "TypeFiveKeepsTheThird", 5,
-                                { "cam_00", "pic_00", "pic_01", "pic_07" } }),
+                      SlotRow {
+                          "TypeFiveKeepsTheThird", 5, { "cam_00", "pic_00", "pic_01", "pic_07" } }),
     [](const ::testing::TestParamInfo<SlotRow> &info) { return info.param.name; });
 
 TEST_F(AssetManagerTest, ClipRecordsGiveRangeKindAndAudio)
@@ -167,9 +167,9 @@ TEST_F(AssetManagerTest, RandomSlotsGetUserPictures)
 {
     info().pictureCount = 3;
     std::srand(5);
-    const AssetReplacements list = load(
-        R"({"assets":[{"id":"pic_00","p":"a.png"},{"id":"pic_09","rndpic":1,"p":"b.png"}]})",
-        "/u/1.jpg");
+    const AssetReplacements list
+        = load(R"({"assets":[{"id":"pic_00","p":"a.png"},{"id":"pic_09","rndpic":1,"p":"b.png"}]})",
+               "/u/1.jpg");
     EXPECT_EQ(assets().FindAsset("pic_09"), nullptr);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].oldId, "pic_09");
@@ -272,15 +272,16 @@ TEST_F(AssetManagerTest, SavesMembersInOrder)
                         "buf":[1,2]},{"id":"pic_00","p":"x.png","fixsize":3,"micdb":1}]})");
     JsonPtr saved(cJSON_CreateObject());
     assets().SaveAssets(saved.get());
-    EXPECT_EQ(printed(saved.get()),
-              R"({"assets":[{"id":"pic_00","w":0,"h":0,"p":"x.png","s":0,"sm":0,"ext":"","prefix":"",)"
-              R"("absolute":0,"allseq":0,"rndpic":0,"timescale":1,"fixsize":3,"micdb":1},)"
-              R"({"id":"tex_00","w":0,"h":0,"p":"a.txt","s":0,"sm":0,"ext":"","prefix":"","absolute":0,)"
-              R"("allseq":0,"rndpic":0,"timescale":1,"fixsize":1,"micdb":0,"fontsize":24,)"
-              R"("fontname":"simhei","fontpath":"","fontnameex":"","fontpathex":"","fontcolor":"ff00ff",)"
-              R"("align":1,"valign":1,"vertical":0,"bold":0,"underline":0,"letterspace":0,)"
-              R"("outlinecolor":"ffff0000","outlinesize":0,"text":"hi","prefix_text":"",)"
-              R"("endfix_text":"","autosize":""}]})");
+    EXPECT_EQ(
+        printed(saved.get()),
+        R"({"assets":[{"id":"pic_00","w":0,"h":0,"p":"x.png","s":0,"sm":0,"ext":"","prefix":"",)"
+        R"("absolute":0,"allseq":0,"rndpic":0,"timescale":1,"fixsize":3,"micdb":1},)"
+        R"({"id":"tex_00","w":0,"h":0,"p":"a.txt","s":0,"sm":0,"ext":"","prefix":"","absolute":0,)"
+        R"("allseq":0,"rndpic":0,"timescale":1,"fixsize":1,"micdb":0,"fontsize":24,)"
+        R"("fontname":"simhei","fontpath":"","fontnameex":"","fontpathex":"","fontcolor":"ff00ff",)"
+        R"("align":1,"valign":1,"vertical":0,"bold":0,"underline":0,"letterspace":0,)"
+        R"("outlinecolor":"ffff0000","outlinesize":0,"text":"hi","prefix_text":"",)"
+        R"("endfix_text":"","autosize":""}]})");
     int bytes = 0;
     const float *buffer = assets().GetAssetBuffer("tex_00", bytes);
     ASSERT_NE(buffer, nullptr);

@@ -137,10 +137,13 @@ TEST_F(AssetTextureTest, PictureReadsBackInItsOwnOrder)
     EXPECT_EQ(frame.keepsTexture, 1);
     EXPECT_EQ(frame.upright, 0);
     const AeCpuPicture got = ReadTexture(texture, 6, 3);
-    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
-        out = picture.Texel(x, y);
-        return true;
-    }, 0));
+    EXPECT_TRUE(pictureMatches(
+        got,
+        [&](int x, int y, AeRgba &out) {
+            out = picture.Texel(x, y);
+            return true;
+        },
+        0));
 }
 
 TEST_F(AssetTextureTest, ContainFitMatchesTheScaledPicture)
@@ -190,8 +193,9 @@ TEST_P(CameraAsset, MatchesTheMirroredAndTurnedCamera)
     const AeCpuPicture camera = gradient(64, 32);
     const GLuint cameraTexture = MakeTexture(camera);
     m_textures.push_back(cameraTexture);
-    info().camera = AeCameraValues { static_cast<int>(cameraTexture), -1, 0, 64, 32, 64, 32,
-                                     row.mirror, row.rotation };
+    info().camera = AeCameraValues {
+        static_cast<int>(cameraTexture), -1, 0, 64, 32, 64, 32, row.mirror, row.rotation
+    };
     Load(R"({"assets":[{"id":"cam_00","p":"face.cam"}]})");
     AeAssetFrame frame;
     const int texture = assets().GetTexture("cam_00", 0, frame, 0, false);
@@ -211,15 +215,13 @@ TEST_P(CameraAsset, MatchesTheMirroredAndTurnedCamera)
     EXPECT_EQ(assets().FindAsset("cam_00")->texture, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CameraAsset,
-                         ::testing::Values(CameraRow { "MirroredAndHalfTurned", 1, 180.0f, false,
-                                                       false },
-                                           CameraRow { "Plain", 0, 0.0f, false, true },
-                                           CameraRow { "Mirrored", 1, 0.0f, true, true },
-                                           CameraRow { "HalfTurned", 0, 180.0f, true, false }),
-                         [](const ::testing::TestParamInfo<CameraRow> &info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, CameraAsset,
+    ::testing::Values(CameraRow { "MirroredAndHalfTurned", 1, 180.0f, false, false },
+                      CameraRow { "Plain", 0, 0.0f, false, true },
+                      CameraRow { "Mirrored", 1, 0.0f, true, true },
+                      CameraRow { "HalfTurned", 0, 180.0f, true, false }),
+    [](const ::testing::TestParamInfo<CameraRow> &info) { return info.param.name; });
 
 TEST_F(AssetTextureTest, TenPicturesShareAtMostNineTextures)
 {
@@ -306,10 +308,13 @@ TEST_F(AssetTextureTest, EmptyTextAndMissingAssets)
     const int text = assets().GetTexture("tex_00", 0, frame, 0, false);
     ASSERT_GT(text, 0);
     const AeCpuPicture cleared = ReadTexture(text, 8, 4);
-    EXPECT_TRUE(pictureMatches(cleared, [](int, int, AeRgba &out) {
-        out = { 0.0f, 0.0f, 0.0f, 0.0f };
-        return true;
-    }, 0));
+    EXPECT_TRUE(pictureMatches(
+        cleared,
+        [](int, int, AeRgba &out) {
+            out = { 0.0f, 0.0f, 0.0f, 0.0f };
+            return true;
+        },
+        0));
     EXPECT_EQ(assets().GetTexture("tex_01", 0, frame, 0, false), -1);
     EXPECT_EQ(assets().GetTexture("pic_02", 0, frame, 0, false), -1);
     EXPECT_EQ(assets().GetTexture("nothing", 0, frame, 0, false), -1);

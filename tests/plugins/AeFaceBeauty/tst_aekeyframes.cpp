@@ -42,7 +42,7 @@ std::string written(const KeyFrame &keyFrame)
     return result;
 }
 
-template <typename T>
+template<typename T>
 const BaseKeyFrame<T> &typed(const std::unique_ptr<KeyFrame> &keyFrame)
 {
     const auto *result = dynamic_cast<const BaseKeyFrame<T> *>(keyFrame.get());
@@ -143,9 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"ty":6,"v":[0.5,0.25,1,0]})" },
         WriteRow { "Point3DThreeNumbers", R"({"ty":19,"v":[1,2,3]})", 19, 19,
                    R"({"ty":19,"v":[1,2,3]})" },
-        WriteRow { "BezierBothPointsKept",
-                   R"({"ty":3,"v":[{"ft":0,"v":0,"p1":[0,0],"p2":[0,0]},{"ft":5,"v":1}]})", 3, 3,
-                   R"({"ty":3,"v":[{"ft":0,"v":0,"bz":1,"p1":[0,0],"p2":[0,0]},{"ft":5,"v":1,"bz":0}]})" },
+        WriteRow {
+            "BezierBothPointsKept",
+            R"({"ty":3,"v":[{"ft":0,"v":0,"p1":[0,0],"p2":[0,0]},{"ft":5,"v":1}]})", 3, 3,
+            R"({"ty":3,"v":[{"ft":0,"v":0,"bz":1,"p1":[0,0],"p2":[0,0]},{"ft":5,"v":1,"bz":0}]})" },
         WriteRow { "BezierNeedsBothPoints",
                    R"({"ty":3,"v":[{"ft":0,"v":0,"p1":[1,1]},{"ft":5,"v":1}]})", 3, 3,
                    R"({"ty":3,"v":[{"ft":0,"v":0,"bz":0},{"ft":5,"v":1,"bz":0}]})" },
@@ -185,8 +186,9 @@ TEST(KeyFrameKeys, AddKeyReplacesNearAndInsertsAfter)
     EXPECT_FLOAT_EQ(keys.KeyTimes()[2], 5.2f);
     EXPECT_FLOAT_EQ(keys.ValueAt(5.2f), 7.0f);
     // The inserted key is written with its own flag, so every list grew in step.
-    EXPECT_EQ(written(keys),
-              R"({"ty":3,"v":[{"ft":0,"v":0,"bz":0},{"ft":5,"v":3,"bz":0},{"ft":5.1999998092651367,"v":7,"bz":0}]})");
+    EXPECT_EQ(
+        written(keys),
+        R"({"ty":3,"v":[{"ft":0,"v":0,"bz":0},{"ft":5,"v":3,"bz":0},{"ft":5.1999998092651367,"v":7,"bz":0}]})");
 }
 
 TEST(KeyFrameKeys, AddKeyMakesStaticAnimated)

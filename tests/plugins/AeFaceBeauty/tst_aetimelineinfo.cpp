@@ -108,8 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PictureSlots,
     ::testing::Values(SlotRow { "FiveSlotsTwoPictures", 5, 2, { "user_1", "user_2", "user_1" } },
                       SlotRow { "ThreeSlotsTwoPictures", 3, 2, { "user_2" } },
-                      SlotRow { "EnoughPictures", 2, 2, {} },
-                      SlotRow { "NoPictures", 4, 0, {} }),
+                      SlotRow { "EnoughPictures", 2, 2, {} }, SlotRow { "NoPictures", 4, 0, {} }),
     [](const ::testing::TestParamInfo<SlotRow> &info) { return info.param.name; });
 
 TEST(TimelineInfo, RandomPicturesAvoidTheLastNewId)
@@ -123,7 +122,8 @@ TEST(TimelineInfo, RandomPicturesAvoidTheLastNewId)
         // After ten refused draws a repeat is accepted, but never the id to avoid.
         for (const AssetReplacement &entry : list) {
             EXPECT_NE(entry.newId, "pic_00") << "seed " << seed;
-            EXPECT_TRUE(entry.newId == "pic_01" || entry.newId == "pic_02" || entry.newId == "pic_03")
+            EXPECT_TRUE(entry.newId == "pic_01" || entry.newId == "pic_02"
+                        || entry.newId == "pic_03")
                 << entry.newId;
         }
     }
@@ -214,14 +214,11 @@ TEST_P(OrderList, RunsArePermutationsWithoutRepeats)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OrderList,
-                         ::testing::Values(OrderRow { "TwoMiddle", 4, 1 },
-                                           OrderRow { "ThreeMiddle", 5, 7 },
-                                           OrderRow { "SixMiddle", 8, 42 },
-                                           OrderRow { "SixMiddleOtherSeed", 8, 1234 }),
-                         [](const ::testing::TestParamInfo<OrderRow> &info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, OrderList,
+    ::testing::Values(OrderRow { "TwoMiddle", 4, 1 }, OrderRow { "ThreeMiddle", 5, 7 },
+                      OrderRow { "SixMiddle", 8, 42 }, OrderRow { "SixMiddleOtherSeed", 8, 1234 }),
+    [](const ::testing::TestParamInfo<OrderRow> &info) { return info.param.name; });
 
 TEST(OrderListEdges, OneMiddleAndNone)
 {

@@ -100,8 +100,8 @@ protected:
     {
         clearEffectCatalog();
         for (const char *guid : { kGuidLookup, kGuidTeeth, kGuidBlur, kGuidFaceDistort }) {
-            addEffectCatalogEntry(guid, AeEffectCatalogEntry { guid, "RECORDING",
-                                                               RecordingEffect::Create });
+            addEffectCatalogEntry(
+                guid, AeEffectCatalogEntry { guid, "RECORDING", RecordingEffect::Create });
         }
         registerEffectCatalog();
         ASSERT_TRUE(m_timeline.EnsureInfo());
@@ -163,14 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ActiveRow { "OpenEndBefore", R"({"id":"0D1E8E2B-1CE4-4A4B-8E51-5C0A2D4B1A11","sf":10})", 9,
                     false },
-        ActiveRow { "OpenEndFrom", R"({"id":"0D1E8E2B-1CE4-4A4B-8E51-5C0A2D4B1A11","sf":10})",
-                    10, true },
+        ActiveRow { "OpenEndFrom", R"({"id":"0D1E8E2B-1CE4-4A4B-8E51-5C0A2D4B1A11","sf":10})", 10,
+                    true },
         ActiveRow { "OpenEndLater", R"({"id":"0D1E8E2B-1CE4-4A4B-8E51-5C0A2D4B1A11","sf":10})",
                     5000, true },
         ActiveRow { "OpenStartIgnoresEnd",
                     R"({"id":"0D1E8E2B-1CE4-4A4B-8E51-5C0A2D4B1A11","sf":-1,"ef":3})", 100, true },
-        ActiveRow { "ClosedLast",
-                    R"({"id":"0D1E8E2B-1CE4-4A4B-8E51-5C0A2D4B1A11","sf":0,"ef":20})", 20, true },
+        ActiveRow { "ClosedLast", R"({"id":"0D1E8E2B-1CE4-4A4B-8E51-5C0A2D4B1A11","sf":0,"ef":20})",
+                    20, true },
         ActiveRow { "ClosedAfter",
                     R"({"id":"0D1E8E2B-1CE4-4A4B-8E51-5C0A2D4B1A11","sf":0,"ef":20})", 21, false },
         ActiveRow { "Disabled",
@@ -187,8 +187,9 @@ TEST_F(ModelTest, EffectWritesBackWithoutEnableAndWithCatalogueName)
     JsonPtr array(cJSON_CreateArray());
     effect->ToJson(array.get());
     const std::string text = printed(array->child);
-    EXPECT_EQ(text, R"({"id":"125459F4-CC21-428E-80A3-6D8193F2408D","nm":"TRANSFORM","sf":2,"ef":9,)"
-                    R"("export":1,"props":[{"ty":3,"v":1.5}]})");
+    EXPECT_EQ(text,
+              R"({"id":"125459F4-CC21-428E-80A3-6D8193F2408D","nm":"TRANSFORM","sf":2,"ef":9,)"
+              R"("export":1,"props":[{"ty":3,"v":1.5}]})");
     auto reloaded = effectFrom(text);
     EXPECT_TRUE(reloaded->IsEnabled());
 }
@@ -368,8 +369,8 @@ TEST_P(LayerMapTime, RangeAndRepeat)
     info().repeatStart = 0;
     info().repeatDuration = 100;
     info().repeatOffset = row.repeatOffset;
-    auto layer = layerFrom(std::string(R"({"sf":10,"ef":20,"repeat":)") + (row.repeat ? "1" : "0")
-                           + "}");
+    auto layer
+        = layerFrom(std::string(R"({"sf":10,"ef":20,"repeat":)") + (row.repeat ? "1" : "0") + "}");
     int frame = row.frame;
     EXPECT_EQ(layer->MapTime(frame), row.active);
     if (row.active) {
@@ -423,17 +424,14 @@ TEST_P(LayerBlend, OffscreenAndBlendEffect)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LayerBlend,
-    ::testing::Values(BlendRow { "Plain", 0, 0, false, nullptr },
-                      BlendRow { "Additive", 16, 0, false, nullptr },
-                      BlendRow { "UnlistedIsMultiply", 1, 0, true,
-                                 "3B1F6DAC-FC30-4D50-A890-9899C7EE28E4" },
-                      BlendRow { "MatteWithoutBlend", 0, 2, true, nullptr },
-                      BlendRow { "Screen", 2, 0, true, "BF3C3747-8B03-4FE2-AB3D-A646A57268C5" },
-                      BlendRow { "Luminosity", 15, 0, true,
-                                 "4F69A583-7557-4459-8AC4-27B0CE23616E" },
-                      BlendRow { "Extra", 30, 0, true, "B6D536D3-AF29-4406-AE3F-4F7A87646656" },
-                      BlendRow { "SeventeenIsMultiply", 17, 0, true,
-                                 "3B1F6DAC-FC30-4D50-A890-9899C7EE28E4" }),
+    ::testing::Values(
+        BlendRow { "Plain", 0, 0, false, nullptr }, BlendRow { "Additive", 16, 0, false, nullptr },
+        BlendRow { "UnlistedIsMultiply", 1, 0, true, "3B1F6DAC-FC30-4D50-A890-9899C7EE28E4" },
+        BlendRow { "MatteWithoutBlend", 0, 2, true, nullptr },
+        BlendRow { "Screen", 2, 0, true, "BF3C3747-8B03-4FE2-AB3D-A646A57268C5" },
+        BlendRow { "Luminosity", 15, 0, true, "4F69A583-7557-4459-8AC4-27B0CE23616E" },
+        BlendRow { "Extra", 30, 0, true, "B6D536D3-AF29-4406-AE3F-4F7A87646656" },
+        BlendRow { "SeventeenIsMultiply", 17, 0, true, "3B1F6DAC-FC30-4D50-A890-9899C7EE28E4" }),
     [](const ::testing::TestParamInfo<BlendRow> &info) { return info.param.name; });
 
 TEST_F(ModelTest, LayerWritesBackWithoutHide)
@@ -444,8 +442,9 @@ TEST_F(ModelTest, LayerWritesBackWithoutHide)
     JsonPtr array(cJSON_CreateArray());
     layer->ToJson(array.get());
     const std::string text = printed(array->child);
-    EXPECT_EQ(text, R"({"id":3,"parent":1,"ty":2,"sf":5,"ef":50,"offset":2,"aid":"pic_03","mt":0,)"
-                    R"("vl":0,"bm":0,"repeat":1,"effects":[]})");
+    EXPECT_EQ(text,
+              R"({"id":3,"parent":1,"ty":2,"sf":5,"ef":50,"offset":2,"aid":"pic_03","mt":0,)"
+              R"("vl":0,"bm":0,"repeat":1,"effects":[]})");
     EXPECT_FALSE(layerFrom(text)->IsHidden());
     const std::vector<AeAssetUse> uses = layer->GetAssetUses();
     ASSERT_EQ(uses.size(), 1u);
@@ -459,9 +458,8 @@ TEST_F(ModelTest, StreamedLayerKeepsItsAssetPreparedUnlessFaceDriven)
     EXPECT_TRUE(layerFrom(R"({"vl":3,"effects":[]})")->KeepsPrepared());
     EXPECT_FALSE(layerFrom(R"({"vl":0,"effects":[]})")->KeepsPrepared());
     // The recording effect reports bit 0 of its detect flag word.
-    EXPECT_FALSE(
-        layerFrom(R"({"vl":3,"effects":[{"id":"0D1E8E2B-1CE4-4A4B-8E51-5C0A2D4B1A11"}]})")
-            ->KeepsPrepared());
+    EXPECT_FALSE(layerFrom(R"({"vl":3,"effects":[{"id":"0D1E8E2B-1CE4-4A4B-8E51-5C0A2D4B1A11"}]})")
+                     ->KeepsPrepared());
 }
 
 TEST_F(ModelTest, StretchingALayer)
