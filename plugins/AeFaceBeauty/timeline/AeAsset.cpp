@@ -235,7 +235,9 @@ int AeAsset::GetTexture(int localFrame, int timelineFrame, bool forceAllFrames, 
         ReleaseGL();
     }
     int result = -1;
-    out.keepsTexture = 1;
+    if (kind != AeAssetComposition) {
+        out.keepsTexture = 1;
+    }
     switch (kind) {
     case AeAssetPicture:
         out.upright = 0;
@@ -249,7 +251,6 @@ int AeAsset::GetTexture(int localFrame, int timelineFrame, bool forceAllFrames, 
         if (forceAllFrames) {
             allFrames = 1;
         }
-        out.keepsTexture = 0;
         out.width = width;
         out.height = height;
         return -1;

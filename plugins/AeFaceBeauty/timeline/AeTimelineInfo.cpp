@@ -83,13 +83,27 @@ float AeTimelineInfo::BeatValueAt() const
     return beatValues[count - 1];
 }
 
+const AeSegment &AeTimelineInfo::FirstSegment() const
+{
+    static const AeSegment none;
+    return segments.empty() ? none : segments.front();
+}
+
 const AeSegment &AeTimelineInfo::SegmentAt(int index) const
 {
-    if (segmentOrder.empty()) {
-        return segments[std::min<size_t>(1, segments.size() - 1)];
+    static const AeSegment none;
+    if (segments.size() < 3 || segmentOrder.empty() || index < 0) {
+        return none;
     }
     const size_t at = static_cast<size_t>(index) % segmentOrder.size();
-    return segments[static_cast<size_t>(segmentOrder[at]) + 1];
+    const size_t segment = static_cast<size_t>(segmentOrder[at]) + 1;
+    return segment < segments.size() ? segments[segment] : none;
+}
+
+const AeSegment &AeTimelineInfo::LastSegment() const
+{
+    static const AeSegment none;
+    return segments.empty() ? none : segments.back();
 }
 
 void AeTimelineInfo::RebuildSegmentOrder()

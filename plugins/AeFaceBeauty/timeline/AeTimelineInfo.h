@@ -61,9 +61,10 @@ public:
     // Beat value at the frame being rendered, mixed linearly between beats.
     float BeatValueAt() const;
 
-    const AeSegment &FirstSegment() const { return segments.front(); }
+    // An empty segment where the list has none to give (callers check the count first).
+    const AeSegment &FirstSegment() const;
     const AeSegment &SegmentAt(int index) const;
-    const AeSegment &LastSegment() const { return segments.back(); }
+    const AeSegment &LastSegment() const;
     // Rebuilds the order in which the middle segments are used.
     void RebuildSegmentOrder();
 

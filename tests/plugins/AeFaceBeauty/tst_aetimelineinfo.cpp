@@ -245,6 +245,13 @@ TEST(TimelineInfo, SegmentOrderSkipsFirstAndLast)
     }
     EXPECT_EQ(info.FirstSegment().name, "seg0");
     EXPECT_EQ(info.LastSegment().name, "seg4");
+
+    // Too few segments for a middle one: an empty segment, nothing read past the list.
+    info.segments.resize(2);
+    EXPECT_EQ(info.SegmentAt(3).name, "");
+    info.segments.clear();
+    EXPECT_EQ(info.FirstSegment().name, "");
+    EXPECT_EQ(info.LastSegment().duration, 0);
 }
 
 TEST(TimelineInfo, OutputSizeScalesAndAutoSize)
