@@ -54,13 +54,15 @@ int page(QWidget *root)
     return root->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->currentIndex();
 }
 
+// The texts of every toast on show (earlier ones may still be fading).
 QString toastText()
 {
+    QStringList texts;
     for (QWidget *widget : QApplication::allWidgets()) {
         if (auto *toast = qobject_cast<TToast *>(widget))
-            return toast->text();
+            texts << toast->text();
     }
-    return QString();
+    return texts.join(QLatin1Char('\n'));
 }
 
 QVector<QJsonObject> reports(const QString &event)
@@ -132,7 +134,7 @@ void TstPushSurfDialog::init()
                         .arg(m_server->url(QLatin1String(kPage)))
                         .toUtf8());
     m_server->serve(QLatin1String(kEnd), R"({"code":200})");
-    m_server->serve(QLatin1String(kPage), "<html><body>contest</body></html>");
+    m_server->serve(QLatin1String(kPage), "<html><body>contest</body></html>", 200, "text/html");
 }
 
 void TstPushSurfDialog::cleanup()
@@ -170,8 +172,7 @@ void TstPushSurfDialog::contestReply_data()
     QTest::newRow("id a number") << QByteArray(R"({"contestId":5,"baseUrl":"https://h/c"})")
                                  << false << "";
     QTest::newRow("base not a web address")
-        << QByteArray(R"({"contestId":"c1","baseUrl":"javascript:alert(1)"
-})") << false << "";
+        << QByteArray(R"x({"contestId":"c1","baseUrl":"javascript:alert(1)"})x") << false << "";
     QTest::newRow("base a list") << QByteArray(R"({"contestId":"c1","baseUrl":[]})") << false << "";
 }
 

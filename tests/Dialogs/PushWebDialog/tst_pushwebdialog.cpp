@@ -55,13 +55,15 @@ QString clock(QWidget *root)
     return parts.join(QLatin1Char(' '));
 }
 
+// The texts of every toast on show (earlier ones may still be fading).
 QString toastText()
 {
+    QStringList texts;
     for (QWidget *widget : QApplication::allWidgets()) {
         if (auto *toast = qobject_cast<TToast *>(widget))
-            return toast->text();
+            texts << toast->text();
     }
-    return QString();
+    return texts.join(QLatin1Char('\n'));
 }
 
 } // namespace

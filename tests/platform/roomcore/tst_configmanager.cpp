@@ -211,12 +211,11 @@ private slots:
         ClassroomModel model;
         RoomInfoParser::Result result;
         QString error;
-        QVERIFY2(RoomInfoParser::parse(
-                     R"({"teacher":{"userId":"t"},"quizzes":[{"title":"A","quizId":7},{"quizId":0}],
-                         "pushPages":[{"url":"https://p","title":"P"}],"chessUrl":"https://c",
-                         "secondChessUrl":"https://z"})",
-                     kNow, &model, &result, &error),
-                 qPrintable(error));
+        const QByteArray room = "{\"teacher\":{\"userId\":\"t\"},"
+                                "\"quizzes\":[{\"title\":\"A\",\"quizId\":7},{\"quizId\":0}],"
+                                "\"pushPages\":[{\"url\":\"https://p\",\"title\":\"P\"}],"
+                                "\"chessUrl\":\"https://c\",\"secondChessUrl\":\"https://z\"}";
+        QVERIFY2(RoomInfoParser::parse(room, kNow, &model, &result, &error), qPrintable(error));
         QCOMPARE(model.quizList.size(), 2);
         QCOMPARE(model.quizList.at(0).title, QStringLiteral("A"));
         QCOMPARE(model.quizList.at(0).quizId, 7);

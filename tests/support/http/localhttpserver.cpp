@@ -29,11 +29,13 @@ QString LocalHttpServer::url(const QString &path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
 }
 
-void LocalHttpServer::serve(const QString &path, const QByteArray &body, int status)
+void LocalHttpServer::serve(const QString &path, const QByteArray &body, int status,
+                            const QByteArray &contentType)
 {
     Route route;
     route.body = body;
     route.status = status;
+    route.contentType = contentType;
     m_routes.insert(path, route);
 }
 
@@ -121,7 +123,9 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
     const int status = it == m_routes.constEnd() ? 404 : it->status;
     const QByteArray answer = it == m_routes.constEnd() ? QByteArray("not found") : it->body;
     QByteArray reply = "HTTP/1.0 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error")
-        + "\r\n" + "Content-Type: application/octet-stream\r\n" + "Content-Length: "
+        + "\r\n" + "Content-Type: "
+        + (it == m_routes.constEnd() ? QByteArray("text/plain") : it->contentType) + "\r\n"
+        + "Content-Length: "
         + QByteArray::number(answer.size()) + "\r\n" + "Connection: close\r\n\r\n";
     if (it != m_routes.constEnd() && it->holdAfter >= 0 && it->holdAfter < answer.size()) {
         socket->write(reply + answer.left(it->holdAfter));

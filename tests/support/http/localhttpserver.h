@@ -24,7 +24,8 @@ public:
     // "http://127.0.0.1:<port><path>"
     QString url(const QString &path) const;
 
-    void serve(const QString &path, const QByteArray &body, int status = 200);
+    void serve(const QString &path, const QByteArray &body, int status = 200,
+               const QByteArray &contentType = "application/octet-stream");
     // Sends the headers and the first `bytes` of the body, then waits for release().
     void holdAfter(const QString &path, qint64 bytes);
     // Accepts the request and never answers it.
@@ -42,7 +43,7 @@ public:
         QString path;
         QByteArray query; // as sent, without "?"
         QByteArray body;
-        QByteArray contentType;
+        QByteArray contentType = "application/octet-stream";
     };
     QList<Request> received() const { return m_received; }
     // Requests whose path is that path, oldest first.
@@ -59,6 +60,7 @@ private:
     {
         QByteArray body;
         int status = 200;
+        QByteArray contentType = "application/octet-stream";
         qint64 holdAfter = -1;
         bool silent = false;
     };
