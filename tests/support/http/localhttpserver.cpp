@@ -125,8 +125,8 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
     QByteArray reply = "HTTP/1.0 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error")
         + "\r\n" + "Content-Type: "
         + (it == m_routes.constEnd() ? QByteArray("text/plain") : it->contentType) + "\r\n"
-        + "Content-Length: "
-        + QByteArray::number(answer.size()) + "\r\n" + "Connection: close\r\n\r\n";
+        + "Content-Length: " + QByteArray::number(answer.size()) + "\r\n"
+        + "Connection: close\r\n\r\n";
     if (it != m_routes.constEnd() && it->holdAfter >= 0 && it->holdAfter < answer.size()) {
         socket->write(reply + answer.left(it->holdAfter));
         m_held.append(Held { socket, answer.mid(it->holdAfter) });
