@@ -37,6 +37,9 @@ namespace {
 constexpr int kActionContestStarted = 11;
 constexpr int kActionContestClosed = 12;
 constexpr int kIntervalStep = 5;
+// Tall enough for the rules, the quizzes and the stepper at every scale.
+constexpr int kWidth = 400;
+constexpr int kHeight = 440;
 const char kCreatePath[] = "/pc/teacher/createContest";
 const char kEndPath[] = "/pc/teacher/endContest";
 
@@ -98,7 +101,7 @@ PushSurfDialog::PushSurfDialog(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     buildForm();
-    setScaledFixedSize(400, 320);
+    setScaledFixedSize(kWidth, kHeight);
     const QString style
         = scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/PushSurfDialog")));
     setStyleSheet(style);
@@ -360,7 +363,7 @@ void PushSurfDialog::onLoadFinished(bool success)
     }
     Stavelog::instance()->report(QStringLiteral("load_url_finish"), jsonToStringExact(report));
     m_loading = false;
-    setScaledFixedSize(400, 320);
+    setScaledFixedSize(kWidth, kHeight);
 }
 
 void PushSurfDialog::endContest()

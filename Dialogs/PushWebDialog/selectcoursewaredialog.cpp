@@ -69,8 +69,10 @@ SelectCoursewareDialog::SelectCoursewareDialog(QWidget *parent)
     connect(send, &QPushButton::clicked, this, &SelectCoursewareDialog::openUrl);
 
     const auto model = DataCenter::instance()->getClassroomModel();
-    if (model)
+    if (model) {
         m_url->setText(model->chessUrl);
+        m_url->setCursorPosition(0);
+    }
     setScaledFixedSize(400, 335);
     setScaledQss(QStringLiteral(":/qss/SelectCoursewareDialog"));
 }
@@ -78,6 +80,7 @@ SelectCoursewareDialog::SelectCoursewareDialog(QWidget *parent)
 void SelectCoursewareDialog::setUrlAndTitle(const QString &url, const QString &title)
 {
     m_url->setText(url);
+    m_url->setCursorPosition(0);
     m_title->setText(title);
 }
 

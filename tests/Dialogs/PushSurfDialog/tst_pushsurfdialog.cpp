@@ -314,7 +314,7 @@ void TstPushSurfDialog::contestIsAnnouncedAndShown()
     QCOMPARE(view->url().toString(), address + QStringLiteral("&role=1"));
     QCOMPARE(m_server->received(QLatin1String(kPage)).first().query,
              QByteArray("contestId=c1&role=1"));
-    QCOMPARE(dialog->size(), QSize(400, 320));
+    QCOMPARE(dialog->size(), QSize(400, 440));
 }
 
 void TstPushSurfDialog::closingBeforeTheStartAsksNothing_data()
