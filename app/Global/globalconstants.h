@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Texts that several parts of the client must spell the same way.
 
@@ -27,3 +28,15 @@ static const QString cloudDiskUrl = QStringLiteral("https://pan.tarvinclass.com/
 // Name and build version of the client (log banner, crash reporter, remote log, records).
 static const char *const kAppName = "TarvinClass";
 static const char *const kAppVersion = "2.15.1";
+
+// Host of the chess web service: its pages are "<host>/interactive/chess?..." and
+// "<host>/interactive/zolpChess?...".
+static const QString chessPageHost = QStringLiteral("chess-h5.tarvinclass.net");
+
+// The hosts whose web pages may use the camera and the microphone: the class server and
+// our own web services (each with its subdomains).
+inline QStringList trustedWebHosts(const QString &classServerHost)
+{
+    return { classServerHost, QStringLiteral("tarvinclass.net"),
+             QStringLiteral("tarvinclass.com") };
+}
