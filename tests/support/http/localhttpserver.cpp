@@ -70,8 +70,22 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
 {
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
     socket->setProperty("request", request);
-    if (!request.contains("\r\n\r\n"))
+    const int headerEnd = request.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
         return;
+    // A request with a body (an upload) is answered once the whole body is in.
+    const QByteArray lower = request.left(headerEnd).toLower();
+    const int lengthAt = lower.indexOf("\r\ncontent-length:");
+    if (lengthAt >= 0) {
+        const int lineEnd = lower.indexOf("\r\n", lengthAt + 2);
+        const qint64 length
+            = lower.mid(lengthAt + 17, (lineEnd < 0 ? headerEnd : lineEnd) - lengthAt - 17)
+                  .trimmed()
+                  .toLongLong();
+        if (request.size() - headerEnd - 4 < length)
+            return;
+        socket->setProperty("request", QByteArray());
+    }
     const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = line.size() > 1 ? QString::fromLatin1(line.at(1)) : QString();
     m_requests[path] += 1;
