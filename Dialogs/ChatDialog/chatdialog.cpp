@@ -62,6 +62,7 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
         m_areaEdit->hide();
 
     m_input->installEventFilter(this);
+    m_areaEdit->installEventFilter(this);
     m_input->setWordWrapMode(QTextOption::WrapAnywhere);
 
     ChatManager *chat = ChatManager::instance();
@@ -377,6 +378,11 @@ void ChatDialog::onImageUploaded(bool succ, bool bUpload, const QString &path, c
 
 bool ChatDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_areaEdit && event->type() == QEvent::Resize) {
+        // The input fills the area up to the send button.
+        const int width = m_areaEdit->width() - 16 - 12 - m_btnSend->sizeHint().width() - 8;
+        m_input->setFixedWidth(qMax(width, 40));
+    }
     if (watched == m_input && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -505,8 +511,6 @@ void ChatDialog::hideEvent(QHideEvent *event)
 void ChatDialog::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    const int inputWidth = m_areaEdit->width() - 16 - 12 - m_btnSend->sizeHint().width() - 8;
-    m_input->setFixedWidth(qMax(inputWidth, 40));
     const QRect area = m_areaEdit->geometry();
     const QPoint topRight = m_areaEdit->parentWidget()->mapTo(this, area.topRight());
     m_newMsgButton->move(topRight.x() - 16 - m_newMsgButton->width(),

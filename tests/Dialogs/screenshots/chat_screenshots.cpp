@@ -26,6 +26,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
 namespace {
 
@@ -112,10 +113,10 @@ int main(int argc, char *argv[])
     echo.content = QStringLiteral("file:///") + picture();
     teacherPanel.chatPage()->onMessageReceived(echo);
     teacherPanel.show();
-    teacherPanel.on_btn_chat_clicked();
+    teacherPanel.findChild<QPushButton *>(QStringLiteral("btn_chat"))->click();
     settle(300);
     camera.shootShown(&teacherPanel, QStringLiteral("ChatTabWidget_teacher"));
-    teacherPanel.on_btn_question_clicked();
+    teacherPanel.findChild<QPushButton *>(QStringLiteral("btn_question"))->click();
     settle(200);
     camera.shootShown(&teacherPanel, QStringLiteral("ChatTabWidget_teacher_questions"));
     teacherPanel.hide();
