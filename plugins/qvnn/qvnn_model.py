@@ -71,6 +71,13 @@ def cpp_source(namespace, header, arrays):
     return "\n".join(lines) + "\n"
 
 
+def float_literal(value):
+    text = "%.9g" % value
+    if "." not in text and "e" not in text and "inf" not in text:
+        text += ".0"
+    return text + "f"
+
+
 def cpp_floats(namespace, header, arrays):
     """A C++ source defining `const float <name>[]` for each (name, values) in arrays."""
     lines = ["// Generated at build time; do not edit.", '#include "%s"' % header, "",
@@ -79,7 +86,7 @@ def cpp_floats(namespace, header, arrays):
         lines.append("extern const float %s[%d] = {" % (name, len(values)))
         for start in range(0, len(values), 6):
             chunk = values[start:start + 6]
-            lines.append("    " + ", ".join("%.9gf" % v for v in chunk) + ",")
+            lines.append("    " + ", ".join(float_literal(v) for v in chunk) + ",")
         lines.append("};")
         lines.append("")
     lines.append("} // namespace %s" % namespace)
