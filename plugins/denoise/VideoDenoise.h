@@ -23,6 +23,7 @@ public:
 
 private:
     void reportRefusal(const char *reason, long long bytes);
+    static void copyChroma(const VideoFrameDesc &input, VideoFrameDesc *output);
 
     bool m_initialised = false;
     bool m_refusalReported = false;
