@@ -78,10 +78,9 @@ TEST(SpatialMath, RollOffIsClampedToTheMinimumAndMaximum)
     };
     const Case cases[] = {
         { kLogarithmic, 0.2f, 1.0f }, // inside the minimum: full gain
-        { kLogarithmic, 4.0f, 0.5f }, { kLogarithmic, 50.0f, 0.2f }, // beyond the maximum: as at
-                                                                     // the maximum
-        { kLinear, 1.0f, 1.0f },      { kLinear, 6.0f, 0.5f },       { kLinear, 30.0f, 0.0f },
-        { kNone, 30.0f, 1.0f },
+        { kLogarithmic, 4.0f, 0.5f }, { kLogarithmic, 50.0f, 0.2f }, // beyond: as at the maximum
+        { kLinear, 1.0f, 1.0f },      { kLinear, 6.0f, 0.5f },
+        { kLinear, 30.0f, 0.0f },     { kNone, 30.0f, 1.0f },
     };
     for (const Case &c : cases)
         EXPECT_NEAR(distanceGain(c.model, c.distance, c.model == kLinear ? 1.0f : 2.0f,
