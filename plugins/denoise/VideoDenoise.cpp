@@ -55,8 +55,11 @@ int VideoDenoise::process(const VideoFrameDesc *input, VideoFrameDesc *output)
     const auto byteCount = static_cast<size_t>(lumaBytes);
 
     if (!m_initialised) {
-        m_temporalTable = std::make_unique<DenoiseTable>(buildTable(buildCurve(kTemporalStrength)));
-        m_spatialTable = std::make_unique<DenoiseTable>(buildTable(buildCurve(kSpatialStrength)));
+        const DenoiseCurve temporal = buildCurve(kTemporalStrength);
+        const DenoiseCurve spatial = buildCurve(kSpatialStrength);
+        m_temporalTable = std::make_unique<DenoiseTable>(buildTable(temporal));
+        m_spatialTable = std::make_unique<DenoiseTable>(buildTable(spatial));
+        m_vectorCurves = buildVectorCurves(spatial, temporal);
         m_initialised = true;
         std::memmove(output->data, input->data, byteCount);
         copyChroma(*input, output);
@@ -71,8 +74,12 @@ int VideoDenoise::process(const VideoFrameDesc *input, VideoFrameDesc *output)
     if (m_history.empty())
         m_history.assign(input->data, input->data + byteCount);
 
-    filterLumaPlane(input->data, output->data, m_history.data(), m_rowLength, m_height,
-                    *m_spatialTable, *m_temporalTable);
+    if (m_vectorCurves.usable && processorHasSse41())
+        filterLumaPlaneSse41(input->data, output->data, m_history.data(), m_rowLength, m_height,
+                             m_vectorCurves, *m_spatialTable, *m_temporalTable);
+    else
+        filterLumaPlane(input->data, output->data, m_history.data(), m_rowLength, m_height,
+                        *m_spatialTable, *m_temporalTable);
     copyChroma(*input, output);
     return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DenoiseMath.h"
+#include "DenoiseVector.h"
 #include "VideoDenoiseFilter.h"
 
 #include <cstddef>
@@ -32,6 +33,7 @@ private:
     std::vector<uint8_t> m_history; // the previous output luma, empty when restarted
     std::unique_ptr<DenoiseTable> m_temporalTable;
     std::unique_ptr<DenoiseTable> m_spatialTable;
+    DenoiseVectorCurves m_vectorCurves;
 };
 
 } // namespace qv_denoise
