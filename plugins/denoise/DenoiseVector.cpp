@@ -37,4 +37,10 @@ bool processorHasSse41()
     return has;
 }
 
+bool processorHasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 } // namespace qv_denoise

@@ -1,4 +1,4 @@
-// The denoise filter, 16 rows at a time in SSE4.1 registers: the same results as the
+// The denoise filter, 16 rows at a time in SSE4.1 registers (32 with AVX2): the same results as the
 // table loop (filterLumaPlane), which stays the reference.
 //
 // Every table entry is cur + curve(other - cur), and our curves keep the sign of the
@@ -23,11 +23,17 @@ struct DenoiseVectorCurves
 DenoiseVectorCurves buildVectorCurves(const DenoiseCurve &spatial, const DenoiseCurve &temporal);
 
 bool processorHasSse41();
+bool processorHasAvx2();
 
 // As filterLumaPlane; the rows and columns beyond whole 16 x 16 blocks go through the
 // tables.  Only where the processor has SSE4.1 and curves.usable.
 void filterLumaPlaneSse41(const uint8_t *input, uint8_t *output, uint8_t *history, size_t rowLength,
                           size_t height, const DenoiseVectorCurves &curves,
                           const DenoiseTable &spatial, const DenoiseTable &temporal);
+// The same, two 16-row strips per register (32 rows at a time); the rest as above.  Only
+// where the processor has AVX2 (and so SSE4.1) and curves.usable.
+void filterLumaPlaneAvx2(const uint8_t *input, uint8_t *output, uint8_t *history, size_t rowLength,
+                         size_t height, const DenoiseVectorCurves &curves,
+                         const DenoiseTable &spatial, const DenoiseTable &temporal);
 
 } // namespace qv_denoise

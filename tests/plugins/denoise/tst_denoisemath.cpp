@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -218,9 +219,20 @@ TEST_P(DenoiseVectorPath, GivesTheTableLoopsBytes)
     filterLumaPlaneSse41(inPlace.data(), inPlace.data(), inPlaceHistory.data(), size.rowLength,
                          size.height, curves, spatial, temporal);
     EXPECT_EQ(inPlace, expected);
+
+    if (!processorHasAvx2()) {
+        std::printf("this processor has no AVX2: its path is not run here\n");
+        return;
+    }
+    std::vector<uint8_t> wide(count), wideHistory(history);
+    filterLumaPlaneAvx2(input.data(), wide.data(), wideHistory.data(), size.rowLength, size.height,
+                        curves, spatial, temporal);
+    EXPECT_EQ(wide, expected);
+    EXPECT_EQ(wideHistory, expectedHistory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Planes, DenoiseVectorPath,
                          testing::Values(PlaneSize { 16, 16 }, PlaneSize { 17, 33 },
                                          PlaneSize { 40, 5 }, PlaneSize { 15, 40 },
-                                         PlaneSize { 1280, 48 }, PlaneSize { 1366, 19 }));
+                                         PlaneSize { 1280, 48 }, PlaneSize { 1366, 19 },
+                                         PlaneSize { 33, 70 }, PlaneSize { 64, 32 }));
