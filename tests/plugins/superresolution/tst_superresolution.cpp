@@ -119,10 +119,19 @@ Picture cpuDouble(const Picture &in)
 class SuperResolution : public testing::Test
 {
 protected:
+    // One context and one display connection for every test: Xvfb resets when its last
+    // client leaves and refuses connections while it does.
+    static void SetUpTestSuite() { s_context = new rtchost::OffscreenGlContext(16, 16); }
+    static void TearDownTestSuite()
+    {
+        delete s_context;
+        s_context = nullptr;
+    }
+
     void SetUp() override
     {
-        m_context = std::make_unique<rtchost::OffscreenGlContext>(16, 16);
-        ASSERT_TRUE(m_context->isValid()) << m_context->errorString();
+        ASSERT_TRUE(s_context->isValid()) << s_context->errorString();
+        ASSERT_TRUE(s_context->makeCurrent());
         m_library = std::make_unique<PluginLibrary>(requiredEnvPath("QV_SUPERRES_PLUGIN"));
         ASSERT_TRUE(m_library->isLoaded()) << m_library->errorString();
         m_component = std::make_unique<PluginComponent>(
@@ -134,7 +143,6 @@ protected:
     {
         m_component.reset();
         m_library.reset();
-        m_context.reset();
     }
 
     Picture run(const Picture &in)
@@ -149,10 +157,12 @@ protected:
         return result;
     }
 
-    std::unique_ptr<rtchost::OffscreenGlContext> m_context;
+    static rtchost::OffscreenGlContext *s_context;
     std::unique_ptr<PluginLibrary> m_library;
     std::unique_ptr<PluginComponent> m_component;
 };
+
+rtchost::OffscreenGlContext *SuperResolution::s_context = nullptr;
 
 Picture flat(int width, int height, uint8_t value)
 {
