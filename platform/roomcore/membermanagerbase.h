@@ -29,6 +29,9 @@ public:
     // An unknown id gives a User with only that id.
     User getUser(const QString &userId) const;
     Device getDevice(const QString &userId) const;
+    // true once the room has said anything of that member's devices (until then a
+    // member counts as having them on).
+    bool hasDevice(const QString &userId) const { return m_devices.contains(userId); }
     QMap<QString, User> getMembers() const { return m_members; }
     bool hasUser(const QString &userId) const { return m_members.contains(userId); }
     bool isUserOnline(const QString &userId) const;

@@ -70,10 +70,29 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
 {
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
     socket->setProperty("request", request);
-    if (!request.contains("\r\n\r\n"))
+    const int headEnd = request.indexOf("\r\n\r\n");
+    if (headEnd < 0 || socket->property("answered").toBool())
         return;
+    Request received;
+    const QList<QByteArray> headLines = request.left(headEnd).split('\n');
+    for (int i = 1; i < headLines.size(); ++i) {
+        const QByteArray header = headLines.at(i).trimmed();
+        const int colon = header.indexOf(':');
+        if (colon > 0)
+            received.headers.insert(header.left(colon).trimmed().toLower(),
+                                    header.mid(colon + 1).trimmed());
+    }
+    // A request with a body is answered once the body is whole.
+    const int length = received.headers.value("content-length").toInt();
+    if (request.size() - (headEnd + 4) < length)
+        return;
+    socket->setProperty("answered", true);
+    received.body = request.mid(headEnd + 4, length);
     const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = line.size() > 1 ? QString::fromLatin1(line.at(1)) : QString();
+    received.method = line.value(0);
+    received.path = path;
+    m_received.append(received);
     m_requests[path] += 1;
     emit sigRequested(path);
 

@@ -31,6 +31,15 @@ public:
     // Hangs up every connection from the server's side.
     void closeAll();
     int requests(const QString &path) const { return m_requests.value(path); }
+    // Every request received, oldest first, with its body once it has come whole.
+    struct Request
+    {
+        QByteArray method;
+        QString path;
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+    QList<Request> received() const { return m_received; }
     // Connections neither side has closed yet.
     int openConnections() const { return m_open; }
 
@@ -56,6 +65,7 @@ private:
     QTcpServer m_server;
     QHash<QString, Route> m_routes;
     QHash<QString, int> m_requests;
+    QList<Request> m_received;
     QList<Held> m_held;
     int m_open = 0;
 };
