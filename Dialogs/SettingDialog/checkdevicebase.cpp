@@ -153,12 +153,7 @@ QString CheckDeviceBase::currentDeviceId() const
 
 bool CheckDeviceBase::isLocalDeviceOff(bool camera)
 {
-    const QString self = UserManager::instance()->userId();
-    const MemberManagerBase *members = MemberManagerBase::current();
-    if (!members->hasDevice(self))
-        return false;
-    const Device device = members->getDevice(self);
-    return (camera ? device.camera : device.microphone) == -1;
+    return MemberManagerBase::current()->isDeviceOff(UserManager::instance()->userId(), camera);
 }
 
 RtcEngineBase *CheckDeviceBase::engine()

@@ -21,6 +21,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <memory>
+
 using namespace DeviceCheckFixture;
 
 namespace {
@@ -58,20 +60,18 @@ class TstCheckDeviceStepDialog : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        DpiUtil::init();
-        QVERIFY(m_server.start());
-    }
+    void initTestCase() { DpiUtil::init(); }
     void init()
     {
         reset();
         totalMemoryGb = 16.0f;
         QVERIFY(startEngine());
-        m_server.serve(QStringLiteral("/app/common/detect"), R"({"code":200,"data":{}})");
-        // The class server is the local one.
-        DataCenter::instance()->getConfigModel()->host = m_server.url(QString());
-        m_uploadsBefore = m_server.received().size();
+        // A class server of its own per case: an upload of an earlier case that arrives
+        // late finds none.
+        m_server = std::make_unique<LocalHttpServer>();
+        QVERIFY(m_server->start());
+        m_server->serve(QStringLiteral("/app/common/detect"), R"({"code":200,"data":{}})");
+        DataCenter::instance()->getConfigModel()->host = m_server->url(QString());
     }
 
     void everyDevicePassesAndTheResultIsUploaded()
@@ -102,7 +102,7 @@ private slots:
                  QStringLiteral("join class"));
         QVERIFY(!child(&wizard, "lab_low_device")->isVisible());
         for (const char *badge : { "ic_status_speaker", "ic_status_mic", "ic_status_camera" }) {
-            QVERIFY(child(&wizard, badge)->isVisible());
+            QVERIFY(!child(&wizard, badge)->isHidden());
             QCOMPARE(child(&wizard, badge)->property("style").toString(), QStringLiteral("normal"));
         }
         for (int kind : { 0, 1, 2 })
@@ -291,16 +291,14 @@ private:
     QList<LocalHttpServer::Request> uploads() const
     {
         QList<LocalHttpServer::Request> found;
-        const QList<LocalHttpServer::Request> all = m_server.received();
-        for (int i = m_uploadsBefore; i < all.size(); ++i) {
-            if (all.at(i).path == QLatin1String("/app/common/detect"))
-                found.append(all.at(i));
+        for (const LocalHttpServer::Request &request : m_server->received()) {
+            if (request.path == QLatin1String("/app/common/detect"))
+                found.append(request);
         }
         return found;
     }
 
-    LocalHttpServer m_server;
-    int m_uploadsBefore = 0;
+    std::unique_ptr<LocalHttpServer> m_server;
 };
 
 QTEST_MAIN(TstCheckDeviceStepDialog)

@@ -9,6 +9,7 @@
 #include "Dialogs/SettingDialog/checkdevicespeaker.h"
 
 #include "roomcore/localrtcengine.h"
+#include "roomcore/membermanager.h"
 #include "roomcore/rtceventlistener.h"
 
 #include <QComboBox>
@@ -89,20 +90,22 @@ private slots:
         QFETCH(QVector<int>, later);
         QFETCH(bool, passed);
         CheckDeviceMic page;
-        page.setTimings(fastTimings());
+        // The measurement ends when the test says so, however slow the machine.
+        DeviceCheckTimings timings = fastTimings();
+        timings.microphoneTestMs = 600000;
+        page.setTimings(timings);
         QSignalSpy result(&page, &CheckDeviceBase::sigCheckResult);
         page.enter();
         QCOMPARE(page.findChild<QComboBox *>()->currentData().toString(),
                  CheckDeviceBase::kNoDevice);
         for (int value : early)
             level(value);
-        if (!later.isEmpty()) {
-            QTest::qWait(fastTimings().microphoneSettleMs + 50);
-            for (int value : later)
-                level(value);
-            // Another member's level is not ours.
-            level(9, QStringLiteral("s1"));
-        }
+        QTest::qWait(timings.microphoneSettleMs + 50);
+        for (int value : later)
+            level(value);
+        // Another member's level is not ours.
+        level(9, QStringLiteral("s1"));
+        page.gotoResult();
         QTRY_COMPARE(result.size(), 1);
         QCOMPARE(result.first().first().toBool(), passed);
         QCOMPARE(label(&page, "lab_tips")->text(),
@@ -228,6 +231,31 @@ private slots:
         QCOMPARE(updates.size(), 1);
         QCOMPARE(updates.first().args.value(1).toInt(), -1);
         QCOMPARE(engine->getCurrentMainCamera(), QStringLiteral("cam-0"));
+    }
+
+    // What the room says of the local user's devices: a camera said to be off has no
+    // current entry; a microphone said to be on says nothing of the camera.
+    void cameraListFollowsTheRoom_data()
+    {
+        QTest::addColumn<bool>("cameraOff");
+        QTest::newRow("only the microphone was said") << false;
+        QTest::newRow("camera switched off") << true;
+    }
+    void cameraListFollowsTheRoom()
+    {
+        QFETCH(bool, cameraOff);
+        MemberManagerBase *members = MemberManagerBase::current();
+        MemberManager::instance()->updateMicrophone(QStringLiteral("t1"), 1);
+        if (cameraOff)
+            MemberManager::instance()->updateCamera(QStringLiteral("t1"), -1);
+        QTRY_VERIFY(members->getDevice(QStringLiteral("t1")).microphone == 1);
+        QTRY_COMPARE(members->isDeviceOff(QStringLiteral("t1"), true), cameraOff);
+        CheckDeviceCamera page;
+        page.setTimings(fastTimings());
+        page.enter();
+        auto *combo = page.findChild<QComboBox *>(QStringLiteral("combo_camera"));
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->currentIndex(), cameraOff ? -1 : 0);
     }
 
     void cameraVerdictIsRecorded_data()
