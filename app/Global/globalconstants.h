@@ -21,6 +21,12 @@ static const QString pushWebModuleObjectName = QStringLiteral("pushWebModule");
 static const QString currentStudentPath
     = QStringLiteral("/pc/getCurrentStudent?liveId=%1&zolpApiVersion=%2");
 
+// Upload of a finished device check.
+static const QString deviceCheckResultPath = QStringLiteral("/app/common/detect");
+// The support page a failed device check offers, opened in the system browser.
+static const QString deviceCheckHelpUrl
+    = QStringLiteral("https://help.tarvinclass.com/device-check");
+
 // The cloud-disk web service (the dialog's page unless the test setting "cloudUrl" names
 // another).
 static const QString cloudDiskUrl = QStringLiteral("https://pan.tarvinclass.com/");

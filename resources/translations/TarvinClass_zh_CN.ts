@@ -115,6 +115,42 @@
         <source>join class</source>
         <translation>进入课堂</translation>
     </message>
+    <message>
+        <source>speaker checking...</source>
+        <translation>正在检测扬声器...</translation>
+    </message>
+    <message>
+        <source>microphone checking...</source>
+        <translation>正在检测麦克风...</translation>
+    </message>
+    <message>
+        <source>camera checking...</source>
+        <translation>正在检测摄像头...</translation>
+    </message>
+    <message>
+        <source>No abnormality detected,get ready to learn</source>
+        <translation>未检测到异常，准备好上课吧</translation>
+    </message>
+    <message>
+        <source>The current device is abnormal, please check the problem</source>
+        <translation>当前设备异常，请检查问题</translation>
+    </message>
+    <message>
+        <source>The device test has not been completed, and exiting now may affect normal class.</source>
+        <translation>设备检测尚未完成，现在退出可能会影响正常上课。</translation>
+    </message>
+    <message>
+        <source>enter class</source>
+        <translation>进入教室</translation>
+    </message>
+    <message>
+        <source>continue</source>
+        <translation>继续检测</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>退出</translation>
+    </message>
 </context>
 <context>
     <name>ClassRoomOverWidget</name>
@@ -656,6 +692,106 @@
     <message>
         <source>chess title</source>
         <translation>国际象棋</translation>
+    </message>
+</context>
+<context>
+    <name>CheckDeviceSpeaker</name>
+    <message>
+        <source>Audio is playing, can you hear the sound?</source>
+        <translation>正在播放音频，您能听到声音吗？</translation>
+    </message>
+    <message>
+        <source>the speaker is normal</source>
+        <translation>扬声器正常</translation>
+    </message>
+    <message>
+        <source>the speaker is abnormal</source>
+        <translation>扬声器异常</translation>
+    </message>
+    <message>
+        <source>No Speaker</source>
+        <translation>无扬声器</translation>
+    </message>
+</context>
+<context>
+    <name>CheckDeviceMic</name>
+    <message>
+        <source>the microphone is being tested, please say </source>
+        <translation>正在检测麦克风情况，请说</translation>
+    </message>
+    <message>
+        <source>Tarvin Lumora</source>
+        <translation>塔文优享课</translation>
+    </message>
+    <message>
+        <source>the microphone is receiving normally</source>
+        <translation>麦克风收音正常</translation>
+    </message>
+    <message>
+        <source>the microphone cannot pick up</source>
+        <translation>麦克风无法收音</translation>
+    </message>
+    <message>
+        <source>No Microphone</source>
+        <translation>无麦克风</translation>
+    </message>
+</context>
+<context>
+    <name>CheckDeviceCamera</name>
+    <message>
+        <source>can you see the video ?</source>
+        <translation>您能看到画面吗？</translation>
+    </message>
+    <message>
+        <source>the camera is normal</source>
+        <translation>摄像头正常</translation>
+    </message>
+    <message>
+        <source>the camera is abnormal</source>
+        <translation>摄像头异常</translation>
+    </message>
+    <message>
+        <source>No Camera</source>
+        <translation>无摄像头</translation>
+    </message>
+</context>
+<context>
+    <name>CheckResultFailed</name>
+    <message>
+        <source>the speaker is normal</source>
+        <translation>扬声器正常</translation>
+    </message>
+    <message>
+        <source>the speaker is abnormal</source>
+        <translation>扬声器异常</translation>
+    </message>
+    <message>
+        <source>please make sure there is no external device such as headphones or turn up the volume of the device</source>
+        <translation>请确认没有连接耳机等外接设备，或调大设备音量</translation>
+    </message>
+    <message>
+        <source>the microphone is normal</source>
+        <translation>麦克风正常</translation>
+    </message>
+    <message>
+        <source>the microphone is abnormal</source>
+        <translation>麦克风异常</translation>
+    </message>
+    <message>
+        <source>please check if there are external devices such as headphones</source>
+        <translation>请检查是否连接了耳机等外接设备</translation>
+    </message>
+    <message>
+        <source>the camera is normal</source>
+        <translation>摄像头正常</translation>
+    </message>
+    <message>
+        <source>the camera is abnormal</source>
+        <translation>摄像头异常</translation>
+    </message>
+    <message>
+        <source>please check if the camera is blocked or damaged</source>
+        <translation>请检查摄像头是否被遮挡或损坏</translation>
     </message>
 </context>
 </TS>

@@ -78,11 +78,11 @@ public:
         QSettings settings(m_home.filePath("data/TarvinClass/localsetting.ini"),
                            QSettings::IniFormat);
         settings.setValue("device/lastCamera",
-                          SystemDeviceSource().devices(RtcDeviceSource::Camera).first().name);
+                          SystemDeviceSource().devices(RtcDeviceSource::Camera).first().id);
         settings.setValue("device/lastMicrophone",
-                          SystemDeviceSource().devices(RtcDeviceSource::Microphone).first().name);
+                          SystemDeviceSource().devices(RtcDeviceSource::Microphone).first().id);
         settings.setValue("device/lastSpeaker",
-                          SystemDeviceSource().devices(RtcDeviceSource::Speaker).first().name);
+                          SystemDeviceSource().devices(RtcDeviceSource::Speaker).first().id);
         for (int kind : { 0, 1, 2 })
             settings.setValue(QStringLiteral("device/passed%1").arg(kind), true);
         settings.setValue("device/lastCheckTime", QDateTime::currentMSecsSinceEpoch());

@@ -88,11 +88,13 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
     const QByteArray head = request.left(headEnd);
     qint64 contentLength = 0;
     QByteArray contentType;
+    QHash<QByteArray, QByteArray> headers;
     for (const QByteArray &line : head.split('\n')) {
         const int colon = line.indexOf(':');
         if (colon < 0)
             continue;
         const QByteArray name = line.left(colon).trimmed().toLower();
+        headers.insert(name, line.mid(colon + 1).trimmed());
         if (name == "content-length")
             contentLength = line.mid(colon + 1).trimmed().toLongLong();
         else if (name == "content-type")
@@ -109,7 +111,7 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
     const QString path = queryAt >= 0 ? target.left(queryAt) : target;
     m_received.append(Request { line.value(0), target, path,
                                 queryAt >= 0 ? target.mid(queryAt + 1).toLatin1() : QByteArray(),
-                                body.left(contentLength), contentType });
+                                body.left(contentLength), contentType, headers });
     m_requests[target] += 1;
     if (path != target)
         m_requests[path] += 1;

@@ -44,6 +44,7 @@ public:
         QByteArray query; // as sent, without "?"
         QByteArray body;
         QByteArray contentType = "application/octet-stream";
+        QHash<QByteArray, QByteArray> headers; // names in lower case
     };
     QList<Request> received() const { return m_received; }
     // Requests whose path is that path, oldest first.
