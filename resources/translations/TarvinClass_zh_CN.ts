@@ -11,6 +11,26 @@
         <source>less options are not supported yet!</source>
         <translation>最少需要2个选项！</translation>
     </message>
+    <message>
+        <source>答题卡设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置答案选项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>你输入的有误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送答题</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AnswerSheetResultDialog</name>
@@ -76,41 +96,259 @@
     </message>
 </context>
 <context>
-    <name>StudentAnserSheetWidget</name>
+    <name>AwardEffect</name>
     <message>
-        <source>single choice</source>
-        <translation>单选题</translation>
+        <source>cup +1</source>
+        <translation>奖杯 +1</translation>
     </message>
     <message>
-        <source>multiple choice</source>
-        <translation>多选题</translation>
-    </message>
-    <message>
-        <source>open choice</source>
-        <translation>开放题</translation>
+        <source>treasure</source>
+        <translation>宝箱</translation>
     </message>
 </context>
 <context>
-    <name>StudentAnswerSheetResultDialog</name>
+    <name>Board</name>
     <message>
-        <source>Congratulations</source>
-        <translation>恭喜你答对了</translation>
+        <source>please close push web</source>
+        <translation>请先关闭推送的网页</translation>
     </message>
     <message>
-        <source>Sorry, keep trying!</source>
-        <translation>很遗憾答错了，继续加油！</translation>
+        <source>please close push surf</source>
+        <translation>请先关闭答题竞赛</translation>
     </message>
     <message>
-        <source>successful answer!</source>
-        <translation>提交成功！</translation>
+        <source>chess title</source>
+        <translation>国际象棋</translation>
+    </message>
+    <message>
+        <source>After &lt;font color=red&gt;%1&lt;/font&gt; minutes, a formal course is about to start.</source>
+        <translation>&lt;font color=red&gt;%1&lt;/font&gt;分钟后，正式课程即将开始。</translation>
+    </message>
+    <message>
+        <source>After %1 second, this class is about to end</source>
+        <translation>%1秒后，本节课即将结束</translation>
+    </message>
+    <message>
+        <source>openToolbar</source>
+        <translation>展开工具栏</translation>
+    </message>
+    <message>
+        <source>weiqi topic</source>
+        <translation>围棋题</translation>
+    </message>
+    <message>
+        <source>play video</source>
+        <translation>播放视频</translation>
+    </message>
+    <message>
+        <source>unsupport cloud file,please update your client version</source>
+        <translation>不支持该云盘文件，请升级客户端版本</translation>
+    </message>
+    <message>
+        <source>mic enable</source>
+        <translation>允许发言</translation>
+    </message>
+    <message>
+        <source>mic disable</source>
+        <translation>禁止发言</translation>
+    </message>
+    <message>
+        <source>please close AnswerSheetResultDialog</source>
+        <translation>请先关闭答题卡结果窗口</translation>
+    </message>
+    <message>
+        <source>upload failed, please retry</source>
+        <translation>上传失败，请重试</translation>
+    </message>
+</context>
+<context>
+    <name>BoardHandup</name>
+    <message>
+        <source>handup</source>
+        <translation>举手</translation>
+    </message>
+</context>
+<context>
+    <name>BoardStudentPen</name>
+    <message>
+        <source>pen</source>
+        <translation>画笔</translation>
+    </message>
+</context>
+<context>
+    <name>BoardStudentText</name>
+    <message>
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
+</context>
+<context>
+    <name>ChatDialog</name>
+    <message>
+        <source>save image failed</source>
+        <translation>图片保存失败</translation>
+    </message>
+    <message>
+        <source>输入想法…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>screenshot</source>
+        <translation>截图</translation>
+    </message>
+    <message>
+        <source>emoji</source>
+        <translation>表情</translation>
+    </message>
+    <message>
+        <source>unmute</source>
+        <translation>解除禁言</translation>
+    </message>
+    <message>
+        <source>mute</source>
+        <translation>禁言</translation>
+    </message>
+    <message>
+        <source>mute_all</source>
+        <translation>全员禁言</translation>
+    </message>
+    <message>
+        <source>unmute_all</source>
+        <translation>解除全员禁言</translation>
+    </message>
+    <message>
+        <source>send failed , please try again</source>
+        <translation>发送失败，请重试</translation>
+    </message>
+    <message>
+        <source>send image failed</source>
+        <translation>图片发送失败</translation>
+    </message>
+    <message>
+        <source>send message failed</source>
+        <translation>消息发送失败</translation>
+    </message>
+</context>
+<context>
+    <name>ChatItemView</name>
+    <message>
+        <source>send failed</source>
+        <translation>发送失败</translation>
+    </message>
+    <message>
+        <source>unmute student</source>
+        <translation>解除该学员禁言</translation>
+    </message>
+    <message>
+        <source>mute student</source>
+        <translation>禁言该学员</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>复制图片</translation>
+    </message>
+</context>
+<context>
+    <name>ChatTabWidget</name>
+    <message>
+        <source>花名册</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>讨论区</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提问区</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CheckDeviceCamera</name>
+    <message>
+        <source>can you see the video ?</source>
+        <translation>您能看到画面吗？</translation>
+    </message>
+    <message>
+        <source>the camera is normal</source>
+        <translation>摄像头正常</translation>
+    </message>
+    <message>
+        <source>the camera is abnormal</source>
+        <translation>摄像头异常</translation>
+    </message>
+    <message>
+        <source>No Camera</source>
+        <translation>无摄像头</translation>
+    </message>
+    <message>
+        <source>您能看到画面吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CheckDeviceMic</name>
+    <message>
+        <source>the microphone is being tested, please say </source>
+        <translation>正在检测麦克风情况，请说</translation>
+    </message>
+    <message>
+        <source>Tarvin Lumora</source>
+        <translation>塔文优享课</translation>
+    </message>
+    <message>
+        <source>the microphone is receiving normally</source>
+        <translation>麦克风收音正常</translation>
+    </message>
+    <message>
+        <source>the microphone cannot pick up</source>
+        <translation>麦克风无法收音</translation>
+    </message>
+    <message>
+        <source>No Microphone</source>
+        <translation>无麦克风</translation>
+    </message>
+</context>
+<context>
+    <name>CheckDeviceMicrophone</name>
+    <message>
+        <source>正在检测麦克风情况，请说“塔文优享课”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (声音太小，请大声一点或靠近麦克风)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CheckDeviceSpeaker</name>
+    <message>
+        <source>Audio is playing, can you hear the sound?</source>
+        <translation>正在播放音频，您能听到声音吗？</translation>
+    </message>
+    <message>
+        <source>the speaker is normal</source>
+        <translation>扬声器正常</translation>
+    </message>
+    <message>
+        <source>the speaker is abnormal</source>
+        <translation>扬声器异常</translation>
+    </message>
+    <message>
+        <source>No Speaker</source>
+        <translation>无扬声器</translation>
+    </message>
+    <message>
+        <source>正在播放音频，您能听到声音吗？</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>CheckDeviceStepDialog</name>
-    <message>
-        <source>Device check</source>
-        <translation>设备检测</translation>
-    </message>
     <message>
         <source>join class</source>
         <translation>进入课堂</translation>
@@ -151,6 +389,96 @@
         <source>exit</source>
         <translation>退出</translation>
     </message>
+    <message>
+        <source>设备检测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（您的设备老旧，可能影响上课，建议更换设备！）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳过检测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>为了保证上课质量和互动体验，请优先进行设备检测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>立即检测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device check</source>
+        <translation>设备检测</translation>
+    </message>
+</context>
+<context>
+    <name>CheckResultFailed</name>
+    <message>
+        <source>the speaker is normal</source>
+        <translation>扬声器正常</translation>
+    </message>
+    <message>
+        <source>the speaker is abnormal</source>
+        <translation>扬声器异常</translation>
+    </message>
+    <message>
+        <source>please make sure there is no external device such as headphones or turn up the volume of the device</source>
+        <translation>请确认没有连接耳机等外接设备，或调大设备音量</translation>
+    </message>
+    <message>
+        <source>the microphone is normal</source>
+        <translation>麦克风正常</translation>
+    </message>
+    <message>
+        <source>the microphone is abnormal</source>
+        <translation>麦克风异常</translation>
+    </message>
+    <message>
+        <source>please check if there are external devices such as headphones</source>
+        <translation>请检查是否连接了耳机等外接设备</translation>
+    </message>
+    <message>
+        <source>the camera is normal</source>
+        <translation>摄像头正常</translation>
+    </message>
+    <message>
+        <source>the camera is abnormal</source>
+        <translation>摄像头异常</translation>
+    </message>
+    <message>
+        <source>please check if the camera is blocked or damaged</source>
+        <translation>请检查摄像头是否被遮挡或损坏</translation>
+    </message>
+    <message>
+        <source>更多帮助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新检测</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CheckResultSuccess</name>
+    <message>
+        <source>课前小贴士</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保持电量充足</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保持网络良好</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保持环境安静</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ClassRoomOverWidget</name>
@@ -170,6 +498,166 @@
 <context>
     <name>ClassRoomWidget</name>
     <message>
+        <source>disconnected from the classroom</source>
+        <translation>已断开与教室的连接</translation>
+    </message>
+    <message>
+        <source>塔文佐普</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2.15.1</source>
+        <translation type="unfinished">2.15.1</translation>
+    </message>
+    <message>
+        <source>CPU:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>专注模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>00:00</source>
+        <translation type="unfinished">00:00</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>学员: 0人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>max</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>mute microphone</source>
+        <translation>关闭麦克风</translation>
+    </message>
+    <message>
+        <source>close camera</source>
+        <translation>关闭摄像头</translation>
+    </message>
+    <message>
+        <source>setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>select microphone</source>
+        <translation>选择麦克风</translation>
+    </message>
+    <message>
+        <source>no microphone</source>
+        <translation>未检测到麦克风</translation>
+    </message>
+    <message>
+        <source>disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>select speaker</source>
+        <translation>选择扬声器</translation>
+    </message>
+    <message>
+        <source>no speaker</source>
+        <translation>未检测到扬声器</translation>
+    </message>
+    <message>
+        <source>select camera</source>
+        <translation>选择摄像头</translation>
+    </message>
+    <message>
+        <source>no camera</source>
+        <translation>未检测到摄像头</translation>
+    </message>
+    <message>
+        <source>Network reconnecting...</source>
+        <translation>网络重连中...</translation>
+    </message>
+    <message>
+        <source>exit classroom</source>
+        <translation>退出教室</translation>
+    </message>
+    <message>
+        <source>keep waiting</source>
+        <translation>继续等待</translation>
+    </message>
+    <message>
+        <source>focus mode</source>
+        <translation>专注模式</translation>
+    </message>
+    <message>
+        <source>The performance of the device is insufficient. For a smoother experience, it is recommended that you turn on the focus mode. In this mode, you cannot see other classmates, but you can interact with the teacher normally.</source>
+        <translation>设备性能不足。为了更流畅的体验，建议您开启专注模式。在该模式下您将看不到其他同学，但可以正常与老师互动。</translation>
+    </message>
+    <message>
+        <source>Currently your network is unstable or your computer performance is insufficient, it is recommended to switch to focus mode. In focus mode, you will not be able to see other students, but you can interact with the teacher normally.</source>
+        <translation>当前网络不稳定或电脑性能不足，建议切换到专注模式。在专注模式下您将看不到其他同学，但可以正常与老师互动。</translation>
+    </message>
+    <message>
+        <source>not remind</source>
+        <translation>不再提醒</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>normal mode</source>
+        <translation>普通模式</translation>
+    </message>
+    <message>
+        <source>record failed,re-enter classroom to solve</source>
+        <translation>录制失败，请重新进入教室</translation>
+    </message>
+    <message>
+        <source>poor network, please check network</source>
+        <translation>网络不佳，请检查网络</translation>
+    </message>
+    <message>
+        <source>class started %1</source>
+        <translation>已上课 %1</translation>
+    </message>
+    <message>
+        <source>away from class %1</source>
+        <translation>距离上课 %1</translation>
+    </message>
+    <message>
+        <source>system notify</source>
+        <translation>系统通知</translation>
+    </message>
+    <message>
+        <source>live will end</source>
+        <translation>直播即将结束</translation>
+    </message>
+    <message>
+        <source>mb ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>online student: %1/%2</source>
+        <translation>在线学员：%1/%2</translation>
+    </message>
+    <message>
+        <source>unmute microphone</source>
+        <translation>打开麦克风</translation>
+    </message>
+    <message>
+        <source>open camera</source>
+        <translation>打开摄像头</translation>
+    </message>
+    <message>
         <source>teacher</source>
         <translation>老师</translation>
     </message>
@@ -180,10 +668,6 @@
     <message>
         <source>reconnecting...</source>
         <translation>重新连接中...</translation>
-    </message>
-    <message>
-        <source>disconnected from the classroom</source>
-        <translation>已断开与教室的连接</translation>
     </message>
     <message>
         <source>leave the classroom</source>
@@ -265,6 +749,79 @@
     </message>
 </context>
 <context>
+    <name>ClientInfo</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直播间信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>闪电模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>班级ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>课次ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直播间ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>佐普课程ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CloudDiskDialog</name>
+    <message>
+        <source>Upload is not completed, do you want to continue?</source>
+        <translation>上传尚未完成，是否继续？</translation>
+    </message>
+    <message>
+        <source>continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CloudDiskDlg</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>我的云盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConfirmDialog</name>
     <message>
         <source>Form</source>
@@ -276,6 +833,58 @@
     </message>
     <message>
         <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControlWidget</name>
+    <message>
+        <source>退出截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>完成截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSetting</name>
+    <message>
+        <source>setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>camera</source>
+        <translation>摄像头</translation>
+    </message>
+    <message>
+        <source>microphone</source>
+        <translation>麦克风</translation>
+    </message>
+    <message>
+        <source>speaker</source>
+        <translation>扬声器</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>EmojiMenu</name>
+    <message>
+        <source>️</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EraserMenu</name>
+    <message>
+        <source>橡皮擦</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -316,6 +925,29 @@
         <source>cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>塔文佐普</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要离开教室吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FenzInactiveDialog</name>
+    <message>
+        <source>塔文佐普</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网络状态不佳，正在重连...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FocusModeDialog</name>
@@ -337,236 +969,52 @@
     </message>
 </context>
 <context>
-    <name>MarkButton</name>
+    <name>ForceExitTipDialog</name>
     <message>
-        <source>Form</source>
+        <source>塔文佐普</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>mark text</source>
-        <translation>标记</translation>
+        <source>title</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>tutor</source>
-        <translation>辅导</translation>
+        <source>请尝试重新进入教室</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>tip</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>self</source>
-        <translation>自己</translation>
-    </message>
-</context>
-<context>
-    <name>NetworkDialog</name>
-    <message>
-        <source>excellent network</source>
-        <translation>网络极佳</translation>
-    </message>
-    <message>
-        <source>normal network</source>
-        <translation>网络一般</translation>
-    </message>
-    <message>
-        <source>bad network</source>
-        <translation>网络较差</translation>
-    </message>
-</context>
-<context>
-    <name>PPTNoteDialog</name>
-    <message>
-        <source>PPT Note</source>
-        <translation>课件备注</translation>
-    </message>
-    <message>
-        <source>default ppt</source>
-        <translation>默认课件</translation>
-    </message>
-</context>
-<context>
-    <name>PlayBackDialog</name>
-    <message>
-        <source>no recorded video</source>
-        <translation>没有录制的视频</translation>
-    </message>
-</context>
-<context>
-    <name>ReplayWidget</name>
-    <message>
-        <source>Replay of class %1</source>
-        <translation>课程 %1 的回放</translation>
-    </message>
-</context>
-<context>
-    <name>ShapeText</name>
-    <message>
-        <source>Microsoft Yahei</source>
+        <source>退出教室</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>SplashWindow</name>
+    <name>HandUpMenuForm</name>
     <message>
-        <source>loading...</source>
-        <translation>加载中...</translation>
+        <source>举手了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无学生举手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>UnMute</source>
+        <translation>取消静音</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
     </message>
 </context>
 <context>
-    <name>TeacherNotifyDialog</name>
+    <name>ImageViewer</name>
     <message>
-        <source>get</source>
-        <translation>知道了</translation>
-    </message>
-</context>
-<context>
-    <name>VideoSelectDialog</name>
-    <message>
-        <source>title</source>
-        <translation>选择视频</translation>
-    </message>
-    <message>
-        <source>ok</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>please close push web</source>
-        <translation>请先关闭推送的网页</translation>
-    </message>
-</context>
-<context>
-    <name>RosterDialog</name>
-    <message>
-        <source>roster</source>
-        <translation>花名册</translation>
-    </message>
-    <message>
-        <source>close</source>
-        <translation>关闭</translation>
-    </message>
-    <message>
-        <source>in class</source>
-        <translation>在教室</translation>
-    </message>
-    <message>
-        <source>away</source>
-        <translation>已离开</translation>
-    </message>
-</context>
-<context>
-    <name>StudentTextMenu</name>
-    <message>
-        <source>text_font_big</source>
-        <translation>大</translation>
-    </message>
-    <message>
-        <source>text_font_mid</source>
-        <translation>中</translation>
-    </message>
-    <message>
-        <source>text_font_small</source>
-        <translation>小</translation>
-    </message>
-</context>
-<context>
-    <name>TabMenu</name>
-    <message>
-        <source>please close push web</source>
-        <translation>请先关闭推送的网页</translation>
-    </message>
-</context>
-<context>
-    <name>ToolBar</name>
-    <message>
-        <source>please close push web</source>
-        <translation>请先关闭推送的网页</translation>
-    </message>
-    <message>
-        <source>no localvideo</source>
-        <translation>本节课没有本地视频</translation>
-    </message>
-    <message>
-        <source>select image</source>
-        <translation>选择图片</translation>
-    </message>
-    <message>
-        <source>could not upload image large than 5M</source>
-        <translation>不能上传大于5M的图片</translation>
-    </message>
-</context>
-<context>
-    <name>PushWebDialog</name>
-    <message>
-        <source>title</source>
-        <translation>推送网页</translation>
-    </message>
-    <message>
-        <source>fillURL</source>
-        <translation>输入网址</translation>
-    </message>
-    <message>
-        <source>preview</source>
-        <translation>预览</translation>
-    </message>
-    <message>
-        <source>send</source>
-        <translation>推送</translation>
-    </message>
-    <message>
-        <source>time</source>
-        <translation>已推送时长</translation>
-    </message>
-    <message>
-        <source>:</source>
-        <translation>:</translation>
-    </message>
-    <message>
-        <source>end</source>
-        <translation>结束推送</translation>
-    </message>
-    <message>
-        <source>PushWeb</source>
-        <translation>推送网页</translation>
-    </message>
-    <message>
-        <source>the entered link is invalid, please re-enter</source>
-        <translation>输入的链接无效，请重新输入</translation>
-    </message>
-    <message>
-        <source>ok</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>preview failed: %1</source>
-        <translation>预览失败：%1</translation>
-    </message>
-    <message>
-        <source>push failed: %1</source>
-        <translation>推送失败：%1</translation>
-    </message>
-</context>
-<context>
-    <name>SelectCoursewareDialog</name>
-    <message>
-        <source>title</source>
-        <translation>打开棋盘</translation>
-    </message>
-    <message>
-        <source>fillContent</source>
-        <translation>标题</translation>
-    </message>
-    <message>
-        <source>qipan</source>
-        <translation>棋盘</translation>
-    </message>
-    <message>
-        <source>fillURL</source>
-        <translation>网址</translation>
-    </message>
-    <message>
-        <source>send</source>
-        <translation>打开</translation>
+        <source>Copy Image</source>
+        <translation>复制图片</translation>
     </message>
 </context>
 <context>
@@ -649,6 +1097,166 @@
     </message>
 </context>
 <context>
+    <name>MainPanel</name>
+    <message>
+        <source>load ppt failed cause of network</source>
+        <translation>网络原因，课件加载失败</translation>
+    </message>
+    <message>
+        <source>seats</source>
+        <translation>座位</translation>
+    </message>
+    <message>
+        <source>The number of has pen authorize is out limit!</source>
+        <translation>已授权画笔的人数超出上限！</translation>
+    </message>
+    <message>
+        <source>You have been authorized</source>
+        <translation>你已获得画笔授权</translation>
+    </message>
+    <message>
+        <source>load ppt failed cause of disk</source>
+        <translation>磁盘原因，课件加载失败</translation>
+    </message>
+    <message>
+        <source>load ppt failed cause of md5</source>
+        <translation>课件校验失败，加载失败</translation>
+    </message>
+    <message>
+        <source>web</source>
+        <translation>网页</translation>
+    </message>
+</context>
+<context>
+    <name>MarkButton</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mark text</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>tutor</source>
+        <translation>辅导</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>self</source>
+        <translation>自己</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorDialog</name>
+    <message>
+        <source>monitor</source>
+        <translation>监控</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>no student online</source>
+        <translation>暂无学员在线</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkDialog</name>
+    <message>
+        <source>excellent network</source>
+        <translation>网络极佳</translation>
+    </message>
+    <message>
+        <source>normal network</source>
+        <translation>网络一般</translation>
+    </message>
+    <message>
+        <source>bad network</source>
+        <translation>网络较差</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延迟:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PPTNavigator</name>
+    <message>
+        <source>note</source>
+        <translation>备注</translation>
+    </message>
+</context>
+<context>
+    <name>PPTNoteDialog</name>
+    <message>
+        <source>PPT Note</source>
+        <translation>课件备注</translation>
+    </message>
+    <message>
+        <source>default ppt</source>
+        <translation>默认课件</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信息提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>PageWidget</name>
+    <message>
+        <source>courseware</source>
+        <translation>课件</translation>
+    </message>
+    <message>
+        <source>interactive questions</source>
+        <translation>互动题</translation>
+    </message>
+    <message>
+        <source>local video</source>
+        <translation>本地视频</translation>
+    </message>
+    <message>
+        <source>tab_whiteboard</source>
+        <translation>白板</translation>
+    </message>
+    <message>
+        <source>interactive courseware</source>
+        <translation>互动课件</translation>
+    </message>
+    <message>
+        <source>ipad</source>
+        <translation>投屏</translation>
+    </message>
+</context>
+<context>
+    <name>PlayBackDialog</name>
+    <message>
+        <source>no recorded video</source>
+        <translation>没有录制的视频</translation>
+    </message>
+</context>
+<context>
     <name>PushSurfDialog</name>
     <message>
         <source>%1 second</source>
@@ -678,120 +1286,503 @@
         <source>the contest could not start: %1</source>
         <translation>竞赛未能开始：%1</translation>
     </message>
+    <message>
+        <source>答题竞赛</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能介绍说明</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1.点击开始，在线用户将进入竞赛模式，单个题目需在倒计时内完成作答。
+
+2.倒计时结束公布题目答案，答对用户晋级答错淘汰，每人有1次花费星币复活的机会。
+
+3.最终答对全部题目的用户将平分星币奖励。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择题目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单题限时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
-    <name>Board</name>
+    <name>PushWebDialog</name>
+    <message>
+        <source>title</source>
+        <translation>推送网页</translation>
+    </message>
+    <message>
+        <source>fillURL</source>
+        <translation>输入网址</translation>
+    </message>
+    <message>
+        <source>preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>send</source>
+        <translation>推送</translation>
+    </message>
+    <message>
+        <source>time</source>
+        <translation>已推送时长</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>end</source>
+        <translation>结束推送</translation>
+    </message>
+    <message>
+        <source>PushWeb</source>
+        <translation>推送网页</translation>
+    </message>
+    <message>
+        <source>the entered link is invalid, please re-enter</source>
+        <translation>输入的链接无效，请重新输入</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>preview failed: %1</source>
+        <translation>预览失败：%1</translation>
+    </message>
+    <message>
+        <source>push failed: %1</source>
+        <translation>推送失败：%1</translation>
+    </message>
+</context>
+<context>
+    <name>PushWebModule</name>
+    <message>
+        <source>hide</source>
+        <translation>隐藏</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayWidget</name>
+    <message>
+        <source>Replay of class %1</source>
+        <translation>课程 %1 的回放</translation>
+    </message>
+</context>
+<context>
+    <name>RosterDialog</name>
+    <message>
+        <source>roster</source>
+        <translation>花名册</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>in class</source>
+        <translation>在教室</translation>
+    </message>
+    <message>
+        <source>away</source>
+        <translation>已离开</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenSelectDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>屏幕共享</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>桌面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始共享</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScreenSelectItem</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScreenShareListener</name>
+    <message>
+        <source>no desktop</source>
+        <translation>找不到要分享的屏幕</translation>
+    </message>
+    <message>
+        <source>no window</source>
+        <translation>要分享的窗口已关闭</translation>
+    </message>
+    <message>
+        <source>capturer error</source>
+        <translation>屏幕采集出错</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenShotMenu</name>
+    <message>
+        <source>截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隐藏讨论区截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隐藏教室截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScreenWidget</name>
+    <message>
+        <source>Drag the left mouse button to take a screenshot, right-click or press ESC to exit the screenshot.</source>
+        <translation>按住鼠标左键拖动截图，单击右键或按ESC退出截图。</translation>
+    </message>
+    <message>
+        <source>%1 * %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectCoursewareDialog</name>
+    <message>
+        <source>title</source>
+        <translation>打开棋盘</translation>
+    </message>
+    <message>
+        <source>fillContent</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>qipan</source>
+        <translation>棋盘</translation>
+    </message>
+    <message>
+        <source>fillURL</source>
+        <translation>网址</translation>
+    </message>
+    <message>
+        <source>send</source>
+        <translation>打开</translation>
+    </message>
+</context>
+<context>
+    <name>ShapeText</name>
+    <message>
+        <source>Microsoft Yahei</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SplashWindow</name>
+    <message>
+        <source>loading...</source>
+        <translation>加载中...</translation>
+    </message>
+</context>
+<context>
+    <name>StudentAnserSheetWidget</name>
+    <message>
+        <source>single choice</source>
+        <translation>单选题</translation>
+    </message>
+    <message>
+        <source>multiple choice</source>
+        <translation>多选题</translation>
+    </message>
+    <message>
+        <source>open choice</source>
+        <translation>开放题</translation>
+    </message>
+    <message>
+        <source>多选题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudentAnswerSheetResultDialog</name>
+    <message>
+        <source>Congratulations</source>
+        <translation>恭喜你答对了</translation>
+    </message>
+    <message>
+        <source>Sorry, keep trying!</source>
+        <translation>很遗憾答错了，继续加油！</translation>
+    </message>
+    <message>
+        <source>successful answer!</source>
+        <translation>提交成功！</translation>
+    </message>
+    <message>
+        <source>恭喜你答对了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正确答案：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudentTextMenu</name>
+    <message>
+        <source>text_font_big</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>text_font_mid</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>text_font_small</source>
+        <translation>小</translation>
+    </message>
+</context>
+<context>
+    <name>TabMenu</name>
     <message>
         <source>please close push web</source>
         <translation>请先关闭推送的网页</translation>
     </message>
     <message>
-        <source>please close push surf</source>
-        <translation>请先关闭答题竞赛</translation>
+        <source>屏幕分享</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>chess title</source>
-        <translation>国际象棋</translation>
-    </message>
-</context>
-<context>
-    <name>CheckDeviceSpeaker</name>
-    <message>
-        <source>Audio is playing, can you hear the sound?</source>
-        <translation>正在播放音频，您能听到声音吗？</translation>
+        <source>投屏分享</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the speaker is normal</source>
-        <translation>扬声器正常</translation>
+        <source>课件云盘</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the speaker is abnormal</source>
-        <translation>扬声器异常</translation>
+        <source>围棋棋盘</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No Speaker</source>
-        <translation>无扬声器</translation>
-    </message>
-</context>
-<context>
-    <name>CheckDeviceMic</name>
-    <message>
-        <source>the microphone is being tested, please say </source>
-        <translation>正在检测麦克风情况，请说</translation>
+        <source>国象棋盘</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Tarvin Lumora</source>
-        <translation>塔文优享课</translation>
+        <source>竞答驰骋</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the microphone is receiving normally</source>
-        <translation>麦克风收音正常</translation>
+        <source>随机选人</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the microphone cannot pick up</source>
-        <translation>麦克风无法收音</translation>
+        <source>推送网页</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No Microphone</source>
-        <translation>无麦克风</translation>
-    </message>
-</context>
-<context>
-    <name>CheckDeviceCamera</name>
-    <message>
-        <source>can you see the video ?</source>
-        <translation>您能看到画面吗？</translation>
+        <source>播放音频</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the camera is normal</source>
-        <translation>摄像头正常</translation>
+        <source>计时器</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the camera is abnormal</source>
-        <translation>摄像头异常</translation>
+        <source>答题卡</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No Camera</source>
-        <translation>无摄像头</translation>
+        <source>课件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新的分享</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>聊天</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>CheckResultFailed</name>
+    <name>TeacherNotifyDialog</name>
     <message>
-        <source>the speaker is normal</source>
-        <translation>扬声器正常</translation>
+        <source>get</source>
+        <translation>知道了</translation>
+    </message>
+</context>
+<context>
+    <name>ToolBar</name>
+    <message>
+        <source>please close push web</source>
+        <translation>请先关闭推送的网页</translation>
     </message>
     <message>
-        <source>the speaker is abnormal</source>
-        <translation>扬声器异常</translation>
+        <source>no localvideo</source>
+        <translation>本节课没有本地视频</translation>
     </message>
     <message>
-        <source>please make sure there is no external device such as headphones or turn up the volume of the device</source>
-        <translation>请确认没有连接耳机等外接设备，或调大设备音量</translation>
+        <source>select image</source>
+        <translation>选择图片</translation>
     </message>
     <message>
-        <source>the microphone is normal</source>
-        <translation>麦克风正常</translation>
+        <source>could not upload image large than 5M</source>
+        <translation>不能上传大于5M的图片</translation>
     </message>
     <message>
-        <source>the microphone is abnormal</source>
-        <translation>麦克风异常</translation>
+        <source>收起</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>please check if there are external devices such as headphones</source>
-        <translation>请检查是否连接了耳机等外接设备</translation>
+        <source>鼠标</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the camera is normal</source>
-        <translation>摄像头正常</translation>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the camera is abnormal</source>
-        <translation>摄像头异常</translation>
+        <source>画笔</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>please check if the camera is blocked or damaged</source>
-        <translation>请检查摄像头是否被遮挡或损坏</translation>
+        <source>橡皮擦</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文本框</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上传图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工具箱</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>互动题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>花名册</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>举手名单</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UserBgWidget</name>
+    <message>
+        <source>already on stage</source>
+        <translation>已上台</translation>
+    </message>
+</context>
+<context>
+    <name>UserControlWidget</name>
+    <message>
+        <source>step down</source>
+        <translation>下台</translation>
+    </message>
+    <message>
+        <source>PenAuth</source>
+        <translation>授权画笔</translation>
+    </message>
+</context>
+<context>
+    <name>UserVideoManager</name>
+    <message>
+        <source>%1 student enter class room</source>
+        <translation>%1 进入了教室</translation>
+    </message>
+    <message>
+        <source>%1 student exit class room</source>
+        <translation>%1 离开了教室</translation>
+    </message>
+    <message>
+        <source>cannot stage up offline people</source>
+        <translation>不能让离线学员上台</translation>
+    </message>
+    <message>
+        <source>please stage down someone</source>
+        <translation>请先让一位学员下台</translation>
+    </message>
+</context>
+<context>
+    <name>VideoSelectDialog</name>
+    <message>
+        <source>title</source>
+        <translation>选择视频</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>please close push web</source>
+        <translation>请先关闭推送的网页</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>
