@@ -255,7 +255,9 @@ private slots:
         QVERIFY(!settings->isDevicePassed(LocalSetting::Speaker));
         QVERIFY(!settings->isDevicePassed(LocalSetting::Camera));
         QVERIFY(!RoomStatusManager::instance()->isCheckingDevice());
-        QTest::qWait(50);
+        // Only the result step sends a report: the wizard was left before any step ran.
+        QCOMPARE(wizard.currentStep(), 0);
+        QVERIFY(!child(&wizard, "resultView")->isVisible());
         QCOMPARE(uploads().size(), 0);
     }
 

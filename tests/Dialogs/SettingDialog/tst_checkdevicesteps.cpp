@@ -123,13 +123,14 @@ private slots:
     {
         CheckDeviceMic page;
         DeviceCheckTimings timings = fastTimings();
-        timings.microphoneTestMs = 5000;
+        // The measurement ends when the test says so, however slow the machine.
+        timings.microphoneTestMs = 600000;
         page.setTimings(timings);
         page.enter();
         QLabel *louder = label(&page, "lab_louder");
         QTest::qWait(timings.louderAfterMs + 20);
-        level(3);
-        QVERIFY(louder->isVisibleTo(&page));
+        // Levels count once the measurement has settled.
+        QTRY_VERIFY((level(3), louder->isVisibleTo(&page)));
         level(6);
         QVERIFY(!louder->isVisibleTo(&page));
         page.gotoResult();
@@ -139,16 +140,29 @@ private slots:
     void microphoneRetryMeasuresAgain()
     {
         CheckDeviceMic page;
-        page.setTimings(fastTimings());
+        DeviceCheckTimings timings = fastTimings();
+        // Measurements and verdicts last until the test ends them.
+        timings.microphoneTestMs = 600000;
+        timings.answerMs = 600000;
+        page.setTimings(timings);
         QSignalSpy result(&page, &CheckDeviceBase::sigCheckResult);
         page.enter();
-        QTRY_VERIFY(button(&page, "btn_retry")->isVisibleTo(&page));
+        page.gotoResult();
+        QVERIFY(button(&page, "btn_retry")->isVisibleTo(&page));
+        QVERIFY(!LocalSetting::instance()->isDevicePassed(LocalSetting::Microphone));
         button(&page, "btn_retry")->click();
         QCOMPARE(label(&page, "lab_tips")->property("style").toString(),
                  QStringLiteral("tip_normal"));
-        QTest::qWait(fastTimings().microphoneRetrySettleMs + 50);
-        level(4);
-        QTRY_VERIFY(LocalSetting::instance()->isDevicePassed(LocalSetting::Microphone));
+        // Once the re-check has settled, a level shows in the picture and counts.
+        QLabel *picture
+            = page.findChild<QLabel *>(QStringLiteral("ic_microphone"))->findChild<QLabel *>();
+        QTRY_VERIFY((level(4), picture->styleSheet().contains(CheckDeviceMic::levelImage(4))));
+        timings.answerMs = 20;
+        page.setTimings(timings);
+        page.gotoResult();
+        QVERIFY(LocalSetting::instance()->isDevicePassed(LocalSetting::Microphone));
+        QVERIFY(!button(&page, "btn_retry")->isVisibleTo(&page));
+        // Only the re-check's verdict is reported: the failed one was still showing.
         QTRY_COMPARE(result.size(), 1);
         QVERIFY(result.first().first().toBool());
     }

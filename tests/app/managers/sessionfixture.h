@@ -176,8 +176,8 @@ public:
             timeoutMs);
     }
 
-    // The user leaves the device check for the class before it finished, and confirms.
-    static void joinFromWizard(CheckDeviceStepDialog *wizard)
+    // The next confirmation that shows is accepted, as the user would.
+    static void acceptNextConfirmation()
     {
         auto *poll = new QTimer;
         poll->setInterval(5);
@@ -193,7 +193,28 @@ public:
             }
         });
         poll->start();
+    }
+
+    // The user leaves the device check for the class before it finished, and confirms.
+    static void joinFromWizard(CheckDeviceStepDialog *wizard)
+    {
+        acceptNextConfirmation();
         wizard->on_btn_join_class_clicked();
+    }
+
+    // The user closes the device check before it finished and confirms, inside the
+    // application's event loop; gives the code that loop ends with, 9 when the program
+    // did not end at all.
+    static int closeWizardInEventLoop(CheckDeviceStepDialog *wizard)
+    {
+        acceptNextConfirmation();
+        QTimer::singleShot(0, wizard->findChild<QPushButton *>(QStringLiteral("btn_close")),
+                           &QPushButton::click);
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(9); });
+        safety.start(60000);
+        return QApplication::exec();
     }
 
     static void closeTopLevels()

@@ -164,13 +164,20 @@ void TstSessionFlow::deviceCheckRuns()
     QCOMPARE(argsOf(QStringLiteral("joinChannel")).value(0).toString(), channel);
     QCOMPARE(checkShown.size(), inClass ? 1 : 0);
 
+    if (!inClass) {
+        // A check-only run offers no way into the class: leaving the wizard before the
+        // check finished asks first, then ends the program.
+        QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("btn_join_class"))->isVisible());
+        QCOMPARE(SessionFixture::closeWizardInEventLoop(dialog), 0);
+        QVERIFY(!RoomStatusManager::instance()->isCheckingDevice());
+        QVERIFY(!SessionFixture::window()->isVisible());
+        return;
+    }
     SessionFixture::joinFromWizard(dialog);
     QVERIFY(SessionFixture::waitClassShown());
     QVERIFY(!RoomStatusManager::instance()->isCheckingDevice());
-    if (inClass) {
-        QCOMPARE(checkShown.size(), 2);
-        QCOMPARE(checkShown.last().first().toBool(), false);
-    }
+    QCOMPARE(checkShown.size(), 2);
+    QCOMPARE(checkShown.last().first().toBool(), false);
     QVERIFY(m_session.exits.isEmpty());
 }
 
