@@ -42,6 +42,17 @@ struct AeTextLayout
     int charCount = 0;
 };
 
+// Who owns the texture an asset holds, so that releasing it does not depend on the kind the
+// asset has been switched to since.
+enum class AeTextureOwner {
+    None,
+    Host, // handed in by the host: never deleted here
+    Own, // created by the asset
+    CountedPicture, // created by a picture slot and counted against the cap
+    Pooled, // a target of the root timeline's pool
+    SequenceMap, // one of sequenceTextures
+};
+
 // What GetTexture hands back beside the texture name.
 struct AeAssetFrame
 {
@@ -93,11 +104,19 @@ public:
     void SetClipRange(int startMs, int endMs);
     void SetSingleTexture(int mode) { singleTexture = mode; }
     void SetHostValue(int value) { hostValue = value; }
+    // Uses of the nested composition's layers; empty (and logged) when reached again while
+    // already being walked, as a composition naming itself would.
     std::vector<AeAssetUse> GetAssetUses() const;
+    // Stretches the nested composition's layers; a composition reached again is left alone.
+    void AdjustDuration(int frames, int atFrame);
     bool IsPictureSlot() const { return id.compare(0, 3, "pic") == 0; }
+
+    // Sets texture and records who owns it.
+    void HoldTexture(int name, AeTextureOwner owner);
 
     float timeScale = 1.0f;
     int texture = -1;
+    AeTextureOwner textureOwner = AeTextureOwner::None;
     bool changed = false;
     std::string id;
     int rotation = 0;
@@ -155,11 +174,12 @@ public:
     std::vector<uint8_t> textPixels;
 
 private:
-    void ReadTextKeys(const cJSON *entry);
+    bool EnterNested(const char *what) const;
+
+    mutable bool m_walking = false;
     void LoadNested(const cJSON *layers, std::vector<AssetReplacement> &replacements,
                     const std::string &lastNewId, bool &replaced);
     void ApplyTargetScale();
-    int UploadPicture(int timelineFrame, int &width, int &height);
     int TakeOverPictureTexture(int timelineFrame);
     int FallbackPicture(int timelineFrame, int &width, int &height);
     int FinishTexture(int source, int &width, int &height);

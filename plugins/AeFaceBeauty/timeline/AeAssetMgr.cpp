@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace AE_TL {
 
@@ -31,11 +32,19 @@ const char *idPrefix(int kind, bool forEffect)
     }
 }
 
+// Frame count times frame length; a product that is not a number or does not fit is held
+// at the ends rather than converted.
 int64_t seekPosition(int64_t count, float factor)
 {
     const float product = static_cast<float>(count) * factor;
-    const int64_t position = static_cast<int64_t>(product);
-    return position < 0 ? 0 : position;
+    if (!(product > 0.0f)) {
+        return 0;
+    }
+    constexpr float kLimit = static_cast<float>(std::numeric_limits<int64_t>::max());
+    if (product >= kLimit) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    return static_cast<int64_t>(product);
 }
 
 } // namespace
@@ -235,7 +244,7 @@ void AeAssetMgr::SetExternalTexture(const std::string &id, int texture, int widt
     if (asset == nullptr) {
         return;
     }
-    asset->texture = texture;
+    asset->HoldTexture(texture, AeTextureOwner::Host);
     asset->width = width;
     asset->height = height;
     asset->externalFlag = flag;
@@ -323,8 +332,8 @@ void AeAssetMgr::SeekClip(const std::string &id, int64_t count, float factor)
 void AeAssetMgr::AdjustDuration(const std::string &id, int frames, int atFrame)
 {
     AeAsset *asset = FindAsset(id);
-    if (asset != nullptr && asset->nested) {
-        asset->nested->AdjustDuration(frames, atFrame);
+    if (asset != nullptr) {
+        asset->AdjustDuration(frames, atFrame);
     }
 }
 
@@ -357,13 +366,15 @@ void AeAssetMgr::ReleaseFrameTextures()
         const bool perFrame = (asset->kind == AeAssetComposition && asset->allFrames == 1)
             || asset->kind == AeAssetCamera
             || (asset->kind == AeAssetCameraSecond && m_info != nullptr && m_info->cameraFlag == 0);
-        if (!perFrame || asset->texture == -1) {
+        // Only a pool target goes back: a kind switched since may leave the asset holding
+        // another texture until its next ReleaseGL.
+        if (!perFrame || asset->textureOwner != AeTextureOwner::Pooled) {
             continue;
         }
         if (pool != nullptr) {
             pool->ReleaseByTexture(static_cast<GLuint>(asset->texture));
         }
-        asset->texture = -1;
+        asset->HoldTexture(-1, AeTextureOwner::None);
     }
     m_framesDirty = false;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,4 +333,86 @@ TEST_F(AssetManagerTest, MissingAssetsArrayGivesNothing)
     EXPECT_TRUE(load(R"({"layers":[]})").empty());
     EXPECT_TRUE(assets().Assets().empty());
     EXPECT_TRUE(load(R"({"assets":{"id":"pic_00"}})").empty());
+}
+
+struct SeekRow
+{
+    const char *name;
+    int64_t count;
+    float factor;
+    int64_t position;
+};
+
+class SeekBounds : public ::testing::TestWithParam<SeekRow>
+{
+};
+
+// Frame counts and lengths come from the host and the template: a product out of range
+// lands on the nearest end instead of an undefined conversion.
+TEST_P(SeekBounds, PositionIsHeldInRange)
+{
+    const SeekRow &row = GetParam();
+    AeTimeline timeline;
+    ASSERT_TRUE(timeline.EnsureInfo());
+    timeline.Info()->root = "/templates/one/";
+    const char *json = R"({"assets":[{"id":"vid_00","p":"v.mp4","audio":1}]})";
+    JsonPtr file(cJSON_Parse(json));
+    timeline.Info()->Assets().LoadAssets(file.get(), nullptr, nullptr);
+    timeline.Info()->Assets().FindAsset("vid_00")->position = 7;
+    timeline.Info()->Assets().SeekClip("vid_00", row.count, row.factor);
+    EXPECT_EQ(timeline.Info()->Assets().FindAsset("vid_00")->position, row.position);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SeekBounds,
+    ::testing::Values(
+        SeekRow { "Plain", 10, 41.5f, 415 },
+        SeekRow { "InfiniteLength", 10, std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<int64_t>::max() },
+        SeekRow { "NegativeInfinity", 10, -std::numeric_limits<float>::infinity(), 0 },
+        SeekRow { "NotANumber", 10, std::numeric_limits<float>::quiet_NaN(), 0 },
+        SeekRow { "HugeCount", std::numeric_limits<int64_t>::max(), 40.0f,
+                  std::numeric_limits<int64_t>::max() },
+        SeekRow { "HugeNegativeCount", std::numeric_limits<int64_t>::min(), 40.0f, 0 },
+        SeekRow { "ProductAtTheLimit", int64_t { 1 } << 62, 2.0f,
+                  std::numeric_limits<int64_t>::max() }),
+    [](const ::testing::TestParamInfo<SeekRow> &info) { return info.param.name; });
+
+TEST_F(AssetManagerTest, FontOutsideTheTemplateIsRefusedAndLogged)
+{
+    load(R"({"assets":[{"id":"tex_00","p":"t.txt","w":8,"h":4}]})");
+    const AeAsset *text = assets().FindAsset("tex_00");
+    EXPECT_EQ(text->ResolveFontPath("fonts/a.ttf"), "/templates/one/fonts/a.ttf");
+    EXPECT_FALSE(logged("font path refused"));
+    EXPECT_EQ(text->ResolveFontPath("../../etc/a.ttf"), "");
+    EXPECT_TRUE(logged("font path refused"));
+}
+
+// A template whose compositions name themselves, directly or through another, is walked
+// once around the loop instead of without end.
+TEST_F(AssetManagerTest, CompositionLoopsStopAfterOneRound)
+{
+    info().type = 1;
+    load(R"({"assets":[{"id":"pic_00","p":"a.png"},
+        {"id":"tl_self","layers":[{"id":1,"aid":"tl_self","sf":0,"ef":10},
+                                  {"id":2,"aid":"pic_00","sf":1,"ef":4}]},
+        {"id":"tl_a","layers":[{"id":1,"aid":"tl_b","sf":5,"ef":20}]},
+        {"id":"tl_b","layers":[{"id":1,"aid":"tl_a","sf":0,"ef":10},
+                               {"id":2,"aid":"pic_00","sf":2,"ef":3}]}]})");
+    for (const char *id : { "tl_self", "tl_a", "tl_b" }) {
+        SCOPED_TRACE(id);
+        AeAsset *composition = assets().FindAsset(id);
+        ASSERT_NE(composition, nullptr);
+        ASSERT_NE(composition->nested, nullptr);
+        m_log.clear();
+        const std::vector<AeAssetUse> uses = composition->GetAssetUses();
+        EXPECT_TRUE(logged("contains itself"));
+        ASSERT_FALSE(uses.empty());
+        EXPECT_EQ(uses.front().assetId, "pic_00");
+        m_log.clear();
+        assets().AdjustDuration(id, 5, 0);
+        EXPECT_TRUE(logged("contains itself"));
+        // Walking again works: nothing is left marked.
+        EXPECT_EQ(composition->GetAssetUses().size(), uses.size());
+    }
 }

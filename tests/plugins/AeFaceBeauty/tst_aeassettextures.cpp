@@ -340,3 +340,159 @@ TEST_F(AssetTextureTest, PreloadDecodesPicturesWhenSwitchedOn)
     assets().Preload();
     EXPECT_GT(assets().FindAsset("pic_00")->texture, 0);
 }
+
+// A picture slot switched between kinds by the host: what it held goes the way it came,
+// whatever the new kind is.
+TEST_F(AssetTextureTest, SequenceReplacedByPictureFreesEveryFrame)
+{
+    for (int i = 0; i < 3; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frames/img%03d.png", i);
+        WritePng(name, solid(2, 2, static_cast<uint8_t>(10 + 20 * i), 0, 0));
+    }
+    WritePng("still.png", solid(2, 2, 200, 0, 0));
+    Load(R"({"assets":[{"id":"pic_00","p":"frames/","prefix":"img","ext":"png","s":3}]})");
+    AeAssetFrame frame;
+    std::vector<GLuint> frames;
+    for (int i = 0; i < 3; ++i) {
+        const int name = assets().GetTexture("pic_00", i, frame, i, false);
+        ASSERT_GT(name, 0);
+        frames.push_back(static_cast<GLuint>(name));
+    }
+    EXPECT_EQ(assets().PictureTextureCount(), 0);
+    AeAsset *asset = assets().FindAsset("pic_00");
+    asset->SetPath(m_folder + "still.png", true, 0, false);
+    asset->ReleaseGL();
+    for (const GLuint name : frames) {
+        EXPECT_FALSE(glIsTexture(name)) << name;
+    }
+    EXPECT_EQ(assets().PictureTextureCount(), 0);
+    const int picture = assets().GetTexture("pic_00", 0, frame, 0, false);
+    ASSERT_GT(picture, 0);
+    EXPECT_EQ(ReadTexture(picture, 2, 2).At(0, 0)[0], 200);
+    EXPECT_EQ(assets().PictureTextureCount(), 1);
+
+    // And back: the counted picture texture is freed and no longer counted.
+    asset->SetPath(m_folder + "frames/", true, AeAssetSequence, false);
+    asset->ReleaseGL();
+    EXPECT_FALSE(glIsTexture(static_cast<GLuint>(picture)));
+    EXPECT_EQ(assets().PictureTextureCount(), 0);
+    const int again = assets().GetTexture("pic_00", 1, frame, 1, false);
+    ASSERT_GT(again, 0);
+    EXPECT_EQ(ReadTexture(again, 2, 2).At(0, 0)[0], 30);
+    EXPECT_EQ(assets().PictureTextureCount(), 0);
+}
+
+TEST_F(AssetTextureTest, CameraReplacedByPictureGivesTheTargetBackToThePool)
+{
+    const GLuint cameraTexture = MakeTexture(gradient(8, 4));
+    m_textures.push_back(cameraTexture);
+    info().camera = AeCameraValues { static_cast<int>(cameraTexture), -1, 0, 8, 4, 8, 4, 0, 0 };
+    WritePng("still.png", solid(2, 2, 90, 0, 0));
+    Load(R"({"assets":[{"id":"pic_00","p":"face.cam"}]})");
+    AeAssetFrame frame;
+    const int target = assets().GetTexture("pic_00", 0, frame, 0, false);
+    ASSERT_GT(target, 0);
+    AeAsset *asset = assets().FindAsset("pic_00");
+    asset->SetPath(m_folder + "still.png", true, 0, false);
+    asset->ReleaseGL();
+    EXPECT_TRUE(glIsTexture(static_cast<GLuint>(target)));
+    EXPECT_EQ(assets().PictureTextureCount(), 0);
+    // The target is free again: the next camera-sized request gets it.
+    FrameBufferPool *pool = m_timeline->GetFramePool();
+    const size_t entries = pool->Size();
+    AeFrameBuffer *reused = pool->Acquire(8, 4, AeDepth::None, AeStencil::None);
+    ASSERT_NE(reused, nullptr);
+    EXPECT_EQ(reused->texture, static_cast<GLuint>(target));
+    EXPECT_EQ(pool->Size(), entries);
+    pool->ReleaseByTexture(reused->texture);
+
+    const int picture = assets().GetTexture("pic_00", 0, frame, 0, false);
+    ASSERT_GT(picture, 0);
+    EXPECT_EQ(ReadTexture(picture, 2, 2).At(0, 0)[0], 90);
+    EXPECT_EQ(assets().PictureTextureCount(), 1);
+}
+
+TEST_F(AssetTextureTest, PictureReplacedByCameraIsDeletedNotPooled)
+{
+    const GLuint cameraTexture = MakeTexture(gradient(8, 4));
+    m_textures.push_back(cameraTexture);
+    info().camera = AeCameraValues { static_cast<int>(cameraTexture), -1, 0, 8, 4, 8, 4, 0, 0 };
+    WritePng("still.png", solid(2, 2, 90, 0, 0));
+    Load(R"({"assets":[{"id":"pic_00","p":"still.png"}]})");
+    AeAssetFrame frame;
+    const int picture = assets().GetTexture("pic_00", 0, frame, 0, false);
+    ASSERT_GT(picture, 0);
+    EXPECT_EQ(assets().PictureTextureCount(), 1);
+    AeAsset *asset = assets().FindAsset("pic_00");
+    asset->SetPath(m_folder + "face.cam", true, 0, false);
+    // A frame ending before the switch is drawn must not hand the picture to the pool.
+    assets().MarkFramesDirty();
+    assets().ReleaseFrameTextures();
+    EXPECT_EQ(asset->texture, picture);
+    asset->ReleaseGL();
+    EXPECT_FALSE(glIsTexture(static_cast<GLuint>(picture)));
+    EXPECT_EQ(assets().PictureTextureCount(), 0);
+    const int target = assets().GetTexture("pic_00", 0, frame, 0, false);
+    ASSERT_GT(target, 0);
+    EXPECT_EQ(frame.upright, 1);
+}
+
+TEST_F(AssetTextureTest, CapHoldsWhileSlotsChangeKind)
+{
+    std::string json = R"({"assets":[)";
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".png";
+        WritePng(name, solid(4, 4, static_cast<uint8_t>(20 * i), 100, 200));
+        json += std::string(i ? "," : "") + R"({"id":"pic_0)" + std::to_string(i) + R"(","p":")"
+            + name + R"("})";
+    }
+    WritePng("frames/img000.png", solid(2, 2, 5, 0, 0));
+    Load(json + "]}");
+    AeAssetFrame frame;
+    // Two slots turn into sequences before anything is drawn, then back into pictures.
+    for (const char *id : { "pic_03", "pic_04" }) {
+        assets().FindAsset(id)->SetPath(m_folder + "frames/", true, AeAssetSequence, false);
+        assets().FindAsset(id)->SetSingleTexture(0);
+        assets().FindAsset(id)->prefix = "img";
+        assets().FindAsset(id)->extension = "png";
+        assets().FindAsset(id)->sequenceCount = 1;
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            const std::string id = "pic_0" + std::to_string(i);
+            assets().NoteUse(id, i * 10, i * 10 + 9);
+            ASSERT_GT(assets().GetTexture(id, 0, frame, i * 10 + 5, false), 0) << id;
+        }
+        EXPECT_LE(assets().PictureTextureCount(), 9);
+        EXPECT_GE(assets().PictureTextureCount(), 0);
+        for (const char *id : { "pic_03", "pic_04" }) {
+            assets().FindAsset(id)->SetPath(m_folder + (id[5] == '3' ? "p3.png" : "p4.png"), true,
+                                            0, false);
+        }
+    }
+    int held = 0;
+    for (int i = 0; i < 10; ++i) {
+        held += assets().FindAsset("pic_0" + std::to_string(i))->textureOwner
+            == AeTextureOwner::CountedPicture;
+    }
+    EXPECT_EQ(held, assets().PictureTextureCount());
+}
+
+TEST_F(AssetTextureTest, TextChangesReuseTheirPixelBuffer)
+{
+    Load(R"({"assets":[{"id":"tex_00","p":"t.txt","w":8,"h":4,"text":"hello"}]})");
+    AeAssetFrame frame;
+    const int first = assets().GetTexture("tex_00", 0, frame, 0, false);
+    ASSERT_GT(first, 0);
+    const AeAsset *asset = assets().FindAsset("tex_00");
+    ASSERT_EQ(asset->textPixels.size(), 8u * 4u * 4u);
+    const uint8_t *buffer = asset->textPixels.data();
+    for (const char *text : { "one", "two", "three" }) {
+        assets().SetText("tex_00", text, -1, -1);
+        EXPECT_EQ(assets().GetTexture("tex_00", 0, frame, 0, false), first) << text;
+        EXPECT_EQ(asset->textPixels.data(), buffer) << text;
+        EXPECT_FALSE(asset->textChanged);
+    }
+    EXPECT_EQ(ReadTexture(first, 8, 4).At(3, 2)[3], 0);
+}

@@ -115,6 +115,7 @@ TEST(TimelineInfo, RandomPicturesAvoidTheLastNewId)
 {
     AeTimelineInfo info;
     info.pictureCount = 4;
+    int distinct = 0;
     for (unsigned seed = 1; seed < 40; ++seed) {
         std::srand(seed);
         AssetReplacements list = { { "pic_a", "" }, { "pic_b", "" }, { "pic_c", "" } };
@@ -126,7 +127,14 @@ TEST(TimelineInfo, RandomPicturesAvoidTheLastNewId)
                         || entry.newId == "pic_03")
                 << entry.newId;
         }
+        distinct += list[0].newId != list[1].newId && list[0].newId != list[2].newId
+            && list[1].newId != list[2].newId;
     }
+    // Three pictures are free for three slots: each slot gets its own unless the last one
+    // misses the single free name ten times running (about one draw sequence in eighteen).
+    // Names picked without regard to the ones already taken would differ in one run of
+    // four or five.
+    EXPECT_GE(distinct, 30);
     info.pictureCount = 0;
     AssetReplacements none = { { "pic_a", "" } };
     info.AssignRandomPictures(none, "pic_00");
