@@ -170,8 +170,10 @@ void TestDesktopCapturerWin::hiddenWindowEndsTheCaptureOnce()
     QTRY_COMPARE(m_listener->errors, QVector<int>({ 1 }));
     blue->show();
     QTRY_VERIFY(X11Windows::isShown(blue->winId()));
+    // Null for a shown window: the capturer has ended and reports nothing more; whatever
+    // it queued is delivered now.
     QVERIFY(m_capturer->capture() == nullptr);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(m_listener->errors, QVector<int>({ 1 }));
 }
 
@@ -180,7 +182,11 @@ void TestDesktopCapturerWin::tinyWindowGivesNoPictureAndNoError()
     QWidget *tiny = window(Qt::blue, QRect(100, 120, 8, 6));
     m_capturer->selectTarget(false, tiny->winId(), nullptr);
     QVERIFY(m_capturer->capture() == nullptr);
-    QTest::qWait(50);
+    // An error would be queued by the capture itself: deliver what is queued.
+    QCoreApplication::processEvents();
+    QVERIFY(m_listener->errors.isEmpty());
+    QVERIFY(m_capturer->capture() == nullptr);
+    QCoreApplication::processEvents();
     QVERIFY(m_listener->errors.isEmpty());
 }
 
