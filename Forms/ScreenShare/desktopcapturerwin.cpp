@@ -48,9 +48,14 @@ DesktopCapturerWin::DesktopCapturerWin()
                      [this](WId window) { onWindowChanged(window); });
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QObject::connect(app, &QGuiApplication::screenAdded, m_watch.data(),
-                         [this] { onDisplayChanged(); });
+                         [this](QScreen *screen) {
+                             followScreen(screen);
+                             onDisplayChanged();
+                         });
         QObject::connect(app, &QGuiApplication::screenRemoved, m_watch.data(),
                          [this] { onDisplayChanged(); });
+        for (QScreen *screen : QGuiApplication::screens())
+            followScreen(screen);
         // The watch goes with the application, whose connection it uses.
         m_watch->setParent(app);
     }
@@ -132,6 +137,16 @@ void DesktopCapturerWin::onDisplayChanged()
     if (m_failed || (m_isScreen && !m_targetScreen) || (!m_isScreen && !m_targetWindow))
         return;
     refresh();
+}
+
+void DesktopCapturerWin::followScreen(QScreen *screen)
+{
+    // A new resolution or a moved task bar changes the shared area as much as a screen
+    // coming or going does.
+    QObject::connect(screen, &QScreen::geometryChanged, m_watch.data(),
+                     [this] { onDisplayChanged(); });
+    QObject::connect(screen, &QScreen::availableGeometryChanged, m_watch.data(),
+                     [this] { onDisplayChanged(); });
 }
 
 void DesktopCapturerWin::onWindowChanged(WId window)

@@ -47,6 +47,8 @@ private:
     // of its size and tells the listener where the capture is.
     void refresh();
     void onDisplayChanged();
+    // Follows the size changes of a screen.
+    void followScreen(QScreen *screen);
     void onWindowChanged(WId window);
     bool captureRegion(const QRect &region);
     // Reports an error once, from the event loop, and stops capturing.

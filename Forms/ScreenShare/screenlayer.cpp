@@ -38,6 +38,9 @@ ScreenLayer::ScreenLayer(QWidget *parent)
 
 ScreenLayer::~ScreenLayer()
 {
+    // A picker still open ends its loop; chooseSource() then sees this layer gone.
+    if (m_picker)
+        m_picker->reject();
     releaseCapturer();
 }
 
@@ -53,7 +56,15 @@ void ScreenLayer::chooseSource()
     m_screen = QGuiApplication::primaryScreen();
     connect(&picker, &ScreenSelectDialog::sigScreenSelect, this, &ScreenLayer::onSourceSelected);
     QTimer::singleShot(0, this, &ScreenLayer::updateExcludeWindows);
-    if (picker.exec() == QDialog::Accepted) {
+    // The picker's loop may end the share (a capturer error, the class closing) and delete
+    // this layer before exec() returns.
+    const QPointer<ScreenLayer> alive(this);
+    m_picker = &picker;
+    const int result = picker.exec();
+    if (!alive)
+        return;
+    m_picker = nullptr;
+    if (result == QDialog::Accepted) {
         startShare();
     } else if (!m_sharing) {
         WindowsManager::instance()->onStopShareScreen();

@@ -10,6 +10,7 @@
 class DesktopCapturer;
 class DesktopFrame;
 class QScreen;
+class ScreenSelectDialog;
 class ScreenShareListener;
 
 // The teacher's screen-share overlay.  Least form until the share bars land: a frameless
@@ -53,4 +54,6 @@ private:
     bool m_lastIsScreen = true;
     WId m_lastWindow = 0;
     QPointer<QScreen> m_lastScreen;
+    // The source picker while it runs.
+    QPointer<ScreenSelectDialog> m_picker;
 };

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
+
 #include <glog/logging.h>
 
 namespace {
@@ -123,11 +125,19 @@ void ScreenSelectDialog::setCurrentWindow(bool isScreen, WId window, QScreen *sc
               << " captureHwnd:" << window << " captureScreen:" << screen;
     if (isScreen && !screen)
         screen = QGuiApplication::primaryScreen();
-    for (ScreenSelectItem *item : qAsConst(m_items)) {
+    const auto matches = [isScreen, window, screen](const ScreenSelectItem *item) {
         const WindowInfo &info = item->windowInfo();
-        const bool match = isScreen ? (!item->isWindowItem() && info.screen == screen)
-                                    : (item->isWindowItem() && info.window == window);
-        if (match) {
+        return isScreen ? (!item->isWindowItem() && info.screen == screen)
+                        : (item->isWindowItem() && info.window == window);
+    };
+    // The last source is gone (its window closed, its screen unplugged): the picker keeps
+    // what it shows selected, which is also what the start button shares.
+    if (std::none_of(m_items.cbegin(), m_items.cend(), matches)) {
+        LOG(INFO) << "ScreenSelectDialog last source is missed, keeping the selection";
+        return;
+    }
+    for (ScreenSelectItem *item : qAsConst(m_items)) {
+        if (matches(item)) {
             item->setSelected(true);
             m_currentItem = item;
         } else if (item->isSelected()) {

@@ -2,6 +2,7 @@
 
 #include "capturetestsupport.h"
 #include "roomcore/roomcoretesting.h"
+#include "Forms/ScreenShare/x11windows.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtcengineqv.h"
 #include "app/Util/systeminfo.h"
@@ -142,10 +143,13 @@ void TestDesktopCapturerQv::hiddenWindowEndsTheCaptureOnce()
     QTRY_COMPARE(m_listener->errors, QVector<int>({ 1 }));
     QVERIFY(!engine()->screenCapture().running);
     QCOMPARE(calls("stopScreenCapture").size(), 1);
+    // The capturer has ended: the window coming back, moving and going again is not heard.
     m_window->show();
+    QTRY_VERIFY(X11Windows::isShown(m_window->winId()));
     m_window->move(50, 50);
     m_window->hide();
-    QTest::qWait(100);
+    QTRY_VERIFY(!X11Windows::isShown(m_window->winId()));
+    QCoreApplication::processEvents();
     QCOMPARE(m_listener->errors, QVector<int>({ 1 }));
     QVERIFY(calls("updateScreenCaptureRegion").isEmpty());
 

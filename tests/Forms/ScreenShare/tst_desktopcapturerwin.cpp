@@ -19,6 +19,7 @@ private slots:
     void cleanup();
     void screenCaptureHasTheScreensSizeAndPixels_data();
     void screenCaptureHasTheScreensSizeAndPixels();
+    void screenResizeMovesTheTarget();
     void excludedWindowIsLeftOut();
     void plainCopyKeepsExcludedWindows();
     void onlyTheFirstTenWindowsAreLeftOut();
@@ -77,6 +78,21 @@ void TestDesktopCapturerWin::screenCaptureHasTheScreensSizeAndPixels()
     // The window's edges sit where it is on the screen, less the frame's 5 pixels.
     QCOMPARE(picture.pixelColor(195, 145), QColor(Qt::red));
     QVERIFY(picture.pixelColor(194, 144) != QColor(Qt::red));
+    QVERIFY(m_listener->errors.isEmpty());
+}
+
+void TestDesktopCapturerWin::screenResizeMovesTheTarget()
+{
+    // This X server cannot change a resolution: the screen announces one as a real change
+    // would, and the capture takes the screen's area again.
+    QScreen *screen = QGuiApplication::screens().at(1);
+    m_capturer->selectTarget(true, 0, screen);
+    QCOMPARE(m_listener->targets.size(), 1);
+    emit screen->geometryChanged(screen->geometry());
+    QCOMPARE(m_listener->targets.size(), 2);
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    QCOMPARE(m_listener->targets.size(), 3);
+    QCOMPARE(m_listener->targets.last(), screen->availableGeometry());
     QVERIFY(m_listener->errors.isEmpty());
 }
 
@@ -154,8 +170,10 @@ void TestDesktopCapturerWin::hiddenWindowEndsTheCaptureOnce()
     QTRY_COMPARE(m_listener->errors, QVector<int>({ 1 }));
     blue->show();
     QTRY_VERIFY(X11Windows::isShown(blue->winId()));
+    // Null for a shown window: the capturer has ended and reports nothing more; whatever
+    // it queued is delivered now.
     QVERIFY(m_capturer->capture() == nullptr);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(m_listener->errors, QVector<int>({ 1 }));
 }
 
@@ -164,7 +182,11 @@ void TestDesktopCapturerWin::tinyWindowGivesNoPictureAndNoError()
     QWidget *tiny = window(Qt::blue, QRect(100, 120, 8, 6));
     m_capturer->selectTarget(false, tiny->winId(), nullptr);
     QVERIFY(m_capturer->capture() == nullptr);
-    QTest::qWait(50);
+    // An error would be queued by the capture itself: deliver what is queued.
+    QCoreApplication::processEvents();
+    QVERIFY(m_listener->errors.isEmpty());
+    QVERIFY(m_capturer->capture() == nullptr);
+    QCoreApplication::processEvents();
     QVERIFY(m_listener->errors.isEmpty());
 }
 

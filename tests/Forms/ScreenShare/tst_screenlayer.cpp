@@ -23,6 +23,7 @@ class TestScreenLayer : public QObject
 private slots:
     void initTestCase();
     void capturerErrorEndsTheShareAfterTheHandler();
+    void shareEndedWhileThePickerIsOpen();
 };
 
 void TestScreenLayer::initTestCase()
@@ -67,6 +68,35 @@ void TestScreenLayer::capturerErrorEndsTheShareAfterTheHandler()
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                        QStringLiteral("stopScreenShareMode")));
     QVERIFY(WindowsManager::instance()->findWidget(QStringLiteral("TToast")));
+}
+
+void TestScreenLayer::shareEndedWhileThePickerIsOpen()
+{
+    // The class closes while the teacher is still choosing: the layer goes from inside the
+    // picker's loop, which must close the picker and touch nothing of the layer after.
+    bool ended = false;
+    bool pickerLeftOpen = false;
+    QTimer ender;
+    connect(&ender, &QTimer::timeout, this, [&] {
+        QWidget *picker
+            = WindowsManager::instance()->findWidget(QStringLiteral("ScreenSelectDialog"));
+        if (!picker || !picker->isVisible())
+            return;
+        ender.stop();
+        WindowsManager::instance()->onStopShareScreen();
+        pickerLeftOpen = picker->isVisible();
+        if (pickerLeftOpen)
+            picker->close(); // let the loop end so that the test finishes
+        ended = true;
+    });
+    ender.start(20);
+    WindowsManager::instance()->onShareScreen();
+    QVERIFY(WindowsManager::instance()->screenLayer());
+    QTRY_VERIFY(ended);
+    QVERIFY(!pickerLeftOpen);
+    QVERIFY(!WindowsManager::instance()->screenLayer());
+    // Whatever the picker's loop left queued runs on without the layer.
+    QTRY_VERIFY(!WindowsManager::instance()->findWidget(QStringLiteral("ScreenSelectDialog")));
 }
 
 QTEST_MAIN(TestScreenLayer)

@@ -56,6 +56,7 @@ private slots:
     void listsBothScreensAndTheOtherProgramsWindows();
     void opensWithThePrimaryScreenSelected();
     void acceptingAPreselectedSecondaryScreenSharesIt();
+    void goneLastWindowKeepsWhatIsShownSelected();
     void clickingTheSelectedItemEmitsNothing();
     void windowHiddenBeforeTheStartRejects();
 
@@ -188,6 +189,29 @@ void TestScreenSelectDialog::acceptingAPreselectedSecondaryScreenSharesIt()
     QCOMPARE(selected.last().at(0).toBool(), true);
     QCOMPARE(selected.last().at(1).value<WId>(), WId(0));
     QCOMPARE(selected.last().at(2).value<QScreen *>(), secondary);
+}
+
+void TestScreenSelectDialog::goneLastWindowKeepsWhatIsShownSelected()
+{
+    ScreenSelectDialog dialog;
+    // The window shared last has closed since: no listed window has its handle.
+    dialog.setCurrentWindow(false, WId(0x7ffffff0), nullptr);
+
+    QList<ScreenSelectItem *> shown;
+    for (ScreenSelectItem *candidate : dialog.items()) {
+        if (candidate->isSelected())
+            shown << candidate;
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(dialog.currentItem(), shown.first());
+
+    QSignalSpy selected(&dialog, &ScreenSelectDialog::sigScreenSelect);
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btn_start_share")),
+                      Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!selected.isEmpty());
+    QCOMPARE(selected.last().at(2).value<QScreen *>(), shown.first()->windowInfo().screen);
 }
 
 void TestScreenSelectDialog::clickingTheSelectedItemEmitsNothing()
