@@ -265,12 +265,13 @@ void PushSurfDialog::createContest()
         const ClassServerReply answer = ClassServerReply::read(reply);
         qInfo().noquote() << "request contest id: " + QString::fromUtf8(answer.body);
         logFailure("request contest id", reply, answer);
-        if (self) {
+        if (self && !self->m_closed) {
             self->onCreateReply(answer);
             return;
         }
-        // The dialog closed while the contest was being made; its end went out without the
-        // id, so the contest the server made is ended here.
+        // The dialog closed (or is closed and waits for its deletion) while the contest was
+        // being made; its end went out without the id, so the contest the server made is
+        // ended here.
         ContestReply contest;
         if (answer.ok() && ContestReply::parse(answer.data, &contest, nullptr)
             && !contest.contestId.isEmpty()) {
@@ -377,6 +378,7 @@ void PushSurfDialog::reject()
         return;
     if (!m_started) {
         m_closing = true;
+        m_closed = true;
         TDialog::reject();
         return;
     }
@@ -397,5 +399,6 @@ void PushSurfDialog::reject()
     ActionTracting::instance()->sendTeacherAction(kActionContestClosed, QString(),
                                                   QString::number(m_quizId));
     TeacherPushWebManager::instance()->clearInfo();
+    m_closed = true;
     TDialog::reject();
 }

@@ -67,4 +67,5 @@ private:
     bool m_started = false;
     bool m_creating = false;
     bool m_closing = false;
+    bool m_closed = false; // closed for good; the deletion may still be pending
 };

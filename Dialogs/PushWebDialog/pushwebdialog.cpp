@@ -326,6 +326,9 @@ void PushWebDialog::requestLocalInfo(const QString &url, const QString &title, b
 void PushWebDialog::onLocalInfo(const ClassServerReply &reply, const QString &url,
                                 const QString &title, bool preview)
 {
+    // The dialog was closed while the answer was on its way: the push has ended already.
+    if (m_ended)
+        return;
     if (reply.ok()) {
         applyPush(url, title, reply.data, preview);
         return;

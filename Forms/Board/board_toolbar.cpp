@@ -155,8 +155,10 @@ void Board::wireToolBarSignals()
             createTeacherPushWebDialog(PushWebProtocol::FullPanel, QString(), QString(), {}, 0);
         else if (type == TabQuizContest)
             createSurfDialog();
-        else if (type == TabChessBoard)
+        else if (type == TabGoBoard)
             QTimer::singleShot(0, this, [this] { createSelectCoursewareDialog(0); });
+        else if (type == TabChessBoard)
+            QTimer::singleShot(0, this, [this] { createSelectCoursewareDialog(1); });
     });
     connect(bar, &ToolBar::sigSetUserStageUp, UserVideoManager::instance(),
             &UserVideoManager::onForceUpStage);

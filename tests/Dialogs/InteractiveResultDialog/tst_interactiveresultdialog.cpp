@@ -15,6 +15,7 @@
 #include "roomcore/usermanager.h"
 #include "roomcore/zrnetworkmanager.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -85,6 +86,24 @@ void join(const QString &userId, const QString &nickname)
         { { "userId", userId }, { "nickname", nickname }, { "role", 0 } });
 }
 
+// Counts the requests the client sends, by path, when it sends them.
+class CountingAccessManager : public QNetworkAccessManager
+{
+public:
+    int sent(const char *path) const { return m_sent.value(QLatin1String(path)); }
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
+                                 QIODevice *data) override
+    {
+        ++m_sent[request.url().path()];
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+
+private:
+    QHash<QString, int> m_sent;
+};
+
 } // namespace
 
 class TstInteractiveResultDialog : public QObject
@@ -115,7 +134,7 @@ private:
     int requests(const char *path) const { return m_server->received(QLatin1String(path)).size(); }
 
     std::unique_ptr<LocalHttpServer> m_server;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<CountingAccessManager> m_network;
     QPointer<InteractiveResultDialog> m_dialog;
 };
 
@@ -134,7 +153,7 @@ void TstInteractiveResultDialog::init()
 
     m_server = std::make_unique<LocalHttpServer>();
     QVERIFY(m_server->start());
-    m_network = std::make_unique<QNetworkAccessManager>();
+    m_network = std::make_unique<CountingAccessManager>();
     ZRNetworkManager::instance()->setAccessManager(m_network.get());
     DataCenter::instance()->getConfigModel()->host = m_server->url(QString());
     auto model = DataCenter::instance()->getClassroomModel();
@@ -265,21 +284,21 @@ void TstInteractiveResultDialog::pollsUntilTheLimitThenOnRequest()
 {
     InteractiveResultDialog *dialog = open();
     QPushButton *refresh = button(dialog, "btn_refresh");
+    dialog->setPollTiming(50, 3000);
     QVERIFY(!refresh->isVisible());
-    dialog->setPollTiming(50, 600);
-    // Polling goes on by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(requests(kResult) >= 3, kWaitMs);
-    QVERIFY(!refresh->isVisible());
-    // Then it stops and the teacher asks by hand.
+    // Polling goes on by itself until the limit; then the teacher asks by hand.
     QTRY_VERIFY_WITH_TIMEOUT(refresh->isVisible(), kWaitMs);
+    const int stopped = m_network->sent(kResult);
+    QVERIFY2(stopped >= 3, qPrintable(QString::number(stopped)));
+    // Everything sent before the stop arrives, and nothing more is sent after it.
+    QTRY_COMPARE_WITH_TIMEOUT(requests(kResult), stopped, kWaitMs);
     QTest::qWait(300);
-    const int stopped = requests(kResult);
-    QTest::qWait(300);
+    QCOMPARE(m_network->sent(kResult), stopped);
     QCOMPARE(requests(kResult), stopped);
     QTest::mouseClick(refresh, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(requests(kResult), stopped + 1, kWaitMs);
     QTest::qWait(300);
-    QCOMPARE(requests(kResult), stopped + 1);
+    QCOMPARE(m_network->sent(kResult), stopped + 1);
 }
 
 void TstInteractiveResultDialog::replyAfterCloseTouchesNothing()

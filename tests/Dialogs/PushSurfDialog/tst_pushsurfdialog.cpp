@@ -21,6 +21,7 @@
 #include "stavelog/stavelog.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -30,6 +31,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -75,6 +78,40 @@ QVector<QJsonObject> reports(const QString &event)
     return found;
 }
 
+// Keeps a closed dialog alive: its deferred deletion waits until the hold goes.
+class DeletionHold : public QObject
+{
+public:
+    explicit DeletionHold(QObject *target)
+        : m_target(target)
+    {
+        target->installEventFilter(this);
+    }
+    ~DeletionHold() override
+    {
+        if (m_target) {
+            m_target->removeEventFilter(this);
+            if (m_held)
+                m_target->deleteLater();
+        }
+    }
+    bool held() const { return m_held; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_target && event->type() == QEvent::DeferredDelete) {
+            m_held = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_target;
+    bool m_held = false;
+};
+
 } // namespace
 
 class TstPushSurfDialog : public QObject
@@ -99,7 +136,9 @@ private slots:
     void closingAStartedContestAsks_data();
     void closingAStartedContestAsks();
     void createReplyAfterCloseEndsThatContest();
+    void createReplyBeforeTheDeletionEndsThatContest();
     void restoredContestClosesAtOnce();
+    void slowContestPageIsReportedAsTimedOut();
 
 private:
     PushSurfDialog *open();
@@ -410,6 +449,32 @@ void TstPushSurfDialog::createReplyAfterCloseEndsThatContest()
     QVERIFY(!RoomcoreTesting::wasCalled("ActionTracting", "sendTeacherAction"));
 }
 
+void TstPushSurfDialog::createReplyBeforeTheDeletionEndsThatContest()
+{
+    m_server->holdAfter(QLatin1String(kCreate), 0);
+    PushSurfDialog *dialog = open();
+    start(dialog);
+    auto hold = std::make_unique<DeletionHold>(dialog);
+    ModalAnswerer answerer;
+    answerer.answer(QStringLiteral("ConfirmDialog"), QStringLiteral("m_ok"));
+    QTest::mouseClick(button(dialog, "btn_close"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(hold->held(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->received(QLatin1String(kEnd)).size(), 1, kWaitMs);
+    RoomcoreTesting::clearJournal();
+
+    // The reply comes while the closed dialog still exists: it is not shown again, and the
+    // contest it names is ended.
+    m_server->release();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->received(QLatin1String(kEnd)).size(), 2, kWaitMs);
+    QVERIFY(m_server->received(QLatin1String(kEnd)).at(1).body.contains(R"("contestId":"c1")"));
+    QVERIFY(!m_dialog.isNull());
+    QVERIFY(!RoomcoreTesting::wasCalled("TeacherPushWebManager", "setSurfInfo"));
+    QVERIFY(!RoomcoreTesting::wasCalled("ActionTracting", "sendTeacherAction"));
+    QCOMPARE(reports(QStringLiteral("load_url_start")).size(), 0);
+    hold.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), kWaitMs);
+}
+
 void TstPushSurfDialog::restoredContestClosesAtOnce()
 {
     PushSurfDialog *dialog = open();
@@ -421,6 +486,30 @@ void TstPushSurfDialog::restoredContestClosesAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), kWaitMs);
     QVERIFY(answerer.seen().isEmpty());
     QCOMPARE(m_server->received(QLatin1String(kEnd)).size(), 0);
+}
+
+void TstPushSurfDialog::slowContestPageIsReportedAsTimedOut()
+{
+    m_server->holdAfter(QLatin1String(kPage), 0);
+    PushSurfDialog *dialog = open();
+    const QString address = m_server->url(QLatin1String(kPage)) + QStringLiteral("?contestId=c1");
+    dialog->loadContest(address);
+    auto *view = dialog->findChild<DWebEngineView *>();
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->received(QLatin1String(kPage)).size(), 1, kWaitMs);
+    QCOMPARE(reports(QStringLiteral("load_url_finish")).size(), 0);
+
+    // The page does not come: the view's first-load watchdog gives up on it.
+    emit view->sigTimerout();
+    const QVector<QJsonObject> finish = reports(QStringLiteral("load_url_finish"));
+    QCOMPARE(finish.size(), 1);
+    QCOMPARE(finish.first().value("type").toString(), QStringLiteral("surf"));
+    QCOMPARE(finish.first().value("success").toBool(), false);
+    QCOMPARE(finish.first().value("url").toString(), address + QStringLiteral("&role=1"));
+    QCOMPARE(finish.first().value("error_code").toInt(), -1);
+    QCOMPARE(finish.first().value("error_msg").toString(), QStringLiteral("timeout"));
+    QCOMPARE(finish.first().value("started").toBool(), true);
+    QVERIFY(finish.first().value("cost").toDouble() >= 0);
 }
 
 int main(int argc, char *argv[])

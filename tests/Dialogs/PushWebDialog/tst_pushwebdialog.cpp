@@ -19,6 +19,7 @@
 #include "roomcore/zrnetworkmanager.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <memory>
 
 namespace {
 
@@ -66,6 +69,40 @@ QString toastText()
     return texts.join(QLatin1Char('\n'));
 }
 
+// Keeps a closed dialog alive: its deferred deletion waits until the hold goes.
+class DeletionHold : public QObject
+{
+public:
+    explicit DeletionHold(QObject *target)
+        : m_target(target)
+    {
+        target->installEventFilter(this);
+    }
+    ~DeletionHold() override
+    {
+        if (m_target) {
+            m_target->removeEventFilter(this);
+            if (m_held)
+                m_target->deleteLater();
+        }
+    }
+    bool held() const { return m_held; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_target && event->type() == QEvent::DeferredDelete) {
+            m_held = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_target;
+    bool m_held = false;
+};
+
 } // namespace
 
 class TstPushWebDialog : public QObject
@@ -91,6 +128,7 @@ private slots:
     void everyCloseEndsThePush_data();
     void everyCloseEndsThePush();
     void replyAfterCloseTouchesNothing();
+    void replyBeforeTheDeletionTouchesNothing();
     void restoreShowsTheRunningPush();
     void restoreNeedsAnAddressAndAStart_data();
     void restoreNeedsAnAddressAndAStart();
@@ -294,9 +332,16 @@ void TstPushWebDialog::pushShowsTheClockAndAnnounces()
     QCOMPARE(dialog->size(), QSize(400, 278));
     QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("content2"))->text(),
              PushWebDialog::tr("PushWeb"));
-    QCOMPARE(clock(dialog), QStringLiteral("00 00 00"));
     const auto announced = RoomcoreTesting::calls("TeacherPushWebManager", "setWebInfoWithLocal");
     QCOMPARE(announced.size(), 1);
+    // The clock counts from the push: never more than the time since the announced start.
+    const QStringList hms = clock(dialog).split(QLatin1Char(' '));
+    QCOMPARE(hms.size(), 3);
+    const qint64 shown
+        = hms.at(0).toLongLong() * 3600 + hms.at(1).toLongLong() * 60 + hms.at(2).toLongLong();
+    QVERIFY(shown >= 0);
+    QVERIFY(shown
+            <= QDateTime::currentSecsSinceEpoch() - announced.first().args.at(3).toLongLong());
     QCOMPARE(announced.first().args.at(0).toString(), typed);
     QVERIFY(announced.first().args.at(3).toLongLong() >= before);
     QVERIFY(RoomcoreTesting::wasCalled("TeacherBoardManager", "clearPPTAuth"));
@@ -421,6 +466,33 @@ void TstPushWebDialog::replyAfterCloseTouchesNothing()
     QCOMPARE(preview.size(), 0);
     QVERIFY(!RoomcoreTesting::wasCalled("TeacherPushWebManager", "setWebInfoWithLocal"));
     QVERIFY(!RoomcoreTesting::wasCalled("ActionTracting", "sendTeacherAction"));
+}
+
+void TstPushWebDialog::replyBeforeTheDeletionTouchesNothing()
+{
+    m_server->holdAfter(QLatin1String(kLocalInfo), 0);
+    PushWebDialog *dialog = open();
+    QSignalSpy preview(dialog, &PushWebDialog::onPreviewWeb);
+    typeAddress(dialog, QStringLiteral("https://a.example/slow"));
+    button(dialog, "btnPreview")->click();
+    button(dialog, "btnSend")->click();
+    waitForRequest(2);
+    auto hold = std::make_unique<DeletionHold>(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(hold->held(), kWaitMs);
+    RoomcoreTesting::clearJournal();
+
+    // Both replies reach the closed dialog before its deletion and are dropped.
+    m_server->release();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, kWaitMs);
+    QTest::qWait(100);
+    QVERIFY(!m_dialog.isNull());
+    QCOMPARE(preview.size(), 0);
+    QCOMPARE(page(dialog), 0);
+    QVERIFY(!RoomcoreTesting::wasCalled("TeacherPushWebManager", "setWebInfoWithLocal"));
+    QVERIFY(!RoomcoreTesting::wasCalled("ActionTracting", "sendTeacherAction"));
+    hold.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), kWaitMs);
 }
 
 void TstPushWebDialog::restoreShowsTheRunningPush()

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -55,6 +56,8 @@ private slots:
     void rosterButtonOpensTheRoster();
     void quizContestNeedsQuizzes_data();
     void quizContestNeedsQuizzes();
+    void boardEntriesOpenTheCoursewareDialog_data();
+    void boardEntriesOpenTheCoursewareDialog();
 
 private:
     CanvasView *view() const { return m_board->controller()->view(); }
@@ -359,6 +362,47 @@ void TestBoardToolbar::quizContestNeedsQuizzes()
     bar->setupMenus(m_page.get(), 0);
     new Board(m_page.get(), bar);
     QCOMPARE(bar->tabMenu()->entry(TabQuizContest)->isEnabled(), enabled);
+}
+
+void TestBoardToolbar::boardEntriesOpenTheCoursewareDialog_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Go board") << int(TabGoBoard) << QStringLiteral("https://go.example/#/board")
+                              << QStringLiteral("qipan");
+    QTest::newRow("chess board") << int(TabChessBoard)
+                                 << QStringLiteral("https://chess.example/#/board")
+                                 << QStringLiteral("chess title");
+}
+
+void TestBoardToolbar::boardEntriesOpenTheCoursewareDialog()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, url);
+    QFETCH(QString, title);
+    auto model = DataCenter::instance()->getClassroomModel();
+    model->chessUrl = QStringLiteral("https://go.example/#/board");
+    model->secondChessUrl = QStringLiteral("https://chess.example/#/board");
+    QString asked;
+    QString shownUrl;
+    QString shownTitle;
+    // The dialog runs modally: look at it from inside its own loop, then close it.
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked = dialog->objectName();
+        shownUrl = dialog->findChild<QLineEdit *>(QStringLiteral("url"))->text();
+        shownTitle = dialog->findChild<QLineEdit *>(QStringLiteral("content"))->text();
+        dialog->reject();
+    });
+    watcher.start(10);
+    QTest::mouseClick(m_toolBar->tabMenu()->entry(TabType(entry)), Qt::LeftButton);
+    QTRY_COMPARE(asked, QStringLiteral("SelectCoursewareDialog"));
+    QCOMPARE(shownUrl, url);
+    QCOMPARE(shownTitle, title);
 }
 
 QTEST_MAIN(TestBoardToolbar)
