@@ -64,6 +64,7 @@ void BoardManagerBase::onSyncMessage(const SyncMessage &message)
                              << index;
         return;
     }
+    penWordHeard(message, userId, authorised, authorised ? index : 0);
     if (authorised == m_penAuth.contains(userId)
         && (!authorised || m_penAuth.value(userId) == index))
         return;
@@ -75,6 +76,8 @@ void BoardManagerBase::onSyncMessage(const SyncMessage &message)
 }
 
 void BoardManagerBase::penAuthChanged(const QString &, bool, int) { }
+
+void BoardManagerBase::penWordHeard(const SyncMessage &, const QString &, bool, int) { }
 
 void BoardManagerBase::resetState()
 {

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // The teacher's cursor on the board, as it travels ("cursor" messages of the board).
 class ROOMCORE_EXPORT BoardCursor
@@ -50,6 +51,12 @@ protected:
     void onSyncMessage(const SyncMessage &message) override;
     // A member's pen was given (with its index) or taken back.
     virtual void penAuthChanged(const QString &userId, bool authorised, int index);
+    // Every word of the teacher on a pen that is accepted, whether it changes anything or
+    // not (an echo, a saved word handed again on joining), before it is applied.
+    virtual void penWordHeard(const SyncMessage &message, const QString &userId, bool authorised,
+                              int index);
+    // The members holding a pen, as the teacher's word last came back.
+    QStringList penHolders() const { return m_penAuth.keys(); }
 
     static const QString kCursorType;
     static const QString kPenAuthType;

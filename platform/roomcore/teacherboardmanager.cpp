@@ -1,5 +1,7 @@
 #include "teacherboardmanager.h"
 
+#include "syncchannel.h"
+
 TeacherBoardManager *TeacherBoardManager::instance()
 {
     static TeacherBoardManager manager;
@@ -21,19 +23,63 @@ void TeacherBoardManager::setPPTAuthUser(const QString &userId, bool authorised)
             emit SigPenAuthOutOfLimit();
             return;
         }
-        // The smallest index no other student holds.
-        index = 1;
-        const QList<int> taken = m_given.values();
-        while (taken.contains(index))
-            ++index;
+        index = smallestFreeIndex();
         m_given.insert(userId, index);
     } else {
         m_given.remove(userId);
     }
+    sendPenWord(userId, authorised, index);
+}
+
+int TeacherBoardManager::smallestFreeIndex() const
+{
+    int index = 1;
+    const QList<int> taken = m_given.values();
+    while (taken.contains(index))
+        ++index;
+    return index;
+}
+
+void TeacherBoardManager::sendPenWord(const QString &userId, bool authorised, int index)
+{
+    ++m_onTheWay[userId];
     publishState(userId, kPenAuthType,
                  { { QStringLiteral("userId"), userId },
                    { QStringLiteral("authorised"), authorised },
                    { QStringLiteral("index"), index } });
+}
+
+void TeacherBoardManager::penWordHeard(const SyncMessage &message, const QString &userId,
+                                       bool authorised, int index)
+{
+    const bool mine = message.session == SyncChannel::instance()->session();
+    if (m_onTheWay.value(userId) > 0) {
+        // A newer word of this run is on the way; an older one changes nothing here.
+        if (mine && --m_onTheWay[userId] == 0)
+            m_onTheWay.remove(userId);
+        return;
+    }
+    // A word of an earlier run (the teacher joins again): the pen counts as given.
+    if (!authorised) {
+        m_given.remove(userId);
+        return;
+    }
+    if (m_given.value(userId) == index)
+        return;
+    m_given.remove(userId);
+    if (!m_given.values().contains(index) && !isOutOfAuthLimite()) {
+        m_given.insert(userId, index);
+        return;
+    }
+    // Pens given in this run meanwhile took the index or the room: another index, or
+    // the pen back.
+    if (isOutOfAuthLimite()) {
+        sendPenWord(userId, false, 0);
+        return;
+    }
+    const int freeIndex = smallestFreeIndex();
+    m_given.insert(userId, freeIndex);
+    sendPenWord(userId, true, freeIndex);
 }
 
 bool TeacherBoardManager::isOutOfAuthLimite() const
@@ -55,13 +101,16 @@ void TeacherBoardManager::initPPTAuth()
 
 void TeacherBoardManager::takeBackAllPens()
 {
-    const QStringList holders = m_given.keys();
+    // Those given here and those the channel says hold a pen (a word on the way may
+    // still change that).
+    QStringList holders = m_given.keys();
+    for (const QString &userId : penHolders()) {
+        if (!holders.contains(userId))
+            holders.append(userId);
+    }
     for (const QString &userId : holders) {
         m_given.remove(userId);
-        publishState(userId, kPenAuthType,
-                     { { QStringLiteral("userId"), userId },
-                       { QStringLiteral("authorised"), false },
-                       { QStringLiteral("index"), 0 } });
+        sendPenWord(userId, false, 0);
     }
 }
 
@@ -102,4 +151,5 @@ void TeacherBoardManager::resetState()
     BoardManagerBase::resetState();
     m_cursor = BoardCursor();
     m_given.clear();
+    m_onTheWay.clear();
 }

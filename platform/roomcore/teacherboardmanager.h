@@ -40,13 +40,22 @@ signals:
 
 protected:
     void penAuthChanged(const QString &userId, bool authorised, int index) override;
+    void penWordHeard(const SyncMessage &message, const QString &userId, bool authorised,
+                      int index) override;
 
 private:
     TeacherBoardManager();
     void publishCursor();
     void takeBackAllPens();
+    int smallestFreeIndex() const;
+    void sendPenWord(const QString &userId, bool authorised, int index);
 
     BoardCursor m_cursor;
-    // The pens as given, before the word comes back: user id -> pen index.
+    // The pens as this teacher holds them given: user id -> pen index.  Filled by the
+    // words sent, before they come back, and by the saved words of an earlier run handed
+    // again on joining.
     QMap<QString, int> m_given;
+    // Words of this run on a member's pen not yet come back: user id -> how many.  While
+    // one is on the way, older words on that member are not taken in.
+    QMap<QString, int> m_onTheWay;
 };

@@ -165,11 +165,14 @@ void TstSeatRotation::joiningFillsTheSeatsUnlessLeaving()
     for (const char *id : { "a-1", "a-2", "a-3" })
         memberSays(QString::fromLatin1(id), QStringLiteral("join"), 0);
     UserVideoManager::instance()->setLeavingQuery([leaving] { return leaving; });
+    RoomcoreTesting::clearJournal();
+    // The seats are filled within the signal; their words come back from the room later.
     emit UserVideoManager::instance()->sigJoinedClassroom();
+    const auto seatings
+        = RoomcoreTesting::calls(QStringLiteral("GoOnManager"), QStringLiteral("setUserGoOn"));
+    QCOMPARE(seatings.size(), seatedAfter);
     if (seatedAfter > 0)
         QTRY_COMPARE(seated().size(), seatedAfter);
-    QTest::qWait(200); // the seating's words come back from the room
-    QCOMPARE(seated().size(), seatedAfter);
     UserVideoManager::instance()->setLeavingQuery({});
 }
 

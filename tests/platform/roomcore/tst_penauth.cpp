@@ -17,6 +17,14 @@ namespace {
 
 const QString kTeacher = QStringLiteral("t-1");
 
+// A pen word of the teacher's earlier run, as the channel hands it again on joining.
+void savedWord(const QString &userId, bool authorised, int index)
+{
+    RoomcoreTesting::receiveFromMember(
+        kTeacher, QStringLiteral("board"), QStringLiteral("penauth"),
+        { { "userId", userId }, { "authorised", authorised }, { "index", index } });
+}
+
 } // namespace
 
 class TstPenAuth : public QObject
@@ -124,6 +132,69 @@ private slots:
         board->setPPTAuthUser(extra, true);
         QTRY_VERIFY(board->isUserPenAuthed(extra));
         QCOMPARE(board->penIndex(extra), 1);
+    }
+
+    // The teacher joins again: the channel hands the pens of the earlier run back.
+    void savedPensCountOnRejoin_data()
+    {
+        QTest::addColumn<bool>("entering");
+        QTest::newRow("clearPPTAuth") << false;
+        QTest::newRow("initPPTAuth") << true;
+    }
+
+    void savedPensCountOnRejoin()
+    {
+        QFETCH(bool, entering);
+        TeacherBoardManager *board = TeacherBoardManager::instance();
+        const int limit = TeacherBoardManager::kPenAuthLimit;
+        for (int i = 1; i <= limit; ++i)
+            savedWord(QStringLiteral("s%1").arg(i), true, i);
+        QVERIFY(board->isUserPenAuthed(QStringLiteral("s1")));
+        QVERIFY(board->isOutOfAuthLimite());
+        QSignalSpy outOfLimit(board, &TeacherBoardManager::SigPenAuthOutOfLimit);
+        const QString extra = QStringLiteral("s%1").arg(limit + 1);
+        board->setPPTAuthUser(extra, true);
+        QCOMPARE(outOfLimit.count(), 1);
+
+        // A freed index is the one given again, never one a saved pen holds.
+        board->setPPTAuthUser(QStringLiteral("s3"), false);
+        board->setPPTAuthUser(extra, true);
+        QTRY_VERIFY(board->isUserPenAuthed(extra));
+        QTRY_VERIFY(!board->isUserPenAuthed(QStringLiteral("s3")));
+        QCOMPARE(board->penIndex(extra), 3);
+
+        QSignalSpy changes(board, &TeacherBoardManager::sigPenAuthChanged);
+        if (entering)
+            board->initPPTAuth();
+        else
+            board->clearPPTAuth();
+        QVERIFY(!board->isOutOfAuthLimite());
+        QTRY_COMPARE(changes.count(), limit);
+        for (int i = 1; i <= limit + 1; ++i)
+            QVERIFY(!board->isUserPenAuthed(QStringLiteral("s%1").arg(i)));
+    }
+
+    void savedPenClashingWithANewOneGetsAnotherIndex_data()
+    {
+        QTest::addColumn<int>("givenBefore"); // pens given in this run before the saved word
+        QTest::addColumn<int>("index"); // the saved pen's index afterwards; 0: taken back
+        QTest::newRow("index taken") << 1 << 2;
+        QTest::newRow("no room left") << int(TeacherBoardManager::kPenAuthLimit) << 0;
+    }
+
+    void savedPenClashingWithANewOneGetsAnotherIndex()
+    {
+        QFETCH(int, givenBefore);
+        QFETCH(int, index);
+        TeacherBoardManager *board = TeacherBoardManager::instance();
+        for (int i = 1; i <= givenBefore; ++i)
+            board->setPPTAuthUser(QStringLiteral("n%1").arg(i), true);
+        QTRY_VERIFY(board->isUserPenAuthed(QStringLiteral("n%1").arg(givenBefore)));
+        savedWord(QStringLiteral("old"), true, 1);
+        QTRY_COMPARE(board->penIndex(QStringLiteral("old")), index);
+        QCOMPARE(board->penIndex(QStringLiteral("n1")), 1);
+        QCOMPARE(board->isOutOfAuthLimite(),
+                 givenBefore + (index ? 1 : 0) >= TeacherBoardManager::kPenAuthLimit);
     }
 
     void studentHearsOnlyItsOwnPen()

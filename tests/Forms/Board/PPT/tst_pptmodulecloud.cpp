@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <memory>
 
 using DeckPage::kWaitMs;
@@ -134,10 +135,13 @@ void TestPPTModuleCloud::teacherCloudDeckComesFromRoomcore()
     DeckPage::mark(m_module->webView());
     const QUrl playing = m_module->webView()->url();
     RoomcoreTesting::clearJournal();
+    // Connected after the module: when the answer is seen here the module has had it.
+    QSignalSpy answers(TeacherCloudPPTManager::instance(), &TeacherCloudPPTManager::onChangePPT);
     TeacherCloudPPTManager::instance()->setPPTUrl(QStringLiteral("qrc:/slides/other/index.html"),
                                                   QStringLiteral("Other"), kCloudDeck + 1, 0);
-    QTRY_VERIFY(!calls("TeacherCloudPPTManager", "setPPTUrl").isEmpty());
-    QTest::qWait(300);
+    QTRY_VERIFY(std::any_of(answers.cbegin(), answers.cend(), [](const QVariantList &answer) {
+        return answer.at(1).toInt() == kCloudDeck + 1;
+    }));
     QCOMPARE(m_module->webView()->url(), playing);
     QVERIFY(DeckPage::read(m_module->webView()).marked);
     QVERIFY(calls("TeacherCloudPPTManager", "setPageIndex").isEmpty());
