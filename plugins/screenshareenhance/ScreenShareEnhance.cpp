@@ -9,6 +9,36 @@
 
 namespace qv_screenshareenhance {
 
+namespace {
+
+// A frame's U and V planes follow its luma plane, each with half the luma stride and half
+// the rows, rounded up.
+size_t chromaStride(const VideoFrameDesc &frame)
+{
+    return (size_t(frame.yStride) + 1) / 2;
+}
+
+size_t chromaRows(const VideoFrameDesc &frame)
+{
+    return (size_t(frame.height) + 1) / 2;
+}
+
+void copyChroma(const VideoFrameDesc &input, VideoFrameDesc *output)
+{
+    const size_t columns = (size_t(input.width) + 1) / 2;
+    const size_t rows = chromaRows(input);
+    const uint8_t *from = input.data + size_t(input.yStride) * input.height;
+    uint8_t *to = output->data + size_t(output->yStride) * output->height;
+    for (int plane = 0; plane < 2; ++plane) {
+        for (size_t y = 0; y < rows; ++y)
+            std::memcpy(to + y * chromaStride(*output), from + y * chromaStride(input), columns);
+        from += chromaStride(input) * rows;
+        to += chromaStride(*output) * chromaRows(*output);
+    }
+}
+
+} // namespace
+
 ScreenShareEnhanceBase *createScreenShareEnhance()
 {
     return new ScreenShareEnhance();
@@ -78,12 +108,10 @@ int ScreenShareEnhance::process(const VideoFrameDesc *input, VideoFrameDesc *out
         q14ToLuma(results + size_t(y) * out->width, output->data + size_t(y) * outStride,
                   size_t(columns));
 
-    // A distinct output of the same geometry gets the input's chroma planes.
-    if (output->data != input->data && outStride == inStride && output->height == height) {
-        const size_t lumaBytes = size_t(inStride) * height;
-        const size_t chromaBytes = 2 * ((size_t(inStride) + 1) / 2) * ((size_t(height) + 1) / 2);
-        std::memcpy(output->data + lumaBytes, input->data + lumaBytes, chromaBytes);
-    }
+    // A distinct output gets the input's chroma planes, row by row at each frame's own
+    // chroma stride; the output's padding is left as it was.
+    if (output->data != input->data)
+        copyChroma(*input, output);
     return 0;
 }
 

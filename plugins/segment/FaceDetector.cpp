@@ -26,7 +26,8 @@ bool FaceDetector::setUp()
     const QVNN::QvnnTensor *boxes = context->getOutputTensor("boxes");
     if (!scores || !boxes || scores->elementSize() != 2 * m_priors.size()
         || boxes->elementSize() != 4 * m_priors.size()
-        || scores->dataType != QVNN::QvnnDataType::Float32) {
+        || scores->dataType != QVNN::QvnnDataType::Float32
+        || boxes->dataType != QVNN::QvnnDataType::Float32) {
         std::printf("FaceDetector: network outputs do not fit the priors\n");
         return false;
     }

@@ -1,5 +1,6 @@
 #include "SuperResolutionOpenGL.h"
 
+#include "HostGlState.h"
 #include "SuperResolutionShaders.h"
 #include "SuperResolutionTables.h"
 
@@ -79,6 +80,7 @@ int SuperResolutionOpenGL::process(const TextureFrameDesc *input, TextureFrameDe
     if (static_cast<int32_t>(input->texture) < 0)
         return -2;
     output->texture = input->texture;
+    const HostGlState hostState; // put back on every return below
     if (!m_setUp)
         setUp();
     if (!m_tablesLoaded || input->width <= 0 || input->height <= 0)
@@ -117,9 +119,6 @@ int SuperResolutionOpenGL::process(const TextureFrameDesc *input, TextureFrameDe
         glUniform1i(glGetUniformLocation(m_shufflePass.id(), "inputImageTexture1"), 0);
     drawQuad(m_shufflePass, m_output, m_width, m_height);
 
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glFlush();
     output->texture = m_output.texture();
     return 0;

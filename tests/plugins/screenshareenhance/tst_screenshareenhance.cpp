@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using qv_screenshareenhance::ScreenShareEnhance;
@@ -47,9 +48,67 @@ TEST(ScreenShareEnhance, IdentityGivesBackEveryColumnAtAWiderStride)
         for (int x = 1366; x < 1408; ++x)
             ASSERT_EQ(output.at(x, y), 7) << "padding " << x << "," << y;
     }
-    // The distinct output gets the chroma planes too.
-    EXPECT_TRUE(std::equal(input.chroma(), input.chroma() + input.chromaBytes(), output.chroma()));
+    // The distinct output gets the chroma samples too (both planes, 704 bytes a row); its
+    // chroma padding stays.
+    for (size_t row = 0; row < 2 * 360; ++row) {
+        const uint8_t *from = input.chroma() + row * 704;
+        const uint8_t *to = output.chroma() + row * 704;
+        ASSERT_TRUE(std::equal(from, from + 683, to)) << "chroma row " << row;
+        ASSERT_TRUE(std::all_of(to + 683, to + 704, [](uint8_t v) { return v == 7; }))
+            << "chroma padding of row " << row;
+    }
 }
+
+struct OutputGeometry
+{
+    int inStride;
+    int outStride;
+    int outHeight;
+};
+
+class ScreenShareChroma : public testing::TestWithParam<OutputGeometry>
+{
+};
+
+// An output of another stride or height gets every chroma sample at its own place; its
+// chroma padding stays as it was.
+TEST_P(ScreenShareChroma, ADistinctOutputGetsTheChromaAtItsOwnStride)
+{
+    constexpr int width = 641;
+    constexpr int height = 361;
+    const OutputGeometry g = GetParam();
+    ScreenShareEnhance engine = identity();
+    I420Frame input = noisyFrame(width, height, g.inStride, 3);
+    I420Frame output(width, g.outHeight, g.outStride);
+    output.fillChroma(7);
+    ASSERT_EQ(engine.process(input.desc(), output.desc()), 0);
+
+    const int inChromaStride = (g.inStride + 1) / 2;
+    const int outChromaStride = (g.outStride + 1) / 2;
+    const size_t inPlane = size_t(inChromaStride) * ((height + 1) / 2);
+    const size_t outPlane = size_t(outChromaStride) * ((g.outHeight + 1) / 2);
+    for (int plane = 0; plane < 2; ++plane) {
+        const uint8_t *from = input.chroma() + plane * inPlane;
+        const uint8_t *to = output.chroma() + plane * outPlane;
+        for (int y = 0; y < (g.outHeight + 1) / 2; ++y) {
+            for (int x = 0; x < outChromaStride; ++x) {
+                const uint8_t got = to[size_t(y) * outChromaStride + x];
+                if (y < (height + 1) / 2 && x < (width + 1) / 2)
+                    ASSERT_EQ(got, from[size_t(y) * inChromaStride + x])
+                        << "plane " << plane << " at " << x << "," << y;
+                else
+                    ASSERT_EQ(got, 7) << "padding of plane " << plane << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometries, ScreenShareChroma,
+                         testing::Values(OutputGeometry { 641, 704, 361 },
+                                         OutputGeometry { 704, 641, 361 },
+                                         OutputGeometry { 641, 641, 368 },
+                                         OutputGeometry { 672, 704, 368 },
+                                         OutputGeometry { 704, 704, 361 }));
 
 TEST(ScreenShareEnhance, AFullFrameFollowsSizeChanges)
 {

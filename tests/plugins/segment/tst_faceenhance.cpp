@@ -1,7 +1,9 @@
 // The face-enhancement engine with a scripted detector: no face copies the frame, a face
-// is sharpened exactly by the formula inside its region and nowhere else, and no face
-// of a large frame reaches outside the work planes.
+// is sharpened exactly by the formula inside its region and nowhere else, no face of a
+// large frame reaches outside the work planes, and a detector whose outputs do not fit
+// is refused.
 #include "DesktopSegment.h"
+#include "FaceDetector.h"
 #include "FaceEnhanceModels.h"
 #include "FaceGeometry.h"
 #include "FaceSharpen.h"
@@ -175,3 +177,78 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DesktopSegment::Sharpening> &info) {
         return std::string(info.param == DesktopSegment::Sharpening::Avx2 ? "Avx2" : "Scalar");
     });
+
+namespace {
+
+struct DetectorShape
+{
+    const char *name;
+    qvnntest::Type scoresType;
+    qvnntest::Type boxesType;
+    int scoresPriors;
+    int boxesPriors;
+    bool withBoxes;
+    bool accepted;
+};
+
+void PrintTo(const DetectorShape &shape, std::ostream *os)
+{
+    *os << shape.name;
+}
+
+// A detector model whose outputs have the given element types and prior counts.
+std::vector<uint8_t> detectorModel(const DetectorShape &shape)
+{
+    QvnnModelBuilder b(shape.scoresType);
+    const bool q14 = shape.scoresType == qvnntest::Q14;
+    b.tensor("input", qvnntest::Input, 1, 1, 96, 128);
+    const int scoreCount = 2 * shape.scoresPriors;
+    const uint16_t s0 = q14
+        ? b.constantQ14("s", 1, 1, shape.scoresPriors, 2, std::vector<int16_t>(size_t(scoreCount)))
+        : b.constant("s", 1, 1, shape.scoresPriors, 2, std::vector<float>(size_t(scoreCount)));
+    const uint16_t scores = b.tensor("scores", qvnntest::Output, 1, 1, shape.scoresPriors, 2);
+    b.op(qvnntest::Fixture, { s0 }, scores);
+    if (shape.withBoxes) {
+        b.setType(shape.boxesType);
+        const int boxCount = 4 * shape.boxesPriors;
+        const uint16_t d = shape.boxesType == qvnntest::Q14
+            ? b.constantQ14("d", 1, 1, shape.boxesPriors, 4, std::vector<int16_t>(size_t(boxCount)))
+            : b.constant("d", 1, 1, shape.boxesPriors, 4, std::vector<float>(size_t(boxCount)));
+        const uint16_t boxes = b.tensor("boxes", qvnntest::Output, 1, 1, shape.boxesPriors, 4);
+        b.op(qvnntest::Fixture, { d }, boxes);
+    }
+    return b.blob();
+}
+
+class FaceDetectorModel : public testing::TestWithParam<DetectorShape>
+{
+};
+
+} // namespace
+
+TEST_P(FaceDetectorModel, OnlyFloatOutputsForEveryPriorAreTaken)
+{
+    const std::vector<uint8_t> model = detectorModel(GetParam());
+    FaceDetector detector(model.data(), unsigned(model.size()));
+    EXPECT_EQ(detector.setUp(), GetParam().accepted);
+    if (!GetParam().accepted) {
+        const uint8_t grey[64 * 48] = {};
+        EXPECT_TRUE(detector.detect(grey, 64, 48, 64).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, FaceDetectorModel,
+    testing::Values(DetectorShape { "fitting", qvnntest::Float32, qvnntest::Float32, kPriors,
+                                    kPriors, true, true },
+                    DetectorShape { "fixedPoint", qvnntest::Q14, qvnntest::Q14, kPriors, kPriors,
+                                    true, false },
+                    DetectorShape { "fixedPointBoxes", qvnntest::Float32, qvnntest::Q14, kPriors,
+                                    kPriors, true, false },
+                    DetectorShape { "fewerScores", qvnntest::Float32, qvnntest::Float32,
+                                    kPriors - 1, kPriors, true, false },
+                    DetectorShape { "fewerBoxes", qvnntest::Float32, qvnntest::Float32, kPriors,
+                                    kPriors - 1, true, false },
+                    DetectorShape { "noBoxes", qvnntest::Float32, qvnntest::Float32, kPriors,
+                                    kPriors, false, false }),
+    [](const testing::TestParamInfo<DetectorShape> &info) { return std::string(info.param.name); });

@@ -1,5 +1,6 @@
 // The QVRtcSuperResolution plug-in driven through the host on a hidden GL context:
-// its output against the same table passes computed on the CPU.
+// its output against the same table passes computed on the CPU, and the host's GL state
+// as the host left it.
 #include "SuperResolutionBase.h"
 #include "SuperResolutionTables.h"
 #include "offscreenglcontext.h"
@@ -10,6 +11,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -164,6 +166,36 @@ protected:
 
 rtchost::OffscreenGlContext *SuperResolution::s_context = nullptr;
 
+// What a host may have set on its context before handing a texture over.
+struct HostState
+{
+    GLboolean blend, depthTest;
+    GLint arrayBuffer, framebuffer, activeTexture, unit0, unit1, attrib0Enabled;
+    std::array<GLint, 4> viewport;
+    std::array<GLfloat, 4> clearColor;
+    void *attrib0Pointer;
+
+    static HostState read()
+    {
+        HostState s {};
+        s.blend = glIsEnabled(GL_BLEND);
+        s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s.arrayBuffer);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.framebuffer);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &s.activeTexture);
+        glGetIntegerv(GL_VIEWPORT, s.viewport.data());
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, s.clearColor.data());
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.unit0);
+        glActiveTexture(GL_TEXTURE1);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.unit1);
+        glActiveTexture(GLenum(s.activeTexture));
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &s.attrib0Enabled);
+        glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &s.attrib0Pointer);
+        return s;
+    }
+};
+
 Picture flat(int width, int height, uint8_t value)
 {
     return Picture { width, height, std::vector<uint8_t>(size_t(width) * height, value) };
@@ -225,4 +257,63 @@ TEST_F(SuperResolution, ANegativeTextureLeavesTheOutputAlone)
     EXPECT_EQ(output.texture, 4242u);
     EXPECT_EQ(engine->process(nullptr, &output), -3);
     EXPECT_EQ(engine->process(&input, nullptr), -3);
+}
+
+TEST_F(SuperResolution, TheHostsGlStateIsAsItLeftIt)
+{
+    GLuint buffer = 0, texture = 0, framebuffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, reinterpret_cast<void *>(16));
+    glEnableVertexAttribArray(0);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glViewport(1, 2, 3, 4);
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    const HostState before = HostState::read();
+
+    const Picture in = flat(6, 4, 100);
+    const GLuint picture = uploadRed(in);
+    glActiveTexture(GL_TEXTURE1); // uploadRed bound and unbound unit 1's texture
+    glBindTexture(GL_TEXTURE_2D, texture);
+    TextureFrameDesc input { picture, in.width, in.height };
+    TextureFrameDesc output { 0, 0, 0 };
+    ASSERT_EQ(m_component->processTexture(&input, &output), OMX_ErrorNone);
+    const HostState after = HostState::read();
+
+    EXPECT_EQ(after.blend, GLboolean(GL_TRUE));
+    EXPECT_EQ(after.depthTest, GLboolean(GL_TRUE));
+    EXPECT_EQ(after.arrayBuffer, GLint(buffer));
+    EXPECT_EQ(after.framebuffer, GLint(framebuffer));
+    EXPECT_EQ(after.activeTexture, GL_TEXTURE1);
+    EXPECT_EQ(after.unit0, before.unit0);
+    EXPECT_EQ(after.unit1, GLint(texture));
+    EXPECT_EQ(after.viewport, before.viewport);
+    EXPECT_EQ(after.clearColor, before.clearColor);
+    EXPECT_EQ(after.attrib0Enabled, 1);
+    EXPECT_EQ(after.attrib0Pointer, reinterpret_cast<void *>(16));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // Leave the shared context as the other tests expect it.
+    glDisableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    glDeleteTextures(1, &picture);
+    glDeleteBuffers(1, &buffer);
 }

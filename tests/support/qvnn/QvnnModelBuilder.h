@@ -19,6 +19,10 @@ public:
         : m_type(type)
     { }
 
+    // Tensors declared from now on take this element type (the engine refuses a model of
+    // mixed types: this writes such a model for that test).
+    void setType(Type type) { m_type = type; }
+
     uint16_t tensor(const std::string &name, Role role, int n, int c, int h, int w)
     {
         put8(m_tensors, uint8_t(name.size()));
