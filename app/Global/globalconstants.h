@@ -20,6 +20,11 @@ static const QString pushWebModuleObjectName = QStringLiteral("pushWebModule");
 static const QString currentStudentPath
     = QStringLiteral("/pc/getCurrentStudent?liveId=%1&zolpApiVersion=%2");
 
+// Class-server path of a replay viewer's progress: %1 the live id.
+static const QString replayHeartbeatPath = QStringLiteral("/app/student/heartbeat?liveId=%1");
+// The classroom web site, named as the referrer of every replay video request.
+static const QString classroomWebSite = QStringLiteral("https://www.tarvinclass.com/");
+
 // The cloud-disk web service (the dialog's page unless the test setting "cloudUrl" names
 // another).
 static const QString cloudDiskUrl = QStringLiteral("https://pan.tarvinclass.com/");

@@ -1,0 +1,161 @@
+#include "Dialogs/SettingDialog/camerapreview.h"
+
+#include "Forms/Seat/userwidget.h"
+#include "app/Controls/dpiutil.h"
+#include "app/Controls/floatlayout.h"
+
+#include "roomcore/rtcenginebase.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtcvideoprocessor.h"
+#include "roomcore/usermanager.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+const QString CameraPreview::kSecondCameraUserId
+    = QStringLiteral("1daa55f0-96db-2375-f01f-d96e11fb8959");
+
+namespace {
+
+int scaled(int value)
+{
+    return int(value * DpiUtil::factor());
+}
+
+} // namespace
+
+CameraPreview::CameraPreview(QWidget *parent)
+    : QWidget(parent)
+{
+    m_placeholder = new QWidget(this);
+    m_placeholder->setObjectName(QStringLiteral("bg"));
+    m_placeholder->setAttribute(Qt::WA_StyledBackground);
+    m_placeholder->hide();
+    auto *column = new QVBoxLayout(m_placeholder);
+    m_placeholderIcon = new QLabel(m_placeholder);
+    m_placeholderIcon->setFixedSize(scaled(200), scaled(200));
+    m_placeholderIcon->setStyleSheet(
+        QStringLiteral("border-image:url(:/seat/res/default/seat/ic_video_disable.png);"));
+    column->addStretch();
+    column->addWidget(m_placeholderIcon, 0, Qt::AlignCenter);
+    column->addStretch();
+
+    m_nickName = new QLabel(UserManager::instance()->nickName(), this);
+    m_nickName->setFixedSize(scaled(120), scaled(32));
+    m_nickName->setAlignment(Qt::AlignCenter);
+    m_nickName->setStyleSheet(scaleStyleSheet(QStringLiteral(
+        "background: rgba(30,26,51,0.65);font-size:13px;color: rgba(255, 255, 255, 0.8);"
+        "border-radius: 12px;")));
+    m_nickName->hide();
+
+    auto *layout = new FloatLayout(this);
+    layout->addWidget(m_placeholder, Qt::AlignCenter, QMargins());
+    layout->addWidget(m_nickName, Qt::AlignBottom | Qt::AlignLeft, QMargins(10, 0, 0, 10));
+    setStyleSheet(scaleStyleSheet(QStringLiteral("#bg{background: #3D3470;}")));
+}
+
+CameraPreview::~CameraPreview() = default;
+
+void CameraPreview::startPreview(const QString &userId)
+{
+    UserManager *users = UserManager::instance();
+    m_userId = userId.isEmpty() ? users->userId() : userId;
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    if (engine && m_userId == users->userId())
+        m_processor = engine->getMainCameraProcessor();
+    else if (engine && m_userId == kSecondCameraUserId)
+        m_processor = engine->getMinorCameraProcessor();
+    if (!m_processor)
+        return;
+    connect(m_processor.get(), &RtcVideoProcessor::sigVideoFrame, this,
+            &CameraPreview::onReceiveVideoFrame, Qt::UniqueConnection);
+    m_videoOn = true;
+    m_status = 0;
+    update();
+}
+
+void CameraPreview::stopPreview()
+{
+    if (!m_processor)
+        return;
+    m_processor.reset();
+    m_videoOn = false;
+}
+
+void CameraPreview::setVideoOn(bool on)
+{
+    m_videoOn = on;
+    update();
+}
+
+void CameraPreview::setMirror(bool on)
+{
+    m_mirror = on;
+    update();
+}
+
+void CameraPreview::setNickNameVisible(bool visible)
+{
+    m_nickName->setVisible(visible);
+}
+
+void CameraPreview::onReceiveVideoFrame()
+{
+    update();
+}
+
+void CameraPreview::onVideoStatusChanged(const QString &userId, int status)
+{
+    if (userId == m_userId)
+        m_status = status;
+    update();
+}
+
+QRect CameraPreview::sourceRect(const QSize &frame, const QSize &widget)
+{
+    const qint64 iw = frame.width();
+    const qint64 ih = frame.height();
+    const qint64 ww = widget.width();
+    const qint64 wh = widget.height();
+    if (ww <= 0 || wh <= 0)
+        return QRect(QPoint(0, 0), frame);
+    if (wh * iw > ww * ih) {
+        const qint64 d = (ww * ih) / wh;
+        return QRect(int((iw - d) / 2), 0, int(d), int(ih));
+    }
+    const qint64 d = (wh * iw) / ww;
+    return QRect(0, int((ih - d) / 2), int(iw), int(d));
+}
+
+void CameraPreview::paintEvent(QPaintEvent *)
+{
+    if (m_status != 0 || !m_videoOn || !m_processor) {
+        m_placeholder->show();
+        return;
+    }
+    RtcVideoProcessor::AutoLockBuffer buffer = m_processor->getAutoLockBuffer();
+    if (!buffer.image || buffer.image->isNull()) {
+        m_placeholder->show();
+        return;
+    }
+    m_placeholder->hide();
+    QPainter painter(this);
+    const int ww = width();
+    const int wh = height();
+    if (m_mirror) {
+        painter.translate(ww / 2, wh / 2);
+        painter.scale(-1, 1);
+        painter.translate(-ww / 2, -wh / 2);
+    }
+    painter.drawImage(QRect(0, 0, ww, wh), *buffer.image, sourceRect(buffer.image->size(), size()));
+}
+
+void CameraPreview::resizeEvent(QResizeEvent *event)
+{
+    const int side = event->size().width() * 200 / 1160;
+    m_placeholderIcon->setFixedSize(side, side);
+    setRoundedMask(this);
+    QWidget::resizeEvent(event);
+}
