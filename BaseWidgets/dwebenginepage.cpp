@@ -11,13 +11,56 @@ DWebEnginePage::DWebEnginePage(QObject *parent)
             &DWebEnginePage::onFeaturePermissionRequested);
 }
 
-bool DWebEnginePage::isFeatureGranted(Feature feature)
+namespace {
+
+QStringList &trustedHostList()
+{
+    static QStringList hosts;
+    return hosts;
+}
+
+} // namespace
+
+void DWebEnginePage::setTrustedHosts(const QStringList &hosts)
+{
+    QStringList cleaned;
+    for (const QString &host : hosts) {
+        const QString name = host.trimmed().toLower();
+        if (!name.isEmpty() && !cleaned.contains(name))
+            cleaned.append(name);
+    }
+    trustedHostList() = cleaned;
+}
+
+QStringList DWebEnginePage::trustedHosts()
+{
+    return trustedHostList();
+}
+
+bool DWebEnginePage::isTrustedOrigin(const QUrl &securityOrigin)
+{
+    const QString scheme = securityOrigin.scheme().toLower();
+    if (scheme == QLatin1String("file") || scheme == QLatin1String("qrc"))
+        return true;
+    if (scheme != QLatin1String("https"))
+        return false;
+    const QString host = securityOrigin.host().toLower();
+    if (host.isEmpty())
+        return false;
+    for (const QString &trusted : trustedHostList()) {
+        if (host == trusted || host.endsWith(QLatin1Char('.') + trusted))
+            return true;
+    }
+    return false;
+}
+
+bool DWebEnginePage::isFeatureGranted(const QUrl &securityOrigin, Feature feature)
 {
     switch (feature) {
     case MediaAudioCapture:
     case MediaVideoCapture:
     case MediaAudioVideoCapture:
-        return true;
+        return isTrustedOrigin(securityOrigin);
     default:
         return false;
     }
@@ -25,9 +68,12 @@ bool DWebEnginePage::isFeatureGranted(Feature feature)
 
 void DWebEnginePage::onFeaturePermissionRequested(const QUrl &securityOrigin, Feature feature)
 {
+    const bool granted = isFeatureGranted(securityOrigin, feature);
+    if (!granted)
+        LOG(WARNING) << "web feature " << static_cast<int>(feature) << " refused to "
+                     << securityOrigin.toString().toStdString();
     setFeaturePermission(securityOrigin, feature,
-                         isFeatureGranted(feature) ? PermissionGrantedByUser
-                                                   : PermissionDeniedByUser);
+                         granted ? PermissionGrantedByUser : PermissionDeniedByUser);
 }
 
 void DWebEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,

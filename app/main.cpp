@@ -1,8 +1,10 @@
 // Entry point of TarvinClass: start-up in its fixed order, the event loop, shut-down.
 
+#include "BaseWidgets/dwebenginepage.h"
 #include "app/cmdline/clientoptions.h"
 #include "app/cmdline/cmdline.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Global/globalconstants.h"
 #include "app/Util/commonhelper.h"
 #include "app/Util/crashreporter.h"
 #include "app/Util/logflusher.h"
@@ -31,6 +33,7 @@
 #include <QSslSocket>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <QUrl>
 
 #include <glog/logging.h>
 
@@ -154,6 +157,9 @@ int main(int argc, char *argv[])
 
     // 23. Roomcore services and the session.
     ZRNetworkManager::instance()->setCookies(config->cookies);
+    // Only our own pages may use the camera and the microphone.
+    DWebEnginePage::setTrustedHosts(
+        trustedWebHosts(QUrl(ConfigManager::instance()->getBaseServerUrl()).host()));
     ConfigManager::instance()->init();
     ServerTime::instance()->getServerTime();
     ClassroomManager::instance()->start();

@@ -4,8 +4,9 @@
 #     SOURCES <files...>
 #     [LIBS <targets...>]
 #     [GTEST]                 link GoogleTest/GoogleMock with their main, not QtTest
-#     [DISPLAY offscreen|xvfb] offscreen (default) runs on Qt's offscreen platform;
-#                             xvfb starts a private X server with Mesa's software GL
+#     [DISPLAY offscreen|xvfb|xvfb2] offscreen (default) runs on Qt's offscreen platform;
+#                             xvfb starts a private X server with Mesa's software GL;
+#                             xvfb2 the same with two screens (scripts/with-xvfb.sh)
 #     [RESOURCES]             link the program's own Qt resources (":/qss/App", images, ...)
 #     [TIMEOUT <seconds>]     default 120
 #     [ENV <VAR=value>...]
@@ -118,8 +119,12 @@ function(tarvin_add_test name)
         TARVIN_TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/data
         ${sanitizer_env}
         ${T_ENV})
-    if(T_DISPLAY STREQUAL "xvfb")
-        set(cmd ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
+    if(T_DISPLAY STREQUAL "xvfb" OR T_DISPLAY STREQUAL "xvfb2")
+        if(T_DISPLAY STREQUAL "xvfb2")
+            set(cmd ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh --two-screens $<TARGET_FILE:${name}>)
+        else()
+            set(cmd ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
+        endif()
         list(APPEND env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QT_XCB_GL_INTEGRATION=xcb_glx)
     else()
         set(cmd $<TARGET_FILE:${name}>)

@@ -2,6 +2,8 @@
 # Installs what is missing, builds, and starts the client on the embedded local room
 # (no class server needed).  Arguments replace the default ones, e.g.
 #   scripts/run-local.sh --role 0 --nickname Student --cookies local
+# --devices: 0 a class, with the device check first when the devices changed or never
+# passed; 1 only the device check, when needed; 2 only the device check, always.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(bash "$root/scripts/build.sh" | tail -n 1)
@@ -12,7 +14,7 @@ if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 if [ ${#args[@]} -eq 0 ]; then
-    args=(--id 10001 --role 1 --nickname Teacher --cookies local --host local)
+    args=(--id 10001 --role 1 --nickname Teacher --cookies local --host local --devices 0)
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run-local: no display found; starting the client on a private X server" >&2

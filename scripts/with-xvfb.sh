@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb server (free display picked by the server itself,
 # so parallel tests never race for a number) with Mesa's software GL.
+#   with-xvfb.sh [--two-screens] command...
+# --two-screens: two screens joined by Xinerama (1280x800 primary, 1024x768 secondary),
+# which Qt lists as two QScreens; RandR is off so that Qt reads the Xinerama heads.  Xvfb
+# cannot place a screen beside another: both heads start at the origin.
 set -uo pipefail
+screens=(-screen 0 1920x1080x24)
+if [ "${1:-}" = "--two-screens" ]; then
+    shift
+    screens=(-screen 0 1280x800x24 -screen 1 1024x768x24 +xinerama -extension RANDR)
+fi
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp +extension GLX 3>"$fifo" 2>/dev/null &
+Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp +extension GLX 3>"$fifo" 2>/dev/null &
 xpid=$!
 trap 'kill "$xpid" 2>/dev/null' EXIT
 read -r -t 20 num <"$fifo"

@@ -1,16 +1,43 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 
-// Least form of the student's floating chat button: its picture only, no chat behind it.
+class ChatTabWidget;
+class QLabel;
+
+// The floating chat button: a round icon that shows its new-messages picture while
+// anything is unread, can be dragged (inside its parent when it has one), and opens its
+// own floating chat panel beside itself when clicked.
 class ChatEntry : public QWidget
 {
     Q_OBJECT
 public:
     explicit ChatEntry(QWidget *parent);
 
-    QSize sizeHint() const override;
+    ChatTabWidget *panel() const { return m_panel; }
+    // Hides the panel and closes the button (a top-level button is then deleted).
+    void closeChat();
+
+public slots:
+    void onChatDialogClose();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void openPanel();
+    void onUnreadChange();
+    void setIconNew(bool unread);
+
+    QWidget *m_area = nullptr;
+    QLabel *m_icon = nullptr;
+    ChatTabWidget *m_panel = nullptr;
+    int m_unreadMessages = 0;
+    int m_unreadQuestions = 0;
+    bool m_pressed = false;
+    bool m_moved = false;
+    QPoint m_dragOffset;
 };

@@ -1,8 +1,9 @@
 #include "Dialogs/SettingDialog/camerapreview.h"
 
-#include "Forms/Seat/userwidget.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
+#include "Forms/Seat/userwidget.h"
+#include "managers/UserVideoManager/seatids.h"
 
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -14,9 +15,6 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-const QString CameraPreview::kSecondCameraUserId
-    = QStringLiteral("1daa55f0-96db-2375-f01f-d96e11fb8959");
-
 namespace {
 
 int scaled(int value)
@@ -26,33 +24,52 @@ int scaled(int value)
 
 } // namespace
 
+QRect cameraPreviewSourceRect(const QSize &image, const QSize &widget)
+{
+    const qint64 iw = image.width();
+    const qint64 ih = image.height();
+    const qint64 ww = widget.width();
+    const qint64 wh = widget.height();
+    if (iw <= 0 || ih <= 0 || ww <= 0 || wh <= 0)
+        return QRect();
+    if (wh * iw > ww * ih) {
+        // The frame is wider than the widget: cut left and right.
+        const qint64 d = (ww * ih) / wh;
+        return QRect(int((iw - d) / 2), 0, int(d), int(ih));
+    }
+    const qint64 d = (wh * iw) / ww;
+    return QRect(0, int((ih - d) / 2), int(iw), int(d));
+}
+
 CameraPreview::CameraPreview(QWidget *parent)
     : QWidget(parent)
 {
     m_placeholder = new QWidget(this);
     m_placeholder->setObjectName(QStringLiteral("bg"));
-    m_placeholder->setAttribute(Qt::WA_StyledBackground);
     m_placeholder->hide();
-    auto *column = new QVBoxLayout(m_placeholder);
+    auto *placeholderLayout = new QVBoxLayout(m_placeholder);
+    placeholderLayout->setContentsMargins(0, 0, 0, 0);
+    placeholderLayout->addStretch();
     m_placeholderIcon = new QLabel(m_placeholder);
     m_placeholderIcon->setFixedSize(scaled(200), scaled(200));
     m_placeholderIcon->setStyleSheet(
         QStringLiteral("border-image:url(:/seat/res/default/seat/ic_video_disable.png);"));
-    column->addStretch();
-    column->addWidget(m_placeholderIcon, 0, Qt::AlignCenter);
-    column->addStretch();
+    placeholderLayout->addWidget(m_placeholderIcon, 0, Qt::AlignCenter);
+    placeholderLayout->addStretch();
 
     m_nickName = new QLabel(UserManager::instance()->nickName(), this);
     m_nickName->setFixedSize(scaled(120), scaled(32));
     m_nickName->setAlignment(Qt::AlignCenter);
-    m_nickName->setStyleSheet(scaleStyleSheet(QStringLiteral(
-        "background: rgba(30,26,51,0.65);font-size:13px;color: rgba(255, 255, 255, 0.8);"
-        "border-radius: 12px;")));
+    m_nickName->setStyleSheet(scaleStyleSheet(
+        QStringLiteral("background: rgba(30,26,51,0.65);font-size:13px;color: rgba(255, 255, 255, "
+                       "0.8);border-radius: 12px;")));
     m_nickName->hide();
 
     auto *layout = new FloatLayout(this);
     layout->addWidget(m_placeholder, Qt::AlignCenter, QMargins());
+    // The two margins are plain pixels, as the layout takes them.
     layout->addWidget(m_nickName, Qt::AlignBottom | Qt::AlignLeft, QMargins(10, 0, 0, 10));
+
     setStyleSheet(scaleStyleSheet(QStringLiteral("#bg{background: #3D3470;}")));
 }
 
@@ -60,12 +77,12 @@ CameraPreview::~CameraPreview() = default;
 
 void CameraPreview::startPreview(const QString &userId)
 {
-    UserManager *users = UserManager::instance();
-    m_userId = userId.isEmpty() ? users->userId() : userId;
+    const QString self = UserManager::instance()->userId();
+    m_userId = userId.isEmpty() ? self : userId;
     RtcEngineBase *engine = RtcEngineManager::instance()->engine();
-    if (engine && m_userId == users->userId())
+    if (engine && m_userId == self)
         m_processor = engine->getMainCameraProcessor();
-    else if (engine && m_userId == kSecondCameraUserId)
+    else if (engine && m_userId == QLatin1String(seats::kSecondCameraUserId))
         m_processor = engine->getMinorCameraProcessor();
     if (!m_processor)
         return;
@@ -80,6 +97,7 @@ void CameraPreview::stopPreview()
 {
     if (!m_processor)
         return;
+    // The frame signal stays connected: later frames repaint the placeholder.
     m_processor.reset();
     m_videoOn = false;
 }
@@ -113,43 +131,37 @@ void CameraPreview::onVideoStatusChanged(const QString &userId, int status)
     update();
 }
 
-QRect CameraPreview::sourceRect(const QSize &frame, const QSize &widget)
+void CameraPreview::showPlaceholder(bool show)
 {
-    const qint64 iw = frame.width();
-    const qint64 ih = frame.height();
-    const qint64 ww = widget.width();
-    const qint64 wh = widget.height();
-    if (ww <= 0 || wh <= 0)
-        return QRect(QPoint(0, 0), frame);
-    if (wh * iw > ww * ih) {
-        const qint64 d = (ww * ih) / wh;
-        return QRect(int((iw - d) / 2), 0, int(d), int(ih));
-    }
-    const qint64 d = (wh * iw) / ww;
-    return QRect(0, int((ih - d) / 2), int(iw), int(d));
+    m_showingFrame = !show;
+    if (m_placeholder->isHidden() == show)
+        m_placeholder->setVisible(show);
 }
 
 void CameraPreview::paintEvent(QPaintEvent *)
 {
     if (m_status != 0 || !m_videoOn || !m_processor) {
-        m_placeholder->show();
+        showPlaceholder(true);
         return;
     }
     RtcVideoProcessor::AutoLockBuffer buffer = m_processor->getAutoLockBuffer();
-    if (!buffer.image || buffer.image->isNull()) {
-        m_placeholder->show();
+    const QImage *frame = buffer.image;
+    const QRect source
+        = frame && !frame->isNull() ? cameraPreviewSourceRect(frame->size(), size()) : QRect();
+    if (source.isEmpty()) {
+        showPlaceholder(true);
         return;
     }
-    m_placeholder->hide();
+    showPlaceholder(false);
     QPainter painter(this);
     const int ww = width();
     const int wh = height();
     if (m_mirror) {
         painter.translate(ww / 2, wh / 2);
         painter.scale(-1, 1);
-        painter.translate(-ww / 2, -wh / 2);
+        painter.translate(-(ww / 2), -(wh / 2));
     }
-    painter.drawImage(QRect(0, 0, ww, wh), *buffer.image, sourceRect(buffer.image->size(), size()));
+    painter.drawImage(QRect(0, 0, ww, wh), *frame, source);
 }
 
 void CameraPreview::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -8,37 +10,44 @@
 class QLabel;
 class RtcVideoProcessor;
 
-// The live picture of the local user's main camera or of the teacher's second camera:
-// the newest frame the RTC engine holds for it, centre-cropped to the widget and
-// optionally mirrored, or a placeholder while there is no picture.
+// The part of a frame of size `image` that fills a widget of size `widget` without
+// distortion: cut equally from both sides of the longer dimension.  Empty when either
+// size is empty (nothing to draw).
+QRect cameraPreviewSourceRect(const QSize &image, const QSize &widget);
+
+// The live picture of the local main camera, or of the teacher's second camera: the
+// newest frame the engine holds, centre-cropped to the widget and optionally mirrored,
+// or a placeholder while there is no picture.
 class CameraPreview : public QWidget
 {
     Q_OBJECT
 public:
-    // The teacher's second camera takes part in the class as this member.
-    static const QString kSecondCameraUserId;
-
     explicit CameraPreview(QWidget *parent = nullptr);
     ~CameraPreview() override;
 
-    // An empty id is the local user.
+    // An empty id is the local user's; the local user's id shows the main camera, the
+    // second-camera id the second camera; any other id keeps the camera shown before.
     void startPreview(const QString &userId);
     void stopPreview();
     void setVideoOn(bool on);
     void setMirror(bool on);
     void setNickNameVisible(bool visible);
 
+    QString userId() const { return m_userId; }
+    // true when the last paint drew a frame (else the placeholder showed).
+    bool isShowingFrame() const { return m_showingFrame; }
+
+public slots:
     void onReceiveVideoFrame();
     void onVideoStatusChanged(const QString &userId, int status);
-
-    // The part of an iw x ih frame shown in a ww x wh widget: centred, filling the widget.
-    static QRect sourceRect(const QSize &frame, const QSize &widget);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showPlaceholder(bool show);
+
     std::shared_ptr<RtcVideoProcessor> m_processor;
     QWidget *m_placeholder = nullptr;
     QLabel *m_placeholderIcon = nullptr;
@@ -47,4 +56,5 @@ private:
     bool m_videoOn = false;
     int m_status = -1;
     QString m_userId;
+    bool m_showingFrame = false;
 };

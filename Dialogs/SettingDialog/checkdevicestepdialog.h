@@ -1,32 +1,103 @@
 #pragma once
 
-#include <QDialog>
+#include "Dialogs/SettingDialog/devicechecktimings.h"
 
-// Stands in for the device-check wizard until its own issue: one button to join the class.
-// While it is open the room knows a device check runs; closed without joining, it ends
-// the program.  Joining counts as a passed check of the engine's current devices, so the
-// next start needs none until they change.
+#include <QDialog>
+#include <QPoint>
+#include <QTimer>
+
+class CheckDeviceBase;
+class CheckDeviceCamera;
+class CheckDeviceMic;
+class CheckDeviceSpeaker;
+class CheckResultFailed;
+class CheckResultSuccess;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+// The device check before a class: a start page, the speaker, microphone and camera steps
+// in this order under three step indicators, then the result page (tips when every device
+// passed, else the verdicts with help and a new check).  A finished run is uploaded to the
+// class server; LocalSetting keeps which devices passed, which the session reads to skip
+// the next check.  In join mode the user goes on into the class with the header's join
+// button; otherwise (a run that only checks devices) the close button ends the program.
+// Closed any other way before joining, the wizard ends the program.
 class CheckDeviceStepDialog : public QDialog
 {
     Q_OBJECT
 public:
-    CheckDeviceStepDialog(QWidget *parent, bool inClass);
+    CheckDeviceStepDialog(QWidget *parent, bool joinMode);
     ~CheckDeviceStepDialog() override;
 
-    bool isInClass() const { return m_inClass; }
+    bool isJoinMode() const { return m_joinMode; }
+    int currentStep() const { return m_currentStep; }
+    // Applies to the running check at once.
+    void setTimings(const DeviceCheckTimings &timings);
+
+    void switchStep(int step);
+    void updateControlbar(int event, int kind, bool ret);
+    void resetCheckView();
+    void sendResultToServer();
+    void setDefaultAudioDevice();
 
 signals:
     void sigClickJoin();
     void sigClose();
 
+public slots:
+    void on_btn_start_check_clicked();
+    void on_btn_join_class_clicked();
+    void onAudioDeviceChange();
+    void onCamereDeviceChange();
+    void onCheckCameraDevice();
+
 protected:
-    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void finishCheck();
-    void recordPassedCheck();
+    void buildForm();
+    QWidget *buildStartView();
+    QWidget *buildCheckView();
+    void initConnection();
+    // Builds the three step pages once; later calls do nothing.
+    void buildStepPages();
+    void onCloseClicked();
+    // Asks before the user leaves an unfinished check; false when the user stays.
+    bool confirmLeaving(const QString &acceptText);
+    void finishChecking();
+    QPushButton *indicator(int kind) const;
+    QLabel *badge(int kind) const;
+    CheckDeviceBase *page(int kind) const;
 
-    bool m_inClass = false;
     bool m_joined = false;
-    bool m_finished = false;
+    bool m_joinMode = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+    bool m_speakerPassed = false;
+    bool m_microphonePassed = false;
+    bool m_cameraPassed = false;
+    int m_currentStep = 0;
+    QTimer m_cameraPollTimer;
+    DeviceCheckTimings m_timings;
+
+    QLabel *m_title = nullptr;
+    QLabel *m_lowDevice = nullptr;
+    QPushButton *m_joinButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QWidget *m_startView = nullptr;
+    QWidget *m_checkView = nullptr;
+    QWidget *m_resultView = nullptr;
+    QPushButton *m_tabs[3] = {};
+    QLabel *m_badges[3] = {};
+    QStackedWidget *m_devices = nullptr;
+    QStackedWidget *m_results = nullptr;
+    CheckDeviceSpeaker *m_speaker = nullptr;
+    CheckDeviceMic *m_microphone = nullptr;
+    CheckDeviceCamera *m_camera = nullptr;
+    CheckResultSuccess *m_success = nullptr;
+    CheckResultFailed *m_failed = nullptr;
 };

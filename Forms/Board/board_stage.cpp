@@ -4,6 +4,9 @@
 #include "Forms/Board/board.h"
 
 #include "Dialogs/AnswerSheetDialog/answersheetdialog.h"
+#include "Dialogs/PushSurfDialog/pushsurfdialog.h"
+#include "Dialogs/PushWebDialog/pushwebdialog.h"
+#include "Dialogs/PushWebDialog/selectcoursewaredialog.h"
 #include "Forms/Board/CenterLayer/boardcenterlayer.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
 #include "Forms/Board/pagewidget.h"
@@ -178,12 +181,20 @@ void Board::onAddNewTab()
 
 void Board::createSelectCoursewareDialog(int type)
 {
-    Q_UNUSED(type) // Least form: the courseware address dialog comes with the teacher's tools.
+    if (WindowsManager::findWidget(QStringLiteral("SelectCoursewareDialog")))
+        return;
+    auto *dialog
+        = new SelectCoursewareDialog(WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+    const auto model = DataCenter::instance()->getClassroomModel();
+    if (type == 1 && model)
+        dialog->setUrlAndTitle(model->secondChessUrl, tr("chess title"));
+    connect(dialog, &SelectCoursewareDialog::onOpenUrl, this, &Board::onOpenInnerLink);
+    dialog->exec();
 }
 
 void Board::createSurfDialog()
 {
-    // Least form: the quiz contest dialog comes with the teacher's tools.
+    createTeacherPushWebDialog(PushWebProtocol::FullPanel, QString(), QString(), {}, 0, true);
 }
 
 void Board::createInteractive()
@@ -215,12 +226,41 @@ void Board::createTeacherPushWebDialog(PushWebProtocol::Type type, const QString
                                        const QString &title, const QJsonObject &data,
                                        qint64 startTime, bool isSurf)
 {
-    Q_UNUSED(type) // Least form: the push-web dialog comes with the teacher's tools.
-    Q_UNUSED(url)
-    Q_UNUSED(title)
+    QWidget *classroom = WindowsManager::findWidget(QStringLiteral("ClassRoomWidget"));
+    if (isSurf) {
+        if (WindowsManager::findWidget(QStringLiteral("PushWebDialog"))) {
+            showToast(tr("please close push web"), this);
+            return;
+        }
+        auto *surf = qobject_cast<PushSurfDialog *>(
+            WindowsManager::findWidget(QStringLiteral("PushSurfDialog")));
+        if (!surf)
+            surf = new PushSurfDialog(classroom);
+        if (!url.isEmpty())
+            surf->loadContest(url);
+        surf->show();
+        return;
+    }
+    if (WindowsManager::findWidget(QStringLiteral("PushSurfDialog"))) {
+        showToast(tr("please close push surf"), this);
+        return;
+    }
+    auto *web = qobject_cast<PushWebDialog *>(
+        WindowsManager::findWidget(QStringLiteral("PushWebDialog")));
+    if (!web) {
+        web = new PushWebDialog(classroom, true);
+        if (!url.isEmpty())
+            web->restorePush(url, title, startTime);
+        connect(web, &PushWebDialog::onPreviewWeb, this,
+                [this](const QString &page, const QString &name, const QJsonObject &local) {
+                    emit sigInitPushWebTab(PushWebProtocol::FullPanel, page, name, local);
+                });
+        connect(web, &PushWebDialog::onExit, this, &Board::sigClosePushWeb);
+    }
+    // The kind and the local copy belong to the pushed page itself, which the board shows.
+    Q_UNUSED(type)
     Q_UNUSED(data)
-    Q_UNUSED(startTime)
-    Q_UNUSED(isSurf)
+    web->show();
 }
 
 void Board::createTimerConfigDialog()

@@ -3,6 +3,8 @@
 
 #include "Forms/Board/board.h"
 
+#include <QTimer>
+
 #include "Canvas/canvasconfig.h"
 #include "Canvas/tabmenu.h"
 #include "Canvas/toolbar.h"
@@ -149,6 +151,12 @@ void Board::wireToolBarSignals()
             openCloudDisk();
         else if (type == TabAnswerSheet)
             createAnswerSheetDialog();
+        else if (type == TabPushWeb)
+            createTeacherPushWebDialog(PushWebProtocol::FullPanel, QString(), QString(), {}, 0);
+        else if (type == TabQuizContest)
+            createSurfDialog();
+        else if (type == TabChessBoard)
+            QTimer::singleShot(0, this, [this] { createSelectCoursewareDialog(0); });
     });
     connect(bar, &ToolBar::sigSetUserStageUp, UserVideoManager::instance(),
             &UserVideoManager::onForceUpStage);

@@ -3,6 +3,7 @@
 
 #include "Canvas/canvasconfig.h"
 #include "Dialogs/ChatDialog/chatentry.h"
+#include "Dialogs/ChatDialog/chatuploads.h"
 #include "Dialogs/MonitorDialog/monitordialog.h"
 #include "Forms/Board/board.h"
 #include "Forms/ClassRoom/Dialogs/confirmdialog.h"
@@ -35,7 +36,6 @@
 #include "roomcore/teachernotifymanager.h"
 #include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/timermanager.h"
-#include "roomcore/uploader.h"
 #include "roomcore/usermanager.h"
 #include "utilcore/timeutil.h"
 
@@ -494,11 +494,11 @@ void ClassRoomWidget::pasteImage()
         const auto stamp = static_cast<quint32>(getNowMilliSecondTime() & 0xFFFFFFFF);
         const QString path = m_tempDir.filePath(QStringLiteral("%1.jpg").arg(stamp));
         if (image.save(path, "JPG"))
-            Uploader::instance()->uploadImage(path);
+            ChatUploads::request(path, nullptr);
         return;
     }
     if (isImageFileUrl(text))
-        Uploader::instance()->uploadImage(QUrl(text).toLocalFile());
+        ChatUploads::request(QUrl(text).toLocalFile(), nullptr);
 }
 
 bool ClassRoomWidget::eventFilter(QObject *watched, QEvent *event)

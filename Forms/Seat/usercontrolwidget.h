@@ -6,7 +6,8 @@
 class QPushButton;
 
 // Least form: the teacher's hover layer over a tile keeps the per-student button states
-// and shows only the step-down button.
+// and shows the step-down button and the pen button (giving the student the pen on the
+// slides, while the slides are shown).
 class UserControlWidget : public QWidget
 {
     Q_OBJECT
@@ -19,13 +20,14 @@ public:
     int micState() const { return m_micState; }
     void setCameraState(int state) { m_cameraState = state; }
     int cameraState() const { return m_cameraState; }
-    void setPenState(int state) { m_penState = state; }
+    void setPenState(int state);
+    int penState() const { return m_penState; }
     void setAuthState(bool auth) { m_authState = auth; }
     void setStageState(int state) { m_stageState = state; }
     int stageState() const { return m_stageState; }
     void setVisibleState(int state) { m_visibleState = state; }
     void setAuthVisible(bool visible) { m_authVisible = visible; }
-    void setPenVisible(bool visible) { m_penVisible = visible; }
+    void setPenVisible(bool visible);
     void setStepDownVisible(bool visible);
     void hideBar() { m_barHidden = true; }
     bool isBarHidden() const { return m_barHidden; }
@@ -34,8 +36,11 @@ signals:
     void sigDownStage(const QString &userId);
 
 private:
+    void onPenClicked();
+
     QString m_userId;
     QPushButton *m_stepDown = nullptr;
+    QPushButton *m_pen = nullptr;
     int m_micState = 1;
     int m_cameraState = 1;
     int m_penState = -1;

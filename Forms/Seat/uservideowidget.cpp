@@ -8,9 +8,11 @@
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtcvideoprocessor.h"
 #include "roomcore/usermanager.h"
+#include "roomcore/watermarker.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,11 +38,11 @@ bool isTeacherClient()
 UserVideoWidget::UserVideoWidget(QWidget *parent)
     : QWidget(parent)
 {
-    auto *layout = new FloatLayout(this);
+    m_layout = new FloatLayout(this);
     m_bg = new QWidget(this);
     m_bg->setObjectName(QStringLiteral("bg"));
     m_bg->setAttribute(Qt::WA_StyledBackground);
-    layout->addWidget(m_bg, Qt::Alignment(), QMargins());
+    m_layout->addWidget(m_bg, Qt::Alignment(), QMargins());
     auto *column = new QVBoxLayout(m_bg);
     column->setContentsMargins(0, 0, 0, 0);
     m_avatar = new QLabel(m_bg);
@@ -92,7 +94,35 @@ void UserVideoWidget::stopVideo()
 
 void UserVideoWidget::onReceiveVideoFrame()
 {
+    addWatermark();
     update();
+}
+
+void UserVideoWidget::addWatermark()
+{
+    if (!m_ownTeacherTile || m_watermark || !WaterMarker::instance()->getWatermarkImage())
+        return;
+    m_watermark = new QLabel(this);
+    m_watermark->setObjectName(QStringLiteral("watermark"));
+    m_layout->addWidget(m_watermark, Qt::AlignLeft | Qt::AlignTop,
+                        QMargins(int(8 * dpiFactor()), int(6 * dpiFactor()), 0, 0));
+    // Under the placeholder, which covers it whenever no picture shows; over the picture,
+    // which is painted on the widget itself.
+    m_watermark->lower();
+    m_watermark->show();
+    layoutWatermark();
+}
+
+void UserVideoWidget::layoutWatermark()
+{
+    const QImage *image = WaterMarker::instance()->getWatermarkImage();
+    if (!m_watermark || !image || image->height() <= 0)
+        return;
+    const int h = height() * 15 / 150;
+    const int w = h * image->width() / image->height();
+    m_watermark->setFixedSize(w, h);
+    m_watermark->setPixmap(
+        QPixmap::fromImage(image->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void UserVideoWidget::setUserId(const QString &userId)
@@ -197,5 +227,6 @@ void UserVideoWidget::paintEvent(QPaintEvent *)
 void UserVideoWidget::resizeEvent(QResizeEvent *event)
 {
     m_avatar->setFixedSize(width() * 80 / 200, height() * 80 / 150);
+    layoutWatermark();
     QWidget::resizeEvent(event);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class FloatLayout;
 class QLabel;
 class RtcVideoProcessor;
 
@@ -43,12 +44,17 @@ protected:
 private:
     bool mayShowPicture() const;
     void chooseAvatar();
+    // The teacher's own tile: the watermark at the top left, from the first frame on.
+    void addWatermark();
+    void layoutWatermark();
 
     std::shared_ptr<RtcVideoProcessor> m_processor;
     QString m_userId;
     int m_videoStatus = 0;
     QWidget *m_bg = nullptr;
     QLabel *m_avatar = nullptr;
+    QLabel *m_watermark = nullptr;
+    FloatLayout *m_layout = nullptr;
     int m_cameraState = 1;
     bool m_ownTeacherTile = false;
     int m_mirror = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Texts that several parts of the client must spell the same way.
 
@@ -24,6 +25,11 @@ static const QString currentStudentPath
 static const QString replayHeartbeatPath = QStringLiteral("/app/student/heartbeat?liveId=%1");
 // The classroom web site, named as the referrer of every replay video request.
 static const QString classroomWebSite = QStringLiteral("https://www.tarvinclass.com/");
+// Upload of a finished device check.
+static const QString deviceCheckResultPath = QStringLiteral("/app/common/detect");
+// The support page a failed device check offers, opened in the system browser.
+static const QString deviceCheckHelpUrl
+    = QStringLiteral("https://help.tarvinclass.com/device-check");
 
 // The cloud-disk web service (the dialog's page unless the test setting "cloudUrl" names
 // another).
@@ -32,3 +38,15 @@ static const QString cloudDiskUrl = QStringLiteral("https://pan.tarvinclass.com/
 // Name and build version of the client (log banner, crash reporter, remote log, records).
 static const char *const kAppName = "TarvinClass";
 static const char *const kAppVersion = "2.15.1";
+
+// Host of the chess web service: its pages are "<host>/interactive/chess?..." and
+// "<host>/interactive/zolpChess?...".
+static const QString chessPageHost = QStringLiteral("chess-h5.tarvinclass.net");
+
+// The hosts whose web pages may use the camera and the microphone: the class server and
+// our own web services (each with its subdomains).
+inline QStringList trustedWebHosts(const QString &classServerHost)
+{
+    return { classServerHost, QStringLiteral("tarvinclass.net"),
+             QStringLiteral("tarvinclass.com") };
+}

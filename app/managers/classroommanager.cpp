@@ -294,6 +294,8 @@ void ClassroomManager::enterClassroom()
     connect(listener, &RtcEventListener::sigRtcError, this, &ClassroomManager::onRtcError);
     connect(UserVideoManager::instance(), &UserVideoManager::sigNoLongerTeacher, this,
             &ClassroomManager::onNoLongerTeacher, Qt::UniqueConnection);
+    UserVideoManager::instance()->setLeavingQuery(
+        [manager = QPointer<ClassroomManager>(this)] { return manager && manager->isLeaving(); });
     connect(MemberManagerBase::current(), &MemberManagerBase::initDeviceStatus, this,
             &ClassroomManager::onMemberDeviceStatus);
     if (UserManager::isTeacherRole())

@@ -18,6 +18,7 @@
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/studentmembermanager.h"
+#include "roomcore/teacherboardmanager.h"
 #include "roomcore/teachercoursewaremanager.h"
 #include "roomcore/user.h"
 #include "roomcore/usermanager.h"
@@ -169,8 +170,7 @@ void UserVideoManager::addUserImpl(const User &user, bool flex)
     tile->onVideoStatusChanged(m_videoStatusMap.value(id));
     if (teacherSide) {
         const User member = MemberManagerBase::current()->getUser(id);
-        // Pen rights are not tracked per member yet: a pen-capable member shows "off".
-        tile->onPenAuthChanged(member.isSupportPen() ? 0 : -1);
+        tile->onPenAuthChanged(penState(member));
         RoomStatusManager *status = RoomStatusManager::instance();
         tile->showPenAuth(!flex && (status->isPPTMode() || status->isCloudMode()));
     }
@@ -354,4 +354,11 @@ void UserVideoManager::onLocalDeviceState(int kind, int state)
         MemberManager::instance()->updateMicrophone(userId, state);
     else
         StudentMemberManager::instance()->updateMicrophone(state);
+}
+
+int UserVideoManager::penState(const User &member)
+{
+    if (!member.isSupportPen())
+        return -1;
+    return TeacherBoardManager::instance()->isUserPenAuthed(member.userId) ? 1 : 0;
 }

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QNetworkReply;
 class SeatingWidget;
@@ -31,6 +32,8 @@ public:
     using TileMap = QMap<QString, QPointer<UserWidget>>;
 
     static UserVideoManager *instance();
+    // The session says whether the class is being left; automatic seating stops then.
+    void setLeavingQuery(std::function<bool()> isLeaving) { m_isLeaving = std::move(isLeaving); }
 
     // Wires Roomcore's signals by role; called again, it replaces the earlier connections.
     void initConnections();
@@ -157,6 +160,8 @@ private:
     QRect stageLimits() const;
     void applyStageLimits(UserWidget *tile) const;
     void requestClassInfoSoon();
+    // A member's pen button: -1 without a pen, else 1 while the member holds it, 0 not.
+    static int penState(const User &member);
     void onClassInfoReply(QNetworkReply *reply, const QString &url);
 
     QPointer<QWidget> m_board;
@@ -175,4 +180,5 @@ private:
     // Made on the first join it waits for; a burst of joins gives one request.
     QTimer *m_classInfoTimer = nullptr;
     QList<QMetaObject::Connection> m_connections;
+    std::function<bool()> m_isLeaving;
 };

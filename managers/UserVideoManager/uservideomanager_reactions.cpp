@@ -139,9 +139,11 @@ void UserVideoManager::onMemberRemove(const QString &userId)
     MemberManagerBase *members = MemberManagerBase::current();
     const bool teacherSide = RoomManagerBase::isTeacherRole();
     const User user = members->getUser(userId);
-    if (teacherSide && userId != UserManager::instance()->userId() && members->hasUser(userId)
-        && !user.nickname.isEmpty())
-        showQToast(tr("%1 student exit class room").arg(user.nickname));
+    if (teacherSide && userId != UserManager::instance()->userId() && members->hasUser(userId)) {
+        if (!user.nickname.isEmpty())
+            showQToast(tr("%1 student exit class room").arg(user.nickname));
+        TeacherBoardManager::instance()->setPPTAuthUser(userId, false);
+    }
     onRemoveUser(userId, false);
     if (teacherSide)
         QTimer::singleShot(1000, this, [this] { fillSeats(); });

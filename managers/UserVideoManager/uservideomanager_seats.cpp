@@ -29,6 +29,8 @@ void UserVideoManager::fillSeats()
 {
     if (!RoomManagerBase::isTeacherRole())
         return;
+    if (m_isLeaving && m_isLeaving())
+        return;
     std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     if (!model || !model->autoSeating)
         return;

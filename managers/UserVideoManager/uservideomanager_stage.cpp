@@ -342,7 +342,7 @@ void UserVideoManager::onReciveNewUser(const QString &userId, const QRect &r)
         mirror = userId == UserManager::instance()->userId()
             && LocalSetting::instance()->isMainCameraMirror();
         const User member = MemberManager::instance()->getUser(userId);
-        tile->onPenAuthChanged(member.isSupportPen() ? 0 : -1);
+        tile->onPenAuthChanged(penState(member));
         RoomStatusManager *status = RoomStatusManager::instance();
         tile->showPenAuth(status->isPPTMode() || status->isCloudMode());
     } else if (teacherSide) {

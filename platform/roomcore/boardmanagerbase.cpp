@@ -3,10 +3,13 @@
 #include "rolepair.h"
 #include "studentboardmanager.h"
 #include "teacherboardmanager.h"
+#include "usermanager.h"
 
+#include <QDebug>
 #include <QJsonValue>
 
 const QString BoardManagerBase::kCursorType = QStringLiteral("cursor");
+const QString BoardManagerBase::kPenAuthType = QStringLiteral("penauth");
 
 QJsonObject BoardCursor::toJson() const
 {
@@ -36,7 +39,48 @@ BoardCursor BoardCursor::readJson(const QJsonObject &json) const
 
 BoardManagerBase::BoardManagerBase()
     : ICanvasManager(QStringLiteral("board"))
-{ }
+{
+    setTeacherOnly(kPenAuthType);
+}
+
+void BoardManagerBase::onSyncMessage(const SyncMessage &message)
+{
+    if (message.type != kPenAuthType) {
+        ICanvasManager::onSyncMessage(message);
+        return;
+    }
+    // Only the teacher hands out pens.
+    const QString teacherId = UserManager::instance()->teacherId();
+    if (teacherId.isEmpty() || message.senderId != teacherId) {
+        qWarning().noquote() << "pen authorisation from" << message.senderId
+                             << "ignored: only the teacher may send it";
+        return;
+    }
+    const QString userId = message.body.value(QStringLiteral("userId")).toString();
+    const bool authorised = message.body.value(QStringLiteral("authorised")).toBool();
+    const int index = message.body.value(QStringLiteral("index")).toInt();
+    if (userId.isEmpty() || (authorised && index < 1)) {
+        qWarning().noquote() << "pen authorisation refused, no member or no pen index:" << userId
+                             << index;
+        return;
+    }
+    if (authorised == m_penAuth.contains(userId)
+        && (!authorised || m_penAuth.value(userId) == index))
+        return;
+    if (authorised)
+        m_penAuth.insert(userId, index);
+    else
+        m_penAuth.remove(userId);
+    penAuthChanged(userId, authorised, authorised ? index : 0);
+}
+
+void BoardManagerBase::penAuthChanged(const QString &, bool, int) { }
+
+void BoardManagerBase::resetState()
+{
+    ICanvasManager::resetState();
+    m_penAuth.clear();
+}
 
 BoardManagerBase *BoardManagerBase::current()
 {

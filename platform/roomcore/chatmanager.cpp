@@ -1,5 +1,20 @@
 #include "chatmanager.h"
 
+#include "chatwire.h"
+#include "usermanager.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+const char kMessage[] = "message";
+const char kQuestion[] = "question";
+const char kMuteAll[] = "muteAll";
+const char kMuteUser[] = "muteUser";
+const char kMuteAllKey[] = "muteAll";
+const QString kMuteUserKey = QStringLiteral("mute|%1");
+} // namespace
+
 ChatManager *ChatManager::instance()
 {
     static ChatManager manager;
@@ -8,7 +23,12 @@ ChatManager *ChatManager::instance()
 
 ChatManager::ChatManager()
     : RoomManagerBase(QStringLiteral("chat"))
-{ }
+{
+    qRegisterMetaType<ZRChatMsg>("ZRChatMsg");
+    qRegisterMetaType<QVector<ZRChatMsg>>("QVector<ZRChatMsg>");
+    setTeacherOnly(QLatin1String(kMuteAll));
+    setTeacherOnly(QLatin1String(kMuteUser));
+}
 
 void ChatManager::stopSync()
 {
@@ -18,4 +38,220 @@ void ChatManager::stopSync()
 void ChatManager::syncChat()
 {
     journal("syncChat");
+}
+
+bool ChatManager::sendHttpMessage(const QString &content, bool isImage, bool isQuestion)
+{
+    journal("sendHttpMessage", { content, isImage, isQuestion });
+    ChatWire::Message message;
+    message.nickName = UserManager::instance()->nickName().left(ChatWire::kMaxNickNameLength);
+    message.kind = isImage ? ChatWire::Kind::Image : ChatWire::Kind::Text;
+    message.content = content;
+    QString error;
+    // The same rules every receiver applies.
+    if (!ChatWire::readMessage(ChatWire::messageBody(message), isQuestion, &message, &error)) {
+        qWarning().noquote() << "chat: message not sent:" << error;
+        return false;
+    }
+    if (!isTeacherRole() && senderMuted(UserManager::instance()->userId())) {
+        qWarning().noquote() << "chat: muted, message not sent";
+        QTimer::singleShot(0, this, [this] {
+            emit messageSendResult(kMutedCode, QStringLiteral("你已被禁言，消息未发送"));
+        });
+        return true;
+    }
+    publish(QLatin1String(isQuestion ? kQuestion : kMessage), ChatWire::messageBody(message));
+    return true;
+}
+
+void ChatManager::muteAll()
+{
+    journal("muteAll");
+    publishState(QLatin1String(kMuteAllKey), QLatin1String(kMuteAll), ChatWire::muteAllBody(true));
+}
+
+void ChatManager::unmuteAll()
+{
+    journal("unmuteAll");
+    publishState(QLatin1String(kMuteAllKey), QLatin1String(kMuteAll), ChatWire::muteAllBody(false));
+}
+
+void ChatManager::muteStudent(const QString &userId)
+{
+    journal("muteStudent", { userId });
+    publishState(kMuteUserKey.arg(userId), QLatin1String(kMuteUser),
+                 ChatWire::muteUserBody(userId, true));
+}
+
+void ChatManager::unmuteStudent(const QString &userId)
+{
+    journal("unmuteStudent", { userId });
+    publishState(kMuteUserKey.arg(userId), QLatin1String(kMuteUser),
+                 ChatWire::muteUserBody(userId, false));
+}
+
+void ChatManager::getHistoryMessage(bool isQuestion)
+{
+    journal("getHistoryMessage", { isQuestion });
+    QTimer::singleShot(0, this, [this, isQuestion] {
+        if (isQuestion)
+            emit historyQuestionsReceived({});
+        else
+            emit historyMessagesReceived({});
+    });
+}
+
+void ChatManager::beginWatchMessage()
+{
+    m_watchMessages = true;
+}
+
+void ChatManager::endWatchMessage()
+{
+    m_watchMessages = false;
+}
+
+void ChatManager::beginWatchQuestion()
+{
+    m_watchQuestions = true;
+}
+
+void ChatManager::endWatchQuestion()
+{
+    m_watchQuestions = false;
+}
+
+void ChatManager::readAllMessage()
+{
+    if (m_unreadMessages == 0)
+        return;
+    m_unreadMessages = 0;
+    emit unreadMessageCountChange(0);
+}
+
+void ChatManager::readAllQuestion()
+{
+    if (m_unreadQuestions == 0)
+        return;
+    m_unreadQuestions = 0;
+    emit unreadQuestionCountChange(0);
+}
+
+void ChatManager::onSyncMessage(const SyncMessage &message)
+{
+    if (message.type == QLatin1String(kMessage))
+        onMessage(message, false);
+    else if (message.type == QLatin1String(kQuestion))
+        onMessage(message, true);
+    else if (message.type == QLatin1String(kMuteAll))
+        onMuteAll(message);
+    else if (message.type == QLatin1String(kMuteUser))
+        onMuteUser(message);
+}
+
+bool ChatManager::senderMuted(const QString &senderId) const
+{
+    if (senderId == UserManager::instance()->teacherId())
+        return false;
+    return m_muteAll || m_mutedUsers.contains(senderId);
+}
+
+void ChatManager::onMessage(const SyncMessage &message, bool question)
+{
+    if (message.senderId.isEmpty()) {
+        qWarning().noquote() << "chat: message without a sender refused";
+        return;
+    }
+    ChatWire::Message read;
+    QString error;
+    if (!ChatWire::readMessage(message.body, question, &read, &error)) {
+        qWarning().noquote() << "chat: message from" << message.senderId << "refused:" << error;
+        return;
+    }
+    if (senderMuted(message.senderId)) {
+        qWarning().noquote() << "chat: message from muted member" << message.senderId << "dropped";
+        return;
+    }
+    ZRChatMsg chat;
+    chat.id = m_nextId++;
+    chat.userId = message.senderId;
+    chat.nickName = read.nickName;
+    chat.role = message.senderId == UserManager::instance()->teacherId() ? 1 : 2;
+    chat.type = static_cast<int>(read.kind);
+    chat.content = read.content;
+    chat.time = message.timeMs;
+    const bool other = message.senderId != UserManager::instance()->userId();
+    if (question) {
+        chatQuestions.append(chat);
+        if (m_watchQuestions && other)
+            emit unreadQuestionCountChange(++m_unreadQuestions);
+        emit questionsReceived({ chat });
+    } else {
+        chatMessages.append(chat);
+        if (m_watchMessages && other)
+            emit unreadMessageCountChange(++m_unreadMessages);
+        emit messagesReceived({ chat });
+    }
+}
+
+bool ChatManager::fromTeacher(const SyncMessage &message) const
+{
+    // The channel refuses these from anyone else already; a switch is never taken on a
+    // student's word, whatever road the message came.
+    if (message.senderId.isEmpty() || message.senderId != UserManager::instance()->teacherId()) {
+        qWarning().noquote() << "chat: mute switch from" << message.senderId
+                             << "refused: only the teacher may send it";
+        return false;
+    }
+    return true;
+}
+
+void ChatManager::onMuteAll(const SyncMessage &message)
+{
+    if (!fromTeacher(message))
+        return;
+    bool muted = false;
+    QString error;
+    if (!ChatWire::readMuteAll(message.body, &muted, &error)) {
+        qWarning().noquote() << "chat: mute switch refused:" << error;
+        return;
+    }
+    m_muteAll = muted;
+    emit mutedAll(muted);
+}
+
+void ChatManager::onMuteUser(const SyncMessage &message)
+{
+    if (!fromTeacher(message))
+        return;
+    ChatWire::Mute mute;
+    QString error;
+    if (!ChatWire::readMuteUser(message.body, &mute, &error)) {
+        qWarning().noquote() << "chat: member mute refused:" << error;
+        return;
+    }
+    setMuteUser(mute.userId, mute.muted);
+}
+
+void ChatManager::setMuteUser(const QString &userId, bool muted)
+{
+    if (muted)
+        m_mutedUsers.insert(userId);
+    else
+        m_mutedUsers.remove(userId);
+    if (userId == UserManager::instance()->userId())
+        emit muteSelf(muted);
+}
+
+void ChatManager::resetState()
+{
+    chatMessages.clear();
+    chatQuestions.clear();
+    m_muteAll = false;
+    m_mutedUsers.clear();
+    m_watchMessages = false;
+    m_watchQuestions = false;
+    m_unreadMessages = 0;
+    m_unreadQuestions = 0;
+    m_nextId = 1;
 }

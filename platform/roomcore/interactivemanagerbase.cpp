@@ -13,3 +13,9 @@ void InteractiveManagerBase::stopSync()
 {
     journal("stopSync");
 }
+
+void InteractiveManagerBase::resetState()
+{
+    m_interactId.clear();
+    m_questionId.clear();
+}

@@ -11,6 +11,15 @@ public:
     void syncInfo();
     void stopSync();
 
+    // The running question: the interaction's and the question's ids; empty when none.
+    QString getInteractId() const { return m_interactId; }
+    QString getQuestionId() const { return m_questionId; }
+
+    void resetState() override;
+
 protected:
     explicit InteractiveManagerBase();
+
+    QString m_interactId;
+    QString m_questionId;
 };

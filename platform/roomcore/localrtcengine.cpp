@@ -5,6 +5,8 @@
 #include "roomjournal.h"
 #include "rtccameracapture.h"
 #include "rtceventlistener.h"
+#include "rtcmicrophonetest.h"
+#include "rtcspeakertest.h"
 #include "rtcvideofeeder.h"
 #include "rtcvideoprocessor.h"
 #include "usermanager.h"
@@ -38,12 +40,32 @@ LocalRtcEngine::~LocalRtcEngine()
     m_feeder.reset();
 }
 
+// The device of a kind the engine starts with: the one chosen last when it is still there,
+// else the first (the system's default).  A machine on which none was ever chosen keeps
+// the one the engine starts with as its last; one that went away stays the last, so that
+// the change shows.
+QString LocalRtcEngine::startDevice(RtcDeviceSource::Kind kind, const QString &last,
+                                    void (LocalSetting::*remember)(const QString &))
+{
+    const QVector<RtcDeviceInfo> list = devices(kind);
+    if (!last.isEmpty() && hasId(list, last))
+        return last;
+    const QString first = firstId(list);
+    if (last.isEmpty() && !first.isEmpty())
+        (LocalSetting::instance()->*remember)(first);
+    return first;
+}
+
 void LocalRtcEngine::setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices)
 {
     m_devices = std::move(devices);
-    m_microphone = firstId(this->devices(RtcDeviceSource::Microphone));
-    m_speaker = firstId(this->devices(RtcDeviceSource::Speaker));
-    m_mainCamera = firstId(this->devices(RtcDeviceSource::Camera));
+    LocalSetting *settings = LocalSetting::instance();
+    m_microphone = startDevice(RtcDeviceSource::Microphone, settings->getLastMicrophone(),
+                               &LocalSetting::setLastMicrophone);
+    m_speaker = startDevice(RtcDeviceSource::Speaker, settings->getLastSpeaker(),
+                            &LocalSetting::setLastSpeaker);
+    m_mainCamera = startDevice(RtcDeviceSource::Camera, settings->getLastCamera(),
+                               &LocalSetting::setLastCamera);
     m_minorCamera.clear();
 }
 
@@ -132,10 +154,105 @@ void LocalRtcEngine::leaveChannel()
     });
 }
 
-bool LocalRtcEngine::hasName(const QVector<RtcDeviceInfo> &list, const QString &name)
+void LocalRtcEngine::joinGroupChannel(const QString &userId)
+{
+    record("joinGroupChannel", { userId });
+    if (userId.isEmpty())
+        return;
+    m_group = userId;
+    m_groupMedia = false;
+    later([this, userId]() {
+        if (m_group != userId || !m_listener)
+            return;
+        emit m_listener->sigGroupStateChanged(userId, rtc::ConnectionStateConnecting);
+        later([this, userId]() {
+            if (m_group == userId && m_listener)
+                emit m_listener->sigGroupStateChanged(userId, rtc::ConnectionStateConnected);
+        });
+    });
+}
+
+void LocalRtcEngine::startGroupMedia()
+{
+    record("startGroupMedia");
+    if (!m_group.isEmpty())
+        m_groupMedia = true;
+}
+
+void LocalRtcEngine::leaveGroupChannel(bool keepMedia)
+{
+    record("leaveGroupChannel", { keepMedia });
+    if (m_group.isEmpty())
+        return;
+    const QString group = m_group;
+    m_group.clear();
+    m_groupMedia = false;
+    if (m_microphoneTest)
+        m_microphoneTest->stop();
+    later([this, group]() {
+        if (m_listener)
+            emit m_listener->sigGroupStateChanged(group, rtc::ConnectionStateDisconnected);
+    });
+}
+
+void LocalRtcEngine::startSpeakerTest(const QString &filePath, float volume)
+{
+    record("startSpeakerTest", { filePath, volume });
+    if (!m_speakerTest)
+        m_speakerTest = new RtcSpeakerTest(this);
+    m_speakerTest->start(m_speaker, filePath, volume);
+}
+
+void LocalRtcEngine::stopDeviceTest()
+{
+    record("stopDeviceTest");
+    if (m_speakerTest)
+        m_speakerTest->stop();
+    if (m_microphoneTest)
+        m_microphoneTest->stop();
+}
+
+void LocalRtcEngine::startMicrophoneTest()
+{
+    record("startMicrophoneTest");
+    if (!m_microphoneTest) {
+        m_microphoneTest = new RtcMicrophoneTest(this);
+        connect(m_microphoneTest, &RtcMicrophoneTest::sigLevel, this, [this](int level) {
+            // The level reaches the listener over the group channel only; a muted
+            // microphone is heard as silence.
+            if (m_groupMedia && m_listener)
+                emit m_listener->sigGroupAudioLevelChanged(m_group, m_audioMuted ? 0 : level);
+        });
+    }
+    // No microphone: nothing to measure, no level comes.
+    if (nameOf(devices(RtcDeviceSource::Microphone), m_microphone).isEmpty()) {
+        m_microphoneTest->stop();
+        return;
+    }
+    m_microphoneTest->start(m_microphone);
+}
+
+void LocalRtcEngine::stopMicrophoneTest()
+{
+    record("stopMicrophoneTest");
+    if (m_microphoneTest)
+        m_microphoneTest->stop();
+}
+
+bool LocalRtcEngine::isSpeakerTestPlaying() const
+{
+    return m_speakerTest && m_speakerTest->isPlaying();
+}
+
+bool LocalRtcEngine::isMicrophoneTestRunning() const
+{
+    return m_microphoneTest && m_microphoneTest->isRunning();
+}
+
+bool LocalRtcEngine::hasId(const QVector<RtcDeviceInfo> &list, const QString &id)
 {
     for (const RtcDeviceInfo &device : list) {
-        if (device.name == name)
+        if (device.id == id)
             return true;
     }
     return false;
@@ -150,31 +267,31 @@ QString LocalRtcEngine::nameOf(const QVector<RtcDeviceInfo> &list, const QString
     return QString();
 }
 
-bool LocalRtcEngine::isDeviceCameraChanged(const QString &lastName) const
+bool LocalRtcEngine::isDeviceCameraChanged(const QString &lastId) const
 {
-    return !hasName(devices(RtcDeviceSource::Camera), lastName);
+    return !hasId(devices(RtcDeviceSource::Camera), lastId);
 }
 
-bool LocalRtcEngine::isDeviceMicrophoneChanged(const QString &lastName) const
+bool LocalRtcEngine::isDeviceMicrophoneChanged(const QString &lastId) const
 {
-    return !hasName(devices(RtcDeviceSource::Microphone), lastName);
+    return !hasId(devices(RtcDeviceSource::Microphone), lastId);
 }
 
-bool LocalRtcEngine::isDeviceSpeakerChanged(const QString &lastName) const
+bool LocalRtcEngine::isDeviceSpeakerChanged(const QString &lastId) const
 {
-    return !hasName(devices(RtcDeviceSource::Speaker), lastName);
+    return !hasId(devices(RtcDeviceSource::Speaker), lastId);
 }
 
-bool LocalRtcEngine::isDeviceMicrophoneDefaulted(const QString &lastName) const
+bool LocalRtcEngine::isDeviceMicrophoneDefaulted(const QString &lastId) const
 {
     const QVector<RtcDeviceInfo> list = devices(RtcDeviceSource::Microphone);
-    return !list.isEmpty() && list.first().name == lastName;
+    return !list.isEmpty() && list.first().id == lastId;
 }
 
-bool LocalRtcEngine::isDeviceSpeakerDefaulted(const QString &lastName) const
+bool LocalRtcEngine::isDeviceSpeakerDefaulted(const QString &lastId) const
 {
     const QVector<RtcDeviceInfo> list = devices(RtcDeviceSource::Speaker);
-    return !list.isEmpty() && list.first().name == lastName;
+    return !list.isEmpty() && list.first().id == lastId;
 }
 
 QVector<RtcDeviceInfo> LocalRtcEngine::cameraList() const
@@ -202,7 +319,7 @@ bool LocalRtcEngine::selectMicrophone(const QString &id)
         return false;
     }
     m_microphone = id;
-    LocalSetting::instance()->setLastMicrophone(name);
+    LocalSetting::instance()->setLastMicrophone(id);
     emitDeviceState(RtcDeviceSource::Microphone, m_audioMuted ? 0 : 1);
     return true;
 }
@@ -216,7 +333,7 @@ bool LocalRtcEngine::selectSpeaker(const QString &id)
         return false;
     }
     m_speaker = id;
-    LocalSetting::instance()->setLastSpeaker(name);
+    LocalSetting::instance()->setLastSpeaker(id);
     emitDeviceState(RtcDeviceSource::Speaker, m_speakerMuted ? 0 : 1);
     return true;
 }
@@ -235,11 +352,11 @@ bool LocalRtcEngine::selectCamera(const QString &id, bool main)
         return false;
     if (!main) {
         m_minorCamera = id;
-        LocalSetting::instance()->setLastMinorCamera(name);
+        LocalSetting::instance()->setLastMinorCamera(id);
         return true;
     }
     m_mainCamera = id;
-    LocalSetting::instance()->setLastCamera(name);
+    LocalSetting::instance()->setLastCamera(id);
     // Choosing a camera switches it on.
     if (!m_cameraOpen) {
         m_cameraOpen = true;

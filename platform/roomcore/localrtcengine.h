@@ -11,7 +11,10 @@
 #include <functional>
 #include <memory>
 
+class LocalSetting;
 class RtcCameraCapture;
+class RtcMicrophoneTest;
+class RtcSpeakerTest;
 class RtcEventListener;
 class RtcVideoFeeder;
 
@@ -20,8 +23,11 @@ class RtcVideoFeeder;
 //   joinChannel   -> state Connecting, then the members' device status (initDeviceStatus)
 //   enterClassRoom -> state Connected, network Good, then the sync channel is joined
 //   leaveChannel  -> state Disconnected, the sync channel is left
-// Devices come from its device source, asked afresh on every question; the first of a
-// kind is current at the start.  The local user's device states go out on the listener
+// Devices come from its device source, asked afresh on every question; the one chosen
+// last (LocalSetting) is current at the start while it is there, else the first of a
+// kind.  The device tests sound on the machine's speaker and listen to its microphone
+// where the current device is one of the machine's, else they use the synthetic ones
+// (RtcSpeakerTest, RtcMicrophoneTest).  The local user's device states go out on the listener
 // (sigLocalDeviceStateChanged) as they change, -1 when a device fails.
 class ROOMCORE_EXPORT LocalRtcEngine : public RtcEngineBase
 {
@@ -36,11 +42,11 @@ public:
     void setLeaving(bool leaving) override;
     void leaveChannel() override;
 
-    bool isDeviceCameraChanged(const QString &lastName) const override;
-    bool isDeviceMicrophoneChanged(const QString &lastName) const override;
-    bool isDeviceSpeakerChanged(const QString &lastName) const override;
-    bool isDeviceMicrophoneDefaulted(const QString &lastName) const override;
-    bool isDeviceSpeakerDefaulted(const QString &lastName) const override;
+    bool isDeviceCameraChanged(const QString &lastId) const override;
+    bool isDeviceMicrophoneChanged(const QString &lastId) const override;
+    bool isDeviceSpeakerChanged(const QString &lastId) const override;
+    bool isDeviceMicrophoneDefaulted(const QString &lastId) const override;
+    bool isDeviceSpeakerDefaulted(const QString &lastId) const override;
 
     QVector<RtcDeviceInfo> cameraList() const override;
     QVector<RtcDeviceInfo> microphoneList() const override;
@@ -54,6 +60,17 @@ public:
     bool selectCamera(const QString &id, bool main) override;
     void setDefaultMicrophone() override;
     void setDefaultSpeaker() override;
+
+    void joinGroupChannel(const QString &userId) override;
+    void startGroupMedia() override;
+    void leaveGroupChannel(bool keepMedia) override;
+    void startSpeakerTest(const QString &filePath, float volume) override;
+    void stopDeviceTest() override;
+    void startMicrophoneTest() override;
+    void stopMicrophoneTest() override;
+    bool isSpeakerTestPlaying() const;
+    bool isMicrophoneTestRunning() const;
+    QString groupChannel() const { return m_group; }
 
     bool isLocalAudioMuted() const override { return m_audioMuted; }
     void muteLocalAudio(bool mute) override;
@@ -91,8 +108,10 @@ protected:
 private:
     void later(std::function<void()> step);
     QVector<RtcDeviceInfo> devices(RtcDeviceSource::Kind kind) const;
+    QString startDevice(RtcDeviceSource::Kind kind, const QString &last,
+                        void (LocalSetting::*remember)(const QString &));
     void emitDeviceState(RtcDeviceSource::Kind kind, int state);
-    static bool hasName(const QVector<RtcDeviceInfo> &list, const QString &name);
+    static bool hasId(const QVector<RtcDeviceInfo> &list, const QString &id);
     static QString nameOf(const QVector<RtcDeviceInfo> &list, const QString &id);
 
     QPointer<RtcEventListener> m_listener;
@@ -111,4 +130,8 @@ private:
     bool m_cameraOpen = false;
     std::unique_ptr<RtcVideoFeeder> m_feeder;
     RtcCameraCapture *m_capture = nullptr;
+    QString m_group;
+    bool m_groupMedia = false;
+    RtcSpeakerTest *m_speakerTest = nullptr;
+    RtcMicrophoneTest *m_microphoneTest = nullptr;
 };

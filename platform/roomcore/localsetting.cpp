@@ -66,33 +66,33 @@ QString LocalSetting::getLastCamera() const
 {
     return read(QStringLiteral("device/lastCamera"), QString()).toString();
 }
-void LocalSetting::setLastCamera(const QString &name)
+void LocalSetting::setLastCamera(const QString &id)
 {
-    write("setLastCamera", QStringLiteral("device/lastCamera"), name);
+    write("setLastCamera", QStringLiteral("device/lastCamera"), id);
 }
 QString LocalSetting::getLastMinorCamera() const
 {
     return read(QStringLiteral("device/lastMinorCamera"), QString()).toString();
 }
-void LocalSetting::setLastMinorCamera(const QString &name)
+void LocalSetting::setLastMinorCamera(const QString &id)
 {
-    write("setLastMinorCamera", QStringLiteral("device/lastMinorCamera"), name);
+    write("setLastMinorCamera", QStringLiteral("device/lastMinorCamera"), id);
 }
 QString LocalSetting::getLastMicrophone() const
 {
     return read(QStringLiteral("device/lastMicrophone"), QString()).toString();
 }
-void LocalSetting::setLastMicrophone(const QString &name)
+void LocalSetting::setLastMicrophone(const QString &id)
 {
-    write("setLastMicrophone", QStringLiteral("device/lastMicrophone"), name);
+    write("setLastMicrophone", QStringLiteral("device/lastMicrophone"), id);
 }
 QString LocalSetting::getLastSpeaker() const
 {
     return read(QStringLiteral("device/lastSpeaker"), QString()).toString();
 }
-void LocalSetting::setLastSpeaker(const QString &name)
+void LocalSetting::setLastSpeaker(const QString &id)
 {
-    write("setLastSpeaker", QStringLiteral("device/lastSpeaker"), name);
+    write("setLastSpeaker", QStringLiteral("device/lastSpeaker"), id);
 }
 bool LocalSetting::isDevicePassed(int kind) const
 {

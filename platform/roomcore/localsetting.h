@@ -27,14 +27,15 @@ public:
     bool isOpenglSupported() const; // true until false is stored
     void setOpenglSupported(bool supported);
 
+    // The devices last made current, by device id (empty: none, or switched off).
     QString getLastCamera() const;
-    void setLastCamera(const QString &name);
+    void setLastCamera(const QString &id);
     QString getLastMinorCamera() const;
-    void setLastMinorCamera(const QString &name);
+    void setLastMinorCamera(const QString &id);
     QString getLastMicrophone() const;
-    void setLastMicrophone(const QString &name);
+    void setLastMicrophone(const QString &id);
     QString getLastSpeaker() const;
-    void setLastSpeaker(const QString &name);
+    void setLastSpeaker(const QString &id);
     bool isDevicePassed(int kind) const;
     void setDevicePassed(int kind, bool passed);
     qint64 getLastDeviceCheckTime() const;

@@ -153,6 +153,10 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
         device.microphone
             = message.body.value(QStringLiteral("microphone")).toInt(device.microphone);
         m_devices.insert(userId, device);
+        for (const char *field : { "camera", "microphone" }) {
+            if (message.body.contains(QLatin1String(field)))
+                m_saidDevices.insert(userId + QLatin1Char('/') + QLatin1String(field));
+        }
         if (!wasOnline) {
             qInfo().noquote() << "member" << userId << "is online";
             emit memberAdd(user);
@@ -171,6 +175,10 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
     } else if (message.type == QLatin1String(kDevice)) {
         Device &device = m_devices[userId];
         const QJsonObject &body = message.body;
+        for (const char *field : { "camera", "microphone" }) {
+            if (body.contains(QLatin1String(field)))
+                m_saidDevices.insert(userId + QLatin1Char('/') + QLatin1String(field));
+        }
         if (body.contains(QStringLiteral("camera"))) {
             device.camera = body.value(QStringLiteral("camera")).toInt();
             emit cameraChanged(userId, device.camera);
@@ -199,6 +207,15 @@ User MemberManagerBase::getUser(const QString &userId) const
     User user = m_members.value(userId);
     user.userId = userId;
     return user;
+}
+
+bool MemberManagerBase::isDeviceOff(const QString &userId, bool camera) const
+{
+    const QString field = camera ? QStringLiteral("camera") : QStringLiteral("microphone");
+    if (!m_saidDevices.contains(userId + QLatin1Char('/') + field))
+        return false;
+    const Device device = m_devices.value(userId);
+    return (camera ? device.camera : device.microphone) == -1;
 }
 
 Device MemberManagerBase::getDevice(const QString &userId) const
@@ -289,6 +306,7 @@ void MemberManagerBase::resetState()
 {
     m_members.clear();
     m_devices.clear();
+    m_saidDevices.clear();
     m_videoUsers.clear();
     m_audioUsers.clear();
     m_syncing = false;

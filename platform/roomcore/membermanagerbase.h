@@ -29,6 +29,9 @@ public:
     // An unknown id gives a User with only that id.
     User getUser(const QString &userId) const;
     Device getDevice(const QString &userId) const;
+    // true when the room said that member's camera (or microphone) is off (-1); a device
+    // the room has said nothing of counts as on.
+    bool isDeviceOff(const QString &userId, bool camera) const;
     QMap<QString, User> getMembers() const { return m_members; }
     bool hasUser(const QString &userId) const { return m_members.contains(userId); }
     bool isUserOnline(const QString &userId) const;
@@ -83,6 +86,7 @@ private:
 
     QMap<QString, User> m_members;
     QMap<QString, Device> m_devices;
+    QSet<QString> m_saidDevices; // "userId/camera", "userId/microphone"
     QSet<QString> m_videoUsers;
     QSet<QString> m_audioUsers;
     bool m_syncing = false;

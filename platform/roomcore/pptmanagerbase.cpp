@@ -103,6 +103,8 @@ void PPTManagerBase::onSyncMessage(const SyncMessage &message)
         m_pageIndex = body.value(kPage).toInt(-2);
         if (m_follower)
             emit onChangePageIndex(m_pageIndex);
+        else
+            emit sigPPTSlideChange(m_resourceId, m_pageIndex, m_name); // notes, slide strip
         return;
     }
     if (message.type == kStep) {

@@ -43,6 +43,7 @@ public:
 
     // What this member's manager last heard.
     QString deckUrl() const { return m_url; }
+    QString deckName() const { return m_name; }
     int deckResourceId() const { return m_resourceId; }
     int deckPageIndex() const { return m_pageIndex; }
     int deckAnimationIndex() const { return m_animationIndex; }

@@ -152,6 +152,64 @@ bool readUser(const QJsonValue &value, int role, User *user, QString *error)
     return true;
 }
 
+// The class's quizzes: [{"title":"...","quizId":7}, ...]; absent: none.
+bool readQuizzes(const QJsonValue &value, QVector<ClassroomModel::QuizItem> *out, QString *error)
+{
+    out->clear();
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isArray()) {
+        *error = QStringLiteral("not an array");
+        return false;
+    }
+    for (const QJsonValue &entry : value.toArray()) {
+        if (!entry.isObject()) {
+            *error = QStringLiteral("an entry is not an object");
+            return false;
+        }
+        Reader reader(entry.toObject());
+        ClassroomModel::QuizItem quiz;
+        quiz.title = reader.text("title");
+        quiz.quizId = int(reader.integer("quizId", -1));
+        if (reader.ok() && quiz.quizId < 0)
+            reader.fail(QStringLiteral("a quiz has no id"));
+        if (!reader.ok()) {
+            *error = reader.error();
+            return false;
+        }
+        out->append(quiz);
+    }
+    return true;
+}
+
+// The lesson's preset web pages: [{"url":"...","title":"..."}, ...]; absent: none.
+bool readPushPages(const QJsonValue &value, QVector<ClassroomModel::PushPage> *out, QString *error)
+{
+    out->clear();
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isArray()) {
+        *error = QStringLiteral("not an array");
+        return false;
+    }
+    for (const QJsonValue &entry : value.toArray()) {
+        if (!entry.isObject()) {
+            *error = QStringLiteral("an entry is not an object");
+            return false;
+        }
+        Reader reader(entry.toObject());
+        ClassroomModel::PushPage page;
+        page.url = reader.text("url");
+        page.title = reader.text("title");
+        if (!reader.ok()) {
+            *error = reader.error();
+            return false;
+        }
+        out->append(page);
+    }
+    return true;
+}
+
 } // namespace
 
 bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel *model,
@@ -261,6 +319,17 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
             return fail(QStringLiteral("slides: ") + deck.error());
         filled.pptInfo = info;
     }
+
+    QString listError;
+    if (!readQuizzes(root.value(QStringLiteral("quizzes")), &filled.quizList, &listError))
+        return fail(QStringLiteral("quizzes: ") + listError);
+    if (!readPushPages(root.value(QStringLiteral("pushPages")), &filled.pushPages, &listError))
+        return fail(QStringLiteral("pushPages: ") + listError);
+    Reader pages(root);
+    filled.chessUrl = pages.text("chessUrl");
+    filled.secondChessUrl = pages.text("secondChessUrl");
+    if (!pages.ok())
+        return fail(pages.error());
 
     filled.roster.clear();
     filled.roster.append(parsed.teacher);

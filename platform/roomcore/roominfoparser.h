@@ -20,7 +20,9 @@
 //    "students":[{"userId":"s1","nickname":"...","online":true}, ...],
 //    "playback":{"interactive":false,"videoUrl":"...","parts":{"0":"url",...}},
 //    "slides":{"resourceId":9001,"name":"...","playerUrl":"...","localFolder":"...",
-//              "imageUrl":"..."} (the class's deck; absent: none)}
+//              "imageUrl":"..."} (the class's deck; absent: none),
+//    "quizzes":[{"title":"...","quizId":7}, ...], "pushPages":[{"url":"...","title":"..."}],
+//    "chessUrl":"...","secondChessUrl":"..." (lists and addresses; absent: none)}
 class ROOMCORE_EXPORT RoomInfoParser
 {
 public:

@@ -28,13 +28,13 @@ public:
     virtual void setLeaving(bool leaving) = 0;
     virtual void leaveChannel() = 0;
 
-    // device changes since the last device check (names as LocalSetting keeps them)
-    virtual bool isDeviceCameraChanged(const QString &lastName) const = 0;
-    virtual bool isDeviceMicrophoneChanged(const QString &lastName) const = 0;
-    virtual bool isDeviceSpeakerChanged(const QString &lastName) const = 0;
-    // true when the named device is the system's default one
-    virtual bool isDeviceMicrophoneDefaulted(const QString &lastName) const = 0;
-    virtual bool isDeviceSpeakerDefaulted(const QString &lastName) const = 0;
+    // device changes since the last device check (device ids as LocalSetting keeps them)
+    virtual bool isDeviceCameraChanged(const QString &lastId) const = 0;
+    virtual bool isDeviceMicrophoneChanged(const QString &lastId) const = 0;
+    virtual bool isDeviceSpeakerChanged(const QString &lastId) const = 0;
+    // true when the device of that id is the system's default one
+    virtual bool isDeviceMicrophoneDefaulted(const QString &lastId) const = 0;
+    virtual bool isDeviceSpeakerDefaulted(const QString &lastId) const = 0;
 
     // devices
     virtual QVector<RtcDeviceInfo> cameraList() const = 0;
@@ -53,6 +53,19 @@ public:
     virtual bool selectCamera(const QString &id, bool main) = 0;
     virtual void setDefaultMicrophone() = 0;
     virtual void setDefaultSpeaker() = 0;
+
+    // The device check's own channel: the local user alone, for the microphone's level
+    // (RtcEventListener::sigGroupStateChanged, then sigGroupAudioLevelChanged once the
+    // group media run).
+    virtual void joinGroupChannel(const QString &userId) = 0;
+    virtual void startGroupMedia() = 0;
+    virtual void leaveGroupChannel(bool keepMedia) = 0;
+    // Device tests: a sound file played once on the current speaker; the level of the
+    // current microphone.  stopDeviceTest ends every device test that runs.
+    virtual void startSpeakerTest(const QString &filePath, float volume) = 0;
+    virtual void stopDeviceTest() = 0;
+    virtual void startMicrophoneTest() = 0;
+    virtual void stopMicrophoneTest() = 0;
 
     // local media
     virtual bool isLocalAudioMuted() const = 0;

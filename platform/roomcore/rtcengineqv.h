@@ -3,8 +3,13 @@
 #include "roomcore/localrtcengine.h"
 #include "roomcore/roomcore_global.h"
 
+#include <QRect>
+#include <qwindowdefs.h>
+
+#include <vector>
+
 // The engine of type 1 (the parent company's SDK).  Here it is our local engine with
-// the one operation only that SDK has; callers tell it apart by a cast.
+// the operations only that SDK has; callers tell it apart by a cast.
 class ROOMCORE_EXPORT RtcEngineQv : public LocalRtcEngine
 {
     Q_OBJECT
@@ -13,4 +18,27 @@ public:
                 std::shared_ptr<const RtcDeviceSource> devices, QObject *parent = nullptr);
 
     void StopPreview();
+
+    // Screen capture by the engine itself: the client names what to capture (a screen,
+    // or a window's rectangle relative to the screen that holds it) and which windows to
+    // leave out; the engine captures and sends the picture.
+    struct ScreenCapture
+    {
+        bool running = false;
+        bool isWindow = false;
+        bool secondaryScreen = false; // the window lies on a screen other than the primary
+        QRect screenRect;
+        QRect windowRect;
+        std::vector<WId> excludedWindows;
+    };
+    virtual void startScreenCapture(bool isWindow, const QRect &screenRect,
+                                    const QRect &windowRect);
+    virtual void stopScreenCapture();
+    virtual void setScreenCaptureExcludeWindows(const std::vector<WId> &windows);
+    virtual void updateScreenCaptureRegion(const QRect &windowRect);
+    virtual void switchScreenCaptureScreen(bool secondaryScreen, const QRect &windowRect);
+    const ScreenCapture &screenCapture() const { return m_screenCapture; }
+
+private:
+    ScreenCapture m_screenCapture;
 };

@@ -1,5 +1,7 @@
 #include "studentboardmanager.h"
 
+#include "usermanager.h"
+
 #include <QMetaObject>
 
 StudentBoardManager *StudentBoardManager::instance()
@@ -39,6 +41,12 @@ void StudentBoardManager::onSyncMessage(const SyncMessage &message)
         emit onChangeCursorPos(m_cursor.x, m_cursor.y);
     if (m_cursor.visible != was.visible)
         emit onChangeCursorShow(m_cursor.visible);
+}
+
+void StudentBoardManager::penAuthChanged(const QString &userId, bool authorised, int index)
+{
+    if (userId == UserManager::instance()->userId())
+        emit onChangePenAuth(authorised, index);
 }
 
 void StudentBoardManager::resetState()

@@ -32,6 +32,8 @@ signals:
 
 protected:
     void onSyncMessage(const SyncMessage &message) override;
+    // Tells onChangePenAuth when the pen is this student's.
+    void penAuthChanged(const QString &userId, bool authorised, int index) override;
 
 private:
     StudentBoardManager();

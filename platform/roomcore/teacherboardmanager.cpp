@@ -8,14 +8,66 @@ TeacherBoardManager *TeacherBoardManager::instance()
 
 TeacherBoardManager::TeacherBoardManager() = default;
 
+void TeacherBoardManager::setPPTAuthUser(const QString &userId, bool authorised)
+{
+    journal("setPPTAuthUser", { userId, authorised });
+    if (userId.isEmpty())
+        return;
+    int index = 0;
+    if (authorised) {
+        if (m_given.contains(userId))
+            return;
+        if (isOutOfAuthLimite()) {
+            emit SigPenAuthOutOfLimit();
+            return;
+        }
+        // The smallest index no other student holds.
+        index = 1;
+        const QList<int> taken = m_given.values();
+        while (taken.contains(index))
+            ++index;
+        m_given.insert(userId, index);
+    } else {
+        m_given.remove(userId);
+    }
+    publishState(userId, kPenAuthType,
+                 { { QStringLiteral("userId"), userId },
+                   { QStringLiteral("authorised"), authorised },
+                   { QStringLiteral("index"), index } });
+}
+
+bool TeacherBoardManager::isOutOfAuthLimite() const
+{
+    return m_given.size() >= kPenAuthLimit;
+}
+
 void TeacherBoardManager::clearPPTAuth()
 {
     journal("clearPPTAuth");
+    takeBackAllPens();
 }
 
 void TeacherBoardManager::initPPTAuth()
 {
     journal("initPPTAuth");
+    takeBackAllPens();
+}
+
+void TeacherBoardManager::takeBackAllPens()
+{
+    const QStringList holders = m_given.keys();
+    for (const QString &userId : holders) {
+        m_given.remove(userId);
+        publishState(userId, kPenAuthType,
+                     { { QStringLiteral("userId"), userId },
+                       { QStringLiteral("authorised"), false },
+                       { QStringLiteral("index"), 0 } });
+    }
+}
+
+void TeacherBoardManager::penAuthChanged(const QString &userId, bool authorised, int)
+{
+    emit sigPenAuthChanged(userId, authorised);
 }
 
 void TeacherBoardManager::setCursor(const std::string &name)
@@ -49,4 +101,5 @@ void TeacherBoardManager::resetState()
 {
     BoardManagerBase::resetState();
     m_cursor = BoardCursor();
+    m_given.clear();
 }

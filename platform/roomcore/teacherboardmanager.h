@@ -12,8 +12,17 @@ class ROOMCORE_EXPORT TeacherBoardManager : public BoardManagerBase
 public:
     static TeacherBoardManager *instance();
 
+    // Gives a student the pen on the slides, or takes it back.  A new pen beyond the limit
+    // is refused with SigPenAuthOutOfLimit.
+    void setPPTAuthUser(const QString &userId, bool authorised);
+    // true when no further pen may be given.
+    bool isOutOfAuthLimite() const;
+    // Takes every pen back (a new slide, a page pushed, a screen share, the class over).
     void clearPPTAuth();
+    // Entering the class: nobody holds a pen from an earlier run.
     void initPPTAuth();
+    // Most students holding the pen at once.
+    static constexpr int kPenAuthLimit = 6;
 
     // The teacher's cursor as the students see it: the tool's cursor name ("cursor",
     // "pencil" or "eraser"), whether it is over the board, and where (page units).  Each
@@ -29,9 +38,15 @@ signals:
     void SigPenAuthOutOfLimit();
     void sigPenAuthChanged(const QString &userId, bool authorised);
 
+protected:
+    void penAuthChanged(const QString &userId, bool authorised, int index) override;
+
 private:
     TeacherBoardManager();
     void publishCursor();
+    void takeBackAllPens();
 
     BoardCursor m_cursor;
+    // The pens as given, before the word comes back: user id -> pen index.
+    QMap<QString, int> m_given;
 };

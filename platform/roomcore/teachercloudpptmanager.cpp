@@ -1,5 +1,7 @@
 #include "teachercloudpptmanager.h"
 
+#include "syncmessage.h"
+
 TeacherCloudPPTManager *TeacherCloudPPTManager::instance()
 {
     static TeacherCloudPPTManager manager;
@@ -37,6 +39,13 @@ void TeacherCloudPPTManager::setPPTUrl(const QString &url, const QString &name, 
 {
     journal("setPPTUrl", { url, name, resourceId, kind });
     publishDeck(url, name, resourceId);
+}
+
+void TeacherCloudPPTManager::onSyncMessage(const SyncMessage &message)
+{
+    PPTManagerBase::onSyncMessage(message);
+    if (message.type == QLatin1String("deck"))
+        emit onChangePPT(deckUrl(), deckResourceId(), deckName());
 }
 
 void TeacherCloudPPTManager::resetState()

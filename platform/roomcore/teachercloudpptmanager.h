@@ -35,8 +35,12 @@ public:
 signals:
     // The cloud disk asks to open a file (type 0: a slide deck).
     void sigOpenCloudFile(int resourceId, int type);
-    // The teacher opened a cloud file from the cloud disk.
+    // The cloud deck every member shows, as the teacher's word came back (also when the
+    // same deck is named again).
     void onChangePPT(const QString &url, int resourceId, const QString &name);
+
+protected:
+    void onSyncMessage(const SyncMessage &message) override;
 
 private:
     TeacherCloudPPTManager();

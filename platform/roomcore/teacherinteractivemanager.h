@@ -10,8 +10,23 @@ class ROOMCORE_EXPORT TeacherInteractiveManager : public InteractiveManagerBase
 public:
     static TeacherInteractiveManager *instance();
 
+    // The teacher sends a question page to the class: its address, the online students at
+    // that moment, and the ids the class server knows it by.  The question starts now
+    // (server time).
+    void setUrl(const QString &url, int onlineStudentCount, const QString &interactId,
+                const QString &questionId);
+    // Whether a question has been sent and not cleared since.
+    bool isSend() const { return m_send; }
     void clearInfo();
+
+    void resetState() override;
+
+    // The running question's online-student count and start (server ms).
+    int onlineStudentNum = 0;
+    qint64 startTime = 0;
 
 private:
     TeacherInteractiveManager();
+
+    bool m_send = false;
 };

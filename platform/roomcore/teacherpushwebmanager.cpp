@@ -1,5 +1,12 @@
 #include "teacherpushwebmanager.h"
 
+namespace {
+
+const QString kPushKey = QStringLiteral("push");
+const QString kPushType = QStringLiteral("push");
+
+} // namespace
+
 TeacherPushWebManager *TeacherPushWebManager::instance()
 {
     static TeacherPushWebManager manager;
@@ -8,7 +15,30 @@ TeacherPushWebManager *TeacherPushWebManager::instance()
 
 TeacherPushWebManager::TeacherPushWebManager() = default;
 
+void TeacherPushWebManager::setWebInfoWithLocal(const QString &url, const QString &title,
+                                                const QJsonObject &data, qint64 startTime)
+{
+    journal("setWebInfoWithLocal", { url, title, data.toVariantMap(), startTime });
+    publishState(kPushKey, kPushType,
+                 { { QStringLiteral("kind"), QStringLiteral("web") },
+                   { QStringLiteral("url"), url },
+                   { QStringLiteral("title"), title },
+                   { QStringLiteral("local"), data },
+                   { QStringLiteral("startTime"), double(startTime) } });
+}
+
+void TeacherPushWebManager::setSurfInfo(const QString &url, const QString &title, qint64 time)
+{
+    journal("setSurfInfo", { url, title, time });
+    publishState(kPushKey, kPushType,
+                 { { QStringLiteral("kind"), QStringLiteral("surf") },
+                   { QStringLiteral("url"), url },
+                   { QStringLiteral("title"), title },
+                   { QStringLiteral("startTime"), double(time) } });
+}
+
 void TeacherPushWebManager::clearInfo()
 {
     journal("clearInfo");
+    clearState(kPushKey, kPushType);
 }

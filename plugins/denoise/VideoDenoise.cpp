@@ -18,6 +18,19 @@ void VideoDenoise::reportRefusal(const char *reason, long long bytes)
     std::printf("VideoDenoise: %s (%lld bytes), frame not processed\n", reason, bytes);
 }
 
+void VideoDenoise::copyChroma(const VideoFrameDesc &input, VideoFrameDesc *output)
+{
+    // A distinct output of the same geometry gets the input's chroma planes (rows of half
+    // the luma stride, rounded up), so that it shows the picture and not stale colour.
+    if (output->data == input.data || output->yStride != input.yStride
+        || output->height != input.height)
+        return;
+    const size_t lumaBytes = size_t(input.yStride) * size_t(input.height);
+    const size_t chromaBytes
+        = 2 * ((size_t(input.yStride) + 1) / 2) * ((size_t(input.height) + 1) / 2);
+    std::memcpy(output->data + lumaBytes, input.data + lumaBytes, chromaBytes);
+}
+
 int VideoDenoise::process(const VideoFrameDesc *input, VideoFrameDesc *output)
 {
     if (!input || !output || !input->data || !output->data)
@@ -42,10 +55,14 @@ int VideoDenoise::process(const VideoFrameDesc *input, VideoFrameDesc *output)
     const auto byteCount = static_cast<size_t>(lumaBytes);
 
     if (!m_initialised) {
-        m_temporalTable = std::make_unique<DenoiseTable>(buildTable(buildCurve(kTemporalStrength)));
-        m_spatialTable = std::make_unique<DenoiseTable>(buildTable(buildCurve(kSpatialStrength)));
+        const DenoiseCurve temporal = buildCurve(kTemporalStrength);
+        const DenoiseCurve spatial = buildCurve(kSpatialStrength);
+        m_temporalTable = std::make_unique<DenoiseTable>(buildTable(temporal));
+        m_spatialTable = std::make_unique<DenoiseTable>(buildTable(spatial));
+        m_vectorCurves = buildVectorCurves(spatial, temporal);
         m_initialised = true;
         std::memmove(output->data, input->data, byteCount);
+        copyChroma(*input, output);
         return -1;
     }
 
@@ -57,8 +74,16 @@ int VideoDenoise::process(const VideoFrameDesc *input, VideoFrameDesc *output)
     if (m_history.empty())
         m_history.assign(input->data, input->data + byteCount);
 
-    filterLumaPlane(input->data, output->data, m_history.data(), m_rowLength, m_height,
-                    *m_spatialTable, *m_temporalTable);
+    if (m_vectorCurves.usable && processorHasAvx2())
+        filterLumaPlaneAvx2(input->data, output->data, m_history.data(), m_rowLength, m_height,
+                            m_vectorCurves, *m_spatialTable, *m_temporalTable);
+    else if (m_vectorCurves.usable && processorHasSse41())
+        filterLumaPlaneSse41(input->data, output->data, m_history.data(), m_rowLength, m_height,
+                             m_vectorCurves, *m_spatialTable, *m_temporalTable);
+    else
+        filterLumaPlane(input->data, output->data, m_history.data(), m_rowLength, m_height,
+                        *m_spatialTable, *m_temporalTable);
+    copyChroma(*input, output);
     return 0;
 }
 

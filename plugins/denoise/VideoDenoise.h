@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DenoiseMath.h"
+#include "DenoiseVector.h"
 #include "VideoDenoiseFilter.h"
 
 #include <cstddef>
@@ -23,6 +24,7 @@ public:
 
 private:
     void reportRefusal(const char *reason, long long bytes);
+    static void copyChroma(const VideoFrameDesc &input, VideoFrameDesc *output);
 
     bool m_initialised = false;
     bool m_refusalReported = false;
@@ -31,6 +33,7 @@ private:
     std::vector<uint8_t> m_history; // the previous output luma, empty when restarted
     std::unique_ptr<DenoiseTable> m_temporalTable;
     std::unique_ptr<DenoiseTable> m_spatialTable;
+    DenoiseVectorCurves m_vectorCurves;
 };
 
 } // namespace qv_denoise

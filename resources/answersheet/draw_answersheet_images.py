@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the answer-sheet pictures: the student's result pictures (right and wrong), the
-teacher's stage buttons (off and on the stage), and the close and warning glyphs of the
-answer-sheet dialogs (PNG, straight alpha).
+"""Draws the answer-sheet pictures: the student's result pictures (right and wrong) and the
+close and warning glyphs of the answer-sheet dialogs (PNG, straight alpha).  The teacher's
+stage buttons use the board's hand-up pictures (resources/board/draw_board_images.py).
 
 Pure Python (zlib only); rerun it after changing a drawing:
     python3 resources/answersheet/draw_answersheet_images.py
@@ -13,8 +13,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from drawing import (circle, ellipse, hex_colour, line, polygon, polyline, rect, render,  # noqa: E402
-                     ring, rotate, union, write_png)
+from drawing import (circle, hex_colour, line, polygon, polyline, rect, render,  # noqa: E402
+                     union, write_png)
 
 OUT = os.path.join(HERE, "res", "default")
 SCALE = 2
@@ -22,8 +22,6 @@ SCALE = 2
 WHITE = hex_colour("#FFFFFF")
 GREEN = hex_colour("#46C070")
 ORANGE = hex_colour("#EF9035")
-PURPLE = hex_colour("#3B3366")
-DEEP = hex_colour("#1C1733")
 SOFT = hex_colour("#FFFFFF", 0.7)
 
 
@@ -61,15 +59,6 @@ def result_fault():
     ]
 
 
-def person(colour):
-    # A small figure on a stage line (24 x 24): head, shoulders, the stage.
-    head = circle(12, 7.5, 3.6)
-    body = ellipse(12, 17, 6.5, 5)
-    cut = rect(3, 17, 21, 24)
-    figure = lambda x, y: head(x, y) or (body(x, y) and not cut(x, y))  # noqa: E731
-    return [(figure, colour), (rect(3, 19, 21, 21, 1), colour)]
-
-
 def close_glyph():
     return [(union(line(5, 5, 13, 13, 1.6), line(13, 5, 5, 13, 1.6)), SOFT)]
 
@@ -82,8 +71,6 @@ def warn_glyph():
 def main():
     save("dialog", "pic_answer_right.png", 132, 132, result_right())
     save("dialog", "pic_answer_fault.png", 132, 132, result_fault())
-    save("board", "ic_stu_handup.png", 24, 24, person(hex_colour("#FFFFFF", 0.55)))
-    save("board", "ic_stu_handup_hover.png", 24, 24, person(ORANGE))
     save("dialog", "answer_close.png", 18, 18, close_glyph())
     save("dialog", "answer_warn.png", 16, 16, warn_glyph())
 

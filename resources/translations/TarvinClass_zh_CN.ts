@@ -115,6 +115,42 @@
         <source>join class</source>
         <translation>进入课堂</translation>
     </message>
+    <message>
+        <source>speaker checking...</source>
+        <translation>正在检测扬声器...</translation>
+    </message>
+    <message>
+        <source>microphone checking...</source>
+        <translation>正在检测麦克风...</translation>
+    </message>
+    <message>
+        <source>camera checking...</source>
+        <translation>正在检测摄像头...</translation>
+    </message>
+    <message>
+        <source>No abnormality detected,get ready to learn</source>
+        <translation>未检测到异常，准备好上课吧</translation>
+    </message>
+    <message>
+        <source>The current device is abnormal, please check the problem</source>
+        <translation>当前设备异常，请检查问题</translation>
+    </message>
+    <message>
+        <source>The device test has not been completed, and exiting now may affect normal class.</source>
+        <translation>设备检测尚未完成，现在退出可能会影响正常上课。</translation>
+    </message>
+    <message>
+        <source>enter class</source>
+        <translation>进入教室</translation>
+    </message>
+    <message>
+        <source>continue</source>
+        <translation>继续检测</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>退出</translation>
+    </message>
 </context>
 <context>
     <name>ClassRoomOverWidget</name>
@@ -457,6 +493,305 @@
     <message>
         <source>could not upload image large than 5M</source>
         <translation>不能上传大于5M的图片</translation>
+    </message>
+</context>
+<context>
+    <name>PushWebDialog</name>
+    <message>
+        <source>title</source>
+        <translation>推送网页</translation>
+    </message>
+    <message>
+        <source>fillURL</source>
+        <translation>输入网址</translation>
+    </message>
+    <message>
+        <source>preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>send</source>
+        <translation>推送</translation>
+    </message>
+    <message>
+        <source>time</source>
+        <translation>已推送时长</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>end</source>
+        <translation>结束推送</translation>
+    </message>
+    <message>
+        <source>PushWeb</source>
+        <translation>推送网页</translation>
+    </message>
+    <message>
+        <source>the entered link is invalid, please re-enter</source>
+        <translation>输入的链接无效，请重新输入</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>preview failed: %1</source>
+        <translation>预览失败：%1</translation>
+    </message>
+    <message>
+        <source>push failed: %1</source>
+        <translation>推送失败：%1</translation>
+    </message>
+</context>
+<context>
+    <name>SelectCoursewareDialog</name>
+    <message>
+        <source>title</source>
+        <translation>打开棋盘</translation>
+    </message>
+    <message>
+        <source>fillContent</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>qipan</source>
+        <translation>棋盘</translation>
+    </message>
+    <message>
+        <source>fillURL</source>
+        <translation>网址</translation>
+    </message>
+    <message>
+        <source>send</source>
+        <translation>打开</translation>
+    </message>
+</context>
+<context>
+    <name>InteractiveResultDialog</name>
+    <message>
+        <source>title</source>
+        <translation>答题结果</translation>
+    </message>
+    <message>
+        <source>label_finished</source>
+        <translation>已完成：</translation>
+    </message>
+    <message>
+        <source>/%1count</source>
+        <translation>/%1人</translation>
+    </message>
+    <message>
+        <source>label_accuracy</source>
+        <translation>正确率：</translation>
+    </message>
+    <message>
+        <source>%1people/%2accuracy</source>
+        <translation>%1人/%2%</translation>
+    </message>
+    <message>
+        <source>lable_time</source>
+        <translation>时长：</translation>
+    </message>
+    <message>
+        <source>time used:</source>
+        <translation>用时：</translation>
+    </message>
+    <message>
+        <source>00:00</source>
+        <translation>00:00</translation>
+    </message>
+    <message>
+        <source>label_award_all</source>
+        <translation>全部奖励</translation>
+    </message>
+    <message>
+        <source>label_detail</source>
+        <translation>答题详情</translation>
+    </message>
+    <message>
+        <source>label_refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>label_error_analysis</source>
+        <translation>选项分析</translation>
+    </message>
+    <message>
+        <source>label_end</source>
+        <translation>结束答题</translation>
+    </message>
+    <message>
+        <source>header_index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>header_nickname</source>
+        <translation>昵称</translation>
+    </message>
+    <message>
+        <source>header_score</source>
+        <translation>得分</translation>
+    </message>
+    <message>
+        <source>header_detail</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>check</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>is doing</source>
+        <translation>答题中</translation>
+    </message>
+</context>
+<context>
+    <name>PushSurfDialog</name>
+    <message>
+        <source>%1 second</source>
+        <translation>%1秒</translation>
+    </message>
+    <message>
+        <source>PushSurf</source>
+        <translation>答题竞赛</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>this class has no quizzes</source>
+        <translation>本节课没有可用的题目</translation>
+    </message>
+    <message>
+        <source>If students are answering the question, they will stop answering and will not be able to get their points. Are you sure?</source>
+        <translation>学生正在答题时关闭，答题将中止且无法获得积分，确定关闭吗？</translation>
+    </message>
+    <message>
+        <source>the contest could not start: %1</source>
+        <translation>竞赛未能开始：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Board</name>
+    <message>
+        <source>please close push web</source>
+        <translation>请先关闭推送的网页</translation>
+    </message>
+    <message>
+        <source>please close push surf</source>
+        <translation>请先关闭答题竞赛</translation>
+    </message>
+    <message>
+        <source>chess title</source>
+        <translation>国际象棋</translation>
+    </message>
+</context>
+<context>
+    <name>CheckDeviceSpeaker</name>
+    <message>
+        <source>Audio is playing, can you hear the sound?</source>
+        <translation>正在播放音频，您能听到声音吗？</translation>
+    </message>
+    <message>
+        <source>the speaker is normal</source>
+        <translation>扬声器正常</translation>
+    </message>
+    <message>
+        <source>the speaker is abnormal</source>
+        <translation>扬声器异常</translation>
+    </message>
+    <message>
+        <source>No Speaker</source>
+        <translation>无扬声器</translation>
+    </message>
+</context>
+<context>
+    <name>CheckDeviceMic</name>
+    <message>
+        <source>the microphone is being tested, please say </source>
+        <translation>正在检测麦克风情况，请说</translation>
+    </message>
+    <message>
+        <source>Tarvin Lumora</source>
+        <translation>塔文优享课</translation>
+    </message>
+    <message>
+        <source>the microphone is receiving normally</source>
+        <translation>麦克风收音正常</translation>
+    </message>
+    <message>
+        <source>the microphone cannot pick up</source>
+        <translation>麦克风无法收音</translation>
+    </message>
+    <message>
+        <source>No Microphone</source>
+        <translation>无麦克风</translation>
+    </message>
+</context>
+<context>
+    <name>CheckDeviceCamera</name>
+    <message>
+        <source>can you see the video ?</source>
+        <translation>您能看到画面吗？</translation>
+    </message>
+    <message>
+        <source>the camera is normal</source>
+        <translation>摄像头正常</translation>
+    </message>
+    <message>
+        <source>the camera is abnormal</source>
+        <translation>摄像头异常</translation>
+    </message>
+    <message>
+        <source>No Camera</source>
+        <translation>无摄像头</translation>
+    </message>
+</context>
+<context>
+    <name>CheckResultFailed</name>
+    <message>
+        <source>the speaker is normal</source>
+        <translation>扬声器正常</translation>
+    </message>
+    <message>
+        <source>the speaker is abnormal</source>
+        <translation>扬声器异常</translation>
+    </message>
+    <message>
+        <source>please make sure there is no external device such as headphones or turn up the volume of the device</source>
+        <translation>请确认没有连接耳机等外接设备，或调大设备音量</translation>
+    </message>
+    <message>
+        <source>the microphone is normal</source>
+        <translation>麦克风正常</translation>
+    </message>
+    <message>
+        <source>the microphone is abnormal</source>
+        <translation>麦克风异常</translation>
+    </message>
+    <message>
+        <source>please check if there are external devices such as headphones</source>
+        <translation>请检查是否连接了耳机等外接设备</translation>
+    </message>
+    <message>
+        <source>the camera is normal</source>
+        <translation>摄像头正常</translation>
+    </message>
+    <message>
+        <source>the camera is abnormal</source>
+        <translation>摄像头异常</translation>
+    </message>
+    <message>
+        <source>please check if the camera is blocked or damaged</source>
+        <translation>请检查摄像头是否被遮挡或损坏</translation>
     </message>
 </context>
 </TS>

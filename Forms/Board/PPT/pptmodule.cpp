@@ -2,14 +2,15 @@
 
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
+#include "Forms/Board/PPT/pptdeckpage.h"
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
+#include "Forms/Board/PPT/pptnotewindow.h"
+#include "Forms/Board/PPT/pptshortcuts.h"
 #include "Forms/Board/PPT/pptslidereport.h"
-#include "Forms/ClassRoom/pptnotedialog.h"
 
 #include "BaseWidgets/dwebengineview.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
-#include "app/Util/windowsmanager.h"
 
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
@@ -22,16 +23,9 @@
 #include "roomcore/teacherpptmanager.h"
 #include "stavelog/stavelog.h"
 
-#include <QEvent>
-#include <QFile>
-#include <QHBoxLayout>
-#include <QIntValidator>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShortcut>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -55,15 +49,6 @@ int scaled(int pixels)
 ClassroomModel *classroomModel()
 {
     return DataCenter::instance()->getClassroomModel().get();
-}
-
-QPushButton *navigatorButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setEnabled(false);
-    return button;
 }
 
 } // namespace
@@ -137,58 +122,25 @@ PPTModule::~PPTModule()
 
 void PPTModule::buildNavigator()
 {
-    m_navigator = new QWidget(this);
-    m_navigator->setObjectName(QStringLiteral("LiteNavigator"));
-    m_navigator->setAttribute(Qt::WA_StyledBackground);
-    m_navigator->setStyleSheet(scaleStyleSheet(QStringLiteral(
-        "#LiteNavigator{background:rgba(0,0,0,0.6);border-radius:8px;}"
-        "QPushButton{color:#ffffff;background:transparent;border:none;font-size:18px;}"
-        "#btn_note{font-size:12px;}"
-        "QPushButton:hover{background:rgba(255,255,255,0.12);}"
-        "QPushButton:disabled{color:rgba(255,255,255,0.35);}"
-        "QLineEdit{color:#ffffff;background:rgba(255,255,255,0.12);border:none;"
-        "border-radius:3px;font-size:13px;}"
-        "QLabel{color:#ffffff;font-size:13px;}"
-        "#next{border-top-right-radius: 8px;border-bottom-right-radius: 8px;}")));
-    m_navigator->setFixedSize(scaled(183), scaled(34));
-    auto *row = new QHBoxLayout(m_navigator);
-    row->setContentsMargins(scaled(1), scaled(1), scaled(1), scaled(1));
-    row->setSpacing(0);
-    m_prevAnimation = navigatorButton(m_navigator, "prevAnimation", QStringLiteral("\u00AB"));
-    m_prevAnimation->hide();
-    m_previous = navigatorButton(m_navigator, "previous", QStringLiteral("\u2039"));
-    m_current = new QLineEdit(m_navigator);
-    m_current->setObjectName(QStringLiteral("text_current"));
-    m_current->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_current->setValidator(new QIntValidator(0, 1000, m_current));
-    m_current->setEnabled(false);
-    m_current->hide();
-    m_current->installEventFilter(this);
-    m_total = new QLabel(QStringLiteral("/0"), m_navigator);
-    m_total->setObjectName(QStringLiteral("label"));
-    m_nextAnimation = navigatorButton(m_navigator, "nextAnimation", QStringLiteral("\u00BB"));
-    m_next = navigatorButton(m_navigator, "next", QStringLiteral("\u203A"));
-    m_note = navigatorButton(m_navigator, "btn_note", tr("note"));
-    // Widths in 96-dpi pixels: they fill the navigator's 183.
-    const std::pair<QWidget *, int> widths[]
-        = { { m_prevAnimation, 26 }, { m_note, 38 },          { m_previous, 26 }, { m_current, 28 },
-            { m_total, 30 },         { m_nextAnimation, 32 }, { m_next, 26 } };
-    for (const auto &[part, width] : widths)
-        part->setFixedWidth(scaled(width));
-    for (QWidget *part : { static_cast<QWidget *>(m_prevAnimation), static_cast<QWidget *>(m_note),
-                           static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_current),
-                           static_cast<QWidget *>(m_total), static_cast<QWidget *>(m_nextAnimation),
-                           static_cast<QWidget *>(m_next) })
-        row->addWidget(part);
+    m_navigator = new PPTNavigator(this);
     m_layout->addWidget(m_navigator, Qt::AlignLeft | Qt::AlignBottom,
                         QMargins(scaled(22), 0, 0, scaled(12)));
+    connect(m_navigator, &PPTNavigator::sigPrevSlide, this, [this] { onPrevSlide(); });
+    connect(m_navigator, &PPTNavigator::sigNextSlide, this, [this] { onNextSlide(); });
+    connect(m_navigator, &PPTNavigator::sigPrevStep, this, [this] { onPrevAnimation(); });
+    connect(m_navigator, &PPTNavigator::sigNextStep, this, [this] { onNextAnimation(); });
+    connect(m_navigator, &PPTNavigator::sigNote, this, &PPTModule::toggleNote);
+    connect(m_navigator, &PPTNavigator::sigPageEdited, this, &PPTModule::commitPageNumber);
+}
 
-    connect(m_previous, &QPushButton::clicked, this, &PPTModule::onPrevSlide);
-    connect(m_next, &QPushButton::clicked, this, &PPTModule::onNextSlide);
-    connect(m_prevAnimation, &QPushButton::clicked, this, &PPTModule::onPrevAnimation);
-    connect(m_nextAnimation, &QPushButton::clicked, this, &PPTModule::onNextAnimation);
-    connect(m_note, &QPushButton::clicked, this, &PPTModule::toggleNote);
-    connect(m_current, &QLineEdit::editingFinished, this, &PPTModule::commitPageNumber);
+QWidget *PPTModule::navigator() const
+{
+    return m_navigator;
+}
+
+bool PPTModule::takes(PPTNavigator::Button button) const
+{
+    return m_navigator && m_navigator->isButtonEnabled(button);
 }
 
 void PPTModule::connectManagers()
@@ -220,36 +172,23 @@ void PPTModule::connectManagers()
 
 void PPTModule::makeShortcuts()
 {
-    const auto shortcut = [this](QKeySequence keys, auto action) {
-        auto *made = new QShortcut(keys, this);
-        made->setContext(Qt::WindowShortcut);
-        connect(made, &QShortcut::activated, this, [this, action] {
-            if (isTeacher())
-                action();
-        });
-    };
-    const auto back = [this] {
-        if (m_prevAnimation && m_prevAnimation->isEnabled()) {
+    PPTShortcuts::Actions actions;
+    actions.back = [this] {
+        if (takes(PPTNavigator::Button::PrevStep)) {
             m_bridge->prevStep();
             disableUI();
         }
     };
-    const auto forward = [this] {
-        if (m_nextAnimation && m_nextAnimation->isEnabled()) {
+    actions.forward = [this] {
+        if (takes(PPTNavigator::Button::NextStep)) {
             m_bridge->nextStep();
             disableUI();
         }
     };
-    const auto commit = [this] {
+    actions.commit = [this] {
         commitPageNumber();
     };
-    shortcut(QKeySequence(Qt::Key_Left), back);
-    shortcut(QKeySequence(Qt::Key_Up), back);
-    shortcut(QKeySequence(Qt::Key_Right), forward);
-    shortcut(QKeySequence(Qt::Key_Down), forward);
-    shortcut(QKeySequence(Qt::Key_Return), commit);
-    shortcut(QKeySequence(Qt::Key_Enter), commit);
-    shortcut(QKeySequence(Qt::Key_Space), [] {});
+    PPTShortcuts::install(this, isTeacher(), actions);
 }
 
 void PPTModule::loadPPT()
@@ -258,17 +197,7 @@ void PPTModule::loadPPT()
         return;
     if (isTeacher() && m_deck.noteFlag == 1)
         TeacherPPTManager::instance()->requestPPTNote(m_deck.resourceId);
-    QString local;
-    if (!m_deck.localFolder.isEmpty()) {
-        const QString folder
-            = QString(m_deck.localFolder).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        for (const char *page : { "/index.html", "/keslide/play.html" }) {
-            if (QFile::exists(folder + QLatin1String(page))) {
-                local = folder + QLatin1String(page);
-                break;
-            }
-        }
-    }
+    const QString local = PPTDeckPage::localPlayerPage(m_deck.localFolder);
     const QUrl address = local.isEmpty() ? QUrl(m_deck.playerUrl) : QUrl::fromLocalFile(local);
     if (!m_cloud) {
         classroomModel()->localDeckInUse = !local.isEmpty();
@@ -288,7 +217,7 @@ void PPTModule::onWebPptInited()
     LOG(INFO) << "onWebPptInited";
     m_loading.clear();
     if (isTeacher()) {
-        m_current->show();
+        m_navigator->showPageBox();
         emit sigPPTInited(m_bridge->slideCount());
     }
     m_inited = true;
@@ -323,23 +252,23 @@ void PPTModule::onAnimationSwitch()
     const int slide = m_bridge->currentSlide();
     if (m_controller)
         m_controller->loadPage(slide, m_deck.resourceId);
-    m_current->setText(QString::number(slide + 1));
+    m_navigator->showPlace(slide + 1, m_bridge->slideCount());
     emit sigSelectPPT(slide + 1);
-    m_total->setText(QStringLiteral("/%1").arg(m_bridge->slideCount()));
     m_resetTimer.stop();
     resetUI();
 }
 
 void PPTModule::commitPageNumber()
 {
-    if (!isTeacher() || !m_current || !m_current->isEnabled())
+    QLineEdit *box = m_navigator ? m_navigator->pageBox() : nullptr;
+    if (!isTeacher() || !box || !box->isEnabled())
         return;
-    const int typed = m_current->text().toInt();
+    const int typed = box->text().toInt();
     const int shown = m_bridge->currentSlide() + 1;
     if (typed == shown)
         return;
     if (typed - 1 < 0 || typed - 1 >= m_bridge->slideCount()) {
-        m_current->setText(QString::number(shown));
+        box->setText(QString::number(shown));
         emit sigSelectPPT(shown);
     } else {
         m_bridge->gotoSlide(typed - 1);
@@ -351,19 +280,12 @@ void PPTModule::commitPageNumber()
             QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)));
         disableUI();
     }
-    m_current->clearFocus();
-}
-
-bool PPTModule::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_current && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(1, m_current, [edit = m_current] { edit->selectAll(); });
-    return QWidget::eventFilter(watched, event);
+    box->clearFocus();
 }
 
 void PPTModule::onPrevSlide(bool)
 {
-    if (!isTeacher() || !m_previous || !m_previous->isEnabled())
+    if (!isTeacher() || !takes(PPTNavigator::Button::PrevSlide))
         return;
     m_bridge->prevSlide();
     disableUI();
@@ -371,7 +293,7 @@ void PPTModule::onPrevSlide(bool)
 
 void PPTModule::onNextSlide(bool)
 {
-    if (!isTeacher() || !m_next || !m_next->isEnabled())
+    if (!isTeacher() || !takes(PPTNavigator::Button::NextSlide))
         return;
     m_bridge->nextSlide();
     disableUI();
@@ -379,7 +301,7 @@ void PPTModule::onNextSlide(bool)
 
 void PPTModule::onPrevAnimation(bool)
 {
-    if (!isTeacher() || !m_prevAnimation || !m_prevAnimation->isEnabled())
+    if (!isTeacher() || !takes(PPTNavigator::Button::PrevStep))
         return;
     m_bridge->prevStep();
     disableUI();
@@ -387,7 +309,7 @@ void PPTModule::onPrevAnimation(bool)
 
 void PPTModule::onNextAnimation(bool)
 {
-    if (!isTeacher() || !m_nextAnimation || !m_nextAnimation->isEnabled())
+    if (!isTeacher() || !takes(PPTNavigator::Button::NextStep))
         return;
     m_bridge->nextStep();
     disableUI();
@@ -405,11 +327,7 @@ void PPTModule::disableUI()
 {
     if (!m_navigator)
         return;
-    for (QWidget *part :
-         { static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_next),
-           static_cast<QWidget *>(m_prevAnimation), static_cast<QWidget *>(m_nextAnimation),
-           static_cast<QWidget *>(m_current), static_cast<QWidget *>(m_note) })
-        part->setEnabled(false);
+    m_navigator->disableAll();
     m_resetTimer.start();
 }
 
@@ -417,12 +335,8 @@ void PPTModule::resetUI()
 {
     if (!m_navigator)
         return;
-    m_prevAnimation->setEnabled(m_bridge->canPrevStep());
-    m_nextAnimation->setEnabled(m_bridge->canNextStep());
-    m_next->setEnabled(m_bridge->canNextSlide());
-    m_previous->setEnabled(m_bridge->canPrevSlide());
-    m_current->setEnabled(true);
-    m_note->setEnabled(m_noteEnabled);
+    m_navigator->enableAll(m_bridge->canPrevStep(), m_bridge->canNextStep(),
+                           m_bridge->canPrevSlide(), m_bridge->canNextSlide(), m_noteEnabled);
 }
 
 void PPTModule::initTeacherPPTControlStatus(const QString &url, const QString &name, int resourceId,
@@ -534,33 +448,14 @@ void PPTModule::updatePPTNote(int resourceId, bool enable)
     if (resourceId != m_deck.resourceId)
         return;
     m_noteEnabled = enable;
-    if (m_note)
-        m_note->setEnabled(enable);
-    QWidget *dialog = WindowsManager::findWidget(QStringLiteral("PPTNoteDialog"));
-    if (dialog && dialog->isVisible())
-        refillNote();
+    if (m_navigator)
+        m_navigator->setNoteEnabled(enable);
+    PPTNoteWindow::refillIfShown(m_deck.resourceId, m_bridge->currentSlide(), m_name);
 }
 
 void PPTModule::toggleNote()
 {
-    QWidget *dialog = WindowsManager::findWidget(QStringLiteral("PPTNoteDialog"));
-    if (!dialog) {
-        dialog = new PPTNoteDialog(WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
-        refillNote();
-        dialog->move(50, 100);
-    }
-    dialog->setVisible(!dialog->isVisible());
-}
-
-void PPTModule::refillNote()
-{
-    auto *dialog = qobject_cast<PPTNoteDialog *>(
-        WindowsManager::findWidget(QStringLiteral("PPTNoteDialog")));
-    if (!dialog)
-        return;
-    dialog->setNote(
-        TeacherPPTManager::instance()->getPPTSlideNote(m_deck.resourceId, m_bridge->currentSlide()),
-        m_name);
+    PPTNoteWindow::toggle(m_deck.resourceId, m_bridge->currentSlide(), m_name);
 }
 
 void PPTModule::onProcessWebErrorLog(const QString &message)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Forms/Board/PPT/pptnavigator.h"
 #include "Forms/Board/PPT/pptslidereport.h"
 
 #include "roomcore/pptinfo.h"
@@ -13,9 +14,6 @@ class DWebEngineView;
 class FloatLayout;
 class PPTCanvasController;
 class PPTJsBridgeISpring;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // The board page of a slide deck: the class's deck or a cloud deck.  A placeholder
 // picture, the web view that plays the deck and, on top, the deck's slide canvas; the
@@ -34,7 +32,7 @@ public:
 
     PPTJsBridgeISpring *bridge() const { return m_bridge; }
     DWebEngineView *webView() const { return m_webView; }
-    QWidget *navigator() const { return m_navigator; }
+    QWidget *navigator() const;
     bool isInited() const { return m_inited; }
 
 signals:
@@ -66,7 +64,6 @@ public slots:
     void onProcessWebErrorLog(const QString &message);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -78,18 +75,13 @@ private:
     void restorePPTStatus();
     void commitPageNumber();
     void toggleNote();
-    void refillNote();
     void reportSlide(PPTSlideReport::Action action, int slide) const;
     bool isTeacher() const { return m_teacher; }
+    // The teacher's navigator button takes commands now.
+    bool takes(PPTNavigator::Button button) const;
 
-    QWidget *m_navigator = nullptr;
-    QPushButton *m_prevAnimation = nullptr;
-    QPushButton *m_nextAnimation = nullptr;
-    QPushButton *m_previous = nullptr;
-    QPushButton *m_next = nullptr;
-    QPushButton *m_note = nullptr;
-    QLineEdit *m_current = nullptr;
-    QLabel *m_total = nullptr;
+    // Teacher only; null for students.
+    PPTNavigator *m_navigator = nullptr;
     QString m_name;
     QTimer m_resetTimer;
     QPointer<QWidget> m_canvasView;

@@ -13,6 +13,7 @@
 #include "utilcore/pathutil.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace AnswerSheetClass;
 
@@ -53,6 +56,26 @@ QString selected(QWidget *panel)
     }
     return out;
 }
+
+// Calls back when the watched widget is hidden.
+class HideWatch : public QObject
+{
+public:
+    explicit HideWatch(std::function<void()> onHide)
+        : m_onHide(std::move(onHide))
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_onHide();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onHide;
+};
 
 } // namespace
 
@@ -221,13 +244,18 @@ private slots:
             "pic_answer_fault.png");
         QCOMPARE(faultPicture, sound == QLatin1String("result_fault.mp3"));
 
-        bool shownAt2900 = false;
-        QTimer::singleShot(2900, [&] { shownAt2900 = alive && alive->isVisible(); });
+        // Only lower bounds: the dialog is on show once its loop runs and is
+        // not hidden before its time, however slow the machine.
+        bool shownInLoop = false;
+        QTimer::singleShot(0, [&] { shownInLoop = alive && alive->isVisible(); });
         QElapsedTimer clock;
         clock.start();
+        qint64 hiddenAfterMs = -1;
+        HideWatch watch([&] { hiddenAfterMs = clock.elapsed(); });
+        dialog->installEventFilter(&watch);
         dialog->playResultSound();
-        QVERIFY(clock.elapsed() >= StudentAnswerSheetResultDialog::kShowMs);
-        QVERIFY(shownAt2900);
+        QVERIFY(shownInLoop);
+        QVERIFY(hiddenAfterMs >= StudentAnswerSheetResultDialog::kShowMs);
         QTRY_VERIFY(!alive);
 
         const auto played = RoomcoreTesting::calls("RtcEngineBase", "playEffectFile");

@@ -3,6 +3,9 @@
 #include "BaseWidgets/dcommonmessagebox.h"
 #include "Forms/Board/board.h"
 #include "Forms/ClassRoom/classroomoverwidget.h"
+#include "Forms/Seat/seatingwidget.h"
+#include "Forms/Seat/teacheruserwidget.h"
+#include "Forms/Seat/userwidget.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/dpiutil.h"
 #include "classroomfixture.h"
@@ -10,6 +13,7 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/localsetting.h"
+#include "roomcore/membermanagerbase.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -80,6 +84,8 @@ private slots:
     void paste_data();
     void paste();
     void escapeKeepsTheWindow();
+    void ownTileOpensInTheSeats_data();
+    void ownTileOpensInTheSeats();
 };
 
 void TstClassRoomWidget::construction_data()
@@ -776,6 +782,36 @@ void TstClassRoomWidget::escapeKeepsTheWindow()
     QVERIFY(window->isVisible());
     QCOMPARE(answerer.seen(), QStringList());
     closeWindow(window);
+}
+
+void TstClassRoomWidget::ownTileOpensInTheSeats_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::newRow("teacher") << 1;
+    QTest::newRow("student") << 0;
+}
+
+// Opening the classroom puts the local user's own tile first in the seat row (the
+// teacher's as the teacher's tile), once the local user has joined the room.
+void TstClassRoomWidget::ownTileOpensInTheSeats()
+{
+    QFETCH(int, role);
+    QPointer<ClassRoomWidget> window = ClassroomFixture::shownWindow(role);
+    QVERIFY(window);
+    if (role == 1)
+        UserManager::instance()->setTeacherId(QString::fromLatin1(ClassroomFixture::kSelf));
+    MemberManagerBase::current()->syncMembers();
+    QTRY_VERIFY(
+        MemberManagerBase::current()->isUserOnline(QString::fromLatin1(ClassroomFixture::kSelf)));
+    window->openClassroom();
+    auto *seats = window->findChild<SeatingWidget *>();
+    QVERIFY(seats);
+    QTRY_VERIFY(!seats->tiles().isEmpty());
+    UserWidget *own = seats->tiles().first();
+    QCOMPARE(own->userId(), QString::fromLatin1(ClassroomFixture::kSelf));
+    QCOMPARE(qobject_cast<TeacherUserWidget *>(own) != nullptr, role == 1);
+    QVERIFY(own->isVisible());
+    delete window;
 }
 
 QTEST_MAIN(TstClassRoomWidget)

@@ -8,6 +8,7 @@
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtcvideoprocessor.h"
 #include "roomcore/usermanager.h"
+#include "roomcore/watermarker.h"
 
 #include <QImage>
 #include <QPainter>
@@ -60,7 +61,9 @@ private slots:
         UserManager::instance()->setRole(1);
         UserManager::instance()->setUserId(QString::fromLatin1(kTeacher));
         QVERIFY(RtcEngineManager::instance()->initEngine(0));
+        WaterMarker::instance()->setWatermarkImage(QImage());
     }
+    void cleanupTestCase() { WaterMarker::instance()->setWatermarkImage(QImage()); }
 
     void sourceRectCropsTheCentre_data();
     void sourceRectCropsTheCentre();
@@ -69,6 +72,8 @@ private slots:
     void showsTheAvatar_data();
     void showsTheAvatar();
     void paintsTheEngineFrames();
+    void teacherTileShowsTheWatermark_data();
+    void teacherTileShowsTheWatermark();
 };
 
 void TstUserVideoWidget::sourceRectCropsTheCentre_data()
@@ -202,6 +207,67 @@ void TstUserVideoWidget::paintsTheEngineFrames()
     QTRY_VERIFY_WITH_TIMEOUT(processor->frameCount() > seen + 12, 5000);
     QVERIFY(widget.grab().toImage() != first); // the pattern moves
     engine->subscribeVideo(other, false);
+}
+
+void TstUserVideoWidget::teacherTileShowsTheWatermark_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<bool>("marker"); // Roomcore has a watermark
+    QTest::addColumn<bool>("shown");
+    const QString teacher = QString::fromLatin1(kTeacher);
+    QTest::newRow("teacher's own tile") << 1 << teacher << true << true;
+    QTest::newRow("teacher's second camera")
+        << 1 << QStringLiteral("1daa55f0-96db-2375-f01f-d96e11fb8959") << true << true;
+    QTest::newRow("teacher's own tile, no watermark") << 1 << teacher << false << false;
+    QTest::newRow("a student's tile on the teacher's client")
+        << 1 << QString::fromLatin1(kOther) << true << false;
+    QTest::newRow("the teacher's tile on a student's client") << 0 << teacher << true << false;
+}
+
+// The watermark sits at the top left, 8 by 6 px in, 15 px high in a 150 px tile and as
+// wide as its picture's proportions give, over the live picture.
+void TstUserVideoWidget::teacherTileShowsTheWatermark()
+{
+    QFETCH(int, role);
+    QFETCH(QString, userId);
+    QFETCH(bool, marker);
+    QFETCH(bool, shown);
+    UserManager::instance()->setRole(role);
+    UserManager::instance()->setUserId(QString::fromLatin1(role == 1 ? kTeacher : kStudent));
+    QImage mark(40, 20, QImage::Format_RGB32);
+    mark.fill(Qt::magenta);
+    if (marker)
+        WaterMarker::instance()->setWatermarkImage(mark);
+    UserVideoWidget widget;
+    widget.resize(200, 150);
+    widget.setUserId(userId);
+    widget.startVideo();
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    std::shared_ptr<RtcVideoProcessor> processor;
+    if (userId == UserManager::instance()->userId())
+        processor = engine->getMainCameraProcessor();
+    else if (role == 1 && userId.startsWith(QLatin1String("1daa55f0")))
+        processor = engine->getMinorCameraProcessor();
+    else
+        processor = engine->getRemoteVideoProcessor(userId);
+    processor->deliverFrame(frame(QSize(640, 480)));
+    QTRY_VERIFY(!avatarShown(widget));
+    // Inside the watermark's place: 30 x 15 from (8, 6).
+    QCOMPARE(colourAt(widget, 8 + 15, 6 + 7) == QColor(Qt::magenta), shown);
+    // Next to it the picture shows (the own camera may have painted over the given frame).
+    QVERIFY(colourAt(widget, 8 + 31, 6 + 7) != QColor(Qt::magenta));
+    QVERIFY(colourAt(widget, 8 + 15, 6 + 16) != QColor(Qt::magenta));
+    if (!shown)
+        return;
+    // A larger tile has a larger watermark: 30 px high in a 300 px tile.
+    widget.resize(400, 300);
+    QCOMPARE(colourAt(widget, 8 + 58, 6 + 28), QColor(Qt::magenta));
+    QVERIFY(colourAt(widget, 8 + 62, 6 + 28) != QColor(Qt::magenta));
+    // With the picture gone the placeholder covers the watermark.
+    widget.stopVideo();
+    QVERIFY(avatarShown(widget));
+    QVERIFY(colourAt(widget, 8 + 15, 6 + 7) != QColor(Qt::magenta));
 }
 
 QTEST_MAIN(TstUserVideoWidget)

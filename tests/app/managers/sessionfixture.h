@@ -7,6 +7,8 @@
 
 #include "app/managers/classroommanager.h"
 #include "app/managers/sessionprocess.h"
+#include "Dialogs/SettingDialog/checkdevicestepdialog.h"
+#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
 #include "Forms/ClassRoom/classroomwidget.h"
 #include "paths/testpaths.h"
 #include "session/classroommanagertesting.h"
@@ -26,6 +28,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -92,10 +96,10 @@ public:
     static void passDevices()
     {
         LocalSetting *settings = LocalSetting::instance();
-        settings->setLastCamera(RoomcoreTesting::devices(RtcDeviceSource::Camera).first().name);
+        settings->setLastCamera(RoomcoreTesting::devices(RtcDeviceSource::Camera).first().id);
         settings->setLastMicrophone(
-            RoomcoreTesting::devices(RtcDeviceSource::Microphone).first().name);
-        settings->setLastSpeaker(RoomcoreTesting::devices(RtcDeviceSource::Speaker).first().name);
+            RoomcoreTesting::devices(RtcDeviceSource::Microphone).first().id);
+        settings->setLastSpeaker(RoomcoreTesting::devices(RtcDeviceSource::Speaker).first().id);
         for (int kind : { 0, 1, 2 })
             settings->setDevicePassed(kind, true);
         settings->setLastDeviceCheckTime(ServerTime::instance()->getNowTime());
@@ -170,6 +174,26 @@ public:
                 return room && room->isVisible();
             },
             timeoutMs);
+    }
+
+    // The user leaves the device check for the class before it finished, and confirms.
+    static void joinFromWizard(CheckDeviceStepDialog *wizard)
+    {
+        auto *poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll]() {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *confirm = qobject_cast<ConfirmDialog *>(widget);
+                if (confirm && confirm->isVisible()) {
+                    poll->stop();
+                    poll->deleteLater();
+                    confirm->findChild<QPushButton *>(QStringLiteral("m_ok"))->click();
+                    return;
+                }
+            }
+        });
+        poll->start();
+        wizard->on_btn_join_class_clicked();
     }
 
     static void closeTopLevels()

@@ -1,21 +1,30 @@
-// A device check the user joined from is remembered: the next start of the program on the
-// same machine goes by it.
+// The device check before a class, driven as the user does from its start page to the
+// class on the synthetic devices of the local engine: the result goes to the class server
+// (a local HTTP server here), the devices that passed are remembered, and the next start
+// of the program on the same machine goes by that record.
 
 #include "sessionfixture.h"
+#include "http/localhttpserver.h"
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/roomcoretesting.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 class TstDeviceCheckRecord : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { QVERIFY(m_server.start()); }
     void init()
     {
         m_session.reset();
+        m_server.serve(QStringLiteral("/app/common/detect"), R"({"code":200})");
         // A user who never checked the devices on this machine.
         QFile::remove(LocalSetting::filePath());
         LocalSetting::instance()->resetState();
@@ -26,16 +35,29 @@ private slots:
         SessionFixture::closeTopLevels();
     }
 
-    void joinRecordsThePassedCheck();
+    void theWholeCheckIsUploadedAndRemembered();
     void nextStartGoesByTheRecord_data();
     void nextStartGoesByTheRecord();
     void nextStartAfterADeviceWentAway();
 
 private:
-    // A run with the devices option that shows the wizard; the user joins from it.
+    // A run with the devices option that shows the wizard; the user answers every step
+    // ("yes"; the microphone hears the engine's voice) and joins from the result page.
     void runJoiningFromTheCheck(int devices);
+    QList<LocalHttpServer::Request> uploads() const;
     SessionFixture m_session;
+    LocalHttpServer m_server;
 };
+
+QList<LocalHttpServer::Request> TstDeviceCheckRecord::uploads() const
+{
+    QList<LocalHttpServer::Request> found;
+    for (const LocalHttpServer::Request &request : m_server.received()) {
+        if (request.path == QLatin1String("/app/common/detect"))
+            found.append(request);
+    }
+    return found;
+}
 
 void TstDeviceCheckRecord::runJoiningFromTheCheck(int devices)
 {
@@ -45,26 +67,71 @@ void TstDeviceCheckRecord::runJoiningFromTheCheck(int devices)
     m_session.start();
     QVERIFY(
         QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }, 30000));
-    SessionFixture::topLevel<CheckDeviceStepDialog>()
-        ->findChild<QPushButton *>(QStringLiteral("btn_join"))
-        ->click();
+    auto *wizard = SessionFixture::topLevel<CheckDeviceStepDialog>();
+    QVERIFY(QTest::qWaitFor([wizard] { return wizard->isVisible(); }));
+    DeviceCheckTimings timings;
+    timings.answerMs = 20;
+    timings.microphoneTestMs = 800;
+    timings.microphoneSettleMs = 150;
+    timings.louderAfterMs = 300;
+    wizard->setTimings(timings);
+    // The class server of this run answers here; the room came from the local one.
+    const QString host = DataCenter::instance()->getConfigModel()->host;
+    DataCenter::instance()->getConfigModel()->host = m_server.url(QString());
+    const int uploadsBefore = uploads().size();
+
+    wizard->findChild<QPushButton *>(QStringLiteral("btn_start_check"))->click();
+    auto *steps = wizard->findChild<QStackedWidget *>(QStringLiteral("stack_devices"));
+    for (int kind : { 0, 2 }) {
+        QTRY_COMPARE_WITH_TIMEOUT(steps->currentIndex(), kind, 15000);
+        QWidget *page = steps->currentWidget();
+        QTRY_VERIFY(page->findChild<QPushButton *>(QStringLiteral("btn_yes"))->isVisible());
+        page->findChild<QPushButton *>(QStringLiteral("btn_yes"))->click();
+    }
+    QTRY_COMPARE(wizard->currentStep(), 2);
+    QCOMPARE(wizard->findChild<QStackedWidget *>(QStringLiteral("stack_result"))->currentIndex(),
+             0);
+    QTRY_COMPARE(uploads().size(), uploadsBefore + 1);
+    DataCenter::instance()->getConfigModel()->host = host;
+
+    wizard->findChild<QPushButton *>(QStringLiteral("btn_join_class"))->click();
     QVERIFY(SessionFixture::waitClassShown());
 }
 
-void TstDeviceCheckRecord::joinRecordsThePassedCheck()
+void TstDeviceCheckRecord::theWholeCheckIsUploadedAndRemembered()
 {
     RoomcoreTesting::setServerTime(1700000000000);
     runJoiningFromTheCheck(0);
     if (QTest::currentTestFailed())
         return;
 
+    const LocalHttpServer::Request upload = uploads().last();
+    QCOMPARE(upload.method, QByteArray("POST"));
+    QCOMPARE(upload.headers.value("content-type"), QByteArray("application/json"));
+    const QJsonObject body = QJsonDocument::fromJson(upload.body).object();
+    QCOMPARE(body.value("success").toBool(), true);
+    const QJsonObject devices = body.value("detail").toObject().value("devices").toObject();
+    for (const char *kind : { "speaker", "microphone", "camera" })
+        QVERIFY2(devices.value(QLatin1String(kind)).toBool(), kind);
+    QCOMPARE(devices.value("cameraId").toString(),
+             RoomcoreTesting::devices(RtcDeviceSource::Camera).first().id);
+    QCOMPARE(devices.value("cameraName").toString(),
+             RoomcoreTesting::devices(RtcDeviceSource::Camera).first().name);
+    QCOMPARE(devices.value("microphoneName").toString(),
+             RoomcoreTesting::devices(RtcDeviceSource::Microphone).first().name);
+    QCOMPARE(devices.value("speakerName").toString(),
+             RoomcoreTesting::devices(RtcDeviceSource::Speaker).first().name);
+    const QJsonObject system = body.value("detail").toObject().value("systemInfo").toObject();
+    QVERIFY(!system.value("cpu").toString().isEmpty());
+    QVERIFY(!system.value("memory").toString().isEmpty());
+
     const LocalSetting *settings = LocalSetting::instance();
     QCOMPARE(settings->getLastCamera(),
-             RoomcoreTesting::devices(RtcDeviceSource::Camera).first().name);
+             RoomcoreTesting::devices(RtcDeviceSource::Camera).first().id);
     QCOMPARE(settings->getLastMicrophone(),
-             RoomcoreTesting::devices(RtcDeviceSource::Microphone).first().name);
+             RoomcoreTesting::devices(RtcDeviceSource::Microphone).first().id);
     QCOMPARE(settings->getLastSpeaker(),
-             RoomcoreTesting::devices(RtcDeviceSource::Speaker).first().name);
+             RoomcoreTesting::devices(RtcDeviceSource::Speaker).first().id);
     for (int kind : { 0, 1, 2 })
         QVERIFY(settings->isDevicePassed(kind));
     QCOMPARE(settings->getLastDeviceCheckTime(), qint64(1700000000000));

@@ -158,13 +158,13 @@ void TstSessionFlow::deviceCheckRuns()
         QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }, 30000));
     auto *dialog = SessionFixture::topLevel<CheckDeviceStepDialog>();
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->isInClass(), inClass);
+    QCOMPARE(dialog->isJoinMode(), inClass);
     QVERIFY(RoomStatusManager::instance()->isCheckingDevice());
     QVERIFY(!SessionFixture::window()->isVisible());
     QCOMPARE(argsOf(QStringLiteral("joinChannel")).value(0).toString(), channel);
     QCOMPARE(checkShown.size(), inClass ? 1 : 0);
 
-    dialog->findChild<QPushButton *>(QStringLiteral("btn_join"))->click();
+    SessionFixture::joinFromWizard(dialog);
     QVERIFY(SessionFixture::waitClassShown());
     QVERIFY(!RoomStatusManager::instance()->isCheckingDevice());
     if (inClass) {
@@ -203,7 +203,7 @@ void TstSessionFlow::deviceCheckInsideTheEventLoop()
         if (!answered && dialog && dialog->isVisible()) {
             answered = true;
             if (join)
-                dialog->findChild<QPushButton *>(QStringLiteral("btn_join"))->click();
+                SessionFixture::joinFromWizard(dialog);
             else
                 dialog->close();
         }

@@ -78,11 +78,11 @@ public:
         QSettings settings(m_home.filePath("data/TarvinClass/localsetting.ini"),
                            QSettings::IniFormat);
         settings.setValue("device/lastCamera",
-                          SystemDeviceSource().devices(RtcDeviceSource::Camera).first().name);
+                          SystemDeviceSource().devices(RtcDeviceSource::Camera).first().id);
         settings.setValue("device/lastMicrophone",
-                          SystemDeviceSource().devices(RtcDeviceSource::Microphone).first().name);
+                          SystemDeviceSource().devices(RtcDeviceSource::Microphone).first().id);
         settings.setValue("device/lastSpeaker",
-                          SystemDeviceSource().devices(RtcDeviceSource::Speaker).first().name);
+                          SystemDeviceSource().devices(RtcDeviceSource::Speaker).first().id);
         for (int kind : { 0, 1, 2 })
             settings.setValue(QStringLiteral("device/passed%1").arg(kind), true);
         settings.setValue("device/lastCheckTime", QDateTime::currentMSecsSinceEpoch());
@@ -291,6 +291,10 @@ void TstSessionProcess::startsToClassWithoutQtWarnings()
             continue;
         // The offscreen platform says so where it has no window system to ask.
         if (isOffscreen() && line.startsWith("qt-warning|This plugin does not support "))
+            continue;
+        // A machine without a sound server: Qt's audio plug-in could not reach it while
+        // the devices were listed (the client then lists none; the session goes on).
+        if (line.startsWith("qt-warning|PulseAudioService: pa_context_connect() failed"))
             continue;
         warnings << line;
     }

@@ -5,6 +5,7 @@
 #include "seattesting.h"
 
 #include "app/Controls/dpiutil.h"
+#include "roomcore/datacenter.h"
 #include "roomcore/goonmanagerbase.h"
 #include "roomcore/membermanager.h"
 
@@ -85,6 +86,8 @@ private slots:
     void teacherRotatesTheFreeSeats();
     void illegalIntervalChangesNothing_data();
     void illegalIntervalChangesNothing();
+    void joiningFillsTheSeatsUnlessLeaving_data();
+    void joiningFillsTheSeatsUnlessLeaving();
 };
 
 void TstSeatRotation::timerRotatesOneSeat()
@@ -138,6 +141,36 @@ void TstSeatRotation::illegalIntervalChangesNothing()
     QCOMPARE(UserVideoManager::instance()->isAutoPolling(), running);
     QCOMPARE(UserVideoManager::instance()->pollingIntervalMs(), interval);
     UserVideoManager::instance()->setAutoPolling(false, 0);
+}
+
+void TstSeatRotation::joiningFillsTheSeatsUnlessLeaving_data()
+{
+    QTest::addColumn<bool>("leaving");
+    QTest::addColumn<int>("seatedAfter");
+    QTest::newRow("in class: the free seats are given") << false << 2;
+    QTest::newRow("leaving the class: nobody is seated") << true << 0;
+}
+
+// Automatic seating on joining the class (and after a member left) fills the free seats,
+// but not while the class is being left.
+void TstSeatRotation::joiningFillsTheSeatsUnlessLeaving()
+{
+    QFETCH(bool, leaving);
+    QFETCH(int, seatedAfter);
+    auto room = enter(1);
+    auto model = std::make_shared<ClassroomModel>();
+    model->autoSeating = true;
+    DataCenter::instance()->setClassroomModel(model);
+    UserManager::instance()->setMaxGoonCount(2);
+    for (const char *id : { "a-1", "a-2", "a-3" })
+        memberSays(QString::fromLatin1(id), QStringLiteral("join"), 0);
+    UserVideoManager::instance()->setLeavingQuery([leaving] { return leaving; });
+    emit UserVideoManager::instance()->sigJoinedClassroom();
+    if (seatedAfter > 0)
+        QTRY_COMPARE(seated().size(), seatedAfter);
+    QTest::qWait(200); // the seating's words come back from the room
+    QCOMPARE(seated().size(), seatedAfter);
+    UserVideoManager::instance()->setLeavingQuery({});
 }
 
 QTEST_MAIN(TstSeatRotation)

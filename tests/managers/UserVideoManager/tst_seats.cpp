@@ -7,7 +7,9 @@
 #include "roomcore/coursewaremanagerbase.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/stagemanager.h"
+#include "roomcore/teacherboardmanager.h"
 #include "roomcore/teachercoursewaremanager.h"
+#include "Forms/Seat/usercontrolwidget.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -63,6 +65,8 @@ private slots:
     void courseAuthBadgeFollowsTheRoom_data();
     void courseAuthBadgeFollowsTheRoom();
     void leavingEndsTheCourseAuth();
+    void penStateFollowsTheRoom();
+    void leavingGivesThePenBack();
 };
 
 void TstSeats::membersComeAndGo_data()
@@ -372,6 +376,58 @@ void TstSeats::leavingEndsTheCourseAuth()
     QTRY_VERIFY(CoursewareManagerBase::current()->isUserAuthed(student));
     memberSays(student, QStringLiteral("leave"), 0);
     QTRY_VERIFY(!CoursewareManagerBase::current()->isUserAuthed(student));
+}
+
+namespace {
+
+void penStudentJoins(const QString &userId)
+{
+    RoomcoreTesting::receiveFromMember(
+        userId, QStringLiteral("member"), QStringLiteral("join"),
+        { { "userId", userId }, { "nickname", userId }, { "role", 0 }, { "supportPen", true } });
+}
+
+int penState(const QString &userId)
+{
+    UserWidget *tile = UserVideoManager::instance()->seatTile(userId);
+    return tile ? tile->findChild<UserControlWidget *>()->penState() : -2;
+}
+
+} // namespace
+
+// A tile made after the pen was given shows it; the room's later word moves it.
+void TstSeats::penStateFollowsTheRoom()
+{
+    auto room = enter(1);
+    const QString student = QStringLiteral("s-3001");
+    penStudentJoins(student);
+    TeacherBoardManager::instance()->setPPTAuthUser(student, true);
+    QTRY_VERIFY(TeacherBoardManager::instance()->isUserPenAuthed(student));
+    videoArrives(student);
+    teacherSeats(student, true);
+    QTRY_VERIFY(UserVideoManager::instance()->seatTile(student));
+    QCOMPARE(penState(student), 1);
+    TeacherBoardManager::instance()->setPPTAuthUser(student, false);
+    QTRY_COMPARE(penState(student), 0);
+    // A member without a pen shows none.
+    const QString other = QStringLiteral("s-3002");
+    memberSays(other, QStringLiteral("join"), 0);
+    videoArrives(other);
+    teacherSeats(other, true);
+    QTRY_VERIFY(UserVideoManager::instance()->seatTile(other));
+    QCOMPARE(penState(other), -1);
+}
+
+void TstSeats::leavingGivesThePenBack()
+{
+    auto room = enter(1);
+    const QString student = QStringLiteral("s-3001");
+    penStudentJoins(student);
+    TeacherBoardManager::instance()->setPPTAuthUser(student, true);
+    QTRY_VERIFY(TeacherBoardManager::instance()->isUserPenAuthed(student));
+    memberSays(student, QStringLiteral("leave"), 0);
+    QTRY_VERIFY(!TeacherBoardManager::instance()->isUserPenAuthed(student));
+    QVERIFY(!TeacherBoardManager::instance()->isOutOfAuthLimite());
 }
 
 QTEST_MAIN(TstSeats)

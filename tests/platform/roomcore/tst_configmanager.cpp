@@ -205,6 +205,39 @@ private slots:
             << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"slides\":{\"resourceId\":-3}}");
         QTest::newRow("slides player not text")
             << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"slides\":{\"playerUrl\":7}}");
+        QTest::newRow("quizzes not a list")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"quizzes\":{}}");
+        QTest::newRow("quiz without id")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"quizzes\":[{\"title\":\"q\"}]}");
+        QTest::newRow("quiz id as text") << QByteArray(
+            "{\"teacher\":{\"userId\":\"t\"},\"quizzes\":[{\"title\":\"q\",\"quizId\":\"7\"}]}");
+        QTest::newRow("push page not an object")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"pushPages\":[\"https://a\"]}");
+        QTest::newRow("push page address not text")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"pushPages\":[{\"url\":1}]}");
+        QTest::newRow("chess address not text")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"chessUrl\":[]}");
+    }
+
+    void roomListsQuizzesAndPages()
+    {
+        ClassroomModel model;
+        RoomInfoParser::Result result;
+        QString error;
+        const QByteArray room = "{\"teacher\":{\"userId\":\"t\"},"
+                                "\"quizzes\":[{\"title\":\"A\",\"quizId\":7},{\"quizId\":0}],"
+                                "\"pushPages\":[{\"url\":\"https://p\",\"title\":\"P\"}],"
+                                "\"chessUrl\":\"https://c\",\"secondChessUrl\":\"https://z\"}";
+        QVERIFY2(RoomInfoParser::parse(room, kNow, &model, &result, &error), qPrintable(error));
+        QCOMPARE(model.quizList.size(), 2);
+        QCOMPARE(model.quizList.at(0).title, QStringLiteral("A"));
+        QCOMPARE(model.quizList.at(0).quizId, 7);
+        QCOMPARE(model.quizList.at(1).quizId, 0);
+        QCOMPARE(model.pushPages.size(), 1);
+        QCOMPARE(model.pushPages.at(0).url, QStringLiteral("https://p"));
+        QCOMPARE(model.pushPages.at(0).title, QStringLiteral("P"));
+        QCOMPARE(model.chessUrl, QStringLiteral("https://c"));
+        QCOMPARE(model.secondChessUrl, QStringLiteral("https://z"));
     }
 
     void embeddedRoomPlaysTheDemoDeck()

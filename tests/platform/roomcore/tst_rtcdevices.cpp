@@ -102,7 +102,7 @@ private slots:
         QVERIFY(engine->isCameraOpen());
         QVERIFY(engine->selectMicrophone(QStringLiteral("synthetic-microphone")));
         QCOMPARE(LocalSetting::instance()->getLastMicrophone(),
-                 QStringLiteral("Synthetic microphone"));
+                 QStringLiteral("synthetic-microphone"));
     }
 
     void operationsReportDeviceStates_data()

@@ -119,27 +119,26 @@ private slots:
         QVERIFY(cameras.size() >= 2);
         QVERIFY(engine->selectCamera(cameras.at(1).id, true));
         QCOMPARE(engine->getCurrentMainCamera(), cameras.at(1).id);
-        QCOMPARE(LocalSetting::instance()->getLastCamera(), cameras.at(1).name);
+        QCOMPARE(LocalSetting::instance()->getLastCamera(), cameras.at(1).id);
         QVERIFY(!engine->selectCamera(cameras.at(1).id, false)); // already the main camera
         QVERIFY(!engine->selectCamera(QStringLiteral("no-such-camera"), true));
         QVERIFY(engine->selectMicrophone(engine->microphoneList().last().id));
-        QCOMPARE(LocalSetting::instance()->getLastMicrophone(),
-                 engine->microphoneList().last().name);
+        QCOMPARE(LocalSetting::instance()->getLastMicrophone(), engine->microphoneList().last().id);
     }
 
     void deviceChangeAndDefault()
     {
         QVERIFY(RtcEngineManager::instance()->initEngine(0));
         RtcEngineBase *engine = RtcEngineManager::instance()->engine();
-        const QString first = engine->microphoneList().first().name;
-        const QString second = engine->microphoneList().last().name;
+        const QString first = engine->microphoneList().first().id;
+        const QString second = engine->microphoneList().last().id;
         QVERIFY(!engine->isDeviceMicrophoneChanged(first));
         QVERIFY(engine->isDeviceMicrophoneChanged(QStringLiteral("unplugged headset")));
         QVERIFY(engine->isDeviceMicrophoneDefaulted(first));
         QVERIFY(!engine->isDeviceMicrophoneDefaulted(second));
 
         RoomcoreTesting::setDevices(RtcDeviceSource::Camera, {});
-        QVERIFY(engine->isDeviceCameraChanged(QStringLiteral("Integrated Camera")));
+        QVERIFY(engine->isDeviceCameraChanged(QStringLiteral("cam-0")));
     }
 
     void muteAndCameraReportChanges()

@@ -81,18 +81,25 @@ double meanAbsoluteDifference(const I420Frame &a, const I420Frame &b)
 
 } // namespace
 
-TEST_F(DenoiseComponent, FirstFrameComesOutUnchangedAndChromaIsLeftAlone)
+TEST_F(DenoiseComponent, FirstFrameComesOutUnchangedAndChromaIsCopied)
 {
-    I420Frame input(40, 20);
+    I420Frame input(41, 21); // odd sizes: chroma rows and columns round up
     for (size_t i = 0; i < input.lumaBytes(); ++i)
         input.luma()[i] = static_cast<uint8_t>(i * 37 % 251);
-    input.fillChroma(90);
+    for (size_t i = 0; i < input.chromaBytes(); ++i)
+        input.chroma()[i] = static_cast<uint8_t>(i * 11 % 253);
     const I420Frame original = input;
 
-    const I420Frame output = run(input);
-    EXPECT_EQ(lumaOf(output), lumaOf(original));
-    EXPECT_TRUE(std::all_of(output.chroma(), output.chroma() + output.chromaBytes(),
-                            [](uint8_t v) { return v == kSentinel; }));
+    // A distinct output shows the input's colour on the first frame and after it.
+    for (int frame = 0; frame < 2; ++frame) {
+        const I420Frame output = run(input);
+        if (frame == 0) {
+            EXPECT_EQ(lumaOf(output), lumaOf(original));
+        }
+        EXPECT_TRUE(
+            std::equal(output.chroma(), output.chroma() + output.chromaBytes(), original.chroma()))
+            << "frame " << frame;
+    }
     // The caller's input is only borrowed.
     I420Frame second = input;
     run(second);

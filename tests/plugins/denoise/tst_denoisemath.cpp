@@ -1,9 +1,13 @@
 // The denoise curves, tables and per-pixel filter.
 #include "DenoiseMath.h"
+#include "DenoiseVector.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 using namespace qv_denoise;
@@ -153,3 +157,82 @@ TEST(DenoiseFilter, NoPixelDependsOnPixelsRightOfOrBelowIt)
     for (size_t i = 0; i <= pivot; ++i)
         EXPECT_EQ(after[i], before[i]) << "pixel " << i;
 }
+
+namespace {
+
+struct PlaneSize
+{
+    size_t rowLength, height;
+};
+
+class DenoiseVectorPath : public testing::TestWithParam<PlaneSize>
+{
+};
+
+} // namespace
+
+TEST(DenoiseVectorCurves, OurCurvesFitSixteenEntries)
+{
+    const DenoiseVectorCurves curves
+        = buildVectorCurves(buildCurve(kSpatialStrength), buildCurve(kTemporalStrength));
+    ASSERT_TRUE(curves.usable);
+    EXPECT_EQ(curves.temporal[3], 2);
+    EXPECT_EQ(curves.temporal[14], 1);
+    EXPECT_EQ(curves.temporal[15], 0);
+    EXPECT_EQ(curves.spatial[7], 1);
+    EXPECT_EQ(curves.spatial[8], 0);
+    // A strong curve reaches past 15 levels: only the tables can run it.
+    EXPECT_FALSE(buildVectorCurves(buildCurve(40), buildCurve(kTemporalStrength)).usable);
+}
+
+TEST_P(DenoiseVectorPath, GivesTheTableLoopsBytes)
+{
+    if (!processorHasSse41())
+        GTEST_SKIP() << "this processor has no SSE4.1: only the table loop runs here";
+    const PlaneSize size = GetParam();
+    static const DenoiseCurve spatialCurve = buildCurve(kSpatialStrength);
+    static const DenoiseCurve temporalCurve = buildCurve(kTemporalStrength);
+    static const DenoiseTable spatial = buildTable(spatialCurve);
+    static const DenoiseTable temporal = buildTable(temporalCurve);
+    const DenoiseVectorCurves curves = buildVectorCurves(spatialCurve, temporalCurve);
+    std::mt19937 random(unsigned(size.rowLength * 31 + size.height));
+    std::uniform_int_distribution<int> value(0, 255);
+    std::uniform_int_distribution<int> small(-12, 12);
+    const size_t count = size.rowLength * size.height;
+    std::vector<uint8_t> input(count), history(count);
+    for (size_t i = 0; i < count; ++i) {
+        // Near the history mostly (the curves' range), far from it now and then.
+        history[i] = static_cast<uint8_t>(value(random));
+        const int near = std::clamp(int(history[i]) + small(random), 0, 255);
+        input[i] = static_cast<uint8_t>(i % 29 == 0 ? value(random) : near);
+    }
+    std::vector<uint8_t> expected(count), actual(count);
+    std::vector<uint8_t> expectedHistory(history), actualHistory(history);
+    filterLumaPlane(input.data(), expected.data(), expectedHistory.data(), size.rowLength,
+                    size.height, spatial, temporal);
+    filterLumaPlaneSse41(input.data(), actual.data(), actualHistory.data(), size.rowLength,
+                         size.height, curves, spatial, temporal);
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(actualHistory, expectedHistory);
+    // In place, as the engine runs it.
+    std::vector<uint8_t> inPlace(input), inPlaceHistory(history);
+    filterLumaPlaneSse41(inPlace.data(), inPlace.data(), inPlaceHistory.data(), size.rowLength,
+                         size.height, curves, spatial, temporal);
+    EXPECT_EQ(inPlace, expected);
+
+    if (!processorHasAvx2()) {
+        std::printf("this processor has no AVX2: its path is not run here\n");
+        return;
+    }
+    std::vector<uint8_t> wide(count), wideHistory(history);
+    filterLumaPlaneAvx2(input.data(), wide.data(), wideHistory.data(), size.rowLength, size.height,
+                        curves, spatial, temporal);
+    EXPECT_EQ(wide, expected);
+    EXPECT_EQ(wideHistory, expectedHistory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, DenoiseVectorPath,
+                         testing::Values(PlaneSize { 16, 16 }, PlaneSize { 17, 33 },
+                                         PlaneSize { 40, 5 }, PlaneSize { 15, 40 },
+                                         PlaneSize { 1280, 48 }, PlaneSize { 1366, 19 },
+                                         PlaneSize { 33, 70 }, PlaneSize { 64, 32 }));

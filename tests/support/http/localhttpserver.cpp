@@ -29,11 +29,13 @@ QString LocalHttpServer::url(const QString &path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
 }
 
-void LocalHttpServer::serve(const QString &path, const QByteArray &body, int status)
+void LocalHttpServer::serve(const QString &path, const QByteArray &body, int status,
+                            const QByteArray &contentType)
 {
     Route route;
     route.body = body;
     route.status = status;
+    route.contentType = contentType;
     m_routes.insert(path, route);
 }
 
@@ -66,30 +68,72 @@ void LocalHttpServer::closeAll()
         socket->disconnectFromHost();
 }
 
+QList<LocalHttpServer::Request> LocalHttpServer::received(const QString &path) const
+{
+    QList<Request> out;
+    for (const Request &request : m_received) {
+        if (request.path == path)
+            out.append(request);
+    }
+    return out;
+}
+
 void LocalHttpServer::onReadyRead(QTcpSocket *socket)
 {
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
     socket->setProperty("request", request);
-    if (!request.contains("\r\n\r\n"))
+    const int headEnd = request.indexOf("\r\n\r\n");
+    if (headEnd < 0 || socket->property("answered").toBool())
         return;
-    const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
-    const QString path = line.size() > 1 ? QString::fromLatin1(line.at(1)) : QString();
-    m_requests[path] += 1;
-    emit sigRequested(path);
+    const QByteArray head = request.left(headEnd);
+    qint64 contentLength = 0;
+    QByteArray contentType;
+    QHash<QByteArray, QByteArray> headers;
+    for (const QByteArray &line : head.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        headers.insert(name, line.mid(colon + 1).trimmed());
+        if (name == "content-length")
+            contentLength = line.mid(colon + 1).trimmed().toLongLong();
+        else if (name == "content-type")
+            contentType = line.mid(colon + 1).trimmed();
+    }
+    const QByteArray body = request.mid(headEnd + 4);
+    if (body.size() < contentLength)
+        return; // the rest of the body is still on its way
+    socket->setProperty("answered", true);
 
-    const auto it = m_routes.constFind(path);
+    const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
+    const QString target = line.size() > 1 ? QString::fromLatin1(line.at(1)) : QString();
+    const int queryAt = target.indexOf(QLatin1Char('?'));
+    const QString path = queryAt >= 0 ? target.left(queryAt) : target;
+    m_received.append(Request { line.value(0), target, path,
+                                queryAt >= 0 ? target.mid(queryAt + 1).toLatin1() : QByteArray(),
+                                body.left(contentLength), contentType, headers });
+    m_requests[target] += 1;
+    if (path != target)
+        m_requests[path] += 1;
+    emit sigRequested(target);
+
+    auto it = m_routes.constFind(target);
+    if (it == m_routes.constEnd())
+        it = m_routes.constFind(path);
     if (it != m_routes.constEnd() && it->silent)
         return;
     const int status = it == m_routes.constEnd() ? 404 : it->status;
-    const QByteArray body = it == m_routes.constEnd() ? QByteArray("not found") : it->body;
-    QByteArray head = "HTTP/1.0 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error")
-        + "\r\n" + "Content-Type: application/octet-stream\r\n" + "Content-Length: "
-        + QByteArray::number(body.size()) + "\r\n" + "Connection: close\r\n\r\n";
-    if (it != m_routes.constEnd() && it->holdAfter >= 0 && it->holdAfter < body.size()) {
-        socket->write(head + body.left(it->holdAfter));
-        m_held.append(Held { socket, body.mid(it->holdAfter) });
+    const QByteArray answer = it == m_routes.constEnd() ? QByteArray("not found") : it->body;
+    QByteArray reply = "HTTP/1.0 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error")
+        + "\r\n" + "Content-Type: "
+        + (it == m_routes.constEnd() ? QByteArray("text/plain") : it->contentType) + "\r\n"
+        + "Content-Length: " + QByteArray::number(answer.size()) + "\r\n"
+        + "Connection: close\r\n\r\n";
+    if (it != m_routes.constEnd() && it->holdAfter >= 0 && it->holdAfter < answer.size()) {
+        socket->write(reply + answer.left(it->holdAfter));
+        m_held.append(Held { socket, answer.mid(it->holdAfter) });
         return;
     }
-    socket->write(head + body);
+    socket->write(reply + answer);
     socket->disconnectFromHost();
 }

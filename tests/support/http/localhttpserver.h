@@ -9,8 +9,10 @@
 
 class QTcpSocket;
 
-// A small HTTP/1.0 server on 127.0.0.1 for tests: GET of a path answers the body set for
-// it, a status of its own, or holds the reply half sent until release().
+// A small HTTP/1.0 server on 127.0.0.1 for tests: a request for a path answers the body set
+// for it, a status of its own, or holds the reply half sent until release().  A route is
+// the request target ("/p?a=1") or, when no route has the whole target, its path ("/p").
+// Every request is kept with its method, target and body.
 class LocalHttpServer : public QObject
 {
     Q_OBJECT
@@ -22,7 +24,8 @@ public:
     // "http://127.0.0.1:<port><path>"
     QString url(const QString &path) const;
 
-    void serve(const QString &path, const QByteArray &body, int status = 200);
+    void serve(const QString &path, const QByteArray &body, int status = 200,
+               const QByteArray &contentType = "application/octet-stream");
     // Sends the headers and the first `bytes` of the body, then waits for release().
     void holdAfter(const QString &path, qint64 bytes);
     // Accepts the request and never answers it.
@@ -30,7 +33,23 @@ public:
     void release();
     // Hangs up every connection from the server's side.
     void closeAll();
+    // Requests of that target, or of that path whatever the query.
     int requests(const QString &path) const { return m_requests.value(path); }
+
+    struct Request
+    {
+        QByteArray method;
+        QString target; // path and query as sent, still percent-encoded
+        QString path;
+        QByteArray query; // as sent, without "?"
+        QByteArray body;
+        QByteArray contentType = "application/octet-stream";
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+    };
+    QList<Request> received() const { return m_received; }
+    // Requests whose path is that path, oldest first.
+    QList<Request> received(const QString &path) const;
+    void clearReceived() { m_received.clear(); }
     // Connections neither side has closed yet.
     int openConnections() const { return m_open; }
 
@@ -42,6 +61,7 @@ private:
     {
         QByteArray body;
         int status = 200;
+        QByteArray contentType = "application/octet-stream";
         qint64 holdAfter = -1;
         bool silent = false;
     };
@@ -57,5 +77,6 @@ private:
     QHash<QString, Route> m_routes;
     QHash<QString, int> m_requests;
     QList<Held> m_held;
+    QList<Request> m_received;
     int m_open = 0;
 };

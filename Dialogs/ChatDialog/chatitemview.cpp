@@ -1,0 +1,315 @@
+#include "Dialogs/ChatDialog/chatitemview.h"
+
+#include "app/Controls/dpiutil.h"
+#include "roomcore/chatmanager.h"
+#include "roomcore/chatwire.h"
+#include "roomcore/membermanagerbase.h"
+#include "roomcore/usermanager.h"
+#include "utilcore/pathutil.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCryptographicHash>
+#include <QCursor>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPlaceholder = QStringLiteral(":/chat/res/default/chat/chat_no_image.png");
+const QString kLocalPrefix = QStringLiteral("file:///");
+
+int scaled(int px)
+{
+    return static_cast<int>(px * DpiUtil::factor());
+}
+
+QPixmap thumbnail(const QPixmap &pixmap)
+{
+    return pixmap.scaled(scaled(50), scaled(50), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QString link(const QString &url)
+{
+    const QString escaped = url.toHtmlEscaped();
+    return QStringLiteral("<a style=\"color: #6F9ED0;\"  href=\"") + escaped + QStringLiteral("\">")
+        + escaped + QStringLiteral("</a>");
+}
+
+} // namespace
+
+ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
+    : QWidget(parent)
+    , m_message(message)
+{
+    const bool teacherClient = UserManager::instance()->role() == 1;
+    m_container = new QWidget(this);
+    m_container->setFixedWidth(scaled(300));
+    auto *containerLayout = new QVBoxLayout(m_container);
+    containerLayout->setSpacing(1);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto *inner = new QWidget(m_container);
+    inner->setObjectName(QStringLiteral("widget"));
+    inner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *innerLayout = new QVBoxLayout(inner);
+    innerLayout->setObjectName(QStringLiteral("verticalLayout"));
+    innerLayout->setSpacing(1);
+    innerLayout->setContentsMargins(10, 0, 10, 0);
+
+    m_nameLabel = new QLabel(inner);
+    m_nameLabel->setFixedHeight(scaled(30));
+    m_nameLabel->setTextFormat(Qt::RichText);
+    innerLayout->addWidget(m_nameLabel);
+
+    if (message.role == 0) {
+        m_nameText = QStringLiteral("<font color=#4CFFFFFF>") + message.content.toHtmlEscaped()
+            + QStringLiteral("</font>");
+        m_nameLabel->setText(m_nameText);
+        m_nameLabel->setAlignment(Qt::AlignCenter);
+        m_nameLabel->setFixedWidth(scaled(300));
+    } else {
+        m_nameLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        QString displayName = message.nickName;
+        if (teacherClient) {
+            const User user = MemberManagerBase::current()->getUser(message.userId);
+            if (!user.nickname.isEmpty())
+                displayName = user.nickname;
+            m_nameLabel->installEventFilter(this);
+        }
+        if (message.role == 1) {
+            m_nameText = QStringLiteral("<font color=#EF9035>") + message.nickName.toHtmlEscaped()
+                + QStringLiteral("</font>");
+        } else if (message.role == 2) {
+            m_nameText = QStringLiteral("<font color=#80FFFFFF>") + displayName.toHtmlEscaped()
+                + QStringLiteral("</font>");
+        }
+        m_nameLabel->setText(m_nameText);
+
+        m_contentLabel = new QLabel(inner);
+        m_contentLabel->setObjectName(QStringLiteral("content"));
+        m_contentLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_contentLabel->setFixedWidth(scaled(300));
+        m_contentLabel->setTextInteractionFlags(
+            Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        m_contentLabel->installEventFilter(this);
+        if (message.type == 1) {
+            m_contentLabel->setPixmap(thumbnail(QPixmap(kPlaceholder)));
+            m_contentLabel->setAlignment(Qt::AlignLeft);
+            if (message.content.startsWith(kLocalPrefix)) {
+                const QString path = QDir::cleanPath(QUrl(message.content).toLocalFile());
+                if (message.userId.isEmpty() && isOwnEchoFile(path)) {
+                    m_localImagePath = path;
+                    updateLocalImage();
+                } else {
+                    qWarning().noquote()
+                        << "chat: picture naming a local file refused from" << message.userId;
+                }
+            } else if (ChatWire::isPictureAddress(message.content)) {
+                downloadImage(message.content);
+            } else {
+                qWarning().noquote() << "chat: picture without an http(s) address refused";
+            }
+        } else if (message.type == 0) {
+            const QString shown = convertUrlMarkup(message.content);
+            m_contentLabel->setTextFormat(shown == message.content ? Qt::PlainText : Qt::RichText);
+            m_contentLabel->setText(shown);
+            m_contentLabel->setWordWrap(true);
+            m_contentLabel->setAlignment(Qt::AlignLeft);
+            m_contentLabel->setOpenExternalLinks(false);
+            connect(m_contentLabel, &QLabel::linkActivated, this, &ChatItemView::openLink);
+            m_contentLabel->setMargin(4);
+        }
+        innerLayout->addWidget(m_contentLabel);
+    }
+
+    containerLayout->addWidget(inner);
+    m_container->setStyleSheet(
+        scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/ChatItemView"))));
+    m_container->adjustSize();
+    setFixedSize(m_container->sizeHint());
+}
+
+ChatItemView::~ChatItemView()
+{
+    releaseDownload();
+    if (m_overrideCursor)
+        QApplication::restoreOverrideCursor();
+}
+
+QString ChatItemView::convertUrlMarkup(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    static const QRegularExpression markup(QStringLiteral("\\[url\\](.*?)\\[/url\\]"));
+    QString result;
+    int from = 0;
+    bool linked = false;
+    QRegularExpressionMatchIterator it = markup.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(from, match.capturedStart() - from).toHtmlEscaped();
+        const QString url = match.captured(1);
+        if (isOpenableLink(url)) {
+            result += link(url);
+            linked = true;
+        } else {
+            result += match.captured(0).toHtmlEscaped();
+        }
+        from = match.capturedEnd();
+    }
+    if (!linked)
+        return text;
+    return result + text.mid(from).toHtmlEscaped();
+}
+
+bool ChatItemView::isOpenableLink(const QString &link)
+{
+    return ChatWire::isPictureAddress(link);
+}
+
+QString ChatItemView::cachePath(const QString &url)
+{
+    const QByteArray digest
+        = QCryptographicHash::hash(url.toLocal8Bit(), QCryptographicHash::Md5).toHex();
+    return PathUtil::getClassAppDataChatImageDir() + QString::fromLatin1(digest)
+        + QStringLiteral(".jpg");
+}
+
+bool ChatItemView::isOwnEchoFile(const QString &localPath)
+{
+    const QString folder = QDir(PathUtil::getClassAppDataChatImageDir()).canonicalPath();
+    const QString file = QFileInfo(localPath).canonicalFilePath();
+    return !folder.isEmpty() && !file.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+}
+
+void ChatItemView::setSendFailed()
+{
+    m_nameLabel->setText(m_nameText + QStringLiteral(" <font color=#EB4D3D>")
+                         + tr("send failed").toHtmlEscaped() + QStringLiteral("</font>"));
+}
+
+void ChatItemView::downloadImage(const QString &url)
+{
+    const QString localPath = cachePath(url);
+    m_download = std::make_unique<download::DownloadInfo>();
+    m_download->url = url;
+    m_download->name = QFileInfo(localPath).fileName();
+    m_download->file = localPath;
+    m_localImagePath = QDir::fromNativeSeparators(localPath);
+    DownloadManager *downloads = DownloadManager::instance();
+    if (downloads->isMaterialReady(m_download.get())) {
+        m_download.reset();
+        updateLocalImage();
+        return;
+    }
+    connect(downloads, &DownloadManager::sigTaskFinished, this, &ChatItemView::onDownloadFinished);
+    downloads->addTask(m_download.get());
+    m_downloading = true;
+}
+
+void ChatItemView::onDownloadFinished(download::DownloadInfo *info, download::TaskResult result)
+{
+    if (!m_download || info != m_download.get())
+        return;
+    qInfo().noquote() << "DownloadInfo url:" << info->url << " result:" << result;
+    m_downloading = false;
+    disconnect(DownloadManager::instance(), nullptr, this, nullptr);
+    m_download.reset();
+    if (result == download::Success)
+        updateLocalImage();
+}
+
+void ChatItemView::releaseDownload()
+{
+    if (m_download && m_downloading)
+        DownloadManager::instance()->removeTask(m_download.get());
+    m_download.reset();
+}
+
+void ChatItemView::updateLocalImage()
+{
+    qInfo().noquote() << "update local image :" << m_localImagePath;
+    m_contentLabel->setPixmap(thumbnail(QPixmap(m_localImagePath)));
+}
+
+void ChatItemView::openLink(const QString &link)
+{
+    if (!isOpenableLink(link)) {
+        qWarning().noquote() << "chat: link not opened:" << link;
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(link));
+}
+
+void ChatItemView::showNameMenu()
+{
+    if (UserManager::instance()->role() != 1 || m_message.userId.isEmpty() || m_message.role == 1
+        || m_message.role == 0)
+        return;
+    ChatManager *chat = ChatManager::instance();
+    const bool muted = chat->isUserMuted(m_message.userId);
+    QMenu menu(this);
+    menu.setStyleSheet(QStringLiteral(
+        "QMenu {background-color: #1E1A33;border: 1px solid #707070;}QMenu::item {padding: 2px "
+        "2px 2px 2px;color:#ffffff;font-size:12px;}QMenu::item:selected {background-color: "
+        "#272142;}"));
+    QAction *action = menu.addAction(muted ? tr("unmute student") : tr("mute student"));
+    if (menu.exec(QCursor::pos()) != action)
+        return;
+    if (muted)
+        chat->unmuteStudent(m_message.userId);
+    else
+        chat->muteStudent(m_message.userId);
+}
+
+bool ChatItemView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_nameLabel && event->type() == QEvent::ContextMenu) {
+        showNameMenu();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (!m_contentLabel || watched != m_contentLabel)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (!m_overrideCursor) {
+            QApplication::setOverrideCursor(Qt::PointingHandCursor);
+            m_overrideCursor = true;
+        }
+        break;
+    case QEvent::Leave:
+        if (m_overrideCursor) {
+            QApplication::restoreOverrideCursor();
+            m_overrideCursor = false;
+        }
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_message.type == 1 && mouse->button() == Qt::LeftButton) {
+            if (!m_localImagePath.isEmpty())
+                emit sigOpenImage(m_localImagePath);
+        } else if (m_message.type == 1 && mouse->button() == Qt::RightButton) {
+            QMenu menu(this);
+            QAction *copy = menu.addAction(tr("Copy Image"));
+            if (menu.exec(mouse->globalPos()) == copy)
+                QApplication::clipboard()->setPixmap(QPixmap(m_localImagePath));
+        } else if (m_message.type == 0 && mouse->button() == Qt::LeftButton) {
+            emit sigSelectText();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

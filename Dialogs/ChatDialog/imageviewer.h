@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// The one window that shows a chat picture at a readable size: centred over the
+// classroom window the first time, then left where the user drags it; a close button and
+// a copy menu.
+class ImageViewer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ImageViewer(QWidget *parent = nullptr);
+
+    void showImage(const QString &filePath);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QLabel *m_imageLabel = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QPixmap m_loadedPixmap;
+    bool m_positioned = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};

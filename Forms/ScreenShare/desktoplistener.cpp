@@ -1,0 +1,5 @@
+#include "Forms/ScreenShare/desktoplistener.h"
+
+DesktopListener::DesktopListener(QObject *parent)
+    : QObject(parent)
+{ }

@@ -1,0 +1,107 @@
+#include "rtcmicrophonetest.h"
+
+#include "rtcaudiolevel.h"
+
+#include <QAudioDeviceInfo>
+#include <QAudioFormat>
+#include <QAudioInput>
+#include <QDebug>
+
+#include <vector>
+
+namespace {
+
+QAudioFormat testFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(kRtcTestSampleRateHz);
+    format.setChannelCount(1);
+    format.setSampleSize(16);
+    format.setSampleType(QAudioFormat::SignedInt);
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setCodec(QStringLiteral("audio/pcm"));
+    return format;
+}
+
+QAudioDeviceInfo inputDevice(const QString &id)
+{
+    for (const QAudioDeviceInfo &device : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
+        if (device.deviceName() == id)
+            return device;
+    }
+    return QAudioDeviceInfo();
+}
+
+} // namespace
+
+RtcMicrophoneTest::RtcMicrophoneTest(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setInterval(kIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &RtcMicrophoneTest::measure);
+}
+
+RtcMicrophoneTest::~RtcMicrophoneTest()
+{
+    stop();
+}
+
+bool RtcMicrophoneTest::isSystemMicrophone(const QString &microphoneId)
+{
+    return !microphoneId.isEmpty() && !inputDevice(microphoneId).isNull();
+}
+
+void RtcMicrophoneTest::start(const QString &microphoneId)
+{
+    stop();
+    const QAudioDeviceInfo device = inputDevice(microphoneId);
+    if (!microphoneId.isEmpty() && !device.isNull()) {
+        QAudioFormat format = testFormat();
+        if (!device.isFormatSupported(format))
+            format = device.nearestFormat(format);
+        m_system = true;
+        if (format.sampleSize() != 16 || format.sampleType() != QAudioFormat::SignedInt) {
+            // Measured as silence: a microphone the engine cannot record fails its test.
+            qWarning().noquote() << "microphone test: no 16-bit format on" << microphoneId;
+        } else {
+            m_input = new QAudioInput(device, format, this);
+            m_inputDevice = m_input->start();
+        }
+    }
+    m_voiceIndex = 0;
+    m_timer.start();
+}
+
+void RtcMicrophoneTest::stop()
+{
+    m_timer.stop();
+    m_system = false;
+    if (m_input) {
+        m_input->stop();
+        delete m_input;
+        m_input = nullptr;
+        m_inputDevice = nullptr;
+    }
+}
+
+void RtcMicrophoneTest::measure()
+{
+    if (m_system) {
+        // A microphone of the machine: what it recorded since the last measure (a
+        // microphone that fails to record reports silence).
+        const QByteArray pcm = m_inputDevice ? m_inputDevice->readAll() : QByteArray();
+        const int channels = m_input ? qMax(1, m_input->format().channelCount()) : 1;
+        const int count = pcm.size() / 2;
+        std::vector<qint16> samples(size_t(count / channels));
+        const auto *data = reinterpret_cast<const qint16 *>(pcm.constData());
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = data[i * size_t(channels)];
+        emit sigLevel(rtcAudioLevel(samples.data(), int(samples.size())));
+        return;
+    }
+    const int count = kRtcTestSampleRateHz * kIntervalMs / 1000;
+    std::vector<qint16> samples(size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        samples[size_t(i)] = rtcSyntheticVoiceSample(m_voiceIndex++);
+    emit sigLevel(rtcAudioLevel(samples.data(), count));
+}

@@ -1,0 +1,19 @@
+// The members of an asset entry in a template's "assets" array: read in one place, written
+// back in a fixed order.
+#pragma once
+
+#include <cJSON.h>
+
+namespace AE_TL {
+
+class AeAsset;
+
+class AeAssetEntry
+{
+public:
+    // Reads every key the entry holds; answers the entry's "audio" flag.
+    static bool Read(AeAsset &asset, const cJSON *entry);
+    static void Write(const AeAsset &asset, cJSON *array);
+};
+
+} // namespace AE_TL

@@ -1,0 +1,122 @@
+// One asset on the timeline for a range of frames, drawn through an ordered list of
+// timeline effects.  Template files store it as a layer object ("id", "aid", "sf", ...).
+#pragma once
+
+#include "AeFaceDetectInfo.h"
+#include "engine/AePropData.h"
+#include "timeline/AeAsset.h"
+#include "timeline/AeObject.h"
+
+#include <cJSON.h>
+
+#include <string>
+#include <vector>
+
+namespace AE_TL {
+
+class AeEffect;
+class AeEffectInterface;
+class AeTimeline;
+class AeTimelineInfo;
+class KeyFrame;
+
+// Key frames 0 to 4 of a layer's TRANSFORM effect (32 bytes across the interface).
+struct AeLayerTransform
+{
+    float positionX;
+    float positionY;
+    float anchorX;
+    float anchorY;
+    float scaleX;
+    float scaleY;
+    float rotation;
+    int32_t opacity;
+};
+static_assert(sizeof(AeLayerTransform) == 32, "layer transform record is 32 bytes");
+
+enum class AeEffectKind { BeautyTeeth = 0, FaceDistort = 1, FaceDistortMul = 2 };
+
+class AeLayer : public AeObject
+{
+public:
+    AeLayer(AeTimelineInfo *info, AeTimeline *timeline);
+    ~AeLayer() override;
+
+    void Clear() override;
+    void ReleaseGL() override;
+    virtual bool IsActiveAt(int frame) const;
+
+    // A layer with one TRANSFORM effect (properties from 1 on); null when it cannot be made.
+    static AeLayer *Create(AeTimelineInfo *info);
+    void FromJson(const cJSON *object);
+    void ToJson(cJSON *array) const;
+
+    // Maps a timeline frame into the layer's range, repeating when asked; false outside.
+    bool MapTime(int &frame) const;
+    void MoveBy(int delta);
+    void AdjustDuration(int delta, int from);
+    AeEffectInterface *GetBlendEffect();
+    bool NeedsBlendEffect() const { return m_bm != 0 && m_bm != 16; }
+    void InsertEffect(int position, AeEffect *effect);
+    int InsertBeforeDistortion(AeEffect *effect);
+    AeEffect *RemoveEffectAt(int position);
+    bool GetEffectEnable(int position, bool &enable) const;
+    bool SetEffectEnable(int position, bool enable);
+    bool SetEffectEnableByKind(AeEffectKind kind, bool enable);
+    void SetFaceInfo(const AeFaceDetectInfo *face);
+    std::vector<AeAssetUse> GetAssetUses() const;
+    void PrepareAsset(int frame, float frameDuration);
+    void GetEffectPropData(const std::string &guid, int position, AePropData &out) const;
+    void SetEffectKeyValue(const std::string &guid, int position, const AePropData &value);
+    void GetTransformInfo(AeLayerTransform &out) const;
+    void SetTransformInfo(const AeLayerTransform &value);
+    int GetLastTexture() const { return m_lastTexture; }
+    bool NeedsFaceInfo() const { return m_needsFaceInfo; }
+
+    int Id() const { return m_id; }
+    int Parent() const { return m_parent; }
+    const std::string &AssetId() const { return m_aid; }
+    void SetAssetId(const std::string &aid) { m_aid = aid; }
+    int StartFrame() const { return m_sf; }
+    int EndFrame() const { return m_ef; }
+    int Matte() const { return m_mt; }
+    int BlendMode() const { return m_bm; }
+    bool IsHidden() const { return m_hide; }
+    bool IsOffscreen() const { return m_offscreen; }
+    void SetOffscreen(bool offscreen) { m_offscreen = offscreen; }
+    bool KeepsPrepared() const { return m_keepPrepared; }
+    const std::vector<AeEffect *> &Effects() const { return m_effects; }
+
+private:
+    AeEffect *FirstEffectWithId(const std::string &guid) const;
+    KeyFrame *EffectKeyFrame(const std::string &guid, int position) const;
+
+    AeTimelineInfo *m_info = nullptr;
+    int m_id = -1;
+    int m_parent = -1;
+    std::string m_aid;
+    int m_sf = 0;
+    int m_ef = 0;
+    int m_offset = 0;
+    int m_vl = 0;
+    bool m_hide = false;
+    bool m_streamed = false;
+    bool m_repeat = false;
+    std::vector<AeEffect *> m_effects;
+    AeEffectInterface *m_blendEffect = nullptr;
+    int m_mt = 0;
+    int m_bm = 0;
+    int m_ty = 2;
+    bool m_offscreen = false;
+    int m_lastTexture = -1;
+    bool m_keepPrepared = false;
+    AeTimeline *m_timeline = nullptr;
+    bool m_needsFaceInfo = false;
+};
+
+// Sets a key frame's base value from a property record (int, float, text, point).
+void setKeyFrameFromProp(KeyFrame *keyFrame, const AePropData &value);
+// GUID text of the blend effect that a blend mode asks for; null for 0 and 16.
+const char *blendEffectGuid(int blendMode);
+
+} // namespace AE_TL

@@ -1,0 +1,143 @@
+#include "timeline/AeTimeline.h"
+
+#include "engine/AeGlobalState.h"
+#include "engine/FrameBufferPool.h"
+#include "timeline/AeAssetKind.h"
+#include "timeline/AeAssetMgr.h"
+#include "timeline/AeBeatFile.h"
+#include "timeline/AeLayer.h"
+
+#include <new>
+
+namespace AE_TL {
+
+AeTimeline::AeTimeline(AeTimeline *root)
+    : m_root(root)
+{ }
+
+AeTimeline::~AeTimeline()
+{
+    for (AeLayer *layer : m_layers) {
+        delete layer;
+    }
+    m_layers.clear();
+    if (m_info) {
+        m_info->assets->Clear();
+    }
+}
+
+bool AeTimeline::EnsureInfo()
+{
+    if (m_info) {
+        return true;
+    }
+    m_info.reset(new (std::nothrow) AeTimelineInfo);
+    if (!m_info) {
+        return false;
+    }
+    m_info->owner = this;
+    m_info->rootTimeline = Root();
+    return true;
+}
+
+FrameBufferPool *AeTimeline::GetFramePool()
+{
+    if (m_root != nullptr) {
+        return m_root->GetFramePool();
+    }
+    if (!m_globalState) {
+        m_globalState = std::make_unique<AeGlobalState>();
+    }
+    return m_globalState->GetFramePool();
+}
+
+bool AeTimeline::LoadLayers(const cJSON *layers, const AssetReplacements &replacements,
+                            AeTimelineInfo *info)
+{
+    bool replaced = false;
+    if (!cJSON_IsArray(layers)) {
+        return false;
+    }
+    for (const cJSON *item = layers->child; item != nullptr; item = item->next) {
+        auto *layer = new AeLayer(info, this);
+        layer->FromJson(item);
+        for (const AssetReplacement &replacement : replacements) {
+            if (!replacement.newId.empty() && layer->AssetId() == replacement.oldId) {
+                layer->SetAssetId(replacement.newId);
+                replaced = true;
+                break;
+            }
+        }
+        if (layer->Matte() != 0 && !m_layers.empty()) {
+            m_layers.back()->SetOffscreen(true);
+        }
+        m_layers.push_back(layer);
+    }
+    return replaced;
+}
+
+void AeTimeline::SaveLayers(cJSON *object) const
+{
+    cJSON *array = cJSON_CreateArray();
+    if (array == nullptr) {
+        return;
+    }
+    for (const AeLayer *layer : m_layers) {
+        layer->ToJson(array);
+    }
+    cJSON_AddItemToObject(object, "layers", array);
+}
+
+void AeTimeline::LoadBeats(const std::string &musicOverride)
+{
+    if (!EnsureInfo()) {
+        return;
+    }
+    m_info->beatTimes.clear();
+    m_info->beatValues.clear();
+    m_info->beatFlags.clear();
+    m_info->beatHeader = 0;
+    if (m_info->beatFile.empty() || !musicOverride.empty()) {
+        return;
+    }
+    const std::string file = resolveTemplatePath(m_info->root, m_info->beatFile);
+    if (file.empty()) {
+        return;
+    }
+    AeBeats beats = readBeatFile(file);
+    m_info->beatHeader = beats.header;
+    m_info->beatTimes = std::move(beats.times);
+    m_info->beatValues = std::move(beats.values);
+    m_info->beatFlags = std::move(beats.strong);
+}
+
+std::vector<AeAssetUse> AeTimeline::GetAssetUses() const
+{
+    std::vector<AeAssetUse> uses;
+    for (const AeLayer *layer : m_layers) {
+        const std::vector<AeAssetUse> own = layer->GetAssetUses();
+        uses.insert(uses.end(), own.begin(), own.end());
+    }
+    return uses;
+}
+
+void AeTimeline::Seek(int64_t, AeTimelineInfo *) { }
+
+void AeTimeline::AdjustDuration(int frames, int atFrame)
+{
+    for (AeLayer *layer : m_layers) {
+        layer->AdjustDuration(frames, atFrame);
+    }
+}
+
+void AeTimeline::ReleaseGL()
+{
+    for (AeLayer *layer : m_layers) {
+        layer->ReleaseGL();
+    }
+    if (m_info) {
+        m_info->assets->ReleaseGL();
+    }
+}
+
+} // namespace AE_TL

@@ -1,0 +1,32 @@
+// The howling network on the inference engine: 32 x 60 features in, 32 values out.
+#pragma once
+
+#include "QvnnManager.h"
+
+#include <array>
+#include <memory>
+
+namespace qv_aihowling {
+
+class HowlingNet
+{
+public:
+    // The model blob is borrowed for the life of the object.
+    HowlingNet(const unsigned char *model, unsigned modelSize);
+
+    // Runs over 32 rows of 60 features (row 0 first); false when the network could not
+    // be made or run (the outputs are then zero).
+    bool run(const float *features);
+    const std::array<float, 32> &outputs() const { return m_outputs; }
+
+private:
+    bool ensureContext();
+
+    const unsigned char *m_model;
+    unsigned m_modelSize;
+    std::unique_ptr<QVNN::QvnnManager> m_context;
+    bool m_failed = false;
+    std::array<float, 32> m_outputs {};
+};
+
+} // namespace qv_aihowling

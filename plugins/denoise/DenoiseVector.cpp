@@ -1,0 +1,46 @@
+#include "DenoiseVector.h"
+
+#include <cstdlib>
+
+namespace qv_denoise {
+
+namespace {
+
+bool fitsSixteenEntries(const DenoiseCurve &curve, uint8_t *entries)
+{
+    if (curveValue(curve, 0) != 0)
+        return false;
+    for (int d = 1; d <= 255; ++d) {
+        const int value = curveValue(curve, d);
+        if (curveValue(curve, -d) != -value || value < 0 || value > d || (d >= 15 && value != 0))
+            return false;
+        if (d < 16)
+            entries[d] = static_cast<uint8_t>(value);
+    }
+    entries[0] = 0;
+    return true;
+}
+
+} // namespace
+
+DenoiseVectorCurves buildVectorCurves(const DenoiseCurve &spatial, const DenoiseCurve &temporal)
+{
+    DenoiseVectorCurves curves;
+    curves.usable = fitsSixteenEntries(spatial, curves.spatial)
+        && fitsSixteenEntries(temporal, curves.temporal);
+    return curves;
+}
+
+bool processorHasSse41()
+{
+    static const bool has = __builtin_cpu_supports("sse4.1");
+    return has;
+}
+
+bool processorHasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+} // namespace qv_denoise

@@ -1,0 +1,40 @@
+#include "SegmentOMXComponent.h"
+
+namespace QvOMX {
+
+SegmentOMXComponent::SegmentOMXComponent(const char *componentName, void *hostContext,
+                                         void *appPrivate)
+    : OMXComponentBase(componentName, hostContext, appPrivate)
+    , m_engine(qv_faceenhance::createFaceEnhance())
+{ }
+
+SegmentOMXComponent::~SegmentOMXComponent() = default;
+
+OMX_ERRORTYPE SegmentOMXComponent::checkComponentName()
+{
+    return compareComponentName(kComponentName);
+}
+
+OMX_ERRORTYPE SegmentOMXComponent::SetParameter(uint32_t, void *)
+{
+    return OMX_ErrorNone; // no settings
+}
+
+OMX_ERRORTYPE SegmentOMXComponent::EmptyThisBuffer(OMX_BUFFERHEADERTYPE *header)
+{
+    return keepInput(header);
+}
+
+OMX_ERRORTYPE SegmentOMXComponent::FillThisBuffer(OMX_BUFFERHEADERTYPE *header)
+{
+    BufferPayload *output = payloadOf(header);
+    BufferPayload input {};
+    if (!output || !takeKeptInput(&input))
+        return OMX_ErrorUndefined; // nothing to process: the output stays untouched
+    if (m_engine)
+        m_engine->process(static_cast<const VideoFrameDesc *>(input.data),
+                          static_cast<VideoFrameDesc *>(output->data));
+    return OMX_ErrorNone;
+}
+
+} // namespace QvOMX

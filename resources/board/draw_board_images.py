@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Draws the board's own pictures: the slide deck's placeholder (shown until the slide
+player has a deck) and the icons of the student's pen, text and hand-up buttons at the
+board's left edge, each in its normal (white) and selected (orange) look.
+
+Pure Python (zlib only), with the shapes and the PNG writer of resources/drawing.py;
+rerun it after changing a drawing:
+    python3 resources/board/draw_board_images.py
+The icons are given in the label's own pixels (21 x 27 for pen and text, 32 x 32 for the
+hand) and painted at twice that size, so they stay sharp at 144 dpi.
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from drawing import (circle, hex_colour, line, minus, outline, polygon, rect, render,  # noqa: E402
+                     rotate, union, write_png)
+
+OUT = os.path.join(HERE, "res", "default", "board")
+SCALE = 2
+
+# The buttons' text colours: white at 0.8 in the normal look, orange when selected.
+NORMAL = hex_colour("#FFFFFF", 0.8)
+SELECTED = hex_colour("#F09035")
+
+
+def save(name, width, height, layers, scale=SCALE, samples=4):
+    write_png(os.path.join(OUT, name), width * scale, height * scale,
+              render(width * scale, height * scale, layers, samples=samples, scale=scale))
+
+
+def pencil():
+    # Upright in the 21 x 27 box with the tip at the bottom, leaned 30 degrees.
+    body = minus(rect(7.6, 2, 13.4, 17.5, 1.2), rect(7.6, 5.4, 13.4, 6.6))
+    tip = polygon([(7.6, 18.5), (13.4, 18.5), (10.5, 24.5)])
+    lead = polygon([(9.5, 22.4), (11.5, 22.4), (10.5, 24.5)])
+    return minus(rotate(union(body, tip), 30, 10.5, 13.5), rotate(lead, 30, 10.5, 13.5))
+
+
+def text_glyph():
+    # A serif T over a short base line.
+    bar = rect(3.5, 4, 17.5, 6.8, 0.7)
+    stem = rect(9.1, 4, 11.9, 20.5, 0.7)
+    foot = rect(7, 19, 14, 20.8, 0.6)
+    base = line(4, 24.2, 17, 24.2, 1.6)
+    return union(bar, stem, foot, base)
+
+
+def hand():
+    # A raised open hand in a 32 x 32 box.
+    palm = rect(9.5, 14.5, 23.5, 28, 5)
+    fingers = union(line(11.6, 16, 11.6, 9.2, 3.1), line(15.2, 16, 15.2, 5.6, 3.1),
+                    line(18.8, 16, 18.8, 6.2, 3.1), line(22.2, 17, 22.2, 9.6, 3.1))
+    thumb = line(10.5, 23, 6, 16.5, 3.2)
+    return union(palm, fingers, thumb)
+
+
+def placeholder():
+    # A quiet page in the board's colours with a projection screen in the middle
+    # (384 x 216, stretched over the slide page).
+    back = hex_colour("#F2F4F7")
+    ink = hex_colour("#C9CFDA")
+    accent = hex_colour("#AEB6C6")
+    screen = outline(142, 62, 242, 132, 5, 4)
+    stand = union(line(192, 132, 192, 150, 4), line(192, 150, 176, 162, 4),
+                  line(192, 150, 208, 162, 4), line(136, 62, 248, 62, 5))
+    play = polygon([(184, 83), (184, 111), (206, 97)])
+    return [(rect(0, 0, 384, 216), back), (union(screen, stand), ink), (play, accent),
+            (circle(192, 57, 3), ink)]
+
+
+def main():
+    save("ppt_placeholder.png", 384, 216, placeholder(), scale=1, samples=3)
+    save("ic_stu_pen_w.png", 21, 27, [(pencil(), NORMAL)])
+    save("ic_stu_pen_o.png", 21, 27, [(pencil(), SELECTED)])
+    save("ic_stu_text.png", 21, 27, [(text_glyph(), NORMAL)])
+    save("ic_stu_text_o.png", 21, 27, [(text_glyph(), SELECTED)])
+    save("ic_stu_handup.png", 32, 32, [(hand(), NORMAL)])
+    save("ic_stu_handup_hover.png", 32, 32, [(hand(), SELECTED)])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,371 @@
+// Chat pages of two members over the loopback room: text, emoji and pictures arrive with
+// the sender's name and colour; markup and script links show as text; a picture naming a
+// local file from another member is refused; unread counts follow watching; muting stops
+// sending; an upload result is sent only by the page that asked for it.
+// One process plays both members, so the page that receives stays hidden (a hidden page
+// shows every message, whoever the local user is at that moment).
+
+#include "chatclass.h"
+
+#include "Dialogs/ChatDialog/chatdialog.h"
+#include "Dialogs/ChatDialog/chatinputeditor.h"
+#include "Dialogs/ChatDialog/chatitemview.h"
+#include "Dialogs/ChatDialog/chatuploads.h"
+#include "Dialogs/ChatDialog/emojimenu.h"
+#include "app/Controls/dpiutil.h"
+#include "app/Controls/tlabel.h"
+#include "http/localhttpserver.h"
+#include "roomcore/chatmanager.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/uploader.h"
+#include "roomcore/usermanager.h"
+#include "utilcore/pathutil.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace ChatClass;
+
+namespace {
+
+const QString kStudentName = QStringLiteral("<font color=#80FFFFFF>Ada</font>");
+const QString kTeacherName = QStringLiteral("<font color=#EF9035>Teacher</font>");
+
+QByteArray jpeg()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    image.save(&buffer, "jpg");
+    return bytes;
+}
+
+ChatItemView *viewAt(const ChatDialog *page, int row)
+{
+    auto *list = page->findChild<QListWidget *>(QStringLiteral("msg_list"));
+    return qobject_cast<ChatItemView *>(list->itemWidget(list->item(row)));
+}
+
+ChatItemView *lastView(const ChatDialog *page)
+{
+    return viewAt(page, rows(page) - 1);
+}
+
+int sentPictures()
+{
+    int count = 0;
+    for (const SyncMessage &message : RoomcoreTesting::sentSyncMessages(QStringLiteral("chat")))
+        count += message.body.value(QStringLiteral("type")).toInt() == 1 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TstChatDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { DpiUtil::init(); }
+
+    void init()
+    {
+        enter();
+        m_server = std::make_unique<LocalHttpServer>();
+        QVERIFY(m_server->start());
+        DataCenter::instance()->getConfigModel()->host = m_server->url(QString());
+        m_teacherPage = std::make_unique<ChatDialog>(nullptr, false, false);
+        asStudent("s1",
+                  [this] { m_studentPage = std::make_unique<ChatDialog>(nullptr, false, false); });
+        m_studentPage->show();
+    }
+
+    void cleanup()
+    {
+        m_studentPage.reset();
+        m_teacherPage.reset();
+        m_server.reset();
+    }
+
+    void textAndEmojiArriveWithNameAndColour()
+    {
+        asStudent("s1", [this] {
+            auto *emoji = m_studentPage->findChild<EmojiMenu *>();
+            auto *input = m_studentPage->findChild<ChatInputEditor *>("input");
+            input->insertPlainText("hi ");
+            emit emoji->emojiClicked(emoji->emojis().at(0));
+            QTest::keyClick(input, Qt::Key_Return);
+            QVERIFY(input->toPlainText().isEmpty());
+        });
+        const QString sent = QStringLiteral("hi ") + QString::fromUtf8("\xF0\x9F\x98\x80");
+        QCOMPARE(contents(m_studentPage.get()), QStringList { sent }); // the echo, at once
+        QCOMPARE(names(m_studentPage.get()), QStringList { kStudentName });
+        QTRY_COMPARE(contents(m_teacherPage.get()), QStringList { sent });
+        QCOMPARE(names(m_teacherPage.get()), QStringList { kStudentName });
+
+        m_studentPage->hide();
+        m_teacherPage->show();
+        const int before = rows(m_studentPage.get());
+        type(m_teacherPage.get(), "welcome");
+        QCOMPARE(names(m_teacherPage.get()).last(), kTeacherName);
+        QTRY_COMPARE(rows(m_studentPage.get()), before + 1);
+        QCOMPARE(contents(m_studentPage.get()).last(), QStringLiteral("welcome"));
+        QCOMPARE(names(m_studentPage.get()).last(), kTeacherName);
+    }
+
+    void markupAndScriptLinksShowAsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup") << "<b>bold</b><img src=x>";
+        QTest::newRow("script link") << "[url]javascript:alert(1)[/url]";
+    }
+
+    void markupAndScriptLinksShowAsText()
+    {
+        QFETCH(QString, text);
+        asStudent("s1", [&] { type(m_studentPage.get(), text); });
+        QTRY_COMPARE(rows(m_teacherPage.get()), 1);
+        auto *label = m_teacherPage->findChild<QLabel *>("content");
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    void webLinkBecomesALink()
+    {
+        asStudent("s1", [this] { type(m_studentPage.get(), "[url]https://x.org/[/url]"); });
+        QTRY_COMPARE(rows(m_teacherPage.get()), 1);
+        auto *label = m_teacherPage->findChild<QLabel *>("content");
+        QCOMPARE(label->textFormat(), Qt::RichText);
+        QVERIFY(label->text().contains("href=\"https://x.org/\""));
+    }
+
+    void localFilePictureFromAnotherMemberIsRefused()
+    {
+        RoomcoreTesting::receiveFromMember(
+            "s2", "chat", "message",
+            { { "nickName", "Bo" }, { "type", 1 }, { "content", "file:///etc/passwd" } });
+        RoomcoreTesting::receiveFromMember(
+            "s2", "chat", "message", { { "nickName", "Bo" }, { "type", 0 }, { "content", "ok" } });
+        QCOMPARE(contents(m_teacherPage.get()), QStringList { "ok" });
+    }
+
+    void pictureTravelsThroughTheUpload()
+    {
+        const QString stored = m_server->url("/files/p1.jpg");
+        m_server->serve("/api/upload/image",
+                        QByteArray("{\"code\":200,\"data\":{\"url\":\"") + stored.toUtf8()
+                            + "\"}}");
+        m_server->serve("/files/p1.jpg", jpeg());
+        asStudent("s1", [this] {
+            auto *input = m_studentPage->findChild<ChatInputEditor *>("input");
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(Qt::green);
+            QVERIFY(input->insertImage(QUrl("image"), image));
+            input->insertPlainText("look");
+            QTest::keyClick(input, Qt::Key_Return);
+            // The picture's echo first, then the text; both at once.
+            QCOMPARE(contents(m_studentPage.get()), (QStringList { "picture", "look" }));
+            auto *echo = viewAt(m_studentPage.get(), 0);
+            QVERIFY(echo->localImagePath().startsWith(PathUtil::getClassAppDataChatImageDir()));
+            QVERIFY(!echo->isDownloading());
+            QTRY_COMPARE(sentPictures(), 1); // sent once its upload answered
+        });
+        QTRY_COMPARE(rows(m_teacherPage.get()), 2);
+        QCOMPARE(contents(m_teacherPage.get()).first(), QStringLiteral("look"));
+        QCOMPARE(names(m_teacherPage.get()).last(), kStudentName);
+        QTRY_COMPARE(m_server->requests("/files/p1.jpg"), 1);
+        QTRY_VERIFY(!lastView(m_teacherPage.get())->isDownloading());
+        QCOMPARE(QImage(lastView(m_teacherPage.get())->localImagePath()).size(), QSize(64, 48));
+        QCOMPARE(m_server->requests("/api/upload/image"), 1);
+    }
+
+    void uploadResultGoesOnlyToThePageThatAsked()
+    {
+        m_server->serve("/api/upload/image",
+                        QByteArray("{\"code\":200,\"data\":{\"url\":\"https://h/x.jpg\"}}"));
+        QSignalSpy results(Uploader::instance(), &Uploader::sigUploadResult);
+        // A board picture: no chat page asked for it.
+        const QString board = PathUtil::getClassAppDataChatImageDir() + "board.jpg";
+        QImage(8, 8, QImage::Format_RGB32).save(board, "jpg");
+        Uploader::instance()->uploadImage(board);
+        QVERIFY(results.wait());
+        QCOMPARE(sentPictures(), 0);
+
+        // The student's page asks; the teacher's page is on screen too.
+        m_teacherPage->show();
+        asStudent("s1", [&] {
+            auto *input = m_studentPage->findChild<ChatInputEditor *>("input");
+            QVERIFY(input->insertImage(QUrl("image"), QImage(8, 8, QImage::Format_RGB32)));
+            QTest::keyClick(input, Qt::Key_Return);
+            QTRY_COMPARE(results.size(), 2);
+        });
+        QCOMPARE(sentPictures(), 1);
+
+        // The classroom window's paste: the page on screen sends it, once.
+        m_studentPage->hide();
+        ChatUploads::request(board, nullptr);
+        QTRY_COMPARE(results.size(), 3);
+        QCOMPARE(sentPictures(), 2);
+    }
+
+    void failedUploadIsShownAsFailed()
+    {
+        m_server->serve("/api/upload/image", QByteArray("{\"code\":500,\"message\":\"full\"}"));
+        QSignalSpy results(Uploader::instance(), &Uploader::sigUploadResult);
+        asStudent("s1", [this] {
+            auto *input = m_studentPage->findChild<ChatInputEditor *>("input");
+            QVERIFY(input->insertImage(QUrl("image"), QImage(8, 8, QImage::Format_RGB32)));
+            QTest::keyClick(input, Qt::Key_Return);
+        });
+        QVERIFY(results.wait());
+        QCOMPARE(results.first().at(0).toBool(), false);
+        QVERIFY(names(m_studentPage.get()).first().contains("send failed"));
+        QCOMPARE(sentPictures(), 0);
+    }
+
+    void unreadCountsFollowWatching()
+    {
+        ChatManager *chat = ChatManager::instance();
+        const QJsonObject hello { { "nickName", "Bo" }, { "type", 0 }, { "content", "hi" } };
+        m_studentPage->hide(); // both watch now
+        RoomcoreTesting::receiveFromMember("s2", "chat", "message", hello);
+        QCOMPARE(chat->unreadMessageCount(), 1);
+        m_teacherPage->show(); // read, no longer watched
+        QCOMPARE(chat->unreadMessageCount(), 0);
+        RoomcoreTesting::receiveFromMember("s2", "chat", "message", hello);
+        QCOMPARE(chat->unreadMessageCount(), 0);
+        m_teacherPage->hide();
+        RoomcoreTesting::receiveFromMember("s2", "chat", "message", hello);
+        QCOMPARE(chat->unreadMessageCount(), 1);
+    }
+
+    void mutingStopsSending()
+    {
+        auto *muteSwitch = m_teacherPage->findChild<TLabel *>("mute_chat");
+        QVERIFY(muteSwitch->isVisibleTo(m_teacherPage.get()));
+        QVERIFY(!m_studentPage->findChild<TLabel *>("mute_chat")->isVisibleTo(m_studentPage.get()));
+        emit muteSwitch->clicked();
+        QTRY_VERIFY(ChatManager::instance()->isMuteAll());
+        QCOMPARE(muteSwitch->property("style").toString(), QStringLiteral("disable"));
+        QCOMPARE(rows(m_teacherPage.get()), 1); // the notice line
+        QCOMPARE(rows(m_studentPage.get()), 1);
+        QVERIFY(!m_studentPage->findChild<QPushButton *>("btn_send")->isEnabled());
+
+        RoomcoreTesting::clearJournal();
+        asStudent("s1", [this] { type(m_studentPage.get(), "can I?"); });
+        QVERIFY(!RoomcoreTesting::wasCalled("ChatManager", "sendHttpMessage"));
+        QCOMPARE(m_studentPage->findChild<ChatInputEditor *>("input")->toPlainText(),
+                 QStringLiteral("can I?"));
+        // Another student's program that sends anyway is not heard.
+        RoomcoreTesting::receiveFromMember(
+            "s2", "chat", "message", { { "nickName", "Bo" }, { "type", 0 }, { "content", "x" } });
+        QCOMPARE(rows(m_teacherPage.get()), 1);
+
+        emit muteSwitch->clicked(); // unmute
+        QTRY_VERIFY(!ChatManager::instance()->isMuteAll());
+        QCOMPARE(rows(m_teacherPage.get()), 2);
+        QVERIFY(m_studentPage->findChild<QPushButton *>("btn_send")->isEnabled());
+    }
+
+    void mutedStudentIsToldAndNothingGoesOut()
+    {
+        ChatManager::instance()->muteStudent("s1");
+        QTRY_VERIFY(ChatManager::instance()->isUserMuted("s1"));
+        QSignalSpy result(ChatManager::instance(), &ChatManager::messageSendResult);
+        asStudent("s1", [&] {
+            type(m_studentPage.get(), "hello?");
+            QVERIFY(result.wait());
+        });
+        QCOMPARE(result.first().at(0).toInt(), ChatManager::kMutedCode);
+        QCOMPARE(rows(m_teacherPage.get()), 0);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("sends");
+        QTest::newRow("return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("shift return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("control return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+    }
+
+    void keys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, sends);
+        auto *input = m_teacherPage->findChild<ChatInputEditor *>("input");
+        input->insertPlainText("line");
+        QTest::keyClick(input, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(rows(m_teacherPage.get()), sends ? 1 : 0);
+        if (!sends)
+            QCOMPARE(input->toPlainText(), QStringLiteral("line\n"));
+    }
+
+    void blankInputSendsNothing()
+    {
+        type(m_teacherPage.get(), "  \n ");
+        QCOMPARE(rows(m_teacherPage.get()), 0);
+        QVERIFY(m_teacherPage->findChild<ChatInputEditor *>("input")->toPlainText().isEmpty());
+    }
+
+    void historyGoesAboveAndTheTopAsksForMore()
+    {
+        m_studentPage->hide();
+        m_teacherPage->resize(300, 400);
+        m_teacherPage->show();
+        for (int i = 0; i < 30; ++i)
+            type(m_teacherPage.get(), QString::number(i));
+        ZRChatMsg old;
+        old.userId = "s2";
+        old.nickName = "Bo";
+        old.role = 2;
+        old.content = "older";
+        emit ChatManager::instance()->historyMessagesReceived({ old });
+        QCOMPARE(contents(m_teacherPage.get()).first(), QStringLiteral("older"));
+        RoomcoreTesting::clearJournal();
+        auto *list = m_teacherPage->findChild<QListWidget *>("msg_list");
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->minimum() + 5);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->minimum());
+        QCOMPARE(RoomcoreTesting::calls("ChatManager", "getHistoryMessage").size(), 1);
+        auto *newMessages = m_teacherPage->findChild<QPushButton *>("new_msg_btn");
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->minimum() + 5);
+        QVERIFY(newMessages->isVisible()); // not at the bottom
+        QTest::mouseClick(newMessages, Qt::LeftButton);
+        QVERIFY(!newMessages->isVisible());
+        QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    }
+
+    void questionPageOfTheTeacherHasNoInput()
+    {
+        ChatDialog questions(nullptr, true, false);
+        QVERIFY(!questions.findChild<QWidget *>("area_edit")->isVisibleTo(&questions));
+        asStudent("s1", [] {
+            ChatDialog studentQuestions(nullptr, true, false);
+            QVERIFY(
+                studentQuestions.findChild<QWidget *>("area_edit")->isVisibleTo(&studentQuestions));
+            QVERIFY(!studentQuestions.findChild<QWidget *>("btn_sreenshot")
+                         ->isVisibleTo(&studentQuestions));
+            QVERIFY(!studentQuestions.findChild<ChatInputEditor *>("input")->isImageEnabled());
+        });
+    }
+
+private:
+    std::unique_ptr<LocalHttpServer> m_server;
+    std::unique_ptr<ChatDialog> m_teacherPage;
+    std::unique_ptr<ChatDialog> m_studentPage;
+};
+
+QTEST_MAIN(TstChatDialog)
+#include "tst_chatdialog.moc"

@@ -1,0 +1,226 @@
+// A chat row: links are escaped and only http(s) becomes a link, a picture naming a local
+// file is read only for one's own echo inside the chat picture folder, and a picture of
+// another member comes from its cache or a download.
+
+#include "Dialogs/ChatDialog/chatitemview.h"
+#include "app/Controls/dpiutil.h"
+#include "http/localhttpserver.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/usermanager.h"
+#include "utilcore/pathutil.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+ZRChatMsg picture(const QString &userId, const QString &content)
+{
+    ZRChatMsg msg;
+    msg.userId = userId;
+    msg.nickName = QStringLiteral("Ada");
+    msg.role = 2;
+    msg.type = 1;
+    msg.content = content;
+    return msg;
+}
+
+QString writeImage(const QString &path)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.save(path, "jpg");
+    return path;
+}
+
+QLabel *content(ChatItemView &view)
+{
+    return view.findChild<QLabel *>(QStringLiteral("content"));
+}
+
+} // namespace
+
+class TstChatItemView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { DpiUtil::init(); }
+    void init()
+    {
+        RoomcoreTesting::resetRoom();
+        UserManager::instance()->setUserId(QStringLiteral("s1"));
+        UserManager::instance()->setRole(0);
+    }
+
+    void urlMarkup_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString a = QStringLiteral("<a style=\"color: #6F9ED0;\"  href=\"%1\">%1</a>");
+        QTest::newRow("no link") << "a <b>bold</b> claim"
+                                 << "a <b>bold</b> claim";
+        QTest::newRow("one link") << "see [url]https://x.org/a?b=1&c=2[/url] <now>"
+                                  << "see " + a.arg("https://x.org/a?b=1&amp;c=2") + " &lt;now&gt;";
+        QTest::newRow("two same links") << "[url]http://h/[/url] and [url]http://h/[/url]"
+                                        << a.arg("http://h/") + " and " + a.arg("http://h/");
+        QTest::newRow("open tag only") << "[url]http://h/ dangling"
+                                       << "[url]http://h/ dangling";
+        QTest::newRow("script link stays text") << "[url]javascript:alert(1)[/url]"
+                                                << "[url]javascript:alert(1)[/url]";
+        QTest::newRow("script beside a link")
+            << "[url]javascript:x()[/url] [url]https://ok/[/url]"
+            << "[url]javascript:x()[/url] " + a.arg("https://ok/");
+        QTest::newRow("quote cannot leave the attribute")
+            << "[url]https://h/\" onmouseover=\"x[/url] <i>"
+            << "[url]https://h/\" onmouseover=\"x[/url] <i>";
+        QTest::newRow("quote escaped beside a link")
+            << "[url]https://ok/[/url] \"q\"" << a.arg("https://ok/") + " &quot;q&quot;";
+    }
+
+    void urlMarkup()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(ChatItemView::convertUrlMarkup(text), shown);
+    }
+
+    void onlyWebLinksOpen_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://x.org/" << true;
+        QTest::newRow("http") << "http://x.org/" << true;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("no host") << "http:///x" << false;
+    }
+
+    void onlyWebLinksOpen()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opens);
+        QCOMPARE(ChatItemView::isOpenableLink(link), opens);
+    }
+
+    void markupShowsAsPlainText()
+    {
+        ZRChatMsg msg = picture(QStringLiteral("s2"), QStringLiteral("<img src=x> <b>hi</b>"));
+        msg.type = 0;
+        ChatItemView view(msg, nullptr);
+        QCOMPARE(content(view)->textFormat(), Qt::PlainText);
+        QCOMPARE(content(view)->text(), msg.content);
+        QVERIFY(!content(view)->openExternalLinks());
+    }
+
+    void ownEchoInsideTheFolderIsShown()
+    {
+        const QString path
+            = writeImage(PathUtil::getClassAppDataChatImageDir() + QStringLiteral("echo.jpg"));
+        ChatItemView view(picture(QString(), QStringLiteral("file:///") + path), nullptr);
+        QCOMPARE(view.localImagePath(), path);
+        QVERIFY(!view.isDownloading());
+        QCOMPARE(content(view)->pixmap(Qt::ReturnByValue).width(),
+                 50); // the thumbnail, not the placeholder
+    }
+
+    void localFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<bool>("insideFolder");
+        QTest::newRow("another member, inside the folder") << "s2" << true;
+        QTest::newRow("another member, elsewhere") << "s2" << false;
+        QTest::newRow("own echo outside the folder") << "" << false;
+    }
+
+    void localFileIsRefused()
+    {
+        QFETCH(QString, userId);
+        QFETCH(bool, insideFolder);
+        QTemporaryDir elsewhere;
+        const QString path = writeImage(
+            (insideFolder ? PathUtil::getClassAppDataChatImageDir() : elsewhere.path() + '/')
+            + QStringLiteral("secret.jpg"));
+        ChatItemView view(picture(userId, QStringLiteral("file:///") + path), nullptr);
+        QVERIFY(view.localImagePath().isEmpty());
+        QVERIFY(!view.isDownloading());
+        QSignalSpy open(&view, &ChatItemView::sigOpenImage);
+        QTest::mouseClick(content(view), Qt::LeftButton);
+        QCOMPARE(open.size(), 0);
+    }
+
+    void parentFolderStepsAreRefused()
+    {
+        const QString folder = PathUtil::getClassAppDataChatImageDir();
+        QTemporaryDir elsewhere;
+        const QString path = writeImage(elsewhere.path() + QStringLiteral("/x.jpg"));
+        const QString sneaky = folder + QStringLiteral("../../../../../../../..") + path;
+        QVERIFY(!ChatItemView::isOwnEchoFile(sneaky));
+        QVERIFY(ChatItemView::isOwnEchoFile(writeImage(folder + QStringLiteral("ok.jpg"))));
+    }
+
+    void otherMembersPictureIsDownloadedOnce()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image(80, 40, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        image.save(&buffer, "jpg");
+        server.serve(QStringLiteral("/p/1.jpg"), bytes);
+        const QString url = server.url(QStringLiteral("/p/1.jpg"));
+        QFile::remove(ChatItemView::cachePath(url));
+
+        ChatItemView first(picture(QStringLiteral("s2"), url), nullptr);
+        QVERIFY(first.isDownloading());
+        QTRY_VERIFY(!first.isDownloading());
+        QCOMPARE(first.localImagePath(), QDir::fromNativeSeparators(ChatItemView::cachePath(url)));
+        QCOMPARE(QImage(first.localImagePath()).size(), QSize(80, 40));
+        QCOMPARE(content(first)->pixmap(Qt::ReturnByValue).height(), 25); // the thumbnail
+
+        ChatItemView again(picture(QStringLiteral("s3"), url), nullptr);
+        QVERIFY(!again.isDownloading());
+        QCOMPARE(server.requests(QStringLiteral("/p/1.jpg")), 1);
+    }
+
+    void cacheNameIsTheAddressDigest()
+    {
+        const QString path = ChatItemView::cachePath(QStringLiteral("https://h/a.jpg"));
+        QCOMPARE(QFileInfo(path).fileName(),
+                 QString::fromLatin1(
+                     QCryptographicHash::hash("https://h/a.jpg", QCryptographicHash::Md5).toHex())
+                     + ".jpg");
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("teacher") << 1 << "<font color=#EF9035>Li &lt;b&gt;</font>";
+        QTest::newRow("student") << 2 << "<font color=#80FFFFFF>Li &lt;b&gt;</font>";
+    }
+
+    void names()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        ZRChatMsg msg = picture(QStringLiteral("u"), QStringLiteral("hello"));
+        msg.type = 0;
+        msg.role = role;
+        msg.nickName = QStringLiteral("Li <b>");
+        ChatItemView view(msg, nullptr);
+        const auto labels = view.findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [&](QLabel *label) { return label->text() == name; }));
+    }
+};
+
+QTEST_MAIN(TstChatItemView)
+#include "tst_chatitemview.moc"
