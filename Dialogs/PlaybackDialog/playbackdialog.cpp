@@ -26,6 +26,8 @@ PlayBackDialog::PlayBackDialog(QWidget *parent, const QMap<short, QString> &vide
     auto *layout = new FloatLayout(this);
     layout->addWidget(m_controller->player()->videoWidget(), Qt::Alignment(), QMargins());
     initUi();
+    // Shown here, so exec() cannot make it modal any more: it is modal from the start.
+    setWindowModality(Qt::ApplicationModal);
     showMaximized();
 }
 

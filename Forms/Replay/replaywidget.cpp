@@ -38,6 +38,8 @@ ReplayWidget::ReplayWidget(QWidget *parent)
             &ReplayWidget::sigReplayReached);
     connect(ZRNetworkManager::instance(), &ZRNetworkManager::sigNetworkDisconnected, this,
             &ReplayWidget::onNetworkDisconnected);
+    // Shown here, so exec() cannot make it modal any more: it is modal from the start.
+    setWindowModality(Qt::ApplicationModal);
     showMaximized();
     m_maximised = true;
 }
