@@ -1,24 +1,53 @@
 #include "Dialogs/PlaybackDialog/playbackdialog.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "Dialogs/PlaybackDialog/playbackcontroller.h"
+#include "app/Controls/floatlayout.h"
 
-PlayBackDialog::PlayBackDialog(QWidget *parent, const QMap<short, QString> &videos)
+#include "app/Controls/dpiutil.h"
+
+namespace {
+
+constexpr int kWidth = 850;
+constexpr int kHeight = 500;
+
+} // namespace
+
+PlayBackDialog::PlayBackDialog(QWidget *parent, const QMap<short, QString> &videoList)
     : QDialog(parent)
-    , m_videos(videos)
 {
     setObjectName(QStringLiteral("PlayBackDialog"));
-    auto *layout = new QVBoxLayout(this);
-    m_playing = new QLabel(this);
-    layout->addWidget(m_playing);
-    for (auto it = m_videos.cbegin(); it != m_videos.cend(); ++it)
-        layout->addWidget(new QLabel(QStringLiteral("%1: %2").arg(it.key()).arg(it.value()), this));
-    resize(960, 540);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    resize(kWidth, kHeight);
+    setMinimumSize(kWidth, kHeight);
+    m_controller
+        = new PlaybackController(PlaybackController::Kind::PlaybackWindow, this, videoList);
+    setStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/PlayBackDialog")));
+    auto *layout = new FloatLayout(this);
+    layout->addWidget(m_controller->player()->videoWidget(), Qt::Alignment(), QMargins());
+    initUi();
+    // Shown here, so exec() cannot make it modal any more: it is modal from the start.
+    setWindowModality(Qt::ApplicationModal);
+    showMaximized();
+}
+
+PlayBackDialog::~PlayBackDialog() = default;
+
+void PlayBackDialog::initUi()
+{
+    auto *bar = new QWidget;
+    m_ui = PlaybackController::setupBar(bar);
+    static_cast<FloatLayout *>(layout())->addWidget(bar, Qt::AlignBottom | Qt::AlignHCenter,
+                                                    QMargins());
+    m_controller->setUi(m_ui);
 }
 
 void PlayBackDialog::playVideoAt(int index)
 {
-    m_current = index;
-    const QString address = m_videos.value(static_cast<short>(index));
-    m_playing->setText(address.isEmpty() ? tr("no recorded video") : address);
+    m_controller->playVideoAt(index);
+}
+
+int PlayBackDialog::currentIndex() const
+{
+    return m_controller->currentIndex();
 }

@@ -4,21 +4,30 @@
 #include <QMap>
 #include <QString>
 
-class QLabel;
+#include <memory>
 
-// Stands in for the playback of the recorded video parts until its own issue: it lists
-// the parts and names the one it would play.
+class PlaybackController;
+
+namespace Ui {
+class PlayBackDialog;
+}
+
+// The window that plays the recorded parts of a past class one after another, with its
+// control bar always shown at the bottom.  The session runs it modally.
 class PlayBackDialog : public QDialog
 {
     Q_OBJECT
 public:
-    PlayBackDialog(QWidget *parent, const QMap<short, QString> &videos);
+    PlayBackDialog(QWidget *parent, const QMap<short, QString> &videoList);
+    ~PlayBackDialog() override;
 
     void playVideoAt(int index);
-    int currentIndex() const { return m_current; }
+    int currentIndex() const;
+    PlaybackController *controller() const { return m_controller; }
 
 private:
-    QMap<short, QString> m_videos;
-    QLabel *m_playing = nullptr;
-    int m_current = -1;
+    void initUi();
+
+    std::shared_ptr<Ui::PlayBackDialog> m_ui;
+    PlaybackController *m_controller = nullptr;
 };

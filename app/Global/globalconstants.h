@@ -21,6 +21,10 @@ static const QString pushWebModuleObjectName = QStringLiteral("pushWebModule");
 static const QString currentStudentPath
     = QStringLiteral("/pc/getCurrentStudent?liveId=%1&zolpApiVersion=%2");
 
+// Class-server path of a replay viewer's progress: %1 the live id.
+static const QString replayHeartbeatPath = QStringLiteral("/app/student/heartbeat?liveId=%1");
+// The classroom web site, named as the referrer of every replay video request.
+static const QString classroomWebSite = QStringLiteral("https://www.tarvinclass.com/");
 // Upload of a finished device check.
 static const QString deviceCheckResultPath = QStringLiteral("/app/common/detect");
 // The support page a failed device check offers, opened in the system browser.

@@ -111,11 +111,11 @@ bool ClassroomManager::moveTo(SessionState next)
     return true;
 }
 
-void ClassroomManager::endRun()
+void ClassroomManager::endRun(int exitCode)
 {
     if (m_state != SessionState::Ended && m_state != SessionState::Leaving)
         moveTo(SessionState::Ended);
-    m_process->exit(0);
+    m_process->exit(exitCode);
 }
 
 void ClassroomManager::start()
@@ -590,9 +590,10 @@ void ClassroomManager::onPlayback()
     m_roomInfoTimer.stop();
     finishSplash();
     moveTo(SessionState::Replay);
-    if (!runReplay()) {
+    if (!runReplay([this] { notifyReplayReached(); })) {
         raiseError(tr("network exception"));
-        endRun();
+        // A replay that could not start is a failed run for the controlling program.
+        endRun(kReplayFailedExitCode);
         return;
     }
     // The replay window has closed, which ends the program.

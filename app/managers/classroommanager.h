@@ -78,6 +78,8 @@ private:
     friend class ClassroomManagerTesting;
 
     static constexpr int kRoomInfoTimeoutMs = 10000;
+    // The exit code of a replay whose engine could not start.
+    static constexpr int kReplayFailedExitCode = 1;
 
     ClassroomManager();
 
@@ -89,8 +91,8 @@ private:
     bool isRoomInfoTooLate() const;
     void onShowErrorTip(const QString &tip);
     void raiseError(const QString &tip);
-    // The event loop ends with 0; a run that has not left a class is then over.
-    void endRun();
+    // The event loop ends with the code; a run that has not left a class is then over.
+    void endRun(int exitCode = 0);
     bool initRtcEngine();
     bool checkDevicesUnchanged();
     void enterClassroom();

@@ -8,7 +8,7 @@
 
 #include <glog/logging.h>
 
-bool runReplay()
+bool runReplay(const std::function<void()> &replayReached)
 {
     ConfigManager *config = ConfigManager::instance();
     if (!config->getRoomInfo()->interactiveReplay) {
@@ -24,6 +24,10 @@ bool runReplay()
     }
     LOG(INFO) << "init rtc engine success!";
     ReplayWidget replay(nullptr);
+    QObject::connect(&replay, &ReplayWidget::sigReplayReached, &replay, [&replayReached] {
+        if (replayReached)
+            replayReached();
+    });
     replay.exec();
     return true;
 }

@@ -76,6 +76,56 @@ private:
 
 constexpr qint64 kMaxMs = qint64(1) << 50; // far beyond any date we meet
 
+// The replay's interactive pages ("interactiveSegments": [{"url", "beginMs", "endMs",
+// "narrow"}]) and screen-share stretches ("screenShareSegments": [{"beginMs", "endMs"}]),
+// positions in milliseconds of the replay video.
+bool readReplaySegments(const QJsonObject &playback, ClassroomModel *model, QString *error)
+{
+    model->replayInteractiveSegments.clear();
+    model->replayScreenShareSegments.clear();
+    const QJsonValue pages = playback.value(QStringLiteral("interactiveSegments"));
+    const QJsonValue shares = playback.value(QStringLiteral("screenShareSegments"));
+    if ((!pages.isUndefined() && !pages.isArray())
+        || (!shares.isUndefined() && !shares.isArray())) {
+        *error = QStringLiteral("segments are not an array");
+        return false;
+    }
+    const auto readSpan = [error](Reader &reader, int *beginMs, int *endMs) {
+        *beginMs = int(reader.integer("beginMs", 0));
+        *endMs = int(reader.integer("endMs", 0));
+        if (reader.ok() && *endMs < *beginMs)
+            reader.fail(QStringLiteral("a segment ends before it begins"));
+        if (!reader.ok())
+            *error = reader.error();
+        return reader.ok();
+    };
+    for (const QJsonValue &value : pages.toArray()) {
+        if (!value.isObject()) {
+            *error = QStringLiteral("an interactive segment is not an object");
+            return false;
+        }
+        Reader reader(value.toObject());
+        ClassroomModel::ReplayInteractiveSegment segment;
+        segment.url = reader.text("url");
+        segment.narrow = int(reader.integer("narrow", 0));
+        if (!readSpan(reader, &segment.beginMs, &segment.endMs))
+            return false;
+        model->replayInteractiveSegments.append(segment);
+    }
+    for (const QJsonValue &value : shares.toArray()) {
+        if (!value.isObject()) {
+            *error = QStringLiteral("a screen-share segment is not an object");
+            return false;
+        }
+        Reader reader(value.toObject());
+        ClassroomModel::ReplayScreenShareSegment segment;
+        if (!readSpan(reader, &segment.beginMs, &segment.endMs))
+            return false;
+        model->replayScreenShareSegments.append(segment);
+    }
+    return true;
+}
+
 bool readUser(const QJsonValue &value, int role, User *user, QString *error)
 {
     if (!value.isObject()) {
@@ -248,6 +298,9 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
                 return fail(QStringLiteral("playback: bad part \"%1\"").arg(it.key()));
             parsed.playbackVideos.insert(short(part), it.value().toString());
         }
+        QString segmentError;
+        if (!readReplaySegments(playback.toObject(), &filled, &segmentError))
+            return fail(QStringLiteral("playback: ") + segmentError);
         parsed.playback = true;
     }
 

@@ -365,11 +365,12 @@ void TstSessionFlow::replay()
     QFETCH(bool, engineStarts);
     RoomcoreTesting::setRtcInitFails(!engineStarts);
     SessionOptions options;
-    options.room.insert(QStringLiteral("playback"),
-                        QJsonObject { { QStringLiteral("interactive"), interactive },
-                                      { QStringLiteral("parts"),
-                                        QJsonObject { { QStringLiteral("0"),
-                                                        QStringLiteral("https://v/0.mp4") } } } });
+    options.room.insert(
+        QStringLiteral("playback"),
+        QJsonObject { { QStringLiteral("interactive"), interactive },
+                      { QStringLiteral("parts"),
+                        QJsonObject { { QStringLiteral("0"),
+                                        QStringLiteral("http://127.0.0.1:1/0.mp4") } } } });
     m_session.configure(options);
     QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
     QString shown;
@@ -389,7 +390,8 @@ void TstSessionFlow::replay()
     if (!engineStarts) {
         QCOMPARE(tips.size(), 1);
         QCOMPARE(tips.first().first().toString(), QStringLiteral("network exception"));
-        QCOMPARE(m_session.exits, QVector<int> { 0 });
+        // A replay that could not start is a failed run.
+        QTRY_VERIFY(m_session.exits.contains(1));
         return;
     }
     QCOMPARE(shown, interactive ? QStringLiteral("replay") : QStringLiteral("playback 0"));

@@ -180,6 +180,19 @@ private slots:
             << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"students\":[3]}");
         QTest::newRow("bad playback part") << QByteArray(
             "{\"teacher\":{\"userId\":\"t\"},\"playback\":{\"parts\":{\"x\":\"u\"}}}");
+        QTest::newRow("replay segments not an array") << QByteArray(
+            "{\"teacher\":{\"userId\":\"t\"},\"playback\":{\"interactiveSegments\":{}}}");
+        QTest::newRow("replay segment not an object") << QByteArray(
+            "{\"teacher\":{\"userId\":\"t\"},\"playback\":{\"screenShareSegments\":[1]}}");
+        QTest::newRow("replay segment ends before it begins")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"playback\":{"
+                          "\"interactiveSegments\":[{\"url\":\"u\",\"beginMs\":9,\"endMs\":3}]}}");
+        QTest::newRow("replay segment url not text")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"playback\":{"
+                          "\"interactiveSegments\":[{\"url\":5,\"beginMs\":0,\"endMs\":3}]}}");
+        QTest::newRow("replay segment begins before 0")
+            << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"playback\":{"
+                          "\"screenShareSegments\":[{\"beginMs\":-1,\"endMs\":3}]}}");
         QTest::newRow("sync not an address")
             << QByteArray("{\"teacher\":{\"userId\":\"t\"},\"sync\":\"http://b:80\"}");
         QTest::newRow("sync with credentials")
@@ -275,8 +288,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("replay.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\"teacher\":{\"userId\":\"t\"},\"playback\":{\"parts\":{\"0\":\"http://a/"
-                   "0.mp4\",\"1\":\"http://a/1.mp4\"}}}");
+        file.write(
+            "{\"teacher\":{\"userId\":\"t\"},\"playback\":{\"parts\":{\"0\":\"http://a/"
+            "0.mp4\",\"1\":\"http://a/1.mp4\"},\"interactive\":true,\"videoUrl\":\"http://a/"
+            "r.mp4\","
+            "\"interactiveSegments\":[{\"url\":\"http://q/1\",\"beginMs\":1000,\"endMs\":5000,"
+            "\"narrow\":1}],\"screenShareSegments\":[{\"beginMs\":7000,\"endMs\":9000}]}}");
         file.close();
         RoomcoreTesting::setLocalRoomFile(path);
         QSignalSpy playback(ConfigManager::instance(), &ConfigManager::sigLivePlayBack);
@@ -286,6 +303,17 @@ private slots:
         QCOMPARE(ready.size(), 0);
         QCOMPARE(ConfigManager::instance()->getPlaybackVideoList().value(1),
                  QStringLiteral("http://a/1.mp4"));
+        const auto room = ConfigManager::instance()->getRoomInfo();
+        QVERIFY(room->interactiveReplay);
+        QCOMPARE(room->replayVideoUrl, QStringLiteral("http://a/r.mp4"));
+        QCOMPARE(room->replayInteractiveSegments.size(), 1);
+        QCOMPARE(room->replayInteractiveSegments.first().url, QStringLiteral("http://q/1"));
+        QCOMPARE(room->replayInteractiveSegments.first().beginMs, 1000);
+        QCOMPARE(room->replayInteractiveSegments.first().endMs, 5000);
+        QCOMPARE(room->replayInteractiveSegments.first().narrow, 1);
+        QCOMPARE(room->replayScreenShareSegments.size(), 1);
+        QCOMPARE(room->replayScreenShareSegments.first().beginMs, 7000);
+        QCOMPARE(room->replayScreenShareSegments.first().endMs, 9000);
     }
 
     void testConfigIsReadFromTheGivenFolder()

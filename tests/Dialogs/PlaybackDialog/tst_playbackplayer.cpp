@@ -1,0 +1,321 @@
+// The replay players on real video: short clips made by GStreamer's test source, served
+// from a loopback HTTP server, played through the media back end.  They play with the
+// classroom site as the referrer, seek when the progress handle is dragged and released
+// (and only then), step and move on to the next part, report the viewer's progress to
+// the class server, and tell once that the replay's end is near.
+
+#include "Dialogs/PlaybackDialog/playbackcontroller.h"
+#include "Dialogs/PlaybackDialog/playbackdialog.h"
+#include "Forms/Replay/replayvideowidget.h"
+#include "app/Controls/ttoast.h"
+#include "app/Global/globalconstants.h"
+#include "http/mediahttpserver.h"
+#include "http/testclip.h"
+#include "roomcore/configmanager.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/roomcoretesting.h"
+#include "utilcore/pathutil.h"
+#include "utilcore/timeutil.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+constexpr int kLiveId = 10001;
+constexpr int kHeartbeatMs = 300;
+// Starting a part through the media back end on a loaded machine.
+constexpr int kStartMs = 30000;
+
+template<typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *toast = qobject_cast<TToast *>(widget))
+            texts << toast->text();
+    }
+    return texts;
+}
+
+// Drags the progress handle to the value and lets it go, as a user's drag does.
+void dragTo(QSlider *slider, int value)
+{
+    slider->setSliderDown(true);
+    slider->setSliderPosition(value);
+    slider->setSliderDown(false);
+}
+
+} // namespace
+
+class TstPlaybackPlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void playsWithTheClassroomSiteAsReferrer();
+    void releaseAfterADragSeeks();
+    void releaseWithoutADragDoesNotSeek();
+    void nextStopsAndOpensTheNextPart();
+    void endOfAPartOpensTheNext();
+    void heartbeatTellsTheProgress();
+    void replayReachedOnceNearTheEnd();
+    void unknownLengthTellsNothing();
+    void zeroNotifyIntervalKeepsTheUnit();
+    void muteRemembersTheVolume();
+
+private:
+    QString partUrl(const QString &name) const { return m_server.url("/v/" + name); }
+
+    MediaHttpServer m_server;
+};
+
+void TstPlaybackPlayer::initTestCase()
+{
+    QString error;
+    const QByteArray shortClip = makeTestClip(3, &error);
+    QVERIFY2(!shortClip.isEmpty(), qPrintable(error));
+    const QByteArray longClip = makeTestClip(90, &error);
+    QVERIFY2(!longClip.isEmpty(), qPrintable(error));
+    QVERIFY(m_server.start());
+    m_server.serve("/v/short0.avi", shortClip, "video/x-msvideo");
+    m_server.serve("/v/short1.avi", shortClip, "video/x-msvideo");
+    m_server.serve("/v/long.avi", longClip, "video/x-msvideo");
+    m_server.serve(QStringLiteral("/app/student/heartbeat?liveId=%1").arg(kLiveId),
+                   R"({"code":200,"data":{},"message":"ok"})", "application/json");
+
+    // The beat, shortened through the test setting.
+    QDir().mkpath(PathUtil::getClassAppDataDir());
+    QSettings settings(QDir(PathUtil::getClassAppDataDir()).filePath("testconfig.ini"),
+                       QSettings::IniFormat);
+    settings.setValue("replayHeartbeatMs", kHeartbeatMs);
+}
+
+void TstPlaybackPlayer::init()
+{
+    RoomcoreTesting::resetRoom();
+    DataCenter::instance()->getConfigModel()->host = m_server.url(QString());
+    DataCenter::instance()->getClassroomModel()->liveId = kLiveId;
+}
+
+void TstPlaybackPlayer::cleanup()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TToast *>(widget))
+            delete widget;
+    }
+}
+
+void TstPlaybackPlayer::playsWithTheClassroomSiteAsReferrer()
+{
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("long.avi") } });
+    dialog.playVideoAt(0);
+    auto *play = child<QCheckBox>(&dialog, "check_play");
+    auto *current = child<QLabel>(&dialog, "lbl_cur_time");
+    QTRY_VERIFY_WITH_TIMEOUT(play->isChecked(), kStartMs);
+    VideoPlayer *player = dialog.controller()->player();
+    QTRY_VERIFY_WITH_TIMEOUT(player->duration() >= 85000, kStartMs);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(&dialog, "lbl_total_time")->text(),
+                              timeToString(player->duration()), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(current->text() != QLatin1String("00:00")
+                                 && current->text() != QLatin1String("0:00"),
+                             kStartMs);
+    QVERIFY(player->isPlaying());
+
+    const auto media = m_server.requests("/v/long.avi");
+    QVERIFY(!media.isEmpty());
+    for (const auto &request : media)
+        QCOMPARE(request.headers.value("referer"), classroomWebSite.toUtf8());
+}
+
+void TstPlaybackPlayer::releaseAfterADragSeeks()
+{
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("long.avi") } });
+    dialog.playVideoAt(0);
+    VideoPlayer *player = dialog.controller()->player();
+    // The length of a stream is known once its end was looked at.
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() >= 1000, kStartMs);
+    QVERIFY(player->duration() >= 85000);
+
+    dragTo(child<QSlider>(&dialog, "slide_progress"), 80);
+    // Playing from the start would take well over a minute to get there.
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 80000, kStartMs);
+    for (const auto &request : m_server.requests("/v/long.avi"))
+        QCOMPARE(request.headers.value("referer"), classroomWebSite.toUtf8());
+}
+
+void TstPlaybackPlayer::releaseWithoutADragDoesNotSeek()
+{
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("long.avi") } });
+    dialog.playVideoAt(0);
+    VideoPlayer *player = dialog.controller()->player();
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() >= 2000, kStartMs);
+
+    QSignalSpy positions(player, &VideoPlayer::positionChanged);
+    auto *progress = child<QSlider>(&dialog, "slide_progress");
+    progress->setSliderDown(true); // a click on the handle that moves nothing
+    progress->setSliderDown(false);
+    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 2, kStartMs);
+    for (const auto &arguments : positions)
+        QVERIFY2(arguments.first().toLongLong() >= 1500,
+                 qPrintable(QString::number(arguments.first().toLongLong())));
+}
+
+void TstPlaybackPlayer::nextStopsAndOpensTheNextPart()
+{
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("long.avi") }, { 1, partUrl("short1.avi") } });
+    dialog.playVideoAt(0);
+    VideoPlayer *player = dialog.controller()->player();
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() > 0, kStartMs);
+    auto *next = child<QCheckBox>(&dialog, "next");
+    auto *prev = child<QCheckBox>(&dialog, "prev");
+    QVERIFY(!next->isHidden());
+    QVERIFY(!prev->isHidden());
+
+    next->click();
+    // The bar resets at once; the next part opens after the stop.
+    QCOMPARE(dialog.currentIndex(), 1);
+    QVERIFY(!child<QCheckBox>(&dialog, "check_play")->isChecked());
+    QCOMPARE(child<QSlider>(&dialog, "slide_progress")->value(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server.requests("/v/short1.avi").isEmpty(), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), kStartMs);
+    QCOMPARE(player->file(), partUrl("short1.avi"));
+
+    next->click(); // the last part: nothing further
+    QCOMPARE(dialog.currentIndex(), 1);
+}
+
+void TstPlaybackPlayer::endOfAPartOpensTheNext()
+{
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("short0.avi") }, { 1, partUrl("short1.avi") } });
+    dialog.playVideoAt(0);
+    VideoPlayer *player = dialog.controller()->player();
+    QSignalSpy stops(player, &VideoPlayer::stopped);
+    // Less than 3 s are left from the start of these parts.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        toastTexts().contains(QStringLiteral("the next video will autoplay soon")), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(stops.size() == 1, kStartMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.currentIndex(), 1, kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), kStartMs);
+    QCOMPARE(player->file(), partUrl("short1.avi"));
+
+    // The last part ends with the bar showing play, and nothing more opens.
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("almost finished")), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(stops.size() == 2, kStartMs);
+    QTest::qWait(800);
+    QCOMPARE(dialog.currentIndex(), 1);
+    QVERIFY(!player->isPlaying());
+    QVERIFY(!child<QCheckBox>(&dialog, "check_play")->isChecked());
+}
+
+void TstPlaybackPlayer::heartbeatTellsTheProgress()
+{
+    const QString path = QStringLiteral("/app/student/heartbeat?liveId=%1").arg(kLiveId);
+    const int before = m_server.requests(path).size();
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("long.avi") } });
+    dialog.playVideoAt(0);
+    VideoPlayer *player = dialog.controller()->player();
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() >= 2000, kStartMs);
+    const int playing = m_server.requests(path).size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests(path).size() >= playing + 2, kStartMs);
+    QVERIFY(playing > before); // it beats from the start, whatever the video does
+
+    const auto beat = m_server.requests(path).last();
+    QCOMPARE(beat.method, QByteArray("POST"));
+    QCOMPARE(beat.headers.value("content-type"), QByteArray("application/json"));
+    const QJsonObject body = QJsonDocument::fromJson(beat.body).object();
+    QCOMPARE(body.value("client").toString(), QStringLiteral("PC"));
+    QCOMPARE(body.value("isLive").toBool(true), false);
+    const QJsonObject ext = body.value("ext").toArray().first().toObject();
+    QCOMPARE(ext.value("type").toString(), QStringLiteral("REPLAY"));
+    const QJsonObject data = ext.value("data").toObject();
+    QCOMPARE(data.value("videoUrl").toString(), partUrl("long.avi"));
+    QCOMPARE(data.value("videoIndex").toInt(-1), 0);
+    QVERIFY2(data.value("position").toInt() >= 2, beat.body.constData());
+}
+
+void TstPlaybackPlayer::replayReachedOnceNearTheEnd()
+{
+    ReplayVideoWidget video(nullptr, { { 0, partUrl("short0.avi") } });
+    QWidget bar;
+    video.setUi(PlaybackController::setupBar(&bar));
+    QVERIFY(child<QCheckBox>(&bar, "next")->isHidden());
+    QSignalSpy reached(&video, &ReplayVideoWidget::sigReplayReached);
+    QSignalSpy positions(&video, &ReplayVideoWidget::sigUpdatePosition);
+    video.playVideoAt(0);
+    QSignalSpy stops(video.controller()->player(), &VideoPlayer::stopped);
+    QTRY_VERIFY_WITH_TIMEOUT(stops.size() == 1, kStartMs);
+    QVERIFY(positions.size() >= 2);
+    // A part shorter than ten minutes is near its end from the first position on.
+    QCOMPARE(reached.size(), 1);
+}
+
+void TstPlaybackPlayer::unknownLengthTellsNothing()
+{
+    // Nothing loaded: the length is unknown (0), which says nothing about the end.
+    ReplayVideoWidget video(nullptr, { { 0, partUrl("short0.avi") } });
+    QWidget bar;
+    video.setUi(PlaybackController::setupBar(&bar));
+    QSignalSpy reached(&video, &ReplayVideoWidget::sigReplayReached);
+    QSignalSpy positions(&video, &ReplayVideoWidget::sigUpdatePosition);
+    video.controller()->updateSlider(1000);
+    QCOMPARE(positions.size(), 1);
+    QCOMPARE(reached.size(), 0);
+    QVERIFY(toastTexts().isEmpty());
+}
+
+void TstPlaybackPlayer::zeroNotifyIntervalKeepsTheUnit()
+{
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("long.avi") } });
+    dialog.playVideoAt(0);
+    VideoPlayer *player = dialog.controller()->player();
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->duration() >= 85000, kStartMs);
+    auto *media = player->findChild<QMediaPlayer *>();
+    QVERIFY(media);
+    media->setNotifyInterval(0); // reaches the bar's unit at once
+    QTRY_COMPARE_WITH_TIMEOUT(child<QSlider>(&dialog, "slide_progress")->maximum(),
+                              int(player->duration() / 1000), kStartMs);
+}
+
+void TstPlaybackPlayer::muteRemembersTheVolume()
+{
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("short0.avi") } });
+    VideoPlayer *player = dialog.controller()->player();
+    auto *volume = child<QSlider>(&dialog, "slide_volume");
+    auto *mute = child<QCheckBox>(&dialog, "check_volume");
+    volume->setSliderDown(true);
+    volume->setSliderPosition(60);
+    volume->setSliderDown(false);
+    QCOMPARE(player->volume(), 0.6);
+
+    mute->click();
+    QCOMPARE(volume->value(), 0);
+    QCOMPARE(player->volume(), 0.0);
+    mute->click();
+    QCOMPARE(volume->value(), 60);
+    QCOMPARE(player->volume(), 0.6);
+}
+
+QTEST_MAIN(TstPlaybackPlayer)
+#include "tst_playbackplayer.moc"
