@@ -32,6 +32,8 @@ BasicDesktopFrame *BasicDesktopFrame::copyOf(const DesktopFrame &frame)
 {
     auto *copy = new BasicDesktopFrame(frame.width(), frame.height());
     const size_t rowBytes = size_t(frame.width()) * 4u;
+    if (rowBytes == 0)
+        return copy; // an empty frame has no pixels (and may have no buffer) to copy
     for (int y = 0; y < frame.height(); ++y) {
         std::memcpy(copy->data() + size_t(y) * size_t(copy->stride()),
                     frame.data() + size_t(y) * size_t(frame.stride()), rowBytes);
