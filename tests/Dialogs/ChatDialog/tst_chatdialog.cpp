@@ -178,6 +178,9 @@ private slots:
             QVERIFY(echo->localImagePath().startsWith(PathUtil::getClassAppDataChatImageDir()));
             QVERIFY(!echo->isDownloading());
             QTRY_COMPARE(sentPictures(), 1); // sent once its upload answered
+            // Delivered while this process still speaks as the student: after the switch
+            // back, the student's own page would take them for another member's.
+            QTRY_COMPARE(rows(m_teacherPage.get()), 2);
         });
         QTRY_COMPARE(rows(m_teacherPage.get()), 2);
         QCOMPARE(contents(m_teacherPage.get()).first(), QStringLiteral("look"));
