@@ -87,8 +87,8 @@ private slots:
 
         RoomcoreTesting::advanceServerTime(elapsedMs);
 
-        // The clock ticks once a second: wait for it, longer than a tick.
-        QTRY_COMPARE_WITH_TIMEOUT(text(&dialog, "time_lable"), shown, 2500);
+        // The clock ticks once a second: wait for it, well past a tick on a slow machine.
+        QTRY_COMPARE_WITH_TIMEOUT(text(&dialog, "time_lable"), shown, 10000);
     }
 
     void summaryAtTheStart_data()

@@ -28,6 +28,9 @@ using namespace AnswerSheetClass;
 
 namespace {
 
+// How long the result stays in this run (set in the test configuration).
+constexpr int kShowMs = 300;
+
 QVector<QString> letters(int count)
 {
     QVector<QString> out;
@@ -83,7 +86,11 @@ class TstStudentAnswerSheet : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { DpiUtil::init(); }
+    void initTestCase()
+    {
+        DpiUtil::init();
+        setResultShowMs(kShowMs);
+    }
     void init() { enter(); }
 
     void panelShowsTheSheet_data()
@@ -255,7 +262,7 @@ private slots:
         dialog->installEventFilter(&watch);
         dialog->playResultSound();
         QVERIFY(shownInLoop);
-        QVERIFY(hiddenAfterMs >= StudentAnswerSheetResultDialog::kShowMs);
+        QVERIFY(hiddenAfterMs >= kShowMs);
         QTRY_VERIFY(!alive);
 
         const auto played = RoomcoreTesting::calls("RtcEngineBase", "playEffectFile");
@@ -264,6 +271,7 @@ private slots:
                  (QVariantList { PathUtil::getBinDir() + QDir::separator() + sound, 1, 0, 0.2 }));
         QVERIFY(RoomcoreTesting::wasCalled("RtcEngineBase", "stopEffectFile"));
     }
+
 };
 
 QTEST_MAIN(TstStudentAnswerSheet)

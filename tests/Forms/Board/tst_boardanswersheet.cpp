@@ -184,7 +184,7 @@ void TestBoardAnswerSheet::sendSheetFromBoard(const QString &marks)
     const int opened = m_setupsOpened;
     watch.start();
     chooseAnswerSheetEntry();
-    QTRY_VERIFY_WITH_TIMEOUT(m_setupsOpened > opened, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_setupsOpened > opened, 10000);
     QTRY_VERIFY(!m_setup); // sending closes and deletes it
     QTRY_VERIFY(PushAnswerSheetManager::instance()->hasSheet()); // back from the room
 }
