@@ -45,7 +45,7 @@ StudentAnswerSheetResultDialog::StudentAnswerSheetResultDialog(bool result,
                                                                const QVector<QString> &rightAnswers,
                                                                QWidget *parent)
     : TDialog(parent, true)
-    , m_player(new QMediaPlayer)
+    , m_player(new QMediaPlayer(this))
 {
     setObjectName(QStringLiteral("StudentAnswerSheetResultDialog"));
     setScaledFixedSize(400, 274);

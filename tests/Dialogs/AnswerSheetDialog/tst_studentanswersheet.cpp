@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -272,6 +274,40 @@ private slots:
         QVERIFY(RoomcoreTesting::wasCalled("RtcEngineBase", "stopEffectFile"));
     }
 
+    void soundWithoutTheRtcSetting_data()
+    {
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QVector<QString>>("rightLetters");
+        QTest::addColumn<QString>("sound");
+        QTest::newRow("right") << true << QVector<QString> { "B" } << "result_success.mp3";
+        QTest::newRow("wrong") << false << QVector<QString> { "B" } << "result_fault.mp3";
+        QTest::newRow("open question") << false << QVector<QString> {} << "result_success.mp3";
+    }
+
+    // With the setting off the sound comes from the program's resources through Qt
+    // Multimedia, quietly, and the engine is left alone.
+    void soundWithoutTheRtcSetting()
+    {
+        QFETCH(bool, result);
+        QFETCH(QVector<QString>, rightLetters);
+        QFETCH(QString, sound);
+        LocalSetting::instance()->setPlayAudioFileByRtc(false);
+        QVERIFY(RtcEngineManager::instance()->initEngine(0));
+
+        auto *dialog = new StudentAnswerSheetResultDialog(result, rightLetters, nullptr);
+        QPointer<StudentAnswerSheetResultDialog> alive(dialog);
+        auto *player = dialog->findChild<QMediaPlayer *>();
+        QVERIFY(player);
+        QCOMPARE(player->media().request().url(),
+                 QUrl(QStringLiteral("qrc:/effec/res/default/effect/") + sound));
+        QCOMPARE(player->volume(), 20);
+        QVERIFY(QFile::exists(QStringLiteral(":/effec/res/default/effect/") + sound));
+
+        dialog->playResultSound();
+        QTRY_VERIFY(!alive);
+        QVERIFY(!RoomcoreTesting::wasCalled("RtcEngineBase", "playEffectFile"));
+        QVERIFY(!RoomcoreTesting::wasCalled("RtcEngineBase", "stopEffectFile"));
+    }
 };
 
 QTEST_MAIN(TstStudentAnswerSheet)
