@@ -11,7 +11,6 @@
 #include "Dialogs/AnswerSheetDialog/answersheetresultdialog.h"
 #include "Dialogs/AnswerSheetDialog/studentansersheetwidget.h"
 #include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
-#include "Forms/Board/CenterLayer/boardcenterlayer.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/ttoast.h"
 #include "app/Util/windowsmanager.h"
@@ -354,14 +353,11 @@ void TestBoardAnswerSheet::studentPanelFollowsTheRoom()
     QFETCH(QStringList, after);
     QFETCH(bool, shown);
 
-    UserManager *user = UserManager::instance();
-    user->setRole(0);
-    user->setUserId(QStringLiteral("s1"));
-    user->setNickName(QStringLiteral("Ada"));
+    becomeStudent();
     for (const QString &event : qAsConst(before))
         roomEvent(event);
     makeBoard();
-    StudentAnserSheetWidget *panel = m_board->centerLayer()->answerPanel();
+    StudentAnserSheetWidget *panel = answerPanel();
     QVERIFY(panel);
     QCOMPARE(panel->parentWidget(), m_board);
     QVERIFY(panel->isHidden());
