@@ -141,10 +141,13 @@ void ReplayMainWidget::onVideoPosition(qint64 positionMs)
             break;
         }
     }
+    // Whether a page is on show, not whether its address is empty: a segment without an
+    // address shows an empty page, which must go when the segment ends and must not be
+    // entered again at every position within it.
     if (found) {
-        if (m_currentInteractiveUrl.isEmpty() || m_currentInteractiveUrl != found->url)
+        if (!m_interactiveActive || m_currentInteractiveUrl != found->url)
             enterInteractive(*found, positionMs);
-    } else if (!m_currentInteractiveUrl.isEmpty()) {
+    } else if (m_interactiveActive) {
         leaveInteractive(positionMs);
     }
     switchScreenShare(positionMs);
