@@ -219,9 +219,12 @@ void TstReplayWindow::loadsAPageOnlyWhenEntered()
     page->onVideoPosition(1000);
     QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 1, kWaitMs);
     QCOMPARE(m_server.requests("/p1"), p1Before + 1);
-    // Playing on through the page and into the next segment of the same page.
-    for (qint64 position = 1250; position < 9000; position += 250)
+    // Playing on through the page and into the next segment of the same page, as the
+    // player reports its positions.
+    for (qint64 position = 1500; position < 9000; position += 500) {
         page->onVideoPosition(position);
+        QTest::qWait(100);
+    }
     page->onVideoPosition(9000);
     QTRY_COMPARE_WITH_TIMEOUT(m_server.requests("/p2"), p2Before + 1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 2, kWaitMs);
