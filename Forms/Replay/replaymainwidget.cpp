@@ -86,6 +86,9 @@ ReplayMainWidget::ReplayMainWidget(QWidget *parent)
     m_hideTimer.start(kControlsHideMs);
 
     m_interactive = new DWebEngineView(false, this);
+    // Its reload button would lie on this page, over the video, also while no page shows:
+    // a page that failed loads again the next time its segment is entered.
+    m_interactive->hideReload();
     m_interactive->hide();
 
     m_hideButton = new QPushButton(this);

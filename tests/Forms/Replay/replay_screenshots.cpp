@@ -73,28 +73,32 @@ void shootReplay(ScreenshotCamera &camera, const MediaHttpServer &server)
     auto model = DataCenter::instance()->getClassroomModel();
     model->classTitle = QStringLiteral("Fractions, lesson 3");
     model->replayVideoUrl = server.url("/v/clip.avi");
-    model->replayInteractiveSegments = { { server.url("/page.html"), 0, 60000, 1 } };
+    // The page comes 6 s into the video.
+    model->replayInteractiveSegments = { { server.url("/page.html"), 6000, 60000, 1 } };
     model->replayScreenShareSegments = {};
 
     ReplayWidget window(nullptr);
     ReplayMainWidget *page = window.page();
+    VideoPlayer *player = page->videoWidget()->controller()->player();
     auto *view = page->findChild<DWebEngineView *>();
     bool loaded = false;
     QObject::connect(view, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
-    if (!playing(page->videoWidget()->controller()->player())
-        || !QTest::qWaitFor([&] { return loaded; }, kWaitMs)) {
-        std::printf("the replay window does not play or show its page\n");
+    if (!playing(player)) {
+        std::printf("the replay window does not play\n");
         camera.fail();
         return;
     }
     showControls(page);
-    camera.shootShown(&window, QStringLiteral("ReplayWidget_page"));
+    camera.shootShown(&window, QStringLiteral("ReplayWidget_camera"));
 
-    // Past the page: the video and the student's camera.
-    page->onVideoPosition(70000);
+    if (!QTest::qWaitFor([&] { return loaded && player->position() >= 6500; }, kWaitMs)) {
+        std::printf("the replay window does not show its page\n");
+        camera.fail();
+        return;
+    }
     showControls(page);
     QTest::qWait(300);
-    camera.shootShown(&window, QStringLiteral("ReplayWidget_camera"));
+    camera.shootShown(&window, QStringLiteral("ReplayWidget_page"));
     window.hide();
 }
 

@@ -142,6 +142,12 @@ QString TstReplayWindow::seen(ReplayMainWidget *page) const
         tabs << QStringLiteral("hide");
     if (!child<QPushButton>(page, "btnShowInteractive")->isHidden())
         tabs << QStringLiteral("show");
+    // No other button of the page's own shows over the video (the web view's reload).
+    for (QPushButton *button :
+         page->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!button->isHidden() && !button->objectName().endsWith(QLatin1String("Interactive")))
+            tabs << button->objectName();
+    }
     const bool camera = !child<CameraPreview>(page)->isHidden();
     return QStringLiteral("%1 %2 %3")
         .arg(shown, tabs.isEmpty() ? QStringLiteral("-") : tabs.join(QLatin1Char('+')),
@@ -202,9 +208,8 @@ void TstReplayWindow::switchesByPosition()
     for (int i = 0; i < positions.size(); ++i) {
         page->onVideoPosition(positions.at(i));
         // The web view takes its new address from the engine a moment later.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            QStringLiteral("%1: %2").arg(positions.at(i)).arg(seen(page.get())),
-            QStringLiteral("%1: %2").arg(positions.at(i)).arg(expected.at(i)), kWaitMs);
+        const QString at = QString::number(positions.at(i)) + QStringLiteral(": ");
+        QTRY_COMPARE_WITH_TIMEOUT(at + seen(page.get()), at + expected.at(i), kWaitMs);
     }
 }
 
