@@ -65,8 +65,8 @@ bool AeBlendEffect::InitializeGL(bool isOES, int width, int height)
 void AeBlendEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)
 {
     AeBaseEffectGL::BindInputTexture(texture, secondTexture);
-    // Without a second picture unit 1 samples texture 0: black, so the matte of an
-    // alpha mode hides the input and that of an inverted mode shows it.
+    // Without a second picture unit 1 samples texture 0, opaque black: the alpha mode
+    // shows the input, the inverted alpha and the luma modes hide it.
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, secondTexture == kAeNoTexture ? 0 : secondTexture);
     glUniform1i(m_uTexture2, 1);

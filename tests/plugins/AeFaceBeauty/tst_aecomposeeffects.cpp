@@ -9,6 +9,7 @@
 #include "engine/AeGLUtils.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeEffectGroup.h"
+#include "timeline/AeLayer.h"
 #include "timeline/AeTimeline.h"
 
 #include <cmath>
@@ -172,11 +173,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Matte,
                                            MatteRow { "InvertedLuma", 4, 51, 255, 0.8f }),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ComposeEffectsTest, MatteWithoutSecondPictureHidesTheInputInAlphaMode)
+// Without a second picture the matte is opaque black.
+TEST_F(ComposeEffectsTest, MatteWithoutSecondPictureIsOpaqueBlack)
 {
+    const AeCpuPicture picture = colours();
+    const GLuint input = Upload(picture);
     Make(kGuidBlend);
-    const AeCpuPicture got = Draw(Upload(colours()));
-    EXPECT_TRUE(pictureMatches(got, [](int, int, AeRgba &out) {
+    EXPECT_TRUE(pictureMatches(Draw(input), premultipliedOver(picture)));
+    SetInt(1, 2);
+    EXPECT_TRUE(pictureMatches(Draw(input), [](int, int, AeRgba &out) {
         out = { 0, 0, 0, 0 };
         return true;
     }));

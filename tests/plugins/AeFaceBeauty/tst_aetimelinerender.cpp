@@ -4,6 +4,8 @@
 #include "AeGLTestFixture.h"
 
 #include "engine/AeEffectCatalog.h"
+#include "engine/AeEffectInterface.h"
+#include "engine/AeMatrix.h"
 #include "engine/AeFrameBuffer.h"
 #include "engine/FrameBufferPool.h"
 #include "timeline/AeAssetMgr.h"
@@ -392,6 +394,113 @@ TEST_F(TimelineRenderTest, ReleaseGLThenRenderRebuildsTheSamePicture)
     }));
 }
 
+TEST_F(TimelineRenderTest, HiddenLayerAnswersItsAssetTextureUntouched)
+{
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"}]})");
+    const AeCpuPicture picture = base();
+    AddPicture("ext_01", picture);
+    LoadLayers(std::string(R"([{"id":1,"aid":"ext_01","sf":0,"ef":50,"hide":1,"effects":[)")
+               + kEmboss + "]},{\"id\":2,\"aid\":\"none\",\"sf\":0,\"ef\":50}]");
+    EXPECT_EQ(m_timeline->Layers()[0]->Render(3, kW, kH, false, info().frameDuration),
+              static_cast<int>(m_textures.back()));
+    // No asset of that id: nothing to draw.
+    EXPECT_EQ(m_timeline->Layers()[1]->Render(3, kW, kH, false, info().frameDuration), -1);
+}
+
+TEST_F(TimelineRenderTest, OffscreenLayerAnswersItsPoolTexture)
+{
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"}]})");
+    const AeCpuPicture picture = base();
+    AddPicture("ext_01", picture);
+    LoadLayers(std::string(R"([{"id":1,"aid":"ext_01","sf":0,"ef":50,"bm":3,"effects":[)") + kBase
+               + R"(]},{"id":2,"aid":"ext_01","sf":0,"ef":50,"effects":[)" + kBase + "]}]");
+    const int texture = m_timeline->Layers()[0]->Render(3, kW, kH, false, info().frameDuration);
+    ASSERT_GT(texture, 0);
+    EXPECT_NE(texture, static_cast<int>(m_textures.back()));
+    EXPECT_TRUE(pictureMatches(ReadTexture(texture, kW, kH), [&](int x, int y, AeRgba &out) {
+        out = picture.Texel(x, y);
+        return true;
+    }));
+    m_timeline->GetFramePool()->ReleaseByTexture(static_cast<GLuint>(texture));
+    EXPECT_EQ(m_timeline->Layers()[1]->Render(3, kW, kH, false, info().frameDuration), -1);
+}
+
+struct ParentRow
+{
+    const char *name;
+    int parent;
+    bool expectIdentity;
+};
+
+class ParentTransform : public TimelineRenderTest, public ::testing::WithParamInterface<ParentRow>
+{
+};
+
+// A child's TRANSFORM receives its parent's transform as property 1; a parent id that
+// names no layer gives the identity.
+TEST_P(ParentTransform, ChildReceivesTheParentsMatrix)
+{
+    const ParentRow &row = GetParam();
+    const char *transform = R"({"id":"125459F4-CC21-428E-80A3-6D8193F2408D","props":[
+        {"ty":8,"v":[0.5,0.25]},{"ty":8,"v":[10,20]},{"ty":8,"v":[200,50]},{"ty":3,"v":90}]})";
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"}]})");
+    AddPicture("ext_01", base());
+    LoadLayers(std::string(R"([{"id":1,"parent":)") + std::to_string(row.parent)
+               + R"(,"aid":"ext_01","sf":0,"ef":50,"effects":[)" + transform
+               + R"(]},{"id":2,"aid":"ext_01","sf":0,"ef":50,"effects":[)" + transform + "]}]");
+    AeEffectInterface *child = m_timeline->Layers()[0]->Effects()[0]->Instance();
+    AeMatrix4 stale;
+    matrixSetIdentity(stale);
+    stale.m[12] = 123.0f;
+    const AePropData record { false, AePropMatrix, sizeof stale, &stale };
+    ASSERT_TRUE(child->SetProperty(1, &record));
+
+    m_timeline->RenderFrame(3, kW, kH, true, nullptr, 1, nullptr);
+
+    AePropData *item = nullptr;
+    ASSERT_TRUE(child->GetPropItem(1, &item));
+    AeMatrix4 got;
+    std::copy_n(static_cast<const float *>(item->value), 16, got.m);
+    AeMatrix4 expected;
+    matrixSetIdentity(expected);
+    if (!row.expectIdentity) {
+        m_timeline->Layers()[1]->ComputeTransform(3, kW, kH, expected);
+        ASSERT_FALSE(matrixIsIdentity(expected));
+    }
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_FLOAT_EQ(got.m[k], expected.m[k]) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParentTransform,
+                         ::testing::Values(ParentRow { "ParentFound", 2, false },
+                                           ParentRow { "ParentMissing", 9, true }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(AssetUses, OverlappingUsesOfOneAssetMerge)
+{
+    AeTimeline timeline;
+    ASSERT_TRUE(timeline.EnsureInfo());
+    cJSON *layers = cJSON_Parse(R"([{"aid":"pic_01","sf":10,"ef":20},
+        {"aid":"pic_01","sf":15,"ef":30},{"aid":"pic_02","sf":0,"ef":5},
+        {"aid":"pic_01","sf":40,"ef":50},{"aid":"pic_02","sf":5,"ef":8},
+        {"aid":"cam_00","sf":0,"ef":99}])");
+    timeline.LoadLayers(layers, {}, timeline.Info());
+    cJSON_Delete(layers);
+    timeline.CollectAssetUses();
+    const std::vector<AeAssetUse> &uses = timeline.AssetUses();
+    ASSERT_EQ(uses.size(), 3u);
+    EXPECT_EQ(uses[0].assetId, "pic_02");
+    EXPECT_EQ(uses[0].firstFrame, 0);
+    EXPECT_EQ(uses[0].lastFrame, 8);
+    EXPECT_EQ(uses[1].assetId, "pic_01");
+    EXPECT_EQ(uses[1].firstFrame, 10);
+    EXPECT_EQ(uses[1].lastFrame, 30);
+    EXPECT_EQ(uses[2].firstFrame, 40);
+    EXPECT_EQ(uses[2].lastFrame, 50);
+    EXPECT_EQ(timeline.GetAssetUses().size(), 3u);
+}
+
 struct ClockRow
 {
     const char *name;
@@ -427,6 +536,13 @@ TEST_F(TimelineRenderTest, ClearLeavesAnEmptyUsableTimeline)
     m_timeline->SetWatermarkLayerIndex(0);
     m_timeline->RenderFrame(1, kW, kH, true, nullptr, 0, nullptr);
     m_timeline->Clear();
+    // Every target is free again, the output one included.
+    FrameBufferPool *pool = m_timeline->GetFramePool();
+    const size_t targets = pool->Size();
+    for (size_t i = 0; i < targets; ++i) {
+        pool->Acquire(kW, kH, AeDepth::None, AeStencil::None);
+    }
+    EXPECT_EQ(pool->Size(), targets);
     EXPECT_EQ(m_timeline->WatermarkLayerIndex(), -1);
     EXPECT_TRUE(m_timeline->Layers().empty());
     EXPECT_EQ(m_timeline->Info(), nullptr);
