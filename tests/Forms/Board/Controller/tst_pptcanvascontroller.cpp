@@ -129,6 +129,7 @@ void TestPPTCanvasController::init()
     RoomcoreTesting::resetRoom();
     DpiUtil::init();
     UserManager::instance()->setRole(1);
+    UserManager::instance()->setTeacherId(QStringLiteral("t-1"));
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     model->liveId = kLiveId;
