@@ -95,6 +95,7 @@ private slots:
     void answerReachesSlideRestoredHere();
     void answerAskedBeforeSubmissionIsDropped_data();
     void answerAskedBeforeSubmissionIsDropped();
+    void clearedSlideOfTheClassDeckStaysEmpty();
     void closingTheDeckSubmits();
     void clearingASlideKeepsTheOthers();
     void clearingASlideKeepsThatSlideOfAnotherDeck();
@@ -421,6 +422,22 @@ void TestPPTCanvasController::answerAskedBeforeSubmissionIsDropped()
     QCOMPARE(shown != QLatin1String("none"), askedAgain);
     QCOMPARE(m_teacher->cachedShapes(CanvasController::pageKey(3, kDeck)).count(105),
              size_t(askedAgain ? 1 : 0));
+}
+
+void TestPPTCanvasController::clearedSlideOfTheClassDeckStaysEmpty()
+{
+    // Slides shown without naming the deck are the class deck's (17).
+    m_teacher->loadPage(3);
+    draw(m_teacher.get(), QStringLiteral("rectangle"));
+    m_teacher->clearBoard();
+    QCOMPARE(describePage(teacherScene()), QStringLiteral("(empty)"));
+    m_teacher->loadPage(4);
+    m_teacher->loadPage(3);
+
+    QCOMPARE(describePage(teacherScene()), QStringLiteral("(empty)"));
+    QVERIFY(m_teacher->cachedShapes(CanvasController::pageKey(3, -1)).empty());
+    QVERIFY(m_teacher->cachedShapes(CanvasController::pageKey(3, kDeck)).empty());
+    QCOMPARE(submitted(3), QStringList { QStringLiteral("[]") });
 }
 
 void TestPPTCanvasController::closingTheDeckSubmits()
