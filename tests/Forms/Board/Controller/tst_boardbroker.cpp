@@ -22,7 +22,6 @@
 #include "roomcore/usermanager.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -33,6 +32,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -145,14 +145,19 @@ int runTeacherSteps(int argc, char *argv[], const QString &url)
     page.resize(620, 400);
     CanvasController controller(TeacherBoardManager::instance(), CanvasController::Side::Teacher);
     int rectangle = 0;
+    // The teacher's pen, taken again after each page switch (which gives the default pen).
+    const auto pen = [&controller]() {
+        controller.setPenColor(QColor::fromRgba(0xFF1E90FF));
+        controller.setPenWidth(4);
+    };
     const auto report = [&controller]() {
         printLine({ { QStringLiteral("page"),
                       BoardDrawing::describePage(controller.view()->canvasScene()) } });
     };
     QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, &app, [&]() {
         controller.canvasView(&page, QStringLiteral("board"));
-        controller.setPenColor(QColor::fromRgba(0xFF1E90FF));
         controller.loadPage(0);
+        pen();
         BoardDrawing::draw(&controller, QStringLiteral("stroke"));
         rectangle = BoardDrawing::draw(&controller, QStringLiteral("rectangle"));
         report();
@@ -163,6 +168,7 @@ int runTeacherSteps(int argc, char *argv[], const QString &url)
             scene->eraseShape(scene->canvasId(), rectangle, true, true);
         else if (order == "page1") {
             controller.loadPage(1);
+            pen();
             BoardDrawing::draw(&controller, QStringLiteral("line"));
         } else if (order == "page0")
             controller.loadPage(0);
@@ -170,18 +176,17 @@ int runTeacherSteps(int argc, char *argv[], const QString &url)
             controller.clearBoard();
         report();
     };
-    QFile input;
-    input.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered);
     QByteArray pending;
     QSocketNotifier orders(0, QSocketNotifier::Read);
     QObject::connect(&orders, &QSocketNotifier::activated, &app, [&]() {
-        const QByteArray chunk = input.read(4096);
-        if (chunk.isEmpty()) { // the test is gone
+        char buffer[256];
+        const ssize_t got = ::read(0, buffer, sizeof buffer);
+        if (got <= 0) { // the test is gone
             orders.setEnabled(false);
             app.quit();
             return;
         }
-        pending += chunk;
+        pending.append(buffer, static_cast<int>(got));
         for (int end = pending.indexOf('\n'); end != -1; end = pending.indexOf('\n')) {
             obey(pending.left(end).trimmed());
             pending.remove(0, end + 1);
