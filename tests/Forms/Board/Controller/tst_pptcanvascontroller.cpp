@@ -15,6 +15,7 @@
 #include "roomcore/teacherpptmanager.h"
 #include "roomcore/usermanager.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -393,6 +394,8 @@ void TestPPTCanvasController::answerAskedBeforeSubmissionIsDropped_data()
 void TestPPTCanvasController::answerAskedBeforeSubmissionIsDropped()
 {
     QFETCH(bool, askedAgain);
+    // Answers still on their way from earlier cases are delivered first.
+    QCoreApplication::sendPostedEvents(PPTTiku::instance(), QEvent::MetaCall);
     m_teacher->loadPage(3, kDeck); // asks the question bank; the answer is slow
     // The slide's drawing comes live; the teacher erases it and leaves the slide, which
     // submits it empty.
