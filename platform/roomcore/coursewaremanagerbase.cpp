@@ -4,6 +4,7 @@
 #include "studentcoursewaremanager.h"
 #include "syncmessage.h"
 #include "teachercoursewaremanager.h"
+#include "usermanager.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -63,6 +64,11 @@ CoursewareManagerBase *CoursewareManagerBase::current()
 
 void CoursewareManagerBase::onWeb(const SyncMessage &message)
 {
+    if (message.senderId != UserManager::instance()->teacherId()) {
+        qWarning().noquote() << "courseware:" << message.type << "from" << message.senderId
+                             << "refused: only the teacher may send it";
+        return;
+    }
     if (message.type == QLatin1String("webEnd")) {
         if (m_webUrl.isEmpty())
             return;

@@ -1,5 +1,7 @@
 #include "interactivemanagerbase.h"
 
+#include "usermanager.h"
+
 #include <QDebug>
 #include <QJsonValue>
 #include <QTimer>
@@ -36,6 +38,11 @@ void InteractiveManagerBase::onSyncMessage(const SyncMessage &message)
 {
     if (message.type != QLatin1String("index"))
         return;
+    if (message.senderId != UserManager::instance()->teacherId()) {
+        qWarning().noquote() << "interactive:" << message.type << "from" << message.senderId
+                             << "refused: only the teacher may send it";
+        return;
+    }
     const QJsonValue index = message.body.value(QStringLiteral("index"));
     if (!index.isDouble() || index.toInt(-1) < 0) {
         qWarning().noquote() << "interactive: index from" << message.senderId << "refused";

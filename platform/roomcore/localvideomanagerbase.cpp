@@ -6,6 +6,7 @@
 #include "rolepair.h"
 #include "studentlocalvideomanager.h"
 #include "teacherlocalvideomanager.h"
+#include "usermanager.h"
 
 LocalVideoManagerBase::LocalVideoManagerBase()
     : RoomManagerBase(QStringLiteral("localvideo"))
@@ -34,6 +35,11 @@ void LocalVideoManagerBase::resetState()
 
 void LocalVideoManagerBase::onSyncMessage(const SyncMessage &message)
 {
+    if (message.senderId != UserManager::instance()->teacherId()) {
+        qWarning().noquote() << "localvideo:" << message.type << "from" << message.senderId
+                             << "refused: only the teacher may send it";
+        return;
+    }
     if (message.type == QLatin1String("videoClose")) {
         if (!m_open)
             return;

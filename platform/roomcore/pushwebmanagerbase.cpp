@@ -3,6 +3,7 @@
 #include "rolepair.h"
 #include "studentpushwebmanager.h"
 #include "teacherpushwebmanager.h"
+#include "usermanager.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -43,6 +44,11 @@ void PushWebManagerBase::resetState()
 
 void PushWebManagerBase::onSyncMessage(const SyncMessage &message)
 {
+    if (message.senderId != UserManager::instance()->teacherId()) {
+        qWarning().noquote() << "pushweb:" << message.type << "from" << message.senderId
+                             << "refused: only the teacher may send it";
+        return;
+    }
     if (message.type == QLatin1String("pushEnd")) {
         if (!m_pushed)
             return;
