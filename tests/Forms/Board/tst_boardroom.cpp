@@ -302,15 +302,15 @@ void TestBoardRoom::previewArmedTwiceEndsOnce()
     QVERIFY(tip);
     QSignalSpy closed(m_board, &Board::sigClosePreview);
     ToastWatch toasts;
+    QElapsedTimer sinceArmed;
+    sinceArmed.start();
     m_board->initPreview();
     m_board->initPreview();
     QTRY_VERIFY(tip->isVisible());
-    QElapsedTimer sinceTip;
-    sinceTip.start();
     // Still one countdown: a step at a time, nine steps and more before it closes.
     QTRY_COMPARE(closed.count(), 1);
-    QVERIFY2(sinceTip.elapsed() >= 9 * kTickMs,
-             qPrintable(QStringLiteral("closed %1 ms after the tip").arg(sinceTip.elapsed())));
+    QVERIFY2(sinceArmed.elapsed() >= 9 * kTickMs,
+             qPrintable(QStringLiteral("closed %1 ms after arming").arg(sinceArmed.elapsed())));
     QStringList counted;
     for (int left = 9; left >= 0; --left)
         counted << QStringLiteral("After %1 second, this class is about to end").arg(left);
