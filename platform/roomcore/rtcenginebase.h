@@ -92,6 +92,9 @@ public:
     virtual std::shared_ptr<RtcVideoProcessor> getRemoteVideoProcessor(const QString &userId);
     // The second camera's stream on or off.
     virtual void enableMinorVideo(bool enable);
+    // Readies the second stream to carry a mirrored device's picture; called before
+    // enableMinorVideo(true) when mirroring starts.
+    virtual void prepareMirrorVideo() { }
     bool isMinorVideoEnabled() const { return m_minorVideo; }
     QVector<RtcDeviceInfo> cameraDevices() const { return cameraList(); }
     // Sound files played by the engine (into the local speaker): one at a time.

@@ -43,6 +43,7 @@ private slots:
     void pagesOpenSwitchAndClose_data();
     void pagesOpenSwitchAndClose();
     void openingAgainOnlySelects();
+    void addingAnOpenCloudTabKeepsItsPage();
     void theWhiteboardCannotBeClosed_data();
     void theWhiteboardCannotBeClosed();
     void closingTheLastCloudTabClearsTheCloudStatus();
@@ -178,6 +179,24 @@ void TestPageWidget::openingAgainOnlySelects()
     QCOMPARE(tabs()->count(), 2);
     QCOMPARE(tabs()->currentTabId(), 100);
     QCOMPARE(pages->cloudModule(100), first);
+}
+
+void TestPageWidget::addingAnOpenCloudTabKeepsItsPage()
+{
+    makeBoard(1);
+    PageWidget *pages = m_board->pageWidget();
+    pages->addTab(101, QStringLiteral("first"));
+    QPointer<PPTModule> first = pages->cloudModule(101);
+    QVERIFY(first);
+    const int cloudDecks = pages->findChildren<PPTModule *>().size();
+    pages->addTab(101, QStringLiteral("again"));
+    QVERIFY(first); // the page in the tab lives on
+    QCOMPARE(pages->cloudModule(101), first.data());
+    QVERIFY(tabs()->hasTab(101));
+    QCOMPARE(tabs()->widget(tabs()->indexOfTab(101)), first.data());
+    QCOMPARE(pages->findChildren<PPTModule *>().size(), cloudDecks); // no page left over
+    tabs()->setCurrentTab(101);
+    QCOMPARE(tabs()->currentTabId(), 101);
 }
 
 void TestPageWidget::theWhiteboardCannotBeClosed_data()
