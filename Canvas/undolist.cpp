@@ -37,6 +37,10 @@ CanvasProtocolPtr UndoList::pop()
 
 void UndoList::clear()
 {
+    const bool hadSteps = !m_steps.empty();
     m_steps.clear();
     m_addedIds.clear();
+    // An undo button still enabled here would undo nothing.
+    if (hadSteps)
+        emit sigCanUndo(false);
 }
