@@ -2,6 +2,7 @@
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvasview.h"
 #include "Canvas/icanvascontrol.h"
+#include "Canvas/penmenu.h"
 #include "Canvas/toolbar.h"
 #include "Forms/ScreenShare/screensharecanvascontroller.h"
 #include "Forms/ScreenShare/screentopbar.h"
@@ -66,6 +67,7 @@ private slots:
     void closeButtonEndsTheShare();
     void screenShareTabOpensANewChoice();
     void draggingMovesTheBar();
+    void penMenuOpensUnderTheBar();
     void toolsShowOnlyWhileSharing();
 
 private:
@@ -296,6 +298,21 @@ void TestScreenTopBar::draggingMovesTheBar()
     send(QEvent::MouseMove, globalGrip + QPoint(90, 90), Qt::NoButton, Qt::NoButton);
     QCOMPARE(m_bar->pos(), start + QPoint(40, 25));
     QCOMPARE(moved.size(), 2);
+}
+
+void TestScreenTopBar::penMenuOpensUnderTheBar()
+{
+    m_bar->move(300, 200);
+    QTRY_COMPARE(m_bar->pos(), QPoint(300, 200));
+    QPushButton *pen = button("radio_pen");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(pen, &enter);
+    QWidget *menu = m_bar->toolBar()->penMenu();
+    QVERIFY(menu->isVisible());
+    // Below the pen button, starting at the tool bar's left edge, wherever the bar is.
+    const QPoint toolBarLeft = m_bar->toolBar()->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(menu->pos().x(), toolBarLeft.x() + 10);
+    QCOMPARE(menu->pos().y(), pen->mapToGlobal(QPoint(0, pen->height())).y());
 }
 
 void TestScreenTopBar::toolsShowOnlyWhileSharing()
