@@ -1,7 +1,7 @@
 #include "Forms/ScreenShare/capturedimage.h"
 #include "Forms/ScreenShare/desktopframe.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "sharecanvastestsupport.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

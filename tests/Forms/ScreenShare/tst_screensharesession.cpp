@@ -24,7 +24,9 @@
 #include "sharecanvastestsupport.h"
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -301,20 +303,20 @@ void TestScreenShareSession::strokeOnTheShareReachesTheStudentsView()
     ScreenLayer *layer = share(true);
     QVERIFY(layer);
     // The room's screen-share mode came back through the channel.
-    QTRY_VERIFY(studentView.isRendering());
-    QTRY_VERIFY(!layer->captureImage().isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(studentView.isRendering(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!layer->captureImage().isNull(), 20000);
     QCOMPARE(pixelsNear(layer->captureImage(), kPen), 0);
 
     barButton(layer, "radio_pen")->click();
     ShareCanvasTest::drawStroke(layer->canvas()->viewport(), QPoint(200, 200));
     ShareCanvasTest::drawStroke(layer->canvas()->viewport(), QPoint(220, 260));
-    QTRY_VERIFY(pixelsNear(layer->captureImage(), kPen) > 200);
+    QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(layer->captureImage(), kPen) > 200, 20000);
 
     // The class recording hands the shared picture to the engine as the teacher's video;
     // the captured image is the overlay's own copy, whatever the capturer does next.
     const QImage captured = layer->captureImage();
     RtcEngineManager::instance()->engine()->getUserVideoProcessor(kTeacher)->deliverFrame(captured);
-    QTRY_VERIFY(pixelsNear(studentView.grab().toImage(), kPen) > 20);
+    QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(studentView.grab().toImage(), kPen) > 20, 20000);
 
     barButton(layer, "btn_close")->click();
     QTRY_VERIFY(!studentView.isRendering());

@@ -11,7 +11,7 @@
 #include "roomcore/usermanager.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -15,9 +15,12 @@
 #include "roomcore/usermanager.h"
 #include "sharecanvastestsupport.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -33,16 +36,18 @@ struct OverlayProbe : IScreenLayer
     static int shown;
     static int stopped;
     static int deleted;
+    static int exclusionsUpdated;
     QWidget window;
     ~OverlayProbe() override { ++deleted; }
     QWidget *widget() override { return &window; }
     void showLayer() override { ++shown; }
     void stopShare() override { ++stopped; }
-    void updateExcludeWindows() override { }
+    void updateExcludeWindows() override { ++exclusionsUpdated; }
 };
 int OverlayProbe::shown = 0;
 int OverlayProbe::stopped = 0;
 int OverlayProbe::deleted = 0;
+int OverlayProbe::exclusionsUpdated = 0;
 
 } // namespace
 
@@ -66,6 +71,7 @@ private slots:
     void eraserMenuClearsTheCanvas();
     void closeButtonEndsTheShare();
     void screenShareTabOpensANewChoice();
+    void pushWebTabOpensOneDialogKeptOutOfTheCapture();
     void draggingMovesTheBar();
     void penMenuOpensUnderTheBar();
     void toolsShowOnlyWhileSharing();
@@ -272,6 +278,23 @@ void TestScreenTopBar::screenShareTabOpensANewChoice()
     emit m_bar->toolBar()->sigTabClicked(TabTimer);
     emit m_bar->toolBar()->sigTabClicked(TabAudio);
     QCOMPARE(OverlayProbe::shown, 0);
+}
+
+void TestScreenTopBar::pushWebTabOpensOneDialogKeptOutOfTheCapture()
+{
+    WindowsManager::instance()->onShareScreen();
+    OverlayProbe::exclusionsUpdated = 0;
+    emit m_bar->toolBar()->sigTabClicked(TabPushWeb);
+    QWidget *dialog = WindowsManager::findWidget(QStringLiteral("PushWebDialog"));
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(OverlayProbe::exclusionsUpdated, 1);
+
+    // A second click leaves the open dialog alone.
+    emit m_bar->toolBar()->sigTabClicked(TabPushWeb);
+    QCOMPARE(WindowsManager::findWidget(QStringLiteral("PushWebDialog")), dialog);
+    QCOMPARE(OverlayProbe::exclusionsUpdated, 1);
+    delete dialog;
 }
 
 void TestScreenTopBar::draggingMovesTheBar()
