@@ -55,6 +55,7 @@ void ScreenShareWidget::startRender()
         m_frameConnection = connect(m_processor.get(), &RtcVideoProcessor::sigVideoFrame, this,
                                     QOverload<>::of(&QWidget::update), Qt::QueuedConnection);
     }
+    m_rendering = true;
     m_placeholder->hide();
     m_liveConnection = connect(manager->listener(), &RtcEventListener::sigLiveVideoEvent, this,
                                [this](const QString &userId, rtc::MediaState state) {
@@ -66,6 +67,7 @@ void ScreenShareWidget::startRender()
 void ScreenShareWidget::stopRender()
 {
     disconnectSources();
+    m_rendering = false;
     m_placeholder->show();
     m_processor.reset();
     update();

@@ -23,7 +23,8 @@ public:
     void startRender();
     // Stops and shows the placeholder.
     void stopRender();
-    bool isRendering() const { return m_processor != nullptr; }
+    // Between startRender and stopRender, with or without the teacher's video.
+    bool isRendering() const { return m_rendering; }
     QWidget *placeholder() const { return m_placeholder; }
 
 public slots:
@@ -39,6 +40,7 @@ private:
     std::shared_ptr<RtcVideoProcessor> m_processor;
     QWidget *m_placeholder = nullptr;
     bool m_fullFrame = false;
+    bool m_rendering = false;
     QString m_teacherId;
     QMetaObject::Connection m_frameConnection;
     QMetaObject::Connection m_liveConnection;
