@@ -37,10 +37,6 @@ CanvasProtocolPtr UndoList::pop()
 
 void UndoList::clear()
 {
-    const bool hadSteps = !m_steps.empty();
     m_steps.clear();
     m_addedIds.clear();
-    // An undo button still enabled here would undo nothing.
-    if (hadSteps)
-        emit sigCanUndo(false);
 }

@@ -81,8 +81,14 @@ void ScreenShareCanvasController::addImage(const QString &localPath, const QStri
 
 void ScreenShareCanvasController::clearBoard()
 {
-    if (m_view && m_view->canvasControl())
-        m_view->canvasControl()->clearBoard(true);
+    if (!m_view || !m_view->canvasControl())
+        return;
+    ICanvasControl *control = m_view->canvasControl();
+    const bool couldUndo = control->canUndo();
+    control->clearBoard(true);
+    // The canvas forgets its steps quietly; whoever shows the undo button must learn it.
+    if (couldUndo)
+        emit sigCanUndo(control->canUndo());
 }
 
 bool ScreenShareCanvasController::canUndo()
