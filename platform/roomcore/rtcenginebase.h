@@ -90,6 +90,12 @@ public:
     virtual std::shared_ptr<RtcVideoProcessor> getMainCameraProcessor();
     virtual std::shared_ptr<RtcVideoProcessor> getMinorCameraProcessor();
     virtual std::shared_ptr<RtcVideoProcessor> getRemoteVideoProcessor(const QString &userId);
+    // The video received from a member (the teacher's carries the shared screen while the
+    // teacher shares it).
+    std::shared_ptr<RtcVideoProcessor> getUserVideoProcessor(const QString &userId)
+    {
+        return getRemoteVideoProcessor(userId);
+    }
     // The second camera's stream on or off.
     virtual void enableMinorVideo(bool enable);
     // Readies the second stream to carry a mirrored device's picture; called before
