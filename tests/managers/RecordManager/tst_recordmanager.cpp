@@ -13,6 +13,7 @@
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
 #include "roomcore/usermanager.h"
+#include "roomcore/watermarker.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -40,10 +41,12 @@ private slots:
     void deliveredFrameIsNotRewrittenLater();
     void framesArriveAtTheRecordingRate();
     void cameraFollowsTheTeachersOwnState();
+    void watermarkOnlyOverTheLiveCamera();
     void startWhileSharingComposesTheSharedScreen();
     void missingPushedPageKeepsThePreviousPicture();
     void destroyedSourceWidgetIsNotGrabbed();
     void pointerOverTheBoardIsDrawn();
+    void lastSharedPictureOutlivesTheShare();
     void stopWithoutStartLeavesTheTimerStopped();
     void shutdownStopsAndJoinsTheDeliveryThread();
 
@@ -57,6 +60,8 @@ private:
     std::unique_ptr<QWidget> m_classroom;
     QWidget *m_board = nullptr;
     std::unique_ptr<QWidget> m_shared;
+    // Pictures composed so far (every one is delivered).
+    quint64 m_composed = 0;
 };
 
 namespace {
@@ -99,11 +104,12 @@ QRgb TestRecordManager::pixel(const rtc::VideoFrame &frame, QPoint at)
 
 std::shared_ptr<const rtc::VideoFrame> TestRecordManager::nextFrame()
 {
-    // The picture being composed may predate the call: wait for the one after it.
-    const quint64 start = DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord);
+    // Frames are delivered in the order they were composed: once the frame composed next
+    // has arrived, the newest one holds what was composed after this call.
+    const quint64 target = m_composed + 1;
     if (!QTest::qWaitFor(
-            [start]() {
-                return DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord) >= start + 2;
+            [target]() {
+                return DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord) >= target;
             },
             20000))
         return nullptr;
@@ -153,6 +159,9 @@ void TestRecordManager::initTestCase()
     layer->capturer()->selectTarget(false, m_shared->winId(), nullptr);
     QTRY_VERIFY(layer->captureFrame() != nullptr);
 
+    QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), quint64(0));
+    connect(RecordManager::instance(), &RecordManager::sigDeliverFrame, this,
+            [this]() { ++m_composed; });
     RecordManager::instance()->startLocalRecord();
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
     QVERIFY(RtcEngineManager::instance()->engine()->isLocalRecording());
@@ -251,7 +260,8 @@ void TestRecordManager::framesArriveAtTheRecordingRate()
     const qint64 elapsedMs = clock.elapsed();
     // About 12 a second; a loaded machine may give fewer, but never more than the timer.
     QVERIFY2(frames >= 3, qPrintable(QString::number(frames)));
-    QVERIFY2(frames <= quint64(elapsedMs / RecordManager::kComposeIntervalMs + 2),
+    // Up to four frames composed before the window may still be on their way.
+    QVERIFY2(frames <= quint64(elapsedMs / RecordManager::kComposeIntervalMs + 5),
              qPrintable(QStringLiteral("%1 in %2 ms").arg(frames).arg(elapsedMs)));
     QVERIFY(RecordManager::instance()->isDeliveryRunning());
 }
@@ -287,6 +297,24 @@ void TestRecordManager::cameraFollowsTheTeachersOwnState()
                                                                      rtc::MediaStateNormal);
     frame = nextFrame();
     QVERIFY(frame && !near(pixel(*frame, tile), kPlaceholder));
+}
+
+void TestRecordManager::watermarkOnlyOverTheLiveCamera()
+{
+    QImage mark(40, 20, QImage::Format_ARGB32);
+    mark.fill(Qt::red);
+    WaterMarker::instance()->setWatermarkImage(mark);
+    // 30 high at (16, 12) of the 400 x 300 tile.
+    const QPoint inMark(1480 + 30, 20);
+    auto frame = nextFrame();
+    QVERIFY(frame && near(pixel(*frame, inMark), kPlaceholder));
+
+    emit MemberManager::instance()->cameraChanged(kTeacher, 1);
+    frame = nextFrame();
+    WaterMarker::instance()->setWatermarkImage(QImage());
+    QVERIFY(frame);
+    QVERIFY(near(pixel(*frame, inMark), Qt::red));
+    QVERIFY(!near(pixel(*frame, QPoint(1480 + 30, 60)), Qt::red));
 }
 
 void TestRecordManager::startWhileSharingComposesTheSharedScreen()
@@ -357,6 +385,22 @@ void TestRecordManager::pointerOverTheBoardIsDrawn()
     QVERIFY(frame);
     QCOMPARE(countOtherPixels(*frame, QPoint(225, 0)), 0);
     QCOMPARE(countOtherPixels(*frame, QPoint(225, 225)), 0);
+}
+
+void TestRecordManager::lastSharedPictureOutlivesTheShare()
+{
+    RecordManager::instance()->setRecordSource(RecordManager::ScreenShare);
+    auto frame = nextFrame();
+    QVERIFY(frame && near(pixel(*frame, QPoint(700, 540)), kScreen));
+    // The capturer and its buffer go with the overlay; the recording keeps its own copy.
+    WindowsManager::instance()->onStopShareScreen();
+    QTRY_VERIFY(!WindowsManager::instance()->screenLayer());
+    m_shared.reset();
+    frame = nextFrame();
+    QVERIFY(frame);
+    QVERIFY(near(pixel(*frame, QPoint(700, 540)), kScreen));
+    frame = nextFrame();
+    QVERIFY(frame && near(pixel(*frame, QPoint(700, 540)), kScreen));
 }
 
 void TestRecordManager::stopWithoutStartLeavesTheTimerStopped()
