@@ -103,6 +103,11 @@ public:
     virtual void prepareMirrorVideo() { }
     bool isMinorVideoEnabled() const { return m_minorVideo; }
     QVector<RtcDeviceInfo> cameraDevices() const { return cameraList(); }
+    // The engine's local recording stream, fed with the frames delivered on the record
+    // channel (DeliverTask).  Answers are not examined by the client.
+    virtual void startLocalRecord() { m_localRecording = true; }
+    virtual void stopLocalRecord() { m_localRecording = false; }
+    bool isLocalRecording() const { return m_localRecording; }
     // Sound files played by the engine (into the local speaker): one at a time.
     virtual void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume)
         = 0;
@@ -120,4 +125,5 @@ protected:
     std::shared_ptr<RtcVideoProcessor> m_minorProcessor;
     QHash<QString, std::shared_ptr<RtcVideoProcessor>> m_remoteProcessors;
     bool m_minorVideo = false;
+    bool m_localRecording = false;
 };
