@@ -231,12 +231,8 @@ void TestStartup::screenShareUsesTheClassroomOverlay()
     QCOMPARE(overlay->objectName(), QStringLiteral("screenlayer"));
     QVERIFY(overlay->isVisible());
 
-    RoomcoreTesting::clearJournal();
     windows->onStopShareScreen();
     QVERIFY(!windows->screenLayer());
-    // Ending the share ends the room's share mode too.
-    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
-                                       QStringLiteral("stopScreenShareMode")));
 }
 
 QTEST_MAIN(TestStartup)

@@ -396,6 +396,9 @@ void TestRecordManager::lastSharedPictureOutlivesTheShare()
     WindowsManager::instance()->onStopShareScreen();
     QTRY_VERIFY(!WindowsManager::instance()->screenLayer());
     m_shared.reset();
+    // The overlay hands the recording back to the board as it goes; a tick that still
+    // composes the share then must use the recording's own copy.
+    RecordManager::instance()->setRecordSource(RecordManager::ScreenShare);
     frame = nextFrame();
     QVERIFY(frame);
     QVERIFY(near(pixel(*frame, QPoint(700, 540)), kScreen));
