@@ -5,6 +5,8 @@
 #include "timeline/AeAssetKind.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeBeatFile.h"
+#include "timeline/AeCamera.h"
+#include "timeline/AeEffect.h"
 #include "timeline/AeLayer.h"
 
 #include <new>
@@ -17,6 +19,7 @@ AeTimeline::AeTimeline(AeTimeline *root)
 
 AeTimeline::~AeTimeline()
 {
+    ClearTemplateParts();
     for (AeLayer *layer : m_layers) {
         delete layer;
     }
@@ -49,31 +52,6 @@ FrameBufferPool *AeTimeline::GetFramePool()
         m_globalState = std::make_unique<AeGlobalState>();
     }
     return m_globalState->GetFramePool();
-}
-
-bool AeTimeline::LoadLayers(const cJSON *layers, const AssetReplacements &replacements,
-                            AeTimelineInfo *info)
-{
-    bool replaced = false;
-    if (!cJSON_IsArray(layers)) {
-        return false;
-    }
-    for (const cJSON *item = layers->child; item != nullptr; item = item->next) {
-        auto *layer = new AeLayer(info, this);
-        layer->FromJson(item);
-        for (const AssetReplacement &replacement : replacements) {
-            if (!replacement.newId.empty() && layer->AssetId() == replacement.oldId) {
-                layer->SetAssetId(replacement.newId);
-                replaced = true;
-                break;
-            }
-        }
-        if (layer->Matte() != 0 && !m_layers.empty()) {
-            m_layers.back()->SetOffscreen(true);
-        }
-        m_layers.push_back(layer);
-    }
-    return replaced;
 }
 
 void AeTimeline::SaveLayers(cJSON *object) const
@@ -122,13 +100,6 @@ std::vector<AeAssetUse> AeTimeline::GetAssetUses() const
 }
 
 void AeTimeline::Seek(int64_t, AeTimelineInfo *) { }
-
-void AeTimeline::AdjustDuration(int frames, int atFrame)
-{
-    for (AeLayer *layer : m_layers) {
-        layer->AdjustDuration(frames, atFrame);
-    }
-}
 
 void AeTimeline::ReleaseGL()
 {
