@@ -124,6 +124,8 @@ public:
     const std::vector<PlacedSegment> &PlacedSegments() const { return m_placedSegments; }
     int WatermarkLayerIndex() const { return m_watermarkLayerIndex; }
     const std::vector<AeLayer *> &PreviewLayers() const { return m_previewLayers; }
+    // Held by audio work while it reads assets.
+    AeMutex &AudioLock() { return m_audioLock; }
     void SetTopLayerIndex(int index) { m_topLayerIndex = index; }
     int TopLayerIndex() const { return m_topLayerIndex; }
 
