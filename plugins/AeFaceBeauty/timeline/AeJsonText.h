@@ -22,7 +22,8 @@ public:
     // the folder or is too long, an unreadable file or text that does not parse.  transform
     // may rewrite the text before it is parsed.
     static AeJsonText FromTemplateFile(const std::string &root, const std::string &name,
-                                       bool scrambled, void (*transform)(std::string &, int) = nullptr,
+                                       bool scrambled,
+                                       void (*transform)(std::string &, int) = nullptr,
                                        int transformArg = 0);
     static AeJsonText FromText(const char *text);
 

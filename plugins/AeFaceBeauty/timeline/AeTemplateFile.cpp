@@ -34,8 +34,8 @@ int64_t AeTimeline::LoadTemplate(const std::string &root, const char *file,
     }
     AeTimelineInfo *info = m_info.get();
     info->root = root;
-    AeJsonText text = isFile ? AeJsonText::FromTemplateFile(root, file, scrambled)
-                             : AeJsonText::FromText(file);
+    AeJsonText text
+        = isFile ? AeJsonText::FromTemplateFile(root, file, scrambled) : AeJsonText::FromText(file);
     if (!text.Parsed()) {
         return 0;
     }
@@ -96,9 +96,9 @@ int64_t AeTimeline::LoadTemplate(const std::string &root, const char *file,
 }
 
 bool AeTimeline::LoadLayers(const cJSON *layers, const AssetReplacements &replacements,
-                            AeTimelineInfo *info, bool readLayer, bool keepTimes,
-                            int segmentStart, bool alignToEnd, bool append, int extraFrames,
-                            int splitFrame, int overlap)
+                            AeTimelineInfo *info, bool readLayer, bool keepTimes, int segmentStart,
+                            bool alignToEnd, bool append, int extraFrames, int splitFrame,
+                            int overlap)
 {
     bool replaced = false;
     if (!cJSON_IsArray(layers)) {
@@ -202,8 +202,7 @@ void AeTimeline::Serialize(const std::string &path, bool scramble) const
         return;
     }
     if (scramble) {
-        scrambleTemplate(reinterpret_cast<unsigned char *>(printed),
-                         static_cast<int64_t>(length));
+        scrambleTemplate(reinterpret_cast<unsigned char *>(printed), static_cast<int64_t>(length));
     }
     std::fwrite(printed, 1, length, out);
     std::fclose(out);

@@ -89,8 +89,8 @@ public:
     bool RemoveLayer(const char *id);
     // Inserts frames at a frame: layers across it stretch, later ones move.  last -1: to the
     // last layer.
-    void AdjustDuration(int frames, int atFrame, AeTimelineInfo *fallback = nullptr,
-                        int first = -1, int last = -1);
+    void AdjustDuration(int frames, int atFrame, AeTimelineInfo *fallback = nullptr, int first = -1,
+                        int last = -1);
     bool CreateEmptyTemplate(int width, int height, int rate);
     bool LoadDummyTemplate(int width, int height, bool camera);
     AeLayer *PreAsset(const uint8_t *pixels, int pictureWidth, int pictureHeight, int viewWidth,

@@ -47,8 +47,8 @@ AeLayer *AeTimeline::PreAsset(const uint8_t *pixels, int a, int b, int c, int d,
     float offset = 0.0f;
     if (mode == 5 || mode == 6) {
         scale = sx * 100.0f;
-        offset = (sx * static_cast<float>(b) - static_cast<float>(d)) * 0.5f
-            / static_cast<float>(d);
+        offset
+            = (sx * static_cast<float>(b) - static_cast<float>(d)) * 0.5f / static_cast<float>(d);
         outputLog("Offset = %f\n", offset);
     }
     std::unique_ptr<AeLayer> layer(AeLayer::Create(info));

@@ -129,8 +129,7 @@ float AeTimeline::GetFilterRatio() const
     return 0.0f;
 }
 
-AeEffect *AeTimeline::FindEffectById(const std::vector<AeEffect *> &effects,
-                                     const std::string &id)
+AeEffect *AeTimeline::FindEffectById(const std::vector<AeEffect *> &effects, const std::string &id)
 {
     for (AeEffect *effect : effects) {
         if (effect != nullptr && effect->GetEffectId() == id) {

@@ -22,8 +22,8 @@ namespace {
 
 constexpr float kGroupFrameDuration = 41.666668f;
 
-const char *const kSlotBases[] = { "img_bq", "img_ys", "txt_xq", "txt_rq",
-                                   "txt_mr", "txt_gm", "txt_gs", "txt_fby" };
+const char *const kSlotBases[]
+    = { "img_bq", "img_ys", "txt_xq", "txt_rq", "txt_mr", "txt_gm", "txt_gs", "txt_fby" };
 
 const char *pictureAt(const std::vector<std::string> &pictures, int index)
 {
@@ -91,8 +91,8 @@ int64_t AeTimeline::InsertIndex(const char *userPictures, const AeClipInfo *clip
     const float frame = info->frameDuration;
     const bool decode = info->decode;
     auto append = [&](const AeSegment &segment, int picture, int index, int record, bool extra) {
-        AppendSegment(segment.name.c_str(), pictureAt(pictures, picture), true, false, true,
-                      decode, segment.endFlag == 1, index,
+        AppendSegment(segment.name.c_str(), pictureAt(pictures, picture), true, false, true, decode,
+                      segment.endFlag == 1, index,
                       extra ? ClipExtraFrames(clips, record, segment.duration, frame) : 0,
                       extra ? segment.split : 0, extra ? segment.offset : 0,
                       extra ? clipAt(clips, record) : nullptr);
@@ -158,8 +158,8 @@ int64_t AeTimeline::AppendSegment(const char *file, const char *userPicture, boo
     const size_t before = m_layers.size();
     const cJSON *layers = cJSON_GetObjectItem(document, "layers");
     if (layers != nullptr) {
-        LoadLayers(layers, replacements, info, true, keepTimes, sf, alignToEnd, append,
-                   extraFrames, split, offset);
+        LoadLayers(layers, replacements, info, true, keepTimes, sf, alignToEnd, append, extraFrames,
+                   split, offset);
     }
     const int added = static_cast<int>(m_layers.size() - before);
     if (m_topLayerIndex != -1) {
@@ -225,8 +225,8 @@ void AeTimeline::LoadTemplateGroup()
     int sinceSwitch = 0;
     const size_t beats = info->beatTimes.size();
     for (size_t j = 0; j < beats; ++j) {
-        const int beatFrame = static_cast<int>(
-            static_cast<float>(info->beatTimes[j]) / kGroupFrameDuration + 1.2f);
+        const int beatFrame
+            = static_cast<int>(static_cast<float>(info->beatTimes[j]) / kGroupFrameDuration + 1.2f);
         const bool strong = j < info->beatFlags.size() && info->beatFlags[j];
         if (sinceSwitch > 9 && strong) {
             group->SetRange(group->StartFrame(), beatFrame - 1);

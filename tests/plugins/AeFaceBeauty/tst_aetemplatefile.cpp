@@ -71,10 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeaderRow { "NoFrameRateRunsAt24", R"({"sf":0,"ef":24})", 41.666668f, 24, 1000, 0, {} },
         HeaderRow { "Thirty", R"({"fr":30,"sf":0,"ef":299})", 33.333332f, 299, 9966, 0, {} },
-        HeaderRow { "RepeatOffsetWithoutDuration", R"({"ef":10,"repeat_offset":7})", 41.666668f,
-                    10, 416, 7, {} },
-        HeaderRow { "SixColoursKeepFour", R"({"ef":0,"color":[0.1,0.2,0.3,0.4,0.5,0.6]})",
-                    41.666668f, 0, 0, 0, { 0.1f, 0.2f, 0.3f, 0.4f } }),
+        HeaderRow { "RepeatOffsetWithoutDuration",
+                    R"({"ef":10,"repeat_offset":7})",
+                    41.666668f,
+                    10,
+                    416,
+                    7,
+                    {} },
+        HeaderRow { "SixColoursKeepFour",
+                    R"({"ef":0,"color":[0.1,0.2,0.3,0.4,0.5,0.6]})",
+                    41.666668f,
+                    0,
+                    0,
+                    0,
+                    { 0.1f, 0.2f, 0.3f, 0.4f } }),
     [](const ::testing::TestParamInfo<HeaderRow> &info) { return info.param.name; });
 
 struct DescriptionRow
@@ -113,7 +123,7 @@ TEST_P(Description, VersionDecodeAndSizeVariants)
     }
 }
 
-#define AE_VARIANTS                                                                               \
+#define AE_VARIANTS                                                                                   \
     R"("autosize":[{"w":1,"h":1,"segs":[{"p":"square"}]},{"w":1080,"h":1920,"segs":[{"p":"tall"}]},)" \
     R"({"w":1920,"h":1080,"segs":[{"p":"wide"}]}])"
 
@@ -138,19 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
                          R"({"ty":8,"autosize":[{"w":1920,"segs":[{"p":"broken"}]},)"
                          R"({"w":1920,"h":1080,"segs":[{"p":"wide"}]}]})",
                          1280, 720, true, true, "wide" },
-        DescriptionRow { "NoVariantsNoSegments", R"({"ty":8,"segs":[{"p":"a"}]})", 1280, 720,
-                         true, true, nullptr },
-        DescriptionRow { "NoTargetReadsOwnSegments", "{\"ty\":8,\"segs\":[{\"p\":\"own\"}]," AE_VARIANTS "}",
-                         0, 0, true, true, "own" }),
+        DescriptionRow { "NoVariantsNoSegments", R"({"ty":8,"segs":[{"p":"a"}]})", 1280, 720, true,
+                         true, nullptr },
+        DescriptionRow { "NoTargetReadsOwnSegments",
+                         "{\"ty\":8,\"segs\":[{\"p\":\"own\"}]," AE_VARIANTS "}", 0, 0, true, true,
+                         "own" }),
     [](const ::testing::TestParamInfo<DescriptionRow> &info) { return info.param.name; });
 
 TEST_F(TemplateFileTest, LoadsTheEmbossTemplate)
 {
     AeTimeline timeline;
     const std::string root = sourceTemplates("emboss");
-    EXPECT_EQ(timeline.LoadTemplate(root, "emboss.json", nullptr, true, false, false, nullptr, 0,
-                                    0),
-              4166);
+    EXPECT_EQ(
+        timeline.LoadTemplate(root, "emboss.json", nullptr, true, false, false, nullptr, 0, 0),
+        4166);
     const AeTimelineInfo &info = *timeline.Info();
     EXPECT_EQ(info.root, root);
     EXPECT_EQ(info.outputWidth, 64);
@@ -182,26 +193,26 @@ TEST_P(RoundTrip, SaveThenLoadGivesTheSameTemplate)
 {
     const RoundTripRow &row = GetParam();
     AeTimeline reference;
-    ASSERT_GT(reference.LoadTemplate(sourceTemplates("emboss"), "emboss.json", nullptr, true,
-                                     false, false, nullptr, 0, 0),
+    ASSERT_GT(reference.LoadTemplate(sourceTemplates("emboss"), "emboss.json", nullptr, true, false,
+                                     false, nullptr, 0, 0),
               0);
     const std::string plain = saved(reference, "reference.json", false);
     ASSERT_EQ(plain.front(), '{');
 
     AeTimeline first;
-    const std::string root = row.builtTwin ? builtTemplates("emboss_scrambled")
-                                           : sourceTemplates("emboss");
-    ASSERT_GT(first.LoadTemplate(root, "emboss.json", nullptr, true, row.builtTwin, false,
-                                 nullptr, 0, 0),
-              0);
+    const std::string root
+        = row.builtTwin ? builtTemplates("emboss_scrambled") : sourceTemplates("emboss");
+    ASSERT_GT(
+        first.LoadTemplate(root, "emboss.json", nullptr, true, row.builtTwin, false, nullptr, 0, 0),
+        0);
     EXPECT_EQ(saved(first, "first.json", false), plain);
 
     const std::string stored = saved(first, "stored.json", row.scrambleOut);
     EXPECT_EQ(stored.size(), plain.size());
     EXPECT_EQ(stored == plain, !row.scrambleOut);
     AeTimeline second;
-    ASSERT_GT(second.LoadTemplate(tempDir(), "stored.json", nullptr, true, row.scrambleOut,
-                                  false, nullptr, 0, 0),
+    ASSERT_GT(second.LoadTemplate(tempDir(), "stored.json", nullptr, true, row.scrambleOut, false,
+                                  nullptr, 0, 0),
               0);
     EXPECT_EQ(saved(second, "second.json", false), plain);
     EXPECT_EQ(second.Layers().size(), 2u);
@@ -254,15 +265,17 @@ TEST_F(TemplateFileTest, NothingIsWrittenWithoutARecord)
     const std::string path = tempDir() + "never.json";
     std::remove(path.c_str());
     timeline.Serialize(path, false);
-    struct stat status {};
+    struct stat status
+    {
+    };
     EXPECT_NE(stat(path.c_str(), &status), 0);
 }
 
 TEST_F(TemplateFileTest, LayerOfTypeThirteenIsTheCamera)
 {
     AeTimeline timeline;
-    ASSERT_GT(loadText(timeline, R"({"ef":10,"layers":[{"ty":13,"aid":"cam"},{"ty":2,"aid":"x"}]})"),
-              0);
+    ASSERT_GT(
+        loadText(timeline, R"({"ef":10,"layers":[{"ty":13,"aid":"cam"},{"ty":2,"aid":"x"}]})"), 0);
     EXPECT_NE(timeline.Camera(), nullptr);
     ASSERT_EQ(timeline.Layers().size(), 1u);
     EXPECT_EQ(timeline.Layers()[0]->AssetId(), "x");
@@ -303,14 +316,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AssetRename,
     ::testing::Values(
         RenameRow { "Picture", "pic_00", { { "pic_00", "pic_05" } }, "pic_05", true },
-        RenameRow { "LastMatchWins", "pic_00", { { "pic_00", "pic_05" }, { "pic_00", "pic_07" } },
-                    "pic_07", true },
-        RenameRow { "CompositionAnywhere", "comp_tl_1", { { "comp_tl_1", "tl_09" } }, "tl_09",
+        RenameRow { "LastMatchWins",
+                    "pic_00",
+                    { { "pic_00", "pic_05" }, { "pic_00", "pic_07" } },
+                    "pic_07",
                     true },
-        RenameRow { "OtherIdNeverRenamed", "img_00", { { "img_00", "pic_09" } }, "img_00",
-                    false },
-        RenameRow { "OtherPictureUntouched", "pic_01", { { "pic_00", "pic_05" } }, "pic_01",
-                    false }),
+        RenameRow {
+            "CompositionAnywhere", "comp_tl_1", { { "comp_tl_1", "tl_09" } }, "tl_09", true },
+        RenameRow { "OtherIdNeverRenamed", "img_00", { { "img_00", "pic_09" } }, "img_00", false },
+        RenameRow {
+            "OtherPictureUntouched", "pic_01", { { "pic_00", "pic_05" } }, "pic_01", false }),
     [](const ::testing::TestParamInfo<RenameRow> &info) { return info.param.name; });
 
 struct EscapeRow

@@ -51,8 +51,8 @@ struct EditRow
 
 void audioLayer(AeTimeline &t)
 {
-    const std::string id = t.AddLayer(0, "/music/song.mp3", 3, 0, 5000, -1, 0, false, true,
-                                      false, 0);
+    const std::string id
+        = t.AddLayer(0, "/music/song.mp3", 3, 0, 5000, -1, 0, false, true, false, 0);
     ASSERT_EQ(id.compare(0, 4, "aud_"), 0) << id;
     ASSERT_EQ(t.Layers().size(), 1u);
     const AeLayer &layer = *t.Layers()[0];
@@ -73,8 +73,8 @@ void audioLayer(AeTimeline &t)
 
 void pictureWithImageFilter(AeTimeline &t)
 {
-    const std::string id = t.AddLayer(0, "/pictures/a.png", 1, 1000, 2000, 0, 1, false, true,
-                                      true, 7);
+    const std::string id
+        = t.AddLayer(0, "/pictures/a.png", 1, 1000, 2000, 0, 1, false, true, true, 7);
     ASSERT_EQ(id.compare(0, 4, "pic_"), 0) << id;
     const AeLayer &layer = *t.Layers()[0];
     EXPECT_TRUE(layer.IsHidden());
@@ -196,8 +196,9 @@ void dummyCamera(AeTimeline &t)
 
 void insertTime(AeTimeline &t)
 {
-    loadLayers(t, R"([{"sf":50,"ef":150,"aid":"a"},{"sf":120,"ef":200,"aid":"b"},)"
-                  R"({"sf":0,"ef":90,"aid":"c"}])");
+    loadLayers(t,
+               R"([{"sf":50,"ef":150,"aid":"a"},{"sf":120,"ef":200,"aid":"b"},)"
+               R"({"sf":0,"ef":90,"aid":"c"}])");
     t.Info()->endFrame = 200;
     t.AdjustDuration(24, 100);
     const auto &layers = t.Layers();
@@ -212,8 +213,8 @@ void insertTime(AeTimeline &t)
 
 void removeLayer(AeTimeline &t)
 {
-    const std::string id = t.AddLayer(0, "/pictures/a.png", 1, 0, 1000, 0, 1, false, false,
-                                      false, 0);
+    const std::string id
+        = t.AddLayer(0, "/pictures/a.png", 1, 0, 1000, 0, 1, false, false, false, 0);
     EXPECT_FALSE(t.RemoveLayer("pic_99"));
     EXPECT_FALSE(t.RemoveLayer(nullptr));
     EXPECT_EQ(t.Layers().size(), 1u);
@@ -225,8 +226,8 @@ void removeLayer(AeTimeline &t)
 // Audio work that keeps its lock does not stop the removal: after three tries it goes ahead.
 void removeLayerWhileAudioHoldsItsLock(AeTimeline &t)
 {
-    const std::string id = t.AddLayer(0, "/music/song.mp3", 3, 0, 1000, 0, 0, false, false,
-                                      false, 0);
+    const std::string id
+        = t.AddLayer(0, "/music/song.mp3", 3, 0, 1000, 0, 0, false, false, false, 0);
     std::promise<void> held;
     std::promise<void> release;
     std::thread audio([&] {
@@ -274,16 +275,14 @@ TEST_P(Editing, Scenario)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Editing,
-    ::testing::Values(EditRow { "AudioLayerFrom0To120", audioLayer },
-                      EditRow { "PictureWithImageFilter", pictureWithImageFilter },
-                      EditRow { "SecondWatermarkIsNull", watermark },
-                      EditRow { "PreviewCovers", previewCover },
-                      EditRow { "PreviewContainsOverBlur", previewContainOverBlur },
-                      EditRow { "PreviewModesAndColour", previewModesAndColour },
-                      EditRow { "DummyVideo299FramesAt30", dummyVideo },
-                      EditRow { "DummyCamera", dummyCamera },
-                      EditRow { "AdjustDuration24At100", insertTime },
-                      EditRow { "RemoveLayer", removeLayer },
-                      EditRow { "RemoveLayerWithoutAudioLock", removeLayerWhileAudioHoldsItsLock },
-                      EditRow { "EmptyTemplate", emptyTemplate }),
+    ::testing::Values(
+        EditRow { "AudioLayerFrom0To120", audioLayer },
+        EditRow { "PictureWithImageFilter", pictureWithImageFilter },
+        EditRow { "SecondWatermarkIsNull", watermark }, EditRow { "PreviewCovers", previewCover },
+        EditRow { "PreviewContainsOverBlur", previewContainOverBlur },
+        EditRow { "PreviewModesAndColour", previewModesAndColour },
+        EditRow { "DummyVideo299FramesAt30", dummyVideo }, EditRow { "DummyCamera", dummyCamera },
+        EditRow { "AdjustDuration24At100", insertTime }, EditRow { "RemoveLayer", removeLayer },
+        EditRow { "RemoveLayerWithoutAudioLock", removeLayerWhileAudioHoldsItsLock },
+        EditRow { "EmptyTemplate", emptyTemplate }),
     [](const ::testing::TestParamInfo<EditRow> &info) { return info.param.name; });

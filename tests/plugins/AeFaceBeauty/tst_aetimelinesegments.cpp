@@ -130,13 +130,13 @@ TEST_P(SlotRename, GivesEachSegmentItsOwnIds)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SlotRename,
-    ::testing::Values(
-        RenameRow { "IndexTwo", R"({"id":"txt_xq_00","aid":"img_bq_00"})", 2,
-                    R"({"id":"txt_xq_02","aid":"img_bq_02"})" },
-        RenameRow { "FirstKeepsIds", "txt_xq_00 img_ys_00", 0, "txt_xq_00 img_ys_00" },
-        RenameRow { "TwoDigits", "txt_fby_00 txt_gs_00 txt_mr_00", 12,
-                    "txt_fby_12 txt_gs_12 txt_mr_12" },
-        RenameRow { "OtherIdsStay", "pic_00 txt_zz_00", 3, "pic_00 txt_zz_00" }),
+    ::testing::Values(RenameRow { "IndexTwo", R"({"id":"txt_xq_00","aid":"img_bq_00"})", 2,
+                                  R"({"id":"txt_xq_02","aid":"img_bq_02"})" },
+                      RenameRow { "FirstKeepsIds", "txt_xq_00 img_ys_00", 0,
+                                  "txt_xq_00 img_ys_00" },
+                      RenameRow { "TwoDigits", "txt_fby_00 txt_gs_00 txt_mr_00", 12,
+                                  "txt_fby_12 txt_gs_12 txt_mr_12" },
+                      RenameRow { "OtherIdsStay", "pic_00 txt_zz_00", 3, "pic_00 txt_zz_00" }),
     [](const ::testing::TestParamInfo<RenameRow> &info) { return info.param.name; });
 
 struct SlotRow
@@ -162,13 +162,14 @@ TEST_P(PictureSlots, FillEverySlotFromTheUsersPictures)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PictureSlots,
-    ::testing::Values(SlotRow { "TwoPicturesThreeSlots", "/p/a.png;/p/b.png",
-                                { "/p/a.png", "/p/b.png", "/p/b.png" } },
-                      SlotRow { "OnePictureEverywhere", "/p/a.png",
-                                { "/p/a.png", "/p/a.png", "/p/a.png" } },
-                      // Only two slots carry an asset: a third picture has none to fill.
-                      SlotRow { "MorePicturesThanSlotAssets", "/p/a.png;/p/b.png;/p/c.png",
-                                { "/p/a.png", "/p/b.png", "/p/b.png" } }),
+    ::testing::Values(
+        SlotRow {
+            "TwoPicturesThreeSlots", "/p/a.png;/p/b.png", { "/p/a.png", "/p/b.png", "/p/b.png" } },
+        SlotRow { "OnePictureEverywhere", "/p/a.png", { "/p/a.png", "/p/a.png", "/p/a.png" } },
+        // Only two slots carry an asset: a third picture has none to fill.
+        SlotRow { "MorePicturesThanSlotAssets",
+                  "/p/a.png;/p/b.png;/p/c.png",
+                  { "/p/a.png", "/p/b.png", "/p/b.png" } }),
     [](const ::testing::TestParamInfo<SlotRow> &info) { return info.param.name; });
 
 // Beats 300 ms apart, strong at 3, 12, 15, 22, 25 and 33: switches at beats 12 and 22 only
