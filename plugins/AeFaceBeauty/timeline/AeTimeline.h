@@ -120,7 +120,7 @@ public:
     void LoadTemplateGroup();
 
     const std::vector<AeEffect *> &Effects() const { return m_effects; }
-    AeCamera *Camera() const { return m_camera.get(); }
+    AeCamera *GetCamera() const { return m_camera.get(); }
     const std::vector<PlacedSegment> &PlacedSegments() const { return m_placedSegments; }
     int WatermarkLayerIndex() const { return m_watermarkLayerIndex; }
     const std::vector<AeLayer *> &PreviewLayers() const { return m_previewLayers; }

@@ -167,7 +167,7 @@ TEST_F(TemplateFileTest, LoadsTheEmbossTemplate)
     EXPECT_EQ(info.outputWidth, 64);
     EXPECT_EQ(info.designHeight, 48);
     EXPECT_EQ(info.showTime, 3);
-    EXPECT_NE(timeline.Camera(), nullptr);
+    EXPECT_NE(timeline.GetCamera(), nullptr);
     ASSERT_EQ(timeline.Layers().size(), 2u);
     const AeLayer &camera = *timeline.Layers()[0];
     EXPECT_EQ(camera.AssetId(), "cam_00");
@@ -276,7 +276,7 @@ TEST_F(TemplateFileTest, LayerOfTypeThirteenIsTheCamera)
     AeTimeline timeline;
     ASSERT_GT(
         loadText(timeline, R"({"ef":10,"layers":[{"ty":13,"aid":"cam"},{"ty":2,"aid":"x"}]})"), 0);
-    EXPECT_NE(timeline.Camera(), nullptr);
+    EXPECT_NE(timeline.GetCamera(), nullptr);
     ASSERT_EQ(timeline.Layers().size(), 1u);
     EXPECT_EQ(timeline.Layers()[0]->AssetId(), "x");
 }

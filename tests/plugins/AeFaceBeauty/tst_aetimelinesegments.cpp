@@ -7,6 +7,8 @@
 #include "timeline/AeLayer.h"
 #include "timeline/AeTimeline.h"
 
+#include <sys/stat.h>
+
 #include <set>
 
 using namespace AE_TL;
@@ -219,4 +221,60 @@ TEST_F(SegmentsTest, TemplateGroupNeedsBeats)
     m_timeline.Info()->root = builtTemplates("group");
     m_timeline.LoadTemplateGroup();
     EXPECT_TRUE(m_timeline.Effects().empty());
+}
+
+struct OutsideRow
+{
+    const char *name;
+    const char *description; // every name points one folder up, where good files wait
+};
+
+class NamesLeavingTheFolder : public SegmentsTest, public ::testing::WithParamInterface<OutsideRow>
+{
+};
+
+// The files beside the template folder are valid: only their names keep them out.
+TEST_P(NamesLeavingTheFolder, AreRefusedWithALogLine)
+{
+    const std::string up = tempDir();
+    writeAll(up + "segment.json",
+             R"({"ef":50,"assets":[{"id":"pic_00","p":"a.png"}],"layers":[{"aid":"pic_00"}]})");
+    writeAll(up + "beat.txt", "10000\n300,0.5,1\n");
+    const std::string root = up + "inside/";
+    mkdir(root.c_str(), 0700);
+    writeAll(root + "description.json", GetParam().description);
+    LogCapture log;
+    Describe(root);
+    m_timeline.LoadBeats("");
+    EXPECT_TRUE(m_timeline.Info()->beatTimes.empty());
+    m_timeline.InsertIndex("/p/one.png;/p/two.png", nullptr);
+    EXPECT_TRUE(m_timeline.Layers().empty());
+    EXPECT_FALSE(log.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NamesLeavingTheFolder,
+    ::testing::Values(
+        OutsideRow { "ChainSegments",
+                     R"({"ty":0,"decode":0,"beat":"../beat.txt",)"
+                     R"("segs":[{"p":"../segment.json"},{"p":"x/../../segment.json"}]})" },
+        OutsideRow {
+            "PictureTemplate",
+            R"({"ty":1,"decode":0,"beat":"sub/../../beat.txt","segs":[{"p":"../segment.json"}]})" }),
+    [](const ::testing::TestParamInfo<OutsideRow> &info) { return info.param.name; });
+
+TEST_F(SegmentsTest, GroupFilesLeavingTheFolderAreSkipped)
+{
+    ASSERT_TRUE(m_timeline.EnsureInfo());
+    AeTimelineInfo &info = *m_timeline.Info();
+    info.root = builtTemplates("group") + "empty/";
+    info.beatTimes = { 300 };
+    info.beatFlags = { true };
+    info.beatHeader = 10000;
+    info.groupFiles = { "../g0.json", "../g1.json" };
+    LogCapture log;
+    m_timeline.LoadTemplateGroup();
+    EXPECT_TRUE(m_timeline.Effects().empty());
+    EXPECT_TRUE(log.Contains("template file refused"));
+    EXPECT_EQ(info.endFrame, 240);
 }
