@@ -9,6 +9,7 @@
 
 #include <cJSON.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,20 @@ public:
     static void RenameSlots(std::string &json, int index);
     void LoadTemplateGroup();
 
+    // Sub-timelines that take the camera picture, and the queue of sticker templates.
+    enum class SubTimeline { Filter, Sticker, Composite, Music };
+    // Takes ownership; null removes it.
+    void SetSubTimeline(SubTimeline which, AeTimeline *timeline);
+    AeTimeline *GetSubTimeline(SubTimeline which) const;
+    void QueueStickerFolder(const std::string &folder) { m_queuedStickerFolders.push_back(folder); }
+    void SetQueueStickers(bool queue) { m_queueStickers = queue; }
+    void SetLastFaceCount(int faces) { m_lastFaceCount = faces; }
+    // Loads a sticker template folder's description into a new sticker timeline.
+    bool SetStickerTemplate(const std::string &folder, bool queued);
+    // Once per rendered frame: ends a sticker template that has run its course and starts the
+    // next queued one; whether a sub-timeline is fed by the camera.
+    bool StepExtraTemplates(AeTimelineInfo *callerInfo, float frameDuration, int64_t &elapsed);
+
     const std::vector<AeEffect *> &Effects() const { return m_effects; }
     AeCamera *GetCamera() const { return m_camera.get(); }
     const std::vector<PlacedSegment> &PlacedSegments() const { return m_placedSegments; }
@@ -146,6 +161,11 @@ private:
     int m_topLayerIndex = -1;
     std::unique_ptr<AeMutex> m_timelineLock;
     AeMutex m_audioLock { AeMutexKind::Recursive, "AeAudioMutex" };
+    std::unique_ptr<AeTimeline> m_subTimelines[4];
+    bool m_queueStickers = false;
+    int64_t m_stickerStartTime = -1;
+    std::deque<std::string> m_queuedStickerFolders;
+    int m_lastFaceCount = 0;
     // ---- end of template files, editing and assembly ----
 };
 
