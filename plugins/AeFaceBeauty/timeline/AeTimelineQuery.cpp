@@ -1,4 +1,5 @@
 // What the host asks a timeline: flags, layer values, exported properties and look-ups.
+#include "engine/AeMutexLock.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeEffect.h"
 #include "timeline/AeLayer.h"
@@ -26,18 +27,31 @@ AeLayer *firstWithId(const std::vector<AeLayer *> &layers, const char *id)
 
 } // namespace
 
-// The sticker and music timelines join these flags once they exist.
 int AeTimeline::GetDetectFlag()
 {
     if (!EnsureInfo()) {
         return 0;
     }
-    return m_info->detectFlags;
+    int flags = m_info->detectFlags;
+    AeMutexLock lock(m_timelineLock.get());
+    for (SubTimeline which : { SubTimeline::Sticker, SubTimeline::Music }) {
+        const AeTimeline *sub = GetSubTimeline(which);
+        if (sub != nullptr && sub->Info() != nullptr) {
+            flags |= sub->Info()->detectFlags;
+        }
+    }
+    return flags;
 }
 
 int AeTimeline::GetTriggerFlag()
 {
-    return m_info ? m_info->trigger : 0;
+    int flags = m_info ? m_info->trigger : 0;
+    AeMutexLock lock(m_timelineLock.get());
+    const AeTimeline *sticker = GetSubTimeline(SubTimeline::Sticker);
+    if (sticker != nullptr && sticker->Info() != nullptr) {
+        flags |= sticker->Info()->trigger;
+    }
+    return flags;
 }
 
 bool AeTimeline::GetLayerEffectEnable(const char *id, int index, bool &enable) const

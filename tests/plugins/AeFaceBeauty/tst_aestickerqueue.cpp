@@ -119,3 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
                  true },
         FedRow { "StickerWithout", Sub::Sticker, R"({"ef":50})", false }),
     [](const ::testing::TestParamInfo<FedRow> &info) { return info.param.name; });
+
+TEST_F(StickerQueueTest, FlagsJoinThoseOfStickerAndMusic)
+{
+    m_timeline.Info()->detectFlags = 1;
+    m_timeline.Info()->trigger = 16;
+    AeTimeline *sticker = timelineFrom(R"({"ef":5})");
+    sticker->Info()->detectFlags = 4;
+    sticker->Info()->trigger = 2;
+    AeTimeline *music = timelineFrom(R"({"ef":5})");
+    music->Info()->detectFlags = 8;
+    music->Info()->trigger = 32;
+    m_timeline.SetSubTimeline(Sub::Sticker, sticker);
+    m_timeline.SetSubTimeline(Sub::Music, music);
+    EXPECT_EQ(m_timeline.GetDetectFlag(), 13);
+    EXPECT_EQ(m_timeline.GetTriggerFlag(), 18) << "music triggers are not the host's";
+}
