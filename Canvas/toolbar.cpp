@@ -423,10 +423,13 @@ void ToolBar::showMenuAtButton(QWidget *menu, QWidget *button, QTimer *timer, bo
         anchor.rx() -= menu->width() / 2;
     if (m_mode == 0)
         anchor.ry() -= menu->height();
-    if (QWidget *parent = menu->parentWidget())
+    QWidget *parent = menu->parentWidget();
+    if (parent)
         anchor = parent->mapFromGlobal(anchor);
-    if (!centred)
-        anchor.setX(x() + 10);
+    if (!centred) {
+        // A top-level menu (the screen-share bar's) is placed in screen coordinates.
+        anchor.setX(parent ? x() + 10 : mapToGlobal(QPoint(0, 0)).x() + 10);
+    }
     menu->move(anchor);
 }
 

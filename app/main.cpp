@@ -13,6 +13,7 @@
 #include "app/Util/remotelog.h"
 #include "app/Util/renderbackend.h"
 #include "app/Util/signalbridge.h"
+#include "app/Util/windowsmanager.h"
 #include "app/managers/classroommanager.h"
 #include "app/startup/startup.h"
 
@@ -167,6 +168,8 @@ int main(int argc, char *argv[])
 
     // 24.
     const int result = app->exec();
+
+    WindowsManager::instance()->deleteAllWindows();
 
     ConfigManager::instance()->unInit();
     RtcEngineManager::instance()->releaseEngine();

@@ -1,5 +1,6 @@
 #include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
 
+#include "roomcore/configmanager.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -29,13 +30,22 @@ RtcEngineBase *engine()
     return RtcEngineManager::instance()->engine();
 }
 
+// How long the result stays; a test run may set it shorter in its test configuration.
+int showMs()
+{
+    bool ok = false;
+    const int fromTest
+        = ConfigManager::getTestConfig(QStringLiteral("answerResultShowMs")).trimmed().toInt(&ok);
+    return ok && fromTest > 0 ? fromTest : StudentAnswerSheetResultDialog::kShowMs;
+}
+
 } // namespace
 
 StudentAnswerSheetResultDialog::StudentAnswerSheetResultDialog(bool result,
                                                                const QVector<QString> &rightAnswers,
                                                                QWidget *parent)
     : TDialog(parent, true)
-    , m_player(new QMediaPlayer)
+    , m_player(new QMediaPlayer(this))
 {
     setObjectName(QStringLiteral("StudentAnswerSheetResultDialog"));
     setScaledFixedSize(400, 274);
@@ -121,6 +131,6 @@ void StudentAnswerSheetResultDialog::playResultSound()
         m_player->play();
     }
     // Precise: a coarse timer of this length may fire up to 5 % early.
-    QTimer::singleShot(kShowMs, Qt::PreciseTimer, this, &QDialog::close);
+    QTimer::singleShot(showMs(), Qt::PreciseTimer, this, &QDialog::close);
     exec();
 }

@@ -69,6 +69,9 @@ std::shared_ptr<Ui::PlayBackDialog> PlaybackController::setupBar(QWidget *bar)
     bar->setAttribute(Qt::WA_StyledBackground);
     ui->lbl_cur_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui->lbl_total_time->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The separator keeps its width where the bar has room to spare (no previous and next
+    // part), so the two times stay beside it.
+    ui->label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return ui;
 }
 

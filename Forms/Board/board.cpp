@@ -15,6 +15,7 @@
 #include "app/Controls/floatlayout.h"
 #include "app/Controls/toastplacement.h"
 #include "managers/UserVideoManager/uservideomanager.h"
+#include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/pdfmanager.h"
 #include "roomcore/roomstatusmanager.h"
@@ -25,6 +26,7 @@
 #include "roomcore/studentpushwebmanager.h"
 #include "roomcore/teachercloudpptmanager.h"
 #include "roomcore/teachercoursewaremanager.h"
+#include "roomcore/teacherinteractivemanager.h"
 #include "roomcore/teacherlocalvideomanager.h"
 #include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/usermanager.h"
@@ -46,6 +48,16 @@ std::shared_ptr<ClassroomModel> classModel()
 {
     auto model = DataCenter::instance()->getClassroomModel();
     return model ? model : std::make_shared<ClassroomModel>();
+}
+
+// A preview's last countdown steps a second at a time; the test setting "previewTickMs"
+// shortens the step, anything but a positive whole number keeps the second.
+int previewTickMs()
+{
+    bool ok = false;
+    const int fromTest
+        = ConfigManager::getTestConfig(QStringLiteral("previewTickMs")).trimmed().toInt(&ok);
+    return ok && fromTest > 0 ? fromTest : 1000;
 }
 
 } // namespace
@@ -73,7 +85,7 @@ Board::Board(QWidget *parent, ToolBar *toolBar)
     // The preview's timers are wired once; initPreview only starts them.
     m_previewTimer.setSingleShot(true);
     connect(&m_previewTimer, &QTimer::timeout, this, &Board::onPreviewTimeout);
-    m_countdownTimer.setInterval(1000);
+    m_countdownTimer.setInterval(previewTickMs());
     connect(&m_countdownTimer, &QTimer::timeout, this, &Board::onPreviewTick);
 
     m_toolbar = toolBar;
@@ -158,8 +170,21 @@ void Board::wireRoom()
         if (classModel()->cloudPPT)
             connect(TeacherCloudPPTManager::instance(), &TeacherCloudPPTManager::sigOpenCloudFile,
                     this, &Board::onOpenCloudFile);
-        connect(TeacherPushWebManager::instance(), &PushWebManagerBase::onEndWeb, this,
-                &Board::sigClosePushWeb);
+        TeacherPushWebManager *push = TeacherPushWebManager::instance();
+        connect(push, &PushWebManagerBase::onInit, this,
+                [this](PushWebProtocol::Type type, const QString &url, const QString &title,
+                       const QJsonObject &data, qint64 startTime, bool isSurf) {
+                    createTeacherPushWebDialog(type, url, title, data, startTime, isSurf);
+                });
+        connect(push, &PushWebManagerBase::onEndWeb, this, &Board::sigClosePushWeb);
+        connect(push, &TeacherPushWebManager::sigShowPushWeb, this,
+                [](bool shown) { qInfo() << "show push web :" << shown; });
+        TeacherCoursewareManager *courseware = TeacherCoursewareManager::instance();
+        connect(courseware, &CoursewareManagerBase::onInitInfo, this, &Board::onInitWeiqTab);
+        connect(courseware, &TeacherCoursewareManager::onAnalyseWeiqiQuiz, this,
+                &Board::onAnalyseWeiqiQuiz);
+        connect(TeacherInteractiveManager::instance(), &InteractiveManagerBase::onInitInfo, this,
+                [this](int index) { onInitTeacherInteractiveTab(index); });
         connect(PdfManager::instance(), &PdfManager::sigInitStatus, this, &Board::onInitPdfTab);
         connect(TeacherLocalVideoManager::instance(), &LocalVideoManagerBase::onInitInfo, this,
                 &Board::onInitLocalVideoTab);
@@ -168,9 +193,16 @@ void Board::wireRoom()
     connect(status, &RoomStatusManager::onStatusChanged, this, &Board::onStatusChanged);
     connect(StudentMemberManager::instance(), &StudentMemberManager::sigMicControl, this,
             &Board::onMicControl);
-    connect(StudentPushWebManager::instance(), &PushWebManagerBase::onEndWeb, this,
-            &Board::sigClosePushWeb);
+    StudentPushWebManager *push = StudentPushWebManager::instance();
+    auto showPushed = [this](PushWebProtocol::Type type, const QString &url, const QString &title,
+                             const QJsonObject &data) {
+        emit sigInitPushWebTab(type, url, title, data);
+    };
+    connect(push, &PushWebManagerBase::onInit, this, showPushed);
+    connect(push, &StudentPushWebManager::onReceiveWeb, this, showPushed);
+    connect(push, &PushWebManagerBase::onEndWeb, this, &Board::sigClosePushWeb);
     StudentCoursewareManager *courseware = StudentCoursewareManager::instance();
+    connect(courseware, &CoursewareManagerBase::onInitInfo, this, &Board::onInitWeiqTab);
     connect(courseware, &StudentCoursewareManager::onReceiveWeb, this, &Board::onInitWeiqTab);
     connect(courseware, &StudentCoursewareManager::onEndWeb, this,
             [this] { m_pageWidget->dropWebCoursewareModule(); });

@@ -36,7 +36,6 @@ public:
     // The whiteboard's controller.
     CanvasController *controller() const;
     PageWidget *pageWidget() const { return m_pageWidget; }
-    BoardCenterLayer *centerLayer() const { return m_centerLayer; }
     // What the tool bar acts on: the canvas of the page on show; null for a page without
     // one.
     IToolbar *toolTarget() const { return m_toolTarget; }

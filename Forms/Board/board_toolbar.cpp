@@ -341,12 +341,20 @@ void Board::applyTabState(int tabId)
 
 void Board::enterMirrorShare()
 {
+    RtcEngineManager *rtc = RtcEngineManager::instance();
+    if (rtc->engineType() == rtc::RtcTypeQv && rtc->engine()) {
+        rtc->engine()->prepareMirrorVideo();
+        rtc->engine()->enableMinorVideo(true);
+    }
     RecordManager::instance()->setRecordSource(RecordManager::Mirroring);
     RoomStatusManager::instance()->setScreenShareMode();
 }
 
 void Board::leaveMirrorShare()
 {
+    RtcEngineManager *rtc = RtcEngineManager::instance();
+    if (rtc->engineType() == rtc::RtcTypeQv && rtc->engine())
+        rtc->engine()->enableMinorVideo(false);
     RecordManager::instance()->setRecordSource(RecordManager::Board);
     RoomStatusManager::instance()->stopScreenShareMode();
 }

@@ -132,13 +132,17 @@ void PageWidget::addTab(int page, const QString &title)
     } else if (page == kPdf) {
         addWhiteboardTab();
     } else if (page >= kFirstCloud) {
-        auto *module = new PPTModule(this, true);
-        connect(module, &PPTModule::sigCloudName, m_tabWidget,
-                [this, page](const QString &name) { m_tabWidget->renameTab(page, name); });
-        m_tabWidget->addPage(page, module, title);
-        if (PPTModule *old = m_cloudModules.take(page))
-            delete old;
-        m_cloudModules.insert(page, module);
+        if (m_tabWidget->hasTab(page) && m_cloudModules.contains(page)) {
+            // The cloud page is open already: it stays, under the new title.
+            m_tabWidget->renameTab(page, title);
+        } else {
+            delete m_cloudModules.take(page);
+            auto *module = new PPTModule(this, true);
+            connect(module, &PPTModule::sigCloudName, m_tabWidget,
+                    [this, page](const QString &name) { m_tabWidget->renameTab(page, name); });
+            m_tabWidget->addPage(page, module, title);
+            m_cloudModules.insert(page, module);
+        }
     }
     emit onResetToolbar();
 }

@@ -137,7 +137,7 @@ private:
     ChatEntry *m_chatEntry = nullptr;
     ConfirmDialog *m_reconnectDialog = nullptr;
     ClientInfo *m_clientInfo = nullptr;
-    MonitorDialog *m_monitorDialog = nullptr;
+    QPointer<MonitorDialog> m_monitorDialog; // a window of its own
     DeviceMonitor *m_deviceMonitor = nullptr;
     bool m_monitorShown = false;
     QPoint m_dragOffset;

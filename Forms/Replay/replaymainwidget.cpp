@@ -86,6 +86,9 @@ ReplayMainWidget::ReplayMainWidget(QWidget *parent)
     m_hideTimer.start(kControlsHideMs);
 
     m_interactive = new DWebEngineView(false, this);
+    // Its reload button would lie on this page, over the video, also while no page shows:
+    // a page that failed loads again the next time its segment is entered.
+    m_interactive->hideReload();
     m_interactive->hide();
 
     m_hideButton = new QPushButton(this);
@@ -141,10 +144,13 @@ void ReplayMainWidget::onVideoPosition(qint64 positionMs)
             break;
         }
     }
+    // Whether a page is on show, not whether its address is empty: a segment without an
+    // address shows an empty page, which must go when the segment ends and must not be
+    // entered again at every position within it.
     if (found) {
-        if (m_currentInteractiveUrl.isEmpty() || m_currentInteractiveUrl != found->url)
+        if (!m_interactiveActive || m_currentInteractiveUrl != found->url)
             enterInteractive(*found, positionMs);
-    } else if (!m_currentInteractiveUrl.isEmpty()) {
+    } else if (m_interactiveActive) {
         leaveInteractive(positionMs);
     }
     switchScreenShare(positionMs);

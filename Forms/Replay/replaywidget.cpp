@@ -29,6 +29,8 @@ ReplayWidget::ReplayWidget(QWidget *parent)
     m_ui->lab_title->setText(room ? room->classTitle : QString());
     const double factor = DpiUtil::factor();
     setFixedSize(int(kWidth * factor), int(kHeight * factor));
+    // The bar grows with its buttons, which the style sheet scales.
+    m_ui->title_bar->setMaximumHeight(int(kTitleBarHeight * factor));
     setStyleSheet(
         scaleStyleSheetPx(readStyleSheetFile(QStringLiteral(":/qss/ReplayWidget")), factor));
     connect(m_ui->btn_close, &QPushButton::clicked, this, &QDialog::reject);

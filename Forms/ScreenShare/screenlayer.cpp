@@ -1,17 +1,33 @@
 #include "Forms/ScreenShare/screenlayer.h"
 
+#include "Canvas/canvasview.h"
+#include "Dialogs/ChatDialog/chatentry.h"
+#include "Forms/ScreenShare/capturedimage.h"
 #include "Forms/ScreenShare/desktopcapturerqv.h"
 #include "Forms/ScreenShare/desktopcapturerwin.h"
+#include "Forms/ScreenShare/screensharecanvascontroller.h"
 #include "Forms/ScreenShare/screensharelistener.h"
 #include "Forms/ScreenShare/screenselectdialog.h"
+#include "Forms/ScreenShare/screentopbar.h"
+#include "Forms/Seat/seatingwidget.h"
+#include "Forms/Seat/topseatingwidget.h"
+#include "app/Controls/dpiutil.h"
+#include "app/Controls/floatlayout.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Util/windowsmanager.h"
+#include "managers/RecordManager/recordmanager.h"
+#include "managers/UserVideoManager/uservideomanager.h"
+#include "roomcore/actiontracting.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/eventtracting.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginemanager.h"
+#include "roomcore/stagemanager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <glog/logging.h>
 
@@ -23,17 +39,80 @@ const char *const kExcludedNames[] = {
     "TToast",     "QToast",       "ScreenSelectDialog", "ChatTabWidget", "AudioPlayerDialog",
     "HandUpMenu",
 };
+const char *const kSecondCameraUser = "1daa55f0-96db-2375-f01f-d96e11fb8959";
+const char *const kCanvasStyle = "background: rgba(0, 0, 0, %1);border: 5px solid #00aa00;";
+
+QSize primarySize()
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    return primary ? primary->size() : QSize();
+}
+
+bool seatsBesideBoard()
+{
+    const auto model = DataCenter::instance()->getClassroomModel();
+    return !model || model->seatsBesideBoard;
+}
+
+void sendShareEvent(const char *name)
+{
+    EventTracting::sendEvent(QString::fromLatin1(name), EventTracting::DeviceNone, QString(),
+                             EventTracting::StageNone, EventTracting::RosterNone, QString());
+}
 
 } // namespace
+
+int ScreenLayer::scaled(double value)
+{
+    return static_cast<int>(value * DpiUtil::factor());
+}
 
 ScreenLayer::ScreenLayer(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("screenlayer"));
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+    const QSize screen = primarySize();
+    resize(screen);
+    move(0, 0);
+    LOG(INFO) << "screen width: " << screen.width() << "screen height: " << screen.height()
+              << "device pixel ratio: "
+              << (QGuiApplication::primaryScreen()
+                      ? QGuiApplication::primaryScreen()->devicePixelRatio()
+                      : 1.0);
+
+    auto *layout = new FloatLayout(this);
+    layout->setFillCount(2);
+    m_canvas = ScreenShareCanvasController::instance()->view();
+    m_canvas->setParent(this);
+    layout->addWidget(m_canvas);
+
+    m_topBar = new ScreenTopBar(this);
+    m_mask = new QWidget(this);
+    m_mask->setObjectName(QStringLiteral("screenlayer_mask"));
+    m_mask->setAttribute(Qt::WA_StyledBackground);
+    m_mask->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.6);"));
+    m_chatEntry = new ChatEntry(nullptr);
+    m_chatEntry->show();
+
+    const bool beside = seatsBesideBoard();
+    buildSeats(beside);
+    placeBarAtStart(beside);
+    m_chatEntry->move(screen.width() - scaled(80), screen.height() - scaled(80));
+
+    m_canvas->setStyleSheet(QString::fromLatin1(kCanvasStyle).arg(QStringLiteral("0")));
+    connect(m_topBar, &ScreenTopBar::sigMouseMode, this, &ScreenLayer::setMouseMode);
+    connect(m_topBar, &ScreenTopBar::sigMoved, this, &ScreenLayer::onBarOrSeatsMovedByUser);
+    connect(m_topBar, &ScreenTopBar::sigShareEnded, this, [this] {
+        if (m_listener)
+            m_listener->onCapturerEnded();
+    });
+    layout->addWidget(m_mask);
+
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        setGeometry(primary->geometry());
+    // The bar starts on the mouse tool: clicks reach the shared programs until a drawing
+    // tool is chosen.
+    m_inputTransparent = true;
 }
 
 ScreenLayer::~ScreenLayer()
@@ -42,10 +121,87 @@ ScreenLayer::~ScreenLayer()
     if (m_picker)
         m_picker->reject();
     releaseCapturer();
+    delete m_chatEntry;
+    ScreenShareCanvasController::instance()->clearView();
+}
+
+void ScreenLayer::buildSeats(bool besideBoard)
+{
+    const Qt::WindowFlags floating = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    const QSize screen = primarySize();
+    if (besideBoard) {
+        m_seats = new SeatingWidget(this);
+        m_seats->setWindowFlags(floating);
+        m_seats->initUi();
+        m_seats->resize(m_seats->sizeHint());
+        m_seats->move(screen.width() - scaled(m_seats->width()) - scaled(23), scaled(70));
+    } else {
+        m_seats = new TopSeatingWidget(this);
+        m_seats->setWindowFlags(floating);
+        m_seats->initUi();
+        m_seats->resize(m_seats->sizeHint());
+        m_seats->move(scaled(20), scaled(30));
+    }
+}
+
+void ScreenLayer::placeBarAtStart(bool besideBoard)
+{
+    if (besideBoard) {
+        const QSize screen = primarySize();
+        m_topBar->move(static_cast<int>((screen.width() - scaled(m_topBar->width())) * 0.5),
+                       scaled(16));
+    } else {
+        m_topBar->move(scaled(20), scaled(225));
+    }
+}
+
+QWidget *ScreenLayer::seats() const
+{
+    return m_seats;
+}
+
+ScreenTopBar *ScreenLayer::topBar() const
+{
+    return m_topBar;
+}
+
+CanvasView *ScreenLayer::canvas() const
+{
+    return m_canvas;
+}
+
+ChatEntry *ScreenLayer::chatEntry() const
+{
+    return m_chatEntry;
+}
+
+void ScreenLayer::onSeatsExpanded(bool shown)
+{
+    if (!m_barMovedByUser && m_topBar)
+        m_topBar->move(scaled(20), (shown ? 1 : 0) * scaled(150) + scaled(75));
+}
+
+void ScreenLayer::onBarOrSeatsMovedByUser()
+{
+    m_barMovedByUser = true;
 }
 
 void ScreenLayer::showLayer()
 {
+    m_topBar->setToolBarVisible(m_sharing);
+    const QSize screen = primarySize();
+    const int x = seatsBesideBoard() ? (screen.width() - m_topBar->width()) / 2 : scaled(20);
+    m_topBar->move(x, m_topBar->y());
+    m_topBar->show();
+    if (m_seats)
+        m_seats->show();
+    if (QWidget *notes = WindowsManager::findWidget(QStringLiteral("PPTNoteDialog"))) {
+        if (notes->isVisible())
+            notes->hide();
+    }
+    m_mask->show();
+    if (m_canvas)
+        m_canvas->show();
     QTimer::singleShot(1, this, &ScreenLayer::chooseSource);
 }
 
@@ -68,6 +224,10 @@ void ScreenLayer::chooseSource()
         startShare();
     } else if (!m_sharing) {
         WindowsManager::instance()->onStopShareScreen();
+    } else {
+        if (m_canvas)
+            m_canvas->show();
+        m_mask->hide();
     }
 }
 
@@ -84,13 +244,35 @@ void ScreenLayer::startShare()
 {
     if (m_sharing && m_capturer)
         m_capturer->stop();
-    if (!m_sharing)
+    StageManager *stage = StageManager::instance();
+    if (stage->isUserStageUp(QString::fromLatin1(kSecondCameraUser)))
+        showToast(tr("start screen share and close second camera"));
+    if (stage->hasUserStageUp())
+        showToast(tr("start screen share and all user stage down"));
+    if (!RecordManager::instance()->isRecording())
+        showToast(tr("student will not show your screen befort recording"));
+    stage->allUserStageDown();
+    if (!m_sharing) {
+        sendShareEvent("ScreenSharingOn");
+        ActionTracting::instance()->sendTeacherAction(4, QString(), QString());
+        RecordManager::instance()->setRecordSource(RecordManager::ScreenShare);
         RoomStatusManager::instance()->setScreenShareMode();
+        UserVideoManager::instance()->showAuthStatus(false);
+    }
     m_sharing = true;
+    m_topBar->setToolBarVisible(true);
+    const QSize screen = primarySize();
+    const int x = seatsBesideBoard() ? (screen.width() - m_topBar->width()) / 2 : scaled(20);
+    m_topBar->move(x, m_topBar->y());
+    if (m_chatEntry)
+        m_chatEntry->move(screen.width() - scaled(80), screen.height() - scaled(80));
+    if (m_canvas)
+        m_canvas->show();
+    m_mask->hide();
     if (!m_capturer) {
         m_listener = new ScreenShareListener(this);
         connect(m_listener, &ScreenShareListener::sigTargetChanged, this,
-                [this](const QRect &rect) { setGeometry(rect); });
+                &ScreenLayer::onTargetChanged);
         connect(m_listener, &ScreenShareListener::sigCapturerError, this,
                 &ScreenLayer::onCapturerError);
         if (RtcEngineManager::instance()->engineType() == 1) {
@@ -109,6 +291,36 @@ void ScreenLayer::startShare()
     m_capturer->setExcludeWindows(excludedWindows());
 }
 
+void ScreenLayer::setMouseMode(bool on)
+{
+    if (!m_canvas)
+        return;
+    m_canvas->setStyleSheet(
+        QString::fromLatin1(kCanvasStyle).arg(on ? QStringLiteral("0") : QStringLiteral("0.01")));
+    m_canvas->setAttribute(Qt::WA_TransparentForMouseEvents, on);
+    setInputTransparent(on);
+}
+
+void ScreenLayer::setInputTransparent(bool on)
+{
+    // The window system hands clicks to the window under the pointer whatever its alpha,
+    // so in mouse mode the overlay's window stops taking input at all.
+    m_inputTransparent = on;
+    if (QWindow *window = windowHandle())
+        window->setFlag(Qt::WindowTransparentForInput, on);
+}
+
+void ScreenLayer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setInputTransparent(m_inputTransparent);
+}
+
+void ScreenLayer::onTargetChanged(const QRect &rect)
+{
+    setGeometry(rect);
+}
+
 void ScreenLayer::onCapturerError(int code)
 {
     showToast(ScreenShareListener::errorText(code));
@@ -120,6 +332,14 @@ void ScreenLayer::onCapturerError(int code)
 std::vector<WId> ScreenLayer::excludedWindows() const
 {
     std::vector<WId> windows;
+    // The overlay's own floating windows first; the overlay itself is never left out, its
+    // drawing is part of what is shared.
+    for (QWidget *own :
+         { static_cast<QWidget *>(m_seats.data()), static_cast<QWidget *>(m_topBar.data()),
+           static_cast<QWidget *>(m_chatEntry.data()) }) {
+        if (own && own->isWindow() && own->internalWinId())
+            windows.push_back(own->internalWinId());
+    }
     for (const char *name : kExcludedNames) {
         QWidget *widget = WindowsManager::instance()->findWidget(QString::fromLatin1(name));
         if (widget && widget->isWindow() && widget->internalWinId())
@@ -139,10 +359,32 @@ DesktopFrame *ScreenLayer::captureFrame()
     return m_capturer ? m_capturer->capture() : nullptr;
 }
 
+QImage ScreenLayer::captureImage()
+{
+    return capturedImage(captureFrame());
+}
+
 void ScreenLayer::stopShare()
 {
-    RoomStatusManager::instance()->stopScreenShareMode();
+    // A share that never started (the first choice was cancelled) tells nobody it stopped.
+    if (m_sharing) {
+        ActionTracting::instance()->sendTeacherAction(5, QString(), QString());
+        sendShareEvent("ScreenSharingOff");
+        UserVideoManager::instance()->setFlexSeating(nullptr);
+        RecordManager::instance()->setRecordSource(RecordManager::Board);
+        RoomStatusManager *status = RoomStatusManager::instance();
+        status->stopScreenShareMode();
+        UserVideoManager::instance()->showAuthStatus(status->isWeiQiMode()
+                                                     && !status->isChessMode());
+    }
+    if (m_topBar)
+        m_topBar->hide();
+    if (m_seats)
+        m_seats->hide();
+    if (m_chatEntry)
+        m_chatEntry->closeChat();
     releaseCapturer();
+    m_canvas = nullptr;
     m_sharing = false;
 }
 

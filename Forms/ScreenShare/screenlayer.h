@@ -2,20 +2,28 @@
 
 #include "app/Util/iscreenlayer.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
+class CanvasView;
+class ChatEntry;
 class DesktopCapturer;
 class DesktopFrame;
 class QScreen;
 class ScreenSelectDialog;
 class ScreenShareListener;
+class ScreenTopBar;
+class SeatingWidget;
 
-// The teacher's screen-share overlay.  Least form until the share bars land: a frameless
-// translucent top-level window named "screenlayer" that asks for the source, runs the
-// capturer over it, keeps the client's windows out of the picture and ends the share.
+// The teacher's screen-share overlay: a frameless, translucent, always-on-top window over
+// the shared screen or window.  It carries the drawing canvas in a green frame, the share
+// bar, the floating seats, the chat button and a dark mask while the source is chosen;
+// it asks for the source, runs the capturer, puts the room into screen-share mode,
+// switches the class recording to the shared screen, keeps the client's own windows out
+// of the picture and undoes all of it when the share stops.
 class ScreenLayer : public QWidget, public IScreenLayer
 {
     Q_OBJECT
@@ -25,6 +33,8 @@ public:
     ~ScreenLayer() override;
 
     QWidget *widget() override { return this; }
+    // Shows bar and seats and, 1 ms later, opens the source picker (also for a new choice
+    // while sharing).
     void showLayer() override;
     void stopShare() override;
     void updateExcludeWindows() override;
@@ -33,27 +43,64 @@ public:
     void startShare();
     // The windows the capture leaves out, in order of importance.
     std::vector<WId> excludedWindows() const;
-    // The current capturer's picture, or null.
+    // The current capturer's picture, or null.  It stays the capturer's and is valid only
+    // until the next capture: copy it (capturedimage.h) before keeping it.
     DesktopFrame *captureFrame();
+    // The current picture as an image of its own (null when there is none).
+    QImage captureImage();
     bool isSharing() const { return m_sharing; }
     DesktopCapturer *capturer() const { return m_capturer; }
 
+    ScreenTopBar *topBar() const;
+    CanvasView *canvas() const;
+    QWidget *mask() const { return m_mask; }
+    QWidget *seats() const;
+    ChatEntry *chatEntry() const;
+
+public slots:
+    // On: clicks pass through the canvas to the shared programs; off: the canvas takes the
+    // mouse for drawing.
+    void setMouseMode(bool on);
+    // The capture target moved: the layer and its frame cover it.
+    void onTargetChanged(const QRect &rect);
+    // The seat row above the shared screen was collapsed (false) or expanded (true): the
+    // bar follows it until the user has moved the bar or the seats.
+    void onSeatsExpanded(bool shown);
+    void onBarOrSeatsMovedByUser();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void setInputTransparent(bool on);
+    void buildSeats(bool besideBoard);
+    void placeBarAtStart(bool besideBoard);
     void chooseSource();
     void onSourceSelected(bool isScreen, WId window, QScreen *screen);
     void onCapturerError(int code);
     void releaseCapturer();
+    static int scaled(double value);
 
+    // Least form of the floating seat window until the seats have one: the seat column
+    // (or row) as a window of its own over the share.
+    QPointer<SeatingWidget> m_seats;
+    QPointer<ScreenTopBar> m_topBar;
+    QPointer<CanvasView> m_canvas;
+    QWidget *m_mask = nullptr;
+    // A window of its own; it deletes itself when closed.
+    QPointer<ChatEntry> m_chatEntry;
     DesktopCapturer *m_capturer = nullptr;
     bool m_ownsCapturer = false;
-    ScreenShareListener *m_listener = nullptr;
     bool m_sharing = false;
+    bool m_barMovedByUser = false;
+    bool m_inputTransparent = false;
     bool m_isScreen = true;
     WId m_window = 0;
     QPointer<QScreen> m_screen;
     bool m_lastIsScreen = true;
     WId m_lastWindow = 0;
     QPointer<QScreen> m_lastScreen;
+    ScreenShareListener *m_listener = nullptr;
     // The source picker while it runs.
     QPointer<ScreenSelectDialog> m_picker;
 };

@@ -1,17 +1,47 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QWidget>
 
-// Least form: the student's view of the teacher's screen share, only start and stop.
+#include <memory>
+
+class RtcVideoProcessor;
+
+// A student's view of the teacher's shared screen, on the board while the teacher shares:
+// the teacher's live video fitted into the view, or a placeholder while that video has no
+// picture.  Unless the room sends the shared picture full-frame, the teacher's video
+// carries it in its left three quarters (the camera takes the right quarter) and only that
+// part is shown.
 class ScreenShareWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ScreenShareWidget(QWidget *parent);
+    explicit ScreenShareWidget(QWidget *parent = nullptr);
+    ~ScreenShareWidget() override;
+
+    // Starts showing the teacher's video; a second start replaces the first.
     void startRender();
+    // Stops and shows the placeholder.
     void stopRender();
+    // Between startRender and stopRender, with or without the teacher's video.
     bool isRendering() const { return m_rendering; }
+    QWidget *placeholder() const { return m_placeholder; }
+
+public slots:
+    // The teacher's video is there (normal) or gone.
+    void onLiveVideoStatusChanged(const QString &userId, bool normal);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void disconnectSources();
+
+    std::shared_ptr<RtcVideoProcessor> m_processor;
+    QWidget *m_placeholder = nullptr;
+    bool m_fullFrame = false;
     bool m_rendering = false;
+    QString m_teacherId;
+    QMetaObject::Connection m_frameConnection;
+    QMetaObject::Connection m_liveConnection;
 };

@@ -3,6 +3,7 @@
 #include "app/Util/iscreenlayer.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <glog/logging.h>
@@ -97,6 +98,21 @@ void WindowsManager::tearDownScreenLayer()
         delete m_screenLayer;
         m_screenLayer = nullptr;
     }
+}
+
+void WindowsManager::deleteAllWindows()
+{
+    tearDownScreenLayer();
+    // Windows without a parent only: a deleted window takes its dialogs with it, in its own
+    // order.  One window may own another by a guarded pointer, hence the guards.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QList<QPointer<QWidget>> remaining;
+    for (QWidget *window : windows) {
+        if (!window->parentWidget())
+            remaining << window;
+    }
+    for (const QPointer<QWidget> &window : remaining)
+        delete window.data();
 }
 
 void WindowsManager::onStopShareScreen()

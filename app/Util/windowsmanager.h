@@ -63,6 +63,10 @@ public:
     // Leaving the class: ends a share and closes the class's side windows.
     void closeClassWindows();
 
+    // The end of the run: ends a share and deletes every window still standing, so that
+    // their web pages are gone before the application releases the web engine's profile.
+    void deleteAllWindows();
+
 public slots:
     void onShareScreen();
     void onStopShareScreen();

@@ -7,6 +7,7 @@
 #include "managers/UserVideoManager/seatids.h"
 #include "roomcore/awardmanager.h"
 #include "roomcore/classroommodel.h"
+#include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/device.h"
 #include "roomcore/handupmanager.h"
@@ -78,6 +79,19 @@ void UserVideoManager::setFlexSeating(SeatingWidget *seating)
 UserWidget *UserVideoManager::seatTile(const QString &userId) const
 {
     return m_usersMap.value(userId);
+}
+
+int UserVideoManager::getUserSeatIndex(const QString &userId) const
+{
+    const auto room = ConfigManager::instance()->getRoomInfo();
+    if (room && room->preview)
+        return 0;
+    if (!m_usersMap.value(userId))
+        return -1;
+    int index = 0;
+    for (auto it = m_usersMap.cbegin(); it != m_usersMap.cend() && it.key() != userId; ++it)
+        ++index;
+    return index;
 }
 
 UserWidget *UserVideoManager::stageTile(const QString &userId) const

@@ -70,6 +70,9 @@ public:
     // The member's tile in the main row / on the board; null when there is none.
     UserWidget *seatTile(const QString &userId) const;
     UserWidget *stageTile(const QString &userId) const;
+    // The place of the member's tile among the seat tiles (in id order): 0 in a preview
+    // class, -1 when the member has no seat.
+    int getUserSeatIndex(const QString &userId) const;
     QList<UserWidget *> stageTiles() const;
     bool isAutoPolling() const { return m_pollingTimer.isActive(); }
     int pollingIntervalMs() const { return m_pollingTimer.interval(); }

@@ -1,7 +1,10 @@
 #include "icanvasmanager.h"
 
+#include "boardmanagerbase.h"
 #include "canvasprotocolbuilder.h"
+#include "datacenter.h"
 #include "syncchannel.h"
+#include "teachersender.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -28,6 +31,34 @@ bool onPage(const QString &key, int page, int resourceId)
 QString boardKey(const IndexCanvasProtocolAlt &page, int id)
 {
     return QStringLiteral("%1|%2|%3").arg(page.pageIndex).arg(page.resourceId).arg(id);
+}
+
+// Whether the sender may send this drawing record: the teacher any, a pen holder only the
+// shapes it numbered itself.
+bool mayDraw(const QString &topic, const SyncMessage &message, const std::string &text)
+{
+    if (isFromTeacher(message))
+        return true;
+    BoardManagerBase *board = BoardManagerBase::current();
+    const int penIndex = board ? board->penIndex(message.senderId) : 0;
+    if (penIndex < 1) {
+        qWarning().noquote() << topic << message.type << "record from" << message.senderId
+                             << "refused: the member holds no pen";
+        return false;
+    }
+    const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
+    const int blockSize = model ? model->shapeIdBlockSize : 0;
+    // Without id blocks the ids do not tell who drew a shape: a pen holder is trusted.
+    if (blockSize <= 1)
+        return true;
+    IndexCanvasProtocolAlt page;
+    const CanvasProtocolPtr record = CanvasProtocolBuilder::parseCanvasProtocol(text, &page);
+    if (record && record->id % blockSize == penIndex % blockSize)
+        return true;
+    qWarning().noquote() << topic << message.type << "record" << (record ? record->id : -1)
+                         << "from" << message.senderId
+                         << "refused: a pen holder may only draw, change or erase its own shapes";
+    return false;
 }
 
 } // namespace
@@ -163,6 +194,11 @@ void ICanvasManager::forget(int page, int resourceId)
 void ICanvasManager::onSyncMessage(const SyncMessage &message)
 {
     if (message.type == QLatin1String("clear")) {
+        if (!isFromTeacher(message)) {
+            qWarning().noquote() << topic() << "clear from" << message.senderId
+                                 << "refused: only the teacher may clear the board";
+            return;
+        }
         const int page = message.body.value(kPage).toInt(-1);
         const int resourceId = message.body.value(kResource).toInt(-1);
         forget(page, resourceId);
@@ -183,6 +219,8 @@ void ICanvasManager::onSyncMessage(const SyncMessage &message)
         return;
     }
     const std::string text = record.toString().toStdString();
+    if (!mayDraw(topic(), message, text))
+        return;
     if (!pen)
         keep(text);
     if (message.session == SyncChannel::instance()->session()

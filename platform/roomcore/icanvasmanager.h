@@ -23,6 +23,11 @@
 // erased ones taken out, cleared pages emptied), and each member's finished shapes stay
 // on the channel for whoever joins later.  syncBoard() hands the kept drawing over as
 // onRestoreCanvasData, from the event loop.
+//
+// Who may speak: clears come from the teacher alone; drawing records come from the
+// teacher, or from a student who holds a pen (BoardManagerBase) and then only for the
+// shapes the student numbered itself (id modulo the class's shape-id block is the pen
+// index).  Anything else is refused with a log line and changes nothing.
 class ROOMCORE_EXPORT ICanvasManager : public RoomManagerBase
 {
     Q_OBJECT

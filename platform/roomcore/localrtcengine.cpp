@@ -502,6 +502,12 @@ void LocalRtcEngine::enableMinorVideo(bool enable)
         m_feeder->stop(processor);
 }
 
+void LocalRtcEngine::prepareMirrorVideo()
+{
+    // The mirrored picture comes on the second camera's stream; nothing more to ready here.
+    record("prepareMirrorVideo");
+}
+
 void LocalRtcEngine::playEffectFile(const QString &filePath, int loopCount, int pitch,
                                     double volume)
 {

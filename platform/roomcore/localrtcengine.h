@@ -92,6 +92,7 @@ public:
     // video is subscribed, the second camera's while it is enabled.
     std::shared_ptr<RtcVideoProcessor> getMainCameraProcessor() override;
     void enableMinorVideo(bool enable) override;
+    void prepareMirrorVideo() override;
     void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume) override;
     void stopEffectFile() override;
 

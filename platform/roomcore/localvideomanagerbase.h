@@ -13,6 +13,8 @@ public:
     // TeacherLocalVideoManager for the teacher, StudentLocalVideoManager for a student.
     static LocalVideoManagerBase *current();
 
+    // Announces the video the class shows with onInitInfo (from the event loop), as on
+    // entering; nothing when none is open or a student was already told of it.
     void syncVideo();
     void stopSyncVideo();
 
@@ -22,4 +24,15 @@ signals:
 
 protected:
     explicit LocalVideoManagerBase();
+    void onSyncMessage(const SyncMessage &message) override;
+    void resetState() override;
+    // The teacher opened a video page, or closed it, while this client is in the class.
+    virtual void onVideoArrived(const VideoInfo &info) { Q_UNUSED(info) }
+    virtual void onVideoClosed() { }
+    // Set by a view that told the client of the video as it came.
+    bool m_told = false;
+
+private:
+    bool m_open = false;
+    VideoInfo m_video;
 };

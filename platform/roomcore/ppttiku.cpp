@@ -1,5 +1,8 @@
 #include "ppttiku.h"
 
+#include "teachersender.h"
+
+#include <QDebug>
 #include <QJsonValue>
 #include <QMetaObject>
 
@@ -66,6 +69,12 @@ void PPTTiku::onSyncMessage(const SyncMessage &message)
 {
     if (message.type != kSlide)
         return;
+    // The teacher alone stores the slides' drawing; a student's word would overwrite it.
+    if (!isFromTeacher(message)) {
+        qWarning().noquote() << "slide drawing from" << message.senderId
+                             << "ignored: only the teacher stores it";
+        return;
+    }
     bool liveIdOk = false;
     const qint64 liveId
         = message.body.value(QStringLiteral("liveId")).toString().toLongLong(&liveIdOk);

@@ -1,6 +1,8 @@
 #include "pushanswersheetmanager.h"
 
 #include "answersheetwire.h"
+#include "membermanagerbase.h"
+#include "usermanager.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -13,6 +15,16 @@ const char kAnswer[] = "answer";
 // State keys: the teacher's running sheet, and each student's answer to it.
 const char kSheetKey[] = "sheet";
 const char kAnswerKey[] = "answer";
+
+// Only students answer: the teacher, and a member the room knows in another role than
+// student, do not count.  An id the room has not named yet is taken as a student.
+bool isStudent(const QString &userId)
+{
+    if (userId == UserManager::instance()->teacherId())
+        return false;
+    const MemberManagerBase *members = MemberManagerBase::current();
+    return !members->hasUser(userId) || members->getUser(userId).role == 0;
+}
 } // namespace
 
 PushAnswerSheetManager *PushAnswerSheetManager::instance()
@@ -121,6 +133,11 @@ void PushAnswerSheetManager::onAnswer(const SyncMessage &message)
     if (!AnswerSheetWire::readAnswer(message.body, &answer, &error)) {
         qWarning().noquote() << "answersheet: answer from" << message.senderId
                              << "refused:" << error;
+        return;
+    }
+    if (!isStudent(message.senderId)) {
+        qWarning().noquote() << "answersheet: answer from" << message.senderId
+                             << "refused: not a student";
         return;
     }
     if (answer.sheetId != m_sheetId)

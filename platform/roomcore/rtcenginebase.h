@@ -90,10 +90,24 @@ public:
     virtual std::shared_ptr<RtcVideoProcessor> getMainCameraProcessor();
     virtual std::shared_ptr<RtcVideoProcessor> getMinorCameraProcessor();
     virtual std::shared_ptr<RtcVideoProcessor> getRemoteVideoProcessor(const QString &userId);
+    // The video received from a member (the teacher's carries the shared screen while the
+    // teacher shares it).
+    std::shared_ptr<RtcVideoProcessor> getUserVideoProcessor(const QString &userId)
+    {
+        return getRemoteVideoProcessor(userId);
+    }
     // The second camera's stream on or off.
     virtual void enableMinorVideo(bool enable);
+    // Readies the second stream to carry a mirrored device's picture; called before
+    // enableMinorVideo(true) when mirroring starts.
+    virtual void prepareMirrorVideo() { }
     bool isMinorVideoEnabled() const { return m_minorVideo; }
     QVector<RtcDeviceInfo> cameraDevices() const { return cameraList(); }
+    // The engine's local recording stream, fed with the frames delivered on the record
+    // channel (DeliverTask).  Answers are not examined by the client.
+    virtual void startLocalRecord() { m_localRecording = true; }
+    virtual void stopLocalRecord() { m_localRecording = false; }
+    bool isLocalRecording() const { return m_localRecording; }
     // Sound files played by the engine (into the local speaker): one at a time.
     virtual void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume)
         = 0;
@@ -111,4 +125,5 @@ protected:
     std::shared_ptr<RtcVideoProcessor> m_minorProcessor;
     QHash<QString, std::shared_ptr<RtcVideoProcessor>> m_remoteProcessors;
     bool m_minorVideo = false;
+    bool m_localRecording = false;
 };

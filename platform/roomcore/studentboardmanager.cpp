@@ -1,7 +1,9 @@
 #include "studentboardmanager.h"
 
+#include "teachersender.h"
 #include "usermanager.h"
 
+#include <QDebug>
 #include <QMetaObject>
 
 StudentBoardManager *StudentBoardManager::instance()
@@ -31,6 +33,11 @@ void StudentBoardManager::onSyncMessage(const SyncMessage &message)
 {
     if (message.type != kCursorType) {
         BoardManagerBase::onSyncMessage(message);
+        return;
+    }
+    if (!isFromTeacher(message)) {
+        qWarning().noquote() << "cursor from" << message.senderId
+                             << "ignored: only the teacher's cursor is shown";
         return;
     }
     const BoardCursor was = m_cursor;

@@ -7,3 +7,13 @@ StudentCoursewareManager *StudentCoursewareManager::instance()
 }
 
 StudentCoursewareManager::StudentCoursewareManager() = default;
+
+void StudentCoursewareManager::onWebArrived(const QString &url, const QString &title)
+{
+    emit onReceiveWeb(url, title);
+}
+
+void StudentCoursewareManager::onWebEnded()
+{
+    emit onEndWeb();
+}

@@ -14,6 +14,10 @@ signals:
     void onReceiveWeb(const QString &url, const QString &title);
     void onEndWeb();
 
+protected:
+    void onWebArrived(const QString &url, const QString &title) override;
+    void onWebEnded() override;
+
 private:
     StudentCoursewareManager();
 };

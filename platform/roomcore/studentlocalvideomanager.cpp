@@ -7,3 +7,14 @@ StudentLocalVideoManager *StudentLocalVideoManager::instance()
 }
 
 StudentLocalVideoManager::StudentLocalVideoManager() = default;
+
+void StudentLocalVideoManager::onVideoArrived(const VideoInfo &info)
+{
+    m_told = true;
+    emit onReceiveUrl(info);
+}
+
+void StudentLocalVideoManager::onVideoClosed()
+{
+    emit onCloseVideo();
+}

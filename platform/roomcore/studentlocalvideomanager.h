@@ -15,6 +15,10 @@ signals:
     void onReceiveUrl(const VideoInfo &info);
     void onCloseVideo();
 
+protected:
+    void onVideoArrived(const VideoInfo &info) override;
+    void onVideoClosed() override;
+
 private:
     StudentLocalVideoManager();
 };

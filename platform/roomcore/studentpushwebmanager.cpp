@@ -7,3 +7,10 @@ StudentPushWebManager *StudentPushWebManager::instance()
 }
 
 StudentPushWebManager::StudentPushWebManager() = default;
+
+void StudentPushWebManager::onPushArrived(PushWebProtocol::Type type, const QString &url,
+                                          const QString &title, const QJsonObject &data)
+{
+    m_told = true;
+    emit onReceiveWeb(type, url, title, data);
+}

@@ -10,6 +10,15 @@ class ROOMCORE_EXPORT StudentPushWebManager : public PushWebManagerBase
 public:
     static StudentPushWebManager *instance();
 
+signals:
+    // The teacher pushed a page while this student is in the class.
+    void onReceiveWeb(PushWebProtocol::Type type, const QString &url, const QString &title,
+                      const QJsonObject &data);
+
+protected:
+    void onPushArrived(PushWebProtocol::Type type, const QString &url, const QString &title,
+                       const QJsonObject &data) override;
+
 private:
     StudentPushWebManager();
 };

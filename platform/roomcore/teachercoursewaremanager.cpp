@@ -11,11 +11,19 @@ TeacherCoursewareManager::TeacherCoursewareManager() = default;
 void TeacherCoursewareManager::clearUrl()
 {
     journal("clearUrl");
+    if (!isTeacherRole())
+        return;
+    clearState(QStringLiteral("web"), QStringLiteral("web"));
+    publish(QStringLiteral("webEnd"));
 }
 
 void TeacherCoursewareManager::setUrl(const QString &url, const QString &title)
 {
     journal("setUrl", { url, title });
+    if (!isTeacherRole() || url.isEmpty())
+        return;
+    publishState(QStringLiteral("web"), QStringLiteral("web"),
+                 { { QStringLiteral("url"), url }, { QStringLiteral("title"), title } });
 }
 
 void TeacherCoursewareManager::setUserAuth(const QString &userId, bool add)

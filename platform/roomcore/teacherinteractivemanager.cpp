@@ -16,6 +16,7 @@ void TeacherInteractiveManager::setUrl(const QString &url, int onlineStudentCoun
     journal("setUrl", { url, onlineStudentCount, interactId, questionId });
     m_interactId = interactId;
     m_questionId = questionId;
+    m_url = url;
     onlineStudentNum = onlineStudentCount;
     startTime = ServerTime::instance()->getNowTime();
     m_send = true;
@@ -25,6 +26,7 @@ void TeacherInteractiveManager::clearInfo()
 {
     journal("clearInfo");
     m_send = false;
+    m_url.clear();
 }
 
 void TeacherInteractiveManager::resetState()
@@ -33,4 +35,13 @@ void TeacherInteractiveManager::resetState()
     onlineStudentNum = 0;
     startTime = 0;
     m_send = false;
+}
+
+void TeacherInteractiveManager::setIndex(int index)
+{
+    journal("setIndex", { index });
+    if (index < 0)
+        return;
+    publishState(QStringLiteral("index"), QStringLiteral("index"),
+                 { { QStringLiteral("index"), index } });
 }

@@ -15,6 +15,8 @@ public:
     // (server time).
     void setUrl(const QString &url, int onlineStudentCount, const QString &interactId,
                 const QString &questionId);
+    // The question page the teacher has open, kept for his client when it enters again.
+    void setIndex(int index);
     // Whether a question has been sent and not cleared since.
     bool isSend() const { return m_send; }
     void clearInfo();

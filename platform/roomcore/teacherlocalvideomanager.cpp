@@ -11,6 +11,10 @@ TeacherLocalVideoManager::TeacherLocalVideoManager() = default;
 void TeacherLocalVideoManager::closeVideo(bool notify)
 {
     journal("closeVideo", { notify });
+    if (!notify || !isTeacherRole())
+        return;
+    clearState(QStringLiteral("video"), QStringLiteral("video"));
+    publish(QStringLiteral("videoClose"));
 }
 
 void TeacherLocalVideoManager::closeVideoTag()
@@ -21,6 +25,15 @@ void TeacherLocalVideoManager::closeVideoTag()
 void TeacherLocalVideoManager::setVideoUrl(const QString &url)
 {
     journal("setVideoUrl", { url });
+    if (url.isEmpty() || !isTeacherRole())
+        return;
+    QString name;
+    for (const VideoInfo &video : qAsConst(m_videos)) {
+        if (video.remoteUrl == url)
+            name = video.name;
+    }
+    publishState(QStringLiteral("video"), QStringLiteral("video"),
+                 { { QStringLiteral("url"), url }, { QStringLiteral("name"), name } });
 }
 
 void TeacherLocalVideoManager::pauseIfPlaying()

@@ -11,10 +11,11 @@ class ROOMCORE_EXPORT TeacherLocalVideoManager : public LocalVideoManagerBase
 public:
     static TeacherLocalVideoManager *instance();
 
+    // Closes the video page; with notify, for the whole class.
     void closeVideo(bool notify);
     // Drops the mark of the video page the class shows.
     void closeVideoTag();
-    // The address of the video the page plays.
+    // The address of the video the page plays, shown to the whole class.
     void setVideoUrl(const QString &url);
     void pauseIfPlaying();
     bool videoListEmpty() const;
@@ -22,7 +23,11 @@ public:
     // The class's prepared videos, keyed by their place in the list from 0.
     void setVideoMap(const QMap<int, VideoInfo> &videos);
     VideoInfo getVideo(int index) const;
-    void resetState() override { m_videos.clear(); }
+    void resetState() override
+    {
+        LocalVideoManagerBase::resetState();
+        m_videos.clear();
+    }
 
 private:
     TeacherLocalVideoManager();

@@ -41,4 +41,5 @@ void TeacherPushWebManager::clearInfo()
 {
     journal("clearInfo");
     clearState(kPushKey, kPushType);
+    publish(QStringLiteral("pushEnd"));
 }

@@ -16,6 +16,10 @@ public:
     const QImage *getWatermarkImage() const;
     // A null image takes the watermark away.
     void setWatermarkImage(const QImage &image);
+    // Paints the watermark over a live camera picture drawn at (x, y, width, height) of
+    // picture, placed as on the teacher's own 150-pixel tile, scaled to the height: top
+    // left at (8, 6), 15 high, its aspect kept.  Nothing without a watermark.
+    void mergeRgbWatermark(QImage &picture, int x, int y, int width, int height) const;
 
 private:
     WaterMarker() = default;

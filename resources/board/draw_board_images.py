@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the board's own pictures: the slide deck's placeholder (shown until the slide
+"""Draws the board's own pictures: the shared-screen placeholder, the slide deck's placeholder (shown until the slide
 player has a deck) and the icons of the student's pen, text and hand-up buttons at the
 board's left edge, each in its normal (white) and selected (orange) look.
 
@@ -70,7 +70,19 @@ def placeholder():
             (circle(192, 57, 3), ink)]
 
 
+def screen_share_placeholder():
+    # The students' view while the teacher's shared screen has no picture (160 x 160): a
+    # monitor with a paused sign on a round dim backdrop.
+    back = hex_colour("#2E2852")
+    ink = hex_colour("#B8B4CC")
+    monitor = outline(36, 46, 124, 104, 6, 5)
+    stand = union(line(80, 104, 80, 118, 5), line(60, 120, 100, 120, 5))
+    pause = union(rect(70, 62, 76, 88, 1.5), rect(84, 62, 90, 88, 1.5))
+    return [(circle(80, 80, 78), back), (union(monitor, stand), ink), (pause, ink)]
+
+
 def main():
+    save("screenshare_placeholder.png", 160, 160, screen_share_placeholder())
     save("ppt_placeholder.png", 384, 216, placeholder(), scale=1, samples=3)
     save("ic_stu_pen_w.png", 21, 27, [(pencil(), NORMAL)])
     save("ic_stu_pen_o.png", 21, 27, [(pencil(), SELECTED)])

@@ -1446,6 +1446,21 @@
     </message>
 </context>
 <context>
+    <name>ScreenLayer</name>
+    <message>
+        <source>start screen share and close second camera</source>
+        <translation>开始共享屏幕，已关闭第二路摄像头</translation>
+    </message>
+    <message>
+        <source>start screen share and all user stage down</source>
+        <translation>开始共享屏幕，所有学生已下台</translation>
+    </message>
+    <message>
+        <source>student will not show your screen befort recording</source>
+        <translation>录制开始前，学生看不到你的共享屏幕</translation>
+    </message>
+</context>
+<context>
     <name>ScreenShareListener</name>
     <message>
         <source>no desktop</source>
@@ -1458,6 +1473,13 @@
     <message>
         <source>capturer error</source>
         <translation>屏幕采集出错</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenTopBar</name>
+    <message>
+        <source>共享屏幕</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

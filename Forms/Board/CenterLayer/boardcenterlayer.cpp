@@ -136,9 +136,8 @@ void BoardCenterLayer::OnTeacherRemoveSheet()
 
 void BoardCenterLayer::OnStudentFinishSheet(bool result, const QVector<QString> &rightAnswers)
 {
-    // The layer sits in the board's own layout, so the dialog opens as a window of its own.
-    auto *dialog = new StudentAnswerSheetResultDialog(result, rightAnswers,
-                                                      qobject_cast<QWidget *>(parent()));
+    // The layer's QObject parent is the board's layout; the widget it lays out is the board.
+    auto *dialog = new StudentAnswerSheetResultDialog(result, rightAnswers, parentWidget());
     dialog->playResultSound();
 }
 

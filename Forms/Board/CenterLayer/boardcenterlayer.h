@@ -23,8 +23,6 @@ public:
     bool isClassClockStarted() const { return m_clockStarted; }
     // The time-over strip, a child of the board.
     QWidget *timeLeftNotify() const { return m_timeLeftNotify; }
-    // The student's answer panel; null on the teacher's board.
-    StudentAnserSheetWidget *answerPanel() const { return m_answerPanel; }
 
     // The teacher has sent a sheet: the live results open (or come forward).
     void OnTeacherSetSheet(const QVector<QString> &options, const QVector<qint64> &rightAnswers,

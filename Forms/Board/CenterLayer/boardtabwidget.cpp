@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
 
@@ -90,7 +91,16 @@ void BoardTabWidget::addPage(int id, QWidget *page, const QString &title)
     if (!tabKind(id, &kind) || hasTab(id))
         return;
     const int position = id == 11 ? 0 : count();
-    insertTab(position, page, QString());
+    const int shownBefore = currentIndex() >= 0 ? idAt(currentIndex()) : -1;
+    {
+        // The tab gets its id before anyone hears of it: the first tab of an empty bar
+        // becomes the current one while it is inserted.
+        const QSignalBlocker quiet(this);
+        insertTab(position, page, QString());
+        tabBar()->setTabData(position, id);
+    }
+    if (currentIndex() >= 0 && idAt(currentIndex()) != shownBefore)
+        changeTabPage(currentIndex());
 
     auto *face = new QWidget;
     auto *layout = new QHBoxLayout(face);
@@ -106,7 +116,6 @@ void BoardTabWidget::addPage(int id, QWidget *page, const QString &title)
     layout->addWidget(icon);
     layout->addWidget(label);
     tabBar()->setTabButton(position, QTabBar::LeftSide, face);
-    tabBar()->setTabData(position, id);
 
     if (kind.closable) {
         if (QWidget *close = tabBar()->tabButton(position, QTabBar::RightSide))

@@ -96,7 +96,7 @@ void CanvasController::wireOutgoing()
                 if (!onPage())
                     return;
                 m_manager->addShape(record, &m_page);
-                const QString key = pageKey(m_page.pageIndex, m_page.resourceId);
+                const QString key = shownKey();
                 cacheShape(key, record);
                 LocalEdits &edits = m_localEdits[key];
                 edits.erased.remove(record->id);
@@ -121,7 +121,7 @@ void CanvasController::wireOutgoing()
                 if (!onPage())
                     return;
                 m_manager->eraseShape(record, &m_page);
-                const QString key = pageKey(m_page.pageIndex, m_page.resourceId);
+                const QString key = shownKey();
                 eraseCachedShape(key, record->id);
                 LocalEdits &edits = m_localEdits[key];
                 edits.drawn.remove(record->id);
@@ -137,7 +137,7 @@ void CanvasController::onClearBoard()
         return;
     // Only the page on show: the other pages keep their drawing.
     m_manager->clearBoard(m_page.pageIndex, m_page.resourceId);
-    const QString key = pageKey(m_page.pageIndex, restoreResource(m_page));
+    const QString key = shownKey();
     clearCachedPage(key);
     LocalEdits &edits = m_localEdits[key];
     edits = LocalEdits();
@@ -153,7 +153,7 @@ void CanvasController::showPage(int pageIndex, int resourceId, const QString &ca
     }
     m_page.pageIndex = pageIndex;
     m_page.resourceId = resourceId;
-    m_pageShapeIds.remove(pageKey(pageIndex, restoreResource(m_page)));
+    m_pageShapeIds.remove(shownKey());
 }
 
 void CanvasController::loadPage(int pageIndex, int resourceId)

@@ -114,6 +114,10 @@ protected:
     // Adds restored shapes to the canvas in the local member's role; they take their own
     // pen, and the member's pen is given back afterwards.
     void addShapesKeepingPen(const std::vector<CanvasProtocolPtr> &records);
+    // The key a page is filed under everywhere (drawn, erased, cleared, restored): a page
+    // that names no deck is taken for the deck on show, or the class's deck.
+    QString keyOf(int pageIndex, int resourceId) const;
+    QString shownKey() const { return keyOf(m_page.pageIndex, m_page.resourceId); }
 
     QMap<QString, QSet<int>> m_pageShapeIds;
     QMap<QString, CanvasProtocolPtrMap> m_shapeCache;

@@ -131,7 +131,7 @@ void CanvasController::onAddPenData(const StringArray &records)
         const CanvasProtocolPtr record = CanvasProtocolBuilder::parseCanvasProtocol(text, &page);
         if (!record || record->mark || !isOnPage(page))
             continue;
-        QSet<int> &shown = m_pageShapeIds[pageKey(page.pageIndex, restoreResource(page))];
+        QSet<int> &shown = m_pageShapeIds[keyOf(page.pageIndex, page.resourceId)];
         // A stroke the page has already (restored while it was being drawn) is not drawn
         // twice; its later points find no stroke to extend.
         const bool begins
@@ -203,6 +203,14 @@ void CanvasController::onHandleShapeData(const StringMap &records)
     }
 }
 
+QString CanvasController::keyOf(int pageIndex, int resourceId) const
+{
+    IndexCanvasProtocolAlt page;
+    page.pageIndex = pageIndex;
+    page.resourceId = resourceId;
+    return pageKey(pageIndex, restoreResource(page));
+}
+
 int CanvasController::restoreResource(const IndexCanvasProtocolAlt &page) const
 {
     if (page.resourceId != -1)
@@ -245,14 +253,14 @@ void CanvasController::onRestoreCanvasData(const StringMap &records)
     std::vector<CanvasProtocolPtr> onShow; // in arrival order, erasures included
     // The page on show is filed the same way, so that a page without a resource finds its
     // records again.
-    const QString shownKey = pageKey(m_page.pageIndex, restoreResource(m_page));
+    const QString shown = shownKey();
     for (const auto &entry : records) {
         IndexCanvasProtocolAlt page;
         const CanvasProtocolPtr record
             = CanvasProtocolBuilder::parseCanvasProtocol(entry.second, &page);
         if (!record)
             continue;
-        const QString key = pageKey(page.pageIndex, restoreResource(page));
+        const QString key = keyOf(page.pageIndex, page.resourceId);
         if (record->mark) {
             added[key].erase(record->id);
             erased[key].insert(record->id);
@@ -264,19 +272,19 @@ void CanvasController::onRestoreCanvasData(const StringMap &records)
             added[key][record->id] = record;
             lastId[key] = std::max(lastId.value(key, 0), record->id);
         }
-        if (m_page.pageIndex != -1 && key == shownKey)
+        if (m_page.pageIndex != -1 && key == shown)
             onShow.push_back(record);
     }
     LOG(INFO) << "restore ppt board data:" << added.size() << "," << erased.size();
     // Drawers are named next to their shapes on the page on show; the other pages' shapes
     // are only kept until their page is shown (and restored again).
     if (m_page.pageIndex != -1) {
-        for (const auto &entry : added.value(shownKey))
+        for (const auto &entry : added.value(shown))
             showDrawer(entry.second);
     }
     if (!m_view || onShow.empty())
         return;
-    setShapeIdFloor(lastId.value(shownKey, 0));
+    setShapeIdFloor(lastId.value(shown, 0));
     OwnPenKeeper ownPen(m_view);
     for (const CanvasProtocolPtr &record : onShow)
         applyShape(record);
@@ -289,7 +297,7 @@ void CanvasController::onTeacherClearBoard(int pageIndex, int resourceId)
     if (resourceId != -1 && resourceId != m_page.resourceId)
         return; // the same page of another deck
     control()->clearBoard(false);
-    clearCachedPage(pageKey(m_page.pageIndex, restoreResource(m_page)));
+    clearCachedPage(shownKey());
 }
 
 void CanvasController::onRestoreCursorStatus(bool show, const QString &cursor, double x, double y)

@@ -84,12 +84,14 @@ void PPTCanvasController::loadPage(int pageIndex, int resourceId)
     if (isTeacher())
         submitPptBoardData(); // the slides left behind first
     showPage(pageIndex, resourceId, QStringLiteral("ppt.id.%1.%2").arg(resourceId).arg(pageIndex));
-    const QString key = pageKey(pageIndex, resourceId);
+    const QString key = shownKey();
     const CanvasProtocolPtrMap cached = cachedShapes(key);
     if (!cached.empty())
         onRestoreTikuBoardData(pageIndex, resourceId, cached);
-    else if (!isPreview())
+    else if (!isPreview()) {
+        m_askedAt[key].append(m_submissions.value(key));
         PPTTiku::instance()->getBoardData(liveId(), resourceId, pageIndex);
+    }
     if (isTeacher())
         applyConfigPen();
 }
@@ -125,10 +127,22 @@ bool PPTCanvasController::mergeCachedPage(const QString &key, const QString &dat
 
 void PPTCanvasController::onGetTikuPptCanvasData(int resourceId, int pageIndex, const QString &data)
 {
+    // Each answer settles the oldest question on its slide, whichever deck is on show now.
+    const QString key = keyOf(pageIndex, resourceId);
+    auto asked = m_askedAt.find(key);
+    if (asked != m_askedAt.end() && !asked->isEmpty()) {
+        const quint64 submissionsThen = asked->takeFirst();
+        if (asked->isEmpty())
+            m_askedAt.erase(asked);
+        if (submissionsThen < m_submissions.value(key)) {
+            LOG(WARNING) << "tiku ppt data older than the last submission dropped:" << resourceId
+                         << "," << pageIndex;
+            return;
+        }
+    }
     if (resourceId != this->resourceId())
         return;
     LOG(INFO) << "restore tiku ppt data:" << resourceId << "," << pageIndex;
-    const QString key = pageKey(pageIndex, resourceId);
     if (mergeCachedPage(key, data))
         onRestoreTikuBoardData(pageIndex, resourceId, cachedShapes(key));
 }
@@ -141,7 +155,7 @@ void PPTCanvasController::onGetAllTikuPptCanvasData(int resourceId, const QMap<i
     // Each slide takes the answer's records next to what it holds; a slide is painted
     // from its copy when it is shown.
     for (auto it = data.cbegin(); it != data.cend(); ++it)
-        mergeCachedPage(pageKey(it.key(), resourceId), it.value());
+        mergeCachedPage(keyOf(it.key(), resourceId), it.value());
 }
 
 void PPTCanvasController::onRestoreTikuBoardData(int pageIndex, int resourceId,
@@ -158,7 +172,7 @@ void PPTCanvasController::onRestoreTikuBoardData(int pageIndex, int resourceId,
         LOG(WARNING) << "resource id error:" << this->resourceId() << "," << resourceId;
         return;
     }
-    const QString key = pageKey(pageIndex, resourceId);
+    const QString key = shownKey();
     QSet<int> &shown = m_pageShapeIds[key];
     std::vector<CanvasProtocolPtr> kept;
     int largest = 0;
@@ -203,6 +217,7 @@ void PPTCanvasController::submitPptBoardData()
         PPTTiku::instance()->submitBoardData(liveId(), resource, slide, data);
         it.value() = false;
         m_localEdits.remove(it.key());
+        ++m_submissions[it.key()];
     }
 }
 

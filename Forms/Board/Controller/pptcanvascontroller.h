@@ -2,6 +2,7 @@
 
 #include "Forms/Board/Controller/canvascontroller.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -34,4 +35,10 @@ private:
     // local state, and the slide stays to be submitted while its copy differs from the
     // answer.  False when the answer holds no record.
     bool mergeCachedPage(const QString &key, const QString &data);
+
+    // Per slide: how often it was submitted, and that count at each question to the
+    // question bank still unanswered, oldest first.  An answer to a question asked before
+    // the latest submission is older than what the bank holds and is not taken.
+    QMap<QString, quint64> m_submissions;
+    QMap<QString, QList<quint64>> m_askedAt;
 };

@@ -1,7 +1,10 @@
 #include "engine/AeEffectCatalog.h"
 
+#include "effects/AeBGRAEffect.h"
+#include "effects/AeBlendEffect.h"
 #include "effects/AeCropEffect.h"
 #include "effects/AeEmbossEffect.h"
+#include "effects/AeLookupEffect.h"
 #include "effects/AeTransCropEffect.h"
 #include "effects/AeTransformEffect.h"
 #include "engine/AeBaseEffectGL.h"
@@ -43,11 +46,12 @@ const BuiltInRow kBuiltInRows[] = {
       AeTransformEffect::Create }, // AeTransformEffect
     { "892FF450-020A-47F7-9B59-A6DECAEED7B9", "TRANSCROP",
       AeTransCropEffect::Create }, // AeTransCropEffect
-    { "7D985872-4581-4642-A391-ABFA362D25BF", "BLEND", notBuiltYet }, // AeBlendEffect
+    { "7D985872-4581-4642-A391-ABFA362D25BF", "BLEND", AeBlendEffect::Create }, // AeBlendEffect
     { "A71812E6-8BE5-4039-AD53-55CB0BCF9458", "RANDBLUR", notBuiltYet }, // AeRandblurEffect
     { "E8B5081D-A5A8-4E80-901C-9EBD199FC31F", "HALFTONE", notBuiltYet }, // AeHalftoneEffect
-    { "287FCB82-F678-4869-9568-8A6016F8EAF5", "LOOKUP", notBuiltYet }, // AeLookupEffect
-    { "F20E4009-443B-4852-872D-D178A3C281AB", "LOOKUPSMALL", notBuiltYet }, // AeLookupEffect
+    { "287FCB82-F678-4869-9568-8A6016F8EAF5", "LOOKUP", AeLookupEffect::Create }, // AeLookupEffect
+    { "F20E4009-443B-4852-872D-D178A3C281AB", "LOOKUPSMALL",
+      AeLookupEffect::Create }, // AeLookupEffect
     { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", "LOOKUPDUAL", notBuiltYet }, // AeLookupEffectDual
     { "D0AA85E0-2EB1-4B49-A714-19FF4D6E4752", "DYTEXTURE", notBuiltYet }, // AeDytextureEffect
     { "98F0FBA7-789F-4709-B999-FC0E173CD87E", "GRAY", notBuiltYet }, // AeGrayEffect
@@ -65,7 +69,7 @@ const BuiltInRow kBuiltInRows[] = {
     { "CCB7E9BF-E992-4621-A124-1534D1131B42", "GAUSSIANBLUR", notBuiltYet }, // AeGaussianblurEffect
     { "04516844-A7CD-4F58-99EE-07AEDF50A7DE", "HSL", notBuiltYet }, // AeHSLEffect
     { "71089D0C-8858-47C3-A1F3-970BB0DA80BC", "HSLEX", notBuiltYet }, // AeHSLEffect
-    { "81DC2E79-59CB-44E5-9F0F-D4C283F10976", "BGRA", notBuiltYet }, // AeBGRAEffect
+    { "81DC2E79-59CB-44E5-9F0F-D4C283F10976", "BGRA", AeBGRAEffect::Create }, // AeBGRAEffect
     { "32CD744B-A2B7-4FA0-8099-403AD3283883", "COLOR", notBuiltYet }, // AeColorEffect
     { "D77D5BB0-B908-4756-B3AB-660166BA0830", "FOVY", notBuiltYet }, // AeFovyEffect
     { "DE4AC76F-8810-4C3C-B8E6-1FF592BB728E", "3DGLASS", notBuiltYet }, // Ae3DGlassEffect

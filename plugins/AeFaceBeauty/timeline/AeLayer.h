@@ -16,6 +16,7 @@ namespace AE_TL {
 
 class AeEffect;
 class AeEffectInterface;
+struct AeMatrix4;
 class AeTimeline;
 class AeTimelineInfo;
 class KeyFrame;
@@ -45,6 +46,12 @@ public:
     void Clear() override;
     void ReleaseGL() override;
     virtual bool IsActiveAt(int frame) const;
+    // Draws the asset through the active effects (AeLayerRender.cpp): into the bound
+    // target, answering -1, or for an offscreen layer into a pool target whose texture it
+    // answers.  A hidden layer answers its asset's texture untouched.
+    virtual int Render(int frame, int width, int height, bool seek, float frameDuration);
+    // Applies the layer's first active transform at the frame to m.
+    void ComputeTransform(int frame, int width, int height, AeMatrix4 &m);
 
     // A layer with one TRANSFORM effect (properties from 1 on); null when it cannot be made.
     static AeLayer *Create(AeTimelineInfo *info);

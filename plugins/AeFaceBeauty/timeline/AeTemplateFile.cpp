@@ -57,6 +57,7 @@ int64_t AeTimeline::LoadTemplate(const std::string &root, const char *file,
                 info->length += extra;
             }
         }
+        info->assets->SetSingleTexture(m_creationArg);
         replacements = info->assets->LoadAssets(document, userPictures, clipInfos);
         if (info->type == 1) {
             info->FillPictureSlots(replacements);

@@ -1,32 +1,35 @@
 #include "timeline/AeTimeline.h"
 
+#include "engine/AeEffectInterface.h"
 #include "engine/AeGlobalState.h"
 #include "engine/FrameBufferPool.h"
 #include "timeline/AeAssetKind.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeBeatFile.h"
 #include "timeline/AeCamera.h"
-#include "timeline/AeEffect.h"
 #include "timeline/AeLayer.h"
+#include "timeline/AeLayerTL.h"
 
 #include <new>
 
 namespace AE_TL {
 
 AeTimeline::AeTimeline(AeTimeline *root)
-    : m_root(root)
+    : m_isTopLevel(root == nullptr)
+    , m_creationArg(root != nullptr ? root->m_creationArg : 0)
+    , m_root(root)
+{ }
+
+AeTimeline::AeTimeline(bool isTopLevel, bool isExtra, AeTimeline *root, int creationArg)
+    : m_isTopLevel(isTopLevel)
+    , m_isExtra(isExtra)
+    , m_creationArg(creationArg)
+    , m_root(isTopLevel && !isExtra ? nullptr : root)
 { }
 
 AeTimeline::~AeTimeline()
 {
-    ClearTemplateParts();
-    for (AeLayer *layer : m_layers) {
-        delete layer;
-    }
-    m_layers.clear();
-    if (m_info) {
-        m_info->assets->Clear();
-    }
+    ClearOwned();
 }
 
 bool AeTimeline::EnsureInfo()
@@ -91,24 +94,7 @@ void AeTimeline::LoadBeats(const std::string &musicOverride)
 
 std::vector<AeAssetUse> AeTimeline::GetAssetUses() const
 {
-    std::vector<AeAssetUse> uses;
-    for (const AeLayer *layer : m_layers) {
-        const std::vector<AeAssetUse> own = layer->GetAssetUses();
-        uses.insert(uses.end(), own.begin(), own.end());
-    }
-    return uses;
-}
-
-void AeTimeline::Seek(int64_t, AeTimelineInfo *) { }
-
-void AeTimeline::ReleaseGL()
-{
-    for (AeLayer *layer : m_layers) {
-        layer->ReleaseGL();
-    }
-    if (m_info) {
-        m_info->assets->ReleaseGL();
-    }
+    return mergeAssetUses(m_layers);
 }
 
 } // namespace AE_TL

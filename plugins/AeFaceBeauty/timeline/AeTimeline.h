@@ -1,10 +1,11 @@
-// A timeline: its record and assets, its layers and the effects it exports.  Least form
-// until the render loop and the template loader arrive: layers are read and written, nothing
-// renders.
+// A timeline: its record and assets, its layers, the effects over the whole frame and the
+// effects it exports; renders frame by frame on the caller's GL context into pooled targets.
 #pragma once
 
 #include "engine/AeMutex.h"
 #include "engine/AePropData.h"
+#include "timeline/AeAsset.h"
+#include "timeline/AeObject.h"
 #include "timeline/AeTimelineInfo.h"
 
 #include <cJSON.h>
@@ -18,11 +19,15 @@ namespace AE_TL {
 
 class AeCamera;
 class AeEffect;
+class AeEffectInterface;
 class AeGlobalState;
 class AeLayer;
+class AeLayerTL;
 class FrameBufferPool;
 struct AeAssetUse;
 struct AeClipInfo;
+struct AeFrameBuffer;
+struct AeMatrix4;
 
 // One placed segment or picture template: the id its single replacement was given, how many
 // layers it added and how many frames (the end frame after the first one).
@@ -33,12 +38,12 @@ struct PlacedSegment
     int frames = 0;
 };
 
-class AeTimeline
+class AeTimeline : public AeObject
 {
 public:
     // root: the handle's timeline for nested ones, null for a top-level timeline.
     explicit AeTimeline(AeTimeline *root = nullptr);
-    ~AeTimeline();
+    ~AeTimeline() override;
     AeTimeline(const AeTimeline &) = delete;
     AeTimeline &operator=(const AeTimeline &) = delete;
 
@@ -53,13 +58,94 @@ public:
     void LoadBeats(const std::string &musicOverride);
     std::vector<AeAssetUse> GetAssetUses() const;
     void Seek(int64_t position, AeTimelineInfo *parentInfo);
-    void ReleaseGL();
 
     void AddExportedEffect(AeEffect *effect) { m_exported.push_back(effect); }
     const std::vector<AeEffect *> &ExportedEffects() const { return m_exported; }
     const std::vector<AeLayer *> &Layers() const { return m_layers; }
 
+    // ---- Rendering and teardown (AeTimelineRender.cpp, AeTimelineOutput.cpp,
+    // AeTimelineTeardown.cpp) ----
+    // isTopLevel: owns the clock text, the output target and the per-frame textures;
+    // isExtra: an extra or lyrics timeline sharing root's global state; creationArg: the
+    // handle's argument, the asset manager's single-texture mode in every timeline of the tree.
+    AeTimeline(bool isTopLevel, bool isExtra, AeTimeline *root, int creationArg = 0);
+    int CreationArg() const { return m_creationArg; }
+
+    // Empties the timeline: layers, preview layers, effects, record, camera, placed segments
+    // and the lazily made effects.
+    void Clear() override;
+    // Deletes the GL objects; the next render makes them again.
+    void ReleaseGL() override;
+
+    // Renders one frame into a work target of width x height (no size: into the bound
+    // target) and hands it on by outputMode: 0 BGRA into the output target, 1 a copy into
+    // it, 2 BGRA into the caller's framebuffer, 3 a copy into it.  Answers the progress in
+    // percent (negative before the start), 0 without a record.
+    float RenderFrame(int frame, int width, int height, bool clearFirst, AeTimelineInfo *parentInfo,
+                      int outputMode, int *outTexture);
+    float RenderAtTime(int64_t timeMs, int width, int height, int outputMode, int *outTexture);
+    float RenderAtPercent(int percent, int width, int height, int outputMode, int *outTexture);
+    void RenderLayers(const std::vector<AeLayer *> &layers, int frame, int width, int height,
+                      float frameDuration, bool seek, int startIndex, bool clearFirst,
+                      AeTimelineInfo *info, AeTimeline *lyricsOwner);
+    // Rebuilds the asset-use list: overlapping uses of one asset merged, by first frame.
+    void CollectAssetUses();
+    const std::vector<AeAssetUse> &AssetUses() const { return m_assetUses; }
+
+    void SetRenderOrigin(bool renderOrigin) { m_renderOrigin = renderOrigin; }
+    void SetYuvFlag(bool yuvFlag) { m_yuvFlag = yuvFlag; }
+    // Takes ownership of an effect over the whole frame.
+    void AppendEffect(AeEffect *effect);
+    const std::vector<AeEffect *> &Effects() const { return m_effects; }
+    // Takes ownership; null removes the camera.
+    void SetCamera(AeCamera *camera);
+    AeCamera *GetCamera() const { return m_camera.get(); }
+    AeLayer *FindLayerById(int id) const;
+    AeGlobalState *GetGlobalState();
+    int WatermarkLayerIndex() const { return m_watermarkLayerIndex; }
+    void SetWatermarkLayerIndex(int index) { m_watermarkLayerIndex = index; }
+    int CurrentFrame() const { return m_currentFrame; }
+    // The output target's texture; -1 before the first render in modes 0 and 1.
+    int OutputTexture() const;
+    bool IsTopLevel() const { return m_isTopLevel; }
+    bool IsExtra() const { return m_isExtra; }
+    AeMutex *TimelineLock() const { return m_timelineLock.get(); }
+    void SetLyricsTimeline(AeTimeline *timeline);
+
 private:
+    void ComposeLayerRun(const std::vector<AeLayer *> &visible, int frame, int width, int height,
+                         float frameDuration, bool seek, size_t first, size_t end, bool &clearFirst,
+                         AeTimelineInfo *info);
+    void RenderOrigin(AeTimelineInfo *info, int frame);
+    void WriteClockText(AeTimelineInfo *info, int frame);
+    void ApplyWholeFrameEffects(const std::vector<AeEffect *> &active, AeFrameBuffer *layerTarget,
+                                int frame, int width, int height, AeTimelineInfo *info);
+    void OutputPass(int width, int height, AeFrameBuffer *work, int outputMode);
+    void KeepOutputTarget(int width, int height);
+    AeEffectInterface *LazyEffect(std::unique_ptr<AeEffectInterface> &slot, const char *guid);
+    void ClearOwned();
+
+    bool m_isTopLevel = true;
+    bool m_isExtra = false;
+    int m_creationArg = 0;
+    int m_currentFrame = 0;
+    int m_watermarkLayerIndex = -1;
+    bool m_renderOrigin = false;
+    bool m_yuvFlag = false;
+    std::vector<AeEffect *> m_effects;
+    std::unique_ptr<AeCamera> m_camera;
+    std::unique_ptr<AeEffectInterface> m_matteBlendEffect;
+    std::unique_ptr<AeEffectInterface> m_originEffect;
+    std::unique_ptr<AeEffectInterface> m_outputEffect;
+    int m_outputWidth = 0;
+    int m_outputHeight = 0;
+    AeFrameBuffer *m_outputTarget = nullptr;
+    std::unique_ptr<AeTimeline> m_lyricsTimeline;
+    std::unique_ptr<AeLayerTL> m_lyricsLayer;
+    std::unique_ptr<AeMutex> m_timelineLock;
+    std::vector<AeAssetUse> m_assetUses;
+    // ---- end of rendering and teardown ----
+
     AeTimeline *m_root = nullptr;
     std::unique_ptr<AeGlobalState> m_globalState;
     std::unique_ptr<AeTimelineInfo> m_info;
@@ -134,10 +220,7 @@ public:
     // next queued one; whether a sub-timeline is fed by the camera.
     bool StepExtraTemplates(AeTimelineInfo *callerInfo, float frameDuration, int64_t &elapsed);
 
-    const std::vector<AeEffect *> &Effects() const { return m_effects; }
-    AeCamera *GetCamera() const { return m_camera.get(); }
     const std::vector<PlacedSegment> &PlacedSegments() const { return m_placedSegments; }
-    int WatermarkLayerIndex() const { return m_watermarkLayerIndex; }
     const std::vector<AeLayer *> &PreviewLayers() const { return m_previewLayers; }
     // Held by audio work while it reads assets.
     AeMutex &AudioLock() { return m_audioLock; }
@@ -145,21 +228,13 @@ public:
     int TopLayerIndex() const { return m_topLayerIndex; }
 
 private:
-    bool IsTopLevel() const { return m_root == nullptr; }
-    // Deletes the record, layers, effects, camera and placed segments (what a new template
-    // replaces).
-    void ClearTemplateParts();
     bool PrepareBlankTemplate(int width, int height);
     void InsertLayerAt(size_t position, AeLayer *layer);
 
-    std::vector<AeEffect *> m_effects;
-    std::unique_ptr<AeCamera> m_camera;
     std::vector<PlacedSegment> m_placedSegments;
-    int m_watermarkLayerIndex = -1;
     std::vector<AeLayer *> m_previewLayers;
     int m_viewWidth = 0, m_viewHeight = 0;
     int m_topLayerIndex = -1;
-    std::unique_ptr<AeMutex> m_timelineLock;
     AeMutex m_audioLock { AeMutexKind::Recursive, "AeAudioMutex" };
     std::unique_ptr<AeTimeline> m_subTimelines[4];
     bool m_queueStickers = false;
@@ -168,5 +243,9 @@ private:
     int m_lastFaceCount = 0;
     // ---- end of template files, editing and assembly ----
 };
+
+// The uses of every layer in list order; a use overlapping an earlier one of the same asset
+// widens it (logged), the others are appended; sorted by first frame.
+std::vector<AeAssetUse> mergeAssetUses(const std::vector<AeLayer *> &layers);
 
 } // namespace AE_TL

@@ -28,27 +28,6 @@ void wakeAssetWaiters(void *userData)
 
 } // namespace
 
-void AeTimeline::ClearTemplateParts()
-{
-    for (AeLayer *layer : m_layers) {
-        delete layer;
-    }
-    m_layers.clear();
-    for (AeLayer *layer : m_previewLayers) {
-        delete layer;
-    }
-    m_previewLayers.clear();
-    for (AeEffect *effect : m_effects) {
-        delete effect;
-    }
-    m_effects.clear();
-    m_exported.clear();
-    m_camera.reset();
-    m_placedSegments.clear();
-    m_watermarkLayerIndex = -1;
-    m_info.reset();
-}
-
 std::string AeTimeline::AddLayer(int index, const char *filePath, int type, int64_t start,
                                  int64_t end, int64_t offset, int resizeType, bool decodeAudio,
                                  bool imageFilter, bool hide, int hostValue)
@@ -90,12 +69,15 @@ std::string AeTimeline::AddLayer(int index, const char *filePath, int type, int6
     asset->SetPath(filePath, true, type, false);
     asset->SetAudio(audio);
     asset->fitMode = resizeType;
+    info->assets->SetSingleTexture(m_creationArg);
+    asset->SetSingleTexture(m_creationArg);
     info->assets->AddAsset(asset.release());
     if (lookup) {
         auto table = std::make_unique<AeAsset>(info);
         table->SetId(info->assets->NewId(AeAssetPicture, true));
         table->SetKind(AeAssetPicture);
         table->width = table->height = 512;
+        table->SetSingleTexture(m_creationArg);
         const std::string tableId = table->id;
         info->assets->AddAsset(table.release());
         layer->InsertEffect(0, lookup.release());
@@ -220,7 +202,7 @@ void AeTimeline::AdjustDuration(int frames, int atFrame, AeTimelineInfo *fallbac
 
 bool AeTimeline::PrepareBlankTemplate(int width, int height)
 {
-    ClearTemplateParts();
+    Clear();
     if (!EnsureInfo()) {
         return false;
     }

@@ -4,6 +4,10 @@
 #include "roomcore/pushanswersheetmanager.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
+#include "utilcore/pathutil.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QJsonArray>
 #include <QPushButton>
@@ -68,6 +72,13 @@ void receiveAnswer(const QString &userId, const QString &nickName, const QVector
     RoomcoreTesting::receiveFromMember(
         userId, QStringLiteral("answersheet"), QStringLiteral("answer"),
         { { "sheetId", sentSheetId() }, { "nickName", nickName }, { "answers", indices } });
+}
+
+void setResultShowMs(int ms)
+{
+    QFile config(QDir(PathUtil::getClassAppDataDir()).filePath(QStringLiteral("testconfig.ini")));
+    QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write("answerResultShowMs=" + QByteArray::number(ms) + "\n");
 }
 
 } // namespace AnswerSheetClass

@@ -20,5 +20,7 @@ void click(QWidget *root, const QString &objectName);
 QString sentSheetId();
 // An answer as another student's client sends it, straight onto the channel.
 void receiveAnswer(const QString &userId, const QString &nickName, const QVector<qint64> &answers);
+// Sets how long the student's result stays, in the test configuration of this run.
+void setResultShowMs(int ms);
 
 } // namespace AnswerSheetClass

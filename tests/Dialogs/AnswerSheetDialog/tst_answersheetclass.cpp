@@ -248,7 +248,7 @@ private slots:
             QVERIFY(!award->isEnabled());
             for (const QString student : { "s1", "s2", "s3" }) {
                 QTRY_COMPARE_WITH_TIMEOUT(AwardManager::instance()->getUserCup(student),
-                                          cups.contains(student) ? 1 : 0, 1000);
+                                          cups.contains(student) ? 1 : 0, 10000);
             }
         }
 

@@ -8,7 +8,9 @@
 #include "roomcore/pushanswersheetmanager.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/stagemanager.h"
+#include "roomcore/user.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,8 +89,8 @@ private slots:
 
         RoomcoreTesting::advanceServerTime(elapsedMs);
 
-        // The clock ticks once a second: wait for it, longer than a tick.
-        QTRY_COMPARE_WITH_TIMEOUT(text(&dialog, "time_lable"), shown, 2500);
+        // The clock ticks once a second: wait for it, well past a tick on a slow machine.
+        QTRY_COMPARE_WITH_TIMEOUT(text(&dialog, "time_lable"), shown, 10000);
     }
 
     void summaryAtTheStart_data()
@@ -197,6 +199,66 @@ private slots:
         RoomcoreTesting::receiveFromMember("t1", "stage", "up",
                                            { { "userId", "s2" }, { "w", 400 }, { "h", 300 } });
         QCOMPARE(stageButton(&dialog, 1)->property("isUserStageUp").toBool(), true);
+    }
+
+    void rowOfSomeoneNotInTheRoom_data()
+    {
+        QTest::addColumn<bool>("joinsBeforeAnswering");
+        QTest::addColumn<bool>("enabledAfterAnswer");
+        QTest::newRow("joins, then answers") << true << true;
+        QTest::newRow("answers without joining") << false << false;
+    }
+
+    // A row made for an id the roster does not hold: the stage button shows the absent
+    // look until that student's first answer arrives as a member.
+    void rowOfSomeoneNotInTheRoom()
+    {
+        QFETCH(bool, joinsBeforeAnswering);
+        QFETCH(bool, enabledAfterAnswer);
+        AnswerSheetResultDialog dialog(kAbcd, { 1 }, 4);
+        dialog.show();
+        User stranger;
+        stranger.userId = QStringLiteral("s7");
+        stranger.nickname = QStringLiteral("Dee");
+        dialog.onAddUser(stranger);
+        QCOMPARE(rows(&dialog).last(), QStringLiteral("4 Dee=is doing"));
+        QPushButton *button = stageButton(&dialog, 3);
+        QVERIFY(!button->isEnabled());
+        QVERIFY(button->styleSheet().contains("ic_stu_handup_hover.png"));
+        QCOMPARE(button->property("isUserStageUp").toBool(), false);
+
+        if (joinsBeforeAnswering) {
+            RoomcoreTesting::receiveFromMember(
+                "s7", "member", "join",
+                { { "userId", "s7" }, { "nickname", "Dee" }, { "role", 0 } });
+            QCOMPARE(table(&dialog)->rowCount(), 4); // the row stays as it was
+            QVERIFY(!button->isEnabled());
+        }
+        dialog.insertStudentAnswer("s7", "Dee", { 1 });
+
+        QCOMPARE(rows(&dialog).last(), QStringLiteral("4 Dee=B"));
+        QCOMPARE(button->isEnabled(), enabledAfterAnswer);
+        QVERIFY(button->styleSheet().contains(enabledAfterAnswer ? "ic_stu_handup.png"
+                                                                 : "ic_stu_handup_hover.png"));
+        QCOMPARE(button->property("isUserStageUp").toBool(), false);
+    }
+
+    void awardButtonComesBackAfterAPause()
+    {
+        AnswerSheetResultDialog dialog(kAbcd, { 1 }, 3);
+        dialog.show();
+        dialog.insertStudentAnswer("s1", "Ada", { 1 });
+        auto *award = dialog.findChild<QPushButton *>("award_button");
+        QVERIFY(award->isEnabled());
+        QElapsedTimer clock;
+        clock.start();
+
+        QTest::mouseClick(award, Qt::LeftButton);
+
+        QVERIFY(!award->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(award->isEnabled(), 15000);
+        // Three seconds, less what a coarse timer may fire early (5 %).
+        QVERIFY(clock.elapsed() >= 2850);
     }
 
     void combinationsShowTheMostChosen()

@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,6 +29,9 @@
 using namespace AnswerSheetClass;
 
 namespace {
+
+// How long the result stays in this run (set in the test configuration).
+constexpr int kShowMs = 300;
 
 QVector<QString> letters(int count)
 {
@@ -83,7 +88,11 @@ class TstStudentAnswerSheet : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { DpiUtil::init(); }
+    void initTestCase()
+    {
+        DpiUtil::init();
+        setResultShowMs(kShowMs);
+    }
     void init() { enter(); }
 
     void panelShowsTheSheet_data()
@@ -255,7 +264,7 @@ private slots:
         dialog->installEventFilter(&watch);
         dialog->playResultSound();
         QVERIFY(shownInLoop);
-        QVERIFY(hiddenAfterMs >= StudentAnswerSheetResultDialog::kShowMs);
+        QVERIFY(hiddenAfterMs >= kShowMs);
         QTRY_VERIFY(!alive);
 
         const auto played = RoomcoreTesting::calls("RtcEngineBase", "playEffectFile");
@@ -263,6 +272,41 @@ private slots:
         QCOMPARE(played.first().args,
                  (QVariantList { PathUtil::getBinDir() + QDir::separator() + sound, 1, 0, 0.2 }));
         QVERIFY(RoomcoreTesting::wasCalled("RtcEngineBase", "stopEffectFile"));
+    }
+
+    void soundWithoutTheRtcSetting_data()
+    {
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QVector<QString>>("rightLetters");
+        QTest::addColumn<QString>("sound");
+        QTest::newRow("right") << true << QVector<QString> { "B" } << "result_success.mp3";
+        QTest::newRow("wrong") << false << QVector<QString> { "B" } << "result_fault.mp3";
+        QTest::newRow("open question") << false << QVector<QString> {} << "result_success.mp3";
+    }
+
+    // With the setting off the sound comes from the program's resources through Qt
+    // Multimedia, quietly, and the engine is left alone.
+    void soundWithoutTheRtcSetting()
+    {
+        QFETCH(bool, result);
+        QFETCH(QVector<QString>, rightLetters);
+        QFETCH(QString, sound);
+        LocalSetting::instance()->setPlayAudioFileByRtc(false);
+        QVERIFY(RtcEngineManager::instance()->initEngine(0));
+
+        auto *dialog = new StudentAnswerSheetResultDialog(result, rightLetters, nullptr);
+        QPointer<StudentAnswerSheetResultDialog> alive(dialog);
+        auto *player = dialog->findChild<QMediaPlayer *>();
+        QVERIFY(player);
+        QCOMPARE(player->media().request().url(),
+                 QUrl(QStringLiteral("qrc:/effec/res/default/effect/") + sound));
+        QCOMPARE(player->volume(), 20);
+        QVERIFY(QFile::exists(QStringLiteral(":/effec/res/default/effect/") + sound));
+
+        dialog->playResultSound();
+        QTRY_VERIFY(!alive);
+        QVERIFY(!RoomcoreTesting::wasCalled("RtcEngineBase", "playEffectFile"));
+        QVERIFY(!RoomcoreTesting::wasCalled("RtcEngineBase", "stopEffectFile"));
     }
 };
 

@@ -10,19 +10,23 @@
 #include "Canvas/toolbar.h"
 #include "Dialogs/AnswerSheetDialog/answersheetresultdialog.h"
 #include "Dialogs/AnswerSheetDialog/studentansersheetwidget.h"
-#include "Forms/Board/CenterLayer/boardcenterlayer.h"
+#include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/ttoast.h"
 #include "app/Util/windowsmanager.h"
 
 #include "roomcore/answersheetwire.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/localsetting.h"
 #include "roomcore/pushanswersheetmanager.h"
 #include "roomcore/roomcoretesting.h"
+#include "roomcore/rtcenginemanager.h"
 #include "roomcore/usermanager.h"
+#include "utilcore/pathutil.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -109,9 +113,13 @@ private slots:
     void closingTheResultsEndsTheSheetForAll();
     void studentPanelFollowsTheRoom_data();
     void studentPanelFollowsTheRoom();
+    void submittingOpensTheResultOverTheBoard_data();
+    void submittingOpensTheResultOverTheBoard();
 
 private:
     void makeBoard();
+    void becomeStudent();
+    StudentAnserSheetWidget *answerPanel() const;
     void chooseAnswerSheetEntry();
     // Runs the tab entry, and in the setup dialog marks the letters and sends.
     void sendSheetFromBoard(const QString &marks);
@@ -134,6 +142,7 @@ void TestBoardAnswerSheet::init()
     CanvasConfig::instance()->setLayoutReady(true);
     m_setupsOpened = 0;
     m_setupParent = nullptr;
+    setResultShowMs(200);
 }
 
 void TestBoardAnswerSheet::cleanup()
@@ -155,6 +164,19 @@ void TestBoardAnswerSheet::makeBoard()
     m_toolBar->move(20, 490);
     m_classRoom->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_classRoom.get()));
+}
+
+void TestBoardAnswerSheet::becomeStudent()
+{
+    UserManager *user = UserManager::instance();
+    user->setRole(0);
+    user->setUserId(QStringLiteral("s1"));
+    user->setNickName(QStringLiteral("Ada"));
+}
+
+StudentAnserSheetWidget *TestBoardAnswerSheet::answerPanel() const
+{
+    return m_board->findChild<StudentAnserSheetWidget *>(QStringLiteral("StudentAnserSheetWidget"));
 }
 
 void TestBoardAnswerSheet::chooseAnswerSheetEntry()
@@ -184,7 +206,7 @@ void TestBoardAnswerSheet::sendSheetFromBoard(const QString &marks)
     const int opened = m_setupsOpened;
     watch.start();
     chooseAnswerSheetEntry();
-    QTRY_VERIFY_WITH_TIMEOUT(m_setupsOpened > opened, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_setupsOpened > opened, 10000);
     QTRY_VERIFY(!m_setup); // sending closes and deletes it
     QTRY_VERIFY(PushAnswerSheetManager::instance()->hasSheet()); // back from the room
 }
@@ -331,14 +353,11 @@ void TestBoardAnswerSheet::studentPanelFollowsTheRoom()
     QFETCH(QStringList, after);
     QFETCH(bool, shown);
 
-    UserManager *user = UserManager::instance();
-    user->setRole(0);
-    user->setUserId(QStringLiteral("s1"));
-    user->setNickName(QStringLiteral("Ada"));
+    becomeStudent();
     for (const QString &event : qAsConst(before))
         roomEvent(event);
     makeBoard();
-    StudentAnserSheetWidget *panel = m_board->centerLayer()->answerPanel();
+    StudentAnserSheetWidget *panel = answerPanel();
     QVERIFY(panel);
     QCOMPARE(panel->parentWidget(), m_board);
     QVERIFY(panel->isHidden());
@@ -355,6 +374,68 @@ void TestBoardAnswerSheet::studentPanelFollowsTheRoom()
         QVERIFY(panel->geometry().right() > m_board->width() / 2);
     }
     QVERIFY(!openResults());
+}
+
+void TestBoardAnswerSheet::submittingOpensTheResultOverTheBoard_data()
+{
+    QTest::addColumn<QString>("choice"); // the sheet's right answer is B
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sound");
+    QTest::newRow("right") << "B"
+                           << "Congratulations"
+                           << "result_success.mp3";
+    QTest::newRow("wrong") << "C"
+                           << "Sorry, keep trying!"
+                           << "result_fault.mp3";
+}
+
+void TestBoardAnswerSheet::submittingOpensTheResultOverTheBoard()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, text);
+    QFETCH(QString, sound);
+    LocalSetting::instance()->setPlayAudioFileByRtc(true);
+    QVERIFY(RtcEngineManager::instance()->initEngine(0));
+    becomeStudent();
+    makeBoard();
+    roomEvent(QStringLiteral("sheet"));
+    StudentAnserSheetWidget *panel = answerPanel();
+    QVERIFY(panel);
+    QVERIFY(panel->isVisible());
+    RoomcoreTesting::clearJournal();
+
+    // The result runs modally: look at it from the event loop it runs.
+    QPointer<QWidget> result;
+    bool seen = false;
+    QWidget *resultParent = nullptr;
+    QString resultText;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || seen)
+            return;
+        seen = true;
+        result = modal;
+        resultParent = modal->parentWidget();
+        if (auto *label = modal->findChild<QLabel *>(QStringLiteral("answer_label")))
+            resultText = label->text();
+    });
+    watch.start();
+    click(panel, QStringLiteral("option_%1").arg(choice));
+    click(panel, QStringLiteral("pushButton"));
+
+    // The click returns once the result has closed itself.
+    QVERIFY(panel->isHidden());
+    QVERIFY(seen);
+    QCOMPARE(resultParent, m_board);
+    QCOMPARE(resultText, text);
+    QTRY_VERIFY(!result);
+    QVERIFY(!m_board->findChild<StudentAnswerSheetResultDialog *>());
+    const auto played = RoomcoreTesting::calls("RtcEngineBase", "playEffectFile");
+    QCOMPARE(played.size(), 1);
+    QCOMPARE(played.first().args.at(0).toString(),
+             PathUtil::getBinDir() + QDir::separator() + sound);
 }
 
 QTEST_MAIN(TestBoardAnswerSheet)

@@ -16,9 +16,16 @@
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/studentcoursewaremanager.h"
 #include "roomcore/studentlocalvideomanager.h"
+#include "roomcore/studentpushwebmanager.h"
+#include "roomcore/teacherinteractivemanager.h"
 #include "roomcore/usermanager.h"
+#include "utilcore/pathutil.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QSettings>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
@@ -36,33 +43,43 @@ const qint64 kThirtyMinutes = 30 * 60 * 1000;
 // The teacher's pages that Roomcore opens and closes on a student's board.
 enum class TeacherPage { WebCourseware, LocalVideo };
 
-void teacherOpens(TeacherPage page)
+// What the server hands a student when the teacher opens or closes a page (the
+// teacher's word on the managers' topics).
+void teacherOpens(TeacherPage page, const QString &sender = kTeacher)
 {
     switch (page) {
     case TeacherPage::WebCourseware:
-        emit StudentCoursewareManager::instance()->onReceiveWeb(
-            QStringLiteral("https://courseware.example/go/1"), QStringLiteral("Go lesson"));
+        RoomcoreTesting::receiveFromMember(
+            sender, QStringLiteral("courseware"), QStringLiteral("web"),
+            { { "url", "https://courseware.example/go/1" }, { "title", "Go lesson" } });
         break;
-    case TeacherPage::LocalVideo: {
-        VideoInfo info;
-        info.name = QStringLiteral("lesson.mp4");
-        info.remoteUrl = QStringLiteral("https://video.example/lesson.mp4");
-        emit StudentLocalVideoManager::instance()->onReceiveUrl(info);
+    case TeacherPage::LocalVideo:
+        RoomcoreTesting::receiveFromMember(
+            sender, QStringLiteral("localvideo"), QStringLiteral("video"),
+            { { "url", "https://video.example/lesson.mp4" }, { "name", "lesson.mp4" } });
         break;
-    }
     }
 }
 
-void teacherCloses(TeacherPage page)
+void teacherCloses(TeacherPage page, const QString &sender = kTeacher)
 {
     switch (page) {
     case TeacherPage::WebCourseware:
-        emit StudentCoursewareManager::instance()->onEndWeb();
+        RoomcoreTesting::receiveFromMember(sender, QStringLiteral("courseware"),
+                                           QStringLiteral("webEnd"));
         break;
     case TeacherPage::LocalVideo:
-        emit StudentLocalVideoManager::instance()->onCloseVideo();
+        RoomcoreTesting::receiveFromMember(sender, QStringLiteral("localvideo"),
+                                           QStringLiteral("videoClose"));
         break;
     }
+}
+
+const int kTickMs = 20;
+
+QString testConfigPath()
+{
+    return QDir(PathUtil::getClassAppDataDir()).filePath(QStringLiteral("testconfig.ini"));
 }
 
 // The texts of the toasts shown while it lives, in the order they came.
@@ -99,6 +116,8 @@ class TestBoardRoom : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void studentFollowsTheTeachersPage_data();
@@ -113,6 +132,13 @@ private slots:
     void previewWithoutNextClassNeverEnds();
     void studentPageClosesWithTheTeachers_data();
     void studentPageClosesWithTheTeachers();
+    void onlyTheTeacherOpensAndClosesPages_data();
+    void onlyTheTeacherOpensAndClosesPages();
+    void studentGetsThePushedPage_data();
+    void studentGetsThePushedPage();
+    void lateStudentFindsThePushedPageOnce();
+    void enteringRestoresTheTeachersPages_data();
+    void enteringRestoresTheTeachersPages();
 
 private:
     void makeBoard(int role);
@@ -121,6 +147,17 @@ private:
     std::unique_ptr<QWidget> m_host;
     Board *m_board = nullptr;
 };
+
+void TestBoardRoom::initTestCase()
+{
+    // The preview's countdown steps every kTickMs instead of every second.
+    QSettings(testConfigPath(), QSettings::IniFormat).setValue("previewTickMs", kTickMs);
+}
+
+void TestBoardRoom::cleanupTestCase()
+{
+    QFile::remove(testConfigPath());
+}
 
 void TestBoardRoom::init()
 {
@@ -241,13 +278,17 @@ void TestBoardRoom::previewEndsOnTime()
     auto *tip = m_board->findChild<QLabel *>(QStringLiteral("previewTip"));
     QVERIFY(tip);
     QSignalSpy closed(m_board, &Board::sigClosePreview);
+    ToastWatch toasts;
+    QElapsedTimer sinceArmed;
+    sinceArmed.start();
     m_board->initPreview();
     QVERIFY(!tip->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 2000);
-    // Ten ticks of a second each, then the preview closes.
-    QTest::qWait(8500);
-    QCOMPARE(closed.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 3000);
+    QTRY_VERIFY(tip->isVisible());
+    // The tip comes 30 minutes before the next class (300 ms from now), not earlier.
+    QVERIFY2(sinceArmed.elapsed() >= 250, qPrintable(QString::number(sinceArmed.elapsed())));
+    // Ten steps of the countdown, then the preview closes.
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(toasts.texts.size(), 10);
 }
 
 void TestBoardRoom::previewArmedTwiceEndsOnce()
@@ -261,20 +302,21 @@ void TestBoardRoom::previewArmedTwiceEndsOnce()
     QVERIFY(tip);
     QSignalSpy closed(m_board, &Board::sigClosePreview);
     ToastWatch toasts;
+    QElapsedTimer sinceArmed;
+    sinceArmed.start();
     m_board->initPreview();
     m_board->initPreview();
-    QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 2000);
-    QElapsedTimer sinceTip;
-    sinceTip.start();
-    // Still one countdown: a second a step, nine seconds and more before it closes.
-    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 13000);
-    QVERIFY2(sinceTip.elapsed() >= 9000,
-             qPrintable(QStringLiteral("closed %1 ms after the tip").arg(sinceTip.elapsed())));
+    QTRY_VERIFY(tip->isVisible());
+    // Still one countdown: a step at a time, nine steps and more before it closes.
+    QTRY_COMPARE(closed.count(), 1);
+    QVERIFY2(sinceArmed.elapsed() >= 9 * kTickMs,
+             qPrintable(QStringLiteral("closed %1 ms after arming").arg(sinceArmed.elapsed())));
     QStringList counted;
     for (int left = 9; left >= 0; --left)
         counted << QStringLiteral("After %1 second, this class is about to end").arg(left);
     QCOMPARE(toasts.texts, counted);
-    QTest::qWait(2500);
+    // The countdown has stopped: a few steps later nothing more came.
+    QTest::qWait(5 * kTickMs);
     QCOMPARE(closed.count(), 1);
     QCOMPARE(toasts.texts.size(), 10);
 }
@@ -285,9 +327,11 @@ void TestBoardRoom::previewWithoutNextClassNeverEnds()
     DataCenter::instance()->getClassroomModel()->nextLiveTime = 0;
     makeBoard(0);
     auto *tip = m_board->findChild<QLabel *>(QStringLiteral("previewTip"));
+    QSignalSpy closed(m_board, &Board::sigClosePreview);
     m_board->initPreview();
-    QTest::qWait(1500);
+    QTest::qWait(5 * kTickMs);
     QVERIFY(!tip->isVisible());
+    QCOMPARE(closed.count(), 0);
 }
 
 void TestBoardRoom::studentPageClosesWithTheTeachers_data()
@@ -337,6 +381,138 @@ void TestBoardRoom::studentPageClosesWithTheTeachers()
     teacherOpens(page);
     QVERIFY(tabs()->hasTab(tab));
     QVERIFY(module());
+}
+
+void TestBoardRoom::onlyTheTeacherOpensAndClosesPages_data()
+{
+    QTest::addColumn<TeacherPage>("page");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("web courseware") << TeacherPage::WebCourseware << 12;
+    QTest::newRow("local video") << TeacherPage::LocalVideo << 15;
+}
+
+void TestBoardRoom::onlyTheTeacherOpensAndClosesPages()
+{
+    QFETCH(TeacherPage, page);
+    QFETCH(int, tab);
+    makeBoard(0);
+    teacherOpens(page, QStringLiteral("s2"));
+    QVERIFY(!tabs()->hasTab(tab));
+    teacherOpens(page);
+    QVERIFY(tabs()->hasTab(tab));
+    teacherCloses(page, QStringLiteral("s2"));
+    QVERIFY(tabs()->hasTab(tab));
+}
+
+void TestBoardRoom::studentGetsThePushedPage_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QJsonObject>("push");
+    QTest::addColumn<bool>("shown");
+    const QJsonObject page { { "kind", "web" },
+                             { "url", "https://web.example/page" },
+                             { "title", "Reading" },
+                             { "local", QJsonObject { { "zipMd5", "abc" } } },
+                             { "startTime", 1700000000 } };
+    QTest::newRow("web page") << kTeacher << page << true;
+    QJsonObject contest = page;
+    contest.insert("kind", "surf");
+    QTest::newRow("quiz contest") << kTeacher << contest << true;
+    QTest::newRow("from a student") << QStringLiteral("s2") << page << false;
+    QJsonObject noUrl = page;
+    noUrl.remove("url");
+    QTest::newRow("no address") << kTeacher << noUrl << false;
+    QJsonObject badKind = page;
+    badKind.insert("kind", "video");
+    QTest::newRow("unknown kind") << kTeacher << badKind << false;
+}
+
+void TestBoardRoom::studentGetsThePushedPage()
+{
+    QFETCH(QString, sender);
+    QFETCH(QJsonObject, push);
+    QFETCH(bool, shown);
+    makeBoard(0);
+    QStringList opened;
+    QJsonObject openedData;
+    connect(m_board, &Board::sigInitPushWebTab, m_board,
+            [&](PushWebProtocol::Type type, const QString &url, const QString &title,
+                const QJsonObject &data) {
+                opened << QStringLiteral("%1 %2 %3").arg(int(type)).arg(url, title);
+                openedData = data;
+            });
+    QSignalSpy closed(m_board, &Board::sigClosePushWeb);
+    RoomcoreTesting::receiveFromMember(sender, QStringLiteral("pushweb"), QStringLiteral("push"),
+                                       push);
+    if (!shown) {
+        QVERIFY(opened.isEmpty());
+        RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("pushweb"),
+                                           QStringLiteral("pushEnd"));
+        QCOMPARE(closed.count(), 0);
+        return;
+    }
+    QCOMPARE(opened, QStringList { "0 https://web.example/page Reading" });
+    QCOMPARE(openedData, push.value("local").toObject());
+    // Only the teacher takes it back.
+    RoomcoreTesting::receiveFromMember(QStringLiteral("s2"), QStringLiteral("pushweb"),
+                                       QStringLiteral("pushEnd"));
+    QCOMPARE(closed.count(), 0);
+    RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("pushweb"),
+                                       QStringLiteral("pushEnd"));
+    QCOMPARE(closed.count(), 1);
+}
+
+void TestBoardRoom::lateStudentFindsThePushedPageOnce()
+{
+    makeBoard(0);
+    int opened = 0;
+    connect(m_board, &Board::sigInitPushWebTab, m_board, [&] { ++opened; });
+    // The kept word of the teacher reaches the student as he joins, then the client
+    // asks for what runs.
+    RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("pushweb"), QStringLiteral("push"),
+                                       { { "kind", "web" }, { "url", "https://web.example/p" } });
+    StudentPushWebManager::instance()->syncInfo();
+    QTest::qWait(0);
+    QCOMPARE(opened, 1);
+}
+
+void TestBoardRoom::enteringRestoresTheTeachersPages_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addColumn<int>("tab");
+    const QJsonObject web { { "url", "https://courseware.example/go/1" }, { "title", "Go" } };
+    QTest::newRow("teacher, web courseware") << 1 << "courseware"
+                                             << "web" << web << 12;
+    QTest::newRow("student, web courseware") << 0 << "courseware"
+                                             << "web" << web << 12;
+    QTest::newRow("teacher, question page") << 1 << "interactive"
+                                            << "index" << QJsonObject { { "index", 2 } } << 13;
+    const QJsonObject video { { "url", "https://video.example/a.mp4" } };
+    QTest::newRow("teacher, local video") << 1 << "localvideo"
+                                          << "video" << video << 15;
+    QTest::newRow("student, local video") << 0 << "localvideo"
+                                          << "video" << video << 15;
+}
+
+void TestBoardRoom::enteringRestoresTheTeachersPages()
+{
+    QFETCH(int, role);
+    QFETCH(QString, topic);
+    QFETCH(QString, type);
+    QFETCH(QJsonObject, body);
+    QFETCH(int, tab);
+    makeBoard(role);
+    RoomcoreTesting::receiveFromMember(kTeacher, topic, type, body);
+    if (role == 1)
+        QVERIFY(!tabs()->hasTab(tab)); // the teacher's own word does not move his board
+    CoursewareManagerBase::current()->syncInfo();
+    LocalVideoManagerBase::current()->syncVideo();
+    if (role == 1)
+        TeacherInteractiveManager::instance()->syncInfo();
+    QTRY_VERIFY(tabs()->hasTab(tab));
 }
 
 QTEST_MAIN(TestBoardRoom)

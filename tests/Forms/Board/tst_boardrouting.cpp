@@ -15,10 +15,13 @@
 #include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
+#include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/roomcoretesting.h"
+#include "roomcore/rtcenginemanager.h"
 #include "roomcore/usermanager.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -38,6 +41,10 @@ private slots:
     void toolBarFollowsThePageType();
     void aPageWithoutCanvasTakesNoTool();
     void theLocalVideoHidesTheToolBarUntilAskedBack();
+    void aTabSwitchAppliesItsSideEffects_data();
+    void aTabSwitchAppliesItsSideEffects();
+    void mirroringUsesTheSecondStreamOfTheSdkEngine_data();
+    void mirroringUsesTheSecondStreamOfTheSdkEngine();
 
 private:
     QPushButton *button(const char *name) const
@@ -254,6 +261,83 @@ void TestBoardRouting::theLocalVideoHidesTheToolBarUntilAskedBack()
     video->startPlay(VideoInfo());
     tabs()->setCurrentTab(10);
     QVERIFY(!video->isPlaying()); // paused when the teacher leaves the page
+}
+
+void TestBoardRouting::aTabSwitchAppliesItsSideEffects_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("thumbnails");
+    QTest::addColumn<bool>("penBadges");
+    QTest::addColumn<bool>("coursewareBadges");
+    QTest::addColumn<bool>("notesShown");
+    QTest::addColumn<bool>("coursewareEntry");
+    // From the interactive page: the undo and image buttons are off there.
+    QTest::newRow("whiteboard") << 10 << false << false << false << false << true;
+    QTest::newRow("slides") << 11 << true << true << false << true << false;
+    QTest::newRow("web courseware") << 12 << false << false << true << false << true;
+    QTest::newRow("interactive") << 13 << false << false << false << false << true;
+    QTest::newRow("ipad") << 16 << false << false << false << false << true;
+    QTest::newRow("cloud") << 100 << false << true << false << true << true;
+    QTest::newRow("second cloud") << 101 << false << true << false << true << true;
+}
+
+void TestBoardRouting::aTabSwitchAppliesItsSideEffects()
+{
+    QFETCH(int, id);
+    QFETCH(bool, thumbnails);
+    QFETCH(bool, penBadges);
+    QFETCH(bool, coursewareBadges);
+    QFETCH(bool, notesShown);
+    QFETCH(bool, coursewareEntry);
+    QWidget notes;
+    notes.setObjectName(QStringLiteral("PPTNoteDialog"));
+    notes.show();
+    openPage(13);
+    notes.show();
+    QSignalSpy thumbnail(m_board, &Board::sigShowThumbnail);
+    QSignalSpy pen(UserVideoManager::instance(), &UserVideoManager::sigShowPenAuth);
+    QSignalSpy courseware(UserVideoManager::instance(), &UserVideoManager::sigShowAuthStatus);
+    openPage(id);
+    QVERIFY(!thumbnail.isEmpty() && !pen.isEmpty() && !courseware.isEmpty());
+    QCOMPARE(thumbnail.last().first().toBool(), thumbnails);
+    QCOMPARE(pen.last().first().toBool(), penBadges);
+    QCOMPARE(courseware.last().first().toBool(), coursewareBadges);
+    QCOMPARE(notes.isVisible(), notesShown);
+    auto *entry = m_page->findChild<QWidget *>(QStringLiteral("tab_menu_ppt"));
+    QVERIFY(entry);
+    QCOMPARE(entry->isEnabled(), coursewareEntry);
+    QVERIFY(!button("btn_undo")->isEnabled()); // nothing drawn yet on any page
+    QVERIFY(!button("btn_image")->isEnabled());
+}
+
+void TestBoardRouting::mirroringUsesTheSecondStreamOfTheSdkEngine_data()
+{
+    QTest::addColumn<int>("engineType");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("in-house engine") << 0 << QStringList();
+    QTest::newRow("sdk engine") << 1
+                                << QStringList { "enableMinorVideo false", "prepareMirrorVideo",
+                                                 "enableMinorVideo true" };
+}
+
+void TestBoardRouting::mirroringUsesTheSecondStreamOfTheSdkEngine()
+{
+    QFETCH(int, engineType);
+    QFETCH(QStringList, calls);
+    QVERIFY(RtcEngineManager::instance()->initEngine(engineType));
+    openPage(16);
+    m_board->onStartAirplay();
+    RoomcoreTesting::clearJournal();
+    tabs()->setCurrentTab(10); // leaving the mirroring page
+    tabs()->setCurrentTab(16); // and back
+    QStringList made;
+    for (const RoomJournal::Entry &call : RoomcoreTesting::calls(QStringLiteral("RtcEngineBase"))) {
+        if (call.operation == QLatin1String("prepareMirrorVideo"))
+            made << call.operation;
+        else if (call.operation == QLatin1String("enableMinorVideo"))
+            made << call.operation + (call.args.value(0).toBool() ? " true" : " false");
+    }
+    QCOMPARE(made, calls);
 }
 
 QTEST_MAIN(TestBoardRouting)

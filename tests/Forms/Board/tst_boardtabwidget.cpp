@@ -31,6 +31,8 @@ private slots:
     void closeButtonsFollowThePageKind();
     void selectingTheCurrentTabAgainAnnouncesIt();
     void switchingAnnouncesTheNewId();
+    void theFirstTabIsAnnouncedUnderItsId_data();
+    void theFirstTabIsAnnouncedUnderItsId();
     void removingTakesOnlyThatTab();
     void longTitlesAreElidedWithTheFullTextAsTooltip();
     void renamingAMissingTabChangesNothing();
@@ -144,6 +146,32 @@ void TestBoardTabWidget::switchingAnnouncesTheNewId()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toInt(), 101);
     QCOMPARE(tabs->currentTabId(), 101);
+}
+
+void TestBoardTabWidget::theFirstTabIsAnnouncedUnderItsId_data()
+{
+    QTest::addColumn<QList<int>>("added");
+    QTest::addColumn<QList<int>>("announced");
+    QTest::newRow("whiteboard") << QList<int> { 10 } << QList<int> { 10 };
+    QTest::newRow("cloud deck") << QList<int> { 101 } << QList<int> { 101 };
+    // Slides go in front of the shown tab: what is shown does not change.
+    QTest::newRow("slides before the whiteboard") << QList<int> { 10, 11 } << QList<int> { 10 };
+    QTest::newRow("a second tab is not shown") << QList<int> { 12, 15 } << QList<int> { 12 };
+}
+
+void TestBoardTabWidget::theFirstTabIsAnnouncedUnderItsId()
+{
+    QFETCH(QList<int>, added);
+    QFETCH(QList<int>, announced);
+    BoardTabWidget *tabs = emptyTabs();
+    QSignalSpy changed(tabs, &BoardTabWidget::onChangeTabPage);
+    for (int id : added)
+        tabs->addPage(id, new QWidget, QStringLiteral("page"));
+    QList<int> ids;
+    for (const QList<QVariant> &signal : qAsConst(changed))
+        ids << signal.first().toInt();
+    QCOMPARE(ids, announced);
+    QCOMPARE(tabs->currentTabId(), announced.last());
 }
 
 void TestBoardTabWidget::removingTakesOnlyThatTab()

@@ -4,11 +4,14 @@
 #include "Forms/Board/pagewidget.h"
 
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
+#include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "Forms/Board/PPT/pptmodule.h"
 #include "Forms/Board/board.h"
 #include "Forms/ScreenShare/screensharewidget.h"
 #include "app/Controls/dpiutil.h"
 
+#include "roomcore/canvasprotocolbuilder.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roomstatusmanager.h"
@@ -40,6 +43,7 @@ private slots:
     void pagesOpenSwitchAndClose_data();
     void pagesOpenSwitchAndClose();
     void openingAgainOnlySelects();
+    void addingAnOpenCloudTabKeepsItsPage();
     void theWhiteboardCannotBeClosed_data();
     void theWhiteboardCannotBeClosed();
     void closingTheLastCloudTabClearsTheCloudStatus();
@@ -177,6 +181,24 @@ void TestPageWidget::openingAgainOnlySelects()
     QCOMPARE(pages->cloudModule(100), first);
 }
 
+void TestPageWidget::addingAnOpenCloudTabKeepsItsPage()
+{
+    makeBoard(1);
+    PageWidget *pages = m_board->pageWidget();
+    pages->addTab(101, QStringLiteral("first"));
+    QPointer<PPTModule> first = pages->cloudModule(101);
+    QVERIFY(first);
+    const int cloudDecks = pages->findChildren<PPTModule *>().size();
+    pages->addTab(101, QStringLiteral("again"));
+    QVERIFY(first); // the page in the tab lives on
+    QCOMPARE(pages->cloudModule(101), first.data());
+    QVERIFY(tabs()->hasTab(101));
+    QCOMPARE(tabs()->widget(tabs()->indexOfTab(101)), first.data());
+    QCOMPARE(pages->findChildren<PPTModule *>().size(), cloudDecks); // no page left over
+    tabs()->setCurrentTab(101);
+    QCOMPARE(tabs()->currentTabId(), 101);
+}
+
 void TestPageWidget::theWhiteboardCannotBeClosed_data()
 {
     QTest::addColumn<int>("role");
@@ -203,12 +225,29 @@ void TestPageWidget::closingTheLastCloudTabClearsTheCloudStatus()
     pages->openCloudTab(100, false);
     pages->openCloudTab(101, false);
     QCOMPARE(tabs()->tabTitle(101), QStringLiteral("fractions.pptx"));
+    // A shape reaches slide 2 of the cloud deck and is not submitted yet.
+    PPTCanvasController *slides = CanvasControllerFactory::instance()->cloudPPTController();
+    QVERIFY(slides->isTeacher());
+    slides->loadPage(2, 31);
+    CanvasPenProtocol line(false, 301, Qt::red, { PointData(10, 10, 4), PointData(90, 90, 4) }, 3);
+    IndexCanvasProtocolAlt where;
+    where.pageIndex = 2;
+    where.resourceId = 31;
+    slides->onRestoreCanvasData({ { "1", CanvasProtocolBuilder::toString(line, where) } });
+    const QString submit = QStringLiteral("submitBoardData");
 
     clickClose(100);
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("TeacherCloudPPTManager"),
                                         QStringLiteral("removeCloudInfo")));
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("PPTTiku"), submit));
     QVERIFY(tabs()->hasTab(101));
     clickClose(101);
+    // The last cloud deck closed: its slides are submitted.
+    const auto calls = RoomcoreTesting::calls(QStringLiteral("PPTTiku"), submit);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().args.at(1).toInt(), 31);
+    QCOMPARE(calls.first().args.at(2).toInt(), 2);
+    QVERIFY(calls.first().args.at(3).toString().contains(QLatin1String("301")));
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("TeacherCloudPPTManager"),
                                        QStringLiteral("clearPPTStatus")));
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("TeacherCloudPPTManager"),

@@ -50,6 +50,7 @@ void TstRoomSyncSlides::init()
     RoomcoreTesting::resetRoom();
     DpiUtil::init();
     UserManager::instance()->setRole(0);
+    UserManager::instance()->setTeacherId(QStringLiteral("t-1"));
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     model->preview = true; // no question bank: what is drawn comes from the deck's manager

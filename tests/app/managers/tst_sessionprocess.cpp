@@ -1,11 +1,14 @@
 // The real program, started the way the controlling program starts it, on the embedded
 // local room: it connects back, answers, obeys "quit", ends a class cleanly on a
 // termination signal, keeps its log on disk while it runs, reports a room that never
-// answers, starts to class without a Qt warning and restarts in place when its OpenGL is
-// too old.
+// answers, starts to class without a Qt warning, restarts in place when its OpenGL is
+// too old, and replays a past class from a class server, telling once that the viewer
+// nears its end.
 
 #include "fakemaster.h"
 
+#include "http/mediahttpserver.h"
+#include "http/testclip.h"
 #include "paths/testpaths.h"
 #include "roomcore/systemdevicesource.h"
 
@@ -13,6 +16,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -47,6 +53,14 @@ void stop(QProcess &process)
     }
 }
 
+// The position, in seconds, that a replay heartbeat tells.
+int toldPosition(const QByteArray &body)
+{
+    const QJsonObject ext
+        = QJsonDocument::fromJson(body).object().value("ext").toArray().first().toObject();
+    return ext.value("data").toObject().value("position").toInt(-1);
+}
+
 bool isOffscreen()
 {
     return qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))
@@ -71,6 +85,9 @@ public:
         passDevices();
     }
     ~Client() { stop(process); }
+
+    // The program's own data folder (settings, the test configuration, logs).
+    QString dataFolder() const { return m_home.filePath("data/TarvinClass"); }
 
     // A user who passed the device check a moment ago, so the class opens without it.
     void passDevices()
@@ -168,6 +185,7 @@ private slots:
     void startsToClassWithoutQtWarnings_data();
     void startsToClassWithoutQtWarnings();
     void tooOldOpenGlRestartsInTheSameProcess();
+    void replayTellsTheControllingProgramOnce();
 };
 
 void TstSessionProcess::answersAndObeysQuit()
@@ -326,6 +344,64 @@ void TstSessionProcess::tooOldOpenGlRestartsInTheSameProcess()
     QVERIFY2(log.contains("restartWithD3d"), qPrintable(log.right(3000)));
     QVERIFY(log.contains("render config: d3d"));
     QVERIFY(log.contains("leave class room for termination signal"));
+}
+
+void TstSessionProcess::replayTellsTheControllingProgramOnce()
+{
+    // A class server whose room is a past class replayed through the engine, with its
+    // video, and the heartbeat's address.
+    QString error;
+    const QByteArray clip = makeTestClip(3, &error);
+    QVERIFY2(!clip.isEmpty(), qPrintable(error));
+    MediaHttpServer server;
+    QVERIFY(server.start());
+    server.serve("/replay/0.avi", clip, "video/x-msvideo");
+    QFile roomFile(TestPaths::sourceDir() + QStringLiteral("/resources/room/localroom.json"));
+    QVERIFY(roomFile.open(QIODevice::ReadOnly));
+    QJsonObject room = QJsonDocument::fromJson(roomFile.readAll()).object();
+    QVERIFY(!room.isEmpty());
+    room.insert(
+        "playback",
+        QJsonObject { { "interactive", true }, { "videoUrl", server.url("/replay/0.avi") } });
+    server.serve("/api/classroom/info?liveId=10001", QJsonDocument(room).toJson(),
+                 "application/json");
+    const QString heartbeat = QStringLiteral("/app/student/heartbeat?liveId=10001");
+    server.serve(heartbeat, R"({"code":200})", "application/json");
+
+    FakeMaster master;
+    Client client;
+    // The beat shortened through the program's test configuration.
+    QSettings(QDir(client.dataFolder()).filePath("testconfig.ini"), QSettings::IniFormat)
+        .setValue("replayHeartbeatMs", 300);
+    QVERIFY(
+        client.start(Client::classArguments(master.port()) << "--host" << server.url(QString())));
+    QVERIFY(master.waitConnected(kStartMs));
+
+    // The part is three seconds long: the viewer is in its last ten minutes at once.
+    QVERIFY2(master.waitReceived(1, kStartMs), qPrintable(client.failureOutput()));
+    QCOMPARE(master.received().first(),
+             QStringLiteral(R"({"data":{"liveId":10001},"event":"replayReached"})"));
+    QVERIFY(!server.requests("/replay/0.avi").isEmpty());
+
+    // Played to its end, and beating on: nothing more reaches the controlling program.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const auto beats = server.requests(heartbeat);
+                     return !beats.isEmpty() && toldPosition(beats.last().body) >= 2;
+                 },
+                 kStartMs),
+             qPrintable(client.failureOutput()));
+    const int beats = server.requests(heartbeat).size();
+    QVERIFY(
+        QTest::qWaitFor([&] { return server.requests(heartbeat).size() >= beats + 3; }, kStartMs));
+    QCOMPARE(master.received().size(), 1);
+
+    master.send(R"({"event":"quit"})");
+    QVERIFY(waitFinished(client.process, 20000));
+    QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
+    const QStringList received = master.received();
+    QCOMPARE(received.filter("replayReached").size(), 1);
 }
 
 QTEST_MAIN(TstSessionProcess)

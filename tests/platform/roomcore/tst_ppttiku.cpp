@@ -4,6 +4,7 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/studentboardmanager.h"
 #include "roomcore/teacherboardmanager.h"
+#include "roomcore/usermanager.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,7 +17,11 @@ class TestPPTTiku : public QObject
 
 private slots:
     void initTestCase() { qRegisterMetaType<QMap<int, QString>>(); }
-    void init() { RoomcoreTesting::resetRoom(); }
+    void init()
+    {
+        RoomcoreTesting::resetRoom();
+        UserManager::instance()->setTeacherId(QStringLiteral("t-1"));
+    }
     void submittedSlideIsAnswered_data();
     void submittedSlideIsAnswered();
     void deckAnswerHoldsItsSlidesOnly();
@@ -127,6 +132,7 @@ void TestPPTTiku::cursorReachesTheStudent()
     QSignalSpy name(student, &StudentBoardManager::onChangeCursor);
     QSignalSpy pos(student, &StudentBoardManager::onChangeCursorPos);
     QSignalSpy shown(student, &StudentBoardManager::onChangeCursorShow);
+    UserManager::instance()->setRole(1); // the teacher's own cursor comes back to it
     TeacherBoardManager *teacher = TeacherBoardManager::instance();
     teacher->setCursor("pencil");
     teacher->showCursor(true);

@@ -4,6 +4,7 @@
 
 #include "roomcore/answersheetwire.h"
 #include "roomcore/awardmanager.h"
+#include "roomcore/membermanagerbase.h"
 #include "roomcore/pushanswersheetmanager.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
@@ -83,6 +84,48 @@ private slots:
         QCOMPARE(answers.value("s1").first, QStringLiteral("Ada"));
         QCOMPARE(answers.value("s1").second, QVector<qint64> { 1 });
         QCOMPARE(sheets->studentAnswers().keys(), QStringList { "s1" });
+    }
+
+    void onlyStudentsAnswer_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<int>("joinedRole"); // -1: the room has not named the sender
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("a student") << "s1" << 0 << true;
+        QTest::newRow("a student the room has not named yet") << "s9" << -1 << true;
+        QTest::newRow("the teacher") << "t1" << -1 << false;
+        QTest::newRow("the teacher as a member") << "t1" << 1 << false;
+        QTest::newRow("a member in the teacher's role") << "a1" << 1 << false;
+        QTest::newRow("a member in another role") << "a2" << 2 << false;
+    }
+
+    void onlyStudentsAnswer()
+    {
+        QFETCH(QString, sender);
+        QFETCH(int, joinedRole);
+        QFETCH(bool, counted);
+        MemberManagerBase::current();
+        if (joinedRole >= 0) {
+            RoomcoreTesting::receiveFromMember(
+                sender, "member", "join",
+                { { "userId", sender }, { "nickname", "Someone" }, { "role", joinedRole } });
+            QVERIFY(MemberManagerBase::current()->hasUser(sender));
+        }
+        PushAnswerSheetManager *sheets = PushAnswerSheetManager::instance();
+        RoomcoreTesting::receiveFromMember("t1", kTopic, "sheet",
+                                           sheetBody("x1", kAbcd, QJsonArray { 1 }));
+        QSignalSpy submitted(sheets, &PushAnswerSheetManager::OnStudentSubmitSheet);
+
+        if (!counted)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("answersheet: answer from %1 refused: "
+                                                           "not a student")
+                                                .arg(sender)));
+        RoomcoreTesting::receiveFromMember(sender, kTopic, "answer",
+                                           answerBody("x1", QJsonArray { 1 }));
+
+        QCOMPARE(submitted.size(), counted ? 1 : 0);
+        QCOMPARE(sheets->studentAnswers().contains(sender), counted);
     }
 
     void ownAnswerGoesOutUnderTheLocalMember()

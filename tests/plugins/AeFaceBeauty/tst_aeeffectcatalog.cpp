@@ -124,7 +124,11 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { kGuidTransCrop, true },
         { kGuidEmboss, true },
         { kGuidCrop, true },
-        { "7D985872-4581-4642-A391-ABFA362D25BF", false }, // BLEND: not built yet
+        { "7D985872-4581-4642-A391-ABFA362D25BF", true }, // BLEND
+        { "81DC2E79-59CB-44E5-9F0F-D4C283F10976", true }, // BGRA
+        { "287FCB82-F678-4869-9568-8A6016F8EAF5", true }, // LOOKUP
+        { "F20E4009-443B-4852-872D-D178A3C281AB", true }, // LOOKUPSMALL
+        { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", false }, // LOOKUPDUAL: not built yet
         { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", false }, // MAKEUP: not built yet
         { "3980bc84-8826-47fd-8d8c-2a3bad7a8807", false },
         { "", false },
@@ -145,7 +149,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 10);
+    EXPECT_EQ(built, 14);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)

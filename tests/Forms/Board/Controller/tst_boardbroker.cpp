@@ -26,11 +26,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -132,6 +134,68 @@ int runTeacherPages(int argc, char *argv[], const QString &url)
     return app.exec();
 }
 
+// The teacher's process that follows orders, one line each on its input: "erase" (the
+// last shape drawn on page 0), "page1" (shows page 1 and draws a line), "page0" (back
+// to page 0), "clear" (the page on show).  Once in the class it draws a stroke and a
+// rectangle on page 0; after that and after each order it prints what its page shows.
+int runTeacherSteps(int argc, char *argv[], const QString &url)
+{
+    QApplication app(argc, argv);
+    QWidget page;
+    page.resize(620, 400);
+    CanvasController controller(TeacherBoardManager::instance(), CanvasController::Side::Teacher);
+    int rectangle = 0;
+    // The teacher's pen, taken again after each page switch (which gives the default pen).
+    const auto pen = [&controller]() {
+        controller.setPenColor(QColor::fromRgba(0xFF1E90FF));
+        controller.setPenWidth(4);
+    };
+    const auto report = [&controller]() {
+        printLine({ { QStringLiteral("page"),
+                      BoardDrawing::describePage(controller.view()->canvasScene()) } });
+    };
+    QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, &app, [&]() {
+        controller.canvasView(&page, QStringLiteral("board"));
+        controller.loadPage(0);
+        pen();
+        BoardDrawing::draw(&controller, QStringLiteral("stroke"));
+        rectangle = BoardDrawing::draw(&controller, QStringLiteral("rectangle"));
+        report();
+    });
+    const auto obey = [&](const QByteArray &order) {
+        CanvasScene *scene = controller.view()->canvasScene();
+        if (order == "erase")
+            scene->eraseShape(scene->canvasId(), rectangle, true, true);
+        else if (order == "page1") {
+            controller.loadPage(1);
+            pen();
+            BoardDrawing::draw(&controller, QStringLiteral("line"));
+        } else if (order == "page0")
+            controller.loadPage(0);
+        else if (order == "clear")
+            controller.clearBoard();
+        report();
+    };
+    QByteArray pending;
+    QSocketNotifier orders(0, QSocketNotifier::Read);
+    QObject::connect(&orders, &QSocketNotifier::activated, &app, [&]() {
+        char buffer[256];
+        const ssize_t got = ::read(0, buffer, sizeof buffer);
+        if (got <= 0) { // the test is gone
+            orders.setEnabled(false);
+            app.quit();
+            return;
+        }
+        pending.append(buffer, static_cast<int>(got));
+        for (int end = pending.indexOf('\n'); end != -1; end = pending.indexOf('\n')) {
+            obey(pending.left(end).trimmed());
+            pending.remove(0, end + 1);
+        }
+    });
+    joinClass(url, ClassBroker::teacherId(), 1);
+    return app.exec();
+}
+
 // A student's process that joins when started: shows page 0 and prints what it shows
 // there whenever that changes.
 int runStudent(int argc, char *argv[], const QString &url)
@@ -177,6 +241,7 @@ class TestBoardBroker : public QObject
 private slots:
     void teachersStrokeAppearsOnStudentsCanvas();
     void studentJoiningLaterSeesThePage();
+    void erasureClearAndPageSwitchReachTheStudent();
 };
 
 void TestBoardBroker::teachersStrokeAppearsOnStudentsCanvas()
@@ -256,6 +321,69 @@ void TestBoardBroker::studentJoiningLaterSeesThePage()
     teacher.waitForFinished();
 }
 
+void TestBoardBroker::erasureClearAndPageSwitchReachTheStudent()
+{
+    if (ClassBroker::program().isEmpty())
+        QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
+              "installs it)");
+    ClassBroker broker;
+    QString error;
+    QVERIFY2(broker.start(&error), qPrintable(error));
+
+    // The student: this process, on page 0.
+    QWidget page;
+    page.resize(620, 400);
+    CanvasController student(StudentBoardManager::instance(), CanvasController::Side::Student);
+    QSignalSpy joined(SyncManager::instance(), &SyncManager::joinedFenzChannel);
+    joinClass(broker.url(), kStudent, 0);
+    QVERIFY(joined.wait(15000));
+    student.canvasView(&page, QStringLiteral("board"));
+    student.loadPage(0);
+    CanvasScene *scene = student.view()->canvasScene();
+
+    QProcess teacher;
+    teacher.setProcessChannelMode(QProcess::SeparateChannels);
+    teacher.start(QCoreApplication::applicationFilePath(),
+                  { QStringLiteral("--teacher-steps"), broker.url() });
+    QVERIFY2(teacher.waitForStarted(), qPrintable(teacher.errorString()));
+    // Each step: the teacher's page as printed, then the student's page to match it.
+    QString shown;
+    const auto order = [&](const char *line) {
+        shown.clear();
+        teacher.write(line);
+        teacher.write("\n");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!lastValue(teacher, QStringLiteral("page"), &shown).isEmpty(), 20000);
+    QCOMPARE(shown.count(QLatin1Char('\n')), 1); // a stroke and a rectangle
+    QTRY_COMPARE_WITH_TIMEOUT(BoardDrawing::describePage(scene), shown, 10000);
+
+    order("erase");
+    QTRY_VERIFY_WITH_TIMEOUT(!lastValue(teacher, QStringLiteral("page"), &shown).isEmpty(), 10000);
+    QCOMPARE(shown.count(QLatin1Char('\n')), 0); // the stroke alone
+    const QString pageZero = shown;
+    QTRY_COMPARE_WITH_TIMEOUT(BoardDrawing::describePage(scene), pageZero, 10000);
+
+    order("page1");
+    QTRY_VERIFY_WITH_TIMEOUT(!lastValue(teacher, QStringLiteral("page"), &shown).isEmpty(), 10000);
+    const QString pageOne = shown;
+    QVERIFY(pageOne != pageZero);
+    student.loadPage(1);
+    QTRY_COMPARE_WITH_TIMEOUT(BoardDrawing::describePage(scene), pageOne, 10000);
+
+    // Back on page 0, both find it as it was left.
+    order("page0");
+    student.loadPage(0);
+    QTRY_COMPARE_WITH_TIMEOUT(BoardDrawing::describePage(scene), pageZero, 10000);
+
+    order("clear");
+    QTRY_COMPARE_WITH_TIMEOUT(BoardDrawing::describePage(scene), QStringLiteral("(empty)"), 10000);
+    // Page 1 keeps its drawing.
+    student.loadPage(1);
+    QTRY_COMPARE_WITH_TIMEOUT(BoardDrawing::describePage(scene), pageOne, 10000);
+    teacher.kill();
+    teacher.waitForFinished();
+}
+
 int main(int argc, char *argv[])
 {
     for (int i = 1; i + 1 < argc; ++i) {
@@ -264,6 +392,8 @@ int main(int argc, char *argv[])
             return runTeacher(argc, argv, url);
         if (qstrcmp(argv[i], "--teacher-pages") == 0)
             return runTeacherPages(argc, argv, url);
+        if (qstrcmp(argv[i], "--teacher-steps") == 0)
+            return runTeacherSteps(argc, argv, url);
         if (qstrcmp(argv[i], "--student-canvas") == 0)
             return runStudent(argc, argv, url);
     }

@@ -151,6 +151,8 @@ void TestCanvasController::init()
     RoomcoreTesting::resetRoom();
     DpiUtil::init();
     UserManager::instance()->setRole(1);
+    UserManager::instance()->setUserId(QStringLiteral("t-1"));
+    UserManager::instance()->setTeacherId(QStringLiteral("t-1"));
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);

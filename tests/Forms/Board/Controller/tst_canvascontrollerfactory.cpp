@@ -63,6 +63,7 @@ void TestCanvasControllerFactory::init()
     RoomcoreTesting::resetRoom();
     DpiUtil::init();
     UserManager::instance()->setRole(0);
+    UserManager::instance()->setTeacherId(QStringLiteral("t-1"));
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);

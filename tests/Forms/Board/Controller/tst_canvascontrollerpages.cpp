@@ -365,13 +365,20 @@ void TestCanvasControllerPages::pageSwitchNamesOnlyThatPagesDrawers()
     const CanvasPenProtocol pageOne(false, 407, orange, { PointData(12.9, 13.1, 4) }, 0);
     const CanvasTextProtocol textOne(512, QRectF(100, 50, 200, 60), QStringLiteral("a"), 40, orange,
                                      false);
-    // Students drew on pages 0 and 1 (the teacher shows page 0).
+    // Students drew on pages 0 and 1 (the teacher shows page 0), each holding the pen
+    // whose index numbers its shapes.
+    UserManager::instance()->setTeacherId(QStringLiteral("t-1"));
     for (const auto &[record, onPage] :
          { std::pair<const CanvasProtocolBase *, int> { &pageZero, 0 },
            { &pageOne, 1 },
            { &textOne, 1 } }) {
+        const int pen = record->id % 100;
+        const QString student = QStringLiteral("s-%1").arg(pen);
         RoomcoreTesting::receiveFromMember(
-            QStringLiteral("s-1"), QStringLiteral("board"), QStringLiteral("shape"),
+            QStringLiteral("t-1"), QStringLiteral("board"), QStringLiteral("penauth"),
+            { { "userId", student }, { "authorised", true }, { "index", pen } });
+        RoomcoreTesting::receiveFromMember(
+            student, QStringLiteral("board"), QStringLiteral("shape"),
             { { "record", QString::fromStdString(recordText(*record, onPage)) } });
     }
     QCOMPARE(teacherScene()->shapeItems().size(), 1);

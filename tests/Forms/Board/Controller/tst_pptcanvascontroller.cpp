@@ -15,6 +15,7 @@
 #include "roomcore/teacherpptmanager.h"
 #include "roomcore/usermanager.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +94,9 @@ private slots:
     void answerKeepsOthersShapesToSubmit();
     void answerReachesSlideRestoredHere_data();
     void answerReachesSlideRestoredHere();
+    void answerAskedBeforeSubmissionIsDropped_data();
+    void answerAskedBeforeSubmissionIsDropped();
+    void clearedSlideOfTheClassDeckStaysEmpty();
     void closingTheDeckSubmits();
     void clearingASlideKeepsTheOthers();
     void clearingASlideKeepsThatSlideOfAnotherDeck();
@@ -129,6 +133,7 @@ void TestPPTCanvasController::init()
     RoomcoreTesting::resetRoom();
     DpiUtil::init();
     UserManager::instance()->setRole(1);
+    UserManager::instance()->setTeacherId(QStringLiteral("t-1"));
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     model->liveId = kLiveId;
@@ -377,6 +382,65 @@ void TestPPTCanvasController::answerReachesSlideRestoredHere()
     QVERIFY2(describePage(studentScene()).contains(QLatin1String("id=105")),
              qPrintable(describePage(studentScene())));
     QCOMPARE(BoardDrawing::describe(studentScene(), own), ownDrawing);
+}
+
+void TestPPTCanvasController::answerAskedBeforeSubmissionIsDropped_data()
+{
+    QTest::addColumn<bool>("askedAgain"); // the slide is shown again after the submission
+    QTest::newRow("answer to the question before the submission") << false;
+    QTest::newRow("answer to a question after the submission") << true;
+}
+
+void TestPPTCanvasController::answerAskedBeforeSubmissionIsDropped()
+{
+    QFETCH(bool, askedAgain);
+    // Answers still on their way from earlier cases are delivered first.
+    QCoreApplication::sendPostedEvents(PPTTiku::instance(), QEvent::MetaCall);
+    m_teacher->loadPage(3, kDeck); // asks the question bank; the answer is slow
+    // The slide's drawing comes live; the teacher erases it and leaves the slide, which
+    // submits it empty.
+    const CanvasTextProtocol text(105, QRectF(10, 10, 200, 60), QStringLiteral("x"), 40, Qt::red,
+                                  false);
+    IndexCanvasProtocolAlt where;
+    where.pageIndex = 3;
+    where.resourceId = kDeck;
+    m_teacher->onRestoreCanvasData({ { "1", CanvasProtocolBuilder::toString(text, where) } });
+    QCOMPARE(teacherScene()->shapeItems().size(), 1);
+    teacherScene()->eraseShape(teacherScene()->canvasId(), 105, true, true);
+    m_teacher->loadPage(4, kDeck);
+    QCOMPARE(submitted(3), QStringList { QStringLiteral("[]") });
+    if (askedAgain) {
+        // The slow answers arrive first; showing slide 3 again asks anew.
+        QSignalSpy answers(PPTTiku::instance(), &PPTTiku::onGetCanvasData);
+        QTRY_COMPARE(answers.count(), 2);
+        m_teacher->loadPage(3, kDeck);
+    }
+
+    // What the question bank held when it was asked: the text not erased yet.
+    m_teacher->onGetTikuPptCanvasData(kDeck, 3, textArray(105));
+
+    if (!askedAgain)
+        m_teacher->loadPage(3, kDeck);
+    const QString shown = BoardDrawing::describe(teacherScene(), 105);
+    QCOMPARE(shown != QLatin1String("none"), askedAgain);
+    QCOMPARE(m_teacher->cachedShapes(CanvasController::pageKey(3, kDeck)).count(105),
+             size_t(askedAgain ? 1 : 0));
+}
+
+void TestPPTCanvasController::clearedSlideOfTheClassDeckStaysEmpty()
+{
+    // Slides shown without naming the deck are the class deck's (17).
+    m_teacher->loadPage(3);
+    draw(m_teacher.get(), QStringLiteral("rectangle"));
+    m_teacher->clearBoard();
+    QCOMPARE(describePage(teacherScene()), QStringLiteral("(empty)"));
+    m_teacher->loadPage(4);
+    m_teacher->loadPage(3);
+
+    QCOMPARE(describePage(teacherScene()), QStringLiteral("(empty)"));
+    QVERIFY(m_teacher->cachedShapes(CanvasController::pageKey(3, -1)).empty());
+    QVERIFY(m_teacher->cachedShapes(CanvasController::pageKey(3, kDeck)).empty());
+    QCOMPARE(submitted(3), QStringList { QStringLiteral("[]") });
 }
 
 void TestPPTCanvasController::closingTheDeckSubmits()

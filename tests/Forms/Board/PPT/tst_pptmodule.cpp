@@ -14,6 +14,7 @@
 #include "Canvas/canvasconfig.h"
 #include "app/Controls/dpiutil.h"
 
+#include "roomcore/canvasprotocolbuilder.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/studentpptmanager.h"
@@ -68,6 +69,8 @@ private slots:
     void teacherTurnsSlidesAndSteps();
     void playerFailureReloadsToTheSamePlace();
     void studentFollowsTheTeacher();
+    void closingTheModuleSubmitsTheSlides_data();
+    void closingTheModuleSubmitsTheSlides();
 
 private:
     std::unique_ptr<PPTModule> showTeacher();
@@ -328,6 +331,44 @@ void TestPPTModule::studentFollowsTheTeacher()
                  move.name);
         QCOMPARE(canvas.pageIndex(), move.slide);
     }
+}
+
+void TestPPTModule::closingTheModuleSubmitsTheSlides_data()
+{
+    QTest::addColumn<bool>("cloud");
+    QTest::addColumn<int>("submissions");
+    QTest::newRow("class deck: the module submits") << false << 1;
+    QTest::newRow("cloud deck: the page does, when its last deck closes") << true << 0;
+}
+
+void TestPPTModule::closingTheModuleSubmitsTheSlides()
+{
+    QFETCH(bool, cloud);
+    QFETCH(int, submissions);
+    PPTCanvasController controller(TeacherPPTManager::instance(), CanvasController::Side::Teacher);
+    auto module = std::make_unique<PPTModule>(nullptr, cloud, &controller);
+    module->resize(800, 500);
+    controller.loadPage(3, kDeck);
+    // A shape reaches slide 3 and is not submitted yet.
+    CanvasPenProtocol line(false, 301, Qt::red, { PointData(10, 10, 4), PointData(90, 90, 4) }, 3);
+    IndexCanvasProtocolAlt where;
+    where.pageIndex = 3;
+    where.resourceId = kDeck;
+    controller.onRestoreCanvasData({ { "1", CanvasProtocolBuilder::toString(line, where) } });
+    QVERIFY(controller.isDirty(CanvasController::pageKey(3, kDeck)));
+
+    module.reset();
+
+    const auto calls
+        = RoomcoreTesting::calls(QStringLiteral("PPTTiku"), QStringLiteral("submitBoardData"));
+    QCOMPARE(calls.size(), submissions);
+    if (submissions == 0)
+        return;
+    QCOMPARE(calls.first().args.at(1).toInt(), kDeck);
+    QCOMPARE(calls.first().args.at(2).toInt(), 3);
+    const CanvasProtocolPtrMap stored = CanvasProtocolBuilder::parseCanvasProtocolArray(
+        calls.first().args.at(3).toString(), nullptr);
+    QCOMPARE(stored.count(301), size_t(1));
 }
 
 QTEST_MAIN(TestPPTModule)

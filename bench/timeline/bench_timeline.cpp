@@ -1,0 +1,172 @@
+// Milliseconds per 1280x720 timeline frame (a camera layer through TRANSFORM, a picture
+// layer over it, EMBOSS over the whole frame, BGRA output pass), against the floor of one
+// pass-through draw of the same size on the same context.  Usage: bench_timeline [frames]
+#include "AeTestGLContext.h"
+
+#include "effects/AeEffectGuids.h"
+#include "engine/AeEffectCatalog.h"
+#include "engine/AeFrameBuffer.h"
+#include "engine/AeGLUtils.h"
+#include "engine/FrameBufferPool.h"
+#include "timeline/AeAssetMgr.h"
+#include "timeline/AeEffect.h"
+#include "timeline/AeTimeline.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace AE_TL;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kWarmUpFrames = 5;
+
+GLuint makePicture(uint8_t alpha)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t *p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 7 + y);
+            p[1] = static_cast<uint8_t>(y * 3);
+            p[2] = static_cast<uint8_t>(x ^ y);
+            p[3] = alpha;
+        }
+    }
+    GLuint texture = 0;
+    createTexture(&texture);
+    uploadTexture(texture, pixels.data(), kWidth, kHeight, GL_RGBA, GL_RGBA);
+    return texture;
+}
+
+bool parseInto(const char *json, const std::function<void(const cJSON *)> &use)
+{
+    cJSON *node = cJSON_Parse(json);
+    if (node == nullptr) {
+        return false;
+    }
+    use(node);
+    cJSON_Delete(node);
+    return true;
+}
+
+// Reads one pixel of the bound target so that the frame is really finished.
+void finish()
+{
+    uint8_t pixel[4] = { 0 };
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
+double msPerFrame(const std::function<void(int)> &frame, int frames)
+{
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        frame(i);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        frame(i);
+    }
+    const std::chrono::duration<double, std::milli> elapsed
+        = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / frames;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+    AeTestGLContext context;
+    if (!context.Create()) {
+        std::fprintf(stderr,
+                     "no GL context (%s); run under an X server, e.g. "
+                     "scripts/with-xvfb.sh bench_timeline\n",
+                     context.Error().c_str());
+        return 1;
+    }
+    registerEffectCatalog();
+    glClearColor(0, 0, 0, 0);
+    const GLuint cameraTexture = makePicture(255);
+    const GLuint overlayTexture = makePicture(128);
+
+    auto timeline = std::make_unique<AeTimeline>();
+    timeline->EnsureInfo();
+    AeTimelineInfo &info = *timeline->Info();
+    info.SetFrameRate(30);
+    info.endFrame = 1000;
+    info.length = 1000;
+    info.outputWidth = kWidth;
+    info.outputHeight = kHeight;
+    info.camera = AeCameraValues {
+        static_cast<int>(cameraTexture), -1, 0, kWidth, kHeight, kWidth, kHeight, 0, 0
+    };
+    const bool parsed
+        = parseInto(R"({"assets":[{"id":"cam_00","p":"face.cam"},{"id":"ext_01","p":"a.tex"}]})",
+                    [&](const cJSON *file) { info.Assets().LoadAssets(file, nullptr, nullptr); })
+        && parseInto(R"([{"id":1,"aid":"ext_01","sf":0,"ef":1000,"effects":[
+                {"id":"3980BC84-8826-47FD-8D8C-2A3BAD7A8807"}]},
+            {"id":2,"aid":"cam_00","sf":0,"ef":1000,"effects":[
+                {"id":"3980BC84-8826-47FD-8D8C-2A3BAD7A8807"}]}])",
+                     [&](const cJSON *layers) { timeline->LoadLayers(layers, {}, &info); })
+        && parseInto(R"({"id":"04281934-ECC6-4126-BA85-9561EEE46AB7",
+            "props":[{"ty":3,"v":45},{"ty":3,"v":2},{"ty":3,"v":30}]})",
+                     [&](const cJSON *object) {
+                         auto *effect = new AeEffect;
+                         if (effect->FromJson(object, &info)) {
+                             timeline->AppendEffect(effect);
+                         } else {
+                             delete effect;
+                         }
+                     });
+    if (!parsed || timeline->Layers().size() != 2 || timeline->Effects().size() != 1) {
+        std::fprintf(stderr, "cannot build the benchmark timeline\n");
+        return 1;
+    }
+    info.Assets().SetExternalTexture("ext_01", static_cast<int>(overlayTexture), kWidth, kHeight,
+                                     1);
+
+    const double timelineMs = msPerFrame(
+        [&](int i) {
+            timeline->RenderFrame(i % 900, kWidth, kHeight, true, nullptr, 0, nullptr);
+            finish();
+        },
+        frames);
+
+    std::unique_ptr<AeEffectInterface> copy(createEffectById(kGuidBase, AeEffectLookup::Perform));
+    copy->InitializeGL(false, kWidth, kHeight);
+    FrameBufferPool pool;
+    const double floorMs = msPerFrame(
+        [&](int) {
+            AeFrameBuffer *target = pool.Acquire(kWidth, kHeight, AeDepth::None, AeStencil::None);
+            target->Bind(AeClear::Clear);
+            copy->Render(cameraTexture, kAeNoTexture, 2, 0);
+            finish();
+            target->Unbind();
+            pool.ReleaseByTexture(target->texture);
+        },
+        frames);
+
+    std::printf("timeline 1280x720, 2 layers + 1 whole-frame effect: %.3f ms/frame\n", timelineMs);
+    std::printf("floor (one pass-through draw, same context): %.3f ms/frame\n", floorMs);
+    std::printf("ratio timeline / floor: %.2f\n", floorMs > 0.0 ? timelineMs / floorMs : 0.0);
+
+    copy->ReleaseGL();
+    copy.reset();
+    pool.ReleaseGL();
+    timeline->ReleaseGL();
+    timeline->Clear();
+    timeline.reset();
+    glDeleteTextures(1, &cameraTexture);
+    glDeleteTextures(1, &overlayTexture);
+    releaseSharedEffects();
+    return 0;
+}

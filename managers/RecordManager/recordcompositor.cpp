@@ -1,0 +1,72 @@
+#include "managers/RecordManager/recordcompositor.h"
+
+#include "managers/RecordManager/recordlayout.h"
+
+#include <QPainter>
+
+#include <libyuv/scale_argb.h>
+
+namespace {
+
+bool isFourBytesAPixel(QImage::Format format)
+{
+    return format == QImage::Format_ARGB32 || format == QImage::Format_RGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+QImage makeNoCameraImage()
+{
+    QImage image(RecordLayout::kTileWidth, RecordLayout::kTileHeight, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor(QStringLiteral("#3D3470")));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(120, 70, 160, 160),
+                      QImage(QStringLiteral(":/seat/res/default/seat/ic_teacher_bg.png")));
+    return image;
+}
+
+} // namespace
+
+RecordCompositor::RecordCompositor()
+    : m_canvas(RecordLayout::kCanvasWidth, RecordLayout::kCanvasHeight, QImage::Format_ARGB32)
+    , m_noCamera(makeNoCameraImage())
+{
+    m_canvas.fill(RecordLayout::background());
+}
+
+bool RecordCompositor::scaleInto(const QImage &source, const QRect &sourceRect, QImage &target,
+                                 const QRect &targetRect)
+{
+    if (source.isNull() || target.isNull() || sourceRect.isEmpty() || targetRect.isEmpty()
+        || !source.rect().contains(sourceRect) || !target.rect().contains(targetRect))
+        return false;
+    if (!isFourBytesAPixel(target.format()))
+        return false;
+    if (!isFourBytesAPixel(source.format())) {
+        const QImage converted = source.copy(sourceRect).convertToFormat(QImage::Format_ARGB32);
+        return scaleInto(converted, converted.rect(), target, targetRect);
+    }
+    const uchar *from = source.constScanLine(sourceRect.y()) + sourceRect.x() * 4;
+    uchar *to = target.scanLine(targetRect.y()) + targetRect.x() * 4;
+    return libyuv::ARGBScale(from, int(source.bytesPerLine()), sourceRect.width(),
+                             sourceRect.height(), to, int(target.bytesPerLine()),
+                             targetRect.width(), targetRect.height(), libyuv::kFilterBox)
+        == 0;
+}
+
+void RecordCompositor::composeSource(const QImage &source, bool fullFrame)
+{
+    m_canvas.fill(RecordLayout::background());
+    if (source.isNull())
+        return;
+    scaleInto(source, source.rect(), m_canvas, RecordLayout::sourceRect(source.size(), fullFrame));
+}
+
+bool RecordCompositor::composeCamera(const QImage *camera)
+{
+    const bool live = camera && !camera->isNull();
+    const QImage &picture = live ? *camera : m_noCamera;
+    scaleInto(picture, RecordLayout::cameraCrop(picture.size()), m_canvas,
+              RecordLayout::cameraTile());
+    return live;
+}

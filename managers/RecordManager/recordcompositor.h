@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+
+// Composes the recording picture in one canvas (1920 x 1080, 32-bit ARGB) that is made
+// once and rewritten in place: background, the source scaled to fit, the camera tile.
+// Scaling is libyuv's box filter.  Not thread-safe: one owner composes.
+class RecordCompositor
+{
+public:
+    RecordCompositor();
+
+    // Fills the background and scales source into its place; a null source leaves the
+    // background alone.
+    void composeSource(const QImage &source, bool fullFrame);
+    // Draws the centre-cropped live camera picture into the tile, or the placeholder
+    // when camera is null or empty.  Returns whether the live picture was drawn.
+    bool composeCamera(const QImage *camera);
+
+    const QImage &canvas() const { return m_canvas; }
+    QImage &canvas() { return m_canvas; }
+    const QImage &noCameraImage() const { return m_noCamera; }
+
+    // Scales the part sourceRect of source into the part targetRect of target (both
+    // 32-bit pixels); false, drawing nothing, when either part is empty or outside its
+    // picture.
+    static bool scaleInto(const QImage &source, const QRect &sourceRect, QImage &target,
+                          const QRect &targetRect);
+
+private:
+    QImage m_canvas;
+    QImage m_noCamera;
+};

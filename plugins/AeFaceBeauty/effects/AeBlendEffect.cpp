@@ -1,0 +1,85 @@
+#include "effects/AeBlendEffect.h"
+
+#include "engine/AeGLUtils.h"
+
+#include <new>
+
+namespace AE_TL {
+
+namespace {
+
+const char *const kMatteFragmentShader
+    = "precision highp float;\n"
+      "varying highp vec2 vTextureCoord;\n"
+      "uniform sampler2D uTexture;\n"
+      "uniform sampler2D uTexture2;\n"
+      "uniform vec4 uFactor;\n"
+      "uniform vec2 uBlendType;\n"
+      "void main()\n"
+      "{\n"
+      "    vec4 b = texture2D(uTexture, vTextureCoord);\n"
+      "    vec4 o = texture2D(uTexture2, vTextureCoord);\n"
+      "    float alpha = dot(uBlendType, vec2(1.0, dot(o, uFactor)));\n"
+      "    gl_FragColor = b * alpha;\n"
+      "}\n";
+
+} // namespace
+
+AeMatteUniforms matteUniforms(int matteMode)
+{
+    switch (matteMode) {
+    case 2:
+        return { { 0.0f, 0.0f, 0.0f, 1.0f }, { 1.0f, -1.0f } };
+    case 3:
+        return { { 0.299f, 0.587f, 0.114f, 0.0f }, { 0.0f, 1.0f } };
+    case 4:
+        return { { 0.299f, 0.587f, 0.114f, 0.0f }, { 1.0f, -1.0f } };
+    default:
+        return { { 0.0f, 0.0f, 0.0f, 1.0f }, { 0.0f, 1.0f } };
+    }
+}
+
+AeBlendEffect::AeBlendEffect(const std::string &effectId)
+    : AeBaseEffectGL(effectId)
+{
+    m_fragmentShader = kMatteFragmentShader;
+    AddProperty(AePropInt, sizeof m_matteMode, &m_matteMode);
+}
+
+AeEffectInterface *AeBlendEffect::Create(const std::string &effectId)
+{
+    return new (std::nothrow) AeBlendEffect(effectId);
+}
+
+bool AeBlendEffect::InitializeGL(bool isOES, int width, int height)
+{
+    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
+        return false;
+    }
+    m_uTexture2 = glGetUniformLocation(m_program, "uTexture2");
+    m_uFactor = glGetUniformLocation(m_program, "uFactor");
+    m_uBlendType = glGetUniformLocation(m_program, "uBlendType");
+    return true;
+}
+
+void AeBlendEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)
+{
+    AeBaseEffectGL::BindInputTexture(texture, secondTexture);
+    // Without a second picture unit 1 samples texture 0, opaque black: the alpha mode
+    // shows the input, the inverted alpha and the luma modes hide it.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, secondTexture == kAeNoTexture ? 0 : secondTexture);
+    glUniform1i(m_uTexture2, 1);
+    const AeMatteUniforms u = matteUniforms(m_matteMode);
+    glUniform4fv(m_uFactor, 1, u.factor);
+    glUniform2fv(m_uBlendType, 1, u.blendType);
+}
+
+void AeBlendEffect::UnbindInputTexture()
+{
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    AeBaseEffectGL::UnbindInputTexture();
+}
+
+} // namespace AE_TL

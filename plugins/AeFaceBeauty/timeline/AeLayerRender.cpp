@@ -1,0 +1,200 @@
+// The GL half of AeLayer: one frame of the layer's asset through its active effects.
+#include "timeline/AeLayer.h"
+
+#include "effects/AeEffectGuids.h"
+#include "engine/AeEffectInterface.h"
+#include "engine/AeFrameBuffer.h"
+#include "engine/AeGLUtils.h"
+#include "engine/AeMatrix.h"
+#include "engine/FrameBufferPool.h"
+#include "timeline/AeAssetMgr.h"
+#include "timeline/AeCamera.h"
+#include "timeline/AeEffect.h"
+#include "timeline/AeTimeline.h"
+#include "timeline/AeTimelineInfo.h"
+
+namespace AE_TL {
+
+namespace {
+
+constexpr int kFlagLayerRender = 0x1;
+constexpr int kFlagGlobalState = 0x80;
+constexpr int kFlagOwnSize = 0x800;
+constexpr int kFlagDepth = 0x1000;
+constexpr int kFlagStencil = 0x20000;
+constexpr const char *kGuidFitScreen = "15B127EC-01CF-41C8-ACE7-8986ABFD14A4";
+
+enum class EffectKind { Plain, Transform, TransformCrop, Transform3D, Fit };
+
+EffectKind kindOf(const std::string &id)
+{
+    if (id == kGuidTransform) {
+        return EffectKind::Transform;
+    }
+    if (id == kGuidTransformCrop) {
+        return EffectKind::TransformCrop;
+    }
+    if (id == kGuidTransform3D) {
+        return EffectKind::Transform3D;
+    }
+    if (id == kGuidFitScreen) {
+        return EffectKind::Fit;
+    }
+    return EffectKind::Plain;
+}
+
+bool isTransform(EffectKind kind)
+{
+    return kind == EffectKind::Transform || kind == EffectKind::TransformCrop
+        || kind == EffectKind::Transform3D;
+}
+
+} // namespace
+
+int AeLayer::Render(int frame, int width, int height, bool seek, float frameDuration)
+{
+    if (m_info == nullptr) {
+        return -1;
+    }
+    int f = frame;
+    MapTime(f);
+    const int local = f - m_sf;
+    AeAssetMgr &assets = *m_info->assets;
+    if (seek && m_vl > 0) {
+        assets.SeekClip(m_aid, local - m_offset, frameDuration);
+    }
+    AeAssetFrame picture;
+    picture.upright = 1;
+    int input = assets.GetTexture(m_aid, local - m_offset, picture, f, false);
+    if (m_hide) {
+        return input;
+    }
+    if (input == -1) {
+        return -1;
+    }
+    const int pw = picture.width;
+    const int ph = picture.height;
+    int ow = pw;
+    int oh = ph;
+    float sx = static_cast<float>(pw) * 0.005f;
+    float sy = static_cast<float>(ph) * 0.005f;
+    int result = -1;
+
+    std::vector<AeEffect *> active;
+    for (AeEffect *effect : m_effects) {
+        if (effect != nullptr && effect->IsActiveAt(local)
+            && (effect->GetDetectFlag() & kFlagLayerRender) != 0) {
+            active.push_back(effect);
+        }
+    }
+    AeTimeline *root = m_info->rootTimeline;
+    FrameBufferPool *pool = root != nullptr ? root->GetFramePool() : nullptr;
+    const size_t n = active.size();
+    for (size_t m = 0; m < n; ++m) {
+        AeEffect *e = active[m];
+        if (!e->HasInstance()) {
+            continue;
+        }
+        const bool last = m + 1 == n;
+        const int flag = e->GetDetectFlag();
+        if (last) {
+            int32_t bm = m_bm;
+            const AePropData record { false, AePropInt, sizeof bm, &bm };
+            e->SetProperty(0, record);
+        }
+        if ((flag & kFlagGlobalState) != 0 && root != nullptr && e->Instance() != nullptr) {
+            e->Instance()->SetGlobalState(root->GetGlobalState());
+        }
+        const EffectKind kind = kindOf(e->GetEffectId());
+        if (last && (isTransform(kind) || kind == EffectKind::Fit) && (flag & kFlagStencil) == 0) {
+            ow = width;
+            oh = height;
+        }
+        if ((flag & kFlagOwnSize) != 0) {
+            e->GetPointAt(static_cast<float>(local), ow, oh, sx, sy);
+        }
+        if (isTransform(kind)) {
+            if (m_parent >= 0 && m_timeline != nullptr) {
+                AeMatrix4 m4;
+                matrixSetIdentity(m4);
+                AeLayer *parent = m_timeline->FindLayerById(m_parent);
+                if (parent != nullptr) {
+                    parent->ComputeTransform(frame, width, height, m4);
+                }
+                const AePropData record { false, AePropMatrix, sizeof m4, &m4 };
+                e->SetProperty(1, record);
+            }
+            if (kind == EffectKind::Transform3D && m_timeline != nullptr
+                && m_timeline->GetCamera() != nullptr && e->Instance() != nullptr) {
+                AeMatrix4 m4;
+                matrixSetIdentity(m4);
+                m_timeline->GetCamera()->ComputeMatrix(frame, width, height, m4);
+                e->Instance()->SetMatrix(m4.m);
+            }
+            e->UpdateTransform(static_cast<float>(local), width, height, ow, oh, sx, sy,
+                               kind == EffectKind::TransformCrop, kind == EffectKind::Transform3D);
+        } else {
+            e->UpdateProperties(static_cast<float>(local), m_info->frameDuration, m_info, 1, pw,
+                                ph);
+        }
+        if (e->NeedsFaceInfo()) {
+            m_needsFaceInfo = true;
+        }
+        AeFrameBuffer *target = nullptr;
+        if ((m_offscreen || !last) && pool != nullptr) {
+            target
+                = pool->Acquire(ow, oh, (flag & kFlagDepth) != 0 ? AeDepth::Depth : AeDepth::None,
+                                (flag & kFlagStencil) != 0 ? AeStencil::Stencil : AeStencil::None);
+            if (target != nullptr) {
+                target->Bind(AeClear::Clear);
+            }
+        }
+        e->InitializeGL(false, ow, oh);
+        const int set = (m > 0 || picture.upright != 0) ? 2 : 0;
+        e->Render(static_cast<float>(local), static_cast<uint32_t>(input), kAeNoTexture, set, 0);
+        int output = result;
+        if (target != nullptr) {
+            target->Unbind();
+            output = static_cast<int>(target->texture);
+            result = output;
+        }
+        if (isTransform(kind) && !last) {
+            sx = static_cast<float>(width) * 0.005f;
+            sy = static_cast<float>(height) * 0.005f;
+        }
+        if (pool != nullptr && !(m == 0 && picture.keepsTexture != 0)) {
+            pool->ReleaseByTexture(static_cast<GLuint>(input));
+        }
+        input = output;
+    }
+    m_lastTexture = result;
+    return m_offscreen ? result : -1;
+}
+
+void AeLayer::ComputeTransform(int frame, int width, int height, AeMatrix4 &m)
+{
+    if (m_info == nullptr) {
+        return;
+    }
+    int f = frame;
+    MapTime(f);
+    const int local = f - m_sf;
+    AeAssetFrame picture;
+    picture.upright = 1;
+    m_info->assets->GetTexture(m_aid, local - m_offset, picture, f, false);
+    for (const AeEffect *effect : m_effects) {
+        if (effect == nullptr || !effect->IsActiveAt(local)) {
+            continue;
+        }
+        const EffectKind kind = kindOf(effect->GetEffectId());
+        if (!isTransform(kind)) {
+            continue;
+        }
+        effect->ComputeTransformMatrix(static_cast<float>(local), width, height, picture.width,
+                                       picture.height, kind == EffectKind::TransformCrop,
+                                       kind == EffectKind::Transform3D, m);
+        return;
+    }
+}
+
+} // namespace AE_TL

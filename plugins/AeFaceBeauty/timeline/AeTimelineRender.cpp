@@ -1,0 +1,364 @@
+// The render loop of AeTimeline: clock text, layer composition with blend runs and matte
+// pairs, whole-frame effects and the watermark.  The output pass is AeTimelineOutput.cpp.
+#include "timeline/AeTimeline.h"
+
+#include "effects/AeEffectGuids.h"
+#include "engine/AeEffectCatalog.h"
+#include "engine/AeFBOTex.h"
+#include "engine/AeFrameBuffer.h"
+#include "engine/AeGLUtils.h"
+#include "engine/AeLog.h"
+#include "engine/FrameBufferPool.h"
+#include "timeline/AeAssetMgr.h"
+#include "timeline/AeEffect.h"
+#include "timeline/AeCamera.h"
+#include "timeline/AeLayer.h"
+#include "timeline/AeLayerTL.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace AE_TL {
+
+namespace {
+
+constexpr const char *kGuidMatteBlend = "7D985872-4581-4642-A391-ABFA362D25BF";
+
+using SharedTexture = std::shared_ptr<AeFBOTex>;
+
+SharedTexture wrapTexture(int texture, FrameBufferPool *pool)
+{
+    if (texture < 0) {
+        return nullptr;
+    }
+    return std::make_shared<AeFBOTex>(static_cast<GLuint>(texture), pool);
+}
+
+// The clock text of "showtime": 1 elapsed "mm:ss", 2 remaining "mm:ss", 3 elapsed
+// "00:mm:ss:cc" with hundredths; empty for any other value.
+std::string clockText(int showTime, int frame, int length, float frameDuration)
+{
+    char text[32] = { 0 };
+    if (showTime == 1 || showTime == 3) {
+        const auto t = static_cast<int64_t>(static_cast<float>(frame) * frameDuration);
+        const int64_t s = t / 1000;
+        if (showTime == 1) {
+            std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(s / 60),
+                          static_cast<int>(s % 60));
+        } else {
+            std::snprintf(text, sizeof text, "00:%02d:%02d:%02d", static_cast<int>(s / 60),
+                          static_cast<int>(s % 60), static_cast<int>((t - 1000 * s) / 10));
+        }
+    } else if (showTime == 2) {
+        const auto t = static_cast<int64_t>(static_cast<float>(length - frame) * frameDuration);
+        const int64_t s = t / 1000;
+        std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(s / 60),
+                      static_cast<int>(s % 60));
+    }
+    return text;
+}
+
+} // namespace
+
+AeEffectInterface *AeTimeline::LazyEffect(std::unique_ptr<AeEffectInterface> &slot,
+                                          const char *guid)
+{
+    if (!slot) {
+        slot.reset(createEffectById(guid, AeEffectLookup::Perform));
+    }
+    return slot.get();
+}
+
+float AeTimeline::RenderAtTime(int64_t timeMs, int width, int height, int outputMode,
+                               int *outTexture)
+{
+    if (!m_info) {
+        return 0.0f;
+    }
+    return RenderFrame(m_info->MsToFrame(timeMs), width, height, true, nullptr, outputMode,
+                       outTexture);
+}
+
+float AeTimeline::RenderAtPercent(int percent, int width, int height, int outputMode,
+                                  int *outTexture)
+{
+    if (!m_info) {
+        return 0.0f;
+    }
+    const int frame = static_cast<int>(
+        static_cast<float>((m_info->length + m_info->extraFrames) * percent) * 0.01f
+        + static_cast<float>(m_info->startFrame));
+    return RenderFrame(frame, width, height, true, nullptr, outputMode, outTexture);
+}
+
+void AeTimeline::WriteClockText(AeTimelineInfo *info, int frame)
+{
+    const std::string text = clockText(info->showTime, frame, info->length, info->frameDuration);
+    if (!text.empty()) {
+        info->assets->SetText("tex_10", text, 0, 0);
+    }
+}
+
+void AeTimeline::RenderOrigin(AeTimelineInfo *info, int frame)
+{
+    AeEffectInterface *origin = LazyEffect(m_originEffect, kGuidBase);
+    if (origin == nullptr) {
+        return;
+    }
+    origin->InitializeGL(false, info->outputWidth, info->outputHeight);
+    AeAssetFrame picture;
+    picture.upright = 1;
+    const int texture = info->assets->GetTexture("cam_00", frame, picture, frame, false);
+    if (texture < 0) {
+        return;
+    }
+    origin->Render(static_cast<uint32_t>(texture), kAeNoTexture, picture.upright != 0 ? 2 : 0, 0);
+    if (picture.keepsTexture == 0) {
+        GetFramePool()->ReleaseByTexture(static_cast<GLuint>(texture));
+    }
+}
+
+float AeTimeline::RenderFrame(int frame, int width, int height, bool clearFirst,
+                              AeTimelineInfo *parentInfo, int outputMode, int *outTexture)
+{
+    (void)outTexture; // filled by the composite pass of the extra timelines
+    AeTimelineInfo *info = m_info ? m_info.get() : parentInfo;
+    if (info == nullptr) {
+        return 0.0f;
+    }
+    FrameBufferPool *pool = GetFramePool();
+    AeFrameBuffer *work = nullptr;
+    if (m_isTopLevel) {
+        info->currentFrame = frame;
+        info->assets->Preload();
+    }
+    if (width > 0 && height > 0) {
+        if (outputMode == 0 || outputMode == 1) {
+            KeepOutputTarget(width, height);
+        }
+        work = pool->Acquire(width, height, AeDepth::None, AeStencil::None);
+        if (work != nullptr) {
+            work->Bind(AeClear::Clear);
+        }
+    }
+    if (m_renderOrigin) {
+        RenderOrigin(info, frame);
+    } else {
+        const int rw = info->outputWidth;
+        const int rh = info->outputHeight;
+        const float frameDuration = info->frameDuration;
+        if (m_isTopLevel) {
+            WriteClockText(info, frame);
+        }
+        m_currentFrame = frame;
+        int clamped = frame;
+        if (info->ClampFrame(clamped) && !m_layers.empty()) {
+            std::vector<AeEffect *> active;
+            for (AeEffect *effect : m_effects) {
+                if (effect != nullptr && effect->HasInstance() && effect->IsActiveAt(clamped)) {
+                    active.push_back(effect);
+                }
+            }
+            AeFrameBuffer *layerTarget = nullptr;
+            if (!active.empty()) {
+                layerTarget = pool->Acquire(rw, rh, AeDepth::None, AeStencil::None);
+                if (layerTarget != nullptr) {
+                    layerTarget->Bind(AeClear::Clear);
+                }
+            }
+            const bool watermark = m_watermarkLayerIndex >= 0;
+            AeTimeline *lyricsOwner
+                = (info->lyricsIndex != -1 && m_lyricsTimeline) ? this : nullptr;
+            RenderLayers(m_layers, clamped, rw, rh, frameDuration, false,
+                         layerTarget != nullptr && watermark ? 1 : 0, clearFirst, info,
+                         lyricsOwner);
+            if (layerTarget != nullptr) {
+                layerTarget->Unbind();
+                ApplyWholeFrameEffects(active, layerTarget, clamped, rw, rh, info);
+                if (watermark && m_layers.front()->IsActiveAt(clamped)) {
+                    m_layers.front()->Render(clamped, rw, rh, false, frameDuration);
+                }
+            }
+        }
+    }
+    OutputPass(width, height, work, outputMode);
+    if (m_isTopLevel) {
+        info->assets->ReleaseFrameTextures();
+    }
+    int clamped = frame;
+    info->ClampFrame(clamped);
+    const int span = info->length + info->extraFrames;
+    return span != 0
+        ? static_cast<float>(clamped - info->startFrame) * 100.0f / static_cast<float>(span)
+        : 0.0f;
+}
+
+void AeTimeline::ApplyWholeFrameEffects(const std::vector<AeEffect *> &active,
+                                        AeFrameBuffer *layerTarget, int frame, int width,
+                                        int height, AeTimelineInfo *info)
+{
+    FrameBufferPool *pool = GetFramePool();
+    GLuint latest = layerTarget->texture;
+    for (size_t k = 0; k < active.size(); ++k) {
+        AeEffect *effect = active[k];
+        const bool last = k + 1 == active.size();
+        effect->UpdateProperties(static_cast<float>(frame), info->frameDuration, info, 1, width,
+                                 height);
+        effect->InitializeGL(false, width, height);
+        AeFrameBuffer *target = nullptr;
+        if (!last) {
+            target = pool->Acquire(width, height, AeDepth::None, AeStencil::None);
+            if (target != nullptr) {
+                target->Bind(AeClear::Clear);
+            }
+        }
+        effect->Render(static_cast<float>(frame), latest, kAeNoTexture, 2, 0);
+        pool->ReleaseByTexture(latest);
+        if (target != nullptr) {
+            target->Unbind();
+            latest = target->texture;
+        } else if (!last) {
+            // No target to hand on: the picture is lost, the later effects draw nothing.
+            return;
+        }
+    }
+}
+
+void AeTimeline::RenderLayers(const std::vector<AeLayer *> &layers, int frame, int width,
+                              int height, float frameDuration, bool seek, int startIndex,
+                              bool clearFirst, AeTimelineInfo *info, AeTimeline *lyricsOwner)
+{
+    std::vector<AeLayer *> visible;
+    std::vector<size_t> blendPositions;
+    const int lyricsAt = info != nullptr ? startIndex + info->lyricsIndex : -1;
+    for (int i = static_cast<int>(layers.size()) - 1; i >= startIndex; --i) {
+        AeLayer *layer = layers[static_cast<size_t>(i)];
+        if (layer != nullptr && layer->IsActiveAt(frame)) {
+            if (layer->NeedsBlendEffect()) {
+                blendPositions.push_back(visible.size());
+            }
+            visible.push_back(layer);
+        }
+        if (i == lyricsAt && lyricsOwner != nullptr && lyricsOwner->m_lyricsLayer) {
+            visible.push_back(lyricsOwner->m_lyricsLayer.get());
+        }
+    }
+    bool clear = clearFirst;
+    if (blendPositions.empty()) {
+        ComposeLayerRun(visible, frame, width, height, frameDuration, seek, 0, visible.size(),
+                        clear, info);
+        return;
+    }
+    FrameBufferPool *pool = GetFramePool();
+    SharedTexture run;
+    SharedTexture blended;
+    AeLayer *blendLayer = nullptr;
+    size_t next = 0;
+    auto drawBlend = [&]() {
+        if (run && blended && blendLayer != nullptr) {
+            AeEffectInterface *effect = blendLayer->GetBlendEffect();
+            if (effect != nullptr) {
+                effect->InitializeGL(false, width, height);
+                effect->Render(run->texture, blended->texture, 2, 0);
+            }
+        }
+        run.reset();
+        blended.reset();
+    };
+    for (size_t p : blendPositions) {
+        AeFrameBuffer *target = pool->Acquire(width, height, AeDepth::None, AeStencil::None);
+        if (target != nullptr) {
+            target->Bind(AeClear::Clear);
+        }
+        drawBlend();
+        ComposeLayerRun(visible, frame, width, height, frameDuration, seek, next, p, clear, info);
+        if (target != nullptr) {
+            target->Unbind();
+            run = wrapTexture(static_cast<int>(target->texture), pool);
+        }
+        blendLayer = visible[p];
+        blended = wrapTexture(blendLayer->Render(frame, width, height, seek, frameDuration), pool);
+        next = p + 1;
+    }
+    drawBlend();
+    ComposeLayerRun(visible, frame, width, height, frameDuration, seek, next, visible.size(), clear,
+                    info);
+}
+
+void AeTimeline::ComposeLayerRun(const std::vector<AeLayer *> &visible, int frame, int width,
+                                 int height, float frameDuration, bool seek, size_t first,
+                                 size_t end, bool &clearFirst, AeTimelineInfo *info)
+{
+    FrameBufferPool *pool = GetFramePool();
+    SharedTexture pending;
+    int pendingMatte = 0;
+    for (size_t i = first; i < end && i < visible.size(); ++i) {
+        AeLayer *layer = visible[i];
+        const bool pairComing = pending && layer->IsOffscreen();
+        if (clearFirst && (!layer->IsOffscreen() || pairComing)) {
+            const float *c = info != nullptr ? info->color : nullptr;
+            if (c != nullptr) {
+                glClearColor(c[0], c[1], c[2], c[3]);
+            }
+            glClear(GL_COLOR_BUFFER_BIT);
+            clearFirst = false;
+        }
+        SharedTexture answer
+            = wrapTexture(layer->Render(frame, width, height, seek, frameDuration), pool);
+        if (pending && answer) {
+            AeEffectInterface *matte = LazyEffect(m_matteBlendEffect, kGuidMatteBlend);
+            if (matte != nullptr) {
+                int32_t mode = pendingMatte;
+                const AePropData record { false, AePropInt, sizeof mode, &mode };
+                matte->SetProperty(1, &record);
+                matte->InitializeGL(false, width, height);
+                matte->Render(pending->texture, answer->texture, 2, 0);
+            }
+            pending.reset();
+        } else {
+            pending = answer;
+            pendingMatte = layer->Matte();
+        }
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+std::vector<AeAssetUse> mergeAssetUses(const std::vector<AeLayer *> &layers)
+{
+    std::vector<AeAssetUse> list;
+    for (const AeLayer *layer : layers) {
+        if (layer == nullptr) {
+            continue;
+        }
+        for (const AeAssetUse &use : layer->GetAssetUses()) {
+            bool merged = false;
+            for (AeAssetUse &entry : list) {
+                if (entry.assetId != use.assetId || use.lastFrame < entry.firstFrame
+                    || entry.lastFrame < use.firstFrame) {
+                    continue;
+                }
+                outputLog("Merge %s with 1st info: sf-%d,ef:%d, 2nd info: sf-%d,ef:%d \n",
+                          entry.assetId.c_str(), entry.firstFrame, entry.lastFrame, use.firstFrame,
+                          use.lastFrame);
+                entry.firstFrame = std::min(entry.firstFrame, use.firstFrame);
+                entry.lastFrame = std::max(entry.lastFrame, use.lastFrame);
+                merged = true;
+            }
+            if (!merged) {
+                list.push_back(use);
+            }
+        }
+    }
+    std::stable_sort(list.begin(), list.end(), [](const AeAssetUse &a, const AeAssetUse &b) {
+        return a.firstFrame < b.firstFrame;
+    });
+    return list;
+}
+
+void AeTimeline::CollectAssetUses()
+{
+    m_assetUses = mergeAssetUses(m_layers);
+}
+
+} // namespace AE_TL

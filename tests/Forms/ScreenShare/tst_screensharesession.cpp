@@ -1,0 +1,327 @@
+#include "Canvas/canvasconfig.h"
+#include "Canvas/canvasview.h"
+#include "Canvas/toolbar.h"
+#include "Dialogs/ChatDialog/chatentry.h"
+#include "Forms/ScreenShare/screenlayer.h"
+#include "Forms/ScreenShare/screensharewidget.h"
+#include "Forms/ScreenShare/screentopbar.h"
+
+#include "app/Controls/dpiutil.h"
+#include "app/Controls/toastplacement.h"
+#include "app/Controls/ttoast.h"
+#include "app/Util/windowsmanager.h"
+#include "managers/RecordManager/recordmanager.h"
+#include "roomcore/classroommodel.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/eventtracting.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/roomstatusmanager.h"
+#include "roomcore/roomstatusprotocolparser.h"
+#include "roomcore/rtcenginebase.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtcvideoprocessor.h"
+#include "roomcore/usermanager.h"
+#include "sharecanvastestsupport.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kTeacher = QStringLiteral("t1");
+const QRgb kPen = 0xFFFD5722;
+
+// Pixels close to the colour (scaled pictures blend their edges).
+int pixelsNear(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(colour)) < 24 && qAbs(qGreen(p) - qGreen(colour)) < 24
+                && qAbs(qBlue(p) - qBlue(colour)) < 24)
+                ++count;
+        }
+    }
+    return count;
+}
+
+int teacherActions(int action)
+{
+    int count = 0;
+    for (const auto &call : RoomcoreTesting::calls(QStringLiteral("ActionTracting"),
+                                                   QStringLiteral("sendTeacherAction"))) {
+        if (!call.args.isEmpty() && call.args.first().toInt() == action)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// The teacher's share from the overlay's side: the picker, the bar, the canvas over the
+// shared screen, what the room learns, and the students' view of it.
+class TestScreenShareSession : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void shareStartsAndStopsWithOverlayAndBar();
+    void cancellingTheFirstChoiceTellsNobody();
+    void newChoiceWhileSharingStartsNothingTwice();
+    void untouchedMouseModeLeavesTheCanvasClearAndClickThrough();
+    void barFollowsTheTopSeatsUntilTheUserMovesIt();
+    void ownWindowsAndNewToastsStayOutOfTheCapture();
+    void strokeOnTheShareReachesTheStudentsView();
+
+private:
+    // Opens the share and answers the picker: start (true) or close it.
+    ScreenLayer *share(bool start);
+    QPushButton *barButton(ScreenLayer *layer, const char *name)
+    {
+        return layer->topBar()->findChild<QPushButton *>(QLatin1String(name));
+    }
+    void useModel(bool seatsBeside);
+    // What the overlay showed while the picker was open.
+    bool m_maskShownWhileChoosing = false;
+    bool m_toolsShownWhileChoosing = true;
+    bool m_answered = false;
+};
+
+void TestScreenShareSession::initTestCase()
+{
+    DpiUtil::init();
+    CanvasConfig::instance()->setLayoutReady(true);
+    WindowsManager::instance()->setScreenLayerFactory(
+        []() -> IScreenLayer * { return new ScreenLayer(nullptr); });
+}
+
+void TestScreenShareSession::init()
+{
+    RoomcoreTesting::resetRoom();
+    QVERIFY(RtcEngineManager::instance()->initEngine(0));
+    UserManager::instance()->setRole(1);
+    UserManager::instance()->setUserId(kTeacher);
+    UserManager::instance()->setTeacherId(kTeacher);
+    useModel(true);
+    RecordManager::instance()->startLocalRecord();
+}
+
+void TestScreenShareSession::cleanup()
+{
+    WindowsManager::instance()->onStopShareScreen();
+    RecordManager::instance()->stopRecord();
+    RecordManager::instance()->setRecordSource(RecordManager::Board);
+}
+
+void TestScreenShareSession::useModel(bool seatsBeside)
+{
+    auto model = std::make_shared<ClassroomModel>();
+    model->seatsBesideBoard = seatsBeside;
+    model->fullFrameScreenShare = true;
+    DataCenter::instance()->setClassroomModel(model);
+}
+
+ScreenLayer *TestScreenShareSession::share(bool start)
+{
+    bool answered = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&answer, &answered, start, this] {
+        QWidget *picker
+            = WindowsManager::instance()->findWidget(QStringLiteral("ScreenSelectDialog"));
+        if (!picker || !picker->isVisible())
+            return;
+        answer.stop();
+        auto *layer = dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
+        m_maskShownWhileChoosing = layer && layer->mask()->isVisible();
+        m_toolsShownWhileChoosing = layer && layer->topBar()->toolBar()->isVisible();
+        const char *name = start ? "btn_start_share" : "btn_close";
+        picker->findChild<QPushButton *>(QLatin1String(name))->click();
+        answered = true;
+    });
+    answer.start(20);
+    WindowsManager::instance()->onShareScreen();
+    // The picker opens from the event loop and runs its own; wait until it is answered
+    // and gone.
+    m_answered = QTest::qWaitFor(
+        [&] {
+            return answered
+                && !WindowsManager::instance()->findWidget(QStringLiteral("ScreenSelectDialog"));
+        },
+        20000);
+    return dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
+}
+
+void TestScreenShareSession::shareStartsAndStopsWithOverlayAndBar()
+{
+    ScreenLayer *layer = share(true);
+    QVERIFY(layer);
+    QVERIFY(layer->isSharing());
+    // While choosing: the dark mask and a bar without tools.
+    QVERIFY(m_maskShownWhileChoosing);
+    QVERIFY(!m_toolsShownWhileChoosing);
+    // Sharing: the canvas in its frame, the bar with its tools, no mask.
+    QVERIFY(layer->isVisible());
+    QVERIFY(layer->canvas()->isVisible());
+    QVERIFY(layer->mask()->isHidden());
+    QVERIFY(layer->topBar()->isVisible());
+    QVERIFY(layer->topBar()->toolBar()->isVisible());
+    QVERIFY(layer->seats()->isVisible());
+    QVERIFY(layer->chatEntry()->isVisible());
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
+                                       QStringLiteral("setScreenShareMode")));
+    QCOMPARE(teacherActions(4), 1);
+    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
+    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
+    QTRY_VERIFY(RoomStatusManager::instance()->isScreenShareMode());
+
+    barButton(layer, "btn_close")->click();
+    QVERIFY(!WindowsManager::instance()->screenLayer());
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
+                                       QStringLiteral("stopScreenShareMode")));
+    QCOMPARE(teacherActions(5), 1);
+    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
+    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+    QTRY_VERIFY(!RoomStatusManager::instance()->isScreenShareMode());
+    // The bar and the chat button went with the overlay.
+    QTRY_VERIFY(!WindowsManager::instance()->findWidget(QStringLiteral("ScreenTopBar")));
+}
+
+void TestScreenShareSession::cancellingTheFirstChoiceTellsNobody()
+{
+    QVERIFY(!share(false));
+    QVERIFY(m_answered);
+    QCOMPARE(teacherActions(4), 0);
+    QCOMPARE(teacherActions(5), 0);
+    QVERIFY(EventTracting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
+                                        QStringLiteral("setScreenShareMode")));
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
+                                        QStringLiteral("stopScreenShareMode")));
+    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+}
+
+void TestScreenShareSession::newChoiceWhileSharingStartsNothingTwice()
+{
+    ScreenLayer *first = share(true);
+    QVERIFY(first);
+    ScreenLayer *second = share(true);
+    QCOMPARE(second, first);
+    QVERIFY(second->isSharing());
+    QVERIFY(second->mask()->isHidden());
+    QCOMPARE(teacherActions(4), 1);
+    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
+    QCOMPARE(RoomcoreTesting::calls(QStringLiteral("RoomStatusManager"),
+                                    QStringLiteral("setScreenShareMode"))
+                 .size(),
+             1);
+    // A new choice given up keeps the running share.
+    QCOMPARE(share(false), first);
+    QVERIFY(m_answered);
+    QVERIFY(first->isSharing());
+    QVERIFY(first->canvas()->isVisible());
+    QVERIFY(first->mask()->isHidden());
+}
+
+void TestScreenShareSession::untouchedMouseModeLeavesTheCanvasClearAndClickThrough()
+{
+    ScreenLayer *layer = share(true);
+    QVERIFY(layer);
+    QVERIFY(layer->canvas()->styleSheet().contains(QStringLiteral("rgba(0, 0, 0, 0);")));
+    QVERIFY(layer->canvas()->styleSheet().contains(QStringLiteral("5px solid #00aa00")));
+    QVERIFY(layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+
+    barButton(layer, "radio_pen")->click();
+    QVERIFY(layer->canvas()->styleSheet().contains(QStringLiteral("rgba(0, 0, 0, 0.01);")));
+    QVERIFY(!layer->canvas()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(!layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+
+    barButton(layer, "radio_mouse")->click();
+    QVERIFY(layer->canvas()->styleSheet().contains(QStringLiteral("rgba(0, 0, 0, 0);")));
+    QVERIFY(layer->canvas()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+}
+
+void TestScreenShareSession::barFollowsTheTopSeatsUntilTheUserMovesIt()
+{
+    useModel(false);
+    ScreenLayer layer;
+    const double s = DpiUtil::factor();
+    const int left = int(20 * s);
+    QCOMPARE(layer.topBar()->pos(), QPoint(left, int(225 * s)));
+    layer.onSeatsExpanded(false);
+    QCOMPARE(layer.topBar()->pos(), QPoint(left, int(75 * s)));
+    layer.onSeatsExpanded(true);
+    QCOMPARE(layer.topBar()->pos(), QPoint(left, int(150 * s) + int(75 * s)));
+
+    // Once dragged, the bar stays where the user put it.
+    emit layer.topBar()->sigMoved();
+    layer.topBar()->move(300, 40);
+    layer.onSeatsExpanded(false);
+    QCOMPARE(layer.topBar()->pos(), QPoint(300, 40));
+}
+
+void TestScreenShareSession::ownWindowsAndNewToastsStayOutOfTheCapture()
+{
+    ScreenLayer *layer = share(true);
+    QVERIFY(layer);
+    std::vector<WId> windows = layer->excludedWindows();
+    QVERIFY(windows.size() >= 3);
+    QCOMPARE(windows[0], layer->seats()->winId());
+    QCOMPARE(windows[1], layer->topBar()->winId());
+    QCOMPARE(windows[2], layer->chatEntry()->winId());
+    QVERIFY(std::find(windows.begin(), windows.end(), layer->winId()) == windows.end());
+
+    QWidget *toast = showToast(QStringLiteral("a notice"));
+    QVERIFY(toast);
+    windows = layer->excludedWindows();
+    QVERIFY(std::find(windows.begin(), windows.end(), toast->winId()) != windows.end());
+}
+
+void TestScreenShareSession::strokeOnTheShareReachesTheStudentsView()
+{
+    // The student's board: it shows the shared screen while the room says so.
+    ScreenShareWidget studentView;
+    studentView.resize(480, 270);
+    connect(RoomStatusManager::instance(), &RoomStatusManager::onStatusChanged, &studentView,
+            [&studentView](const RoomStatusProtocolParser &status) {
+                if (status.mode() == 1)
+                    studentView.startRender();
+                else
+                    studentView.stopRender();
+            });
+    studentView.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&studentView));
+
+    ScreenLayer *layer = share(true);
+    QVERIFY(layer);
+    // The room's screen-share mode came back through the channel.
+    QTRY_VERIFY_WITH_TIMEOUT(studentView.isRendering(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!layer->captureImage().isNull(), 20000);
+    QCOMPARE(pixelsNear(layer->captureImage(), kPen), 0);
+
+    barButton(layer, "radio_pen")->click();
+    ShareCanvasTest::drawStroke(layer->canvas()->viewport(), QPoint(200, 200));
+    ShareCanvasTest::drawStroke(layer->canvas()->viewport(), QPoint(220, 260));
+    QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(layer->captureImage(), kPen) > 200, 20000);
+
+    // The class recording hands the shared picture to the engine as the teacher's video;
+    // the captured image is the overlay's own copy, whatever the capturer does next.
+    const QImage captured = layer->captureImage();
+    RtcEngineManager::instance()->engine()->getUserVideoProcessor(kTeacher)->deliverFrame(captured);
+    QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(studentView.grab().toImage(), kPen) > 20, 20000);
+
+    barButton(layer, "btn_close")->click();
+    QTRY_VERIFY(!studentView.isRendering());
+    QVERIFY(studentView.placeholder()->isVisible());
+}
+
+QTEST_MAIN(TestScreenShareSession)
+#include "tst_screensharesession.moc"

@@ -1,0 +1,229 @@
+// Who may speak on a drawable page: clears, the teacher's cursor and the slides' stored
+// drawing come from the teacher alone; drawing records from the teacher, or from a student
+// holding a pen and then only for the shapes numbered with that student's pen index.
+#include "roomcore/canvasprotocolbuilder.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/ppttiku.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/studentboardmanager.h"
+#include "roomcore/studentpptmanager.h"
+#include "roomcore/usermanager.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kTeacher = QStringLiteral("t-1");
+const QString kPenHolder = QStringLiteral("s-2"); // holds pen index 2
+const QString kNoPen = QStringLiteral("s-3");
+const int kTeacherShape = 300;
+
+ICanvasManager *managerOf(const QString &topic)
+{
+    if (topic == QLatin1String("ppt"))
+        return StudentPPTManager::instance();
+    return StudentBoardManager::instance();
+}
+
+QString recordText(int id, bool erase)
+{
+    CanvasPenProtocol stroke(false, id, Qt::blue, { PointData(10, 10, 4), PointData(50, 40, 4) },
+                             CanvasProtocolBase::Pen);
+    stroke.mark = erase;
+    IndexCanvasProtocolAlt where;
+    where.pageIndex = 0;
+    where.resourceId = 17;
+    return QString::fromStdString(CanvasProtocolBuilder::toString(stroke, where));
+}
+
+// The drawing the manager keeps for whoever joins, as its ids.
+QList<int> keptIds(ICanvasManager *manager)
+{
+    QList<int> ids;
+    QMetaObject::Connection handed = QObject::connect(
+        manager, &ICanvasManager::onRestoreCanvasData, [&ids](const StringMap &records) {
+            for (const auto &entry : records) {
+                IndexCanvasProtocolAlt page;
+                if (const CanvasProtocolPtr record
+                    = CanvasProtocolBuilder::parseCanvasProtocol(entry.second, &page))
+                    ids.append(record->id);
+            }
+        });
+    manager->syncBoard();
+    QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall); // the answer
+    QObject::disconnect(handed);
+    return ids;
+}
+
+} // namespace
+
+class TestBoardSenders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        RoomcoreTesting::resetRoom();
+        UserManager::instance()->setRole(0);
+        UserManager::instance()->setUserId(QStringLiteral("s-1"));
+        UserManager::instance()->setTeacherId(kTeacher);
+        auto model = std::make_shared<ClassroomModel>();
+        model->shapeIdBlockSize = 100;
+        DataCenter::instance()->setClassroomModel(model);
+        StudentBoardManager::instance();
+        PPTTiku::instance(); // listens from the start, as in the program
+        RoomcoreTesting::receiveFromMember(
+            kTeacher, QStringLiteral("board"), QStringLiteral("penauth"),
+            { { "userId", kPenHolder }, { "authorised", true }, { "index", 2 } });
+        QCOMPARE(StudentBoardManager::instance()->penIndex(kPenHolder), 2);
+    }
+
+    void drawingRecordNeedsTheRight_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("erase");
+        QTest::addColumn<bool>("taken");
+        const QString board = QStringLiteral("board");
+        const QString pen = QStringLiteral("pen");
+        const QString shape = QStringLiteral("shape");
+        const QString change = QStringLiteral("change");
+        QTest::newRow("teacher's points") << board << kTeacher << pen << 400 << false << true;
+        QTest::newRow("teacher changes a student's shape")
+            << board << kTeacher << change << 202 << false << true;
+        QTest::newRow("teacher erases a student's shape")
+            << board << kTeacher << shape << 202 << true << true;
+        QTest::newRow("no pen, points") << board << kNoPen << pen << 203 << false << false;
+        QTest::newRow("no pen, shape") << board << kNoPen << shape << 203 << false << false;
+        QTest::newRow("no pen, erases the teacher's shape")
+            << board << kNoPen << shape << kTeacherShape << true << false;
+        QTest::newRow("pen holder, own points")
+            << board << kPenHolder << pen << 202 << false << true;
+        QTest::newRow("pen holder, own shape")
+            << board << kPenHolder << shape << 202 << false << true;
+        QTest::newRow("pen holder, own shape changed")
+            << board << kPenHolder << change << 202 << false << true;
+        QTest::newRow("pen holder, own shape erased")
+            << board << kPenHolder << shape << 202 << true << true;
+        QTest::newRow("pen holder changes the teacher's shape")
+            << board << kPenHolder << change << kTeacherShape << false << false;
+        QTest::newRow("pen holder erases the teacher's shape")
+            << board << kPenHolder << shape << kTeacherShape << true << false;
+        QTest::newRow("pen holder erases another student's shape")
+            << board << kPenHolder << shape << 203 << true << false;
+        QTest::newRow("slides, pen holder's own shape")
+            << QStringLiteral("ppt") << kPenHolder << shape << 402 << false << true;
+        QTest::newRow("slides, no pen")
+            << QStringLiteral("ppt") << kNoPen << shape << 403 << false << false;
+        QTest::newRow("slides, pen holder erases the teacher's shape")
+            << QStringLiteral("ppt") << kPenHolder << shape << kTeacherShape << true << false;
+    }
+
+    void drawingRecordNeedsTheRight()
+    {
+        QFETCH(QString, topic);
+        QFETCH(QString, sender);
+        QFETCH(QString, type);
+        QFETCH(int, id);
+        QFETCH(bool, erase);
+        QFETCH(bool, taken);
+        ICanvasManager *manager = managerOf(topic);
+        RoomcoreTesting::receiveFromMember(kTeacher, topic, QStringLiteral("shape"),
+                                           { { "record", recordText(kTeacherShape, false) } });
+        const QList<int> before = keptIds(manager);
+        QCOMPARE(before, QList<int> { kTeacherShape });
+        int handedOn = 0;
+        const auto count = [&handedOn]() {
+            ++handedOn;
+        };
+        connect(manager, &ICanvasManager::onAddPenData, this, count);
+        connect(manager, &ICanvasManager::onAddShapeData, this, count);
+        connect(manager, &ICanvasManager::onHandleShapeData, this, count);
+
+        RoomcoreTesting::receiveFromMember(sender, topic, type,
+                                           { { "record", recordText(id, erase) } });
+
+        disconnect(manager, nullptr, this, nullptr);
+        QCOMPARE(handedOn, taken ? 1 : 0);
+        if (!taken)
+            QCOMPARE(keptIds(manager), before);
+    }
+
+    void clearOnlyFromTheTeacher_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("teacher") << kTeacher << true;
+        QTest::newRow("pen holder") << kPenHolder << false;
+        QTest::newRow("student without pen") << kNoPen << false;
+    }
+
+    void clearOnlyFromTheTeacher()
+    {
+        QFETCH(QString, sender);
+        QFETCH(bool, taken);
+        StudentBoardManager *board = StudentBoardManager::instance();
+        RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("board"),
+                                           QStringLiteral("shape"),
+                                           { { "record", recordText(kTeacherShape, false) } });
+        QSignalSpy cleared(board, &ICanvasManager::onClearBoard);
+
+        RoomcoreTesting::receiveFromMember(sender, QStringLiteral("board"), QStringLiteral("clear"),
+                                           { { "page", -1 } });
+
+        QCOMPARE(cleared.count(), taken ? 1 : 0);
+        // What a member who joins later is handed.
+        QCOMPARE(keptIds(board), taken ? QList<int>() : QList<int> { kTeacherShape });
+    }
+
+    void cursorOnlyFromTheTeacher_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("cursor");
+        QTest::newRow("teacher") << kTeacher << QStringLiteral("eraser");
+        QTest::newRow("pen holder") << kPenHolder << QStringLiteral("cursor");
+        QTest::newRow("student without pen") << kNoPen << QStringLiteral("cursor");
+    }
+
+    void cursorOnlyFromTheTeacher()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QString, cursor);
+        RoomcoreTesting::receiveFromMember(
+            sender, QStringLiteral("board"), QStringLiteral("cursor"),
+            { { "name", "eraser" }, { "visible", true }, { "x", 30 }, { "y", 40 } });
+        QCOMPARE(StudentBoardManager::instance()->getCursor(), cursor);
+        QCOMPARE(StudentBoardManager::instance()->isCursorVisible(), sender == kTeacher);
+    }
+
+    void slideDrawingOnlyFromTheTeacher_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("teacher") << kTeacher << QStringLiteral("[9]");
+        QTest::newRow("pen holder") << kPenHolder << QStringLiteral("[]");
+        QTest::newRow("student without pen") << kNoPen << QStringLiteral("[]");
+    }
+
+    void slideDrawingOnlyFromTheTeacher()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QString, answer);
+        RoomcoreTesting::receiveFromMember(
+            sender, QStringLiteral("tiku"), QStringLiteral("slide"),
+            { { "liveId", "77" }, { "resourceId", 17 }, { "pageIndex", 2 }, { "data", "[9]" } });
+        QSignalSpy answers(PPTTiku::instance(), &PPTTiku::onGetCanvasData);
+        PPTTiku::instance()->getBoardData(77, 17, 2);
+        QVERIFY(answers.wait());
+        QCOMPARE(answers.first().at(2).toString(), answer);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBoardSenders)
+#include "tst_boardsenders.moc"

@@ -1,0 +1,553 @@
+// The timeline's render loop on a software GL context: a camera layer through its
+// effects, the output modes, matte pairs, additive layers, whole-frame effects, the clock
+// text, time and progress, the pool across frames and the rebuild after ReleaseGL.
+#include "AeGLTestFixture.h"
+
+#include "engine/AeEffectCatalog.h"
+#include "engine/AeEffectInterface.h"
+#include "engine/AeMatrix.h"
+#include "engine/AeFrameBuffer.h"
+#include "engine/FrameBufferPool.h"
+#include "timeline/AeAssetMgr.h"
+#include "timeline/AeCameraCropScale.h"
+#include "timeline/AeEffect.h"
+#include "timeline/AeLayer.h"
+#include "timeline/AeTimeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace AE_TL;
+
+namespace {
+
+constexpr int kW = 32;
+constexpr int kH = 16;
+
+struct JsonDeleter
+{
+    void operator()(cJSON *node) const { cJSON_Delete(node); }
+};
+using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
+
+const char *const kBase = R"({"id":"3980BC84-8826-47FD-8D8C-2A3BAD7A8807"})";
+// Angle 0, one pixel, strength 50: the mix is 0.7.
+const char *const kEmboss = R"({"id":"04281934-ECC6-4126-BA85-9561EEE46AB7",
+    "props":[{"ty":3,"v":0},{"ty":3,"v":1},{"ty":3,"v":50}]})";
+
+// Every channel differs along x and y, so swaps, flips and shifts show.
+AeCpuPicture camera()
+{
+    return AeCpuPicture::Make(kW, kH, [](int x, int y, uint8_t *p) {
+        p[0] = static_cast<uint8_t>((x * 37 + y * 11) % 256);
+        p[1] = static_cast<uint8_t>((x * x * 5 + y * 3) % 256);
+        p[2] = static_cast<uint8_t>((y * 16 + x) % 256);
+        p[3] = 255;
+    });
+}
+
+// The emboss of the picture as drawn: |c - right neighbour| mixed over c by 0.7.
+AeRgba embossAt(const AeCpuPicture &picture, int x, int y)
+{
+    const AeRgba c = picture.Texel(x, y);
+    const AeRgba n = picture.Texel(std::min(x + 1, picture.width - 1), y);
+    const float k = 0.7f;
+    return { c.r + (std::fabs(c.r - n.r) - c.r) * k, c.g + (std::fabs(c.g - n.g) - c.g) * k,
+             c.b + (std::fabs(c.b - n.b) - c.b) * k, c.a + (1.0f - c.a) * k };
+}
+
+class TimelineRenderTest : public AeGLTest
+{
+protected:
+    void SetUp() override
+    {
+        AeGLTest::SetUp();
+        registerEffectCatalog();
+        setCameraCropScale(AeCameraCropScale {});
+        m_timeline = std::make_unique<AeTimeline>();
+        ASSERT_TRUE(m_timeline->EnsureInfo());
+        AeTimelineInfo &i = info();
+        i.SetFrameRate(24);
+        i.startFrame = 0;
+        i.endFrame = 100;
+        i.length = 100;
+        i.outputWidth = kW;
+        i.outputHeight = kH;
+    }
+
+    void TearDown() override
+    {
+        if (m_callerTarget.initialised) {
+            m_callerTarget.ReleaseGL();
+        }
+        if (m_timeline) {
+            m_timeline->ReleaseGL();
+            m_timeline->Clear();
+            m_timeline.reset();
+        }
+        releaseSharedEffects();
+        AeGLTest::TearDown();
+    }
+
+    AeTimelineInfo &info() { return *m_timeline->Info(); }
+
+    void LoadAssets(const std::string &json)
+    {
+        JsonPtr file(cJSON_Parse(json.c_str()));
+        ASSERT_NE(file, nullptr) << json;
+        info().Assets().LoadAssets(file.get(), nullptr, nullptr);
+    }
+
+    void LoadLayers(const std::string &json)
+    {
+        JsonPtr layers(cJSON_Parse(json.c_str()));
+        ASSERT_NE(layers, nullptr) << json;
+        m_timeline->LoadLayers(layers.get(), {}, &info());
+    }
+
+    void AddWholeFrameEffect(const std::string &json)
+    {
+        JsonPtr object(cJSON_Parse(json.c_str()));
+        ASSERT_NE(object, nullptr) << json;
+        auto *effect = new AeEffect;
+        ASSERT_TRUE(effect->FromJson(object.get(), &info()));
+        m_timeline->AppendEffect(effect);
+    }
+
+    // The camera layer of the test template: the known picture through BASE then EMBOSS.
+    void LoadCameraTemplate(const std::string &effects)
+    {
+        const GLuint texture = MakeTexture(m_camera);
+        m_textures.push_back(texture);
+        info().camera = AeCameraValues { static_cast<int>(texture), -1, 0, kW, kH, kW, kH, 0, 0 };
+        LoadAssets(R"({"assets":[{"id":"cam_00","p":"face.cam"}]})");
+        LoadLayers(R"([{"id":1,"aid":"cam_00","sf":0,"ef":100,"effects":[)" + effects + "]}]");
+    }
+
+    // An external picture asset holding the texture of the picture.
+    void AddPicture(const std::string &id, const AeCpuPicture &picture)
+    {
+        const GLuint texture = MakeTexture(picture);
+        m_textures.push_back(texture);
+        info().Assets().SetExternalTexture(id, static_cast<int>(texture), picture.width,
+                                           picture.height, 1);
+    }
+
+    static AeCpuPicture ReadTexture(int texture, int width, int height)
+    {
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               static_cast<GLuint>(texture), 0);
+        AeCpuPicture picture = ReadBack(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        return picture;
+    }
+
+    // Renders with outputMode and reads what it produced: the output target for modes 0
+    // and 1, the caller's framebuffer for modes 2 and 3.
+    AeCpuPicture RenderAndRead(int frame, int outputMode)
+    {
+        const bool intoCaller = outputMode == 2 || outputMode == 3;
+        if (intoCaller) {
+            if (!m_callerTarget.initialised) {
+                m_callerTarget.InitializeGL(kW, kH, AeDepth::None, AeStencil::None);
+            }
+            m_callerTarget.Bind(AeClear::Clear);
+        }
+        m_timeline->RenderFrame(frame, kW, kH, true, nullptr, outputMode, nullptr);
+        if (intoCaller) {
+            AeCpuPicture picture = ReadBack(kW, kH);
+            m_callerTarget.Unbind();
+            return picture;
+        }
+        return ReadTexture(m_timeline->OutputTexture(), kW, kH);
+    }
+
+    const AeCpuPicture m_camera = camera();
+    std::unique_ptr<AeTimeline> m_timeline;
+    AeFrameBuffer m_callerTarget;
+};
+
+// The camera asset arrives upside down (row 0 of the asset is the camera's last row).
+AeRgba expectedEmboss(const AeCpuPicture &cameraPicture, int x, int y)
+{
+    const AeCpuPicture upright = AeCpuPicture::Make(kW, kH, [&](int px, int py, uint8_t *p) {
+        std::copy_n(cameraPicture.At(px, kH - 1 - py), 4, p);
+    });
+    return embossAt(upright, x, y);
+}
+
+struct OutputRow
+{
+    const char *name;
+    int mode;
+    bool swapsRedAndBlue;
+    bool reversesRows;
+};
+
+class CameraEmboss : public TimelineRenderTest, public ::testing::WithParamInterface<OutputRow>
+{
+};
+
+TEST_P(CameraEmboss, MatchesTheCpuEmbossOfTheCamera)
+{
+    const OutputRow &row = GetParam();
+    LoadCameraTemplate(std::string(kBase) + "," + kEmboss);
+    const AeCpuPicture got = RenderAndRead(5, row.mode);
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        out = expectedEmboss(m_camera, x, row.reversesRows ? kH - 1 - y : y);
+        if (row.swapsRedAndBlue) {
+            std::swap(out.r, out.b);
+        }
+        return true;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CameraEmboss,
+                         ::testing::Values(OutputRow { "BgraIntoOutput", 0, true, true },
+                                           OutputRow { "CopyIntoOutput", 1, false, false },
+                                           OutputRow { "BgraIntoCaller", 2, true, true },
+                                           OutputRow { "CopyIntoCaller", 3, false, true }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TimelineRenderTest, WholeFrameEffectAppliesToTheComposedLayers)
+{
+    LoadCameraTemplate(kBase);
+    AddWholeFrameEffect(kEmboss);
+    const AeCpuPicture got = RenderAndRead(5, 1);
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        out = expectedEmboss(m_camera, x, y);
+        return true;
+    }));
+}
+
+TEST_F(TimelineRenderTest, LayerWithoutEffectsDrawsNothing)
+{
+    LoadCameraTemplate("");
+    const AeCpuPicture got = RenderAndRead(5, 1);
+    EXPECT_TRUE(pictureMatches(
+        got,
+        [](int, int, AeRgba &out) {
+            out = { 0, 0, 0, 0 };
+            return true;
+        },
+        0));
+}
+
+AeCpuPicture overlay()
+{
+    return AeCpuPicture::Make(kW, kH, [](int x, int y, uint8_t *p) {
+        p[0] = static_cast<uint8_t>(x * 8);
+        p[1] = static_cast<uint8_t>(255 - y * 16);
+        p[2] = static_cast<uint8_t>((x + y) * 5);
+        p[3] = static_cast<uint8_t>((x * 8 + y * 3) % 256);
+    });
+}
+
+AeCpuPicture base()
+{
+    return AeCpuPicture::Make(kW, kH, [](int x, int y, uint8_t *p) {
+        p[0] = static_cast<uint8_t>(200 - x * 3);
+        p[1] = static_cast<uint8_t>(60 + y * 5);
+        p[2] = static_cast<uint8_t>(90 + x * 2);
+        p[3] = 255;
+    });
+}
+
+struct MatteRow
+{
+    const char *name;
+    int mode;
+    float (*alpha)(const AeRgba &o);
+};
+
+class MattePair : public TimelineRenderTest, public ::testing::WithParamInterface<MatteRow>
+{
+};
+
+// The layer carrying "mt" is drawn through the matte of the layer above it.
+TEST_P(MattePair, ScalesTheMattedLayerByTheMatte)
+{
+    const MatteRow &row = GetParam();
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"},{"id":"ext_02","p":"b.tex"}]})");
+    const AeCpuPicture matte = overlay();
+    const AeCpuPicture picture = base();
+    AddPicture("ext_01", matte);
+    AddPicture("ext_02", picture);
+    LoadLayers(std::string(R"([{"id":1,"aid":"ext_01","sf":0,"ef":50,"effects":[)") + kBase
+               + R"(]},{"id":2,"aid":"ext_02","sf":0,"ef":50,"mt":)" + std::to_string(row.mode)
+               + R"(,"effects":[)" + kBase + "]}]");
+    const AeCpuPicture got = RenderAndRead(3, 1);
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        const AeRgba b = picture.Texel(x, y);
+        const float a = row.alpha(matte.Texel(x, y));
+        out = { b.r * a, b.g * a, b.b * a, b.a * a };
+        return true;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MattePair,
+                         ::testing::Values(MatteRow { "InvertedAlpha", 2,
+                                                      [](const AeRgba &o) {
+                                                          return 1.0f - o.a;
+                                                      } },
+                                           MatteRow { "Luma", 3,
+                                                      [](const AeRgba &o) {
+                                                          return 0.299f * o.r + 0.587f * o.g
+                                                              + 0.114f * o.b;
+                                                      } },
+                                           MatteRow { "Alpha", 1,
+                                                      [](const AeRgba &o) {
+                                                          return o.a;
+                                                      } }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TimelineRenderTest, AdditiveLayerAddsItsPictureToTheLayersBelow)
+{
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"},{"id":"ext_02","p":"b.tex"}]})");
+    const AeCpuPicture top = overlay();
+    const AeCpuPicture bottom = base();
+    AddPicture("ext_01", top);
+    AddPicture("ext_02", bottom);
+    LoadLayers(std::string(R"([{"id":1,"aid":"ext_01","sf":0,"ef":50,"bm":16,"effects":[)") + kBase
+               + R"(]},{"id":2,"aid":"ext_02","sf":0,"ef":50,"effects":[)" + kBase + "]}]");
+    ASSERT_FALSE(m_timeline->Layers().front()->IsOffscreen());
+    const AeCpuPicture got = RenderAndRead(3, 1);
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        const AeRgba o = top.Texel(x, y);
+        const AeRgba b = bottom.Texel(x, y);
+        out = { std::min(1.0f, o.r + b.r), std::min(1.0f, o.g + b.g), std::min(1.0f, o.b + b.b),
+                std::min(1.0f, o.a + b.a) };
+        return true;
+    }));
+}
+
+TEST_F(TimelineRenderTest, FrameBeforeTheStartDrawsNothingAndGivesNegativeProgress)
+{
+    LoadCameraTemplate(std::string(kBase) + "," + kEmboss);
+    info().startFrame = 10;
+    const float progress = m_timeline->RenderFrame(5, kW, kH, true, nullptr, 1, nullptr);
+    EXPECT_FLOAT_EQ(progress, -5.0f);
+    const AeCpuPicture got = ReadTexture(m_timeline->OutputTexture(), kW, kH);
+    EXPECT_TRUE(pictureMatches(
+        got,
+        [](int, int, AeRgba &out) {
+            out = { 0, 0, 0, 0 };
+            return true;
+        },
+        0));
+    // After the end (with its extra frames) the last frame is drawn.
+    info().extraFrames = 2;
+    EXPECT_FLOAT_EQ(m_timeline->RenderFrame(500, kW, kH, true, nullptr, 1, nullptr),
+                    (102.0f - 10.0f) * 100.0f / 102.0f);
+}
+
+TEST_F(TimelineRenderTest, TimeInMillisecondsIsDividedInSinglePrecision)
+{
+    LoadCameraTemplate(kBase);
+    m_timeline->RenderAtTime(1000, kW, kH, 1, nullptr);
+    EXPECT_EQ(m_timeline->CurrentFrame(), 24);
+    m_timeline->RenderAtPercent(50, kW, kH, 1, nullptr);
+    EXPECT_EQ(m_timeline->CurrentFrame(), 50);
+}
+
+TEST_F(TimelineRenderTest, SteadyFramesOfOneSizeMakeNoNewTargets)
+{
+    LoadCameraTemplate(std::string(kBase) + "," + kEmboss);
+    AddWholeFrameEffect(kEmboss);
+    AddWholeFrameEffect(kBase);
+    m_timeline->RenderFrame(0, kW, kH, true, nullptr, 0, nullptr);
+    FrameBufferPool *pool = m_timeline->GetFramePool();
+    const size_t targets = pool->Size();
+    const int output = m_timeline->OutputTexture();
+    for (int frame = 1; frame <= 100; ++frame) {
+        m_timeline->RenderFrame(frame % 90, kW, kH, true, nullptr, 0, nullptr);
+    }
+    EXPECT_EQ(pool->Size(), targets);
+    EXPECT_EQ(m_timeline->OutputTexture(), output);
+    // Every target but the output one is free again after each frame.
+    AeFrameBuffer *probe = pool->Acquire(kW, kH, AeDepth::None, AeStencil::None);
+    EXPECT_EQ(pool->Size(), targets);
+    pool->ReleaseByTexture(probe->texture);
+    // A new size replaces the output target.
+    m_timeline->RenderFrame(1, kW * 2, kH, true, nullptr, 1, nullptr);
+    EXPECT_NE(m_timeline->OutputTexture(), -1);
+}
+
+TEST_F(TimelineRenderTest, ReleaseGLThenRenderRebuildsTheSamePicture)
+{
+    LoadCameraTemplate(std::string(kBase) + "," + kEmboss);
+    AddWholeFrameEffect(kBase);
+    const AeCpuPicture before = RenderAndRead(5, 1);
+    m_timeline->ReleaseGL();
+    EXPECT_EQ(m_timeline->OutputTexture(), -1);
+    const AeCpuPicture after = RenderAndRead(5, 1);
+    EXPECT_EQ(after.rgba, before.rgba);
+    EXPECT_TRUE(pictureMatches(after, [&](int x, int y, AeRgba &out) {
+        out = expectedEmboss(m_camera, x, y);
+        return true;
+    }));
+}
+
+TEST_F(TimelineRenderTest, HiddenLayerAnswersItsAssetTextureUntouched)
+{
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"}]})");
+    const AeCpuPicture picture = base();
+    AddPicture("ext_01", picture);
+    LoadLayers(std::string(R"([{"id":1,"aid":"ext_01","sf":0,"ef":50,"hide":1,"effects":[)")
+               + kEmboss + "]},{\"id\":2,\"aid\":\"none\",\"sf\":0,\"ef\":50}]");
+    EXPECT_EQ(m_timeline->Layers()[0]->Render(3, kW, kH, false, info().frameDuration),
+              static_cast<int>(m_textures.back()));
+    // No asset of that id: nothing to draw.
+    EXPECT_EQ(m_timeline->Layers()[1]->Render(3, kW, kH, false, info().frameDuration), -1);
+}
+
+TEST_F(TimelineRenderTest, OffscreenLayerAnswersItsPoolTexture)
+{
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"}]})");
+    const AeCpuPicture picture = base();
+    AddPicture("ext_01", picture);
+    LoadLayers(std::string(R"([{"id":1,"aid":"ext_01","sf":0,"ef":50,"bm":3,"effects":[)") + kBase
+               + R"(]},{"id":2,"aid":"ext_01","sf":0,"ef":50,"effects":[)" + kBase + "]}]");
+    const int texture = m_timeline->Layers()[0]->Render(3, kW, kH, false, info().frameDuration);
+    ASSERT_GT(texture, 0);
+    EXPECT_NE(texture, static_cast<int>(m_textures.back()));
+    EXPECT_TRUE(pictureMatches(ReadTexture(texture, kW, kH), [&](int x, int y, AeRgba &out) {
+        out = picture.Texel(x, y);
+        return true;
+    }));
+    m_timeline->GetFramePool()->ReleaseByTexture(static_cast<GLuint>(texture));
+    EXPECT_EQ(m_timeline->Layers()[1]->Render(3, kW, kH, false, info().frameDuration), -1);
+}
+
+struct ParentRow
+{
+    const char *name;
+    int parent;
+    bool expectIdentity;
+};
+
+class ParentTransform : public TimelineRenderTest, public ::testing::WithParamInterface<ParentRow>
+{
+};
+
+// A child's TRANSFORM receives its parent's transform as property 1; a parent id that
+// names no layer gives the identity.
+TEST_P(ParentTransform, ChildReceivesTheParentsMatrix)
+{
+    const ParentRow &row = GetParam();
+    const char *transform = R"({"id":"125459F4-CC21-428E-80A3-6D8193F2408D","props":[
+        {"ty":8,"v":[0.5,0.25]},{"ty":8,"v":[10,20]},{"ty":8,"v":[200,50]},{"ty":3,"v":90}]})";
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"}]})");
+    AddPicture("ext_01", base());
+    LoadLayers(std::string(R"([{"id":1,"parent":)") + std::to_string(row.parent)
+               + R"(,"aid":"ext_01","sf":0,"ef":50,"effects":[)" + transform
+               + R"(]},{"id":2,"aid":"ext_01","sf":0,"ef":50,"effects":[)" + transform + "]}]");
+    AeEffectInterface *child = m_timeline->Layers()[0]->Effects()[0]->Instance();
+    AeMatrix4 stale;
+    matrixSetIdentity(stale);
+    stale.m[12] = 123.0f;
+    const AePropData record { false, AePropMatrix, sizeof stale, &stale };
+    ASSERT_TRUE(child->SetProperty(1, &record));
+
+    m_timeline->RenderFrame(3, kW, kH, true, nullptr, 1, nullptr);
+
+    AePropData *item = nullptr;
+    ASSERT_TRUE(child->GetPropItem(1, &item));
+    AeMatrix4 got;
+    std::copy_n(static_cast<const float *>(item->value), 16, got.m);
+    AeMatrix4 expected;
+    matrixSetIdentity(expected);
+    if (!row.expectIdentity) {
+        m_timeline->Layers()[1]->ComputeTransform(3, kW, kH, expected);
+        ASSERT_FALSE(matrixIsIdentity(expected));
+    }
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_FLOAT_EQ(got.m[k], expected.m[k]) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParentTransform,
+                         ::testing::Values(ParentRow { "ParentFound", 2, false },
+                                           ParentRow { "ParentMissing", 9, true }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(AssetUses, OverlappingUsesOfOneAssetMerge)
+{
+    AeTimeline timeline;
+    ASSERT_TRUE(timeline.EnsureInfo());
+    cJSON *layers = cJSON_Parse(R"([{"aid":"pic_01","sf":10,"ef":20},
+        {"aid":"pic_01","sf":15,"ef":30},{"aid":"pic_02","sf":0,"ef":5},
+        {"aid":"pic_01","sf":40,"ef":50},{"aid":"pic_02","sf":5,"ef":8},
+        {"aid":"cam_00","sf":0,"ef":99}])");
+    timeline.LoadLayers(layers, {}, timeline.Info());
+    cJSON_Delete(layers);
+    timeline.CollectAssetUses();
+    const std::vector<AeAssetUse> &uses = timeline.AssetUses();
+    ASSERT_EQ(uses.size(), 3u);
+    EXPECT_EQ(uses[0].assetId, "pic_02");
+    EXPECT_EQ(uses[0].firstFrame, 0);
+    EXPECT_EQ(uses[0].lastFrame, 8);
+    EXPECT_EQ(uses[1].assetId, "pic_01");
+    EXPECT_EQ(uses[1].firstFrame, 10);
+    EXPECT_EQ(uses[1].lastFrame, 30);
+    EXPECT_EQ(uses[2].firstFrame, 40);
+    EXPECT_EQ(uses[2].lastFrame, 50);
+    EXPECT_EQ(timeline.GetAssetUses().size(), 3u);
+}
+
+struct ClockRow
+{
+    const char *name;
+    int showTime;
+    int frame;
+    const char *text;
+};
+
+class ClockText : public TimelineRenderTest, public ::testing::WithParamInterface<ClockRow>
+{
+};
+
+TEST_P(ClockText, WritesTheClockIntoTheTextAsset)
+{
+    const ClockRow &row = GetParam();
+    LoadAssets(R"({"assets":[{"id":"tex_10","p":"clock.txt","w":64,"h":16}]})");
+    info().showTime = row.showTime;
+    m_timeline->RenderFrame(row.frame, 0, 0, true, nullptr, 0, nullptr);
+    EXPECT_EQ(info().Assets().FindAsset("tex_10")->text, row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClockText,
+                         ::testing::Values(ClockRow { "Hundredths", 3, 61, "00:00:02:54" },
+                                           ClockRow { "Elapsed", 1, 61, "00:02" },
+                                           ClockRow { "Remaining", 2, 28, "00:03" },
+                                           ClockRow { "Minutes", 1, 24 * 75, "01:15" },
+                                           ClockRow { "NoClock", 0, 61, "" }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TimelineRenderTest, ClearLeavesAnEmptyUsableTimeline)
+{
+    LoadCameraTemplate(kBase);
+    m_timeline->SetWatermarkLayerIndex(0);
+    m_timeline->RenderFrame(1, kW, kH, true, nullptr, 0, nullptr);
+    m_timeline->Clear();
+    // Every target is free again, the output one included.
+    FrameBufferPool *pool = m_timeline->GetFramePool();
+    const size_t targets = pool->Size();
+    for (size_t i = 0; i < targets; ++i) {
+        pool->Acquire(kW, kH, AeDepth::None, AeStencil::None);
+    }
+    EXPECT_EQ(pool->Size(), targets);
+    EXPECT_EQ(m_timeline->WatermarkLayerIndex(), -1);
+    EXPECT_TRUE(m_timeline->Layers().empty());
+    EXPECT_EQ(m_timeline->Info(), nullptr);
+    EXPECT_EQ(m_timeline->RenderFrame(1, kW, kH, true, nullptr, 0, nullptr), 0.0f);
+    EXPECT_TRUE(m_timeline->EnsureInfo());
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// Landmark smoothing: group starts, the adaptive gain, jumps and group restarts, slot matching.
+#include "LandmarkSmoother.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<int32_t> face(int dx = 0, int dy = 0)
+{
+    std::vector<int32_t> points(2 * LandmarkSmoother::PointCount);
+    for (int i = 0; i < LandmarkSmoother::PointCount; ++i) {
+        points[size_t(2 * i)] = 200 + 3 * i + dx;
+        points[size_t(2 * i + 1)] = 300 + (i % 17) * 5 + dy;
+    }
+    return points;
+}
+
+TEST(LandmarkSmoother, EveryLandmarkBelongsToExactlyOneGroup)
+{
+    std::vector<int> perGroup(LandmarkSmoother::GroupCount, 0);
+    for (int i = 0; i < LandmarkSmoother::PointCount; ++i) {
+        const int g = LandmarkSmoother::groupOf(i);
+        ASSERT_GE(g, 0) << "landmark " << i;
+        ++perGroup[size_t(g)];
+    }
+    EXPECT_EQ(perGroup, (std::vector<int> { 20, 18, 20, 15, 17, 16 }));
+}
+
+TEST(LandmarkSmoother, FirstFrameStartsAllGroupsAndLeavesPointsUnchanged)
+{
+    LandmarkSmoother smoother;
+    std::vector<int32_t> points = face();
+    smoother.smooth(points.data());
+    EXPECT_EQ(points, face());
+    for (int g = 0; g < LandmarkSmoother::GroupCount; ++g)
+        EXPECT_TRUE(smoother.groupStarted(g));
+}
+
+TEST(LandmarkSmoother, SmallMovePullsTowardTheEstimate)
+{
+    LandmarkSmoother smoother;
+    std::vector<int32_t> points = face();
+    smoother.smooth(points.data());
+    points = face(2, 0);
+    smoother.smooth(points.data());
+    // d = 2: a = 0.04, Q = 0.29, S = 1.09, K = 1.09 / 1.84; 2 x 0.5924 truncates to 1.
+    EXPECT_NEAR(smoother.filter(0).gain, 0.5924f, 1e-4f);
+    EXPECT_EQ(points, face(1, 0));
+}
+
+TEST(LandmarkSmoother, SteadyFaceStaysPut)
+{
+    LandmarkSmoother smoother;
+    std::vector<int32_t> points;
+    for (int frame = 0; frame < 20; ++frame) {
+        points = face();
+        smoother.smooth(points.data());
+        EXPECT_EQ(points, face()) << "frame " << frame;
+    }
+    // With no motion the covariance settles and the gain shrinks below its first value.
+    EXPECT_LT(smoother.filter(50).gain, 0.5f);
+}
+
+TEST(LandmarkSmoother, SlowDriftIsFollowed)
+{
+    LandmarkSmoother smoother;
+    std::vector<int32_t> points = face();
+    smoother.smooth(points.data());
+    for (int frame = 1; frame <= 30; ++frame) {
+        points = face(frame * 3, 0);
+        smoother.smooth(points.data());
+    }
+    // Lags behind the measurement but never overshoots it, and never falls far behind.
+    EXPECT_LE(points[0], 200 + 90);
+    EXPECT_GE(points[0], 200 + 90 - 6);
+}
+
+TEST(LandmarkSmoother, JumpKeepsTheMeasuredPoint)
+{
+    LandmarkSmoother smoother;
+    std::vector<int32_t> points = face();
+    smoother.smooth(points.data());
+    points = face();
+    points[2 * 8] += 30; // one contour point jumps 30 px
+    smoother.smooth(points.data());
+    EXPECT_EQ(points[2 * 8], face()[2 * 8] + 30);
+    EXPECT_TRUE(smoother.groupStarted(4));
+    // The filter now follows from the jumped position.
+    std::vector<int32_t> next = points;
+    smoother.smooth(next.data());
+    EXPECT_EQ(next[2 * 8], points[2 * 8]);
+}
+
+struct RestartCase
+{
+    const char *name;
+    int jumpingEyePoints;
+    bool restarted;
+};
+
+class SmootherRestart : public ::testing::TestWithParam<RestartCase>
+{
+};
+
+TEST_P(SmootherRestart, EyeGroupRestartsWhenTenPointsJump)
+{
+    static const int eyes[]
+        = { 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 72, 73, 74, 75, 76, 77, 104, 105 };
+    LandmarkSmoother smoother;
+    std::vector<int32_t> points = face();
+    smoother.smooth(points.data());
+    points = face();
+    for (int i = 0; i < GetParam().jumpingEyePoints; ++i)
+        points[size_t(2 * eyes[i])] += 30;
+    smoother.smooth(points.data());
+    EXPECT_EQ(smoother.groupStarted(0), !GetParam().restarted);
+    for (int g = 1; g < LandmarkSmoother::GroupCount; ++g)
+        EXPECT_TRUE(smoother.groupStarted(g));
+
+    // Next frame: a restarted group takes the measured points unchanged.
+    std::vector<int32_t> shifted = face(4, 0);
+    smoother.smooth(shifted.data());
+    EXPECT_TRUE(smoother.groupStarted(0));
+    if (GetParam().restarted) {
+        EXPECT_EQ(shifted[2 * 52], face(4, 0)[2 * 52]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmootherRestart,
+                         ::testing::Values(RestartCase { "nine", 9, false },
+                                           RestartCase { "ten", 10, true },
+                                           RestartCase { "all", 20, true }),
+                         [](const ::testing::TestParamInfo<RestartCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+struct MatchCase
+{
+    const char *name;
+    KitBox box;
+    bool matches;
+};
+
+class SmootherMatch : public ::testing::TestWithParam<MatchCase>
+{
+};
+
+TEST_P(SmootherMatch, MatchesOnlyAboveSixTenths)
+{
+    LandmarkSmoother smoother;
+    smoother.setBox(KitBox { 0, 0, 99, 99 });
+    EXPECT_EQ(smoother.matches(GetParam().box), GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmootherMatch,
+    ::testing::Values(MatchCase { "same", { 0, 0, 99, 99 }, true },
+                      MatchCase { "exactlySixTenths", { 0, 0, 99, 59 }, false },
+                      MatchCase { "sixtyOnePercent", { 0, 0, 99, 60 }, true },
+                      MatchCase { "disjoint", { 200, 200, 299, 299 }, false }),
+    [](const ::testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
+
+TEST(LandmarkSmoother, ResetFreesTheSlotAndRestartsGroups)
+{
+    LandmarkSmoother smoother;
+    smoother.setBox(KitBox { 0, 0, 99, 99 });
+    std::vector<int32_t> points = face();
+    smoother.smooth(points.data());
+    smoother.reset();
+    EXPECT_FALSE(smoother.matches(KitBox { 0, 0, 99, 99 }));
+    for (int g = 0; g < LandmarkSmoother::GroupCount; ++g)
+        EXPECT_FALSE(smoother.groupStarted(g));
+    points = face(7, 7);
+    smoother.smooth(points.data());
+    EXPECT_EQ(points, face(7, 7));
+}
+
+} // namespace
