@@ -154,6 +154,10 @@ private:
 
     // ---- Template files, editing and assembly from segments ----
 public:
+    // Empties the timeline and sets the template a description (the file text inside root,
+    // or with isFile false the text itself) names; false, empty, when it cannot be read.
+    bool SetTemplate(const std::string &root, const char *text, bool isFile, bool addMusic,
+                     int targetWidth, int targetHeight);
     // Loads a template file (or, with isFile false, the JSON text in file); the duration in
     // milliseconds, 0 on failure.  The file name must stay inside root.
     int64_t LoadTemplate(const std::string &root, const char *file, const char *userPictures,
