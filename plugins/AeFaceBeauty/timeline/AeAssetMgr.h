@@ -60,6 +60,7 @@ public:
     void SeekClip(const std::string &id, int64_t count, float factor);
     void AdjustDuration(const std::string &id, int frames, int atFrame);
     void Preload();
+    void ClearPreloaded() { m_preloaded = false; }
     void ReleaseFrameTextures();
     void WakeAll();
     void SetSingleTexture(int mode) { m_singleTexture = mode; }

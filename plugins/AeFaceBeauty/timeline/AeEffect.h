@@ -61,6 +61,12 @@ public:
                                 bool crop, bool is3D, AeMatrix4 &m) const;
 
     int StartFrame() const { return m_sf; }
+    void SetRange(int startFrame, int endFrame)
+    {
+        m_sf = startFrame;
+        m_ef = endFrame;
+    }
+    void MarkExported() { m_export = true; }
     int EndFrame() const { return m_ef; }
     AeEffectInterface *Instance() const { return m_instance; }
     const std::vector<KeyFrame *> &KeyFrames() const { return m_keyFrames; }

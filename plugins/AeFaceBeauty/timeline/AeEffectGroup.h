@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/AeBaseEffectGL.h"
+#include "timeline/AeLayerGroup.h"
 
 #include <cJSON.h>
 
@@ -14,7 +15,7 @@ namespace AE_TL {
 class AeLayer;
 class AeTimelineInfo;
 
-class AeEffectGroup : public AeBaseEffectGL
+class AeEffectGroup : public AeBaseEffectGL, public AeLayerGroup
 {
 public:
     explicit AeEffectGroup(const std::string &effectId);
@@ -27,9 +28,9 @@ public:
     bool IsMakeupEnable() override { return true; }
 
     // Builds the layers from the group's "layers" (nothing without them).
-    void LoadLayers(const cJSON *group);
-    void SetInfo(AeTimelineInfo *info) { m_info = info; }
-    void SetBeatDriven(bool beatDriven) { m_beatDriven = beatDriven; }
+    void LoadLayers(const cJSON *group) override;
+    void SetInfo(AeTimelineInfo *info) override { m_info = info; }
+    void SetBeatDriven(bool beatDriven) override { m_beatDriven = beatDriven; }
     // The frame the layers are drawn at for the current progress.
     int RenderFrame() const;
 

@@ -94,6 +94,24 @@ public:
     bool KeepsPrepared() const { return m_keepPrepared; }
     const std::vector<AeEffect *> &Effects() const { return m_effects; }
 
+    // Set by the timeline's editing operations.
+    void SetTimes(int startFrame, int endFrame, int offset)
+    {
+        m_sf = startFrame;
+        m_ef = endFrame;
+        m_offset = offset;
+    }
+    void SetHide(bool hide) { m_hide = hide; }
+    void SetKeepPrepared(bool keep) { m_keepPrepared = keep; }
+    void SetVolume(int vl)
+    {
+        m_vl = vl;
+        m_streamed = vl > 0;
+    }
+    int Volume() const { return m_vl; }
+    int Offset() const { return m_offset; }
+    bool IsStreamed() const { return m_streamed; }
+
 private:
     AeEffect *FirstEffectWithId(const std::string &guid) const;
     KeyFrame *EffectKeyFrame(const std::string &guid, int position) const;

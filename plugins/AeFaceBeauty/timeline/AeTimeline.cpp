@@ -16,12 +16,14 @@ namespace AE_TL {
 
 AeTimeline::AeTimeline(AeTimeline *root)
     : m_isTopLevel(root == nullptr)
+    , m_creationArg(root != nullptr ? root->m_creationArg : 0)
     , m_root(root)
 { }
 
-AeTimeline::AeTimeline(bool isTopLevel, bool isExtra, AeTimeline *root)
+AeTimeline::AeTimeline(bool isTopLevel, bool isExtra, AeTimeline *root, int creationArg)
     : m_isTopLevel(isTopLevel)
     , m_isExtra(isExtra)
+    , m_creationArg(creationArg)
     , m_root(isTopLevel && !isExtra ? nullptr : root)
 { }
 
@@ -53,31 +55,6 @@ FrameBufferPool *AeTimeline::GetFramePool()
         m_globalState = std::make_unique<AeGlobalState>();
     }
     return m_globalState->GetFramePool();
-}
-
-bool AeTimeline::LoadLayers(const cJSON *layers, const AssetReplacements &replacements,
-                            AeTimelineInfo *info)
-{
-    bool replaced = false;
-    if (!cJSON_IsArray(layers)) {
-        return false;
-    }
-    for (const cJSON *item = layers->child; item != nullptr; item = item->next) {
-        auto *layer = new AeLayer(info, this);
-        layer->FromJson(item);
-        for (const AssetReplacement &replacement : replacements) {
-            if (!replacement.newId.empty() && layer->AssetId() == replacement.oldId) {
-                layer->SetAssetId(replacement.newId);
-                replaced = true;
-                break;
-            }
-        }
-        if (layer->Matte() != 0 && !m_layers.empty()) {
-            m_layers.back()->SetOffscreen(true);
-        }
-        m_layers.push_back(layer);
-    }
-    return replaced;
 }
 
 void AeTimeline::SaveLayers(cJSON *object) const
@@ -118,13 +95,6 @@ void AeTimeline::LoadBeats(const std::string &musicOverride)
 std::vector<AeAssetUse> AeTimeline::GetAssetUses() const
 {
     return mergeAssetUses(m_layers);
-}
-
-void AeTimeline::AdjustDuration(int frames, int atFrame)
-{
-    for (AeLayer *layer : m_layers) {
-        layer->AdjustDuration(frames, atFrame);
-    }
 }
 
 } // namespace AE_TL

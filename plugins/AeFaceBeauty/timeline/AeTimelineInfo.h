@@ -4,6 +4,8 @@
 
 #include "engine/AeMutex.h"
 
+#include <cJSON.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +53,14 @@ public:
     ~AeTimelineInfo();
     AeTimelineInfo(const AeTimelineInfo &) = delete;
     AeTimelineInfo &operator=(const AeTimelineInfo &) = delete;
+
+    // Description document: false (nothing else read) for a version above 9.  A type-8
+    // document with a target size takes its segments from the matching "autosize" entry.
+    bool ReadDescription(const cJSON *document, int targetWidth, int targetHeight);
+    void ReadSegments(const cJSON *object);
+    // Top level of a template file.
+    void ReadTemplateHeader(const cJSON *document);
+    void WriteTemplateHeader(cJSON *object) const;
 
     int64_t DurationMs() const;
     float FrameToPercent(int frame) const;

@@ -69,12 +69,17 @@ void AeTimeline::ClearOwned()
         delete layer;
     }
     m_layers.clear();
+    for (AeLayer *layer : m_previewLayers) {
+        delete layer;
+    }
+    m_previewLayers.clear();
     for (AeEffect *effect : m_effects) {
         delete effect;
     }
     m_effects.clear();
     m_exported.clear();
     m_camera.reset();
+    m_placedSegments.clear();
     m_lyricsLayer.reset();
     if (m_lyricsTimeline) {
         m_lyricsTimeline->Clear();

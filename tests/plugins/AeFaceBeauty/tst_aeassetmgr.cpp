@@ -410,7 +410,8 @@ TEST_F(AssetManagerTest, CompositionLoopsStopAfterOneRound)
         ASSERT_FALSE(uses.empty());
         EXPECT_EQ(uses.front().assetId, "pic_00");
         m_log.clear();
-        assets().AdjustDuration(id, 5, 0);
+        // Frame 6 lies inside every composition layer here, so each one is stretched.
+        assets().AdjustDuration(id, 5, 6);
         EXPECT_TRUE(logged("contains itself"));
         // Walking again works: nothing is left marked.
         EXPECT_EQ(composition->GetAssetUses().size(), uses.size());

@@ -1,0 +1,362 @@
+// Template files: the description document, the header of a template file, loading, the
+// layer list with its asset renames, saving and loading back, plain and scrambled, and names
+// that would leave the template folder.
+#include "support/AeTemplateTestSupport.h"
+#include "timeline/AeAssetMgr.h"
+#include "timeline/AeCamera.h"
+#include "timeline/AeEffect.h"
+#include "timeline/AeLayer.h"
+#include "timeline/AeTimeline.h"
+
+#include <sys/stat.h>
+
+using namespace AE_TL;
+using namespace AeTemplateTest;
+
+namespace {
+
+class TemplateFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { registerCatalogWithStandIns(); }
+    void TearDown() override { clearCatalog(); }
+};
+
+int64_t loadText(AeTimeline &timeline, const std::string &json)
+{
+    return timeline.LoadTemplate("", json.c_str(), nullptr, false, false, false, nullptr, 0, 0);
+}
+
+std::string saved(const AeTimeline &timeline, const std::string &name, bool scramble)
+{
+    const std::string path = tempDir() + name;
+    std::remove(path.c_str());
+    timeline.Serialize(path, scramble);
+    return readAll(path);
+}
+
+} // namespace
+
+struct HeaderRow
+{
+    const char *name;
+    const char *json;
+    float frameDuration;
+    int length;
+    int64_t durationMs;
+    int repeatOffset;
+    float color[4];
+};
+
+class TemplateHeader : public TemplateFileTest, public ::testing::WithParamInterface<HeaderRow>
+{
+};
+
+TEST_P(TemplateHeader, ReadsClockRangeAndColour)
+{
+    const HeaderRow &row = GetParam();
+    AeTimeline timeline;
+    EXPECT_EQ(loadText(timeline, row.json), row.durationMs);
+    const AeTimelineInfo &info = *timeline.Info();
+    EXPECT_FLOAT_EQ(info.frameDuration, row.frameDuration);
+    EXPECT_EQ(info.length, row.length);
+    EXPECT_EQ(info.repeatOffset, row.repeatOffset);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(info.color[i], row.color[i]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TemplateHeader,
+    ::testing::Values(
+        HeaderRow { "NoFrameRateRunsAt24", R"({"sf":0,"ef":24})", 41.666668f, 24, 1000, 0, {} },
+        HeaderRow { "Thirty", R"({"fr":30,"sf":0,"ef":299})", 33.333332f, 299, 9966, 0, {} },
+        HeaderRow { "RepeatOffsetWithoutDuration",
+                    R"({"ef":10,"repeat_offset":7})",
+                    41.666668f,
+                    10,
+                    416,
+                    7,
+                    {} },
+        HeaderRow { "SixColoursKeepFour",
+                    R"({"ef":0,"color":[0.1,0.2,0.3,0.4,0.5,0.6]})",
+                    41.666668f,
+                    0,
+                    0,
+                    0,
+                    { 0.1f, 0.2f, 0.3f, 0.4f } }),
+    [](const ::testing::TestParamInfo<HeaderRow> &info) { return info.param.name; });
+
+struct DescriptionRow
+{
+    const char *name;
+    const char *json;
+    int targetWidth;
+    int targetHeight;
+    bool accepted;
+    bool decode;
+    const char *firstSegment; // null: no segment read
+};
+
+class Description : public TemplateFileTest, public ::testing::WithParamInterface<DescriptionRow>
+{
+};
+
+TEST_P(Description, VersionDecodeAndSizeVariants)
+{
+    const DescriptionRow &row = GetParam();
+    AeTimelineInfo info;
+    JsonPtr document = parse(row.json);
+    ASSERT_EQ(info.ReadDescription(document.get(), row.targetWidth, row.targetHeight),
+              row.accepted);
+    if (!row.accepted) {
+        EXPECT_TRUE(info.segments.empty());
+        EXPECT_EQ(info.version, 9);
+        return;
+    }
+    EXPECT_EQ(info.decode, row.decode);
+    if (row.firstSegment == nullptr) {
+        EXPECT_TRUE(info.segments.empty());
+    } else {
+        ASSERT_FALSE(info.segments.empty());
+        EXPECT_EQ(info.FirstSegment().name, row.firstSegment);
+    }
+}
+
+#define AE_VARIANTS                                                                                   \
+    R"("autosize":[{"w":1,"h":1,"segs":[{"p":"square"}]},{"w":1080,"h":1920,"segs":[{"p":"tall"}]},)" \
+    R"({"w":1920,"h":1080,"segs":[{"p":"wide"}]}])"
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Description,
+    ::testing::Values(
+        DescriptionRow { "VersionTenRefused", R"({"version":10,"segs":[{"p":"a"}]})", 0, 0, false,
+                         true, nullptr },
+        DescriptionRow { "VersionNineAccepted", R"({"version":9,"segs":[{"p":"a"}]})", 0, 0, true,
+                         true, "a" },
+        DescriptionRow { "NoDecodeMeansScrambled", R"({"segs":[{"p":"a"}]})", 0, 0, true, true,
+                         "a" },
+        DescriptionRow { "DecodeZeroIsPlain", R"({"decode":0})", 0, 0, true, false, nullptr },
+        DescriptionRow { "OtherDecodeIsPlain", R"({"decode":2})", 0, 0, true, false, nullptr },
+        DescriptionRow { "PortraitVariant", "{\"ty\":8," AE_VARIANTS "}", 720, 1280, true, true,
+                         "tall" },
+        DescriptionRow { "LandscapeVariant", "{\"ty\":8," AE_VARIANTS "}", 1280, 720, true, true,
+                         "wide" },
+        DescriptionRow { "SquareVariant", "{\"ty\":8," AE_VARIANTS "}", 800, 700, true, true,
+                         "square" },
+        DescriptionRow { "VariantWithoutHeightSkipped",
+                         R"({"ty":8,"autosize":[{"w":1920,"segs":[{"p":"broken"}]},)"
+                         R"({"w":1920,"h":1080,"segs":[{"p":"wide"}]}]})",
+                         1280, 720, true, true, "wide" },
+        DescriptionRow { "NoVariantsNoSegments", R"({"ty":8,"segs":[{"p":"a"}]})", 1280, 720, true,
+                         true, nullptr },
+        DescriptionRow { "NoTargetReadsOwnSegments",
+                         "{\"ty\":8,\"segs\":[{\"p\":\"own\"}]," AE_VARIANTS "}", 0, 0, true, true,
+                         "own" }),
+    [](const ::testing::TestParamInfo<DescriptionRow> &info) { return info.param.name; });
+
+TEST_F(TemplateFileTest, LoadsTheEmbossTemplate)
+{
+    AeTimeline timeline;
+    const std::string root = sourceTemplates("emboss");
+    EXPECT_EQ(
+        timeline.LoadTemplate(root, "emboss.json", nullptr, true, false, false, nullptr, 0, 0),
+        4166);
+    const AeTimelineInfo &info = *timeline.Info();
+    EXPECT_EQ(info.root, root);
+    EXPECT_EQ(info.outputWidth, 64);
+    EXPECT_EQ(info.designHeight, 48);
+    EXPECT_EQ(info.showTime, 3);
+    EXPECT_NE(timeline.GetCamera(), nullptr);
+    ASSERT_EQ(timeline.Layers().size(), 2u);
+    const AeLayer &camera = *timeline.Layers()[0];
+    EXPECT_EQ(camera.AssetId(), "cam_00");
+    ASSERT_EQ(camera.Effects().size(), 2u);
+    EXPECT_EQ(camera.Effects()[0]->GetEffectId(), "3980BC84-8826-47FD-8D8C-2A3BAD7A8807");
+    EXPECT_EQ(camera.Effects()[1]->GetEffectId(), "04281934-ECC6-4126-BA85-9561EEE46AB7");
+    EXPECT_TRUE(timeline.Layers()[1]->Effects().empty());
+    EXPECT_TRUE(timeline.HasAsset("cam_00"));
+}
+
+struct RoundTripRow
+{
+    const char *name;
+    bool builtTwin; // the scrambled twin made by the build
+    bool scrambleOut;
+};
+
+class RoundTrip : public TemplateFileTest, public ::testing::WithParamInterface<RoundTripRow>
+{
+};
+
+TEST_P(RoundTrip, SaveThenLoadGivesTheSameTemplate)
+{
+    const RoundTripRow &row = GetParam();
+    AeTimeline reference;
+    ASSERT_GT(reference.LoadTemplate(sourceTemplates("emboss"), "emboss.json", nullptr, true, false,
+                                     false, nullptr, 0, 0),
+              0);
+    const std::string plain = saved(reference, "reference.json", false);
+    ASSERT_EQ(plain.front(), '{');
+
+    AeTimeline first;
+    const std::string root
+        = row.builtTwin ? builtTemplates("emboss_scrambled") : sourceTemplates("emboss");
+    ASSERT_GT(
+        first.LoadTemplate(root, "emboss.json", nullptr, true, row.builtTwin, false, nullptr, 0, 0),
+        0);
+    EXPECT_EQ(saved(first, "first.json", false), plain);
+
+    const std::string stored = saved(first, "stored.json", row.scrambleOut);
+    EXPECT_EQ(stored.size(), plain.size());
+    EXPECT_EQ(stored == plain, !row.scrambleOut);
+    AeTimeline second;
+    ASSERT_GT(second.LoadTemplate(tempDir(), "stored.json", nullptr, true, row.scrambleOut, false,
+                                  nullptr, 0, 0),
+              0);
+    EXPECT_EQ(saved(second, "second.json", false), plain);
+    EXPECT_EQ(second.Layers().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundTrip,
+                         ::testing::Values(RoundTripRow { "Plain", false, false },
+                                           RoundTripRow { "PlainToScrambled", false, true },
+                                           RoundTripRow { "ScrambledTwin", true, true },
+                                           RoundTripRow { "ScrambledTwinToPlain", true, false }),
+                         [](const ::testing::TestParamInfo<RoundTripRow> &info) {
+                             return info.param.name;
+                         });
+
+// The set-template path reads the first segment as the description says: scrambled unless
+// "decode" is a number other than 1.
+TEST_F(TemplateFileTest, DescriptionDecidesWhetherSegmentsAreScrambled)
+{
+    for (const std::string &root :
+         { sourceTemplates("emboss"), builtTemplates("emboss_scrambled") }) {
+        AeTimeline timeline;
+        ASSERT_TRUE(timeline.EnsureInfo());
+        AeTimelineInfo &info = *timeline.Info();
+        JsonPtr description = parse(readAll(root + "description.json"));
+        ASSERT_TRUE(info.ReadDescription(description.get(), 0, 0));
+        EXPECT_EQ(info.decode, root == builtTemplates("emboss_scrambled")) << root;
+        EXPECT_EQ(timeline.LoadTemplate(root, info.FirstSegment().name.c_str(), nullptr, true,
+                                        info.decode, false, nullptr, 0, 0),
+                  4166)
+            << root;
+        EXPECT_EQ(timeline.Layers().size(), 2u) << root;
+    }
+}
+
+TEST_F(TemplateFileTest, SavedWithoutLyricsSplitHasNoSplitMember)
+{
+    AeTimeline timeline;
+    ASSERT_GT(loadText(timeline, R"({"ef":5,"layers":[]})"), 0);
+    JsonPtr empty = parse(saved(timeline, "nosplit.json", false));
+    EXPECT_EQ(cJSON_GetObjectItem(empty.get(), "lyrics_split"), nullptr);
+    EXPECT_NE(cJSON_GetObjectItem(empty.get(), "lyrics_split_head"), nullptr);
+    timeline.Info()->lyricsSplit = { 3, 9 };
+    JsonPtr split = parse(saved(timeline, "split.json", false));
+    EXPECT_EQ(cJSON_GetArraySize(cJSON_GetObjectItem(split.get(), "lyrics_split")), 2);
+}
+
+TEST_F(TemplateFileTest, NothingIsWrittenWithoutARecord)
+{
+    AeTimeline timeline;
+    const std::string path = tempDir() + "never.json";
+    std::remove(path.c_str());
+    timeline.Serialize(path, false);
+    struct stat status
+    {
+    };
+    EXPECT_NE(stat(path.c_str(), &status), 0);
+}
+
+TEST_F(TemplateFileTest, LayerOfTypeThirteenIsTheCamera)
+{
+    AeTimeline timeline;
+    ASSERT_GT(
+        loadText(timeline, R"({"ef":10,"layers":[{"ty":13,"aid":"cam"},{"ty":2,"aid":"x"}]})"), 0);
+    EXPECT_NE(timeline.GetCamera(), nullptr);
+    ASSERT_EQ(timeline.Layers().size(), 1u);
+    EXPECT_EQ(timeline.Layers()[0]->AssetId(), "x");
+}
+
+TEST_F(TemplateFileTest, TextThatDoesNotParseFails)
+{
+    AeTimeline timeline;
+    EXPECT_EQ(loadText(timeline, "{\"ef\": 10,"), 0);
+    EXPECT_TRUE(timeline.Layers().empty());
+}
+
+struct RenameRow
+{
+    const char *name;
+    const char *aid;
+    AssetReplacements replacements;
+    const char *expected;
+    bool replaced;
+};
+
+class AssetRename : public TemplateFileTest, public ::testing::WithParamInterface<RenameRow>
+{
+};
+
+TEST_P(AssetRename, OnlyPicturesAndCompositionsAreRenamed)
+{
+    const RenameRow &row = GetParam();
+    AeTimeline timeline;
+    ASSERT_TRUE(timeline.EnsureInfo());
+    JsonPtr layers = parse(std::string(R"([{"sf":0,"ef":5,"aid":")") + row.aid + "\"}]");
+    EXPECT_EQ(timeline.LoadLayers(layers.get(), row.replacements, timeline.Info()), row.replaced);
+    ASSERT_EQ(timeline.Layers().size(), 1u);
+    EXPECT_EQ(timeline.Layers()[0]->AssetId(), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AssetRename,
+    ::testing::Values(
+        RenameRow { "Picture", "pic_00", { { "pic_00", "pic_05" } }, "pic_05", true },
+        RenameRow { "LastMatchWins",
+                    "pic_00",
+                    { { "pic_00", "pic_05" }, { "pic_00", "pic_07" } },
+                    "pic_07",
+                    true },
+        RenameRow {
+            "CompositionAnywhere", "comp_tl_1", { { "comp_tl_1", "tl_09" } }, "tl_09", true },
+        RenameRow { "OtherIdNeverRenamed", "img_00", { { "img_00", "pic_09" } }, "img_00", false },
+        RenameRow {
+            "OtherPictureUntouched", "pic_01", { { "pic_00", "pic_05" } }, "pic_01", false }),
+    [](const ::testing::TestParamInfo<RenameRow> &info) { return info.param.name; });
+
+struct EscapeRow
+{
+    const char *name;
+    std::string file;
+};
+
+class EscapingName : public TemplateFileTest, public ::testing::WithParamInterface<EscapeRow>
+{
+};
+
+// A template file beside the folder parses well: only the name keeps it from loading.
+TEST_P(EscapingName, FailsTheLoadWithALogLine)
+{
+    const std::string outside = tempDir() + "outside.json";
+    writeAll(outside, R"({"ef":10,"layers":[{"aid":"x"}]})");
+    const std::string root = tempDir() + "folder/";
+    mkdir(root.c_str(), 0700);
+    LogCapture log;
+    AeTimeline timeline;
+    EXPECT_EQ(timeline.LoadTemplate(root, GetParam().file.c_str(), nullptr, true, false, false,
+                                    nullptr, 0, 0),
+              0);
+    EXPECT_TRUE(timeline.Layers().empty());
+    EXPECT_TRUE(log.Contains("template file refused")) << GetParam().file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EscapingName,
+    ::testing::Values(EscapeRow { "Parent", "../outside.json" },
+                      EscapeRow { "DownThenUpTwice", "sub/../../outside.json" },
+                      EscapeRow { "OverlongName", std::string(300, 'a') + ".json" }),
+    [](const ::testing::TestParamInfo<EscapeRow> &info) { return info.param.name; });
