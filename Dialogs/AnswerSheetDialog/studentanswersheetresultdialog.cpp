@@ -33,10 +33,8 @@ RtcEngineBase *engine()
 // How long the result stays; a test run may set it shorter in its test configuration.
 int showMs()
 {
-    bool ok = false;
-    const int fromTest
-        = ConfigManager::getTestConfig(QStringLiteral("answerResultShowMs")).trimmed().toInt(&ok);
-    return ok && fromTest > 0 ? fromTest : StudentAnswerSheetResultDialog::kShowMs;
+    return ConfigManager::getTestConfigMs(QStringLiteral("answerResultShowMs"),
+                                          StudentAnswerSheetResultDialog::kShowMs);
 }
 
 } // namespace

@@ -20,10 +20,8 @@ namespace {
 // number keeps the 15 s.
 int heartbeatIntervalMs()
 {
-    bool ok = false;
-    const int fromTest
-        = ConfigManager::getTestConfig(QStringLiteral("replayHeartbeatMs")).trimmed().toInt(&ok);
-    return ok && fromTest > 0 ? fromTest : ReplayHeartbeat::kIntervalMs;
+    return ConfigManager::getTestConfigMs(QStringLiteral("replayHeartbeatMs"),
+                                          ReplayHeartbeat::kIntervalMs);
 }
 
 } // namespace

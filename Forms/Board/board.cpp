@@ -54,10 +54,7 @@ std::shared_ptr<ClassroomModel> classModel()
 // shortens the step, anything but a positive whole number keeps the second.
 int previewTickMs()
 {
-    bool ok = false;
-    const int fromTest
-        = ConfigManager::getTestConfig(QStringLiteral("previewTickMs")).trimmed().toInt(&ok);
-    return ok && fromTest > 0 ? fromTest : 1000;
+    return ConfigManager::getTestConfigMs(QStringLiteral("previewTickMs"), 1000);
 }
 
 } // namespace

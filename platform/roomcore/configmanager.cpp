@@ -238,6 +238,13 @@ QString ConfigManager::getTestConfig(const QString &key, const QString &configDi
     return QString();
 }
 
+int ConfigManager::getTestConfigMs(const QString &key, int fallbackMs)
+{
+    bool ok = false;
+    const int value = getTestConfig(key).trimmed().toInt(&ok);
+    return ok && value > 0 ? value : fallbackMs;
+}
+
 void ConfigManager::setLocalRoomFile(const QString &path)
 {
     m_localRoomFile = path.isEmpty() ? QLatin1String(kDefaultLocalRoomFile) : path;

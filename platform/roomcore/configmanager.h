@@ -53,6 +53,10 @@ public:
     // Empty when the key is set nowhere.
     static QString getTestConfig(const QString &key, const QString &configDir = QString());
 
+    // An interval of the test configuration in milliseconds: its value when that is a
+    // positive whole number, otherwise fallbackMs.
+    static int getTestConfigMs(const QString &key, int fallbackMs);
+
     // Where the embedded room's description is read from (":/room/localroom.json" unless
     // set).
     void setLocalRoomFile(const QString &path);
