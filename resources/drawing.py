@@ -181,3 +181,76 @@ def render_coverage(width, height, layers, samples=4):
             row.append(tuple(int(round(v * 255)) for v in colour))
         rows.append(row)
     return rows
+
+
+def lzw(pixels, min_code_size):
+    clear, eoi = 1 << min_code_size, (1 << min_code_size) + 1
+    out, bits, nbits = bytearray(), 0, 0
+
+    def emit(code, width):
+        nonlocal bits, nbits
+        bits |= code << nbits
+        nbits += width
+        while nbits >= 8:
+            out.append(bits & 0xFF)
+            bits >>= 8
+            nbits -= 8
+
+    width = min_code_size + 1
+    table = {bytes([i]): i for i in range(clear)}
+    next_code = eoi + 1
+    emit(clear, width)
+    current = bytes([pixels[0]])
+    for p in pixels[1:]:
+        candidate = current + bytes([p])
+        if candidate in table:
+            current = candidate
+            continue
+        emit(table[current], width)
+        if next_code < 4096:
+            table[candidate] = next_code
+            next_code += 1
+            if next_code > (1 << width) and width < 12:
+                width += 1
+        else:
+            emit(clear, width)
+            table = {bytes([i]): i for i in range(clear)}
+            next_code = eoi + 1
+            width = min_code_size + 1
+        current = bytes([p])
+    emit(table[current], width)
+    emit(eoi, width)
+    if nbits:
+        out.append(bits & 0xFF)
+    return bytes(out)
+
+
+def write_gif(path, size, palette, frames, delay_cs, transparent=None):
+    """An endlessly looping GIF of size x size: palette of up to 256 (r, g, b) colours,
+    frames as bytes of palette indices (row by row), each shown delay_cs hundredths of a
+    second; `transparent` names the palette index drawn as see-through."""
+    bits = max(1, (len(palette) - 1).bit_length())
+    table = list(palette) + [(0, 0, 0)] * ((1 << bits) - len(palette))
+    data = bytearray(b"GIF89a")
+    data += struct.pack("<HHBBB", size, size, 0xF0 | (bits - 1), 0, 0)
+    for rgb in table:
+        data += bytes(rgb)
+    data += b"\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00"  # loop for ever
+    for pixels in frames:
+        # With a see-through colour each frame is cleared before the next is drawn.
+        flags = 0x00 if transparent is None else 0x09
+        data += b"\x21\xF9\x04" + bytes([flags]) + struct.pack("<H", delay_cs)
+        data += bytes([transparent or 0, 0])
+        data += b"\x2C" + struct.pack("<HHHHB", 0, 0, size, size, 0)
+        min_code_size = max(2, bits)
+        data.append(min_code_size)
+        encoded = lzw(pixels, min_code_size)
+        for start in range(0, len(encoded), 255):
+            block = encoded[start:start + 255]
+            data.append(len(block))
+            data += block
+        data.append(0)
+    data.append(0x3B)
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)

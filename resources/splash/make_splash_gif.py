@@ -1,54 +1,15 @@
 #!/usr/bin/env python3
 """Draws the splash animation: a ring of eight dots whose bright dot turns round."""
 import math
-import struct
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from drawing import write_gif  # noqa: E402
 
 SIZE = 200
 FRAMES = 8
 PALETTE = [(255, 255, 255), (222, 226, 234), (160, 172, 196), (64, 128, 255)]
-
-
-def lzw(pixels, min_code_size):
-    clear, eoi = 1 << min_code_size, (1 << min_code_size) + 1
-    out, bits, nbits = bytearray(), 0, 0
-
-    def emit(code, width):
-        nonlocal bits, nbits
-        bits |= code << nbits
-        nbits += width
-        while nbits >= 8:
-            out.append(bits & 0xFF)
-            bits >>= 8
-            nbits -= 8
-
-    width = min_code_size + 1
-    table = {bytes([i]): i for i in range(clear)}
-    next_code = eoi + 1
-    emit(clear, width)
-    current = bytes([pixels[0]])
-    for p in pixels[1:]:
-        candidate = current + bytes([p])
-        if candidate in table:
-            current = candidate
-            continue
-        emit(table[current], width)
-        if next_code < 4096:
-            table[candidate] = next_code
-            next_code += 1
-            if next_code > (1 << width) and width < 12:
-                width += 1
-        else:
-            emit(clear, width)
-            table = {bytes([i]): i for i in range(clear)}
-            next_code = eoi + 1
-            width = min_code_size + 1
-        current = bytes([p])
-    emit(table[current], width)
-    emit(eoi, width)
-    if nbits:
-        out.append(bits & 0xFF)
-    return bytes(out)
 
 
 def frame(index):
@@ -67,25 +28,7 @@ def frame(index):
 
 
 def main(path):
-    data = bytearray(b"GIF89a")
-    data += struct.pack("<HHBBB", SIZE, SIZE, 0xF1, 0, 0)  # global table of 4 colours
-    for rgb in PALETTE:
-        data += bytes(rgb)
-    data += b"\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00"  # loop for ever
-    for i in range(FRAMES):
-        data += b"\x21\xF9\x04\x00" + struct.pack("<H", 10) + b"\x00\x00"  # 100 ms
-        data += b"\x2C" + struct.pack("<HHHHB", 0, 0, SIZE, SIZE, 0)
-        min_code_size = 2
-        data.append(min_code_size)
-        encoded = lzw(frame(i), min_code_size)
-        for start in range(0, len(encoded), 255):
-            block = encoded[start:start + 255]
-            data.append(len(block))
-            data += block
-        data.append(0)
-    data.append(0x3B)
-    with open(path, "wb") as f:
-        f.write(data)
+    write_gif(path, SIZE, PALETTE, [frame(i) for i in range(FRAMES)], 10)
 
 
 if __name__ == "__main__":
