@@ -8,7 +8,9 @@
 #include "roomcore/configmanager.h"
 #include "roomcore/zrnetworkmanager.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 
 namespace {
 
@@ -38,6 +40,9 @@ ReplayWidget::ReplayWidget(QWidget *parent)
             &ReplayWidget::sigReplayReached);
     connect(ZRNetworkManager::instance(), &ZRNetworkManager::sigNetworkDisconnected, this,
             &ReplayWidget::onNetworkDisconnected);
+    // Centred first: that is where the window comes back to when it is no longer maximised.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
     // Shown here, so exec() cannot make it modal any more: it is modal from the start.
     setWindowModality(Qt::ApplicationModal);
     showMaximized();

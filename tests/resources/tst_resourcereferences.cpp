@@ -10,8 +10,8 @@
 namespace {
 
 // The folders of the shipped program whose sources and style sheets name resources.
-const char *const kFolders[] = {"app", "BaseWidgets", "Canvas", "Dialogs", "Forms", "platform",
-                                "resources"};
+const char *const kFolders[]
+    = { "app", "BaseWidgets", "Canvas", "Dialogs", "Forms", "platform", "resources" };
 
 struct Reference
 {
@@ -37,7 +37,7 @@ QList<Reference> referencesIn(const QString &fileName)
         if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('_'))
             || path == QLatin1String(":/"))
             continue;
-        references.append({path, fileName});
+        references.append({ path, fileName });
     }
     return references;
 }
@@ -61,7 +61,7 @@ void TstResourceReferences::everyNamedResourceIsBuiltIn()
     int seen = 0;
     for (const char *folder : kFolders) {
         QDirIterator it(root + QLatin1Char('/') + QLatin1String(folder),
-                        {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qss")},
+                        { QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qss") },
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             for (const Reference &reference : referencesIn(it.next())) {
@@ -88,7 +88,7 @@ void TstResourceReferences::everyBuiltInPictureLoads()
     QStringList broken;
     int pictures = 0;
     QDirIterator it(QStringLiteral(":/"),
-                    {QStringLiteral("*.png"), QStringLiteral("*.gif"), QStringLiteral("*.svg")},
+                    { QStringLiteral("*.png"), QStringLiteral("*.gif"), QStringLiteral("*.svg") },
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();

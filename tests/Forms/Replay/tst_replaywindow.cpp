@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,6 +73,7 @@ private slots:
     void controlBarHidesAfterThePointerRests();
     void pageOverTheVideoInItsBox();
     void deviceCheckFlagLastsAsLongAsThePage();
+    void normalWindowIsCentred();
     void titleBarDragsTheNormalWindow_data();
     void titleBarDragsTheNormalWindow();
     void lostNetworkIsToldOverTheWindow();
@@ -358,6 +360,16 @@ void TstReplayWindow::deviceCheckFlagLastsAsLongAsThePage()
     QVERIFY(!window->isVisible());
     window.reset();
     QVERIFY(!RoomStatusManager::instance()->isCheckingDevice());
+}
+
+void TstReplayWindow::normalWindowIsCentred()
+{
+    UserManager::instance()->setRole(0);
+    ReplayWidget window(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    child<QPushButton>(&window, "btn_max")->click();
+    const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+    QTRY_VERIFY((window.geometry().center() - centre).manhattanLength() <= 2);
 }
 
 void TstReplayWindow::titleBarDragsTheNormalWindow_data()
