@@ -162,6 +162,24 @@ TEST(FaceAlignmentTracker, CentreOfTheCropLandsInTheBox)
     EXPECT_EQ(out.cropHeight, 120);
 }
 
+TEST(FaceAlignmentTracker, EveryOrientationScalesByTheBox)
+{
+    // The crop's centre is the box's centre whichever way the frame is turned or mirrored.
+    FaceAlignmentTracker tracker;
+    loadModel(tracker, scriptedAlignerModel(std::vector<float>(196, 0.5f)));
+    Frame frame(KitFormatRGBA, 640, 480);
+    for (int orientation = 0; orientation <= 5; ++orientation) {
+        Output out;
+        ASSERT_EQ(align(tracker, frame.image, { 200, 150, 300, 270 }, out, orientation),
+                  FaceAlignmentTracker::AlignOk)
+            << orientation;
+        EXPECT_EQ(out.cropWidth, 100) << orientation;
+        EXPECT_EQ(out.cropHeight, 120) << orientation;
+        EXPECT_EQ(out.landmarks[0], 250) << orientation;
+        EXPECT_EQ(out.landmarks[1], 210) << orientation;
+    }
+}
+
 struct OverhangCase
 {
     const char *name;
