@@ -84,7 +84,7 @@ void AeTimeline::Seek(int64_t position, AeTimelineInfo *parentInfo)
     }
     if (position == 0 && m_isTopLevel && !m_isExtra) {
         AeGlobalState *state = GetGlobalState();
-        state->SetPlayState(state->GetPlayState());
+        state->SetPlayState(1);
         state->ClearSpectrum();
     }
 }
