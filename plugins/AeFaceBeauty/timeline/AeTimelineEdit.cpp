@@ -171,6 +171,11 @@ bool AeTimeline::RemoveLayer(const char *id)
         }
     }
     AeLayer *layer = *found;
+    // Removing the watermark layer by its id ends the watermark: the index would otherwise
+    // name the layer after it, which the render loop would then draw over everything.
+    if (found - m_layers.begin() == m_watermarkLayerIndex) {
+        m_watermarkLayerIndex = -1;
+    }
     m_layers.erase(found);
     layer->ReleaseGL();
     delete layer;

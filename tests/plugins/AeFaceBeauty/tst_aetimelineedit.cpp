@@ -115,6 +115,21 @@ void watermark(AeTimeline &t)
     EXPECT_NE(t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f), nullptr);
 }
 
+// Removed by its id, the watermark layer takes the watermark with it; the next layer is
+// not promoted to watermark and a new watermark can be added.
+void removeWatermarkById(AeTimeline &t)
+{
+    loadLayers(t, R"([{"sf":0,"ef":10,"aid":"other"}])");
+    ASSERT_NE(t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f), nullptr);
+    EXPECT_TRUE(t.RemoveLayer("wm_00"));
+    EXPECT_EQ(t.WatermarkLayerIndex(), -1);
+    ASSERT_EQ(t.Layers().size(), 1u);
+    EXPECT_EQ(asset(t, "wm_00"), nullptr);
+    t.RemoveWaterMark();
+    ASSERT_EQ(t.Layers().size(), 1u) << "the other layer is no watermark";
+    EXPECT_NE(t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f), nullptr);
+}
+
 void previewCover(AeTimeline &t)
 {
     AeLayer *picture = t.PreAsset(nullptr, 720, 1000, 720, 1280, 1);
@@ -279,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EditRow { "AudioLayerFrom0To120", audioLayer },
                       EditRow { "PictureWithImageFilter", pictureWithImageFilter },
                       EditRow { "SecondWatermarkIsNull", watermark },
-                                    EditRow { "PreviewCovers", previewCover },
+                      EditRow { "WatermarkRemovedById", removeWatermarkById },
+                      EditRow { "PreviewCovers", previewCover },
                       EditRow { "PreviewContainsOverBlur", previewContainOverBlur },
                       EditRow { "PreviewModesAndColour", previewModesAndColour },
                       EditRow { "DummyVideo299FramesAt30", dummyVideo },

@@ -379,6 +379,108 @@ TEST_F(TimelineRenderTest, SteadyFramesOfOneSizeMakeNoNewTargets)
     EXPECT_NE(m_timeline->OutputTexture(), -1);
 }
 
+// Names of GL objects made between two probes.  Mesa hands out the next name above the
+// highest one ever used, so a probe's name shows whether anything was made since the last.
+struct GLNameProbe
+{
+    GLuint texture = 0, framebuffer = 0, renderbuffer = 0, buffer = 0, program = 0;
+
+    static GLNameProbe Take()
+    {
+        GLNameProbe probe;
+        glGenTextures(1, &probe.texture);
+        glDeleteTextures(1, &probe.texture);
+        glGenFramebuffers(1, &probe.framebuffer);
+        glDeleteFramebuffers(1, &probe.framebuffer);
+        glGenRenderbuffers(1, &probe.renderbuffer);
+        glDeleteRenderbuffers(1, &probe.renderbuffer);
+        glGenBuffers(1, &probe.buffer);
+        glDeleteBuffers(1, &probe.buffer);
+        probe.program = glCreateProgram();
+        glDeleteProgram(probe.program);
+        return probe;
+    }
+};
+
+TEST_F(TimelineRenderTest, SteadyFramesOfOneSizeMakeNoGLObjects)
+{
+    LoadCameraTemplate(std::string(kBase) + "," + kEmboss);
+    AddWholeFrameEffect(kEmboss);
+    AddWholeFrameEffect(kBase);
+    m_timeline->RenderFrame(0, kW, kH, true, nullptr, 0, nullptr);
+    const GLNameProbe before = GLNameProbe::Take();
+    // The probe itself is seen by a second probe straight after it.
+    const GLNameProbe calibrate = GLNameProbe::Take();
+    const GLuint step = calibrate.texture - before.texture;
+    ASSERT_GE(step, 1u);
+    for (int frame = 1; frame <= 100; ++frame) {
+        m_timeline->RenderFrame(frame % 90, kW, kH, true, nullptr, 0, nullptr);
+    }
+    const GLNameProbe after = GLNameProbe::Take();
+    EXPECT_EQ(after.texture - calibrate.texture, calibrate.texture - before.texture);
+    EXPECT_EQ(after.framebuffer - calibrate.framebuffer,
+              calibrate.framebuffer - before.framebuffer);
+    EXPECT_EQ(after.renderbuffer - calibrate.renderbuffer,
+              calibrate.renderbuffer - before.renderbuffer);
+    EXPECT_EQ(after.buffer - calibrate.buffer, calibrate.buffer - before.buffer);
+    EXPECT_EQ(after.program - calibrate.program, calibrate.program - before.program);
+}
+
+struct WatermarkRow
+{
+    const char *name;
+    bool wholeFrameEffect;
+};
+
+class WatermarkRender : public TimelineRenderTest,
+                        public ::testing::WithParamInterface<WatermarkRow>
+{
+};
+
+// The watermark is the topmost picture; a whole-frame effect applies to the layers under it
+// but not to the watermark, which is drawn after the effects.
+TEST_P(WatermarkRender, DrawsOverTheFrameUntouchedByEffects)
+{
+    LoadCameraTemplate(kBase);
+    if (GetParam().wholeFrameEffect) {
+        AddWholeFrameEffect(kEmboss);
+    }
+    // An opaque flat picture over the middle of the frame, half its size.
+    const AeCpuPicture mark = AeCpuPicture::Make(kW, kH, [](int, int, uint8_t *p) {
+        p[0] = 40;
+        p[1] = 180;
+        p[2] = 220;
+        p[3] = 255;
+    });
+    ASSERT_NE(m_timeline->AddWaterMark(mark.rgba.data(), kW, kH, 0.5f, 0.5f, 0.5f, 1.0f), nullptr);
+    const AeCpuPicture got = RenderAndRead(5, 1);
+    const AeRgba flat { 40 / 255.0f, 180 / 255.0f, 220 / 255.0f, 1.0f };
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        if (x < kW / 4 + 1 || x >= kW * 3 / 4 - 1 || y < kH / 4 + 1 || y >= kH * 3 / 4 - 1) {
+            return false; // outside the watermark or on its edge
+        }
+        out = flat;
+        return true;
+    }));
+    // Outside the watermark the layers show, through the effect when there is one.
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        if (x >= kW / 4 - 1 && x < kW * 3 / 4 + 1 && y >= kH / 4 - 1 && y < kH * 3 / 4 + 1) {
+            return false;
+        }
+        if (GetParam().wholeFrameEffect) {
+            out = expectedEmboss(m_camera, x, y);
+        } else {
+            out = m_camera.Texel(x, kH - 1 - y);
+        }
+        return true;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WatermarkRender,
+                         ::testing::Values(WatermarkRow { "WithoutEffects", false },
+                                           WatermarkRow { "OverAWholeFrameEffect", true }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(TimelineRenderTest, ReleaseGLThenRenderRebuildsTheSamePicture)
 {
     LoadCameraTemplate(std::string(kBase) + "," + kEmboss);
