@@ -2,7 +2,9 @@
 // effects, the output modes, matte pairs, additive layers, whole-frame effects, the clock
 // text, time and progress, the pool across frames and the rebuild after ReleaseGL.
 #include "AeGLTestFixture.h"
+#include "support/AeTemplateTestSupport.h"
 
+#include "engine/AeBaseEffectGL.h"
 #include "engine/AeEffectCatalog.h"
 #include "engine/AeEffectInterface.h"
 #include "engine/AeMatrix.h"
@@ -11,6 +13,7 @@
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeCameraCropScale.h"
 #include "timeline/AeEffect.h"
+#include "timeline/AeEffectTL.h"
 #include "timeline/AeLayer.h"
 #include "timeline/AeTimeline.h"
 
@@ -426,6 +429,32 @@ TEST_F(TimelineRenderTest, SteadyFramesOfOneSizeMakeNoGLObjects)
     EXPECT_EQ(after.program - calibrate.program, calibrate.program - before.program);
 }
 
+// The lyrics layer stands in the walk at the lyrics index but draws nothing, even when the
+// lyrics timeline has a picture to show.
+TEST_F(TimelineRenderTest, LyricsLayerDrawsNothing)
+{
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"}]})");
+    AddPicture("ext_01", base());
+    LoadLayers(std::string(R"([{"id":1,"aid":"ext_01","sf":0,"ef":50,"effects":[)") + kBase
+               + "]}]");
+    const AeCpuPicture without = RenderAndRead(3, 1);
+    auto *lyrics = new AeTimeline(true, true, m_timeline.get(), 0);
+    lyrics->LoadTemplate("",
+                         (std::string(R"({"ef":50,"assets":[{"id":"ext_01","p":"a.tex"}],)")
+                          + R"("layers":[{"id":1,"aid":"ext_01","sf":0,"ef":50,"effects":[)" + kBase
+                          + "]}]}")
+                             .c_str(),
+                         nullptr, false, false, false, nullptr, 0, 0);
+    const GLuint words = MakeTexture(overlay());
+    m_textures.push_back(words);
+    lyrics->Info()->Assets().SetExternalTexture("ext_01", static_cast<int>(words), kW, kH, 1);
+    ASSERT_EQ(lyrics->Layers().size(), 1u);
+    m_timeline->SetLyricsTimeline(lyrics);
+    info().lyricsIndex = 0;
+    const AeCpuPicture with = RenderAndRead(3, 1);
+    EXPECT_EQ(with.rgba, without.rgba);
+}
+
 struct WatermarkRow
 {
     const char *name;
@@ -480,6 +509,95 @@ INSTANTIATE_TEST_SUITE_P(Table, WatermarkRender,
                          ::testing::Values(WatermarkRow { "WithoutEffects", false },
                                            WatermarkRow { "OverAWholeFrameEffect", true }),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A template that takes its input picture "pre_00" through BASE then EMBOSS.
+AeTimeline *embossOfInput(AeTimeline *root)
+{
+    auto *timeline = new AeTimeline(true, true, root, 0);
+    timeline->LoadTemplate("",
+                           (std::string(R"({"ef":10,"assets":[{"id":"pre_00","p":"in.tex"}],)")
+                            + R"("layers":[{"id":1,"aid":"pre_00","sf":0,"ef":10,"effects":[)"
+                            + kBase + "," + kEmboss + "]}]}")
+                               .c_str(),
+                           nullptr, false, false, false, nullptr, 0, 0);
+    return timeline;
+}
+
+struct ExtraPassRow
+{
+    const char *name;
+    AeTimeline::SubTimeline which;
+    bool wholeFrameEffect; // the pass then draws into a target of its own
+};
+
+class ExtraPass : public TimelineRenderTest, public ::testing::WithParamInterface<ExtraPassRow>
+{
+};
+
+// An extra template over the frame takes the composed layers as its input picture.
+TEST_P(ExtraPass, TakesTheLayersAsItsInput)
+{
+    LoadCameraTemplate(kBase);
+    if (GetParam().wholeFrameEffect) {
+        AddWholeFrameEffect(kBase);
+    }
+    AeTimeline *pass = embossOfInput(m_timeline.get());
+    ASSERT_EQ(pass->Layers().size(), 1u);
+    m_timeline->SetSubTimeline(GetParam().which, pass);
+    const AeCpuPicture got = RenderAndRead(5, 1);
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        out = expectedEmboss(m_camera, x, y);
+        return true;
+    }));
+    // Every pass target went back to the pool.
+    FrameBufferPool *pool = m_timeline->GetFramePool();
+    const size_t targets = pool->Size();
+    m_timeline->RenderFrame(6, kW, kH, true, nullptr, 1, nullptr);
+    EXPECT_EQ(pool->Size(), targets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExtraPass,
+    ::testing::Values(ExtraPassRow { "Filter", AeTimeline::SubTimeline::Filter, false },
+                      ExtraPassRow { "FilterThenEffect", AeTimeline::SubTimeline::Filter, true },
+                      ExtraPassRow { "Sticker", AeTimeline::SubTimeline::Sticker, false },
+                      ExtraPassRow { "Music", AeTimeline::SubTimeline::Music, false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A template in a layer's chain (the camera effect) draws the picture the chain gave it.
+TEST_F(TimelineRenderTest, TimelineEffectDrawsTheLayersPictureThroughItsTemplate)
+{
+    LoadCameraTemplate(kBase);
+    AeLayer *camera = m_timeline->Layers().front();
+    camera->InsertEffect(1, new AeEffectTL(embossOfInput(m_timeline.get())));
+    const AeCpuPicture got = RenderAndRead(5, 1);
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        out = expectedEmboss(m_camera, x, y);
+        return true;
+    }));
+}
+
+// The preview pass draws the still picture into the view; the output query answers the
+// texture of the last frame.
+TEST_F(TimelineRenderTest, PreviewPassDrawsThePictureAndOutputAnswersTheFrame)
+{
+    const AeCpuPicture picture = base();
+    ASSERT_NE(m_timeline->PreAsset(picture.rgba.data(), kW, kH, kW, kH, 4), nullptr);
+    m_callerTarget.InitializeGL(kW, kH, AeDepth::None, AeStencil::None);
+    m_callerTarget.Bind(AeClear::Clear);
+    m_timeline->PreProcess();
+    const AeCpuPicture got = ReadBack(kW, kH);
+    m_callerTarget.Unbind();
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        out = picture.Texel(x, y);
+        return true;
+    }));
+    EXPECT_EQ(m_timeline->GetTimelineOutput(true), -1);
+    LoadCameraTemplate(kBase);
+    m_timeline->RenderFrame(1, kW, kH, true, nullptr, 1, nullptr);
+    EXPECT_EQ(m_timeline->GetTimelineOutput(true), m_timeline->OutputTexture());
+    EXPECT_NE(m_timeline->GetTimelineOutput(false), -1);
+}
 
 TEST_F(TimelineRenderTest, ReleaseGLThenRenderRebuildsTheSamePicture)
 {
@@ -631,6 +749,91 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockText,
                                            ClockRow { "Minutes", 1, 24 * 75, "01:15" },
                                            ClockRow { "NoClock", 0, 61, "" }),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The frame clock of the queue is the rendered frames themselves (fixed step).
+TEST_F(TimelineRenderTest, RenderedFramesMoveTheStickerQueueOn)
+{
+    LoadCameraTemplate(kBase);
+    using Sub = AeTimeline::SubTimeline;
+    ASSERT_TRUE(m_timeline->SetStickerTemplate(
+        AeTemplateTest::stickerFolder("render_sticker_a", 2, false), "template.json", true, true));
+    m_timeline->QueueStickerFolder(AeTemplateTest::stickerFolder("render_sticker_b", 20, false));
+    info().fixedStep = 1;
+    for (int frame = 0; frame < 3; ++frame) {
+        m_timeline->RenderFrame(frame, kW, kH, true, nullptr, 1, nullptr);
+        ASSERT_EQ(m_timeline->GetSubTimeline(Sub::Sticker)->Info()->length, 2) << frame;
+    }
+    m_timeline->RenderFrame(3, kW, kH, true, nullptr, 1, nullptr);
+    ASSERT_NE(m_timeline->GetSubTimeline(Sub::Sticker), nullptr);
+    EXPECT_EQ(m_timeline->GetSubTimeline(Sub::Sticker)->Info()->length, 20);
+    EXPECT_EQ(info().frameCounter, 4);
+}
+
+// Where the layers live whose GL objects ReleaseGL must reach.
+struct ReleaseRow
+{
+    const char *name;
+    // Places a layer with a BASE effect under the handle timeline and answers it.
+    AeLayer *(*place)(AeTimeline &handle);
+};
+
+AeTimeline *subTimelineWithBase()
+{
+    auto *timeline = new AeTimeline(true, true, nullptr, 0);
+    timeline->LoadTemplate("",
+                           R"({"ef":10,"layers":[{"id":1,"aid":"ext_01","sf":0,"ef":10,)"
+                           R"("effects":[{"id":"3980BC84-8826-47FD-8D8C-2A3BAD7A8807"}]}]})",
+                           nullptr, false, false, false, nullptr, 0, 0);
+    return timeline;
+}
+
+AeLayer *inSubTimeline(AeTimeline &handle, AeTimeline::SubTimeline which)
+{
+    AeTimeline *sub = subTimelineWithBase();
+    handle.SetSubTimeline(which, sub);
+    return sub->Layers().empty() ? nullptr : sub->Layers().front();
+}
+
+class ReleaseGLReaches : public TimelineRenderTest, public ::testing::WithParamInterface<ReleaseRow>
+{
+};
+
+TEST_P(ReleaseGLReaches, TheLayersEffects)
+{
+    AeLayer *layer = GetParam().place(*m_timeline);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_FALSE(layer->Effects().empty());
+    auto *effect = dynamic_cast<AeBaseEffectGL *>(layer->Effects().front()->Instance());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(effect->InitializeGL(false, kW, kH));
+    ASSERT_TRUE(effect->IsInitialised());
+    m_timeline->ReleaseGL();
+    EXPECT_FALSE(effect->IsInitialised());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReleaseGLReaches,
+    ::testing::Values(ReleaseRow { "PreviewLayer",
+                                   [](AeTimeline &t) {
+                                       return t.PreAsset(nullptr, 32, 16, 32, 16, 4);
+                                   } },
+                      ReleaseRow { "Filter",
+                                   [](AeTimeline &t) {
+                                       return inSubTimeline(t, AeTimeline::SubTimeline::Filter);
+                                   } },
+                      ReleaseRow { "Sticker",
+                                   [](AeTimeline &t) {
+                                       return inSubTimeline(t, AeTimeline::SubTimeline::Sticker);
+                                   } },
+                      ReleaseRow { "Composite",
+                                   [](AeTimeline &t) {
+                                       return inSubTimeline(t, AeTimeline::SubTimeline::Composite);
+                                   } },
+                      ReleaseRow { "Music",
+                                   [](AeTimeline &t) {
+                                       return inSubTimeline(t, AeTimeline::SubTimeline::Music);
+                                   } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TimelineRenderTest, ClearLeavesAnEmptyUsableTimeline)
 {
