@@ -564,6 +564,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtraPassRow { "Music", AeTimeline::SubTimeline::Music, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// With a composite template the layers are drawn at the camera's crop size and the
+// composite pass places that picture in the output; the picture so far goes to the caller
+// when asked for, and stays taken until the caller frees it.
+TEST_F(TimelineRenderTest, CompositeDrawsTheLayersAtTheCropSize)
+{
+    LoadCameraTemplate(kBase);
+    info().camera.cropWidth = kW / 2;
+    info().camera.cropHeight = kH / 2;
+    m_timeline->SetSubTimeline(AeTimeline::SubTimeline::Composite, embossOfInput(m_timeline.get()));
+    int handed = -1;
+    m_timeline->RenderFrame(5, kW, kH, true, nullptr, 1, &handed);
+    EXPECT_EQ(info().outputWidth, kW) << "the output size comes back after the frame";
+    EXPECT_EQ(info().outputHeight, kH);
+    ASSERT_GT(handed, 0);
+    GLint width = 0;
+    GLint height = 0;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(handed));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(width, kW / 2);
+    EXPECT_EQ(height, kH / 2);
+    FrameBufferPool *pool = m_timeline->GetFramePool();
+    AeFrameBuffer *probe = pool->Acquire(kW / 2, kH / 2, AeDepth::None, AeStencil::None);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_NE(probe->texture, static_cast<GLuint>(handed)) << "the handed picture stays taken";
+    m_timeline->FreeFboByTexId(handed);
+    AeFrameBuffer *again = pool->Acquire(kW / 2, kH / 2, AeDepth::None, AeStencil::None);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->texture, static_cast<GLuint>(handed)) << "freed by the caller";
+    pool->ReleaseByTexture(again->texture);
+    pool->ReleaseByTexture(probe->texture);
+}
+
 // A template in a layer's chain (the camera effect) draws the picture the chain gave it.
 TEST_F(TimelineRenderTest, TimelineEffectDrawsTheLayersPictureThroughItsTemplate)
 {
