@@ -398,6 +398,9 @@ int AeAsset::TransformPass(int outWidth, int outHeight)
 
 void AeAsset::HoldTexture(int name, AeTextureOwner owner)
 {
+    // The texture handed in is the asset's picture now: a change marked before it (a new
+    // kind or path) must not release it again on first use.
+    changed = false;
     texture = name;
     textureOwner = name == -1 ? AeTextureOwner::None : owner;
 }

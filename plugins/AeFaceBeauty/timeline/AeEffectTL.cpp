@@ -1,5 +1,6 @@
 #include "timeline/AeEffectTL.h"
 
+#include "engine/AeGLUtils.h"
 #include "timeline/AeTimeline.h"
 
 namespace AE_TL {
@@ -52,12 +53,12 @@ bool AeEffectTL::InitializeGL(bool, int width, int height)
     return true;
 }
 
-void AeEffectTL::Render(float time, uint32_t, uint32_t, int, int)
+void AeEffectTL::Render(float time, uint32_t texture, uint32_t, int, int)
 {
-    // Least form until the composite pass of the extra timelines lands: the sub-timeline
-    // draws its frame into the bound target without taking the input picture.
     if (m_timeline != nullptr) {
-        m_timeline->RenderFrame(static_cast<int>(time), 0, 0, false, nullptr, 0, nullptr);
+        const int input = texture != kAeNoTexture ? static_cast<int>(texture) : -1;
+        m_timeline->RenderComposite(input, static_cast<int>(time), m_width, m_height, nullptr, 0, 0,
+                                    0, 0);
     }
 }
 

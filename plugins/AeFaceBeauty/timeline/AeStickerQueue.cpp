@@ -18,27 +18,6 @@ AeTimeline *AeTimeline::GetSubTimeline(SubTimeline which) const
     return m_subTimelines[static_cast<int>(which)].get();
 }
 
-// Least form until extra templates arrive: the description's first segment is loaded.
-bool AeTimeline::SetStickerTemplate(const std::string &folder, bool queued)
-{
-    auto sticker = std::make_unique<AeTimeline>();
-    if (!sticker->EnsureInfo()) {
-        return false;
-    }
-    AeJsonText description = AeJsonText::FromTemplateFile(folder, "template.json", false);
-    AeTimelineInfo &info = *sticker->Info();
-    if (!description.Parsed() || !info.ReadDescription(description.Document(), 0, 0)
-        || sticker->LoadTemplate(folder, info.FirstSegment().name.c_str(), nullptr, true,
-                                 info.decode, false, nullptr, 0, 0)
-            == 0) {
-        outputLog("sticker template not loaded: %.200s", folder.c_str());
-        return false;
-    }
-    sticker->m_queueStickers = queued;
-    SetSubTimeline(SubTimeline::Sticker, sticker.release());
-    return true;
-}
-
 bool AeTimeline::StepExtraTemplates(AeTimelineInfo *callerInfo, float frameDuration,
                                     int64_t &elapsed)
 {
@@ -64,7 +43,7 @@ bool AeTimeline::StepExtraTemplates(AeTimelineInfo *callerInfo, float frameDurat
             if (!m_queuedStickerFolders.empty()) {
                 const std::string folder = m_queuedStickerFolders.front();
                 m_queuedStickerFolders.pop_front();
-                if (SetStickerTemplate(folder, true)) {
+                if (SetStickerTemplate(folder, "template.json", true, true)) {
                     sticker = GetSubTimeline(SubTimeline::Sticker);
                     sticker->m_stickerStartTime = getTickCountMs();
                     elapsed = 0;

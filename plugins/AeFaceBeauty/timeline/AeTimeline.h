@@ -20,6 +20,7 @@ namespace AE_TL {
 class AeCamera;
 class AeEffect;
 class AeEffectInterface;
+class AeEffectTL;
 class AeGlobalState;
 class AeLayer;
 class AeLayerTL;
@@ -118,8 +119,8 @@ private:
                          AeTimelineInfo *info);
     void RenderOrigin(AeTimelineInfo *info, int frame);
     void WriteClockText(AeTimelineInfo *info, int frame);
-    void ApplyWholeFrameEffects(const std::vector<AeEffect *> &active, AeFrameBuffer *layerTarget,
-                                int frame, int width, int height, AeTimelineInfo *info);
+    void ApplyWholeFrameEffects(const std::vector<AeEffect *> &active, uint32_t latest, int frame,
+                                int width, int height, AeTimelineInfo *info);
     void OutputPass(int width, int height, AeFrameBuffer *work, int outputMode);
     void KeepOutputTarget(int width, int height);
     AeEffectInterface *LazyEffect(std::unique_ptr<AeEffectInterface> &slot, const char *guid);
@@ -218,8 +219,9 @@ public:
     void QueueStickerFolder(const std::string &folder) { m_queuedStickerFolders.push_back(folder); }
     void SetQueueStickers(bool queue) { m_queueStickers = queue; }
     void SetLastFaceCount(int faces) { m_lastFaceCount = faces; }
-    // Loads a sticker template folder's description into a new sticker timeline.
-    bool SetStickerTemplate(const std::string &folder, bool queued);
+    // The sticker slot's loading: a new sticker timeline from the description (the file
+    // text inside root, or the text itself); false, nothing kept, when it cannot be loaded.
+    bool SetStickerTemplate(const std::string &root, const char *text, bool isFile, bool queue);
     // Once per rendered frame: ends a sticker template that has run its course and starts the
     // next queued one; whether a sub-timeline is fed by the camera.
     bool StepExtraTemplates(AeTimelineInfo *callerInfo, float frameDuration, int64_t &elapsed);
@@ -246,6 +248,75 @@ private:
     std::deque<std::string> m_queuedStickerFolders;
     int m_lastFaceCount = 0;
     // ---- end of template files, editing and assembly ----
+
+    // ---- Extra templates and their passes (AeExtraTemplates.cpp, AeExtraPasses.cpp) ----
+public:
+    // Loads or (null root or text) empties an extra-template slot: 1 sticker, 2 composite,
+    // 3 camera effect, 4 lyrics, 5 music, 6 tail, any other value 0 filter.  Without a
+    // template set (no timeline lock) it answers true and changes nothing; false only when a
+    // load fails in slots 0, 2, 4, 5 and 6.
+    bool SetExtraTemplate(int slot, const char *root, const char *text, bool isFile, bool queue);
+    AeTimeline *TailTimeline() const { return m_tailTimeline.get(); }
+    AeEffectTL *CameraEffect() const { return m_cameraEffect; }
+    int CameraEffectIndex() const { return m_cameraEffectIndex; }
+    bool LyricsFromMusic() const { return m_lyricsFromMusic; }
+    bool MakeupInSticker() const { return m_makeupInSticker; }
+    bool QueuesStickers() const { return m_queueStickers; }
+    const std::deque<std::string> &QueuedStickerFolders() const { return m_queuedStickerFolders; }
+    bool StickerEffectOverride() const { return m_stickerEffectOverride; }
+    AeTimeline *LyricsTimeline() const { return m_lyricsTimeline.get(); }
+
+    // One extra pass: the input picture as "pre_00" at width x height, the frame at timeMs
+    // of the handle's clock looped over this timeline's length, drawn into the bound target.
+    float RenderExtra(int inputTexture, int64_t timeMs, int width, int height);
+    // The composite pass (and a camera effect's drawing): the input as "pre_00", the extra
+    // textures as "pre_01" on, at the override size when given.  flipMode 1 turns the input
+    // flags round.
+    float RenderComposite(int inputTexture, int frame, int width, int height,
+                          const int *extraTextures, int extraCount, int overrideWidth,
+                          int overrideHeight, int flipMode);
+    // Draws the picture-preview layers at frame 0 into their view size.
+    void PreProcess();
+    // The output target's texture (-1 without one), unbound first when resolve is set.
+    int GetTimelineOutput(bool resolve);
+
+private:
+    // Empties every extra timeline, the sticker queue and the sticker's override.
+    void ClearExtraTemplates();
+    void ReleaseExtraTemplatesGL();
+    // Step 6 of a frame: layers, extra passes, whole-frame effects, watermark and ending.
+    void RenderComposition(AeTimelineInfo *info, int frame, bool clearFirst, int *outTexture);
+    // Sticker, filter, composite and music passes in turn; answers the latest texture, or
+    // none when the last pass drew into the bound target.
+    uint32_t DrawExtraPasses(AeTimelineInfo *info, uint32_t latest, bool effectsFollow, int frame,
+                             int width, int height, int outputWidth, int outputHeight,
+                             int *outTexture);
+    void CopyTexture(uint32_t texture, int width, int height);
+
+    AeTimeline *NewExtraTimeline();
+    bool SetTimelineSlot(int slot, const char *root, const char *text, bool isFile);
+    bool SetStickerSlot(const char *root, const char *text, bool isFile, bool queue);
+    bool SetCameraEffectSlot(const char *root, const char *text, bool isFile);
+    bool SetLyricsSlot(const char *root, const char *text, bool isFile);
+    // Releases the lyrics timeline and, with a name, loads a new one; recorder's info notes
+    // the name, music (when given) passes its target size on.  Whether it has a duration.
+    bool ReplaceLyrics(AeTimelineInfo *recorder, const std::string &root, const char *name,
+                       bool isFile, const AeTimelineInfo *music);
+    void DropCameraEffect();
+    void RestoreStickerEffect();
+    void SetFaceShapingEnabled(bool enable);
+    void SeekTail(int64_t time, float frameDuration);
+
+    std::unique_ptr<AeTimeline> m_tailTimeline;
+    AeEffectTL *m_cameraEffect = nullptr; // owned; also in the camera layer's chain
+    int m_cameraEffectIndex = -1;
+    bool m_lyricsFromMusic = false;
+
+    bool m_stickerEffectOverride = false;
+    std::string m_savedEffectAssetPath;
+    float m_savedLookupRatio = 1.0f;
+    bool m_makeupInSticker = false;
+    // ---- end of extra templates ----
 };
 
 // The uses of every layer in list order; a use overlapping an earlier one of the same asset

@@ -8,6 +8,7 @@
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeCamera.h"
 #include "timeline/AeEffect.h"
+#include "timeline/AeEffectTL.h"
 #include "timeline/AeLayer.h"
 #include "timeline/AeTimeline.h"
 #include "timeline/AeTimelineEditParts.h"
@@ -171,6 +172,15 @@ bool AeTimeline::RemoveLayer(const char *id)
         }
     }
     AeLayer *layer = *found;
+    const std::vector<AeEffect *> &chain = layer->Effects();
+    if (std::find(chain.begin(), chain.end(), m_cameraEffect) != chain.end()) {
+        DropCameraEffect(); // it sits in this layer's chain, which the layer would delete
+    }
+    // Removing the watermark layer by its id ends the watermark: the index would otherwise
+    // name the layer after it, which the render loop would then draw over everything.
+    if (found - m_layers.begin() == m_watermarkLayerIndex) {
+        m_watermarkLayerIndex = -1;
+    }
     m_layers.erase(found);
     layer->ReleaseGL();
     delete layer;

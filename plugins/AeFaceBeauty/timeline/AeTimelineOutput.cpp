@@ -82,9 +82,12 @@ void AeTimeline::Seek(int64_t position, AeTimelineInfo *parentInfo)
             layer->PrepareAsset(frame, info->frameDuration);
         }
     }
+    if (m_isTopLevel && !m_isExtra) {
+        SeekTail(position, info->frameDuration);
+    }
     if (position == 0 && m_isTopLevel && !m_isExtra) {
         AeGlobalState *state = GetGlobalState();
-        state->SetPlayState(state->GetPlayState());
+        state->SetPlayState(1);
         state->ClearSpectrum();
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/AeFrameBuffer.h"
 #include "engine/AeGLUtils.h"
 #include "engine/AeLog.h"
+#include "engine/AeMutexLock.h"
 #include "engine/FrameBufferPool.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeEffect.h"
@@ -122,7 +123,6 @@ void AeTimeline::RenderOrigin(AeTimelineInfo *info, int frame)
 float AeTimeline::RenderFrame(int frame, int width, int height, bool clearFirst,
                               AeTimelineInfo *parentInfo, int outputMode, int *outTexture)
 {
-    (void)outTexture; // filled by the composite pass of the extra timelines
     AeTimelineInfo *info = m_info ? m_info.get() : parentInfo;
     if (info == nullptr) {
         return 0.0f;
@@ -145,42 +145,7 @@ float AeTimeline::RenderFrame(int frame, int width, int height, bool clearFirst,
     if (m_renderOrigin) {
         RenderOrigin(info, frame);
     } else {
-        const int rw = info->outputWidth;
-        const int rh = info->outputHeight;
-        const float frameDuration = info->frameDuration;
-        if (m_isTopLevel) {
-            WriteClockText(info, frame);
-        }
-        m_currentFrame = frame;
-        int clamped = frame;
-        if (info->ClampFrame(clamped) && !m_layers.empty()) {
-            std::vector<AeEffect *> active;
-            for (AeEffect *effect : m_effects) {
-                if (effect != nullptr && effect->HasInstance() && effect->IsActiveAt(clamped)) {
-                    active.push_back(effect);
-                }
-            }
-            AeFrameBuffer *layerTarget = nullptr;
-            if (!active.empty()) {
-                layerTarget = pool->Acquire(rw, rh, AeDepth::None, AeStencil::None);
-                if (layerTarget != nullptr) {
-                    layerTarget->Bind(AeClear::Clear);
-                }
-            }
-            const bool watermark = m_watermarkLayerIndex >= 0;
-            AeTimeline *lyricsOwner
-                = (info->lyricsIndex != -1 && m_lyricsTimeline) ? this : nullptr;
-            RenderLayers(m_layers, clamped, rw, rh, frameDuration, false,
-                         layerTarget != nullptr && watermark ? 1 : 0, clearFirst, info,
-                         lyricsOwner);
-            if (layerTarget != nullptr) {
-                layerTarget->Unbind();
-                ApplyWholeFrameEffects(active, layerTarget, clamped, rw, rh, info);
-                if (watermark && m_layers.front()->IsActiveAt(clamped)) {
-                    m_layers.front()->Render(clamped, rw, rh, false, frameDuration);
-                }
-            }
-        }
+        RenderComposition(info, frame, clearFirst, outTexture);
     }
     OutputPass(width, height, work, outputMode);
     if (m_isTopLevel) {
@@ -194,12 +159,92 @@ float AeTimeline::RenderFrame(int frame, int width, int height, bool clearFirst,
         : 0.0f;
 }
 
-void AeTimeline::ApplyWholeFrameEffects(const std::vector<AeEffect *> &active,
-                                        AeFrameBuffer *layerTarget, int frame, int width,
-                                        int height, AeTimelineInfo *info)
+void AeTimeline::RenderComposition(AeTimelineInfo *info, int frame, bool clearFirst,
+                                   int *outTexture)
 {
     FrameBufferPool *pool = GetFramePool();
-    GLuint latest = layerTarget->texture;
+    // With a composite template the layers are drawn at the camera's crop size, which is the
+    // output size until the composite pass has placed the picture.
+    const int outputWidth = info->outputWidth;
+    const int outputHeight = info->outputHeight;
+    const bool composite = GetSubTimeline(SubTimeline::Composite) != nullptr;
+    if (composite && info->camera.cropWidth > 0 && info->camera.cropHeight > 0) {
+        info->outputWidth = info->camera.cropWidth;
+        info->outputHeight = info->camera.cropHeight;
+    }
+    const int rw = info->outputWidth;
+    const int rh = info->outputHeight;
+    const float frameDuration = info->frameDuration;
+    if (m_isTopLevel) {
+        WriteClockText(info, frame);
+    }
+    m_currentFrame = frame;
+    int clamped = frame;
+    if (info->ClampFrame(clamped) && !m_layers.empty()) {
+        std::vector<AeEffect *> active;
+        for (AeEffect *effect : m_effects) {
+            if (effect != nullptr && effect->HasInstance() && effect->IsActiveAt(clamped)) {
+                active.push_back(effect);
+            }
+        }
+        // The sticker queue moves on once per rendered frame, whatever else is drawn.
+        int64_t elapsed = 0;
+        const bool cameraFed = StepExtraTemplates(info, frameDuration, elapsed);
+        AeFrameBuffer *layerTarget = nullptr;
+        if (!active.empty() || cameraFed) {
+            layerTarget = pool->Acquire(rw, rh, AeDepth::None, AeStencil::None);
+            if (layerTarget != nullptr) {
+                layerTarget->Bind(AeClear::Clear);
+            }
+        }
+        const bool watermark = m_watermarkLayerIndex >= 0;
+        AeTimeline *lyricsOwner = (info->lyricsIndex != -1 && m_lyricsTimeline) ? this : nullptr;
+        RenderLayers(m_layers, clamped, rw, rh, frameDuration, false,
+                     layerTarget != nullptr && watermark ? 1 : 0, clearFirst, info, lyricsOwner);
+        uint32_t latest = kAeNoTexture;
+        if (layerTarget != nullptr) {
+            layerTarget->Unbind();
+            latest = layerTarget->texture;
+        }
+        {
+            AeMutexLock lock(m_timelineLock.get());
+            latest = DrawExtraPasses(info, latest, !active.empty(), frame, rw, rh, outputWidth,
+                                     outputHeight, outTexture);
+        }
+        if (!active.empty() && latest != kAeNoTexture) {
+            ApplyWholeFrameEffects(active, latest, clamped, rw, rh, info);
+        } else if (latest != kAeNoTexture) {
+            // Nothing took the picture on: it goes to the bound target as it is.
+            CopyTexture(latest, rw, rh);
+            pool->ReleaseByTexture(latest);
+        }
+        if (layerTarget != nullptr && watermark && m_layers.front()->IsActiveAt(clamped)) {
+            m_layers.front()->Render(clamped, rw, rh, false, frameDuration);
+        }
+        AeTimeline *tail = m_tailTimeline.get();
+        if (tail != nullptr && tail->Info() != nullptr) {
+            // The ending draws over what the main template left in the bound target.
+            tail->RenderFrame(frame - info->endFrame + tail->Info()->frameOffset, 0, 0, false,
+                              nullptr, 0, nullptr);
+        }
+    }
+    info->outputWidth = outputWidth;
+    info->outputHeight = outputHeight;
+}
+
+void AeTimeline::CopyTexture(uint32_t texture, int width, int height)
+{
+    AeEffectInterface *copy = LazyEffect(m_originEffect, kGuidBase);
+    if (copy != nullptr) {
+        copy->InitializeGL(false, width, height);
+        copy->Render(texture, kAeNoTexture, 2, 0);
+    }
+}
+
+void AeTimeline::ApplyWholeFrameEffects(const std::vector<AeEffect *> &active, uint32_t latest,
+                                        int frame, int width, int height, AeTimelineInfo *info)
+{
+    FrameBufferPool *pool = GetFramePool();
     for (size_t k = 0; k < active.size(); ++k) {
         AeEffect *effect = active[k];
         const bool last = k + 1 == active.size();

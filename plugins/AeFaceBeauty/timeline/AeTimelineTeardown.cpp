@@ -65,6 +65,7 @@ void AeTimeline::ClearOwned()
     m_currentFrame = 0;
     m_watermarkLayerIndex = -1;
     m_assetUses.clear();
+    ClearExtraTemplates();
     for (AeLayer *layer : m_layers) {
         delete layer;
     }
@@ -113,9 +114,11 @@ void AeTimeline::Clear()
 
 void AeTimeline::ReleaseGL()
 {
-    for (AeLayer *layer : m_layers) {
-        if (layer != nullptr) {
-            layer->ReleaseGL();
+    for (const std::vector<AeLayer *> *list : { &m_layers, &m_previewLayers }) {
+        for (AeLayer *layer : *list) {
+            if (layer != nullptr) {
+                layer->ReleaseGL();
+            }
         }
     }
     for (auto *slot : { &m_matteBlendEffect, &m_originEffect, &m_outputEffect }) {
@@ -135,6 +138,7 @@ void AeTimeline::ReleaseGL()
         if (m_lyricsTimeline) {
             m_lyricsTimeline->ReleaseGL();
         }
+        ReleaseExtraTemplatesGL();
         if (m_info) {
             m_info->assets->ReleaseGL();
         }

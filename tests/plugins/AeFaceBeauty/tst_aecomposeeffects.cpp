@@ -247,6 +247,41 @@ TEST_F(ComposeEffectsTest, LookupMapsThroughTheTable)
     }));
 }
 
+class LookupStrength : public ComposeEffectsTest, public ::testing::WithParamInterface<float>
+{
+};
+
+// The strength mixes from the input (0) to the table's colour (1).
+TEST_P(LookupStrength, MixesTheInputTowardTheTable)
+{
+    const float strength = GetParam();
+    const AeRgba table { 10 / 255.0f, 200 / 255.0f, 90 / 255.0f, 1.0f };
+    const AeCpuPicture flat = AeCpuPicture::Make(64, 64, [](int, int, uint8_t *p) {
+        p[0] = 10;
+        p[1] = 200;
+        p[2] = 90;
+        p[3] = 255;
+    });
+    const AeCpuPicture opaque = AeCpuPicture::Make(kW, kH, [](int x, int y, uint8_t *p) {
+        p[0] = static_cast<uint8_t>(x * 17);
+        p[1] = static_cast<uint8_t>(y * 36);
+        p[2] = 128;
+        p[3] = 255;
+    });
+    Make(kGuidLookup);
+    SetInt(2, static_cast<int32_t>(Upload(flat)));
+    SetFloat(1, strength);
+    const AeCpuPicture got = Draw(Upload(opaque));
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        const AeRgba c = opaque.Texel(x, y);
+        out = { c.r + (table.r - c.r) * strength, c.g + (table.g - c.g) * strength,
+                c.b + (table.b - c.b) * strength, 1.0f };
+        return true;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LookupStrength, ::testing::Values(0.0f, 0.25f, 0.5f, 1.0f));
+
 TEST(LookupLayout, TheGuidChoosesTheTiles)
 {
     EXPECT_EQ(lookupLayout(kGuidLookup).tilesPerRow, 8.0f);

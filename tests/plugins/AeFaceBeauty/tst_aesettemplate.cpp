@@ -88,4 +88,45 @@ INSTANTIATE_TEST_SUITE_P(
                                    R"({"version":10,"ty":3,"segs":[{"p":"emboss.json"}]})" }),
     [](const ::testing::TestParamInfo<RefusedRow> &info) { return info.param.name; });
 
+struct LyricsRow
+{
+    const char *name;
+    const char *lyricsTemplate;
+    bool loads;
+};
+
+class LyricsTemplate : public SetTemplateTest, public ::testing::WithParamInterface<LyricsRow>
+{
+};
+
+// The lyrics template is a name inside the template folder; one leaving it is refused with
+// a log line and the lyrics timeline stays empty, while the template itself is set.
+TEST_P(LyricsTemplate, StaysInsideTheTemplateFolder)
+{
+    const LyricsRow &row = GetParam();
+    const std::string root = tempDir() + "lyrics_root/";
+    mkdir(root.c_str(), 0700);
+    const char *lyricsFile = R"({"ef":10,"layers":[{"aid":"x","sf":0,"ef":10}]})";
+    writeAll(root + "main.json", R"({"ef":10,"layers":[]})");
+    writeAll(root + "lyrics.json", lyricsFile);
+    writeAll(tempDir() + "lyrics_outside.json", lyricsFile);
+    const std::string description
+        = std::string(R"({"version":9,"ty":3,"decode":0,"segs":[{"p":"main.json"}],"lyrics_tp":")")
+        + row.lyricsTemplate + "\"}";
+    LogCapture log;
+    AeTimeline timeline(true, false, nullptr);
+    ASSERT_TRUE(timeline.SetTemplate(root, description.c_str(), false, true, 0, 0));
+    ASSERT_NE(timeline.LyricsTimeline(), nullptr);
+    EXPECT_EQ(timeline.LyricsTimeline()->Layers().size(), row.loads ? 1u : 0u);
+    EXPECT_EQ(log.Contains("template file refused"), !row.loads);
+    timeline.Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LyricsTemplate,
+    ::testing::Values(LyricsRow { "Inside", "lyrics.json", true },
+                      LyricsRow { "Escaping", "../lyrics_outside.json", false },
+                      LyricsRow { "DownThenUpTwice", "sub/../../lyrics_outside.json", false }),
+    [](const ::testing::TestParamInfo<LyricsRow> &info) { return info.param.name; });
+
 } // namespace

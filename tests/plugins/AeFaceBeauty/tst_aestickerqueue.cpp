@@ -3,8 +3,6 @@
 #include "support/AeTemplateTestSupport.h"
 #include "timeline/AeTimeline.h"
 
-#include <sys/stat.h>
-
 #include <functional>
 
 using namespace AE_TL;
@@ -13,18 +11,6 @@ using namespace AeTemplateTest;
 namespace {
 
 using Sub = AeTimeline::SubTimeline;
-
-// A sticker folder whose description names one segment of the given length (24 fps).
-std::string stickerFolder(const std::string &name, int frames, bool cameraFed)
-{
-    const std::string folder = tempDir() + name + "/";
-    mkdir(folder.c_str(), 0700);
-    writeAll(folder + "template.json", R"({"ty":3,"decode":0,"segs":[{"p":"s.json"}]})");
-    writeAll(folder + "s.json",
-             "{\"ef\":" + std::to_string(frames) + ",\"assets\":[{\"id\":\""
-                 + (cameraFed ? "pre_00" : "img_00") + "\"}],\"layers\":[]}");
-    return folder;
-}
 
 AeTimeline *timelineFrom(const char *json)
 {
@@ -52,7 +38,8 @@ protected:
 
 TEST_F(StickerQueueTest, NextQueuedStickerFollowsWhenTheFirstHasRun)
 {
-    ASSERT_TRUE(m_timeline.SetStickerTemplate(stickerFolder("first", 10, true), true));
+    ASSERT_TRUE(m_timeline.SetStickerTemplate(stickerFolder("first", 10, true), "template.json",
+                                              true, true));
     m_timeline.QueueStickerFolder(stickerFolder("second", 20, false));
     const AeTimeline *first = m_timeline.GetSubTimeline(Sub::Sticker);
     ASSERT_EQ(first->Info()->DurationMs(), 416);
@@ -74,7 +61,8 @@ TEST_F(StickerQueueTest, NextQueuedStickerFollowsWhenTheFirstHasRun)
 
 TEST_F(StickerQueueTest, ALastStickerEndsWithNothingAfterIt)
 {
-    ASSERT_TRUE(m_timeline.SetStickerTemplate(stickerFolder("only", 1, true), false));
+    ASSERT_TRUE(m_timeline.SetStickerTemplate(stickerFolder("only", 1, true), "template.json", true,
+                                              false));
     int64_t elapsed = 0;
     m_info.frameCounter = 2;
     EXPECT_FALSE(m_timeline.StepExtraTemplates(&m_info, 40.0f, elapsed));
@@ -84,7 +72,8 @@ TEST_F(StickerQueueTest, ALastStickerEndsWithNothingAfterIt)
 TEST_F(StickerQueueTest, AFolderWithoutDescriptionIsNotLoaded)
 {
     LogCapture log;
-    EXPECT_FALSE(m_timeline.SetStickerTemplate(tempDir() + "nowhere/", true));
+    EXPECT_FALSE(
+        m_timeline.SetStickerTemplate(tempDir() + "nowhere/", "template.json", true, true));
     EXPECT_EQ(m_timeline.GetSubTimeline(Sub::Sticker), nullptr);
     EXPECT_TRUE(log.Contains("sticker template not loaded"));
 }
@@ -134,4 +123,21 @@ TEST_F(StickerQueueTest, FlagsJoinThoseOfStickerAndMusic)
     m_timeline.SetSubTimeline(Sub::Music, music);
     EXPECT_EQ(m_timeline.GetDetectFlag(), 13);
     EXPECT_EQ(m_timeline.GetTriggerFlag(), 18) << "music triggers are not the host's";
+}
+
+// A new template starts without the previous template's sticker, queue or sub-timelines.
+TEST_F(StickerQueueTest, ANewTemplateDropsTheStickerAndItsQueue)
+{
+    ASSERT_TRUE(m_timeline.SetStickerTemplate(stickerFolder("dropped", 10, true), "template.json",
+                                              true, true));
+    m_timeline.QueueStickerFolder(stickerFolder("dropped_next", 10, false));
+    m_timeline.SetSubTimeline(Sub::Filter, timelineFrom(R"({"ef":5})"));
+    m_timeline.SetSubTimeline(Sub::Music, timelineFrom(R"({"ef":5})"));
+    ASSERT_TRUE(m_timeline.CreateEmptyTemplate(64, 64, 25));
+    for (Sub which : { Sub::Filter, Sub::Sticker, Sub::Composite, Sub::Music }) {
+        EXPECT_EQ(m_timeline.GetSubTimeline(which), nullptr) << static_cast<int>(which);
+    }
+    EXPECT_TRUE(m_timeline.QueuedStickerFolders().empty());
+    int64_t elapsed = 0;
+    EXPECT_FALSE(m_timeline.StepExtraTemplates(&m_info, 40.0f, elapsed));
 }

@@ -2,6 +2,7 @@
 // templates, inserted time and removed layers; one table of scenarios over a fresh 24 fps
 // timeline.
 #include "support/AeTemplateTestSupport.h"
+#include "engine/AeGlobalState.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeEffect.h"
 #include "timeline/AeKeyFrames.h"
@@ -111,6 +112,21 @@ void watermark(AeTimeline &t)
     EXPECT_EQ(asset(t, "wm_00"), nullptr);
     ASSERT_EQ(t.Layers().size(), 1u);
     EXPECT_EQ(t.Layers()[0]->AssetId(), "other");
+    EXPECT_NE(t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f), nullptr);
+}
+
+// Removed by its id, the watermark layer takes the watermark with it; the next layer is
+// not promoted to watermark and a new watermark can be added.
+void removeWatermarkById(AeTimeline &t)
+{
+    loadLayers(t, R"([{"sf":0,"ef":10,"aid":"other"}])");
+    ASSERT_NE(t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f), nullptr);
+    EXPECT_TRUE(t.RemoveLayer("wm_00"));
+    EXPECT_EQ(t.WatermarkLayerIndex(), -1);
+    ASSERT_EQ(t.Layers().size(), 1u);
+    EXPECT_EQ(asset(t, "wm_00"), nullptr);
+    t.RemoveWaterMark();
+    ASSERT_EQ(t.Layers().size(), 1u) << "the other layer is no watermark";
     EXPECT_NE(t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f), nullptr);
 }
 
@@ -275,14 +291,49 @@ TEST_P(Editing, Scenario)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Editing,
-    ::testing::Values(
-        EditRow { "AudioLayerFrom0To120", audioLayer },
-        EditRow { "PictureWithImageFilter", pictureWithImageFilter },
-        EditRow { "SecondWatermarkIsNull", watermark }, EditRow { "PreviewCovers", previewCover },
-        EditRow { "PreviewContainsOverBlur", previewContainOverBlur },
-        EditRow { "PreviewModesAndColour", previewModesAndColour },
-        EditRow { "DummyVideo299FramesAt30", dummyVideo }, EditRow { "DummyCamera", dummyCamera },
-        EditRow { "AdjustDuration24At100", insertTime }, EditRow { "RemoveLayer", removeLayer },
-        EditRow { "RemoveLayerWithoutAudioLock", removeLayerWhileAudioHoldsItsLock },
-        EditRow { "EmptyTemplate", emptyTemplate }),
+    ::testing::Values(EditRow { "AudioLayerFrom0To120", audioLayer },
+                      EditRow { "PictureWithImageFilter", pictureWithImageFilter },
+                      EditRow { "SecondWatermarkIsNull", watermark },
+                      EditRow { "WatermarkRemovedById", removeWatermarkById },
+                      EditRow { "PreviewCovers", previewCover },
+                      EditRow { "PreviewContainsOverBlur", previewContainOverBlur },
+                      EditRow { "PreviewModesAndColour", previewModesAndColour },
+                      EditRow { "DummyVideo299FramesAt30", dummyVideo },
+                      EditRow { "DummyCamera", dummyCamera },
+                      EditRow { "AdjustDuration24At100", insertTime },
+                      EditRow { "RemoveLayer", removeLayer },
+                      EditRow { "RemoveLayerWithoutAudioLock", removeLayerWhileAudioHoldsItsLock },
+                      EditRow { "EmptyTemplate", emptyTemplate }),
     [](const ::testing::TestParamInfo<EditRow> &info) { return info.param.name; });
+
+namespace {
+
+struct SeekRow
+{
+    const char *name;
+    int64_t time;
+    int playState;
+};
+
+class SeekPlayState : public ::testing::TestWithParam<SeekRow>
+{
+};
+
+} // namespace
+
+// Seeking to the start sets the play state to playing; any other time leaves it.
+TEST_P(SeekPlayState, ByTime)
+{
+    AeTimeline timeline;
+    ASSERT_TRUE(timeline.CreateEmptyTemplate(64, 64, 25));
+    timeline.GetGlobalState()->SetPlayState(3);
+    timeline.Seek(GetParam().time, nullptr);
+    EXPECT_EQ(timeline.GetGlobalState()->GetPlayState(), GetParam().playState);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SeekPlayState,
+                         ::testing::Values(SeekRow { "AtStartPlays", 0, 1 },
+                                           SeekRow { "ElsewhereKeeps", 400, 3 }),
+                         [](const ::testing::TestParamInfo<SeekRow> &info) {
+                             return info.param.name;
+                         });

@@ -2,7 +2,9 @@
 // effects, the output modes, matte pairs, additive layers, whole-frame effects, the clock
 // text, time and progress, the pool across frames and the rebuild after ReleaseGL.
 #include "AeGLTestFixture.h"
+#include "support/AeTemplateTestSupport.h"
 
+#include "engine/AeBaseEffectGL.h"
 #include "engine/AeEffectCatalog.h"
 #include "engine/AeEffectInterface.h"
 #include "engine/AeMatrix.h"
@@ -11,6 +13,7 @@
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeCameraCropScale.h"
 #include "timeline/AeEffect.h"
+#include "timeline/AeEffectTL.h"
 #include "timeline/AeLayer.h"
 #include "timeline/AeTimeline.h"
 
@@ -379,6 +382,257 @@ TEST_F(TimelineRenderTest, SteadyFramesOfOneSizeMakeNoNewTargets)
     EXPECT_NE(m_timeline->OutputTexture(), -1);
 }
 
+// Names of GL objects made between two probes.  Mesa hands out the next name above the
+// highest one ever used, so a probe's name shows whether anything was made since the last.
+struct GLNameProbe
+{
+    GLuint texture = 0, framebuffer = 0, renderbuffer = 0, buffer = 0, program = 0;
+
+    static GLNameProbe Take()
+    {
+        GLNameProbe probe;
+        glGenTextures(1, &probe.texture);
+        glDeleteTextures(1, &probe.texture);
+        glGenFramebuffers(1, &probe.framebuffer);
+        glDeleteFramebuffers(1, &probe.framebuffer);
+        glGenRenderbuffers(1, &probe.renderbuffer);
+        glDeleteRenderbuffers(1, &probe.renderbuffer);
+        glGenBuffers(1, &probe.buffer);
+        glDeleteBuffers(1, &probe.buffer);
+        probe.program = glCreateProgram();
+        glDeleteProgram(probe.program);
+        return probe;
+    }
+};
+
+TEST_F(TimelineRenderTest, SteadyFramesOfOneSizeMakeNoGLObjects)
+{
+    LoadCameraTemplate(std::string(kBase) + "," + kEmboss);
+    AddWholeFrameEffect(kEmboss);
+    AddWholeFrameEffect(kBase);
+    m_timeline->RenderFrame(0, kW, kH, true, nullptr, 0, nullptr);
+    const GLNameProbe before = GLNameProbe::Take();
+    // The probe itself is seen by a second probe straight after it.
+    const GLNameProbe calibrate = GLNameProbe::Take();
+    const GLuint step = calibrate.texture - before.texture;
+    ASSERT_GE(step, 1u);
+    for (int frame = 1; frame <= 100; ++frame) {
+        m_timeline->RenderFrame(frame % 90, kW, kH, true, nullptr, 0, nullptr);
+    }
+    const GLNameProbe after = GLNameProbe::Take();
+    EXPECT_EQ(after.texture - calibrate.texture, calibrate.texture - before.texture);
+    EXPECT_EQ(after.framebuffer - calibrate.framebuffer,
+              calibrate.framebuffer - before.framebuffer);
+    EXPECT_EQ(after.renderbuffer - calibrate.renderbuffer,
+              calibrate.renderbuffer - before.renderbuffer);
+    EXPECT_EQ(after.buffer - calibrate.buffer, calibrate.buffer - before.buffer);
+    EXPECT_EQ(after.program - calibrate.program, calibrate.program - before.program);
+}
+
+// The lyrics layer stands in the walk at the lyrics index but draws nothing, even when the
+// lyrics timeline has a picture to show.
+TEST_F(TimelineRenderTest, LyricsLayerDrawsNothing)
+{
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"}]})");
+    AddPicture("ext_01", base());
+    LoadLayers(std::string(R"([{"id":1,"aid":"ext_01","sf":0,"ef":50,"effects":[)") + kBase
+               + "]}]");
+    const AeCpuPicture without = RenderAndRead(3, 1);
+    auto *lyrics = new AeTimeline(true, true, m_timeline.get(), 0);
+    lyrics->LoadTemplate("",
+                         (std::string(R"({"ef":50,"assets":[{"id":"ext_01","p":"a.tex"}],)")
+                          + R"("layers":[{"id":1,"aid":"ext_01","sf":0,"ef":50,"effects":[)" + kBase
+                          + "]}]}")
+                             .c_str(),
+                         nullptr, false, false, false, nullptr, 0, 0);
+    const GLuint words = MakeTexture(overlay());
+    m_textures.push_back(words);
+    lyrics->Info()->Assets().SetExternalTexture("ext_01", static_cast<int>(words), kW, kH, 1);
+    ASSERT_EQ(lyrics->Layers().size(), 1u);
+    m_timeline->SetLyricsTimeline(lyrics);
+    info().lyricsIndex = 0;
+    const AeCpuPicture with = RenderAndRead(3, 1);
+    EXPECT_EQ(with.rgba, without.rgba);
+}
+
+struct WatermarkRow
+{
+    const char *name;
+    bool wholeFrameEffect;
+};
+
+class WatermarkRender : public TimelineRenderTest,
+                        public ::testing::WithParamInterface<WatermarkRow>
+{
+};
+
+// The watermark is the topmost picture; a whole-frame effect applies to the layers under it
+// but not to the watermark, which is drawn after the effects.
+TEST_P(WatermarkRender, DrawsOverTheFrameUntouchedByEffects)
+{
+    LoadCameraTemplate(kBase);
+    if (GetParam().wholeFrameEffect) {
+        AddWholeFrameEffect(kEmboss);
+    }
+    // An opaque flat picture over the middle of the frame, half its size.
+    const AeCpuPicture mark = AeCpuPicture::Make(kW, kH, [](int, int, uint8_t *p) {
+        p[0] = 40;
+        p[1] = 180;
+        p[2] = 220;
+        p[3] = 255;
+    });
+    ASSERT_NE(m_timeline->AddWaterMark(mark.rgba.data(), kW, kH, 0.5f, 0.5f, 0.5f, 1.0f), nullptr);
+    const AeCpuPicture got = RenderAndRead(5, 1);
+    const AeRgba flat { 40 / 255.0f, 180 / 255.0f, 220 / 255.0f, 1.0f };
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        if (x < kW / 4 + 1 || x >= kW * 3 / 4 - 1 || y < kH / 4 + 1 || y >= kH * 3 / 4 - 1) {
+            return false; // outside the watermark or on its edge
+        }
+        out = flat;
+        return true;
+    }));
+    // Outside the watermark the layers show, through the effect when there is one.
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        if (x >= kW / 4 - 1 && x < kW * 3 / 4 + 1 && y >= kH / 4 - 1 && y < kH * 3 / 4 + 1) {
+            return false;
+        }
+        if (GetParam().wholeFrameEffect) {
+            out = expectedEmboss(m_camera, x, y);
+        } else {
+            out = m_camera.Texel(x, kH - 1 - y);
+        }
+        return true;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WatermarkRender,
+                         ::testing::Values(WatermarkRow { "WithoutEffects", false },
+                                           WatermarkRow { "OverAWholeFrameEffect", true }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A template that takes its input picture "pre_00" through BASE then EMBOSS.
+AeTimeline *embossOfInput(AeTimeline *root)
+{
+    auto *timeline = new AeTimeline(true, true, root, 0);
+    timeline->LoadTemplate("",
+                           (std::string(R"({"ef":10,"assets":[{"id":"pre_00","p":"in.tex"}],)")
+                            + R"("layers":[{"id":1,"aid":"pre_00","sf":0,"ef":10,"effects":[)"
+                            + kBase + "," + kEmboss + "]}]}")
+                               .c_str(),
+                           nullptr, false, false, false, nullptr, 0, 0);
+    return timeline;
+}
+
+struct ExtraPassRow
+{
+    const char *name;
+    AeTimeline::SubTimeline which;
+    bool wholeFrameEffect; // the pass then draws into a target of its own
+};
+
+class ExtraPass : public TimelineRenderTest, public ::testing::WithParamInterface<ExtraPassRow>
+{
+};
+
+// An extra template over the frame takes the composed layers as its input picture.
+TEST_P(ExtraPass, TakesTheLayersAsItsInput)
+{
+    LoadCameraTemplate(kBase);
+    if (GetParam().wholeFrameEffect) {
+        AddWholeFrameEffect(kBase);
+    }
+    AeTimeline *pass = embossOfInput(m_timeline.get());
+    ASSERT_EQ(pass->Layers().size(), 1u);
+    m_timeline->SetSubTimeline(GetParam().which, pass);
+    const AeCpuPicture got = RenderAndRead(5, 1);
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        out = expectedEmboss(m_camera, x, y);
+        return true;
+    }));
+    // Every pass target went back to the pool.
+    FrameBufferPool *pool = m_timeline->GetFramePool();
+    const size_t targets = pool->Size();
+    m_timeline->RenderFrame(6, kW, kH, true, nullptr, 1, nullptr);
+    EXPECT_EQ(pool->Size(), targets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExtraPass,
+    ::testing::Values(ExtraPassRow { "Filter", AeTimeline::SubTimeline::Filter, false },
+                      ExtraPassRow { "FilterThenEffect", AeTimeline::SubTimeline::Filter, true },
+                      ExtraPassRow { "Sticker", AeTimeline::SubTimeline::Sticker, false },
+                      ExtraPassRow { "Music", AeTimeline::SubTimeline::Music, false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// With a composite template the layers are drawn at the camera's crop size and the
+// composite pass places that picture in the output; the picture so far goes to the caller
+// when asked for, and stays taken until the caller frees it.
+TEST_F(TimelineRenderTest, CompositeDrawsTheLayersAtTheCropSize)
+{
+    LoadCameraTemplate(kBase);
+    info().camera.cropWidth = kW / 2;
+    info().camera.cropHeight = kH / 2;
+    m_timeline->SetSubTimeline(AeTimeline::SubTimeline::Composite, embossOfInput(m_timeline.get()));
+    int handed = -1;
+    m_timeline->RenderFrame(5, kW, kH, true, nullptr, 1, &handed);
+    EXPECT_EQ(info().outputWidth, kW) << "the output size comes back after the frame";
+    EXPECT_EQ(info().outputHeight, kH);
+    ASSERT_GT(handed, 0);
+    GLint width = 0;
+    GLint height = 0;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(handed));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(width, kW / 2);
+    EXPECT_EQ(height, kH / 2);
+    FrameBufferPool *pool = m_timeline->GetFramePool();
+    AeFrameBuffer *probe = pool->Acquire(kW / 2, kH / 2, AeDepth::None, AeStencil::None);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_NE(probe->texture, static_cast<GLuint>(handed)) << "the handed picture stays taken";
+    m_timeline->FreeFboByTexId(handed);
+    AeFrameBuffer *again = pool->Acquire(kW / 2, kH / 2, AeDepth::None, AeStencil::None);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->texture, static_cast<GLuint>(handed)) << "freed by the caller";
+    pool->ReleaseByTexture(again->texture);
+    pool->ReleaseByTexture(probe->texture);
+}
+
+// A template in a layer's chain (the camera effect) draws the picture the chain gave it.
+TEST_F(TimelineRenderTest, TimelineEffectDrawsTheLayersPictureThroughItsTemplate)
+{
+    LoadCameraTemplate(kBase);
+    AeLayer *camera = m_timeline->Layers().front();
+    camera->InsertEffect(1, new AeEffectTL(embossOfInput(m_timeline.get())));
+    const AeCpuPicture got = RenderAndRead(5, 1);
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        out = expectedEmboss(m_camera, x, y);
+        return true;
+    }));
+}
+
+// The preview pass draws the still picture into the view; the output query answers the
+// texture of the last frame.
+TEST_F(TimelineRenderTest, PreviewPassDrawsThePictureAndOutputAnswersTheFrame)
+{
+    const AeCpuPicture picture = base();
+    ASSERT_NE(m_timeline->PreAsset(picture.rgba.data(), kW, kH, kW, kH, 4), nullptr);
+    m_callerTarget.InitializeGL(kW, kH, AeDepth::None, AeStencil::None);
+    m_callerTarget.Bind(AeClear::Clear);
+    m_timeline->PreProcess();
+    const AeCpuPicture got = ReadBack(kW, kH);
+    m_callerTarget.Unbind();
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        out = picture.Texel(x, y);
+        return true;
+    }));
+    EXPECT_EQ(m_timeline->GetTimelineOutput(true), -1);
+    LoadCameraTemplate(kBase);
+    m_timeline->RenderFrame(1, kW, kH, true, nullptr, 1, nullptr);
+    EXPECT_EQ(m_timeline->GetTimelineOutput(true), m_timeline->OutputTexture());
+    EXPECT_NE(m_timeline->GetTimelineOutput(false), -1);
+}
+
 TEST_F(TimelineRenderTest, ReleaseGLThenRenderRebuildsTheSamePicture)
 {
     LoadCameraTemplate(std::string(kBase) + "," + kEmboss);
@@ -529,6 +783,91 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockText,
                                            ClockRow { "Minutes", 1, 24 * 75, "01:15" },
                                            ClockRow { "NoClock", 0, 61, "" }),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The frame clock of the queue is the rendered frames themselves (fixed step).
+TEST_F(TimelineRenderTest, RenderedFramesMoveTheStickerQueueOn)
+{
+    LoadCameraTemplate(kBase);
+    using Sub = AeTimeline::SubTimeline;
+    ASSERT_TRUE(m_timeline->SetStickerTemplate(
+        AeTemplateTest::stickerFolder("render_sticker_a", 2, false), "template.json", true, true));
+    m_timeline->QueueStickerFolder(AeTemplateTest::stickerFolder("render_sticker_b", 20, false));
+    info().fixedStep = 1;
+    for (int frame = 0; frame < 3; ++frame) {
+        m_timeline->RenderFrame(frame, kW, kH, true, nullptr, 1, nullptr);
+        ASSERT_EQ(m_timeline->GetSubTimeline(Sub::Sticker)->Info()->length, 2) << frame;
+    }
+    m_timeline->RenderFrame(3, kW, kH, true, nullptr, 1, nullptr);
+    ASSERT_NE(m_timeline->GetSubTimeline(Sub::Sticker), nullptr);
+    EXPECT_EQ(m_timeline->GetSubTimeline(Sub::Sticker)->Info()->length, 20);
+    EXPECT_EQ(info().frameCounter, 4);
+}
+
+// Where the layers live whose GL objects ReleaseGL must reach.
+struct ReleaseRow
+{
+    const char *name;
+    // Places a layer with a BASE effect under the handle timeline and answers it.
+    AeLayer *(*place)(AeTimeline &handle);
+};
+
+AeTimeline *subTimelineWithBase()
+{
+    auto *timeline = new AeTimeline(true, true, nullptr, 0);
+    timeline->LoadTemplate("",
+                           R"({"ef":10,"layers":[{"id":1,"aid":"ext_01","sf":0,"ef":10,)"
+                           R"("effects":[{"id":"3980BC84-8826-47FD-8D8C-2A3BAD7A8807"}]}]})",
+                           nullptr, false, false, false, nullptr, 0, 0);
+    return timeline;
+}
+
+AeLayer *inSubTimeline(AeTimeline &handle, AeTimeline::SubTimeline which)
+{
+    AeTimeline *sub = subTimelineWithBase();
+    handle.SetSubTimeline(which, sub);
+    return sub->Layers().empty() ? nullptr : sub->Layers().front();
+}
+
+class ReleaseGLReaches : public TimelineRenderTest, public ::testing::WithParamInterface<ReleaseRow>
+{
+};
+
+TEST_P(ReleaseGLReaches, TheLayersEffects)
+{
+    AeLayer *layer = GetParam().place(*m_timeline);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_FALSE(layer->Effects().empty());
+    auto *effect = dynamic_cast<AeBaseEffectGL *>(layer->Effects().front()->Instance());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(effect->InitializeGL(false, kW, kH));
+    ASSERT_TRUE(effect->IsInitialised());
+    m_timeline->ReleaseGL();
+    EXPECT_FALSE(effect->IsInitialised());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReleaseGLReaches,
+    ::testing::Values(ReleaseRow { "PreviewLayer",
+                                   [](AeTimeline &t) {
+                                       return t.PreAsset(nullptr, 32, 16, 32, 16, 4);
+                                   } },
+                      ReleaseRow { "Filter",
+                                   [](AeTimeline &t) {
+                                       return inSubTimeline(t, AeTimeline::SubTimeline::Filter);
+                                   } },
+                      ReleaseRow { "Sticker",
+                                   [](AeTimeline &t) {
+                                       return inSubTimeline(t, AeTimeline::SubTimeline::Sticker);
+                                   } },
+                      ReleaseRow { "Composite",
+                                   [](AeTimeline &t) {
+                                       return inSubTimeline(t, AeTimeline::SubTimeline::Composite);
+                                   } },
+                      ReleaseRow { "Music",
+                                   [](AeTimeline &t) {
+                                       return inSubTimeline(t, AeTimeline::SubTimeline::Music);
+                                   } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TimelineRenderTest, ClearLeavesAnEmptyUsableTimeline)
 {

@@ -9,10 +9,12 @@
 
 #include <cJSON.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -90,11 +92,14 @@ private:
     float m_progress = 0.0f;
 };
 
-// The built-in catalogue plus stand-ins for the look-up, blur and group rows.
-inline void registerCatalogWithStandIns()
+// The built-in catalogue plus stand-ins for the look-up, blur and group rows and for the
+// further rows given.
+inline void registerCatalogWithStandIns(std::initializer_list<const char *> more = {})
 {
     AE_TL::clearEffectCatalog();
-    for (const char *guid : { kGuidLookup, kGuidGaussianBlur, kGuidRandBlur }) {
+    std::vector<const char *> guids { kGuidLookup, kGuidGaussianBlur, kGuidRandBlur };
+    guids.insert(guids.end(), more.begin(), more.end());
+    for (const char *guid : guids) {
         AE_TL::addEffectCatalogEntry(
             guid, AE_TL::AeEffectCatalogEntry { guid, "STANDIN", StandInEffect::Create });
     }
@@ -142,6 +147,19 @@ inline void writeAll(const std::string &path, const std::string &text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+// A sticker folder whose description names one segment of the given length (24 fps); a
+// camera-fed one holds the input picture "pre_00".
+inline std::string stickerFolder(const std::string &name, int frames, bool cameraFed)
+{
+    const std::string folder = tempDir() + name + "/";
+    mkdir(folder.c_str(), 0700);
+    writeAll(folder + "template.json", R"({"ty":3,"decode":0,"segs":[{"p":"s.json"}]})");
+    writeAll(folder + "s.json",
+             "{\"ef\":" + std::to_string(frames) + ",\"assets\":[{\"id\":\""
+                 + (cameraFed ? "pre_00" : "img_00") + "\"}],\"layers\":[]}");
+    return folder;
 }
 
 // Collects the engine's log lines while it lives.
