@@ -105,6 +105,7 @@ void AeTimeline::ClearOwned()
 void AeTimeline::Clear()
 {
     ClearOwned();
+    m_readback = {};
     if (m_isTopLevel && !m_isExtra) {
         releaseSharedEffects();
         m_timelineLock.reset();
@@ -139,6 +140,7 @@ void AeTimeline::ReleaseGL()
             m_info->assets->ReleaseGL();
         }
     }
+    ReleaseYuvGL();
     if (!m_isExtra && m_root == nullptr) {
         GetFramePool()->ReleaseGL();
     }
