@@ -290,8 +290,8 @@ public:
     void TouchStrength(float a, float b);
     // Draws three planes as the camera picture and renders frame 0 of the template; the
     // progress, 0 without a record, -1 when the conversion effect cannot be made.
-    float RenderYUV(const uint8_t *y, const uint8_t *u, const uint8_t *v, int strideY,
-                    int strideU, int strideV, int width, int height, bool mirror);
+    float RenderYUV(const uint8_t *y, const uint8_t *u, const uint8_t *v, int strideY, int strideU,
+                    int strideV, int width, int height, bool mirror);
     // The output read back by the last RenderYUV: width x height RGBA rows.
     const std::vector<uint8_t> &ReadbackPixels() const { return m_readback; }
     const float *MakeupRatios() const { return m_makeupRatios; }

@@ -51,7 +51,7 @@ void setColorProp(AeEffect *effect, int n, const float *rgba)
 const void *payload(const AePropData &value, int32_t type, int32_t bytes)
 {
     return value.type == type && value.value != nullptr && value.size >= bytes ? value.value
-                                                                              : nullptr;
+                                                                               : nullptr;
 }
 
 } // namespace
@@ -374,8 +374,9 @@ void AeTimeline::SetLayerProperty(const char *id, int type, const AePropData &va
         int64_t times[3] = { 0, 0, 0 };
         std::memcpy(times, data, sizeof times);
         const float frame = m_info->frameDuration;
-        auto toFrames
-            = [frame](int64_t ms) { return static_cast<int>(static_cast<float>(ms) / frame); };
+        auto toFrames = [frame](int64_t ms) {
+            return static_cast<int>(static_cast<float>(ms) / frame);
+        };
         layer->SetTimes(toFrames(times[0]), toFrames(times[1]), -toFrames(times[2]));
     } else if (type == 2) {
         if (const void *data = payload(value, 17, sizeof(AeLayerTransform))) {

@@ -150,8 +150,8 @@ void AeTimeline::SetLyricsLanguage(int language)
         SetLyricsTimeline(nullptr);
         source->lyricsTemplateInUse = choice;
         auto lyrics = std::make_unique<AeTimeline>(true, true, Root(), m_creationArg);
-        lyrics->LoadTemplate(source->root, choice.c_str(), nullptr, true, false, false, nullptr,
-                             0, 0);
+        lyrics->LoadTemplate(source->root, choice.c_str(), nullptr, true, false, false, nullptr, 0,
+                             0);
         SetLyricsTimeline(lyrics.release());
     }
     if (m_lyricsTimeline) {

@@ -82,8 +82,8 @@ float AeTimeline::RenderYUV(const uint8_t *y, const uint8_t *u, const uint8_t *v
     if (!m_info) {
         return 0.0f;
     }
-    if (y == nullptr || u == nullptr || v == nullptr || width <= 0 || height <= 0
-        || strideY < width || strideU <= 0 || strideV <= 0) {
+    if (y == nullptr || u == nullptr || v == nullptr || width <= 0 || height <= 0 || strideY < width
+        || strideU <= 0 || strideV <= 0) {
         return 0.0f;
     }
     if (!UploadYUV(y, u, v, strideY, strideU, strideV, width, height)) {
