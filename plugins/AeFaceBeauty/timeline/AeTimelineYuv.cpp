@@ -21,6 +21,11 @@ void setIntProp(AeEffectInterface *effect, int index, int32_t value)
     effect->SetProperty(index, &record);
 }
 
+int chromaWidth(int width)
+{
+    return (width + 1) / 2;
+}
+
 // Full-range conversion: the planes come from a decoder or a camera as they are.
 constexpr int32_t kFullRange = 2;
 
@@ -30,11 +35,16 @@ bool AeTimeline::UploadYUV(const uint8_t *y, const uint8_t *u, const uint8_t *v,
                            int strideU, int strideV, int width, int height)
 {
     GLint alignment = 4;
+    GLint rowLength = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE0);
+    // Rows are read by their stride but only the picture's own columns are kept: the
+    // padding a decoder leaves at the end of each row never reaches the picture.
     const uint8_t *planes[3] = { y, u, v };
-    const int widths[3] = { strideY, strideU, strideV };
+    const int strides[3] = { strideY, strideU, strideV };
+    const int widths[3] = { width, chromaWidth(width), chromaWidth(width) };
     const int heights[3] = { height, height / 2, height / 2 };
     for (int i = 0; i < 3; ++i) {
         GLuint texture = m_yuvTextures[i];
@@ -42,9 +52,11 @@ bool AeTimeline::UploadYUV(const uint8_t *y, const uint8_t *u, const uint8_t *v,
             createTexture(&texture);
             m_yuvTextures[i] = texture;
         }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, strides[i]);
         // Specified anew each time, so that a change of size is taken too.
         uploadTexture(texture, planes[i], widths[i], heights[i], GL_LUMINANCE, GL_LUMINANCE);
     }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 
     if (!m_yuvEffect) {
