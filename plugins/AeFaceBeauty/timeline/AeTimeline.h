@@ -249,7 +249,7 @@ private:
     // ---- end of template files, editing and assembly ----
 
     // ---- Settings made by the host between frames (AeTimelineSettings.cpp,
-    // AeTimelineUserCard.cpp, AeTimelineYuv.cpp) ----
+    // AeTimelineTexts.cpp, AeTimelineYuv.cpp) ----
 public:
     // The static properties of the exported effects, concatenated in list order, are
     // addressed by one number; a number no effect owns sets nothing.

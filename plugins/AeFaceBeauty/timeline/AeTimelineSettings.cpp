@@ -1,6 +1,6 @@
 // What the host changes on a running timeline between frames: exported properties, makeup,
-// filter strength, face data, colours, host texts, layer switches and times, assets, the
-// length and touch input.  Settings handed on to extra timelines take the timeline lock.
+// filter strength, face data, colours, layer switches and times, assets, the length and
+// touch input.  Settings handed on to extra timelines take the timeline lock.
 #include "timeline/AeTimeline.h"
 
 #include "engine/AeEffectInterface.h"
@@ -239,102 +239,6 @@ void AeTimeline::SetTemplateColor(const float *first, const float *second, const
     AeMutexLock lock(m_timelineLock.get());
     for (AeTimeline *extra : HandedOnTo(HandOn::Lyrics)) {
         extra->SetTemplateColor(first, second, third);
-    }
-}
-
-void AeTimeline::SetUserInfo(const char *timeText, const char *userId1, const char *userId2)
-{
-    if (!m_info) {
-        return;
-    }
-    const std::string time = textOrEmpty(timeText);
-    const std::string id1 = textOrEmpty(userId1);
-    const std::string id2 = textOrEmpty(userId2);
-    m_info->hostTexts[6] = id1;
-    m_info->hostTexts[7] = id2;
-    AeAssetMgr &assets = m_info->Assets();
-    assets.SetText("tex_04", time, -1, -1);
-    assets.SetText("tex_05", id1, -1, -1);
-    assets.SetText("tex_06", id2, -1, -1);
-    assets.SetText("tex_07", id1, -1, -1);
-    assets.SetText("tex_08", id2, -1, -1);
-    if (!m_timelineLock) {
-        return;
-    }
-    AeMutexLock lock(m_timelineLock.get());
-    for (AeTimeline *extra : HandedOnTo(HandOn::MusicLyrics)) {
-        extra->SetUserInfo(timeText, userId1, userId2);
-    }
-}
-
-void AeTimeline::SetLyricsArtistInfo(const char *songName, const char *artist)
-{
-    if (!m_info) {
-        return;
-    }
-    const std::string song = textOrEmpty(songName);
-    const std::string singer = textOrEmpty(artist);
-    m_info->hostTexts[4] = song;
-    m_info->hostTexts[5] = singer;
-    AeAssetMgr &assets = m_info->Assets();
-    assets.SetText("tex_02", song, -1, -1);
-    assets.SetText("tex_09", song, -1, -1);
-    assets.SetText("tex_03", singer, -1, -1);
-    if (!m_timelineLock) {
-        return;
-    }
-    AeMutexLock lock(m_timelineLock.get());
-    for (AeTimeline *extra : HandedOnTo(HandOn::MusicLyrics)) {
-        extra->SetLyricsArtistInfo(songName, artist);
-    }
-}
-
-void AeTimeline::SetMusicInfo(const char *mainSinger, const char *lyricsWriter,
-                              const char *songWriter, const char *album)
-{
-    if (!m_info) {
-        return;
-    }
-    m_info->hostTexts[0] = textOrEmpty(mainSinger);
-    m_info->hostTexts[1] = textOrEmpty(lyricsWriter);
-    m_info->hostTexts[2] = textOrEmpty(songWriter);
-    m_info->hostTexts[3] = textOrEmpty(album);
-    if (!m_timelineLock) {
-        return;
-    }
-    AeMutexLock lock(m_timelineLock.get());
-    for (AeTimeline *extra : HandedOnTo(HandOn::Music)) {
-        extra->SetMusicInfo(mainSinger, lyricsWriter, songWriter, album);
-    }
-}
-
-void AeTimeline::SetFontDir(const char *folder)
-{
-    if (!m_info || folder == nullptr) {
-        return;
-    }
-    m_info->fontFolder = folder;
-    if (!m_timelineLock) {
-        return;
-    }
-    AeMutexLock lock(m_timelineLock.get());
-    for (AeTimeline *extra : HandedOnTo(HandOn::MusicLyrics)) {
-        extra->SetFontDir(folder);
-    }
-}
-
-void AeTimeline::SetKtvTag(int tag)
-{
-    if (!m_info) {
-        return;
-    }
-    m_info->ktvTag = tag;
-    if (!m_timelineLock) {
-        return;
-    }
-    AeMutexLock lock(m_timelineLock.get());
-    for (AeTimeline *extra : HandedOnTo(HandOn::CompositeMusicLyrics)) {
-        extra->SetKtvTag(tag);
     }
 }
 

@@ -1,5 +1,6 @@
-// The user card (texts and pictures of the user's own card template, from a JSON text or
-// file) and the lyrics language with the lyrics template it chooses.
+// Texts the host gives a timeline: user, song and music information, the font folder, the
+// user card (texts and pictures from a JSON text or file) and the lyrics language with the
+// lyrics template it chooses.
 #include "timeline/AeTimeline.h"
 
 #include "engine/AeJson.h"
@@ -20,6 +21,11 @@ struct JsonDeleter
 {
     void operator()(cJSON *node) const { cJSON_Delete(node); }
 };
+
+std::string textOrEmpty(const char *text)
+{
+    return text != nullptr ? std::string(text) : std::string();
+}
 
 std::string numbered(const char *pattern, int n)
 {
@@ -53,6 +59,102 @@ private:
 };
 
 } // namespace
+
+void AeTimeline::SetUserInfo(const char *timeText, const char *userId1, const char *userId2)
+{
+    if (!m_info) {
+        return;
+    }
+    const std::string time = textOrEmpty(timeText);
+    const std::string id1 = textOrEmpty(userId1);
+    const std::string id2 = textOrEmpty(userId2);
+    m_info->hostTexts[6] = id1;
+    m_info->hostTexts[7] = id2;
+    AeAssetMgr &assets = m_info->Assets();
+    assets.SetText("tex_04", time, -1, -1);
+    assets.SetText("tex_05", id1, -1, -1);
+    assets.SetText("tex_06", id2, -1, -1);
+    assets.SetText("tex_07", id1, -1, -1);
+    assets.SetText("tex_08", id2, -1, -1);
+    if (!m_timelineLock) {
+        return;
+    }
+    AeMutexLock lock(m_timelineLock.get());
+    for (AeTimeline *extra : HandedOnTo(HandOn::MusicLyrics)) {
+        extra->SetUserInfo(timeText, userId1, userId2);
+    }
+}
+
+void AeTimeline::SetLyricsArtistInfo(const char *songName, const char *artist)
+{
+    if (!m_info) {
+        return;
+    }
+    const std::string song = textOrEmpty(songName);
+    const std::string singer = textOrEmpty(artist);
+    m_info->hostTexts[4] = song;
+    m_info->hostTexts[5] = singer;
+    AeAssetMgr &assets = m_info->Assets();
+    assets.SetText("tex_02", song, -1, -1);
+    assets.SetText("tex_09", song, -1, -1);
+    assets.SetText("tex_03", singer, -1, -1);
+    if (!m_timelineLock) {
+        return;
+    }
+    AeMutexLock lock(m_timelineLock.get());
+    for (AeTimeline *extra : HandedOnTo(HandOn::MusicLyrics)) {
+        extra->SetLyricsArtistInfo(songName, artist);
+    }
+}
+
+void AeTimeline::SetMusicInfo(const char *mainSinger, const char *lyricsWriter,
+                              const char *songWriter, const char *album)
+{
+    if (!m_info) {
+        return;
+    }
+    m_info->hostTexts[0] = textOrEmpty(mainSinger);
+    m_info->hostTexts[1] = textOrEmpty(lyricsWriter);
+    m_info->hostTexts[2] = textOrEmpty(songWriter);
+    m_info->hostTexts[3] = textOrEmpty(album);
+    if (!m_timelineLock) {
+        return;
+    }
+    AeMutexLock lock(m_timelineLock.get());
+    for (AeTimeline *extra : HandedOnTo(HandOn::Music)) {
+        extra->SetMusicInfo(mainSinger, lyricsWriter, songWriter, album);
+    }
+}
+
+void AeTimeline::SetFontDir(const char *folder)
+{
+    if (!m_info || folder == nullptr) {
+        return;
+    }
+    m_info->fontFolder = folder;
+    if (!m_timelineLock) {
+        return;
+    }
+    AeMutexLock lock(m_timelineLock.get());
+    for (AeTimeline *extra : HandedOnTo(HandOn::MusicLyrics)) {
+        extra->SetFontDir(folder);
+    }
+}
+
+void AeTimeline::SetKtvTag(int tag)
+{
+    if (!m_info) {
+        return;
+    }
+    m_info->ktvTag = tag;
+    if (!m_timelineLock) {
+        return;
+    }
+    AeMutexLock lock(m_timelineLock.get());
+    for (AeTimeline *extra : HandedOnTo(HandOn::CompositeMusicLyrics)) {
+        extra->SetKtvTag(tag);
+    }
+}
 
 bool AeTimeline::SetTemplateInfo(const char *text, bool isFile)
 {
