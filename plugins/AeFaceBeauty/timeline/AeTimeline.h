@@ -292,7 +292,8 @@ public:
     // progress, 0 without a record, -1 when the conversion effect cannot be made.
     float RenderYUV(const uint8_t *y, const uint8_t *u, const uint8_t *v, int strideY, int strideU,
                     int strideV, int width, int height, bool mirror);
-    // The output read back by the last RenderYUV: width x height RGBA rows.
+    // The output read back by the last RenderYUV: width x height pixels in the output's
+    // BGRA byte order, rows in the order of the input planes.
     const std::vector<uint8_t> &ReadbackPixels() const { return m_readback; }
     const float *MakeupRatios() const { return m_makeupRatios; }
     bool MakeupEnabled() const { return m_makeupEnabled; }
