@@ -1,6 +1,7 @@
 #include "timeline/AeTimeline.h"
 
 #include "engine/AeEffectInterface.h"
+#include "engine/AeFrameBuffer.h"
 #include "engine/AeGlobalState.h"
 #include "engine/FrameBufferPool.h"
 #include "timeline/AeAssetKind.h"

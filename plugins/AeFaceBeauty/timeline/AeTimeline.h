@@ -2,6 +2,7 @@
 // effects it exports; renders frame by frame on the caller's GL context into pooled targets.
 #pragma once
 
+#include "AeFaceDetectInfo.h"
 #include "engine/AeMutex.h"
 #include "engine/AePropData.h"
 #include "timeline/AeAsset.h"
@@ -317,6 +318,75 @@ private:
     float m_savedLookupRatio = 1.0f;
     bool m_makeupInSticker = false;
     // ---- end of extra templates ----
+
+    // ---- Settings made by the host between frames (AeTimelineSettings.cpp,
+    // AeTimelineTexts.cpp, AeTimelineYuv.cpp) ----
+public:
+    // The static properties of the exported effects, concatenated in list order, are
+    // addressed by one number; a number no effect owns sets nothing.
+    void SetProperty(int number, const AePropData &value);
+    // Makeup type 0 to 3, or -1 for all; a null config counts as empty.
+    void SetMakeupItem(int makeupType, const char *config);
+    void SetMakeupRatio(int makeupType, float ratio);
+    // Strength of the last exported LOOKUP effect.
+    void SetLookupRatio(float ratio);
+    // Effect k of the filter timeline takes the ratio in its static property k - S(k).
+    bool SetFilterRatio(float ratio);
+    // Copies the block and hands it to the layers and the face-fed extra timelines.
+    void SetFaceDetectInfo(const AeFaceDetectInfo *face);
+    const AeFaceDetectInfo &FaceInfo() const { return m_faceInfo; }
+    // Each colour RGBA float[4] or null.
+    void SetTemplateColor(const float *first, const float *second, const float *third);
+    // The user card: a JSON text, or the path of a JSON file when isFile.
+    bool SetTemplateInfo(const char *text, bool isFile);
+    void SetUserInfo(const char *timeText, const char *userId1, const char *userId2);
+    void SetLyricsArtistInfo(const char *songName, const char *artist);
+    void SetMusicInfo(const char *mainSinger, const char *lyricsWriter, const char *songWriter,
+                      const char *album);
+    void SetLyricsLanguage(int language);
+    void SetFontDir(const char *folder);
+    void SetKtvTag(int tag);
+    bool SetLayerEffectEnable(const char *id, int position, bool enable);
+    bool SetLayerEffectEnableById(const char *id, int kind, bool enable);
+    // type 0 volume (int), 1 in point, out point and offset (three 64-bit ms, the order of
+    // GetLayerProperty), 2 the transform record.
+    void SetLayerProperty(const char *id, int type, const AePropData &value);
+    // Own assets first, then the music and the tail timeline's.
+    bool ReplaceAsset(const char *id, const char *path);
+    void SetAssetCropInfo(const char *id, int quarterTurns, const float *values);
+    void SetEditMode(int mode);
+    // type 1: the end in milliseconds, 2: the end frame; other types change nothing.
+    void SetTimelineLength(int type, int64_t value);
+    void TouchEvent(const float *points, int count, int action, int mode);
+    void TouchStrength(float a, float b);
+    // Draws three planes as the camera picture and renders frame 0 of the template; the
+    // progress, 0 without a record, -1 when the conversion effect cannot be made.
+    float RenderYUV(const uint8_t *y, const uint8_t *u, const uint8_t *v, int strideY, int strideU,
+                    int strideV, int width, int height, bool mirror);
+    // The output read back by the last RenderYUV: width x height pixels in the output's
+    // BGRA byte order, rows in the order of the input planes.
+    const std::vector<uint8_t> &ReadbackPixels() const { return m_readback; }
+    const float *MakeupRatios() const { return m_makeupRatios; }
+    bool MakeupEnabled() const { return m_makeupEnabled; }
+
+private:
+    // The extra timelines a setting is handed on to; the caller holds the timeline lock.
+    enum class HandOn { Face, Music, MusicLyrics, CompositeMusicLyrics, Lyrics, MusicTail, Tail };
+    std::vector<AeTimeline *> HandedOnTo(HandOn which) const;
+    AeEffect *FirstExportedMakeup() const;
+    bool UploadYUV(const uint8_t *y, const uint8_t *u, const uint8_t *v, int strideY, int strideU,
+                   int strideV, int width, int height);
+    void ReleaseYuvGL();
+
+    AeFaceDetectInfo m_faceInfo = emptyFaceInfo();
+    float m_makeupRatios[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    bool m_makeupEnabled = false;
+    std::unique_ptr<AeFrameBuffer> m_yuvTarget;
+    unsigned m_yuvTextures[3] = { 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu };
+    std::unique_ptr<AeEffectInterface> m_yuvEffect;
+    std::vector<uint8_t> m_readback;
+    static AeFaceDetectInfo emptyFaceInfo();
+    // ---- end of settings ----
 };
 
 // The uses of every layer in list order; a use overlapping an earlier one of the same asset

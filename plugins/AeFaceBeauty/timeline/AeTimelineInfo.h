@@ -44,6 +44,7 @@ struct AeCameraValues
     int cropHeight = 0;
     int mirror = 0; // 0 none, 1 left-right, 2 top-bottom, 3 both
     float rotationDegrees = 0.0f;
+    bool fromYuv = false; // the picture was drawn from YUV planes
 };
 
 class AeTimelineInfo
@@ -152,6 +153,7 @@ public:
     std::vector<int> lyricsSplit;
     int lyricsSplitHead = 0;
     int ktvSwitch = 0;
+    int ktvTag = 0; // kept for the host; nothing reads it
     int lyricsLanguage = -1;
     int lyricsSex1 = -1, lyricsSex2 = -1;
     std::string fontFolder;

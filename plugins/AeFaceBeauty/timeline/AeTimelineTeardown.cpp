@@ -106,6 +106,7 @@ void AeTimeline::ClearOwned()
 void AeTimeline::Clear()
 {
     ClearOwned();
+    m_readback = {};
     if (m_isTopLevel && !m_isExtra) {
         releaseSharedEffects();
         m_timelineLock.reset();
@@ -143,6 +144,7 @@ void AeTimeline::ReleaseGL()
             m_info->assets->ReleaseGL();
         }
     }
+    ReleaseYuvGL();
     if (!m_isExtra && m_root == nullptr) {
         GetFramePool()->ReleaseGL();
     }
