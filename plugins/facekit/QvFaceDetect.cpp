@@ -168,21 +168,29 @@ bool QvFaceDetect::prepareInput(int width32, int height32)
     return m_inputTensor->width >= m_inputWidth && m_inputTensor->height >= m_inputHeight;
 }
 
-bool QvFaceDetect::packRows(const KitImage &image, int bytesPerPixel, const uint8_t **pixels)
+int QvFaceDetect::bytesPerPixel(int converterFormat)
+{
+    switch (converterFormat) {
+    case QvnnImageUtil::IMAGE_FORMAT_PLANAR:
+        return 1;
+    case QvnnImageUtil::IMAGE_FORMAT_RGB:
+    case QvnnImageUtil::IMAGE_FORMAT_BGR:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+const uint8_t *QvFaceDetect::packedPixels(const KitImage &image, int bytesPerPixel)
 {
     const size_t rowBytes = size_t(image.width) * size_t(bytesPerPixel);
-    if (image.stride0 == 0 || size_t(image.stride0) == rowBytes) {
-        *pixels = image.plane0;
-        return true;
-    }
-    if (image.stride0 < 0 || size_t(image.stride0) < rowBytes)
-        return false;
+    if (image.stride0 == 0 || size_t(image.stride0) == rowBytes)
+        return image.plane0;
     m_packed.resize(rowBytes * size_t(image.height));
     for (int32_t y = 0; y < image.height; ++y)
         std::memcpy(m_packed.data() + size_t(y) * rowBytes,
                     image.plane0 + size_t(y) * size_t(image.stride0), rowBytes);
-    *pixels = m_packed.data();
-    return true;
+    return m_packed.data();
 }
 
 int QvFaceDetect::runImage(const KitImage &image, int referenceWidth, int referenceHeight,
@@ -192,8 +200,11 @@ int QvFaceDetect::runImage(const KitImage &image, int referenceWidth, int refere
         return NoModel;
     m_candidates.clear();
     const int format = converterFormat(image.format);
+    // Rows are stride0 bytes apart (0: packed); rows narrower than their pixels would
+    // make every row but the first read the next one and the last read past the plane.
+    const int64_t rowBytes = int64_t(image.width) * bytesPerPixel(format);
     if (!image.plane0 || image.width < 1 || image.height < 1 || format < 0 || referenceWidth < 1
-        || referenceHeight < 1) {
+        || referenceHeight < 1 || (image.stride0 != 0 && image.stride0 < rowBytes)) {
         m_tracking->update(m_detections);
         return BadFrame;
     }
@@ -218,7 +229,6 @@ int QvFaceDetect::runImage(const KitImage &image, int referenceWidth, int refere
 
     // A run that cannot be made (a tensor the network refuses, pixels the converter
     // refuses) gives no candidates for this frame.
-    const uint8_t *pixels = nullptr;
     bool ran = prepareInput(width32, height32);
     if (ran && (!m_converter || m_converterFormat != format)) {
         QvnnImageUtil::ImageConfig config;
@@ -232,15 +242,9 @@ int QvFaceDetect::runImage(const KitImage &image, int referenceWidth, int refere
         m_converterFormat = m_converter ? format : -1;
     }
     ran = ran && m_converter
-        && packRows(image,
-                    format == QvnnImageUtil::IMAGE_FORMAT_PLANAR ? 1
-                        : format == QvnnImageUtil::IMAGE_FORMAT_RGB
-                            || format == QvnnImageUtil::IMAGE_FORMAT_BGR
-                        ? 3
-                        : 4,
-                    &pixels)
-        && m_converter->convert(pixels, image.width, image.height, m_inputWidth, m_inputHeight,
-                                m_rotation, 0, m_inputTensor, QVNN::INPUT_DATA_TYPE_FLOAT32)
+        && m_converter->convert(packedPixels(image, bytesPerPixel(format)), image.width,
+                                image.height, m_inputWidth, m_inputHeight, m_rotation, 0,
+                                m_inputTensor, QVNN::INPUT_DATA_TYPE_FLOAT32)
             == QVNN::QVNN_OK
         && m_model->runNetModel() == QVNN::QVNN_OK;
     if (ran)

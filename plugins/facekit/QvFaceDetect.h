@@ -81,7 +81,9 @@ public:
 
 private:
     bool prepareInput(int width32, int height32);
-    bool packRows(const KitImage &image, int bytesPerPixel, const uint8_t **pixels);
+    // Plane 0 with its rows packed (a copy when its stride is wider than its pixels).
+    const uint8_t *packedPixels(const KitImage &image, int bytesPerPixel);
+    static int bytesPerPixel(int converterFormat);
     void decodeOutputs();
 
     float m_mean[3] = { 127.5f, 127.5f, 127.5f };
