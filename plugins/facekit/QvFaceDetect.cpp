@@ -67,6 +67,8 @@ int QvFaceDetect::load(const void *model, unsigned size)
     }
     m_model = std::move(manager);
     m_inputTensor = input;
+    if (!m_tracking)
+        m_tracking = std::make_shared<QvDetectTracking>();
     return Ok;
 }
 
@@ -79,6 +81,8 @@ void QvFaceDetect::release()
     std::printf("QvFaceDetect release end;\n");
     m_detections.clear();
     m_candidates.clear();
+    m_publisher = DetectionPublisher();
+    m_frameCounter = 0;
     m_tracking.reset();
     m_converter.reset();
     m_converterFormat = -1;
@@ -114,8 +118,6 @@ int QvFaceDetect::detectFaces(const KitImage *image, const KitTexture *texture, 
 {
     if (!m_model)
         return NoModel;
-    if (!m_tracking)
-        m_tracking = std::make_shared<QvDetectTracking>();
     m_detections.clear();
     m_publisher.setMinFaceSize(
         std::min(int(float(std::min(frameWidth, frameHeight)) * MinFaceFraction), 80));

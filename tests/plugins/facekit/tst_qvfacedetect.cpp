@@ -202,6 +202,8 @@ protected:
                                     result);
     }
 
+    int reload() { return detector.load(m_bundle.detectorModel(), m_bundle.detectorSize()); }
+
     QvFaceDetect detector;
 
 private:
@@ -341,6 +343,23 @@ TEST_F(FixtureDetector, RowsWiderThanTheirPixelsAreRead)
     EXPECT_EQ(detector.candidates().size(), 5u);
 }
 
+TEST_F(FixtureDetector, AFormatChangeBetweenFramesReadsOnlyTheNewPlane)
+{
+    // Four bytes a pixel first, then a luma plane of one byte a pixel, held in a block of
+    // exactly its size: a converter kept from the first frame would read four times past.
+    FaceKitResult result;
+    ASSERT_EQ(detect(frame(320, 180, KitFormatRGBA, 4), &result), 0);
+    std::vector<uint8_t> luma(320 * 180, 90);
+    KitImage image;
+    image.plane0 = luma.data();
+    image.width = 320;
+    image.height = 180;
+    image.stride0 = 320;
+    image.format = KitFormatNV12;
+    EXPECT_EQ(detect(image, &result), 0);
+    EXPECT_EQ(detector.inputWidth(), 256);
+}
+
 TEST_F(FixtureDetector, RowsNarrowerThanTheirPixelsAreRefused)
 {
     FaceKitResult result;
@@ -349,6 +368,24 @@ TEST_F(FixtureDetector, RowsNarrowerThanTheirPixelsAreRefused)
     EXPECT_EQ(detect(image, &result), 1);
     EXPECT_EQ(result.faceCount, 0);
     EXPECT_TRUE(detector.candidates().empty());
+}
+
+TEST_F(FixtureDetector, AReleasedDetectorLoadsAfreshWithNothingKept)
+{
+    FaceKitResult result;
+    const KitImage image = frame(1280, 720);
+    ASSERT_EQ(detect(image, &result), 0);
+    ASSERT_EQ(detect(image, &result), 0);
+    ASSERT_EQ(result.faceCount, 1);
+    detector.release();
+    EXPECT_FALSE(detector.isLoaded());
+    EXPECT_EQ(detect(image, &result), QvFaceDetect::NoModel);
+    ASSERT_EQ(reload(), QvFaceDetect::Ok);
+    EXPECT_EQ(detector.frameCounter(), 0u);
+    EXPECT_TRUE(detector.previousBoxes().empty());
+    // A fresh model starts its script again: frame 0's three faces.
+    ASSERT_EQ(detect(image, &result), 0);
+    EXPECT_EQ(result.faceCount, 3);
 }
 
 TEST_F(FixtureDetector, AFrameWithoutInputAnswersOne)
