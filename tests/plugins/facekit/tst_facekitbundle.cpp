@@ -3,7 +3,10 @@
 // stage's load codes, and the stored model path.
 #include "FaceKitBundle.h"
 #include "FaceKitModelPath.h"
+#include "HeadPoseEstimator.h"
 #include "QvFaceDetect.h"
+
+#include <QvnnManager.h>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,54 @@ TEST(FaceKitBundle, FixtureGivesBothModelsAndTheReservedBytes)
     // The generator fills the reserved field with 0, 1, ... 31.
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(bundle.reserved()[i], i);
+}
+
+TEST(FaceKitBundle, TheFixtureAlignerEmitsAFrontalFace)
+{
+    const std::vector<uint8_t> bytes = readBundle("fixture.bundle");
+    FaceKitBundle bundle;
+    ASSERT_EQ(bundle.parse(bytes.data(), bytes.size()), FaceKitBundle::Ok);
+    QVNN::QvnnManager aligner;
+    ASSERT_EQ(aligner.createFromModelBuffer(bundle.alignmentModel(), bundle.alignmentSize()), 0);
+    QVNN::QvnnConfig config;
+    config.precision = QVNN::QVNN_PRECISION_MODEL;
+    ASSERT_EQ(aligner.createContainer(config), QVNN::QVNN_OK);
+    QVNN::QvnnTensor *input = aligner.getIntputTensor(nullptr);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->width, 112);
+    EXPECT_EQ(input->height, 112);
+    ASSERT_EQ(aligner.runNetModel(), QVNN::QVNN_OK);
+    QVNN::QvnnTensor *output = aligner.getOutputTensor("output");
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(output->elementSize(), 196u);
+    const float *s = static_cast<const float *>(output->setInternalData());
+
+    // The landmarks the pose reads come straight from these network points.
+    const int straight[][2]
+        = { { 16, 16 }, { 52, 60 }, { 55, 64 }, { 58, 68 }, { 61, 72 }, { 84, 76 }, { 90, 82 } };
+    std::vector<float> points(212, 0.5f);
+    auto take = [&](int landmark, int networkPoint) {
+        points[size_t(2 * landmark)] = s[2 * networkPoint];
+        points[size_t(2 * landmark + 1)] = s[2 * networkPoint + 1];
+    };
+    for (const auto &pair : straight)
+        take(pair[0], pair[1]);
+    for (int lm = 33; lm <= 37; ++lm)
+        take(lm, lm);
+    for (int lm = 38; lm <= 42; ++lm)
+        take(lm, lm + 4);
+    for (int lm = 43; lm <= 51; ++lm)
+        take(lm, lm + 8);
+    for (float v : points) {
+        EXPECT_GT(v, 0.0f);
+        EXPECT_LT(v, 1.0f);
+    }
+    HeadPoseEstimator pose;
+    ASSERT_EQ(pose.solve(points.data(), 112, 112), 0);
+    const float degrees = 180.0f / 3.1415927f;
+    EXPECT_NEAR(pose.yaw() * degrees, 0.0, 0.5);
+    EXPECT_NEAR(pose.roll() * degrees, 0.0, 0.5);
+    EXPECT_NEAR(pose.pitch() * degrees, 0.0, 0.5);
 }
 
 TEST(FaceKitBundle, EveryCutOfAGoodBundleIsRefused)
