@@ -57,21 +57,18 @@ int FaceKitBundle::readFile(const char *path, std::vector<uint8_t> *bytes)
     FILE *file = path ? std::fopen(path, "rb") : nullptr;
     if (!file)
         return CannotOpen;
+    // Read to the end rather than trusting a size from seeking: a folder opens, but
+    // reports a size of no meaning and cannot be read.
     int result = Ok;
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        length = std::ftell(file);
-    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        result = CannotOpen;
-    } else {
-        try {
-            bytes->resize(size_t(length));
-        } catch (const std::bad_alloc &) {
-            result = OutOfMemory;
-        }
-        if (result == Ok && length > 0
-            && std::fread(bytes->data(), 1, bytes->size(), file) != bytes->size())
+    uint8_t chunk[64 * 1024];
+    try {
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes->insert(bytes->end(), chunk, chunk + got);
+        if (std::ferror(file))
             result = CannotOpen;
+    } catch (const std::bad_alloc &) {
+        result = OutOfMemory;
     }
     std::fclose(file);
     if (result != Ok)

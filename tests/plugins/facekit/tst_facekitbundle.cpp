@@ -190,6 +190,9 @@ TEST(FaceKitBundle, ReadFileReportsAMissingFile)
               FaceKitBundle::CannotOpen);
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(FaceKitBundle::readFile(nullptr, &bytes), FaceKitBundle::CannotOpen);
+    // A folder opens but cannot be read.
+    EXPECT_EQ(FaceKitBundle::readFile(bundlePath("malformed").c_str(), &bytes),
+              FaceKitBundle::CannotOpen);
     EXPECT_EQ(FaceKitBundle::readFile(bundlePath("malformed/empty.bundle").c_str(), &bytes),
               FaceKitBundle::Ok);
     EXPECT_TRUE(bytes.empty());
