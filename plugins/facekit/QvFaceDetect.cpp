@@ -87,6 +87,8 @@ void QvFaceDetect::release()
     m_converter.reset();
     m_converterFormat = -1;
     m_inputTensor = nullptr;
+    m_textureImage = KitImage();
+    std::vector<uint8_t>().swap(m_texturePixels);
     if (m_model)
         m_model->releaseModel();
     m_model.reset();
@@ -142,10 +144,7 @@ int QvFaceDetect::detectFaces(const KitImage *image, const KitTexture *texture, 
         if (image) {
             code = runImage(*image, image->width, image->height, orientation, true);
         } else if (texture) {
-            // Least form until the kit's off-screen rendering lands: a texture frame is not
-            // read back, so its run finds nothing.
-            m_candidates.clear();
-            m_tracking->update(m_detections);
+            code = runTexture(*texture, orientation);
         } else {
             code = BadFrame;
         }
@@ -156,6 +155,41 @@ int QvFaceDetect::detectFaces(const KitImage *image, const KitTexture *texture, 
     m_detections.clear();
     ++m_frameCounter;
     return code;
+}
+
+void QvFaceDetect::setTextureReader(std::unique_ptr<KitTextureReader> reader)
+{
+    m_textureReader = std::move(reader);
+}
+
+int QvFaceDetect::runTexture(const KitTexture &texture, int orientation)
+{
+    m_candidates.clear();
+    if (texture.width < 1 || texture.height < 1) {
+        m_tracking->update(m_detections);
+        return BadFrame;
+    }
+    // The texture is drawn at the network's size: its longer side becomes 256 pixels.
+    const float s = float(std::max(texture.width, texture.height)) * 0.00390625f;
+    const int width = std::max(1, int(float(texture.width) / s));
+    const int height = std::max(1, int(float(texture.height) / s));
+    if (m_textureImage.width != width || m_textureImage.height != height) {
+        m_texturePixels.assign(size_t(width) * size_t(height) * 4, 0);
+        m_textureImage = KitImage();
+        m_textureImage.plane0 = m_texturePixels.data();
+        m_textureImage.width = width;
+        m_textureImage.height = height;
+        m_textureImage.stride0 = width * 4;
+        m_textureImage.format = KitFormatRGBA;
+    }
+    // Least form until the kit's off-screen rendering lands: without a reader nothing is
+    // read back and the frame finds nothing.
+    if (!m_textureReader
+        || m_textureReader->read(texture, width, height, m_texturePixels.data()) != 0) {
+        m_tracking->update(m_detections);
+        return Ok;
+    }
+    return runImage(m_textureImage, texture.width, texture.height, orientation, false);
 }
 
 bool QvFaceDetect::prepareInput(int width32, int height32)

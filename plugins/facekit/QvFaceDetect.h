@@ -4,6 +4,7 @@
 #include "FaceBoxDecoding.h"
 #include "FaceKitTypes.h"
 #include "KitFrame.h"
+#include "KitTextureReader.h"
 #include "QvDetectTracking.h"
 
 #include <QvnnImageUtil.h>
@@ -63,6 +64,9 @@ public:
 
     void release();
 
+    // How texture frames reach memory; without one a texture frame finds nothing.
+    void setTextureReader(std::unique_ptr<KitTextureReader> reader);
+
     // What the last run used and found.
     float scale() const { return m_scale; }
     int inputWidth() const { return m_inputWidth; }
@@ -85,6 +89,7 @@ private:
     const uint8_t *packedPixels(const KitImage &image, int bytesPerPixel);
     static int bytesPerPixel(int converterFormat);
     void decodeOutputs();
+    int runTexture(const KitTexture &texture, int orientation);
 
     float m_mean[3] = { 127.5f, 127.5f, 127.5f };
     float m_norm[3] = { 0.0078125f, 0.0078125f, 0.0078125f };
@@ -102,6 +107,9 @@ private:
     int m_converterFormat = -1;
     QVNN::QvnnTensor *m_inputTensor = nullptr;
     std::vector<uint8_t> m_packed; // rows of a frame whose stride is wider than its pixels
+    std::unique_ptr<KitTextureReader> m_textureReader;
+    std::vector<uint8_t> m_texturePixels;
+    KitImage m_textureImage; // the read-back of the texture path, RGBA
 
     float m_scale = 1.0f;
     int m_inputWidth = 0;

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -386,6 +388,59 @@ TEST_F(FixtureDetector, AReleasedDetectorLoadsAfreshWithNothingKept)
     // A fresh model starts its script again: frame 0's three faces.
     ASSERT_EQ(detect(image, &result), 0);
     EXPECT_EQ(result.faceCount, 3);
+}
+
+// Stands in for the off-screen read-back: grey pixels, the sizes it was asked for.
+class GreyReader : public KitTextureReader
+{
+public:
+    GreyReader(int *width, int *height, int answer = 0)
+        : m_width(width)
+        , m_height(height)
+        , m_answer(answer)
+    { }
+    int read(const KitTexture &, int width, int height, uint8_t *rgba) override
+    {
+        *m_width = width;
+        *m_height = height;
+        std::fill_n(rgba, size_t(width) * size_t(height) * 4, uint8_t(128));
+        return m_answer;
+    }
+
+private:
+    int *m_width;
+    int *m_height;
+    int m_answer;
+};
+
+TEST_F(FixtureDetector, ATextureIsReadBackAtTheNetworkSizeAndScaledBack)
+{
+    int width = 0, height = 0;
+    detector.setTextureReader(std::make_unique<GreyReader>(&width, &height));
+    const KitTexture texture { 1280, 720, 7, 1 };
+    FaceKitResult result;
+    ASSERT_EQ(detector.detectFaces(nullptr, &texture, 1280, 720, 0, &result), 0);
+    EXPECT_EQ(width, 256);
+    EXPECT_EQ(height, 144);
+    EXPECT_EQ(detector.inputWidth(), 256);
+    EXPECT_EQ(detector.inputHeight(), 144);
+    EXPECT_FLOAT_EQ(detector.scale(), 5.0f);
+    ASSERT_EQ(detector.candidates().size(), 5u);
+    expectBox(detector.candidates()[0], 800, 320, 1120, 640, 0.95f);
+    EXPECT_EQ(result.faceCount, 3);
+}
+
+TEST_F(FixtureDetector, ATextureThatCannotBeReadFindsNothing)
+{
+    int width = 0, height = 0;
+    detector.setTextureReader(std::make_unique<GreyReader>(&width, &height, 3));
+    const KitTexture texture { 640, 480, 7, 1 };
+    FaceKitResult result;
+    EXPECT_EQ(detector.detectFaces(nullptr, &texture, 640, 480, 0, &result), 0);
+    EXPECT_EQ(width, 256);
+    EXPECT_EQ(height, 192);
+    EXPECT_EQ(result.faceCount, 0);
+    EXPECT_TRUE(detector.candidates().empty());
 }
 
 TEST_F(FixtureDetector, AFrameWithoutInputAnswersOne)
