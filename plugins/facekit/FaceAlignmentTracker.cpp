@@ -139,6 +139,15 @@ int FaceAlignmentTracker::alignFace(const KitImage *frame, int orientation, cons
                       cropHeight, states);
 }
 
+int FaceAlignmentTracker::alignFace(const KitImage *image, const KitTexture *texture,
+                                    int orientation, const KitBox &box, int32_t *landmarks,
+                                    int *cropWidth, int *cropHeight, uint8_t *states)
+{
+    if (image)
+        return alignFace(image, orientation, box, landmarks, cropWidth, cropHeight, states);
+    return alignFace(texture, orientation, box, landmarks, cropWidth, cropHeight, states);
+}
+
 int FaceAlignmentTracker::alignFace(const KitTexture *frame, int orientation, const KitBox &box,
                                     int32_t *landmarks, int *cropWidth, int *cropHeight,
                                     uint8_t *states)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FaceCrop.h"
+#include "FaceKitAligner.h"
 #include "FaceKitTypes.h"
 #include "KitCopyProgram.h"
 #include "KitImage.h"
@@ -20,7 +21,7 @@ class QvnnManager;
 class QvnnTensor;
 } // namespace QVNN
 
-class FaceAlignmentTracker
+class FaceAlignmentTracker : public FaceKitAligner
 {
 public:
     static constexpr int InputSize = 112;
@@ -41,12 +42,12 @@ public:
     };
 
     FaceAlignmentTracker();
-    ~FaceAlignmentTracker();
+    ~FaceAlignmentTracker() override;
     FaceAlignmentTracker(const FaceAlignmentTracker &) = delete;
     FaceAlignmentTracker &operator=(const FaceAlignmentTracker &) = delete;
 
     // Loads the landmark network from model bytes; a loaded stage keeps its model.
-    int load(const void *model, unsigned size);
+    int load(const void *model, unsigned size) override;
     bool isLoaded() const { return m_model != nullptr; }
 
     // Landmarks of the face in box: 106 (x, y) int32 pairs in frame pixels, the crop
@@ -60,9 +61,14 @@ public:
     int alignFace(const KitTexture *frame, int orientation, const KitBox &box, int32_t *landmarks,
                   int *cropWidth, int *cropHeight, uint8_t *states);
 
+    // The engine's entry: the image when given, else the texture.
+    int alignFace(const KitImage *image, const KitTexture *texture, int orientation,
+                  const KitBox &box, int32_t *landmarks, int *cropWidth, int *cropHeight,
+                  uint8_t *states) override;
+
     // Frees the model, the converter, the buffers and the GL objects (those need the GL
     // context they were made in).
-    void release();
+    void release() override;
 
     // The last remapped network points, normalised to the crop: 106 (x, y) pairs.
     const float *points() const { return m_points.data(); }

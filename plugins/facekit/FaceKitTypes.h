@@ -21,12 +21,21 @@ struct KitBox
     int32_t bottom = 0;
 };
 
-// Least form of the kit result until the engine lands: the published faces only.
+// What the kit answers for one frame (3,568 bytes, the layout callers rely on).  The
+// caller sets the count to 0 and every caller pair to {-1, 0}; the kit writes nothing for
+// faces at or beyond the count and never touches the caller pairs.
 struct FaceKitResult
 {
+    static constexpr int MaxFaces = 4;
+    static constexpr int PointCount = 106;
+
     int32_t faceCount = 0;
-    KitBox boxes[4];
-    float scores[4] = {};
+    KitBox boxes[MaxFaces]; // frame pixels, widened
+    int32_t landmarks[MaxFaces][PointCount * 2] = {}; // (x, y) in frame pixels
+    float angles[MaxFaces][3] = {}; // degrees: yaw, roll, pitch
+    uint8_t states[MaxFaces][3] = {}; // mouth open, first eye open, second eye open
+    int32_t callerPairs[MaxFaces][2] = { { -1, 0 }, { -1, 0 }, { -1, 0 }, { -1, 0 } };
+    float scores[MaxFaces] = {};
 };
 
 // Overlap ratio of two inclusive integer boxes, 0 when they do not overlap.

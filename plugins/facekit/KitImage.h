@@ -37,6 +37,17 @@ struct KitTexture
     int32_t flag = 1; // written by the caller, never read
 };
 
+// Orientation of a frame's content: 1 to 3 turned by 90, 180, 270 degrees; 4 mirrored
+// left-right; 5 mirrored top-bottom.
+enum KitOrientation : int32_t {
+    KitUpright = 0,
+    KitTurned90 = 1,
+    KitTurned180 = 2,
+    KitTurned270 = 3,
+    KitMirroredX = 4,
+    KitMirroredY = 5,
+};
+
 enum KitImageResult : int {
     KitImageOk = 0,
     KitImageNull = 1, // no image, or a width or height below 1

@@ -1,0 +1,302 @@
+// The face kit's entry points and per-frame flow: create codes for good and broken
+// bundles, the empty handle, and frames of the fixture bundle with a scripted landmark
+// stage that places a frontal face in every box.  Runs with a GL context (the kit loads
+// its GL entry points when it is created).
+#include "FaceKitHandle.h"
+
+#include <QvnnManager.h>
+#include <offscreenglcontext.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string bundlePath(const std::string &name)
+{
+    const char *dir = std::getenv("FACEKIT_BUNDLES");
+    return std::string(dir ? dir : ".") + "/" + name;
+}
+
+// The head-pose model's points seen from the front, {landmark, X, Y} (Z plays no part).
+struct FrontalPoint
+{
+    int landmark;
+    float x, y;
+};
+const FrontalPoint kFrontal[] = {
+    { 16, -0.0997121f, -86.3639f }, { 33, -57.5138f, 40.3013f },  { 34, -49.2316f, 46.6855f },
+    { 35, -38.6624f, 48.7915f },    { 36, -28.5142f, 47.8889f },  { 37, -19.3453f, 45.3389f },
+    { 38, 18.2724f, 45.5741f },     { 39, 27.4885f, 48.18f },     { 40, 37.6963f, 49.1407f },
+    { 41, 48.449f, 47.0097f },      { 42, 56.7315f, 40.4576f },   { 43, -0.260906f, 26.3335f },
+    { 44, -0.216724f, 14.2853f },   { 45, -0.110515f, 2.28539f }, { 46, -0.114867f, -7.99935f },
+    { 47, -12.2622f, -16.9639f },   { 48, -7.18395f, -18.0074f }, { 49, -0.28363f, -19.3569f },
+    { 50, 6.55826f, -17.9867f },    { 51, 11.582f, -16.9012f },   { 52, -43.5319f, 25.9349f },
+    { 55, -19.6451f, 25.605f },     { 58, 18.3598f, 25.6084f },   { 61, 42.7301f, 25.8199f },
+    { 84, -25.7776f, -41.2317f },   { 90, 24.5963f, -41.2682f },
+};
+
+// Stands in for the landmark stage: refuses what our engine cannot load, and places a
+// frontal face in the box it is given.
+class ScriptedAligner : public FaceKitAligner
+{
+public:
+    explicit ScriptedAligner(int failingFace = -1)
+        : m_failingFace(failingFace)
+    { }
+
+    int load(const void *model, unsigned size) override
+    {
+        QVNN::QvnnManager manager;
+        return manager.createFromModelBuffer(model, size) == 0 ? 0 : 2;
+    }
+    int alignFace(const KitImage *, const KitTexture *, int, const KitBox &box, int32_t *landmarks,
+                  int *cropWidth, int *cropHeight, uint8_t *states) override
+    {
+        if (m_calls++ == m_failingFace)
+            return 3;
+        const int w = box.right - box.left;
+        const int h = box.bottom - box.top;
+        for (int p = 0; p < 106; ++p) {
+            landmarks[2 * p] = box.left + w / 2;
+            landmarks[2 * p + 1] = box.top + h / 2;
+        }
+        for (const FrontalPoint &f : kFrontal) {
+            landmarks[2 * f.landmark] = box.left + int32_t(std::lround(w * (56 + 0.3 * f.x) / 112));
+            landmarks[2 * f.landmark + 1]
+                = box.top + int32_t(std::lround(h * (60 - 0.3 * f.y) / 112));
+        }
+        states[0] = 1;
+        *cropWidth = w;
+        *cropHeight = h;
+        return 0;
+    }
+    void release() override { }
+
+private:
+    int m_failingFace;
+    int m_calls = 0;
+};
+
+FaceKitAlignerFactory scripted(int failingFace = -1)
+{
+    return [failingFace] {
+        return std::make_unique<ScriptedAligner>(failingFace);
+    };
+}
+
+// One GL context for the whole program, current on the test thread.
+class GlContext : public ::testing::Environment
+{
+public:
+    void SetUp() override { context = std::make_unique<rtchost::OffscreenGlContext>(16, 16); }
+    void TearDown() override { context.reset(); }
+
+    static std::unique_ptr<rtchost::OffscreenGlContext> context;
+};
+std::unique_ptr<rtchost::OffscreenGlContext> GlContext::context;
+const ::testing::Environment *const kGlContext = ::testing::AddGlobalTestEnvironment(new GlContext);
+
+class FaceKit : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(GlContext::context && GlContext::context->isValid())
+            << (GlContext::context ? GlContext::context->errorString() : "no context");
+        m_pixels.assign(1280 * 720, 128);
+        image.planes[0] = m_pixels.data();
+        image.width = 1280;
+        image.height = 720;
+        image.strides[0] = 1280;
+        image.format = KitFormatI420;
+    }
+
+    KitImage image;
+
+private:
+    std::vector<uint8_t> m_pixels;
+};
+
+struct CreateCase
+{
+    const char *name;
+    const char *file;
+    int code;
+};
+
+class FaceKitCreate : public FaceKit, public ::testing::WithParamInterface<CreateCase>
+{
+};
+
+TEST_P(FaceKitCreate, AnswersItsCodeAndKeepsAnEngineOnlyOnSuccess)
+{
+    const CreateCase &c = GetParam();
+    FaceKitHandle handle(scripted());
+    EXPECT_EQ(handle.createFromFile(bundlePath(c.file).c_str()), c.code);
+    EXPECT_EQ(handle.hasEngine(), c.code == 0);
+    FaceKitResult result;
+    EXPECT_EQ(handle.detect(&image, nullptr, 0, &result), c.code == 0 ? 0 : 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FaceKitCreate,
+    ::testing::Values(
+        CreateCase { "fixture", "fixture.bundle", 0 },
+        CreateCase { "noSuchFile", "no_such.bundle", 8 },
+        CreateCase { "empty", "malformed/empty.bundle", 4 },
+        CreateCase { "magicUnterminated", "malformed/magic_unterminated.bundle", 4 },
+        CreateCase { "detectorPastEnd", "malformed/detector_past_end.bundle", 4 },
+        CreateCase { "alignmentPastEnd", "malformed/alignment_past_end.bundle", 4 },
+        CreateCase { "alignmentSizeMissing", "malformed/alignment_size_missing.bundle", 4 },
+        CreateCase { "detectorNotAModel", "malformed/detector_not_a_model.bundle", 2 },
+        CreateCase { "alignmentNotAModel", "malformed/alignment_not_a_model.bundle", 2 },
+        CreateCase { "trailingBytes", "malformed/trailing_bytes.bundle", 0 }),
+    [](const ::testing::TestParamInfo<CreateCase> &info) { return info.param.name; });
+
+TEST_F(FaceKit, AGoodCreateAfterAFailedOneWorks)
+{
+    FaceKitHandle handle(scripted());
+    ASSERT_EQ(handle.createFromFile(bundlePath("malformed/alignment_not_a_model.bundle").c_str()),
+              2);
+    ASSERT_FALSE(handle.hasEngine());
+    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitResult result;
+    ASSERT_EQ(handle.detect(&image, nullptr, 0, &result), 0);
+    EXPECT_EQ(result.faceCount, 3);
+}
+
+TEST_F(FaceKit, CreateFromMemoryRefusesNoBytes)
+{
+    FaceKitHandle handle(scripted());
+    const uint8_t byte = 0;
+    EXPECT_EQ(handle.createFromMemory(nullptr, 100), 1);
+    EXPECT_EQ(handle.createFromMemory(&byte, 0), 1);
+    EXPECT_EQ(handle.createFromMemory(&byte, -5), 1);
+    EXPECT_EQ(handle.createFromMemory(&byte, 1), 4);
+    EXPECT_FALSE(handle.hasEngine());
+}
+
+TEST_F(FaceKit, AnEmptyHandleAnswersFiveAndLeavesTheResult)
+{
+    FaceKitHandle handle(scripted());
+    FaceKitResult result;
+    result.faceCount = 0;
+    EXPECT_EQ(handle.detect(&image, nullptr, 0, &result), 5);
+    EXPECT_EQ(handle.setParams(1, 2), 5);
+    EXPECT_EQ(result.faceCount, 0);
+    EXPECT_EQ(result.callerPairs[0][0], -1);
+
+    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    EXPECT_EQ(handle.setParams(1, 2), 0);
+    EXPECT_EQ(handle.detect(nullptr, nullptr, 0, &result), 1);
+    EXPECT_EQ(handle.destroy(), 0);
+    EXPECT_FALSE(handle.hasEngine());
+    EXPECT_EQ(handle.detect(&image, nullptr, 0, &result), 5);
+    EXPECT_EQ(handle.destroy(), 0);
+}
+
+TEST_F(FaceKit, AFrameGivesBoxesLandmarksAndTheFrontalPose)
+{
+    FaceKitHandle handle(scripted());
+    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitResult result;
+    ASSERT_EQ(handle.detect(&image, nullptr, 0, &result), 0);
+    ASSERT_EQ(result.faceCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        const KitBox &b = result.boxes[i];
+        for (int p = 0; p < 106; ++p) {
+            EXPECT_GE(result.landmarks[i][2 * p], b.left) << i << " " << p;
+            EXPECT_LE(result.landmarks[i][2 * p], b.right) << i << " " << p;
+            EXPECT_GE(result.landmarks[i][2 * p + 1], b.top) << i << " " << p;
+            EXPECT_LE(result.landmarks[i][2 * p + 1], b.bottom) << i << " " << p;
+        }
+        // Whole-pixel landmarks in boxes of about 100 pixels: within 2 degrees.
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(result.angles[i][a], 0.0, 2.0) << "face " << i << " angle " << a;
+        EXPECT_EQ(result.states[i][0], 1);
+        EXPECT_EQ(result.callerPairs[i][0], -1);
+        EXPECT_EQ(result.callerPairs[i][1], 0);
+    }
+}
+
+TEST_F(FaceKit, AMirroredFrameMirrorsTheBoxes)
+{
+    FaceKitHandle upright(scripted());
+    FaceKitHandle mirrored(scripted());
+    ASSERT_EQ(upright.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    ASSERT_EQ(mirrored.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitResult a, b;
+    ASSERT_EQ(upright.detect(&image, nullptr, KitUpright, &a), 0);
+    ASSERT_EQ(mirrored.detect(&image, nullptr, KitMirroredX, &b), 0);
+    ASSERT_EQ(a.faceCount, 3);
+    ASSERT_EQ(b.faceCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(b.boxes[i].left, 1280 - a.boxes[i].right);
+        EXPECT_EQ(b.boxes[i].right, 1280 - a.boxes[i].left);
+        EXPECT_EQ(b.boxes[i].top, a.boxes[i].top);
+        EXPECT_EQ(b.boxes[i].bottom, a.boxes[i].bottom);
+    }
+}
+
+TEST_F(FaceKit, ATurnedFrameTurnsTheAngles)
+{
+    FaceKitHandle handle(scripted());
+    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitResult result;
+    ASSERT_EQ(handle.detect(&image, nullptr, KitTurned90, &result), 0);
+    ASSERT_GE(result.faceCount, 1);
+    // A frontal face has no roll; in a frame turned by 90 degrees it reports 90.
+    EXPECT_NEAR(result.angles[0][1], 90.0, 2.0);
+}
+
+TEST_F(FaceKit, AFaceTheLandmarkStageMissesKeepsItsSlotsAndTheFrameGoesOn)
+{
+    FaceKitHandle handle(scripted(1));
+    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitResult result;
+    for (int p = 0; p < 212; ++p)
+        result.landmarks[1][p] = -7;
+    result.angles[1][0] = 99.0f;
+    ASSERT_EQ(handle.detect(&image, nullptr, 0, &result), 0);
+    ASSERT_EQ(result.faceCount, 3);
+    EXPECT_EQ(result.landmarks[1][0], -7);
+    EXPECT_EQ(result.landmarks[1][211], -7);
+    EXPECT_FLOAT_EQ(result.angles[1][0], 0.0f);
+    EXPECT_NEAR(result.angles[2][0], 0.0, 2.0);
+    EXPECT_GE(result.landmarks[2][0], result.boxes[2].left);
+}
+
+TEST_F(FaceKit, AFrameWithoutFacesAnswersZeroFaces)
+{
+    FaceKitHandle handle(scripted());
+    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitResult result;
+    // The fixture's sixth frame (its fifth network run) holds no face.
+    for (int frame = 0; frame < 5; ++frame) {
+        ASSERT_EQ(handle.detect(&image, nullptr, 0, &result), 0);
+        ASSERT_GE(result.faceCount, 1) << frame;
+    }
+    result = FaceKitResult();
+    EXPECT_EQ(handle.detect(&image, nullptr, 0, &result), 0);
+    EXPECT_EQ(result.faceCount, 0);
+}
+
+TEST_F(FaceKit, ATextureOfNoSizeAnswersOne)
+{
+    FaceKitHandle handle(scripted());
+    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitResult result;
+    KitTexture texture { 0, 720, 1, 1 };
+    EXPECT_EQ(handle.detect(nullptr, &texture, 0, &result), 1);
+    texture = KitTexture { 1280, 0, 1, 1 };
+    EXPECT_EQ(handle.detect(nullptr, &texture, 0, &result), 1);
+    EXPECT_EQ(result.faceCount, 0);
+}
+
+} // namespace
