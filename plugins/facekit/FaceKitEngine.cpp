@@ -2,6 +2,7 @@
 
 #include "FaceKitBundle.h"
 #include "KitOrientationMap.h"
+#include "KitTargetTextureReader.h"
 #include "QvFaceDetect.h"
 
 #include <cstddef>
@@ -54,6 +55,7 @@ int FaceKitEngine::loadFromMemory(const void *bytes, size_t size)
         unload();
         return code;
     }
+    m_detector->setTextureReader(std::make_unique<KitTargetTextureReader>());
     for (LandmarkSmoother &slot : m_smoothers)
         slot.reset();
     m_aligner = m_makeAligner ? m_makeAligner() : nullptr;

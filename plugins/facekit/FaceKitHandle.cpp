@@ -1,5 +1,6 @@
 #include "FaceKitHandle.h"
 
+#include "FaceAlignmentTracker.h"
 #include "FaceKitEngine.h"
 
 #include <GL/glew.h>
@@ -14,9 +15,8 @@ int initialiseGl()
 
 } // namespace
 
-// Least form until the landmark stage lands: no aligner, so a create answers 2.
 FaceKitHandle::FaceKitHandle()
-    : FaceKitHandle(FaceKitAlignerFactory())
+    : FaceKitHandle([] { return std::make_unique<FaceAlignmentTracker>(); })
 { }
 
 FaceKitHandle::FaceKitHandle(FaceKitAlignerFactory makeAligner)

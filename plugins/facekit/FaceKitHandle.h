@@ -21,6 +21,7 @@ public:
         GlInitFailed = 32,
     };
 
+    // Each create builds the kit's own landmark stage (FaceAlignmentTracker).
     FaceKitHandle();
     // The landmark stage each create builds.
     explicit FaceKitHandle(FaceKitAlignerFactory makeAligner);

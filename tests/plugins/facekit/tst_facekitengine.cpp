@@ -1,9 +1,11 @@
 // The face kit's entry points and per-frame flow: create codes for good and broken
 // bundles, the empty handle, and frames of the fixture bundle with a scripted landmark
-// stage that places a frontal face in every box.  Runs with a GL context (the kit loads
+// stage that places a frontal face in every box, and with the kit's own landmark stage on
+// pixels and on textures.  Runs with a GL context (the kit loads
 // its GL entry points when it is created).
 #include "FaceKitHandle.h"
 
+#include <GL/glew.h>
 #include <QvnnManager.h>
 #include <offscreenglcontext.h>
 
@@ -300,3 +302,87 @@ TEST_F(FaceKit, ATextureOfNoSizeAnswersOne)
 }
 
 } // namespace
+
+// The kit's own landmark stage, with the fixture bundle's network.
+class DefaultFaceKit : public FaceKit
+{
+protected:
+    // The fixture frame as a 1280 x 720 RGBA texture of the current context.
+    GLuint makeTexture()
+    {
+        std::vector<uint8_t> rgba(size_t(1280) * 720 * 4, 128);
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return name;
+    }
+};
+
+TEST_F(DefaultFaceKit, CreatesAndPlacesTheFixtureFaceWith106Points)
+{
+    FaceKitHandle handle;
+    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitResult result;
+    ASSERT_EQ(handle.detect(&image, nullptr, 0, &result), 0);
+    ASSERT_EQ(result.faceCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        const KitBox &b = result.boxes[i];
+        int distinct = 0;
+        for (int p = 0; p < 106; ++p) {
+            EXPECT_GE(result.landmarks[i][2 * p], b.left) << i << " " << p;
+            EXPECT_LE(result.landmarks[i][2 * p], b.right) << i << " " << p;
+            EXPECT_GE(result.landmarks[i][2 * p + 1], b.top) << i << " " << p;
+            EXPECT_LE(result.landmarks[i][2 * p + 1], b.bottom) << i << " " << p;
+            if (p > 0
+                && (result.landmarks[i][2 * p] != result.landmarks[i][0]
+                    || result.landmarks[i][2 * p + 1] != result.landmarks[i][1]))
+                ++distinct;
+        }
+        EXPECT_GT(distinct, 50) << "face " << i << " has its points spread over the face";
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(result.angles[i][a], 0.0, 2.0) << "face " << i << " angle " << a;
+        // The fixture face has its eyes open.
+        EXPECT_EQ(result.states[i][1], 1) << i;
+        EXPECT_EQ(result.states[i][2], 1) << i;
+    }
+    EXPECT_EQ(handle.destroy(), 0);
+}
+
+TEST_F(DefaultFaceKit, TheTexturePathGivesThePixelPathsFaces)
+{
+    FaceKitHandle pixels;
+    FaceKitHandle textures;
+    ASSERT_EQ(pixels.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    ASSERT_EQ(textures.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    const GLuint name = makeTexture();
+    const KitTexture texture { 1280, 720, name, 1 };
+    // Every scripted frame of the fixture: several faces, one moving face, no face.
+    for (int frame = 0; frame < 6; ++frame) {
+        FaceKitResult a, b;
+        ASSERT_EQ(pixels.detect(&image, nullptr, 0, &a), 0) << frame;
+        ASSERT_EQ(textures.detect(nullptr, &texture, 0, &b), 0) << frame;
+        ASSERT_EQ(b.faceCount, a.faceCount) << frame;
+        for (int i = 0; i < a.faceCount; ++i) {
+            EXPECT_NEAR(b.boxes[i].left, a.boxes[i].left, 1) << frame << " " << i;
+            EXPECT_NEAR(b.boxes[i].top, a.boxes[i].top, 1) << frame << " " << i;
+            EXPECT_NEAR(b.boxes[i].right, a.boxes[i].right, 1) << frame << " " << i;
+            EXPECT_NEAR(b.boxes[i].bottom, a.boxes[i].bottom, 1) << frame << " " << i;
+            // The texture path crops the box with its corners rounded down to multiples of
+            // 4 pixels: the points move by up to 3 pixels, and one more for rounding.
+            for (int p = 0; p < 212; ++p)
+                EXPECT_NEAR(b.landmarks[i][p], a.landmarks[i][p], 4)
+                    << "frame " << frame << " face " << i << " value " << p;
+            for (int s = 0; s < 3; ++s)
+                EXPECT_EQ(b.states[i][s], a.states[i][s]) << frame << " " << i;
+        }
+    }
+    EXPECT_EQ(textures.destroy(), 0);
+    EXPECT_EQ(pixels.destroy(), 0);
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
