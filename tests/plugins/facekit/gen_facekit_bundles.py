@@ -3,6 +3,8 @@
 - fixture.bundle: a detector that emits scripted score and box maps, one frame per run
   (the frames are described in frames() below), and an aligner that always emits the 98
   points of a frontal face projected from the head-pose model;
+- overhanging.bundle: as the fixture, with four faces each running past one edge of the
+  frame;
 - malformed/<name>.bundle: broken bundles, one fault each;
 - benchmark.bundle: the detector with the real tensor shapes and random weights.
 
@@ -76,10 +78,22 @@ def maps(candidates, stride):
     return (1, 2, height, width), scores, (1, 8, height, width), boxes
 
 
-def fixture_detector():
+def overhanging_frames():
+    """Three runs of four faces, each running past one edge of the 256 x 144 input (boxes
+    in input pixels): left, top, right, bottom."""
+    faces = [
+        cell(16, 0, 0, 3, 0.9, (-30, 20, 40, 90)),
+        cell(16, 0, 8, 0, 0.85, (100, -30, 170, 40)),
+        cell(16, 0, 15, 6, 0.8, (220, 60, 290, 130)),
+        cell(16, 0, 9, 9, 0.75, (120, 110, 190, 180)),
+    ]
+    return [faces] * 3
+
+
+def fixture_detector(script=None):
     model = qvnn.Model(qvnn.FLOAT32)
     model.tensor("input", qvnn.INPUT, (1, 3, INPUT_HEIGHT, INPUT_WIDTH))
-    script = frames()
+    script = script or frames()
     for stride in STRIDES:
         score_frames, box_frames = [], []
         for number, candidates in enumerate(script):
@@ -216,6 +230,8 @@ def main():
     os.makedirs(os.path.join(out_dir, "malformed"), exist_ok=True)
     detector, aligner = fixture_detector(), fixture_aligner()
     write(os.path.join(out_dir, "fixture.bundle"), bundle(detector, aligner))
+    write(os.path.join(out_dir, "overhanging.bundle"),
+          bundle(fixture_detector(overhanging_frames()), aligner))
     write(os.path.join(out_dir, "benchmark.bundle"), bundle(benchmark_detector(), aligner))
     for name, data in malformed(detector, aligner).items():
         write(os.path.join(out_dir, "malformed", name + ".bundle"), data)

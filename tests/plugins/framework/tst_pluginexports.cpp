@@ -1,5 +1,6 @@
 // The dynamic symbols each plug-in library defines, as nm lists them: the two entry
-// points only, so that plug-ins loaded into one process never bind to each other's code.
+// points only (and the face detection's face interface), so that plug-ins loaded into one
+// process never bind to each other's code.
 #include "support/paths/envpath.h"
 
 #include <gtest/gtest.h>
@@ -44,4 +45,25 @@ TEST(PluginExports, EveryPluginDefinesOnlyItsTwoEntryPoints)
         EXPECT_EQ(definedDynamicSymbols(path), expected) << path;
     }
     EXPECT_EQ(libraries, 6);
+}
+
+TEST(PluginExports, TheFaceDetectionPluginAddsItsTwelveFaceFunctions)
+{
+    const std::set<std::string> expected {
+        "createOMXComponent",
+        "destroyOMXComponent",
+        "AE_CreateFaceHandle",
+        "AE_CreateFaceHandleFromMemory",
+        "AE_DestroyFaceHandle",
+        "AE_DetectFace",
+        "AE_DetectFaceWithTexture",
+        "AE_DetectFacePic",
+        "AE_SetFaceInfo",
+        "AE_ResetFaceInfo",
+        "AE_SetMaxDetectedFaceCounts",
+        "AE_EnableFaceByIdx",
+        "AE_SetFaceParams",
+        "AE_FaceAttrCheck",
+    };
+    EXPECT_EQ(definedDynamicSymbols(requiredEnvPath("QV_FACEDETECT_PLUGIN")), expected);
 }
