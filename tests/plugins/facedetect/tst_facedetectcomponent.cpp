@@ -57,6 +57,7 @@ using DetectPicFn = int (*)(unsigned char *, int, int, int, int, unsigned char *
 using CreateFn = int (*)(const char *, int);
 using CreateFromMemoryFn = int (*)(char *, int, int);
 using VoidFn = void (*)();
+using SetInfoFn = void (*)(int, int, unsigned char *, bool);
 using SetMaxFn = void (*)(int);
 using EnableFn = int (*)(bool, int);
 
@@ -331,6 +332,39 @@ TEST_F(FaceDetectComponent, CommandOneIsInertAndOtherKindsAreRefused)
     ASSERT_EQ(block.faceCount, 3);
     EXPECT_NEAR(block.faceAngles[0][0], 180.0, 2.0);
     EXPECT_LT(block.faceRect[0].right, 1280 + 128);
+}
+
+// Still pictures, block replacements and resets from a second thread while frames are
+// detected: all of them wait for the face lock, so the engine and the block stay whole.
+TEST_F(FaceDetectComponent, StillPicturesAndBlockChangesWaitForTheFaceLock)
+{
+    ASSERT_EQ(setModelPath(bundlePath("fixture.bundle")), OMX_ErrorNone);
+    auto detect = symbol<DetectFaceFn>("AE_DetectFace");
+    auto picture = symbol<DetectPicFn>("AE_DetectFacePic");
+    auto setInfo = symbol<SetInfoFn>("AE_SetFaceInfo");
+    auto reset = symbol<VoidFn>("AE_ResetFaceInfo");
+    I420Frame frame = greyFrame(320, 240);
+    I420Frame still = greyFrame(320, 240);
+    constexpr int Rounds = 40;
+    std::thread other([&] {
+        AeFaceDetectInfo replacement;
+        aeFaceInfoReset(replacement);
+        replacement.faceCount = 1;
+        for (int i = 0; i < Rounds; ++i) {
+            picture(still.luma(), 320, 240, 320, 6, nullptr, 0);
+            setInfo(320, 240, reinterpret_cast<unsigned char *>(&replacement), false);
+            reset();
+        }
+    });
+    for (int i = 0; i < Rounds; ++i) {
+        AeFaceDetectInfo block = sentinelBlock();
+        const int faces = detect(frame.luma(), 320, 240, 0, 0, 6, false,
+                                 reinterpret_cast<unsigned char *>(&block), false, 0, 0);
+        EXPECT_EQ(faces, block.faceCount) << i;
+        EXPECT_GE(faces, 0) << i;
+        EXPECT_LE(faces, 4) << i;
+    }
+    other.join();
 }
 
 // Frames in which the widened boxes run past the frame's edges, at several sizes and
