@@ -4,6 +4,7 @@
 #include "FaceAlignmentTracker.h"
 #include "KitCopyProgram.h"
 #include "KitRenderTarget.h"
+#include "KitTargetTextureReader.h"
 #include "support/facekit/FrontalFaceFixture.h"
 
 #include <GL/glew.h>
@@ -224,6 +225,38 @@ TEST_F(KitOffscreen, FullQuadReadBackEqualsTheSource)
     freeImage(&image);
     target.release();
     copy.release();
+}
+
+TEST_F(KitOffscreen, TheTextureReaderGivesTheWholeTextureAndLeavesTheBindings)
+{
+    const int w = 40, h = 24;
+    const GLuint source = makeTexture(w, h);
+    KitTargetTextureReader reader;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+    GLint viewportBefore[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewportBefore);
+    const KitTexture texture { w, h, source, 1 };
+    ASSERT_EQ(reader.read(texture, w, h, rgba.data()), KitTargetTextureReader::Ok);
+    KitImage image;
+    image.planes[0] = rgba.data();
+    image.width = w;
+    image.height = h;
+    image.strides[0] = w * 4;
+    image.format = KitFormatRGBA;
+    expectPicture(image, patternPixels(w, h), 0);
+    // A second read at another size reuses the reader.
+    std::vector<uint8_t> half(size_t(w / 2) * (h / 2) * 4, 0);
+    EXPECT_EQ(reader.read(texture, w / 2, h / 2, half.data()), KitTargetTextureReader::Ok);
+    EXPECT_EQ(reader.read(texture, 0, h, half.data()), KitTargetTextureReader::BadSize);
+    GLint framebuffer = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    EXPECT_EQ(framebuffer, 0);
+    GLint viewportAfter[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewportAfter);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(viewportAfter[i], viewportBefore[i]) << i;
+    reader.release();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(KitOffscreen, FaceQuadFillsTheLowerLeftCorner)
