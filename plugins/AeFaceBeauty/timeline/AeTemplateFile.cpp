@@ -156,6 +156,11 @@ bool AeTimeline::LoadLayers(const cJSON *layers, const AssetReplacements &replac
 
 void AeTimeline::InsertLayerAt(size_t position, AeLayer *layer)
 {
+    // The watermark stays in its place in front: the render loop draws the first layer last,
+    // over everything, and removing the watermark takes that layer.
+    if (m_watermarkLayerIndex >= 0 && position <= static_cast<size_t>(m_watermarkLayerIndex)) {
+        position = static_cast<size_t>(m_watermarkLayerIndex) + 1;
+    }
     if (position > m_layers.size()) {
         position = m_layers.size();
     }

@@ -130,6 +130,28 @@ void removeWatermarkById(AeTimeline &t)
     EXPECT_NE(t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f), nullptr);
 }
 
+// A user's layer added in front of everything lands behind the watermark, which stays the
+// layer drawn last; removing the watermark leaves the user's layers whole.
+void userLayerInFrontOfTheWatermark(AeTimeline &t)
+{
+    loadLayers(t, R"([{"sf":0,"ef":10,"aid":"other"}])");
+    AeLayer *mark = t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f);
+    ASSERT_NE(mark, nullptr);
+    const std::string id
+        = t.AddLayer(0, "/pictures/a.png", 1, 0, 1000, 0, 1, false, false, false, 0);
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(t.Layers().size(), 3u);
+    EXPECT_EQ(t.Layers()[t.WatermarkLayerIndex()], mark);
+    EXPECT_EQ(t.Layers()[1]->AssetId(), id);
+    t.RemoveWaterMark();
+    EXPECT_EQ(t.WatermarkLayerIndex(), -1);
+    EXPECT_EQ(asset(t, "wm_00"), nullptr);
+    ASSERT_EQ(t.Layers().size(), 2u);
+    EXPECT_EQ(t.Layers()[0]->AssetId(), id);
+    EXPECT_EQ(t.Layers()[1]->AssetId(), "other");
+    EXPECT_NE(asset(t, id), nullptr);
+}
+
 void previewCover(AeTimeline &t)
 {
     AeLayer *picture = t.PreAsset(nullptr, 720, 1000, 720, 1280, 1);
@@ -295,6 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditRow { "PictureWithImageFilter", pictureWithImageFilter },
                       EditRow { "SecondWatermarkIsNull", watermark },
                       EditRow { "WatermarkRemovedById", removeWatermarkById },
+                      EditRow { "UserLayerInFrontOfTheWatermark", userLayerInFrontOfTheWatermark },
                       EditRow { "PreviewCovers", previewCover },
                       EditRow { "PreviewContainsOverBlur", previewContainOverBlur },
                       EditRow { "PreviewModesAndColour", previewModesAndColour },
