@@ -117,7 +117,8 @@ void AeTimeline::Clear()
     if (m_isTopLevel && !m_isExtra) {
         // Nothing heard by this template is left for the next one's effects to read; the
         // handle's store is reached only when it exists, so clearing makes none.
-        AeGlobalState *state = m_root != nullptr ? m_root->m_globalState.get() : m_globalState.get();
+        AeGlobalState *state
+            = m_root != nullptr ? m_root->m_globalState.get() : m_globalState.get();
         if (state != nullptr) {
             state->ClearSpectrum();
         }
