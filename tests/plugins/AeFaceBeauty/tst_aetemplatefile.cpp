@@ -8,7 +8,12 @@
 #include "timeline/AeLayer.h"
 #include "timeline/AeTimeline.h"
 
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <set>
 
 using namespace AE_TL;
 using namespace AeTemplateTest;
@@ -270,6 +275,83 @@ TEST_F(TemplateFileTest, NothingIsWrittenWithoutARecord)
     };
     EXPECT_NE(stat(path.c_str(), &status), 0);
 }
+
+std::set<std::string> entriesOf(const std::string &folder)
+{
+    std::set<std::string> names;
+    if (DIR *dir = opendir(folder.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            names.insert(entry->d_name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+struct FailedSaveRow
+{
+    const char *name;
+    bool targetIsFolder; // else a file holding "old" that the save cannot fully write over
+};
+
+class FailedSave : public TemplateFileTest, public ::testing::WithParamInterface<FailedSaveRow>
+{
+};
+
+// A save that cannot be completed leaves what was at the path as it was, with a log line,
+// and no half-written file beside it.
+TEST_P(FailedSave, KeepsWhatWasThere)
+{
+    const FailedSaveRow &row = GetParam();
+    AeTimeline timeline;
+    ASSERT_GT(timeline.LoadTemplate(sourceTemplates("emboss"), "emboss.json", nullptr, true, false,
+                                    false, nullptr, 0, 0),
+              0);
+    const std::string folder = tempDir() + "failed_save_" + row.name + "/";
+    mkdir(folder.c_str(), 0700);
+    const std::string path = folder + "template.json";
+    std::remove(path.c_str()); // a file or an empty folder left by an earlier run
+    if (row.targetIsFolder) {
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    } else {
+        writeAll(path, "old");
+    }
+    const std::set<std::string> before = entriesOf(folder);
+    LogCapture log;
+    if (row.targetIsFolder) {
+        timeline.Serialize(path, false);
+    } else {
+        // The disk fills up after 16 bytes of the new text.
+        rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        timeline.Serialize(path, false);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_TRUE(log.Contains("template not written"));
+    EXPECT_EQ(entriesOf(folder), before);
+    struct stat status
+    {
+    };
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    if (row.targetIsFolder) {
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        rmdir(path.c_str());
+    } else {
+        EXPECT_EQ(readAll(path), "old");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedSave,
+                         ::testing::Values(FailedSaveRow { "DiskFull", false },
+                                           FailedSaveRow { "PathIsAFolder", true }),
+                         [](const ::testing::TestParamInfo<FailedSaveRow> &info) {
+                             return info.param.name;
+                         });
 
 TEST_F(TemplateFileTest, LayerOfTypeThirteenIsTheCamera)
 {
