@@ -414,6 +414,8 @@ struct EscapeRow
 {
     const char *name;
     std::string file;
+    // Names are joined to the root as they stand, with or without a trailing separator.
+    std::string root = "folder/";
 };
 
 class EscapingName : public TemplateFileTest, public ::testing::WithParamInterface<EscapeRow>
@@ -425,8 +427,8 @@ TEST_P(EscapingName, FailsTheLoadWithALogLine)
 {
     const std::string outside = tempDir() + "outside.json";
     writeAll(outside, R"({"ef":10,"layers":[{"aid":"x"}]})");
-    const std::string root = tempDir() + "folder/";
-    mkdir(root.c_str(), 0700);
+    mkdir((tempDir() + "folder/").c_str(), 0700);
+    const std::string root = tempDir() + GetParam().root;
     LogCapture log;
     AeTimeline timeline;
     EXPECT_EQ(timeline.LoadTemplate(root, GetParam().file.c_str(), nullptr, true, false, false,
@@ -440,5 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EscapingName,
     ::testing::Values(EscapeRow { "Parent", "../outside.json" },
                       EscapeRow { "DownThenUpTwice", "sub/../../outside.json" },
+                      EscapeRow { "UpOnceFromARootWithoutSeparator", "x/../outside.json",
+                                  "folder" },
                       EscapeRow { "OverlongName", std::string(300, 'a') + ".json" }),
     [](const ::testing::TestParamInfo<EscapeRow> &info) { return info.param.name; });
