@@ -784,14 +784,35 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockText,
                                            ClockRow { "NoClock", 0, 61, "" }),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The frame clock of the queue is the rendered frames themselves (fixed step).
-TEST_F(TimelineRenderTest, RenderedFramesMoveTheStickerQueueOn)
+struct QueueRow
 {
+    const char *name;
+    bool wholeFrameEffect;
+};
+
+class RenderedFrames : public TimelineRenderTest, public ::testing::WithParamInterface<QueueRow>
+{
+};
+
+// The frame clock of the queue is the rendered frames themselves (fixed step), whatever
+// draws the frame.
+TEST_P(RenderedFrames, MoveTheStickerQueueOn)
+{
+    // A template set as the host sets one, so that stickers can be queued behind each other.
+    ASSERT_TRUE(m_timeline->CreateEmptyTemplate(kW, kH, 24));
+    info().endFrame = 100;
+    info().length = 100;
     LoadCameraTemplate(kBase);
+    if (GetParam().wholeFrameEffect) {
+        AddWholeFrameEffect(kEmboss);
+    }
     using Sub = AeTimeline::SubTimeline;
     ASSERT_TRUE(m_timeline->SetStickerTemplate(
         AeTemplateTest::stickerFolder("render_sticker_a", 2, false), "template.json", true, true));
-    m_timeline->QueueStickerFolder(AeTemplateTest::stickerFolder("render_sticker_b", 20, false));
+    ASSERT_TRUE(m_timeline->SetExtraTemplate(
+        1, AeTemplateTest::stickerFolder("render_sticker_b", 20, false).c_str(), "template.json",
+        true, true));
+    ASSERT_EQ(m_timeline->QueuedStickerFolders().size(), 1u);
     info().fixedStep = 1;
     for (int frame = 0; frame < 3; ++frame) {
         m_timeline->RenderFrame(frame, kW, kH, true, nullptr, 1, nullptr);
@@ -802,6 +823,11 @@ TEST_F(TimelineRenderTest, RenderedFramesMoveTheStickerQueueOn)
     EXPECT_EQ(m_timeline->GetSubTimeline(Sub::Sticker)->Info()->length, 20);
     EXPECT_EQ(info().frameCounter, 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RenderedFrames,
+                         ::testing::Values(QueueRow { "LayersOnly", false },
+                                           QueueRow { "UnderAWholeFrameEffect", true }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Where the layers live whose GL objects ReleaseGL must reach.
 struct ReleaseRow
@@ -872,7 +898,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TimelineRenderTest, ClearLeavesAnEmptyUsableTimeline)
 {
     LoadCameraTemplate(kBase);
-    m_timeline->SetWatermarkLayerIndex(0);
+    ASSERT_NE(m_timeline->AddWaterMark(nullptr, 8, 8, 0.5f, 0.5f, 1.0f, 1.0f), nullptr);
     m_timeline->RenderFrame(1, kW, kH, true, nullptr, 0, nullptr);
     m_timeline->Clear();
     // Every target is free again, the output one included.
