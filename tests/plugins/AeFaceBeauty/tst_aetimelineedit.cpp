@@ -360,3 +360,22 @@ INSTANTIATE_TEST_SUITE_P(Table, SeekPlayState,
                          [](const ::testing::TestParamInfo<SeekRow> &info) {
                              return info.param.name;
                          });
+
+// Seeking hands each layer that plays at the frame, or keeps its asset prepared, its
+// asset's position; the others are left where they are.  25 fps: 400 ms is frame 10.
+TEST(SeekPreparesAssets, OfActiveAndKeptPreparedLayersOnly)
+{
+    AeTimeline timeline;
+    ASSERT_TRUE(timeline.CreateEmptyTemplate(64, 64, 25));
+    JsonPtr assets = parse(R"({"assets":[{"id":"active","p":"a.sil"},{"id":"ended","p":"b.sil"},)"
+                           R"({"id":"kept","p":"c.sil"}]})");
+    timeline.Info()->assets->LoadAssets(assets.get(), nullptr, nullptr);
+    loadLayers(timeline,
+               R"([{"sf":0,"ef":100,"aid":"active"},{"sf":0,"ef":5,"aid":"ended"},)"
+               R"({"sf":0,"ef":5,"aid":"kept","vl":3,"effects":[]}])");
+    ASSERT_TRUE(timeline.Layers()[2]->KeepsPrepared());
+    timeline.Seek(400, nullptr);
+    EXPECT_EQ(asset(timeline, "active")->position, 400);
+    EXPECT_EQ(asset(timeline, "ended")->position, 0);
+    EXPECT_EQ(asset(timeline, "kept")->position, 200) << "held at its last frame";
+}

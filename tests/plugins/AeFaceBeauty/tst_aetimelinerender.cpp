@@ -854,6 +854,51 @@ AeLayer *inSubTimeline(AeTimeline &handle, AeTimeline::SubTimeline which)
     return sub->Layers().empty() ? nullptr : sub->Layers().front();
 }
 
+// A template folder whose one layer draws through BASE, as a description and its segment.
+std::string folderWithBase(const std::string &name)
+{
+    const std::string folder = AeTemplateTest::tempDir() + name + "/";
+    mkdir(folder.c_str(), 0700);
+    AeTemplateTest::writeAll(folder + "template.json",
+                             R"({"ty":3,"decode":0,"segs":[{"p":"s.json"}]})");
+    AeTemplateTest::writeAll(folder + "s.json",
+                             R"({"ef":10,"layers":[{"id":1,"aid":"ext_01","sf":0,"ef":10,)"
+                             R"("effects":[{"id":"3980BC84-8826-47FD-8D8C-2A3BAD7A8807"}]}]})");
+    return folder;
+}
+
+AeLayer *firstLayerOf(const AeTimeline *timeline)
+{
+    return timeline == nullptr || timeline->Layers().empty() ? nullptr : timeline->Layers().front();
+}
+
+// Extra templates are set on a template set as the host sets one.
+AeLayer *inExtraTemplate(AeTimeline &handle, int slot, const char *file)
+{
+    if (!handle.CreateEmptyTemplate(kW, kH, 24)) {
+        return nullptr;
+    }
+    const std::string folder = folderWithBase("release_slot_" + std::to_string(slot));
+    if (slot == 3) {
+        // The camera effect joins the camera layer's chain.
+        handle.LoadLayers(
+            AeTemplateTest::parse(R"([{"id":1,"aid":"cam_00","sf":0,"ef":100}])").get(), {},
+            handle.Info());
+    }
+    if (!handle.SetExtraTemplate(slot, folder.c_str(), file, true, false)) {
+        return nullptr;
+    }
+    switch (slot) {
+    case 3:
+        return handle.CameraEffect() != nullptr ? firstLayerOf(handle.CameraEffect()->Timeline())
+                                                : nullptr;
+    case 4:
+        return firstLayerOf(handle.LyricsTimeline());
+    default:
+        return firstLayerOf(handle.TailTimeline());
+    }
+}
+
 class ReleaseGLReaches : public TimelineRenderTest, public ::testing::WithParamInterface<ReleaseRow>
 {
 };
@@ -892,6 +937,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseRow { "Music",
                                    [](AeTimeline &t) {
                                        return inSubTimeline(t, AeTimeline::SubTimeline::Music);
+                                   } },
+                      ReleaseRow { "CameraEffect",
+                                   [](AeTimeline &t) {
+                                       return inExtraTemplate(t, 3, "template.json");
+                                   } },
+                      ReleaseRow { "Lyrics",
+                                   [](AeTimeline &t) {
+                                       return inExtraTemplate(t, 4, "s.json");
+                                   } },
+                      ReleaseRow { "Tail",
+                                   [](AeTimeline &t) {
+                                       return inExtraTemplate(t, 6, "template.json");
                                    } }),
     [](const auto &info) { return std::string(info.param.name); });
 
