@@ -229,6 +229,31 @@ TEST_F(TimelineRenderTest, WholeFrameEffectAppliesToTheComposedLayers)
     }));
 }
 
+// Origin rendering draws only the camera picture, upright, whatever the layers would draw.
+TEST_F(TimelineRenderTest, OriginRenderingDrawsTheCameraUpright)
+{
+    LoadCameraTemplate(std::string(kBase) + "," + kEmboss);
+    m_timeline->SetRenderOrigin(true);
+    const AeCpuPicture got = RenderAndRead(5, 1);
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        out = m_camera.Texel(x, kH - 1 - y);
+        return true;
+    }));
+}
+
+// The output handed over resolved is no longer the target drawn into.
+TEST_F(TimelineRenderTest, ResolvedOutputLeavesNoTargetBound)
+{
+    LoadCameraTemplate(kBase);
+    GLint before = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+    m_timeline->RenderFrame(1, kW, kH, true, nullptr, 1, nullptr);
+    ASSERT_NE(m_timeline->GetTimelineOutput(true), -1);
+    GLint after = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(TimelineRenderTest, LayerWithoutEffectsDrawsNothing)
 {
     LoadCameraTemplate("");
