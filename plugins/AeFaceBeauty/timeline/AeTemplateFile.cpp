@@ -145,8 +145,10 @@ bool AeTimeline::LoadLayers(const cJSON *layers, const AssetReplacements &replac
         return false;
     }
     const int endFrame = m_info ? m_info->endFrame : (info != nullptr ? info->endFrame : 0);
+    // The segments' layers follow the watermark when there is one.
     const size_t insertBase
-        = m_placedSegments.empty() ? 0 : static_cast<size_t>(m_placedSegments.back().layersAdded);
+        = (m_placedSegments.empty() ? 0 : static_cast<size_t>(m_placedSegments.back().layersAdded))
+        + (m_watermarkLayerIndex >= 0 ? static_cast<size_t>(m_watermarkLayerIndex) + 1 : 0);
     size_t inserted = 0;
     for (const cJSON *item = layers->child; item != nullptr; item = item->next) {
         if (jsonGetInt(item, "ty", 2) == 13) {

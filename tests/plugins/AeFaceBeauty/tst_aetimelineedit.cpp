@@ -152,6 +152,22 @@ void userLayerInFrontOfTheWatermark(AeTimeline &t)
     EXPECT_NE(asset(t, id), nullptr);
 }
 
+// Layers inserted in front, as a segment inserted before the last one is, keep their order
+// behind the watermark.
+void insertedLayersBehindTheWatermark(AeTimeline &t)
+{
+    loadLayers(t, R"([{"sf":0,"ef":10,"aid":"other"}])");
+    AeLayer *mark = t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f);
+    ASSERT_NE(mark, nullptr);
+    JsonPtr layers = parse(R"([{"sf":0,"ef":10,"aid":"x"},{"sf":0,"ef":10,"aid":"y"}])");
+    t.LoadLayers(layers.get(), {}, t.Info(), true, true, 0, true, false);
+    ASSERT_EQ(t.Layers().size(), 4u);
+    EXPECT_EQ(t.Layers()[0], mark);
+    EXPECT_EQ(t.Layers()[1]->AssetId(), "x");
+    EXPECT_EQ(t.Layers()[2]->AssetId(), "y");
+    EXPECT_EQ(t.Layers()[3]->AssetId(), "other");
+}
+
 void previewCover(AeTimeline &t)
 {
     AeLayer *picture = t.PreAsset(nullptr, 720, 1000, 720, 1280, 1);
@@ -313,20 +329,20 @@ TEST_P(Editing, Scenario)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Editing,
-    ::testing::Values(EditRow { "AudioLayerFrom0To120", audioLayer },
-                      EditRow { "PictureWithImageFilter", pictureWithImageFilter },
-                      EditRow { "SecondWatermarkIsNull", watermark },
-                      EditRow { "WatermarkRemovedById", removeWatermarkById },
-                      EditRow { "UserLayerInFrontOfTheWatermark", userLayerInFrontOfTheWatermark },
-                      EditRow { "PreviewCovers", previewCover },
-                      EditRow { "PreviewContainsOverBlur", previewContainOverBlur },
-                      EditRow { "PreviewModesAndColour", previewModesAndColour },
-                      EditRow { "DummyVideo299FramesAt30", dummyVideo },
-                      EditRow { "DummyCamera", dummyCamera },
-                      EditRow { "AdjustDuration24At100", insertTime },
-                      EditRow { "RemoveLayer", removeLayer },
-                      EditRow { "RemoveLayerWithoutAudioLock", removeLayerWhileAudioHoldsItsLock },
-                      EditRow { "EmptyTemplate", emptyTemplate }),
+    ::testing::Values(
+        EditRow { "AudioLayerFrom0To120", audioLayer },
+        EditRow { "PictureWithImageFilter", pictureWithImageFilter },
+        EditRow { "SecondWatermarkIsNull", watermark },
+        EditRow { "WatermarkRemovedById", removeWatermarkById },
+        EditRow { "UserLayerInFrontOfTheWatermark", userLayerInFrontOfTheWatermark },
+        EditRow { "InsertedLayersBehindTheWatermark", insertedLayersBehindTheWatermark },
+        EditRow { "PreviewCovers", previewCover },
+        EditRow { "PreviewContainsOverBlur", previewContainOverBlur },
+        EditRow { "PreviewModesAndColour", previewModesAndColour },
+        EditRow { "DummyVideo299FramesAt30", dummyVideo }, EditRow { "DummyCamera", dummyCamera },
+        EditRow { "AdjustDuration24At100", insertTime }, EditRow { "RemoveLayer", removeLayer },
+        EditRow { "RemoveLayerWithoutAudioLock", removeLayerWhileAudioHoldsItsLock },
+        EditRow { "EmptyTemplate", emptyTemplate }),
     [](const ::testing::TestParamInfo<EditRow> &info) { return info.param.name; });
 
 namespace {
