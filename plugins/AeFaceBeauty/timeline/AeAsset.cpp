@@ -140,7 +140,7 @@ std::string AeAsset::ResolveFontPath(const std::string &fontFile) const
     if (!info->fontFolder.empty() && fileExists((info->fontFolder + fontFile).c_str())) {
         return info->fontFolder + fontFile;
     }
-    if (!isTemplateRelativePathSafe(fontFile)) {
+    if (!isTemplatePathSafe(info->root, fontFile)) {
         outputLog("asset %s: font path refused, it leaves the template folder or is too long: "
                   "%.200s",
                   id.c_str(), fontFile.c_str());

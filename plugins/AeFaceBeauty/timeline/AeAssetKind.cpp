@@ -48,12 +48,16 @@ AEAssetType assetKindFromPath(const std::string &path)
     return AeAssetPicture;
 }
 
-bool isTemplateRelativePathSafe(const std::string &path)
+namespace {
+
+// rootContinues: the first part of the path continues the last part of a root without a
+// trailing separator, so it opens no folder of its own that a ".." could climb back out of.
+bool staysInside(const std::string &path, bool rootContinues)
 {
     if (path.size() > kAeMaxPathBytes) {
         return false;
     }
-    int depth = 0;
+    int depth = rootContinues ? -1 : 0;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find_first_of("/\\", start);
@@ -76,9 +80,22 @@ bool isTemplateRelativePathSafe(const std::string &path)
     return true;
 }
 
+} // namespace
+
+bool isTemplateRelativePathSafe(const std::string &path)
+{
+    return staysInside(path, false);
+}
+
+bool isTemplatePathSafe(const std::string &root, const std::string &relative)
+{
+    const bool rootContinues = !root.empty() && root.back() != '/' && root.back() != '\\';
+    return staysInside(relative, rootContinues);
+}
+
 std::string resolveTemplatePath(const std::string &root, const std::string &relative)
 {
-    if (!isTemplateRelativePathSafe(relative)) {
+    if (!isTemplatePathSafe(root, relative)) {
         outputLog("asset path refused, it leaves the template folder or is too long: %.200s",
                   relative.c_str());
         return std::string();
@@ -97,7 +114,7 @@ std::string assetFilePath(const std::string &root, const std::string &path, bool
     if (fromHost) {
         return absolute ? path : root + path;
     }
-    if (absolute || !isTemplateRelativePathSafe(path)
+    if (absolute || !isTemplatePathSafe(root, path)
         || root.size() + path.size() > kAeMaxPathBytes) {
         return std::string();
     }

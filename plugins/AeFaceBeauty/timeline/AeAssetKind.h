@@ -31,6 +31,9 @@ constexpr size_t kAeMaxNameBytes = 255;
 // Whether a path written in a template stays inside the template folder once appended to
 // it: no ".." that climbs above its start, no overlong part.
 bool isTemplateRelativePathSafe(const std::string &path);
+// The same for a name joined to root with no separator added, whether or not root ends in
+// one: the joined path never climbs above root.
+bool isTemplatePathSafe(const std::string &root, const std::string &relative);
 // root + relative, or "" (logged with the reason) when the relative part is unsafe or the
 // whole path is too long.
 std::string resolveTemplatePath(const std::string &root, const std::string &relative);

@@ -9,9 +9,14 @@
 #include "timeline/AeLayer.h"
 #include "timeline/AeTimeline.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace AE_TL {
 
@@ -20,6 +25,40 @@ namespace {
 bool isReplaceable(const std::string &aid)
 {
     return aid.compare(0, 3, "pic") == 0 || aid.find("tl") != std::string::npos;
+}
+
+// Writes the bytes to a new file beside path and puts it in path's place only once all of
+// them are on disk: a failed write leaves the file that was there as it was.  errno tells
+// why on false.
+bool replaceFile(const std::string &path, const char *data, size_t length)
+{
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(&temporary[0]);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat existing
+    {
+    };
+    const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    bool written = fchmod(fd, mode) == 0;
+    for (size_t done = 0; written && done < length;) {
+        const ssize_t n = write(fd, data + done, length - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        written = n > 0;
+        done += written ? static_cast<size_t>(n) : 0;
+    }
+    written = written && fsync(fd) == 0;
+    const int closed = close(fd);
+    written = written && closed == 0 && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written) {
+        const int reason = errno;
+        unlink(temporary.c_str());
+        errno = reason;
+    }
+    return written;
 }
 
 } // namespace
@@ -106,8 +145,10 @@ bool AeTimeline::LoadLayers(const cJSON *layers, const AssetReplacements &replac
         return false;
     }
     const int endFrame = m_info ? m_info->endFrame : (info != nullptr ? info->endFrame : 0);
+    // The segments' layers follow the watermark when there is one.
     const size_t insertBase
-        = m_placedSegments.empty() ? 0 : static_cast<size_t>(m_placedSegments.back().layersAdded);
+        = (m_placedSegments.empty() ? 0 : static_cast<size_t>(m_placedSegments.back().layersAdded))
+        + (m_watermarkLayerIndex >= 0 ? static_cast<size_t>(m_watermarkLayerIndex) + 1 : 0);
     size_t inserted = 0;
     for (const cJSON *item = layers->child; item != nullptr; item = item->next) {
         if (jsonGetInt(item, "ty", 2) == 13) {
@@ -156,6 +197,11 @@ bool AeTimeline::LoadLayers(const cJSON *layers, const AssetReplacements &replac
 
 void AeTimeline::InsertLayerAt(size_t position, AeLayer *layer)
 {
+    // The watermark stays in its place in front: the render loop draws the first layer last,
+    // over everything, and removing the watermark takes that layer.
+    if (m_watermarkLayerIndex >= 0 && position <= static_cast<size_t>(m_watermarkLayerIndex)) {
+        position = static_cast<size_t>(m_watermarkLayerIndex) + 1;
+    }
     if (position > m_layers.size()) {
         position = m_layers.size();
     }
@@ -196,17 +242,12 @@ void AeTimeline::Serialize(const std::string &path, bool scramble) const
         return;
     }
     const size_t length = std::strlen(printed);
-    FILE *out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        outputLog("template not written, cannot open %.200s", path.c_str());
-        std::free(printed);
-        return;
-    }
     if (scramble) {
         scrambleTemplate(reinterpret_cast<unsigned char *>(printed), static_cast<int64_t>(length));
     }
-    std::fwrite(printed, 1, length, out);
-    std::fclose(out);
+    if (!replaceFile(path, printed, length)) {
+        outputLog("template not written to %.200s: %s", path.c_str(), std::strerror(errno));
+    }
     std::free(printed);
 }
 

@@ -105,7 +105,6 @@ public:
     AeLayer *FindLayerById(int id) const;
     AeGlobalState *GetGlobalState();
     int WatermarkLayerIndex() const { return m_watermarkLayerIndex; }
-    void SetWatermarkLayerIndex(int index) { m_watermarkLayerIndex = index; }
     int CurrentFrame() const { return m_currentFrame; }
     // The output target's texture; -1 before the first render in modes 0 and 1.
     int OutputTexture() const;
@@ -217,9 +216,6 @@ public:
     // Takes ownership; null removes it.
     void SetSubTimeline(SubTimeline which, AeTimeline *timeline);
     AeTimeline *GetSubTimeline(SubTimeline which) const;
-    void QueueStickerFolder(const std::string &folder) { m_queuedStickerFolders.push_back(folder); }
-    void SetQueueStickers(bool queue) { m_queueStickers = queue; }
-    void SetLastFaceCount(int faces) { m_lastFaceCount = faces; }
     // The sticker slot's loading: a new sticker timeline from the description (the file
     // text inside root, or the text itself); false, nothing kept, when it cannot be loaded.
     bool SetStickerTemplate(const std::string &root, const char *text, bool isFile, bool queue);

@@ -130,20 +130,27 @@ AeLayer *AeTimeline::AddWaterMark(const uint8_t *pixels, int width, int height, 
 
 void AeTimeline::RemoveWaterMark()
 {
-    if (m_watermarkLayerIndex == -1 || m_layers.empty()) {
+    if (m_watermarkLayerIndex == -1) {
         return;
     }
-    AeLayer *layer = m_layers.front();
+    m_watermarkLayerIndex = -1;
+    // Found by its id: whatever else sits in the list is the user's and stays.
+    const auto found = std::find_if(m_layers.begin(), m_layers.end(), [](const AeLayer *layer) {
+        return layer != nullptr && layer->AssetId() == kWatermarkId;
+    });
+    if (found == m_layers.end()) {
+        return;
+    }
+    AeLayer *layer = *found;
     if (m_info) {
         std::unique_ptr<AeAsset> asset(m_info->assets->DetachAsset(layer->AssetId()));
         if (asset) {
             asset->ReleaseGL();
         }
     }
-    m_layers.erase(m_layers.begin());
+    m_layers.erase(found);
     layer->ReleaseGL();
     delete layer;
-    m_watermarkLayerIndex = -1;
 }
 
 bool AeTimeline::RemoveLayer(const char *id)

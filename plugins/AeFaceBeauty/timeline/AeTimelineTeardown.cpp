@@ -12,6 +12,9 @@
 #include "timeline/AeLayer.h"
 #include "timeline/AeLayerTL.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace AE_TL {
 
 void AeTimeline::AppendEffect(AeEffect *effect)
@@ -107,7 +110,18 @@ void AeTimeline::Clear()
 {
     ClearOwned();
     m_readback = {};
+    if (m_isTopLevel) {
+        // A strength set for one template does not carry into the next.
+        std::fill(std::begin(m_makeupRatios), std::end(m_makeupRatios), 1.0f);
+    }
     if (m_isTopLevel && !m_isExtra) {
+        // Nothing heard by this template is left for the next one's effects to read; the
+        // handle's store is reached only when it exists, so clearing makes none.
+        AeGlobalState *state
+            = m_root != nullptr ? m_root->m_globalState.get() : m_globalState.get();
+        if (state != nullptr) {
+            state->ClearSpectrum();
+        }
         releaseSharedEffects();
         m_timelineLock.reset();
     }

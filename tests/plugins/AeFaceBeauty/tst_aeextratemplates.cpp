@@ -235,7 +235,8 @@ void newTemplateDropsEveryExtra(AeTimeline &t, const std::string &main)
         = folderWith("look4", R"(,"effect":"look.png","effectratio":0.3)", R"({"ef":10})");
     const std::string plain = folderWith("plain3", "", R"({"ef":100,"offset":20})");
     ASSERT_TRUE(t.SetExtraTemplate(1, look.c_str(), "template.json", true, true));
-    t.QueueStickerFolder(plain);
+    ASSERT_TRUE(t.SetExtraTemplate(1, plain.c_str(), "template.json", true, true));
+    ASSERT_EQ(t.QueuedStickerFolders().size(), 1u);
     ASSERT_TRUE(t.SetExtraTemplate(3, plain.c_str(), "template.json", true, false));
     ASSERT_TRUE(t.SetExtraTemplate(6, plain.c_str(), "template.json", true, false));
     ASSERT_TRUE(t.SetExtraTemplate(0, plain.c_str(), "template.json", true, false));

@@ -53,6 +53,23 @@ INSTANTIATE_TEST_SUITE_P(
                           R"({"version":9,"ty":3,"decode":0,"segs":[{"p":"emboss.json"}]})" }),
     [](const ::testing::TestParamInfo<LoadRow> &info) { return info.param.name; });
 
+// A makeup strength set for one template does not carry into the next one.
+TEST_F(SetTemplateTest, NextTemplateStartsWithFullMakeupStrength)
+{
+    AeTimeline timeline(true, false, nullptr);
+    ASSERT_TRUE(
+        timeline.SetTemplate(sourceTemplates("emboss"), "description.json", true, true, 0, 0));
+    for (int type = 0; type < 4; ++type) {
+        timeline.SetMakeupRatio(type, 0.2f + 0.1f * static_cast<float>(type));
+    }
+    ASSERT_TRUE(
+        timeline.SetTemplate(sourceTemplates("emboss"), "description.json", true, true, 0, 0));
+    for (int type = 0; type < 4; ++type) {
+        EXPECT_EQ(timeline.MakeupRatios()[type], 1.0f) << type;
+    }
+    timeline.Clear();
+}
+
 struct RefusedRow
 {
     const char *name;

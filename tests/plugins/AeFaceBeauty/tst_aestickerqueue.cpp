@@ -40,7 +40,9 @@ TEST_F(StickerQueueTest, NextQueuedStickerFollowsWhenTheFirstHasRun)
 {
     ASSERT_TRUE(m_timeline.SetStickerTemplate(stickerFolder("first", 10, true), "template.json",
                                               true, true));
-    m_timeline.QueueStickerFolder(stickerFolder("second", 20, false));
+    // Set while the first plays its queue, the second waits its turn.
+    ASSERT_TRUE(m_timeline.SetExtraTemplate(1, stickerFolder("second", 20, false).c_str(),
+                                            "template.json", true, true));
     const AeTimeline *first = m_timeline.GetSubTimeline(Sub::Sticker);
     ASSERT_EQ(first->Info()->DurationMs(), 416);
     int64_t elapsed = -1;
@@ -130,7 +132,9 @@ TEST_F(StickerQueueTest, ANewTemplateDropsTheStickerAndItsQueue)
 {
     ASSERT_TRUE(m_timeline.SetStickerTemplate(stickerFolder("dropped", 10, true), "template.json",
                                               true, true));
-    m_timeline.QueueStickerFolder(stickerFolder("dropped_next", 10, false));
+    ASSERT_TRUE(m_timeline.SetExtraTemplate(1, stickerFolder("dropped_next", 10, false).c_str(),
+                                            "template.json", true, true));
+    ASSERT_EQ(m_timeline.QueuedStickerFolders().size(), 1u);
     m_timeline.SetSubTimeline(Sub::Filter, timelineFrom(R"({"ef":5})"));
     m_timeline.SetSubTimeline(Sub::Music, timelineFrom(R"({"ef":5})"));
     ASSERT_TRUE(m_timeline.CreateEmptyTemplate(64, 64, 25));

@@ -8,7 +8,12 @@
 #include "timeline/AeLayer.h"
 #include "timeline/AeTimeline.h"
 
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <set>
 
 using namespace AE_TL;
 using namespace AeTemplateTest;
@@ -271,6 +276,83 @@ TEST_F(TemplateFileTest, NothingIsWrittenWithoutARecord)
     EXPECT_NE(stat(path.c_str(), &status), 0);
 }
 
+std::set<std::string> entriesOf(const std::string &folder)
+{
+    std::set<std::string> names;
+    if (DIR *dir = opendir(folder.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            names.insert(entry->d_name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+struct FailedSaveRow
+{
+    const char *name;
+    bool targetIsFolder; // else a file holding "old" that the save cannot fully write over
+};
+
+class FailedSave : public TemplateFileTest, public ::testing::WithParamInterface<FailedSaveRow>
+{
+};
+
+// A save that cannot be completed leaves what was at the path as it was, with a log line,
+// and no half-written file beside it.
+TEST_P(FailedSave, KeepsWhatWasThere)
+{
+    const FailedSaveRow &row = GetParam();
+    AeTimeline timeline;
+    ASSERT_GT(timeline.LoadTemplate(sourceTemplates("emboss"), "emboss.json", nullptr, true, false,
+                                    false, nullptr, 0, 0),
+              0);
+    const std::string folder = tempDir() + "failed_save_" + row.name + "/";
+    mkdir(folder.c_str(), 0700);
+    const std::string path = folder + "template.json";
+    std::remove(path.c_str()); // a file or an empty folder left by an earlier run
+    if (row.targetIsFolder) {
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    } else {
+        writeAll(path, "old");
+    }
+    const std::set<std::string> before = entriesOf(folder);
+    LogCapture log;
+    if (row.targetIsFolder) {
+        timeline.Serialize(path, false);
+    } else {
+        // The disk fills up after 16 bytes of the new text.
+        rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        timeline.Serialize(path, false);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_TRUE(log.Contains("template not written"));
+    EXPECT_EQ(entriesOf(folder), before);
+    struct stat status
+    {
+    };
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    if (row.targetIsFolder) {
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        rmdir(path.c_str());
+    } else {
+        EXPECT_EQ(readAll(path), "old");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedSave,
+                         ::testing::Values(FailedSaveRow { "DiskFull", false },
+                                           FailedSaveRow { "PathIsAFolder", true }),
+                         [](const ::testing::TestParamInfo<FailedSaveRow> &info) {
+                             return info.param.name;
+                         });
+
 TEST_F(TemplateFileTest, LayerOfTypeThirteenIsTheCamera)
 {
     AeTimeline timeline;
@@ -332,6 +414,8 @@ struct EscapeRow
 {
     const char *name;
     std::string file;
+    // Names are joined to the root as they stand, with or without a trailing separator.
+    std::string root = "folder/";
 };
 
 class EscapingName : public TemplateFileTest, public ::testing::WithParamInterface<EscapeRow>
@@ -343,8 +427,8 @@ TEST_P(EscapingName, FailsTheLoadWithALogLine)
 {
     const std::string outside = tempDir() + "outside.json";
     writeAll(outside, R"({"ef":10,"layers":[{"aid":"x"}]})");
-    const std::string root = tempDir() + "folder/";
-    mkdir(root.c_str(), 0700);
+    mkdir((tempDir() + "folder/").c_str(), 0700);
+    const std::string root = tempDir() + GetParam().root;
     LogCapture log;
     AeTimeline timeline;
     EXPECT_EQ(timeline.LoadTemplate(root, GetParam().file.c_str(), nullptr, true, false, false,
@@ -358,5 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EscapingName,
     ::testing::Values(EscapeRow { "Parent", "../outside.json" },
                       EscapeRow { "DownThenUpTwice", "sub/../../outside.json" },
+                      EscapeRow { "UpOnceFromARootWithoutSeparator", "x/../outside.json",
+                                  "folder" },
                       EscapeRow { "OverlongName", std::string(300, 'a') + ".json" }),
     [](const ::testing::TestParamInfo<EscapeRow> &info) { return info.param.name; });

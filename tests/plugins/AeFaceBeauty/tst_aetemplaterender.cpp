@@ -4,6 +4,7 @@
 #include "AeGLTestFixture.h"
 
 #include "engine/AeEffectCatalog.h"
+#include "engine/AeFrameBuffer.h"
 #include "timeline/AeCameraCropScale.h"
 #include "timeline/AeTimeline.h"
 
@@ -110,11 +111,30 @@ protected:
     std::unique_ptr<AeTimeline> m_timeline;
 };
 
-TEST_F(TemplateRenderTest, EmbossTemplateFromFileMatchesTheCpuEmboss)
+struct TemplateRow
 {
-    ASSERT_GT(m_timeline->LoadTemplate(templateFolder("emboss"), "emboss.json", nullptr, true,
-                                       false, false, nullptr, 0, 0),
-              0);
+    const char *name;
+    bool throughDescription; // set as the host sets it, else the template file loaded
+    int outputMode;
+    bool swapsRedAndBlue;
+    bool reversesRows;
+};
+
+class EmbossTemplate : public TemplateRenderTest, public ::testing::WithParamInterface<TemplateRow>
+{
+};
+
+TEST_P(EmbossTemplate, MatchesTheCpuEmboss)
+{
+    const TemplateRow &row = GetParam();
+    const std::string folder = templateFolder("emboss");
+    if (row.throughDescription) {
+        ASSERT_TRUE(m_timeline->SetTemplate(folder, "description.json", true, true, 0, 0));
+    } else {
+        ASSERT_GT(m_timeline->LoadTemplate(folder, "emboss.json", nullptr, true, false, false,
+                                           nullptr, 0, 0),
+                  0);
+    }
     AeTimelineInfo *info = m_timeline->Info();
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(m_timeline->Layers().size(), 2u);
@@ -122,11 +142,32 @@ TEST_F(TemplateRenderTest, EmbossTemplateFromFileMatchesTheCpuEmboss)
     m_textures.push_back(texture);
     info->camera = AeCameraValues { static_cast<int>(texture), -1, 0, kW, kH, kW, kH, 0, 0 };
 
-    m_timeline->RenderFrame(5, kW, kH, true, nullptr, 1, nullptr);
-    EXPECT_TRUE(pictureMatches(ReadOutput(), [&](int x, int y, AeRgba &out) {
-        out = expectedEmboss(m_camera, x, y);
+    const bool intoCaller = row.outputMode == 2 || row.outputMode == 3;
+    AeFrameBuffer caller;
+    if (intoCaller) {
+        ASSERT_TRUE(caller.InitializeGL(kW, kH, AeDepth::None, AeStencil::None));
+        caller.Bind(AeClear::Clear);
+    }
+    m_timeline->RenderFrame(5, kW, kH, true, nullptr, row.outputMode, nullptr);
+    const AeCpuPicture got = intoCaller ? ReadBack(kW, kH) : ReadOutput();
+    if (intoCaller) {
+        caller.Unbind();
+        caller.ReleaseGL();
+    }
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        out = expectedEmboss(m_camera, x, row.reversesRows ? kH - 1 - y : y);
+        if (row.swapsRedAndBlue) {
+            std::swap(out.r, out.b);
+        }
         return true;
     }));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EmbossTemplate,
+    ::testing::Values(TemplateRow { "FileCopiedIntoOutput", false, 1, false, false },
+                      TemplateRow { "DescriptionBgraIntoOutput", true, 0, true, true },
+                      TemplateRow { "DescriptionCopiedIntoCaller", true, 3, false, true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

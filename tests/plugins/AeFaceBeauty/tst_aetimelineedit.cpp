@@ -130,6 +130,44 @@ void removeWatermarkById(AeTimeline &t)
     EXPECT_NE(t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f), nullptr);
 }
 
+// A user's layer added in front of everything lands behind the watermark, which stays the
+// layer drawn last; removing the watermark leaves the user's layers whole.
+void userLayerInFrontOfTheWatermark(AeTimeline &t)
+{
+    loadLayers(t, R"([{"sf":0,"ef":10,"aid":"other"}])");
+    AeLayer *mark = t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f);
+    ASSERT_NE(mark, nullptr);
+    const std::string id
+        = t.AddLayer(0, "/pictures/a.png", 1, 0, 1000, 0, 1, false, false, false, 0);
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(t.Layers().size(), 3u);
+    EXPECT_EQ(t.Layers()[t.WatermarkLayerIndex()], mark);
+    EXPECT_EQ(t.Layers()[1]->AssetId(), id);
+    t.RemoveWaterMark();
+    EXPECT_EQ(t.WatermarkLayerIndex(), -1);
+    EXPECT_EQ(asset(t, "wm_00"), nullptr);
+    ASSERT_EQ(t.Layers().size(), 2u);
+    EXPECT_EQ(t.Layers()[0]->AssetId(), id);
+    EXPECT_EQ(t.Layers()[1]->AssetId(), "other");
+    EXPECT_NE(asset(t, id), nullptr);
+}
+
+// Layers inserted in front, as a segment inserted before the last one is, keep their order
+// behind the watermark.
+void insertedLayersBehindTheWatermark(AeTimeline &t)
+{
+    loadLayers(t, R"([{"sf":0,"ef":10,"aid":"other"}])");
+    AeLayer *mark = t.AddWaterMark(nullptr, 16, 8, 0.5f, 0.5f, 1.0f, 1.0f);
+    ASSERT_NE(mark, nullptr);
+    JsonPtr layers = parse(R"([{"sf":0,"ef":10,"aid":"x"},{"sf":0,"ef":10,"aid":"y"}])");
+    t.LoadLayers(layers.get(), {}, t.Info(), true, true, 0, true, false);
+    ASSERT_EQ(t.Layers().size(), 4u);
+    EXPECT_EQ(t.Layers()[0], mark);
+    EXPECT_EQ(t.Layers()[1]->AssetId(), "x");
+    EXPECT_EQ(t.Layers()[2]->AssetId(), "y");
+    EXPECT_EQ(t.Layers()[3]->AssetId(), "other");
+}
+
 void previewCover(AeTimeline &t)
 {
     AeLayer *picture = t.PreAsset(nullptr, 720, 1000, 720, 1280, 1);
@@ -291,19 +329,20 @@ TEST_P(Editing, Scenario)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Editing,
-    ::testing::Values(EditRow { "AudioLayerFrom0To120", audioLayer },
-                      EditRow { "PictureWithImageFilter", pictureWithImageFilter },
-                      EditRow { "SecondWatermarkIsNull", watermark },
-                      EditRow { "WatermarkRemovedById", removeWatermarkById },
-                      EditRow { "PreviewCovers", previewCover },
-                      EditRow { "PreviewContainsOverBlur", previewContainOverBlur },
-                      EditRow { "PreviewModesAndColour", previewModesAndColour },
-                      EditRow { "DummyVideo299FramesAt30", dummyVideo },
-                      EditRow { "DummyCamera", dummyCamera },
-                      EditRow { "AdjustDuration24At100", insertTime },
-                      EditRow { "RemoveLayer", removeLayer },
-                      EditRow { "RemoveLayerWithoutAudioLock", removeLayerWhileAudioHoldsItsLock },
-                      EditRow { "EmptyTemplate", emptyTemplate }),
+    ::testing::Values(
+        EditRow { "AudioLayerFrom0To120", audioLayer },
+        EditRow { "PictureWithImageFilter", pictureWithImageFilter },
+        EditRow { "SecondWatermarkIsNull", watermark },
+        EditRow { "WatermarkRemovedById", removeWatermarkById },
+        EditRow { "UserLayerInFrontOfTheWatermark", userLayerInFrontOfTheWatermark },
+        EditRow { "InsertedLayersBehindTheWatermark", insertedLayersBehindTheWatermark },
+        EditRow { "PreviewCovers", previewCover },
+        EditRow { "PreviewContainsOverBlur", previewContainOverBlur },
+        EditRow { "PreviewModesAndColour", previewModesAndColour },
+        EditRow { "DummyVideo299FramesAt30", dummyVideo }, EditRow { "DummyCamera", dummyCamera },
+        EditRow { "AdjustDuration24At100", insertTime }, EditRow { "RemoveLayer", removeLayer },
+        EditRow { "RemoveLayerWithoutAudioLock", removeLayerWhileAudioHoldsItsLock },
+        EditRow { "EmptyTemplate", emptyTemplate }),
     [](const ::testing::TestParamInfo<EditRow> &info) { return info.param.name; });
 
 namespace {
@@ -337,3 +376,22 @@ INSTANTIATE_TEST_SUITE_P(Table, SeekPlayState,
                          [](const ::testing::TestParamInfo<SeekRow> &info) {
                              return info.param.name;
                          });
+
+// Seeking hands each layer that plays at the frame, or keeps its asset prepared, its
+// asset's position; the others are left where they are.  25 fps: 400 ms is frame 10.
+TEST(SeekPreparesAssets, OfActiveAndKeptPreparedLayersOnly)
+{
+    AeTimeline timeline;
+    ASSERT_TRUE(timeline.CreateEmptyTemplate(64, 64, 25));
+    JsonPtr assets = parse(R"({"assets":[{"id":"active","p":"a.sil"},{"id":"ended","p":"b.sil"},)"
+                           R"({"id":"kept","p":"c.sil"}]})");
+    timeline.Info()->assets->LoadAssets(assets.get(), nullptr, nullptr);
+    loadLayers(timeline,
+               R"([{"sf":0,"ef":100,"aid":"active"},{"sf":0,"ef":5,"aid":"ended"},)"
+               R"({"sf":0,"ef":5,"aid":"kept","vl":3,"effects":[]}])");
+    ASSERT_TRUE(timeline.Layers()[2]->KeepsPrepared());
+    timeline.Seek(400, nullptr);
+    EXPECT_EQ(asset(timeline, "active")->position, 400);
+    EXPECT_EQ(asset(timeline, "ended")->position, 0);
+    EXPECT_EQ(asset(timeline, "kept")->position, 200) << "held at its last frame";
+}

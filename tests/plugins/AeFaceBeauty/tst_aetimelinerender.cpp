@@ -229,6 +229,31 @@ TEST_F(TimelineRenderTest, WholeFrameEffectAppliesToTheComposedLayers)
     }));
 }
 
+// Origin rendering draws only the camera picture, upright, whatever the layers would draw.
+TEST_F(TimelineRenderTest, OriginRenderingDrawsTheCameraUpright)
+{
+    LoadCameraTemplate(std::string(kBase) + "," + kEmboss);
+    m_timeline->SetRenderOrigin(true);
+    const AeCpuPicture got = RenderAndRead(5, 1);
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        out = m_camera.Texel(x, kH - 1 - y);
+        return true;
+    }));
+}
+
+// The output handed over resolved is no longer the target drawn into.
+TEST_F(TimelineRenderTest, ResolvedOutputLeavesNoTargetBound)
+{
+    LoadCameraTemplate(kBase);
+    GLint before = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+    m_timeline->RenderFrame(1, kW, kH, true, nullptr, 1, nullptr);
+    ASSERT_NE(m_timeline->GetTimelineOutput(true), -1);
+    GLint after = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(TimelineRenderTest, LayerWithoutEffectsDrawsNothing)
 {
     LoadCameraTemplate("");
@@ -784,14 +809,35 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockText,
                                            ClockRow { "NoClock", 0, 61, "" }),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The frame clock of the queue is the rendered frames themselves (fixed step).
-TEST_F(TimelineRenderTest, RenderedFramesMoveTheStickerQueueOn)
+struct QueueRow
 {
+    const char *name;
+    bool wholeFrameEffect;
+};
+
+class RenderedFrames : public TimelineRenderTest, public ::testing::WithParamInterface<QueueRow>
+{
+};
+
+// The frame clock of the queue is the rendered frames themselves (fixed step), whatever
+// draws the frame.
+TEST_P(RenderedFrames, MoveTheStickerQueueOn)
+{
+    // A template set as the host sets one, so that stickers can be queued behind each other.
+    ASSERT_TRUE(m_timeline->CreateEmptyTemplate(kW, kH, 24));
+    info().endFrame = 100;
+    info().length = 100;
     LoadCameraTemplate(kBase);
+    if (GetParam().wholeFrameEffect) {
+        AddWholeFrameEffect(kEmboss);
+    }
     using Sub = AeTimeline::SubTimeline;
     ASSERT_TRUE(m_timeline->SetStickerTemplate(
         AeTemplateTest::stickerFolder("render_sticker_a", 2, false), "template.json", true, true));
-    m_timeline->QueueStickerFolder(AeTemplateTest::stickerFolder("render_sticker_b", 20, false));
+    ASSERT_TRUE(m_timeline->SetExtraTemplate(
+        1, AeTemplateTest::stickerFolder("render_sticker_b", 20, false).c_str(), "template.json",
+        true, true));
+    ASSERT_EQ(m_timeline->QueuedStickerFolders().size(), 1u);
     info().fixedStep = 1;
     for (int frame = 0; frame < 3; ++frame) {
         m_timeline->RenderFrame(frame, kW, kH, true, nullptr, 1, nullptr);
@@ -802,6 +848,11 @@ TEST_F(TimelineRenderTest, RenderedFramesMoveTheStickerQueueOn)
     EXPECT_EQ(m_timeline->GetSubTimeline(Sub::Sticker)->Info()->length, 20);
     EXPECT_EQ(info().frameCounter, 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RenderedFrames,
+                         ::testing::Values(QueueRow { "LayersOnly", false },
+                                           QueueRow { "UnderAWholeFrameEffect", true }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Where the layers live whose GL objects ReleaseGL must reach.
 struct ReleaseRow
@@ -826,6 +877,51 @@ AeLayer *inSubTimeline(AeTimeline &handle, AeTimeline::SubTimeline which)
     AeTimeline *sub = subTimelineWithBase();
     handle.SetSubTimeline(which, sub);
     return sub->Layers().empty() ? nullptr : sub->Layers().front();
+}
+
+// A template folder whose one layer draws through BASE, as a description and its segment.
+std::string folderWithBase(const std::string &name)
+{
+    const std::string folder = AeTemplateTest::tempDir() + name + "/";
+    mkdir(folder.c_str(), 0700);
+    AeTemplateTest::writeAll(folder + "template.json",
+                             R"({"ty":3,"decode":0,"segs":[{"p":"s.json"}]})");
+    AeTemplateTest::writeAll(folder + "s.json",
+                             R"({"ef":10,"layers":[{"id":1,"aid":"ext_01","sf":0,"ef":10,)"
+                             R"("effects":[{"id":"3980BC84-8826-47FD-8D8C-2A3BAD7A8807"}]}]})");
+    return folder;
+}
+
+AeLayer *firstLayerOf(const AeTimeline *timeline)
+{
+    return timeline == nullptr || timeline->Layers().empty() ? nullptr : timeline->Layers().front();
+}
+
+// Extra templates are set on a template set as the host sets one.
+AeLayer *inExtraTemplate(AeTimeline &handle, int slot, const char *file)
+{
+    if (!handle.CreateEmptyTemplate(kW, kH, 24)) {
+        return nullptr;
+    }
+    const std::string folder = folderWithBase("release_slot_" + std::to_string(slot));
+    if (slot == 3) {
+        // The camera effect joins the camera layer's chain.
+        handle.LoadLayers(
+            AeTemplateTest::parse(R"([{"id":1,"aid":"cam_00","sf":0,"ef":100}])").get(), {},
+            handle.Info());
+    }
+    if (!handle.SetExtraTemplate(slot, folder.c_str(), file, true, false)) {
+        return nullptr;
+    }
+    switch (slot) {
+    case 3:
+        return handle.CameraEffect() != nullptr ? firstLayerOf(handle.CameraEffect()->Timeline())
+                                                : nullptr;
+    case 4:
+        return firstLayerOf(handle.LyricsTimeline());
+    default:
+        return firstLayerOf(handle.TailTimeline());
+    }
 }
 
 class ReleaseGLReaches : public TimelineRenderTest, public ::testing::WithParamInterface<ReleaseRow>
@@ -866,13 +962,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseRow { "Music",
                                    [](AeTimeline &t) {
                                        return inSubTimeline(t, AeTimeline::SubTimeline::Music);
+                                   } },
+                      ReleaseRow { "CameraEffect",
+                                   [](AeTimeline &t) {
+                                       return inExtraTemplate(t, 3, "template.json");
+                                   } },
+                      ReleaseRow { "Lyrics",
+                                   [](AeTimeline &t) {
+                                       return inExtraTemplate(t, 4, "s.json");
+                                   } },
+                      ReleaseRow { "Tail",
+                                   [](AeTimeline &t) {
+                                       return inExtraTemplate(t, 6, "template.json");
                                    } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TimelineRenderTest, ClearLeavesAnEmptyUsableTimeline)
 {
     LoadCameraTemplate(kBase);
-    m_timeline->SetWatermarkLayerIndex(0);
+    ASSERT_NE(m_timeline->AddWaterMark(nullptr, 8, 8, 0.5f, 0.5f, 1.0f, 1.0f), nullptr);
     m_timeline->RenderFrame(1, kW, kH, true, nullptr, 0, nullptr);
     m_timeline->Clear();
     // Every target is free again, the output one included.

@@ -278,3 +278,72 @@ TEST_F(SegmentsTest, GroupFilesLeavingTheFolderAreSkipped)
     EXPECT_TRUE(log.Contains("template file refused"));
     EXPECT_EQ(info.endFrame, 240);
 }
+
+namespace {
+
+struct ClipRow
+{
+    const char *name;
+    bool withRecords;
+    int index;
+    int duration;
+    int expected;
+};
+
+class ClipExtraFrames : public ::testing::TestWithParam<ClipRow>
+{
+};
+
+} // namespace
+
+// A clip longer than its segment adds frames, a shorter one takes them away; 24 fps.
+TEST_P(ClipExtraFrames, AreTheClipsFramesBeyondTheSegment)
+{
+    const AeClipInfo clips[] = { { 0, 2550, 0, 0, {} }, { 1000, 2300, 0, 0, {} } };
+    const ClipRow &row = GetParam();
+    EXPECT_EQ(AeTimeline::ClipExtraFrames(row.withRecords ? clips : nullptr, row.index,
+                                          row.duration, 1000.0f / 24.0f),
+              row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClipExtraFrames,
+                         ::testing::Values(ClipRow { "Longer", true, 0, 50, 11 },
+                                           ClipRow { "Shorter", true, 1, 50, -19 },
+                                           ClipRow { "NoRecords", false, 0, 50, 0 }),
+                         [](const ::testing::TestParamInfo<ClipRow> &info) {
+                             return info.param.name;
+                         });
+
+// Each placed segment is stretched at its split frame by its clip's extra frames (the first
+// through the template load, the others as they are appended) and the next one follows its
+// new end.
+TEST_F(SegmentsTest, ClipsStretchTheirSegmentsAtTheSplitFrame)
+{
+    const std::string chain = sourceTemplates("chain");
+    const std::string root = tempDir() + "clip_chain/";
+    mkdir(root.c_str(), 0700);
+    for (const char *name :
+         { "first.json", "middle1.json", "middle2.json", "middle3.json", "last.json" }) {
+        writeAll(root + name, readAll(chain + name));
+    }
+    const char *segment = R"(,"duration":50,"split":25})";
+    writeAll(root + "description.json",
+             std::string(R"({"version":9,"ty":0,"decode":0,"segs":[)") + R"({"p":"first.json")"
+                 + segment + R"(,{"p":"middle1.json")" + segment + R"(,{"p":"middle2.json")"
+                 + segment + R"(,{"p":"middle3.json")" + segment + R"(,{"p":"last.json")" + segment
+                 + "]}");
+    Describe(root);
+    const AeClipInfo clips[]
+        = { { 0, 2550, 0, 0, {} }, { 1000, 2300, 0, 0, {} }, { 0, 2100, 0, 0, {} } };
+    ASSERT_GT(m_timeline.InsertIndex("/p/one.png;/p/two.png;/p/three.png", clips), 0);
+    const auto &layers = m_timeline.Layers();
+    ASSERT_EQ(layers.size(), 6u);
+    // 61 frames for the first clip, 31 for the second, 50 for the third.
+    const int starts[] = { 0, 0, 61, 61, 92, 92 };
+    const int ends[] = { 61, 61, 92, 92, 142, 142 };
+    for (size_t i = 0; i < layers.size(); ++i) {
+        EXPECT_EQ(layers[i]->StartFrame(), starts[i]) << i;
+        EXPECT_EQ(layers[i]->EndFrame(), ends[i]) << i;
+    }
+    EXPECT_EQ(m_timeline.Info()->endFrame, 142);
+}
