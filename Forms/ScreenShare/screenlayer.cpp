@@ -10,7 +10,7 @@
 #include "Forms/ScreenShare/screenselectdialog.h"
 #include "Forms/ScreenShare/screentopbar.h"
 #include "Forms/Seat/seatingwidget.h"
-#include "Forms/Seat/topseatingwidget.h"
+#include "Forms/Seat/topfloatseatingwidget.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
 #include "app/Controls/toastplacement.h"
@@ -127,20 +127,22 @@ ScreenLayer::~ScreenLayer()
 
 void ScreenLayer::buildSeats(bool besideBoard)
 {
-    const Qt::WindowFlags floating = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     const QSize screen = primarySize();
     if (besideBoard) {
-        m_seats = new SeatingWidget(this);
-        m_seats->setWindowFlags(floating);
-        m_seats->initUi();
-        m_seats->resize(m_seats->sizeHint());
-        m_seats->move(screen.width() - scaled(m_seats->width()) - scaled(23), scaled(70));
+        auto *seats = new SeatingWidget(this);
+        seats->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        seats->initUi();
+        seats->resize(seats->sizeHint());
+        seats->move(screen.width() - scaled(seats->width()) - scaled(23), scaled(70));
+        m_seats = seats;
     } else {
-        m_seats = new TopSeatingWidget(this);
-        m_seats->setWindowFlags(floating);
-        m_seats->initUi();
-        m_seats->resize(m_seats->sizeHint());
-        m_seats->move(scaled(20), scaled(30));
+        auto *seats = new TopFloatSeatingWidget(this);
+        seats->move(scaled(20), scaled(30));
+        connect(seats, &TopFloatSeatingWidget::sigUpdateExpendState, this,
+                &ScreenLayer::onSeatsExpanded);
+        connect(seats, &TopFloatSeatingWidget::sigMoved, this,
+                &ScreenLayer::onBarOrSeatsMovedByUser);
+        m_seats = seats;
     }
 }
 

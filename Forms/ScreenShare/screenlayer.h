@@ -16,7 +16,6 @@ class QScreen;
 class ScreenSelectDialog;
 class ScreenShareListener;
 class ScreenTopBar;
-class SeatingWidget;
 
 // The teacher's screen-share overlay: a frameless, translucent, always-on-top window over
 // the shared screen or window.  It carries the drawing canvas in a green frame, the share
@@ -81,9 +80,9 @@ private:
     void releaseCapturer();
     static int scaled(double value);
 
-    // Least form of the floating seat window until the seats have one: the seat column
-    // (or row) as a window of its own over the share.
-    QPointer<SeatingWidget> m_seats;
+    // The floating seat window: the seat row over the share, or (least form until the seats
+    // have a floating column) the seat column as a window of its own.
+    QPointer<QWidget> m_seats;
     QPointer<ScreenTopBar> m_topBar;
     QPointer<CanvasView> m_canvas;
     QWidget *m_mask = nullptr;

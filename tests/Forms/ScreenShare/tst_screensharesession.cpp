@@ -5,6 +5,8 @@
 #include "Forms/ScreenShare/screenlayer.h"
 #include "Forms/ScreenShare/screensharewidget.h"
 #include "Forms/ScreenShare/screentopbar.h"
+#include "Forms/Seat/topfloatseatingwidget.h"
+#include "Forms/Seat/topseatingwidget.h"
 
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/toastplacement.h"
@@ -23,6 +25,9 @@
 #include "roomcore/usermanager.h"
 #include "sharecanvastestsupport.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +82,7 @@ private slots:
     void cancellingTheFirstChoiceTellsNobody();
     void newChoiceWhileSharingStartsNothingTwice();
     void untouchedMouseModeLeavesTheCanvasClearAndClickThrough();
+    void barFollowsTheTopSeatsUntilTheUserMovesIt_data();
     void barFollowsTheTopSeatsUntilTheUserMovesIt();
     void ownWindowsAndNewToastsStayOutOfTheCapture();
     void strokeOnTheShareReachesTheStudentsView();
@@ -249,23 +255,49 @@ void TestScreenShareSession::untouchedMouseModeLeavesTheCanvasClearAndClickThrou
     QVERIFY(layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
 }
 
+void TestScreenShareSession::barFollowsTheTopSeatsUntilTheUserMovesIt_data()
+{
+    QTest::addColumn<bool>("dragSeats");
+    QTest::newRow("bar dragged") << false;
+    QTest::newRow("seats dragged") << true;
+}
+
 void TestScreenShareSession::barFollowsTheTopSeatsUntilTheUserMovesIt()
 {
+    QFETCH(bool, dragSeats);
     useModel(false);
     ScreenLayer layer;
+    auto *seats = qobject_cast<TopFloatSeatingWidget *>(layer.seats());
+    QVERIFY(seats);
     const double s = DpiUtil::factor();
     const int left = int(20 * s);
     QCOMPARE(layer.topBar()->pos(), QPoint(left, int(225 * s)));
-    layer.onSeatsExpanded(false);
+    // The seat window's expand switch moves the bar.
+    seats->expandButton()->click();
+    QVERIFY(seats->seating()->isHidden());
     QCOMPARE(layer.topBar()->pos(), QPoint(left, int(75 * s)));
-    layer.onSeatsExpanded(true);
+    seats->expandButton()->click();
     QCOMPARE(layer.topBar()->pos(), QPoint(left, int(150 * s) + int(75 * s)));
 
-    // Once dragged, the bar stays where the user put it.
-    emit layer.topBar()->sigMoved();
-    layer.topBar()->move(300, 40);
-    layer.onSeatsExpanded(false);
-    QCOMPARE(layer.topBar()->pos(), QPoint(300, 40));
+    // Once the user drags the bar or the seats, the bar stays where it is.
+    QWidget *dragged = dragSeats ? static_cast<QWidget *>(seats) : layer.topBar();
+    dragged->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dragged));
+    const QPoint grip(40, 10);
+    const QPoint start = dragged->mapToGlobal(grip);
+    QMouseEvent press(QEvent::MouseButtonPress, grip, start, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(dragged, &press);
+    QMouseEvent move(QEvent::MouseMove, grip + QPoint(30, 20), start + QPoint(30, 20), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dragged, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, grip + QPoint(30, 20), start + QPoint(30, 20),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dragged, &release);
+    const QPoint barBefore = layer.topBar()->pos();
+    seats->expandButton()->click();
+    QVERIFY(seats->seating()->isHidden());
+    QCOMPARE(layer.topBar()->pos(), barBefore);
 }
 
 void TestScreenShareSession::ownWindowsAndNewToastsStayOutOfTheCapture()
