@@ -251,7 +251,7 @@ void ScreenLayer::startShare()
         showToast(tr("start screen share and close second camera"));
     if (stage->hasUserStageUp())
         showToast(tr("start screen share and all user stage down"));
-    if (!RecordManager::instance()->isRecording())
+    if (!m_classRecording || !m_classRecording())
         showToast(tr("student will not show your screen befort recording"));
     stage->allUserStageDown();
     if (!m_sharing) {

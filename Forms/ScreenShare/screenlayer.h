@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class CanvasView;
@@ -38,6 +39,12 @@ public:
     void stopShare() override;
     void updateExcludeWindows() override;
 
+    // Answers whether the class recording has begun (the session's schedule, which the
+    // program installs); without it the class counts as not recorded.
+    void setClassRecordingQuery(std::function<bool()> query)
+    {
+        m_classRecording = std::move(query);
+    }
     // Starts or retargets the share with the current choice.
     void startShare();
     // The windows the capture leaves out, in order of importance.
@@ -100,6 +107,7 @@ private:
     WId m_lastWindow = 0;
     QPointer<QScreen> m_lastScreen;
     ScreenShareListener *m_listener = nullptr;
+    std::function<bool()> m_classRecording;
     // The source picker while it runs.
     QPointer<ScreenSelectDialog> m_picker;
 };

@@ -105,8 +105,12 @@ void TestScreenShareSession::initTestCase()
 {
     DpiUtil::init();
     CanvasConfig::instance()->setLayoutReady(true);
-    WindowsManager::instance()->setScreenLayerFactory(
-        []() -> IScreenLayer * { return new ScreenLayer(nullptr); });
+    // The class is being recorded, as the session would answer.
+    WindowsManager::instance()->setScreenLayerFactory([]() -> IScreenLayer * {
+        auto *layer = new ScreenLayer(nullptr);
+        layer->setClassRecordingQuery([] { return true; });
+        return layer;
+    });
 }
 
 void TestScreenShareSession::init()
