@@ -325,10 +325,14 @@ void ScreenLayer::onTargetChanged(const QRect &rect)
 
 void ScreenLayer::onCapturerError(int code)
 {
-    showToast(ScreenShareListener::errorText(code));
-    // The share ends once the listener's handler has returned: the registry deletes this
-    // layer and with it the listener.
-    QTimer::singleShot(0, WindowsManager::instance(), &WindowsManager::onStopShareScreen);
+    // The share ends first, once the listener's handler has returned (the registry deletes
+    // this layer and with it the listener); the message then stands over the classroom
+    // window that came back.
+    const QString text = ScreenShareListener::errorText(code);
+    QTimer::singleShot(0, WindowsManager::instance(), [text] {
+        WindowsManager::instance()->onStopShareScreen();
+        showToast(text);
+    });
 }
 
 std::vector<WId> ScreenLayer::excludedWindows() const

@@ -3,6 +3,7 @@
 #include "Canvas/toolbar.h"
 #include "Dialogs/ChatDialog/chatentry.h"
 #include "Forms/ScreenShare/screenlayer.h"
+#include "Forms/ScreenShare/screensharelistener.h"
 #include "Forms/ScreenShare/screensharewidget.h"
 #include "Forms/ScreenShare/screentopbar.h"
 #include "Forms/Seat/topfloatseatingwidget.h"
@@ -85,6 +86,7 @@ private slots:
     void barFollowsTheTopSeatsUntilTheUserMovesIt_data();
     void barFollowsTheTopSeatsUntilTheUserMovesIt();
     void ownWindowsAndNewToastsStayOutOfTheCapture();
+    void capturerErrorEndsTheShareBeforeItsMessage();
     void strokeOnTheShareReachesTheStudentsView();
 
 private:
@@ -319,6 +321,46 @@ void TestScreenShareSession::ownWindowsAndNewToastsStayOutOfTheCapture()
     QVERIFY(toast);
     windows = layer->excludedWindows();
     QVERIFY(std::find(windows.begin(), windows.end(), toast->winId()) != windows.end());
+}
+
+namespace {
+
+// Notes, for each toast shown, whether the share overlay still existed.
+class ToastWatch : public QObject
+{
+public:
+    QStringList texts;
+    QList<bool> layerAlive;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *toast = qobject_cast<TToast *>(watched)) {
+                texts << toast->text();
+                layerAlive << (WindowsManager::instance()->screenLayer() != nullptr);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TestScreenShareSession::capturerErrorEndsTheShareBeforeItsMessage()
+{
+    ScreenLayer *layer = share(true);
+    QVERIFY(layer);
+    auto *listener = layer->findChild<ScreenShareListener *>();
+    QVERIFY(listener);
+    ToastWatch watch;
+    qApp->installEventFilter(&watch);
+    listener->onCapturerError(1);
+    QTRY_VERIFY(!WindowsManager::instance()->screenLayer());
+    QTRY_VERIFY(watch.texts.contains(ScreenShareListener::errorText(1)));
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(watch.layerAlive.at(watch.texts.indexOf(ScreenShareListener::errorText(1))), false);
+    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
 }
 
 void TestScreenShareSession::strokeOnTheShareReachesTheStudentsView()
