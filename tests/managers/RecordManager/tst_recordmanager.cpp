@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QPalette>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -49,6 +50,7 @@ private slots:
     void lastSharedPictureOutlivesTheShare();
     void stopWithoutStartLeavesTheTimerStopped();
     void shutdownStopsAndJoinsTheDeliveryThread();
+    void quittingTheApplicationJoinsTheDeliveryThread();
 
 private:
     static QWidget *colourWidget(QWidget *parent, const QString &name, QColor colour,
@@ -434,6 +436,22 @@ void TestRecordManager::shutdownStopsAndJoinsTheDeliveryThread()
     RecordManager::instance()->stopRecord();
     RecordManager::instance()->shutdown();
     QVERIFY(!RecordManager::instance()->isDeliveryRunning());
+}
+
+void TestRecordManager::quittingTheApplicationJoinsTheDeliveryThread()
+{
+    RecordManager::instance()->startLocalRecord();
+    QVERIFY(RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(nextFrame());
+    // The application's event loop ends as at the end of a run, with its aboutToQuit.
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCOMPARE(qApp->exec(), 0);
+    QCOMPARE(quitting.size(), 1);
+    QVERIFY(!RecordManager::instance()->isDeliveryRunning());
+    const quint64 count = DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord);
+    QTest::qWait(400);
+    QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), count);
 }
 
 QTEST_MAIN(TestRecordManager)
