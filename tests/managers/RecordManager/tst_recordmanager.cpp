@@ -257,14 +257,15 @@ void TestRecordManager::framesArriveAtTheRecordingRate()
     const quint64 first = task->deliveredCount(rtc::FenzChannelRecord);
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(1500);
+    QTest::qWait(3000);
     const quint64 frames = task->deliveredCount(rtc::FenzChannelRecord) - first;
     const qint64 elapsedMs = clock.elapsed();
-    // About 12 a second; a loaded machine may give fewer, but never more than the timer.
-    QVERIFY2(frames >= 3, qPrintable(QString::number(frames)));
-    // Up to four frames composed before the window may still be on their way.
-    QVERIFY2(frames <= quint64(elapsedMs / RecordManager::kComposeIntervalMs + 5),
-             qPrintable(QStringLiteral("%1 in %2 ms").arg(frames).arg(elapsedMs)));
+    // One picture every 83 ms, give or take half: a slower or faster timer falls outside
+    // (the window is long enough that the frames still on their way do not matter).
+    const double expected = double(elapsedMs) / RecordManager::kComposeIntervalMs;
+    const QString found = QStringLiteral("%1 in %2 ms").arg(frames).arg(elapsedMs);
+    QVERIFY2(frames >= expected * 0.5, qPrintable(found));
+    QVERIFY2(frames <= expected * 1.5, qPrintable(found));
     QVERIFY(RecordManager::instance()->isDeliveryRunning());
 }
 
