@@ -16,6 +16,7 @@
 #include "managers/RecordManager/recordmanager.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/delivertask.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roomstatusmanager.h"
@@ -390,11 +391,12 @@ void TestScreenShareSession::strokeOnTheShareReachesTheStudentsView()
     ShareCanvasTest::drawStroke(layer->canvas()->viewport(), QPoint(220, 260));
     QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(layer->captureImage(), kPen) > 200, 20000);
 
-    // The class recording hands the shared picture to the engine as the teacher's video;
-    // the captured image is the overlay's own copy, whatever the capturer does next.
-    const QImage captured = layer->captureImage();
-    RtcEngineManager::instance()->engine()->getUserVideoProcessor(kTeacher)->deliverFrame(captured);
+    // The class recording composes the shared screen with the drawing and hands it to
+    // the engine's recording stream, which the students receive as the teacher's video.
     QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(studentView.grab().toImage(), kPen) > 20, 20000);
+    const auto delivered = DeliverTask::instance()->latestFrame(rtc::FenzChannelRecord);
+    QVERIFY(delivered);
+    QCOMPARE(QSize(delivered->width, delivered->height), QSize(1920, 1080));
 
     barButton(layer, "btn_close")->click();
     QTRY_VERIFY(!studentView.isRendering());
