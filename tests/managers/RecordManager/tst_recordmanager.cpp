@@ -232,6 +232,9 @@ void TestRecordManager::composedLayout()
     QVERIFY2(
         near(found, expected),
         qPrintable(QStringLiteral("%1 instead of %2").arg(QColor(found).name(), expected.name())));
+    // The recording is opaque everywhere, whatever the source carried in its fourth byte
+    // (the box filter's rounding takes a little off a scaled 255).
+    QVERIFY2(qAlpha(found) >= 250, qPrintable(QString::number(qAlpha(found))));
 }
 
 void TestRecordManager::deliveredFrameIsNotRewrittenLater()
