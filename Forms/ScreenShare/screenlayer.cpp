@@ -9,7 +9,7 @@
 #include "Forms/ScreenShare/screensharelistener.h"
 #include "Forms/ScreenShare/screenselectdialog.h"
 #include "Forms/ScreenShare/screentopbar.h"
-#include "Forms/Seat/seatingwidget.h"
+#include "Forms/Seat/floatseatingwidget.h"
 #include "Forms/Seat/topfloatseatingwidget.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
@@ -129,10 +129,7 @@ void ScreenLayer::buildSeats(bool besideBoard)
 {
     const QSize screen = primarySize();
     if (besideBoard) {
-        auto *seats = new SeatingWidget(this);
-        seats->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        seats->initUi();
-        seats->resize(seats->sizeHint());
+        auto *seats = new FloatSeatingWidget(this);
         seats->move(screen.width() - scaled(seats->width()) - scaled(23), scaled(70));
         m_seats = seats;
     } else {

@@ -87,8 +87,7 @@ private:
     void releaseCapturer();
     static int scaled(double value);
 
-    // The floating seat window: the seat row over the share, or (least form until the seats
-    // have a floating column) the seat column as a window of its own.
+    // The floating seat window: the seat row at the top or the seat column at the right.
     QPointer<QWidget> m_seats;
     QPointer<ScreenTopBar> m_topBar;
     QPointer<CanvasView> m_canvas;
