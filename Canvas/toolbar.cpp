@@ -122,8 +122,13 @@ ToolBar::ToolBar(QWidget *parent)
     wireToolButton(m_erase, &ToolBar::sigEraseRadioToggled, nullptr, false);
     wireToolButton(m_text, &ToolBar::sigTextRadioToggled, "Textbox", true);
     connect(m_pen, &QPushButton::clicked, this, [this] {
-        if (m_penMenu)
-            m_penMenu->setVisible(!m_penMenu->isVisible());
+        if (!m_penMenu)
+            return;
+        // Shown by a click (not only by hovering), the menu still opens at its button.
+        if (m_penMenu->isVisible())
+            m_penMenu->hide();
+        else
+            showMenuAtButton(m_penMenu, m_pen, &m_penTimer, true, false);
     });
     connect(m_undo, &QPushButton::clicked, this, [this](bool checked) {
         emit sigUndoClicked(checked);

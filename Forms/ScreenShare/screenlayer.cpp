@@ -9,8 +9,8 @@
 #include "Forms/ScreenShare/screensharelistener.h"
 #include "Forms/ScreenShare/screenselectdialog.h"
 #include "Forms/ScreenShare/screentopbar.h"
-#include "Forms/Seat/seatingwidget.h"
-#include "Forms/Seat/topseatingwidget.h"
+#include "Forms/Seat/floatseatingwidget.h"
+#include "Forms/Seat/topfloatseatingwidget.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
 #include "app/Controls/toastplacement.h"
@@ -127,20 +127,19 @@ ScreenLayer::~ScreenLayer()
 
 void ScreenLayer::buildSeats(bool besideBoard)
 {
-    const Qt::WindowFlags floating = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     const QSize screen = primarySize();
     if (besideBoard) {
-        m_seats = new SeatingWidget(this);
-        m_seats->setWindowFlags(floating);
-        m_seats->initUi();
-        m_seats->resize(m_seats->sizeHint());
-        m_seats->move(screen.width() - scaled(m_seats->width()) - scaled(23), scaled(70));
+        auto *seats = new FloatSeatingWidget(this);
+        seats->move(screen.width() - scaled(seats->width()) - scaled(23), scaled(70));
+        m_seats = seats;
     } else {
-        m_seats = new TopSeatingWidget(this);
-        m_seats->setWindowFlags(floating);
-        m_seats->initUi();
-        m_seats->resize(m_seats->sizeHint());
-        m_seats->move(scaled(20), scaled(30));
+        auto *seats = new TopFloatSeatingWidget(this);
+        seats->move(scaled(20), scaled(30));
+        connect(seats, &TopFloatSeatingWidget::sigUpdateExpendState, this,
+                &ScreenLayer::onSeatsExpanded);
+        connect(seats, &TopFloatSeatingWidget::sigMoved, this,
+                &ScreenLayer::onBarOrSeatsMovedByUser);
+        m_seats = seats;
     }
 }
 
@@ -249,7 +248,7 @@ void ScreenLayer::startShare()
         showToast(tr("start screen share and close second camera"));
     if (stage->hasUserStageUp())
         showToast(tr("start screen share and all user stage down"));
-    if (!RecordManager::instance()->isRecording())
+    if (!m_classRecording || !m_classRecording())
         showToast(tr("student will not show your screen befort recording"));
     stage->allUserStageDown();
     if (!m_sharing) {
@@ -323,10 +322,14 @@ void ScreenLayer::onTargetChanged(const QRect &rect)
 
 void ScreenLayer::onCapturerError(int code)
 {
-    showToast(ScreenShareListener::errorText(code));
-    // The share ends once the listener's handler has returned: the registry deletes this
-    // layer and with it the listener.
-    QTimer::singleShot(0, WindowsManager::instance(), &WindowsManager::onStopShareScreen);
+    // The share ends first, once the listener's handler has returned (the registry deletes
+    // this layer and with it the listener); the message then stands over the classroom
+    // window that came back.
+    const QString text = ScreenShareListener::errorText(code);
+    QTimer::singleShot(0, WindowsManager::instance(), [text] {
+        WindowsManager::instance()->onStopShareScreen();
+        showToast(text);
+    });
 }
 
 std::vector<WId> ScreenLayer::excludedWindows() const

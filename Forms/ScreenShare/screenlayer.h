@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class CanvasView;
@@ -16,7 +17,6 @@ class QScreen;
 class ScreenSelectDialog;
 class ScreenShareListener;
 class ScreenTopBar;
-class SeatingWidget;
 
 // The teacher's screen-share overlay: a frameless, translucent, always-on-top window over
 // the shared screen or window.  It carries the drawing canvas in a green frame, the share
@@ -39,6 +39,12 @@ public:
     void stopShare() override;
     void updateExcludeWindows() override;
 
+    // Answers whether the class recording has begun (the session's schedule, which the
+    // program installs); without it the class counts as not recorded.
+    void setClassRecordingQuery(std::function<bool()> query)
+    {
+        m_classRecording = std::move(query);
+    }
     // Starts or retargets the share with the current choice.
     void startShare();
     // The windows the capture leaves out, in order of importance.
@@ -81,9 +87,8 @@ private:
     void releaseCapturer();
     static int scaled(double value);
 
-    // Least form of the floating seat window until the seats have one: the seat column
-    // (or row) as a window of its own over the share.
-    QPointer<SeatingWidget> m_seats;
+    // The floating seat window: the seat row at the top or the seat column at the right.
+    QPointer<QWidget> m_seats;
     QPointer<ScreenTopBar> m_topBar;
     QPointer<CanvasView> m_canvas;
     QWidget *m_mask = nullptr;
@@ -101,6 +106,7 @@ private:
     WId m_lastWindow = 0;
     QPointer<QScreen> m_lastScreen;
     ScreenShareListener *m_listener = nullptr;
+    std::function<bool()> m_classRecording;
     // The source picker while it runs.
     QPointer<ScreenSelectDialog> m_picker;
 };

@@ -4,6 +4,7 @@
 #include "app/cmdline/cmdline.h"
 
 #include "Forms/ScreenShare/screenlayer.h"
+#include "app/managers/classroommanager.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/usermanager.h"
@@ -83,8 +84,11 @@ bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
 
 void installScreenLayer()
 {
-    WindowsManager::instance()->setScreenLayerFactory(
-        []() -> IScreenLayer * { return new ScreenLayer(nullptr); });
+    WindowsManager::instance()->setScreenLayerFactory([]() -> IScreenLayer * {
+        auto *layer = new ScreenLayer(nullptr);
+        layer->setClassRecordingQuery([] { return ClassroomManager::instance()->isRecording(); });
+        return layer;
+    });
 }
 
 void setUpRemoteDebugging(bool debug)

@@ -54,6 +54,24 @@ bool RecordCompositor::scaleInto(const QImage &source, const QRect &sourceRect, 
         == 0;
 }
 
+void RecordCompositor::copyOpaque(const uchar *pixels, int width, int height,
+                                  qsizetype bytesPerLine, QImage &target)
+{
+    if (!pixels || width <= 0 || height <= 0 || bytesPerLine < qsizetype(width) * 4) {
+        target = QImage();
+        return;
+    }
+    if (target.size() != QSize(width, height) || target.format() != QImage::Format_ARGB32)
+        target = QImage(width, height, QImage::Format_ARGB32);
+    target.setDevicePixelRatio(1.0);
+    for (int y = 0; y < height; ++y) {
+        const auto *from = reinterpret_cast<const quint32 *>(pixels + bytesPerLine * y);
+        auto *to = reinterpret_cast<quint32 *>(target.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = from[x] | 0xFF000000u;
+    }
+}
+
 void RecordCompositor::composeSource(const QImage &source, bool fullFrame)
 {
     m_canvas.fill(RecordLayout::background());

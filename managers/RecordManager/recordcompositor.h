@@ -27,6 +27,13 @@ public:
     static bool scaleInto(const QImage &source, const QRect &sourceRect, QImage &target,
                           const QRect &targetRect);
 
+    // Copies a picture of 32-bit pixels (rows bytesPerLine apart) into target as an opaque
+    // ARGB32 image, reusing target's pixels when its size and format fit.  Captured
+    // screens carry no alpha (their fourth byte is often 0): every pixel gets alpha 255.
+    // Bad input (no pixels, an empty size, rows shorter than width * 4) makes target null.
+    static void copyOpaque(const uchar *pixels, int width, int height, qsizetype bytesPerLine,
+                           QImage &target);
+
 private:
     QImage m_canvas;
     QImage m_noCamera;

@@ -27,8 +27,6 @@
 
 #include <glog/logging.h>
 
-#include <cstring>
-
 namespace {
 
 // The top of a grabbed widget (its tab strip) is left out of the recording.
@@ -224,17 +222,7 @@ void RecordManager::grabSourceWidget()
 void RecordManager::copyIntoSource(const uchar *pixels, int width, int height,
                                    qsizetype bytesPerLine)
 {
-    const qsizetype rowBytes = qsizetype(width) * 4;
-    if (!pixels || width <= 0 || height <= 0 || bytesPerLine < rowBytes) {
-        m_sourceImage = QImage();
-        return;
-    }
-    if (m_sourceImage.size() != QSize(width, height)
-        || m_sourceImage.format() != QImage::Format_ARGB32)
-        m_sourceImage = QImage(width, height, QImage::Format_ARGB32);
-    m_sourceImage.setDevicePixelRatio(1.0);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(m_sourceImage.scanLine(y), pixels + bytesPerLine * y, size_t(rowBytes));
+    RecordCompositor::copyOpaque(pixels, width, height, bytesPerLine, m_sourceImage);
 }
 
 void RecordManager::copyScreenFrame(const DesktopFrame *frame)

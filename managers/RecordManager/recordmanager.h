@@ -67,7 +67,8 @@ private:
     void onComposeTimeout();
     void updateSourceImage();
     void grabSourceWidget();
-    // Copies a picture of 32-bit pixels into sourceImage, reusing its pixels.
+    // Copies a captured picture of 32-bit pixels into sourceImage as opaque pixels,
+    // reusing its pixels.
     void copyIntoSource(const uchar *pixels, int width, int height, qsizetype bytesPerLine);
     void copyScreenFrame(const DesktopFrame *frame);
     void composeFrame();

@@ -1,4 +1,5 @@
 #include "localrtcengine.h"
+#include "delivertask.h"
 
 #include "localsetting.h"
 #include "membermanagerbase.h"
@@ -36,6 +37,7 @@ LocalRtcEngine::LocalRtcEngine(RtcEventListener *listener, int stateDelayMs,
 
 LocalRtcEngine::~LocalRtcEngine()
 {
+    disconnect(m_recordStream);
     // The video thread ends before the processors it feeds.
     m_feeder.reset();
 }
@@ -506,6 +508,39 @@ void LocalRtcEngine::prepareMirrorVideo()
 {
     // The mirrored picture comes on the second camera's stream; nothing more to ready here.
     record("prepareMirrorVideo");
+}
+
+void LocalRtcEngine::startLocalRecord()
+{
+    RtcEngineBase::startLocalRecord();
+    if (m_recordStream)
+        return;
+    // Resolved here, on the engine's thread; the frames arrive on the delivering thread,
+    // which only hands them to the processor (safe from any thread).
+    const std::shared_ptr<RtcVideoProcessor> stream
+        = getRemoteVideoProcessor(UserManager::instance()->userId());
+    DeliverTask *task = DeliverTask::instance();
+    m_recordStream = connect(
+        task, &DeliverTask::sigFrameDelivered, task,
+        [stream](rtc::FenzChannelType channel) {
+            if (channel != rtc::FenzChannelRecord)
+                return;
+            const auto frame = DeliverTask::instance()->latestFrame(rtc::FenzChannelRecord);
+            if (!frame)
+                return;
+            // The task keeps the frame unchanged; the processor gets a picture of its own.
+            const QImage picture(frame->data.data(), frame->width, frame->height,
+                                 qsizetype(frame->width) * 4, QImage::Format_ARGB32);
+            stream->deliverFrame(picture.copy());
+        },
+        Qt::DirectConnection);
+}
+
+void LocalRtcEngine::stopLocalRecord()
+{
+    RtcEngineBase::stopLocalRecord();
+    disconnect(m_recordStream);
+    m_recordStream = {};
 }
 
 void LocalRtcEngine::playEffectFile(const QString &filePath, int loopCount, int pitch,

@@ -95,6 +95,13 @@ public:
     void prepareMirrorVideo() override;
     void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume) override;
     void stopEffectFile() override;
+    // The local recording stream is what the other members receive as the local member's
+    // video: while it runs, each frame delivered on the record channel (DeliverTask)
+    // becomes the newest frame of that member's received video
+    // (getUserVideoProcessor of the local user id), so a shared screen reaches the
+    // students' shared-screen view.
+    void startLocalRecord() override;
+    void stopLocalRecord() override;
 
     QString channel() const { return m_channel; }
     bool isJoined() const { return m_joined; }
@@ -133,6 +140,7 @@ private:
     RtcCameraCapture *m_capture = nullptr;
     QString m_group;
     bool m_groupMedia = false;
+    QMetaObject::Connection m_recordStream;
     RtcSpeakerTest *m_speakerTest = nullptr;
     RtcMicrophoneTest *m_microphoneTest = nullptr;
 };

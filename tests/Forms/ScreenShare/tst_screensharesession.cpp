@@ -3,8 +3,11 @@
 #include "Canvas/toolbar.h"
 #include "Dialogs/ChatDialog/chatentry.h"
 #include "Forms/ScreenShare/screenlayer.h"
+#include "Forms/ScreenShare/screensharelistener.h"
 #include "Forms/ScreenShare/screensharewidget.h"
 #include "Forms/ScreenShare/screentopbar.h"
+#include "Forms/Seat/topfloatseatingwidget.h"
+#include "Forms/Seat/topseatingwidget.h"
 
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/toastplacement.h"
@@ -13,6 +16,7 @@
 #include "managers/RecordManager/recordmanager.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/delivertask.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roomstatusmanager.h"
@@ -23,6 +27,9 @@
 #include "roomcore/usermanager.h"
 #include "sharecanvastestsupport.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -77,8 +84,10 @@ private slots:
     void cancellingTheFirstChoiceTellsNobody();
     void newChoiceWhileSharingStartsNothingTwice();
     void untouchedMouseModeLeavesTheCanvasClearAndClickThrough();
+    void barFollowsTheTopSeatsUntilTheUserMovesIt_data();
     void barFollowsTheTopSeatsUntilTheUserMovesIt();
     void ownWindowsAndNewToastsStayOutOfTheCapture();
+    void capturerErrorEndsTheShareBeforeItsMessage();
     void strokeOnTheShareReachesTheStudentsView();
 
 private:
@@ -99,8 +108,12 @@ void TestScreenShareSession::initTestCase()
 {
     DpiUtil::init();
     CanvasConfig::instance()->setLayoutReady(true);
-    WindowsManager::instance()->setScreenLayerFactory(
-        []() -> IScreenLayer * { return new ScreenLayer(nullptr); });
+    // The class is being recorded, as the session would answer.
+    WindowsManager::instance()->setScreenLayerFactory([]() -> IScreenLayer * {
+        auto *layer = new ScreenLayer(nullptr);
+        layer->setClassRecordingQuery([] { return true; });
+        return layer;
+    });
 }
 
 void TestScreenShareSession::init()
@@ -249,23 +262,49 @@ void TestScreenShareSession::untouchedMouseModeLeavesTheCanvasClearAndClickThrou
     QVERIFY(layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
 }
 
+void TestScreenShareSession::barFollowsTheTopSeatsUntilTheUserMovesIt_data()
+{
+    QTest::addColumn<bool>("dragSeats");
+    QTest::newRow("bar dragged") << false;
+    QTest::newRow("seats dragged") << true;
+}
+
 void TestScreenShareSession::barFollowsTheTopSeatsUntilTheUserMovesIt()
 {
+    QFETCH(bool, dragSeats);
     useModel(false);
     ScreenLayer layer;
+    auto *seats = qobject_cast<TopFloatSeatingWidget *>(layer.seats());
+    QVERIFY(seats);
     const double s = DpiUtil::factor();
     const int left = int(20 * s);
     QCOMPARE(layer.topBar()->pos(), QPoint(left, int(225 * s)));
-    layer.onSeatsExpanded(false);
+    // The seat window's expand switch moves the bar.
+    seats->expandButton()->click();
+    QVERIFY(seats->seating()->isHidden());
     QCOMPARE(layer.topBar()->pos(), QPoint(left, int(75 * s)));
-    layer.onSeatsExpanded(true);
+    seats->expandButton()->click();
     QCOMPARE(layer.topBar()->pos(), QPoint(left, int(150 * s) + int(75 * s)));
 
-    // Once dragged, the bar stays where the user put it.
-    emit layer.topBar()->sigMoved();
-    layer.topBar()->move(300, 40);
-    layer.onSeatsExpanded(false);
-    QCOMPARE(layer.topBar()->pos(), QPoint(300, 40));
+    // Once the user drags the bar or the seats, the bar stays where it is.
+    QWidget *dragged = dragSeats ? static_cast<QWidget *>(seats) : layer.topBar();
+    dragged->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dragged));
+    const QPoint grip(40, 10);
+    const QPoint start = dragged->mapToGlobal(grip);
+    QMouseEvent press(QEvent::MouseButtonPress, grip, start, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(dragged, &press);
+    QMouseEvent move(QEvent::MouseMove, grip + QPoint(30, 20), start + QPoint(30, 20), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dragged, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, grip + QPoint(30, 20), start + QPoint(30, 20),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dragged, &release);
+    const QPoint barBefore = layer.topBar()->pos();
+    seats->expandButton()->click();
+    QVERIFY(seats->seating()->isHidden());
+    QCOMPARE(layer.topBar()->pos(), barBefore);
 }
 
 void TestScreenShareSession::ownWindowsAndNewToastsStayOutOfTheCapture()
@@ -283,6 +322,46 @@ void TestScreenShareSession::ownWindowsAndNewToastsStayOutOfTheCapture()
     QVERIFY(toast);
     windows = layer->excludedWindows();
     QVERIFY(std::find(windows.begin(), windows.end(), toast->winId()) != windows.end());
+}
+
+namespace {
+
+// Notes, for each toast shown, whether the share overlay still existed.
+class ToastWatch : public QObject
+{
+public:
+    QStringList texts;
+    QList<bool> layerAlive;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *toast = qobject_cast<TToast *>(watched)) {
+                texts << toast->text();
+                layerAlive << (WindowsManager::instance()->screenLayer() != nullptr);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TestScreenShareSession::capturerErrorEndsTheShareBeforeItsMessage()
+{
+    ScreenLayer *layer = share(true);
+    QVERIFY(layer);
+    auto *listener = layer->findChild<ScreenShareListener *>();
+    QVERIFY(listener);
+    ToastWatch watch;
+    qApp->installEventFilter(&watch);
+    listener->onCapturerError(1);
+    QTRY_VERIFY(!WindowsManager::instance()->screenLayer());
+    QTRY_VERIFY(watch.texts.contains(ScreenShareListener::errorText(1)));
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(watch.layerAlive.at(watch.texts.indexOf(ScreenShareListener::errorText(1))), false);
+    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
 }
 
 void TestScreenShareSession::strokeOnTheShareReachesTheStudentsView()
@@ -312,11 +391,12 @@ void TestScreenShareSession::strokeOnTheShareReachesTheStudentsView()
     ShareCanvasTest::drawStroke(layer->canvas()->viewport(), QPoint(220, 260));
     QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(layer->captureImage(), kPen) > 200, 20000);
 
-    // The class recording hands the shared picture to the engine as the teacher's video;
-    // the captured image is the overlay's own copy, whatever the capturer does next.
-    const QImage captured = layer->captureImage();
-    RtcEngineManager::instance()->engine()->getUserVideoProcessor(kTeacher)->deliverFrame(captured);
+    // The class recording composes the shared screen with the drawing and hands it to
+    // the engine's recording stream, which the students receive as the teacher's video.
     QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(studentView.grab().toImage(), kPen) > 20, 20000);
+    const auto delivered = DeliverTask::instance()->latestFrame(rtc::FenzChannelRecord);
+    QVERIFY(delivered);
+    QCOMPARE(QSize(delivered->width, delivered->height), QSize(1920, 1080));
 
     barButton(layer, "btn_close")->click();
     QTRY_VERIFY(!studentView.isRendering());

@@ -73,6 +73,7 @@ private slots:
     void screenShareTabOpensANewChoice();
     void pushWebTabOpensOneDialogKeptOutOfTheCapture();
     void draggingMovesTheBar();
+    void penMenuOpensUnderTheBar_data();
     void penMenuOpensUnderTheBar();
     void toolsShowOnlyWhileSharing();
 
@@ -323,14 +324,28 @@ void TestScreenTopBar::draggingMovesTheBar()
     QCOMPARE(moved.size(), 2);
 }
 
+void TestScreenTopBar::penMenuOpensUnderTheBar_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("pointer over the pen") << false;
+    // A click shows the menu too (a pinned menu stays so, over the share).
+    QTest::newRow("pen clicked") << true;
+}
+
 void TestScreenTopBar::penMenuOpensUnderTheBar()
 {
+    QFETCH(bool, byClick);
     m_bar->move(300, 200);
     QTRY_COMPARE(m_bar->pos(), QPoint(300, 200));
     QPushButton *pen = button("radio_pen");
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(pen, &enter);
     QWidget *menu = m_bar->toolBar()->penMenu();
+    menu->hide();
+    if (byClick) {
+        pen->click();
+    } else {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(pen, &enter);
+    }
     QVERIFY(menu->isVisible());
     // Below the pen button, starting at the tool bar's left edge, wherever the bar is.
     const QPoint toolBarLeft = m_bar->toolBar()->mapToGlobal(QPoint(0, 0));

@@ -4,12 +4,16 @@
 #include "app/startup/startup.h"
 
 #include "Forms/ScreenShare/screenlayer.h"
+#include "app/Controls/ttoast.h"
+#include "app/managers/classroommanager.h"
+#include "managers/RecordManager/recordmanager.h"
 
 #include "paths/testpaths.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QTranslator>
@@ -41,6 +45,8 @@ private slots:
     void remoteDebuggingOnlyForADebugStart_data();
     void remoteDebuggingOnlyForADebugStart();
     void screenShareUsesTheClassroomOverlay();
+    void shareWarnsWhileTheClassIsNotRecorded_data();
+    void shareWarnsWhileTheClassIsNotRecorded();
 };
 
 void TestStartup::userInfo_data()
@@ -233,6 +239,55 @@ void TestStartup::screenShareUsesTheClassroomOverlay()
 
     windows->onStopShareScreen();
     QVERIFY(!windows->screenLayer());
+}
+
+void TestStartup::shareWarnsWhileTheClassIsNotRecorded_data()
+{
+    QTest::addColumn<bool>("classRecording");
+    QTest::addColumn<bool>("composing");
+    QTest::addColumn<bool>("warned");
+    // The pictures may be composed before the class recording begins (a mirroring starts
+    // them): what counts is the session's recording.  Rows in this order: a class, once
+    // recorded, stays recorded.
+    QTest::newRow("composing, class not recorded") << false << true << true;
+    QTest::newRow("class recorded, composition stopped") << true << false << false;
+}
+
+void TestStartup::shareWarnsWhileTheClassIsNotRecorded()
+{
+    QFETCH(bool, classRecording);
+    QFETCH(bool, composing);
+    QFETCH(bool, warned);
+    const QString warning = QCoreApplication::translate(
+        "ScreenLayer", "student will not show your screen befort recording");
+    if (classRecording)
+        ClassroomManager::instance()->startRecord();
+    if (composing)
+        RecordManager::instance()->startLocalRecord();
+    else
+        RecordManager::instance()->stopRecord();
+    QCOMPARE(ClassroomManager::instance()->isRecording(), classRecording);
+    QCOMPARE(RecordManager::instance()->isRecording(), composing);
+
+    Startup::installScreenLayer();
+    WindowsManager *windows = WindowsManager::instance();
+    windows->onShareScreen();
+    auto *layer = qobject_cast<ScreenLayer *>(windows->screenLayer()->widget());
+    QVERIFY(layer);
+    layer->startShare();
+    bool shown = false;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *toast = qobject_cast<TToast *>(top);
+        if (toast && toast->text() == warning)
+            shown = true;
+    }
+    QCOMPARE(shown, warned);
+    windows->onStopShareScreen();
+    RecordManager::instance()->stopRecord();
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TToast *>(top))
+            delete top;
+    }
 }
 
 QTEST_MAIN(TestStartup)

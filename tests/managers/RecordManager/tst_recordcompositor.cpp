@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <vector>
+
 // Where the recording places its source and camera, and what lands in the canvas.
 class TestRecordCompositor : public QObject
 {
@@ -18,6 +20,10 @@ private slots:
     void placeholderIsCopiedPixelForPixel();
     void scaleRefusesPartsOutsideThePictures_data();
     void scaleRefusesPartsOutsideThePictures();
+    void capturedPicturesAreCopiedOpaque_data();
+    void capturedPicturesAreCopiedOpaque();
+    void badCapturedPicturesAreRefused_data();
+    void badCapturedPicturesAreRefused();
 };
 
 namespace {
@@ -210,6 +216,77 @@ void TestRecordCompositor::scaleRefusesPartsOutsideThePictures()
     target.fill(Qt::black);
     QCOMPARE(RecordCompositor::scaleInto(source, from, target, to), drawn);
     QCOMPARE(near(target.pixel(0, 0), kLeft), drawn);
+}
+
+void TestRecordCompositor::capturedPicturesAreCopiedOpaque_data()
+{
+    QTest::addColumn<int>("fourthByte");
+    QTest::addColumn<int>("padding");
+    // A 24-bit screen read as 32-bit pixels: the fourth byte is whatever the server left.
+    QTest::newRow("fourth byte 0") << 0x00 << 0;
+    QTest::newRow("fourth byte 0, padded rows") << 0x00 << 12;
+    QTest::newRow("fourth byte 0x7f") << 0x7F << 0;
+    QTest::newRow("already opaque") << 0xFF << 4;
+}
+
+void TestRecordCompositor::capturedPicturesAreCopiedOpaque()
+{
+    QFETCH(int, fourthByte);
+    QFETCH(int, padding);
+    const QSize size(40, 30);
+    // Written through a 32-bit RGB image, which keeps the fourth byte as it is stored.
+    const int stride = size.width() * 4 + padding;
+    std::vector<uchar> pixels(size_t(stride) * size.height(), 0xEE);
+    QImage captured(pixels.data(), size.width(), size.height(), stride, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(captured.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = (quint32(fourthByte) << 24) | (x < size.width() / 2 ? 0x00C81E1E : 0x001EC81E);
+    }
+
+    QImage copied(7, 7, QImage::Format_RGB16);
+    RecordCompositor::copyOpaque(pixels.data(), size.width(), size.height(), stride, copied);
+    QCOMPARE(copied.size(), size);
+    QCOMPARE(copied.format(), QImage::Format_ARGB32);
+    QCOMPARE(copied.pixel(0, 0), QRgb(0xFFC81E1E));
+    QCOMPARE(copied.pixel(size.width() - 1, size.height() - 1), QRgb(0xFF1EC81E));
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            QCOMPARE(qAlpha(copied.pixel(x, y)), 255);
+    }
+
+    // Scaled into the recording, the picture stays opaque (within the box filter's
+    // rounding).
+    RecordCompositor compositor;
+    compositor.composeSource(copied, true);
+    for (const QPoint at : { QPoint(400, 540), QPoint(1500, 540) }) {
+        const QRgb composed = compositor.canvas().pixel(at);
+        QVERIFY(near(composed, at.x() < 960 ? kLeft : kRight));
+        QVERIFY2(qAlpha(composed) >= 250, qPrintable(QString::number(qAlpha(composed))));
+    }
+}
+
+void TestRecordCompositor::badCapturedPicturesAreRefused_data()
+{
+    QTest::addColumn<bool>("withPixels");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("stride");
+    QTest::newRow("no pixels") << false << QSize(4, 4) << 16;
+    QTest::newRow("no width") << true << QSize(0, 4) << 16;
+    QTest::newRow("no height") << true << QSize(4, 0) << 16;
+    QTest::newRow("rows too short") << true << QSize(4, 4) << 15;
+}
+
+void TestRecordCompositor::badCapturedPicturesAreRefused()
+{
+    QFETCH(bool, withPixels);
+    QFETCH(QSize, size);
+    QFETCH(int, stride);
+    std::vector<uchar> pixels(64, 0x80);
+    QImage target(4, 4, QImage::Format_ARGB32);
+    RecordCompositor::copyOpaque(withPixels ? pixels.data() : nullptr, size.width(), size.height(),
+                                 stride, target);
+    QVERIFY(target.isNull());
 }
 
 QTEST_MAIN(TestRecordCompositor)

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QPalette>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -49,6 +50,7 @@ private slots:
     void lastSharedPictureOutlivesTheShare();
     void stopWithoutStartLeavesTheTimerStopped();
     void shutdownStopsAndJoinsTheDeliveryThread();
+    void quittingTheApplicationJoinsTheDeliveryThread();
 
 private:
     static QWidget *colourWidget(QWidget *parent, const QString &name, QColor colour,
@@ -230,6 +232,9 @@ void TestRecordManager::composedLayout()
     QVERIFY2(
         near(found, expected),
         qPrintable(QStringLiteral("%1 instead of %2").arg(QColor(found).name(), expected.name())));
+    // The recording is opaque everywhere, whatever the source carried in its fourth byte
+    // (the box filter's rounding takes a little off a scaled 255).
+    QVERIFY2(qAlpha(found) >= 250, qPrintable(QString::number(qAlpha(found))));
 }
 
 void TestRecordManager::deliveredFrameIsNotRewrittenLater()
@@ -255,14 +260,15 @@ void TestRecordManager::framesArriveAtTheRecordingRate()
     const quint64 first = task->deliveredCount(rtc::FenzChannelRecord);
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(1500);
+    QTest::qWait(3000);
     const quint64 frames = task->deliveredCount(rtc::FenzChannelRecord) - first;
     const qint64 elapsedMs = clock.elapsed();
-    // About 12 a second; a loaded machine may give fewer, but never more than the timer.
-    QVERIFY2(frames >= 3, qPrintable(QString::number(frames)));
-    // Up to four frames composed before the window may still be on their way.
-    QVERIFY2(frames <= quint64(elapsedMs / RecordManager::kComposeIntervalMs + 5),
-             qPrintable(QStringLiteral("%1 in %2 ms").arg(frames).arg(elapsedMs)));
+    // One picture every 83 ms, give or take half: a slower or faster timer falls outside
+    // (the window is long enough that the frames still on their way do not matter).
+    const double expected = double(elapsedMs) / RecordManager::kComposeIntervalMs;
+    const QString found = QStringLiteral("%1 in %2 ms").arg(frames).arg(elapsedMs);
+    QVERIFY2(frames >= expected * 0.5, qPrintable(found));
+    QVERIFY2(frames <= expected * 1.5, qPrintable(found));
     QVERIFY(RecordManager::instance()->isDeliveryRunning());
 }
 
@@ -434,6 +440,22 @@ void TestRecordManager::shutdownStopsAndJoinsTheDeliveryThread()
     RecordManager::instance()->stopRecord();
     RecordManager::instance()->shutdown();
     QVERIFY(!RecordManager::instance()->isDeliveryRunning());
+}
+
+void TestRecordManager::quittingTheApplicationJoinsTheDeliveryThread()
+{
+    RecordManager::instance()->startLocalRecord();
+    QVERIFY(RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(nextFrame());
+    // The application's event loop ends as at the end of a run, with its aboutToQuit.
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCOMPARE(qApp->exec(), 0);
+    QCOMPARE(quitting.size(), 1);
+    QVERIFY(!RecordManager::instance()->isDeliveryRunning());
+    const quint64 count = DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord);
+    QTest::qWait(400);
+    QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), count);
 }
 
 QTEST_MAIN(TestRecordManager)

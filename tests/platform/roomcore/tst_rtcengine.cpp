@@ -1,3 +1,4 @@
+#include "roomcore/delivertask.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/roomcoretesting.h"
@@ -5,10 +6,12 @@
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtcengineqv.h"
 #include "roomcore/rtceventlistener.h"
+#include "roomcore/rtcvideoprocessor.h"
 #include "roomcore/studentmembermanager.h"
 #include "roomcore/syncmanager.h"
 #include "roomcore/usermanager.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -155,6 +158,49 @@ private slots:
         engine->closeCamera();
         QCOMPARE(camera.size(), 2);
         QCOMPARE(camera.last().at(0).toBool(), false);
+    }
+
+    void recordStreamIsTheLocalMembersReceivedVideo()
+    {
+        QVERIFY(RtcEngineManager::instance()->initEngine(0));
+        RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+        UserManager::instance()->setUserId(QStringLiteral("t1"));
+        const auto received = engine->getUserVideoProcessor(QStringLiteral("t1"));
+        const auto other = engine->getUserVideoProcessor(QStringLiteral("s1"));
+        const auto deliver = [](rtc::FenzChannelType channel, QRgb colour) {
+            auto frame = std::make_shared<rtc::VideoFrame>();
+            frame->width = 4;
+            frame->height = 2;
+            frame->data.resize(4 * 2 * 4);
+            QImage(frame->data.data(), 4, 2, 16, QImage::Format_ARGB32).fill(colour);
+            DeliverTask::instance()->deliverFrame(channel, frame);
+            return frame;
+        };
+
+        // Not recording: nothing is sent.
+        deliver(rtc::FenzChannelRecord, 0xFF102030);
+        QCOMPARE(received->frameCount(), quint64(0));
+
+        engine->startLocalRecord();
+        engine->startLocalRecord(); // a second start feeds each frame once
+        // Other channels are not the recording.
+        deliver(rtc::FenzChannelMain, 0xFF405060);
+        QCOMPARE(received->frameCount(), quint64(0));
+        auto sent = deliver(rtc::FenzChannelRecord, 0xFF708090);
+        QCOMPARE(received->frameCount(), quint64(1));
+        QCOMPARE(other->frameCount(), quint64(0));
+        // The receiver's picture is its own, whatever becomes of the delivered frame.
+        std::fill(sent->data.begin(), sent->data.end(), uint8_t(0));
+        {
+            RtcVideoProcessor::AutoLockBuffer buffer = received->getAutoLockBuffer();
+            QVERIFY(buffer.image);
+            QCOMPARE(buffer.image->size(), QSize(4, 2));
+            QCOMPARE(buffer.image->pixel(3, 1), QRgb(0xFF708090));
+        }
+
+        engine->stopLocalRecord();
+        deliver(rtc::FenzChannelRecord, 0xFFA0B0C0);
+        QCOMPARE(received->frameCount(), quint64(1));
     }
 };
 
