@@ -1,5 +1,4 @@
-// Forwarding point to timeline operations still to come: each answers its neutral value until it calls the operation of its name.
-// answers the neutral value.
+// Forwarding point to timeline operations still to come; each answers its neutral value.
 #include "interface/AeTimelineForwards.h"
 
 namespace AE_TL {
