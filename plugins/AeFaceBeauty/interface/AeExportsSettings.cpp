@@ -1,0 +1,338 @@
+// Exports of the engine interface: properties, face data, makeup, texts, lyrics, layer
+// switches and touch.
+#include "interface/AeEngineInterface.h"
+
+#include "engine/AeLog.h"
+#include "engine/AeUtils.h"
+#include "interface/AeExportSupport.h"
+#include "interface/AePropertyIndex.h"
+#include "interface/AeTimelineForwards.h"
+
+#include <string>
+
+using namespace AE_TL;
+
+namespace {
+
+AeTimelineInfo *ensuredInfo(void *h)
+{
+    AeTimeline *timeline = timelineOf(h);
+    return timeline->EnsureInfo() ? timeline->Info() : nullptr;
+}
+
+} // namespace
+
+void AE_SetFaceDetectInfo(void *h, unsigned char *block)
+{
+    if (h == nullptr || block == nullptr) {
+        return;
+    }
+    exportBarrier([&] { forward::SetFaceDetectInfo(timelineOf(h), block); });
+}
+
+bool AE_SetFilterRatio(void *h, float ratio)
+{
+    if (h == nullptr) {
+        return false;
+    }
+    outputLog("AE_SetFilterRatio ratio = %f\n", static_cast<double>(ratio));
+    return exportBarrier(false, [&] { return forward::SetFilterRatio(timelineOf(h), ratio); });
+}
+
+void AE_SetProperty(void *h, int apiIndex, const AePropData &value)
+{
+    AeApiProperty row { 0, 0.0f };
+    if (h == nullptr || !apiPropertyAt(apiIndex, row) || !propDataHoldsItsType(value)) {
+        return;
+    }
+    exportBarrier([&] { forward::SetProperty(timelineOf(h), row.number, value); });
+}
+
+void AE_GetProperty(void *h, int apiIndex, AePropData *out)
+{
+    AeApiProperty row { 0, 0.0f };
+    if (h == nullptr || out == nullptr || !apiPropertyAt(apiIndex, row)) {
+        return;
+    }
+    // The record is filled as a view of the property: its type and size are answers.
+    exportBarrier([&] { timelineOf(h)->GetProperty(row.number, *out); });
+}
+
+int AE_GetPropCount(void *h)
+{
+    return h != nullptr ? exportBarrier(0, [&] { return timelineOf(h)->GetPropCount(); }) : 0;
+}
+
+float AE_GetDefaultFloatValue(void *, int apiIndex)
+{
+    return apiPropertyDefault(apiIndex);
+}
+
+void AE_SetMakeupItem(void *h, int type, const char *makeupConfig)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetMakeupItem type = %d, makeupConfig = %s\n", type, logText(makeupConfig));
+    exportBarrier([&] { forward::SetMakeupItem(timelineOf(h), type, makeupConfig); });
+}
+
+void AE_SetMakeupRatio(void *h, int type, float ratio)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetMakeupRatio type = %d, makeupConfig = %f\n", type, static_cast<double>(ratio));
+    exportBarrier([&] { forward::SetMakeupRatio(timelineOf(h), type, ratio); });
+}
+
+bool AE_IsMakeupEnable(void *h)
+{
+    return h != nullptr && forward::IsMakeupEnabled(timelineOf(h));
+}
+
+bool AE_IsMakeupInSticker(void *h)
+{
+    return h != nullptr && forward::IsMakeupInSticker(timelineOf(h));
+}
+
+void AE_SetTemplateColor(void *h, float *color1, float *color2, float *color3)
+{
+    if (h == nullptr) {
+        return;
+    }
+    exportBarrier([&] { forward::SetTemplateColor(timelineOf(h), color1, color2, color3); });
+}
+
+void AE_SetUserInfo(void *h, const char *timeInfo, const char *userId1, const char *userId2)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetUserInfo timeInfo = %s, userId1 = %s, userId2 = %s\n", logText(timeInfo),
+              logText(userId1), logText(userId2));
+    exportBarrier([&] { forward::SetUserInfo(timelineOf(h), timeInfo, userId1, userId2); });
+}
+
+void AE_SetMusicInfo(void *h, const char *mainSinger, const char *lyricsWriter,
+                     const char *songWriter, const char *album)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetMusicInfo mainSinger =%s, lyricsWriter = %s, songWriter = %s, Album = %s\n",
+              logText(mainSinger), logText(lyricsWriter), logText(songWriter), logText(album));
+    exportBarrier(
+        [&] { forward::SetMusicInfo(timelineOf(h), mainSinger, lyricsWriter, songWriter, album); });
+}
+
+void AE_SetLyricsArtistInfo(void *h, const char *songName, const char *artist)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetLyricsArtistInfo songName = %s, artist = %s\n", logText(songName),
+              logText(artist));
+    exportBarrier([&] { forward::SetLyricsArtistInfo(timelineOf(h), songName, artist); });
+}
+
+void AE_SetLyricsInfo(void *h, const char *lyrics, bool isFile, int nType, bool)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetLyricsInfo lyrics = %s, isFile = %d, nType = %d\n", logText(lyrics), isFile,
+              nType);
+}
+
+void AE_SetLyricsEnable(void *h, bool enable)
+{
+    if (h == nullptr) {
+        return;
+    }
+    exportBarrier([&] {
+        if (AeTimelineInfo *info = ensuredInfo(h)) {
+            info->lyricsEnabled = enable;
+        }
+    });
+}
+
+void AE_SetLyricsLanguage(void *h, int language)
+{
+    if (h == nullptr) {
+        return;
+    }
+    exportBarrier([&] { forward::SetLyricsLanguage(timelineOf(h), language); });
+}
+
+void AE_SetLyricsLanguageName(void *h, const char *name)
+{
+    if (h == nullptr || name == nullptr) {
+        return;
+    }
+    exportBarrier([&] { forward::SetLyricsLanguage(timelineOf(h), lyricsLanguageFromName(name)); });
+}
+
+void AE_SetLyricsOffset(void *h, int offset, int prelude, int closer, int fourth, int fifth)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetLyricsOffset offset = %d, prelude = %d, closer = %d\n", offset, prelude,
+              closer);
+    exportBarrier([&] {
+        if (AeTimelineInfo *info = ensuredInfo(h)) {
+            const int values[5] = { offset, prelude, closer, fourth, fifth };
+            for (int i = 0; i < 5; ++i) {
+                info->lyricsTiming[i] = values[i];
+            }
+        }
+    });
+}
+
+void AE_SetLyricsSex(void *h, int sex1, int sex2)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetLyricsSex sex1 = %d, sex2 = %d\n", sex1, sex2);
+    exportBarrier([&] {
+        if (AeTimelineInfo *info = ensuredInfo(h)) {
+            info->SetLyricsSex(sex1, sex2);
+        }
+    });
+}
+
+void AE_SetKtvSwitch(void *h, int change)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetKtvSwitch change = %d\n", change);
+    exportBarrier([&] {
+        if (AeTimelineInfo *info = ensuredInfo(h)) {
+            info->ktvSwitch = change;
+        }
+    });
+}
+
+void AE_SetKtvTag(void *h, int tag)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetKtvTag nTag = %d\n", tag);
+    exportBarrier([&] { forward::SetKtvTag(timelineOf(h), tag); });
+}
+
+void AE_SetFontDir(void *h, const char *folder)
+{
+    if (h == nullptr || folder == nullptr) {
+        return;
+    }
+    exportBarrier([&] {
+        std::string path(folder);
+        ensureTrailingSlash(path);
+        forward::SetFontDir(timelineOf(h), path.c_str());
+    });
+}
+
+void AE_SetEditMode(void *h, int mode)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetEditMode mode = %d\n", mode);
+    exportBarrier([&] { forward::SetEditMode(timelineOf(h), mode); });
+}
+
+void AE_SetEditModeEx(void *h, int mode)
+{
+    if (h == nullptr) {
+        return;
+    }
+    outputLog("AE_SetEditModeEx mode = %d\n", mode);
+    exportBarrier([&] {
+        if (AeTimelineInfo *info = ensuredInfo(h)) {
+            if (info->fixedStep == 0 && mode == 1) {
+                info->frameCounter = 0;
+            }
+            info->fixedStep = mode;
+        }
+    });
+}
+
+void AE_SetSetting(void *h, AESettingType type, int value)
+{
+    if (h == nullptr) {
+        return;
+    }
+    exportBarrier([&] {
+        AeTimelineInfo *info = ensuredInfo(h);
+        if (info != nullptr && type >= 0 && type <= 2) {
+            info->settings[type] = value != 0 ? 1 : 0;
+        }
+    });
+}
+
+bool AE_SetLayerEffectEnable(void *h, const char *layerId, int position, bool enable)
+{
+    if (h == nullptr || layerId == nullptr) {
+        return false;
+    }
+    return exportBarrier(false, [&] {
+        return forward::SetLayerEffectEnable(timelineOf(h), layerId, position, enable);
+    });
+}
+
+bool AE_SetLayerEffectEnableByID(void *h, const char *layerId, int kind, bool enable)
+{
+    if (h == nullptr || layerId == nullptr) {
+        return false;
+    }
+    return exportBarrier(false, [&] {
+        return forward::SetLayerEffectEnableById(timelineOf(h), layerId, kind, enable);
+    });
+}
+
+bool AE_GetLayerEffectEnable(void *h, const char *layerId, int index, bool &enable)
+{
+    if (h == nullptr || layerId == nullptr) {
+        return false;
+    }
+    return exportBarrier(
+        false, [&] { return timelineOf(h)->GetLayerEffectEnable(layerId, index, enable); });
+}
+
+void AE_SetLayerProperty(void *h, const char *layerId, int type, const AePropData &value)
+{
+    if (h == nullptr || layerId == nullptr || !propDataHoldsItsType(value)) {
+        return;
+    }
+    exportBarrier([&] { forward::SetLayerProperty(timelineOf(h), layerId, type, value); });
+}
+
+void AE_GetLayerProperty(void *h, const char *layerId, int kind, AePropData *out)
+{
+    // The layer is written through the caller's buffer: it must hold the record's type.
+    if (h == nullptr || layerId == nullptr || out == nullptr || !propDataHoldsItsType(*out)) {
+        return;
+    }
+    exportBarrier([&] { timelineOf(h)->GetLayerProperty(layerId, kind, *out); });
+}
+
+void AE_TouchEvent(void *h, float *points, int count, int action, int mode)
+{
+    if (h == nullptr) {
+        return;
+    }
+    exportBarrier([&] { forward::TouchEvent(timelineOf(h), points, count, action, mode); });
+}
+
+void AE_TouchStrength(void *h, float first, float second)
+{
+    if (h == nullptr) {
+        return;
+    }
+    exportBarrier([&] { forward::TouchStrength(timelineOf(h), first, second); });
+}

@@ -1,0 +1,300 @@
+// QVRtcBeauty loaded by file name and driven the way the RTC SDK drives it, on the host's
+// hidden GLX context: templates, parameters and frames through the component record, and
+// the library's exported symbols.
+#include "AeCpuPicture.h"
+#include "BeautyParam.h"
+#include "offscreenglcontext.h"
+#include "plugincomponent.h"
+#include "pluginlibrary.h"
+#include "support/paths/envpath.h"
+
+#include <GL/glew.h>
+#include <cxxabi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <set>
+#include <string>
+
+using rtchost::ExportLookup;
+using rtchost::PluginComponent;
+using rtchost::PluginLibrary;
+
+namespace {
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+constexpr uint32_t kIndex = 0x7000024;
+const char *const kName = "OMX.quorvel.beauty.process";
+
+AeCpuPicture camera()
+{
+    return AeCpuPicture::Make(kW, kH, [](int x, int y, uint8_t *p) {
+        p[0] = static_cast<uint8_t>(x * x / 16);
+        p[1] = static_cast<uint8_t>(y * y / 9);
+        p[2] = static_cast<uint8_t>(x * y / 12);
+        p[3] = 255;
+    });
+}
+
+// GL_LINEAR with the edge repeated, at a texel position (centres on whole numbers).
+AeRgba bilinear(const AeCpuPicture &picture, float x, float y)
+{
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0);
+    const float fy = y - static_cast<float>(y0);
+    auto at = [&](int px, int py) {
+        return picture.Texel(std::clamp(px, 0, picture.width - 1),
+                             std::clamp(py, 0, picture.height - 1));
+    };
+    const AeRgba a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+    auto mix = [&](float p, float q, float r, float s) {
+        return (p * (1 - fx) + q * fx) * (1 - fy) + (r * (1 - fx) + s * fx) * fy;
+    };
+    return { mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
+             mix(a.a, b.a, c.a, d.a) };
+}
+
+// The emboss template's chain (BASE, then EMBOSS at 45 degrees, one pixel, full strength)
+// on a picture: |c - n| with n one pixel away diagonally.
+AeRgba embossOf(const AeCpuPicture &picture, int x, int y)
+{
+    const float step = std::sqrt(0.5f);
+    const AeRgba c = picture.Texel(x, y);
+    const AeRgba n = bilinear(picture, static_cast<float>(x) + step, static_cast<float>(y) + step);
+    return { std::fabs(c.r - n.r), std::fabs(c.g - n.g), std::fabs(c.b - n.b), 1.0f };
+}
+
+std::string dataDir()
+{
+    return std::string(requiredEnvPath("TARVIN_TEST_DATA_DIR")) + "/";
+}
+
+class BeautyPlugin : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_context = new rtchost::OffscreenGlContext(kW, kH);
+        if (s_context->isValid()) {
+            glewExperimental = GL_TRUE;
+            s_glewOk = glewInit() == GLEW_OK;
+            while (glGetError() != GL_NO_ERROR) { }
+        }
+        s_library = new PluginLibrary(requiredEnvPath("QV_BEAUTY_PLUGIN"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_library;
+        delete s_context;
+        s_library = nullptr;
+        s_context = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_context->isValid()) << s_context->errorString();
+        ASSERT_TRUE(s_glewOk);
+        ASSERT_TRUE(s_library->isLoaded()) << s_library->errorString();
+        m_camera = upload(m_picture);
+    }
+    void TearDown() override { glDeleteTextures(1, &m_camera); }
+
+    std::unique_ptr<PluginComponent> makeComponent()
+    {
+        auto component = std::make_unique<PluginComponent>(
+            s_library->functions(ExportLookup::Registry), kName);
+        EXPECT_TRUE(component->isValid());
+        EXPECT_EQ(component->checkComponentName(), OMX_ErrorNone);
+        return component;
+    }
+
+    static OMX_ERRORTYPE command(PluginComponent &component, bool isGet, int32_t kind,
+                                 void *operand, uint32_t index = kIndex)
+    {
+        PluginParamCommand cmd { kind, operand };
+        PluginParamHolder holder { sizeof(PluginParamHolder), {}, 0, &cmd };
+        return isGet ? component.getParameter(index, &holder)
+                     : component.setParameter(index, &holder);
+    }
+
+    static OMX_ERRORTYPE loadEmboss(PluginComponent &component)
+    {
+        const std::string root = dataDir() + "templates/emboss/";
+        QvOMX::BeautyTemplateOperand names { root.c_str(), "description.json" };
+        return command(component, false, QvOMX::BeautyParamTemplate, &names);
+    }
+
+    static GLuint upload(const AeCpuPicture &picture)
+    {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, picture.rgba.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return texture;
+    }
+
+    static AeCpuPicture readTexture(GLuint texture)
+    {
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        AeCpuPicture picture(kW, kH);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        return picture;
+    }
+
+    // One camera frame through the component; the texture it answers, read back.
+    AeCpuPicture render(PluginComponent &component)
+    {
+        TextureFrameDesc input { m_camera, kW, kH };
+        TextureFrameDesc output { 0, 0, 0 };
+        EXPECT_EQ(component.processTexture(&input, &output), OMX_ErrorNone);
+        EXPECT_TRUE(glIsTexture(output.texture));
+        return readTexture(output.texture);
+    }
+
+    // The camera asset shows a texture upside down (the picture read from row 0 up), and the
+    // component's mirror plus half turn flips it vertically once more: the chain works on
+    // the texture as the host holds it.
+    ::testing::AssertionResult showsEmbossedCamera(const AeCpuPicture &got) const
+    {
+        return pictureMatches(got, [&](int x, int y, AeRgba &out) {
+            out = embossOf(m_picture, x, y);
+            return true;
+        });
+    }
+
+    static rtchost::OffscreenGlContext *s_context;
+    static PluginLibrary *s_library;
+    static bool s_glewOk;
+    const AeCpuPicture m_picture = camera();
+    GLuint m_camera = 0;
+};
+
+rtchost::OffscreenGlContext *BeautyPlugin::s_context = nullptr;
+PluginLibrary *BeautyPlugin::s_library = nullptr;
+bool BeautyPlugin::s_glewOk = false;
+
+TEST_F(BeautyPlugin, TemplateRendersTheCameraThroughItsChain)
+{
+    auto component = makeComponent();
+    ASSERT_EQ(loadEmboss(*component), OMX_ErrorNone);
+    EXPECT_TRUE(showsEmbossedCamera(render(*component)));
+    EXPECT_TRUE(showsEmbossedCamera(render(*component))) << "second frame";
+}
+
+TEST_F(BeautyPlugin, ParametersThroughTheHost)
+{
+    auto component = makeComponent();
+    QvOMX::BeautyPropertyOperand property { 5, 0.9f };
+    EXPECT_EQ(command(*component, false, QvOMX::BeautyParamProperty, &property), OMX_ErrorNone);
+    property.value = -1.0f;
+    EXPECT_EQ(command(*component, true, QvOMX::BeautyParamProperty, &property), OMX_ErrorNone);
+    EXPECT_FLOAT_EQ(property.value, 0.5f);
+    EXPECT_EQ(command(*component, true, QvOMX::BeautyParamFilterRatio, &property),
+              OMX_ErrorBadParameter);
+    EXPECT_EQ(command(*component, false, QvOMX::BeautyParamProperty, &property, 0x7000023),
+              OMX_ErrorUndefined);
+    EXPECT_EQ(command(*component, true, QvOMX::BeautyParamProperty, &property, 0x7000023),
+              OMX_ErrorUnsupportedIndex);
+}
+
+TEST_F(BeautyPlugin, PayloadsOfAnotherKindAreRefused)
+{
+    auto component = makeComponent();
+    ASSERT_EQ(loadEmboss(*component), OMX_ErrorNone);
+    VideoFrameDesc frame {};
+    BufferPayload wrong { BufferPayloadVideoFrame, &frame };
+    EXPECT_EQ(component->emptyThisBuffer(&wrong), OMX_ErrorFormatNotDetected);
+    EXPECT_EQ(component->fillThisBuffer(&wrong), OMX_ErrorFormatNotDetected);
+    TextureFrameDesc output { 77, 0, 0 };
+    BufferPayload out { BufferPayloadTexture, &output };
+    EXPECT_EQ(component->fillThisBuffer(&out), OMX_ErrorUndefined) << "no input kept yet";
+    EXPECT_EQ(output.texture, 77u);
+}
+
+TEST_F(BeautyPlugin, TwoComponentsRenderAndOutliveEachOther)
+{
+    auto first = makeComponent();
+    auto second = makeComponent();
+    ASSERT_EQ(loadEmboss(*first), OMX_ErrorNone);
+    ASSERT_EQ(loadEmboss(*second), OMX_ErrorNone);
+    EXPECT_TRUE(showsEmbossedCamera(render(*first)));
+    EXPECT_TRUE(showsEmbossedCamera(render(*second)));
+    first.reset();
+    EXPECT_TRUE(showsEmbossedCamera(render(*second))) << "after the first one went";
+    ASSERT_EQ(loadEmboss(*second), OMX_ErrorNone) << "the engine is still started";
+    EXPECT_TRUE(showsEmbossedCamera(render(*second)));
+}
+
+// The names the library exports: exactly the two entry points, the functions the interface
+// header exports, and nothing else.
+TEST(BeautyPluginSymbols, ExactlyTheEntryPointsAndTheInterface)
+{
+    std::set<std::string> declared { "createOMXComponent", "destroyOMXComponent" };
+    const std::string header = std::string(requiredEnvPath("TARVIN_SOURCE_DIR"))
+        + "/plugins/AeFaceBeauty/interface/AeEngineInterface.h";
+    std::ifstream in(header);
+    ASSERT_TRUE(in) << header;
+    const std::regex exported(R"(^(extern "C" )?AE_EXPORT .*?\b(\w+)\()");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, exported)) {
+            declared.insert(match[2]);
+        }
+    }
+    EXPECT_EQ(declared.size(), 87u) << "84 AE_ functions, stbimgLoadBitmap and the entry points";
+
+    const std::string nm
+        = std::string("nm -D --defined-only ") + requiredEnvPath("QV_BEAUTY_PLUGIN");
+    FILE *pipe = popen(nm.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::multiset<std::string> found;
+    std::set<std::string> withCLinkage;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        // "<address> <type> <symbol>"
+        std::istringstream fields(buffer);
+        std::string address, type, symbol;
+        fields >> address >> type >> symbol;
+        int status = -1;
+        char *demangled = abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status);
+        if (status == 0 && demangled != nullptr) {
+            const std::string text(demangled);
+            found.insert(text.substr(0, text.find_first_of("([")));
+        } else {
+            found.insert(symbol);
+            withCLinkage.insert(symbol);
+        }
+        std::free(demangled);
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), declared);
+    EXPECT_EQ(found.size(), declared.size()) << "one symbol per name";
+    EXPECT_EQ(
+        withCLinkage,
+        std::set<std::string>({ "createOMXComponent", "destroyOMXComponent", "stbimgLoadBitmap" }))
+        << "the AE_ functions keep their C++ names";
+}
+
+} // namespace
