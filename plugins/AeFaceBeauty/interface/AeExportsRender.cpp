@@ -4,7 +4,6 @@
 #include "engine/AeLog.h"
 #include "interface/AeEngineGlobals.h"
 #include "interface/AeExportSupport.h"
-#include "interface/AeTimelineForwards.h"
 
 #include <GL/glew.h>
 
@@ -110,8 +109,9 @@ float AE_RenderYUV(void *h, char *, char *y, char *u, char *v, int strideY, int 
         return 0.0f;
     }
     return exportBarrier(0.0f, [&] {
-        return forward::RenderYUV(timelineOf(h), y, u, v, strideY, strideU, strideV, width, height,
-                                  mirror);
+        return timelineOf(h)->RenderYUV(
+            reinterpret_cast<const uint8_t *>(y), reinterpret_cast<const uint8_t *>(u),
+            reinterpret_cast<const uint8_t *>(v), strideY, strideU, strideV, width, height, mirror);
     });
 }
 
@@ -160,7 +160,7 @@ void AE_SetTimelineLength(void *h, int type, int64_t value)
     if (h == nullptr) {
         return;
     }
-    exportBarrier([&] { forward::SetTimelineLength(timelineOf(h), type, value); });
+    exportBarrier([&] { timelineOf(h)->SetTimelineLength(type, value); });
 }
 
 int64_t AE_GetDuration(void *h)
@@ -216,6 +216,7 @@ void AE_SetCameraTex(void *h, unsigned texture, int width, int height, int mirro
         camera.height = height;
         camera.mirror = mirrorMode;
         camera.rotationDegrees = rotationDegrees;
+        camera.fromYuv = false;
         info->UpdateCameraCrop();
     });
 }

@@ -6,8 +6,8 @@
 #include "engine/AeUtils.h"
 #include "interface/AeExportSupport.h"
 #include "interface/AePropertyIndex.h"
-#include "interface/AeTimelineForwards.h"
 
+#include <cstring>
 #include <string>
 
 using namespace AE_TL;
@@ -27,7 +27,12 @@ void AE_SetFaceDetectInfo(void *h, unsigned char *block)
     if (h == nullptr || block == nullptr) {
         return;
     }
-    exportBarrier([&] { forward::SetFaceDetectInfo(timelineOf(h), block); });
+    exportBarrier([&] {
+        // The host's bytes may sit anywhere: the timeline reads an aligned copy.
+        AeFaceDetectInfo face;
+        std::memcpy(&face, block, sizeof face);
+        timelineOf(h)->SetFaceDetectInfo(&face);
+    });
 }
 
 bool AE_SetFilterRatio(void *h, float ratio)
@@ -36,7 +41,7 @@ bool AE_SetFilterRatio(void *h, float ratio)
         return false;
     }
     outputLog("AE_SetFilterRatio ratio = %f\n", static_cast<double>(ratio));
-    return exportBarrier(false, [&] { return forward::SetFilterRatio(timelineOf(h), ratio); });
+    return exportBarrier(false, [&] { return timelineOf(h)->SetFilterRatio(ratio); });
 }
 
 void AE_SetProperty(void *h, int apiIndex, const AePropData &value)
@@ -45,7 +50,7 @@ void AE_SetProperty(void *h, int apiIndex, const AePropData &value)
     if (h == nullptr || !apiPropertyAt(apiIndex, row) || !propDataHoldsItsType(value)) {
         return;
     }
-    exportBarrier([&] { forward::SetProperty(timelineOf(h), row.number, value); });
+    exportBarrier([&] { timelineOf(h)->SetProperty(row.number, value); });
 }
 
 void AE_GetProperty(void *h, int apiIndex, AePropData *out)
@@ -74,7 +79,7 @@ void AE_SetMakeupItem(void *h, int type, const char *makeupConfig)
         return;
     }
     outputLog("AE_SetMakeupItem type = %d, makeupConfig = %s\n", type, logText(makeupConfig));
-    exportBarrier([&] { forward::SetMakeupItem(timelineOf(h), type, makeupConfig); });
+    exportBarrier([&] { timelineOf(h)->SetMakeupItem(type, makeupConfig); });
 }
 
 void AE_SetMakeupRatio(void *h, int type, float ratio)
@@ -83,17 +88,17 @@ void AE_SetMakeupRatio(void *h, int type, float ratio)
         return;
     }
     outputLog("AE_SetMakeupRatio type = %d, makeupConfig = %f\n", type, static_cast<double>(ratio));
-    exportBarrier([&] { forward::SetMakeupRatio(timelineOf(h), type, ratio); });
+    exportBarrier([&] { timelineOf(h)->SetMakeupRatio(type, ratio); });
 }
 
 bool AE_IsMakeupEnable(void *h)
 {
-    return h != nullptr && forward::IsMakeupEnabled(timelineOf(h));
+    return h != nullptr && timelineOf(h)->MakeupEnabled();
 }
 
 bool AE_IsMakeupInSticker(void *h)
 {
-    return h != nullptr && forward::IsMakeupInSticker(timelineOf(h));
+    return h != nullptr && timelineOf(h)->MakeupInSticker();
 }
 
 void AE_SetTemplateColor(void *h, float *color1, float *color2, float *color3)
@@ -101,7 +106,7 @@ void AE_SetTemplateColor(void *h, float *color1, float *color2, float *color3)
     if (h == nullptr) {
         return;
     }
-    exportBarrier([&] { forward::SetTemplateColor(timelineOf(h), color1, color2, color3); });
+    exportBarrier([&] { timelineOf(h)->SetTemplateColor(color1, color2, color3); });
 }
 
 void AE_SetUserInfo(void *h, const char *timeInfo, const char *userId1, const char *userId2)
@@ -111,7 +116,7 @@ void AE_SetUserInfo(void *h, const char *timeInfo, const char *userId1, const ch
     }
     outputLog("AE_SetUserInfo timeInfo = %s, userId1 = %s, userId2 = %s\n", logText(timeInfo),
               logText(userId1), logText(userId2));
-    exportBarrier([&] { forward::SetUserInfo(timelineOf(h), timeInfo, userId1, userId2); });
+    exportBarrier([&] { timelineOf(h)->SetUserInfo(timeInfo, userId1, userId2); });
 }
 
 void AE_SetMusicInfo(void *h, const char *mainSinger, const char *lyricsWriter,
@@ -123,7 +128,7 @@ void AE_SetMusicInfo(void *h, const char *mainSinger, const char *lyricsWriter,
     outputLog("AE_SetMusicInfo mainSinger =%s, lyricsWriter = %s, songWriter = %s, Album = %s\n",
               logText(mainSinger), logText(lyricsWriter), logText(songWriter), logText(album));
     exportBarrier(
-        [&] { forward::SetMusicInfo(timelineOf(h), mainSinger, lyricsWriter, songWriter, album); });
+        [&] { timelineOf(h)->SetMusicInfo(mainSinger, lyricsWriter, songWriter, album); });
 }
 
 void AE_SetLyricsArtistInfo(void *h, const char *songName, const char *artist)
@@ -133,7 +138,7 @@ void AE_SetLyricsArtistInfo(void *h, const char *songName, const char *artist)
     }
     outputLog("AE_SetLyricsArtistInfo songName = %s, artist = %s\n", logText(songName),
               logText(artist));
-    exportBarrier([&] { forward::SetLyricsArtistInfo(timelineOf(h), songName, artist); });
+    exportBarrier([&] { timelineOf(h)->SetLyricsArtistInfo(songName, artist); });
 }
 
 void AE_SetLyricsInfo(void *h, const char *lyrics, bool isFile, int nType, bool)
@@ -162,7 +167,7 @@ void AE_SetLyricsLanguage(void *h, int language)
     if (h == nullptr) {
         return;
     }
-    exportBarrier([&] { forward::SetLyricsLanguage(timelineOf(h), language); });
+    exportBarrier([&] { timelineOf(h)->SetLyricsLanguage(language); });
 }
 
 void AE_SetLyricsLanguageName(void *h, const char *name)
@@ -170,7 +175,7 @@ void AE_SetLyricsLanguageName(void *h, const char *name)
     if (h == nullptr || name == nullptr) {
         return;
     }
-    exportBarrier([&] { forward::SetLyricsLanguage(timelineOf(h), lyricsLanguageFromName(name)); });
+    exportBarrier([&] { timelineOf(h)->SetLyricsLanguage(lyricsLanguageFromName(name)); });
 }
 
 void AE_SetLyricsOffset(void *h, int offset, int prelude, int closer, int fourth, int fifth)
@@ -222,7 +227,7 @@ void AE_SetKtvTag(void *h, int tag)
         return;
     }
     outputLog("AE_SetKtvTag nTag = %d\n", tag);
-    exportBarrier([&] { forward::SetKtvTag(timelineOf(h), tag); });
+    exportBarrier([&] { timelineOf(h)->SetKtvTag(tag); });
 }
 
 void AE_SetFontDir(void *h, const char *folder)
@@ -233,7 +238,7 @@ void AE_SetFontDir(void *h, const char *folder)
     exportBarrier([&] {
         std::string path(folder);
         ensureTrailingSlash(path);
-        forward::SetFontDir(timelineOf(h), path.c_str());
+        timelineOf(h)->SetFontDir(path.c_str());
     });
 }
 
@@ -243,7 +248,7 @@ void AE_SetEditMode(void *h, int mode)
         return;
     }
     outputLog("AE_SetEditMode mode = %d\n", mode);
-    exportBarrier([&] { forward::SetEditMode(timelineOf(h), mode); });
+    exportBarrier([&] { timelineOf(h)->SetEditMode(mode); });
 }
 
 void AE_SetEditModeEx(void *h, int mode)
@@ -280,9 +285,8 @@ bool AE_SetLayerEffectEnable(void *h, const char *layerId, int position, bool en
     if (h == nullptr || layerId == nullptr) {
         return false;
     }
-    return exportBarrier(false, [&] {
-        return forward::SetLayerEffectEnable(timelineOf(h), layerId, position, enable);
-    });
+    return exportBarrier(
+        false, [&] { return timelineOf(h)->SetLayerEffectEnable(layerId, position, enable); });
 }
 
 bool AE_SetLayerEffectEnableByID(void *h, const char *layerId, int kind, bool enable)
@@ -290,9 +294,8 @@ bool AE_SetLayerEffectEnableByID(void *h, const char *layerId, int kind, bool en
     if (h == nullptr || layerId == nullptr) {
         return false;
     }
-    return exportBarrier(false, [&] {
-        return forward::SetLayerEffectEnableById(timelineOf(h), layerId, kind, enable);
-    });
+    return exportBarrier(
+        false, [&] { return timelineOf(h)->SetLayerEffectEnableById(layerId, kind, enable); });
 }
 
 bool AE_GetLayerEffectEnable(void *h, const char *layerId, int index, bool &enable)
@@ -309,7 +312,7 @@ void AE_SetLayerProperty(void *h, const char *layerId, int type, const AePropDat
     if (h == nullptr || layerId == nullptr || !propDataHoldsItsType(value)) {
         return;
     }
-    exportBarrier([&] { forward::SetLayerProperty(timelineOf(h), layerId, type, value); });
+    exportBarrier([&] { timelineOf(h)->SetLayerProperty(layerId, type, value); });
 }
 
 void AE_GetLayerProperty(void *h, const char *layerId, int kind, AePropData *out)
@@ -326,7 +329,7 @@ void AE_TouchEvent(void *h, float *points, int count, int action, int mode)
     if (h == nullptr) {
         return;
     }
-    exportBarrier([&] { forward::TouchEvent(timelineOf(h), points, count, action, mode); });
+    exportBarrier([&] { timelineOf(h)->TouchEvent(points, count, action, mode); });
 }
 
 void AE_TouchStrength(void *h, float first, float second)
@@ -334,5 +337,5 @@ void AE_TouchStrength(void *h, float first, float second)
     if (h == nullptr) {
         return;
     }
-    exportBarrier([&] { forward::TouchStrength(timelineOf(h), first, second); });
+    exportBarrier([&] { timelineOf(h)->TouchStrength(first, second); });
 }

@@ -5,7 +5,6 @@
 #include "engine/AeUtils.h"
 #include "interface/AeEngineGlobals.h"
 #include "interface/AeExportSupport.h"
-#include "interface/AeTimelineForwards.h"
 #include "timeline/AeAssetMgr.h"
 
 #include <fstream>
@@ -71,9 +70,8 @@ bool AE_SetExtraTemplate(void *h, int nType, const char *root, const char *text,
     }
     outputLog("AE_SetExtraTemplate nType = %d, root = %s, text = %s, isFile = %d\n", nType,
               logText(root), logText(text), isFile);
-    return exportBarrier(false, [&] {
-        return forward::SetExtraTemplate(timelineOf(h), nType, root, text, isFile, queue);
-    });
+    return exportBarrier(
+        false, [&] { return timelineOf(h)->SetExtraTemplate(nType, root, text, isFile, queue); });
 }
 
 bool AE_SetTemplateInfo(void *h, const char *text, bool isFile)
@@ -81,8 +79,7 @@ bool AE_SetTemplateInfo(void *h, const char *text, bool isFile)
     if (h == nullptr || !isEngineStarted()) {
         return false;
     }
-    return exportBarrier(false,
-                         [&] { return forward::SetTemplateInfo(timelineOf(h), text, isFile); });
+    return exportBarrier(false, [&] { return timelineOf(h)->SetTemplateInfo(text, isFile); });
 }
 
 bool AE_CreateEmptyTemplate(void *h, int width, int height, int frameRate)
@@ -233,7 +230,7 @@ void AE_PreProcess(void *h, int)
     if (h == nullptr) {
         return;
     }
-    exportBarrier([&] { forward::PreProcess(timelineOf(h)); });
+    exportBarrier([&] { timelineOf(h)->PreProcess(); });
 }
 
 void AE_ReleasePreAsset(void *h)
@@ -250,7 +247,7 @@ bool AE_ReplaceAsset(void *h, const char *srcId, const char *path)
         return false;
     }
     outputLog("AE_ReplaceAsset srcId = %s, path = %s\n", logText(srcId), logText(path));
-    return exportBarrier(false, [&] { return forward::ReplaceAsset(timelineOf(h), srcId, path); });
+    return exportBarrier(false, [&] { return timelineOf(h)->ReplaceAsset(srcId, path); });
 }
 
 void AE_SetAssetCropInfo(void *h, const char *id, int rotation, float *values)
@@ -258,7 +255,7 @@ void AE_SetAssetCropInfo(void *h, const char *id, int rotation, float *values)
     if (h == nullptr) {
         return;
     }
-    exportBarrier([&] { forward::SetAssetCropInfo(timelineOf(h), id, rotation, values); });
+    exportBarrier([&] { timelineOf(h)->SetAssetCropInfo(id, rotation, values); });
 }
 
 int AE_GetAssetInfo(void *h, const char *id, int &width, int &height)
