@@ -219,7 +219,6 @@ public:
     AeTimeline *GetSubTimeline(SubTimeline which) const;
     void QueueStickerFolder(const std::string &folder) { m_queuedStickerFolders.push_back(folder); }
     void SetQueueStickers(bool queue) { m_queueStickers = queue; }
-    void SetLastFaceCount(int faces) { m_lastFaceCount = faces; }
     // The sticker slot's loading: a new sticker timeline from the description (the file
     // text inside root, or the text itself); false, nothing kept, when it cannot be loaded.
     bool SetStickerTemplate(const std::string &root, const char *text, bool isFile, bool queue);
@@ -247,7 +246,6 @@ private:
     bool m_queueStickers = false;
     int64_t m_stickerStartTime = -1;
     std::deque<std::string> m_queuedStickerFolders;
-    int m_lastFaceCount = 0;
     // ---- end of template files, editing and assembly ----
 
     // ---- Extra templates and their passes (AeExtraTemplates.cpp, AeExtraPasses.cpp) ----
