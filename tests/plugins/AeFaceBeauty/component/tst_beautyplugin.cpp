@@ -78,6 +78,12 @@ std::string dataDir()
     return std::string(requiredEnvPath("TARVIN_TEST_DATA_DIR")) + "/";
 }
 
+// Templates the build generates (the filter templates with their look-up tables).
+std::string builtDir()
+{
+    return std::string(requiredEnvPath("AE_BUILT_TEMPLATES")) + "/";
+}
+
 class BeautyPlugin : public testing::Test
 {
 protected:
@@ -133,6 +139,15 @@ protected:
         return command(component, false, QvOMX::BeautyParamTemplate, &names);
     }
 
+    // Kind 3 with one of the generated filter templates; a null name only empties the slot.
+    static OMX_ERRORTYPE loadFilter(PluginComponent &component, const char *name)
+    {
+        const std::string root = name != nullptr ? builtDir() + name + "/" : std::string();
+        QvOMX::BeautyTemplateOperand names { name != nullptr ? root.c_str() : nullptr,
+                                             name != nullptr ? "description.json" : nullptr };
+        return command(component, false, QvOMX::BeautyParamFilterTemplate, &names);
+    }
+
     static GLuint upload(const AeCpuPicture &picture)
     {
         GLuint texture = 0;
@@ -184,6 +199,21 @@ protected:
         });
     }
 
+    // The filter pass over the embossed camera: each colour turned towards its inverse by
+    // strength.  The pass takes the picture so far as an upright external picture, as it
+    // takes the camera, so its rows come out reversed.
+    ::testing::AssertionResult showsFilteredEmboss(const AeCpuPicture &got, float strength) const
+    {
+        return pictureMatches(got, [&](int x, int y, AeRgba &out) {
+            const AeRgba e = embossOf(m_picture, x, kH - 1 - y);
+            auto turn = [strength](float c) {
+                return c + (1.0f - 2.0f * c) * strength;
+            };
+            out = { turn(e.r), turn(e.g), turn(e.b), e.a };
+            return true;
+        });
+    }
+
     static rtchost::OffscreenGlContext *s_context;
     static PluginLibrary *s_library;
     static bool s_glewOk;
@@ -201,6 +231,25 @@ TEST_F(BeautyPlugin, TemplateRendersTheCameraThroughItsChain)
     ASSERT_EQ(loadEmboss(*component), OMX_ErrorNone);
     EXPECT_TRUE(showsEmbossedCamera(render(*component)));
     EXPECT_TRUE(showsEmbossedCamera(render(*component))) << "second frame";
+}
+
+// Kind 3 puts a filter template of ours over the picture: the identity table keeps its
+// colours; with the inverting table, kind 5 sets how far the colours turn.
+TEST_F(BeautyPlugin, FilterTemplateAndItsStrength)
+{
+    auto component = makeComponent();
+    ASSERT_EQ(loadEmboss(*component), OMX_ErrorNone);
+    ASSERT_EQ(loadFilter(*component, "filter_identity"), OMX_ErrorNone);
+    EXPECT_TRUE(showsFilteredEmboss(render(*component), 0.0f)) << "identity table";
+    ASSERT_EQ(loadFilter(*component, "filter_invert"), OMX_ErrorNone);
+    EXPECT_TRUE(showsFilteredEmboss(render(*component), 1.0f)) << "template strength";
+    for (float strength : { 0.25f, 0.0f, 0.75f }) {
+        QvOMX::BeautyFilterRatioOperand ratio { strength };
+        ASSERT_EQ(command(*component, false, QvOMX::BeautyParamFilterRatio, &ratio), OMX_ErrorNone);
+        EXPECT_TRUE(showsFilteredEmboss(render(*component), strength)) << strength;
+    }
+    ASSERT_EQ(loadFilter(*component, nullptr), OMX_ErrorNone);
+    EXPECT_TRUE(showsEmbossedCamera(render(*component))) << "slot emptied";
 }
 
 TEST_F(BeautyPlugin, ParametersThroughTheHost)
