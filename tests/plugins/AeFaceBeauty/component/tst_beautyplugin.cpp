@@ -2,6 +2,7 @@
 // hidden GLX context: templates, parameters and frames through the component record, and
 // the library's exported symbols.
 #include "AeCpuPicture.h"
+#include "AeFaceDetectInfo.h"
 #include "BeautyParam.h"
 #include "offscreenglcontext.h"
 #include "plugincomponent.h"
@@ -10,6 +11,8 @@
 
 #include <GL/glew.h>
 #include <cxxabi.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,6 +253,45 @@ TEST_F(BeautyPlugin, FilterTemplateAndItsStrength)
     }
     ASSERT_EQ(loadFilter(*component, nullptr), OMX_ErrorNone);
     EXPECT_TRUE(showsEmbossedCamera(render(*component))) << "slot emptied";
+}
+
+// Kind 6 hands the face block to the effects of the template's layers: the plug-in built
+// with a recording face effect shows what reached it.
+TEST_F(BeautyPlugin, FaceBlockReachesTheLayersEffects)
+{
+    PluginLibrary recording(requiredEnvPath("QV_BEAUTY_RECORDING_PLUGIN"));
+    ASSERT_TRUE(recording.isLoaded()) << recording.errorString();
+    using Reader = void (*)(int *, int *);
+    auto recorded
+        = reinterpret_cast<Reader>(dlsym(recording.nativeHandle(), "qvRecordedFaceBlocks"));
+    ASSERT_NE(recorded, nullptr);
+    const std::string root = std::string(requiredEnvPath("TMPDIR")) + "/beauty_face/";
+    mkdir(root.c_str(), 0700);
+    std::ofstream(root + "description.json")
+        << R"({"version":9,"ty":3,"decode":0,"segs":[{"p":"face.json"}]})";
+    std::ofstream(root + "face.json")
+        << R"({"fr":24,"sf":0,"ef":100,"w":64,"h":48,)"
+           R"("assets":[{"id":"cam_00","w":64,"h":48,"p":"face.cam"}],)"
+           R"("layers":[{"id":1,"sf":0,"ef":100,"aid":"cam_00","effects":[)"
+           R"({"id":"CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79","sf":-1,"ef":-1}]}]})";
+
+    PluginComponent component(recording.functions(ExportLookup::Registry), kName);
+    ASSERT_TRUE(component.isValid());
+    QvOMX::BeautyTemplateOperand names { root.c_str(), "description.json" };
+    ASSERT_EQ(command(component, false, QvOMX::BeautyParamTemplate, &names), OMX_ErrorNone);
+    AeFaceDetectInfo face;
+    aeFaceInfoReset(face);
+    face.faceCount = 2;
+    QvOMX::BeautyFaceInfoOperand block { reinterpret_cast<unsigned char *>(&face) };
+    int blocks = 0;
+    int faces = -1;
+    for (int expected : { 1, 2 }) {
+        ASSERT_EQ(command(component, false, QvOMX::BeautyParamFaceInfo, &block), OMX_ErrorNone);
+        recorded(&blocks, &faces);
+        EXPECT_EQ(blocks, expected);
+        EXPECT_EQ(faces, face.faceCount);
+        face.faceCount = 1;
+    }
 }
 
 TEST_F(BeautyPlugin, ParametersThroughTheHost)
