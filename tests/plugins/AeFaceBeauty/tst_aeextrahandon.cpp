@@ -18,16 +18,10 @@ namespace {
 
 using Sub = AeTimeline::SubTimeline;
 
-// A folder holding "template.json" that names one segment "s.json" with the given text.
 std::string folderWith(const std::string &name, const std::string &description,
                        const std::string &segment)
 {
-    const std::string folder = tempDir() + "handon_" + name + "/";
-    mkdir(folder.c_str(), 0700);
-    writeAll(folder + "template.json",
-             R"({"ty":3,"decode":0,"segs":[{"p":"s.json"}])" + description + "}");
-    writeAll(folder + "s.json", segment);
-    return folder;
+    return templateFolder("handon_" + name, description, segment);
 }
 
 // A layer on asset id whose only effect is the recording face effect.

@@ -37,45 +37,6 @@ constexpr int kH = 48;
 constexpr uint32_t kIndex = 0x7000024;
 const char *const kName = "OMX.quorvel.beauty.process";
 
-AeCpuPicture camera()
-{
-    return AeCpuPicture::Make(kW, kH, [](int x, int y, uint8_t *p) {
-        p[0] = static_cast<uint8_t>(x * x / 16);
-        p[1] = static_cast<uint8_t>(y * y / 9);
-        p[2] = static_cast<uint8_t>(x * y / 12);
-        p[3] = 255;
-    });
-}
-
-// GL_LINEAR with the edge repeated, at a texel position (centres on whole numbers).
-AeRgba bilinear(const AeCpuPicture &picture, float x, float y)
-{
-    const int x0 = static_cast<int>(std::floor(x));
-    const int y0 = static_cast<int>(std::floor(y));
-    const float fx = x - static_cast<float>(x0);
-    const float fy = y - static_cast<float>(y0);
-    auto at = [&](int px, int py) {
-        return picture.Texel(std::clamp(px, 0, picture.width - 1),
-                             std::clamp(py, 0, picture.height - 1));
-    };
-    const AeRgba a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
-    auto mix = [&](float p, float q, float r, float s) {
-        return (p * (1 - fx) + q * fx) * (1 - fy) + (r * (1 - fx) + s * fx) * fy;
-    };
-    return { mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
-             mix(a.a, b.a, c.a, d.a) };
-}
-
-// The emboss template's chain (BASE, then EMBOSS at 45 degrees, one pixel, full strength)
-// on a picture: |c - n| with n one pixel away diagonally.
-AeRgba embossOf(const AeCpuPicture &picture, int x, int y)
-{
-    const float step = std::sqrt(0.5f);
-    const AeRgba c = picture.Texel(x, y);
-    const AeRgba n = bilinear(picture, static_cast<float>(x) + step, static_cast<float>(y) + step);
-    return { std::fabs(c.r - n.r), std::fabs(c.g - n.g), std::fabs(c.b - n.b), 1.0f };
-}
-
 std::string dataDir()
 {
     return std::string(requiredEnvPath("TARVIN_TEST_DATA_DIR")) + "/";
@@ -197,7 +158,7 @@ protected:
     ::testing::AssertionResult showsEmbossedCamera(const AeCpuPicture &got) const
     {
         return pictureMatches(got, [&](int x, int y, AeRgba &out) {
-            out = embossOf(m_picture, x, y);
+            out = embossTemplateAt(m_picture, x, y);
             return true;
         });
     }
@@ -208,7 +169,7 @@ protected:
     ::testing::AssertionResult showsFilteredEmboss(const AeCpuPicture &got, float strength) const
     {
         return pictureMatches(got, [&](int x, int y, AeRgba &out) {
-            const AeRgba e = embossOf(m_picture, x, kH - 1 - y);
+            const AeRgba e = embossTemplateAt(m_picture, x, kH - 1 - y);
             auto turn = [strength](float c) {
                 return c + (1.0f - 2.0f * c) * strength;
             };
@@ -220,7 +181,7 @@ protected:
     static rtchost::OffscreenGlContext *s_context;
     static PluginLibrary *s_library;
     static bool s_glewOk;
-    const AeCpuPicture m_picture = camera();
+    const AeCpuPicture m_picture = curvedRamps(kW, kH);
     GLuint m_camera = 0;
 };
 
