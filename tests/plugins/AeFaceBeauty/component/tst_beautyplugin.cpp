@@ -2,6 +2,7 @@
 // hidden GLX context: templates, parameters and frames through the component record, and
 // the library's exported symbols.
 #include "AeCpuPicture.h"
+#include "AeGLPicture.h"
 #include "AeFaceDetectInfo.h"
 #include "BeautyParam.h"
 #include "offscreenglcontext.h"
@@ -74,7 +75,7 @@ protected:
         ASSERT_TRUE(s_context->isValid()) << s_context->errorString();
         ASSERT_TRUE(s_glewOk);
         ASSERT_TRUE(s_library->isLoaded()) << s_library->errorString();
-        m_camera = upload(m_picture);
+        m_camera = uploadPicture(m_picture);
     }
     void TearDown() override { glDeleteTextures(1, &m_camera); }
 
@@ -112,36 +113,6 @@ protected:
         return command(component, false, QvOMX::BeautyParamFilterTemplate, &names);
     }
 
-    static GLuint upload(const AeCpuPicture &picture)
-    {
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, picture.rgba.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return texture;
-    }
-
-    static AeCpuPicture readTexture(GLuint texture)
-    {
-        GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        AeCpuPicture picture(kW, kH);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        return picture;
-    }
-
     // One camera frame through the component; the texture it answers, read back.
     AeCpuPicture render(PluginComponent &component)
     {
@@ -149,7 +120,7 @@ protected:
         TextureFrameDesc output { 0, 0, 0 };
         EXPECT_EQ(component.processTexture(&input, &output), OMX_ErrorNone);
         EXPECT_TRUE(glIsTexture(output.texture));
-        return readTexture(output.texture);
+        return readTexturePicture(output.texture, kW, kH);
     }
 
     // The camera asset shows a texture upside down (the picture read from row 0 up), and the
