@@ -85,6 +85,18 @@ struct PluginParamHolder
     PluginParamCommand *command;
 };
 
+// A picture decoder a host may offer: fills width, height and 4-byte pixels allocated
+// with malloc (the plug-in frees them).
+typedef void (*HostImageDecoderFn)(const char *path, int *width, int *height, void **pixels);
+
+// What the hostContext argument of createOMXComponent points to, for the components that
+// read it (the beauty component takes its picture decoder from it).
+struct PluginHostRecord
+{
+    void *reserved[2];
+    HostImageDecoderFn imageDecoder; // may be null
+};
+
 struct OMX_COMPONENTTYPE;
 typedef OMX_ERRORTYPE (*OMX_ParameterEntry)(OMX_HANDLETYPE handle, uint32_t index, void *param);
 typedef OMX_ERRORTYPE (*OMX_StateEntry)(OMX_HANDLETYPE handle, int32_t *state);
@@ -143,6 +155,7 @@ static_assert(sizeof(PluginParamCommand) == 16 && offsetof(PluginParamCommand, v
               "parameter command layout");
 static_assert(sizeof(PluginParamHolder) == 24 && offsetof(PluginParamHolder, command) == 16,
               "parameter holder layout");
+static_assert(offsetof(PluginHostRecord, imageDecoder) == 16, "host record layout");
 static_assert(sizeof(OMX_COMPONENTTYPE) == 168, "component record size");
 static_assert(offsetof(OMX_COMPONENTTYPE, pComponentPrivate) == 8
                   && offsetof(OMX_COMPONENTTYPE, pApplicationPrivate) == 16

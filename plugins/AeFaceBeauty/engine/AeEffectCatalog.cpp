@@ -161,8 +161,15 @@ std::map<std::string, AeEffectInterface *> &sharedCache()
 
 } // namespace
 
+std::recursive_mutex &effectCatalogMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 void registerEffectCatalog()
 {
+    std::lock_guard<std::recursive_mutex> guard(effectCatalogMutex());
     if (catalog().count(kTransformGuid) != 0) {
         return;
     }
@@ -173,6 +180,7 @@ void registerEffectCatalog()
 
 bool addEffectCatalogEntry(const std::string &guid, const AeEffectCatalogEntry &entry)
 {
+    std::lock_guard<std::recursive_mutex> guard(effectCatalogMutex());
     if (catalog().count(guid) != 0) {
         return false;
     }
@@ -182,6 +190,7 @@ bool addEffectCatalogEntry(const std::string &guid, const AeEffectCatalogEntry &
 
 void clearEffectCatalog()
 {
+    std::lock_guard<std::recursive_mutex> guard(effectCatalogMutex());
     catalog().clear();
 }
 
@@ -190,6 +199,7 @@ AeEffectInterface *createEffectById(const std::string &guid, AeEffectLookup look
     if (lookup == AeEffectLookup::Skip) {
         return nullptr;
     }
+    std::lock_guard<std::recursive_mutex> guard(effectCatalogMutex());
     try {
         const auto cached = sharedCache().find(guid);
         if (cached != sharedCache().end() && cached->second != nullptr) {
@@ -215,12 +225,14 @@ std::string getEffectNameById(const std::string &guid, AeEffectLookup lookup)
     if (lookup == AeEffectLookup::Skip) {
         return std::string();
     }
+    std::lock_guard<std::recursive_mutex> guard(effectCatalogMutex());
     const auto found = catalog().find(guid);
     return found == catalog().end() ? std::string() : found->second->name;
 }
 
 void releaseSharedEffects()
 {
+    std::lock_guard<std::recursive_mutex> guard(effectCatalogMutex());
     auto &cache = sharedCache();
     while (!cache.empty()) {
         auto first = cache.begin();
@@ -232,6 +244,7 @@ void releaseSharedEffects()
 
 std::vector<std::pair<std::string, std::string>> listEffectCatalog()
 {
+    std::lock_guard<std::recursive_mutex> guard(effectCatalogMutex());
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto &entry : catalog()) {
         rows.emplace_back(entry.first, entry.second->name);

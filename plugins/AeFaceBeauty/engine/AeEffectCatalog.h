@@ -1,9 +1,11 @@
 // The process-wide catalogue of effect kinds: GUID text -> NAME and factory.  Effects are
-// created only through it.  Not locked: fill, empty and create from the engine's thread.
+// created only through it.  Every operation holds effectCatalogMutex(), which the engine's
+// start and stop hold too, so that two components starting and stopping never race.
 #pragma once
 
 #include "engine/AeEffectInterface.h"
 
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,9 @@ struct AeEffectCatalogEntry
 
 // Whether a lookup is made at all: template loads that only read a file pass Skip.
 enum class AeEffectLookup { Perform, Skip };
+
+// Recursive: a factory may create the effects it is made of.
+std::recursive_mutex &effectCatalogMutex();
 
 // Fills the built-in rows unless TRANSFORM is already present.
 void registerEffectCatalog();

@@ -9,7 +9,7 @@ struct AeCameraCropScale
 {
     float x = 1.0f;
     float y = 1.0f;
-    float length = 0.0f;
+    float length = 640.0f;
 };
 
 void setCameraCropScale(const AeCameraCropScale &scale);

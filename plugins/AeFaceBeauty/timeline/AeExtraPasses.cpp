@@ -66,7 +66,7 @@ uint32_t AeTimeline::DrawExtraPasses(AeTimelineInfo *info, uint32_t latest, bool
     AeTimeline *composite = GetSubTimeline(SubTimeline::Composite);
     AeTimeline *music = GetSubTimeline(SubTimeline::Music);
     const bool musicFollows = music != nullptr && music->HasAsset("pre_00");
-    if (sticker != nullptr && m_lastFaceCount <= 0 && sticker->AnyLayerNeedsFace()) {
+    if (sticker != nullptr && m_faceInfo.faceCount <= 0 && sticker->AnyLayerNeedsFace()) {
         sticker = nullptr;
     }
     AeTimeline *const passes[] = { sticker, filter, composite, music };

@@ -41,19 +41,6 @@ std::vector<AeEffect *> effectsWithId(const AeTimeline &timeline, const char *id
     return found;
 }
 
-// The strength of the last exported LOOKUP (its first static property); this is what the
-// settings' lookup-ratio setter does, kept here so the sticker does not wait for it.
-void setLookupRatio(const std::vector<AeEffect *> &exported, float ratio)
-{
-    for (auto it = exported.rbegin(); it != exported.rend(); ++it) {
-        if ((*it)->GetEffectId() == kGuidLookupTable) {
-            const AePropData record { false, AePropFloat, 4, &ratio };
-            (*it)->SetStaticProp(0, record);
-            return;
-        }
-    }
-}
-
 AeLayer *cameraLayer(const std::vector<AeLayer *> &layers)
 {
     for (AeLayer *layer : layers) {
@@ -246,7 +233,7 @@ bool AeTimeline::SetStickerSlot(const char *root, const char *text, bool isFile,
         SetStickerTemplate(root, text, isFile, queue);
         return true;
     }
-    // Makeup handed to the main template's makeup effect arrives with the timeline settings.
+    SetMakeupItem(-1, "");
     m_makeupInSticker = false;
     RestoreStickerEffect();
     SetFaceShapingEnabled(true);
@@ -259,7 +246,7 @@ void AeTimeline::RestoreStickerEffect()
         return;
     }
     m_info->assets->ReplaceAsset("eff_00", m_savedEffectAssetPath);
-    setLookupRatio(m_exported, m_savedLookupRatio);
+    SetLookupRatio(m_savedLookupRatio);
     m_savedEffectAssetPath.clear();
     m_savedLookupRatio = 1.0f;
     m_stickerEffectOverride = false;
@@ -290,8 +277,9 @@ bool AeTimeline::SetStickerTemplate(const std::string &root, const char *text, b
     sticker->m_queueStickers = queue;
     sticker->m_stickerStartTime = -1;
     const AeTimelineInfo &description = *sticker->Info();
-    // Makeup handed to the main template's makeup effect arrives with the timeline settings.
+    // The sticker's makeup replaces the main template's whole makeup; none empties it.
     m_makeupInSticker = !description.makeupText.empty();
+    SetMakeupItem(-1, m_makeupInSticker ? (root + description.makeupText).c_str() : "");
     if (!description.effectText.empty()) {
         if (!m_stickerEffectOverride) {
             m_savedEffectAssetPath = m_info->assets->GetAssetPath("eff_00");
@@ -299,7 +287,7 @@ bool AeTimeline::SetStickerTemplate(const std::string &root, const char *text, b
             m_stickerEffectOverride = true;
         }
         m_info->assets->ReplaceAsset("eff_00", root + description.effectText);
-        setLookupRatio(m_exported, description.effectRatio);
+        SetLookupRatio(description.effectRatio);
     } else {
         RestoreStickerEffect();
     }

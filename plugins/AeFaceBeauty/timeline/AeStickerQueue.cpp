@@ -54,7 +54,7 @@ bool AeTimeline::StepExtraTemplates(AeTimelineInfo *callerInfo, float frameDurat
     const AeTimeline *music = GetSubTimeline(SubTimeline::Music);
     return GetSubTimeline(SubTimeline::Filter) != nullptr
         || (sticker != nullptr && sticker->HasAsset("pre_00")
-            && (m_lastFaceCount > 0 || !sticker->AnyLayerNeedsFace()))
+            && (m_faceInfo.faceCount > 0 || !sticker->AnyLayerNeedsFace()))
         || GetSubTimeline(SubTimeline::Composite) != nullptr
         || (music != nullptr && music->HasAsset("pre_00"));
 }

@@ -243,7 +243,6 @@ private:
     bool m_queueStickers = false;
     int64_t m_stickerStartTime = -1;
     std::deque<std::string> m_queuedStickerFolders;
-    int m_lastFaceCount = 0;
     // ---- end of template files, editing and assembly ----
 
     // ---- Extra templates and their passes (AeExtraTemplates.cpp, AeExtraPasses.cpp) ----

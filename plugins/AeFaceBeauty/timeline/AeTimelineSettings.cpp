@@ -9,6 +9,7 @@
 #include "engine/AeMutexLock.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeEffect.h"
+#include "timeline/AeEffectTL.h"
 #include "timeline/AeLayer.h"
 #include "timeline/AeTimelineEditParts.h"
 
@@ -65,20 +66,23 @@ AeFaceDetectInfo AeTimeline::emptyFaceInfo()
 
 std::vector<AeTimeline *> AeTimeline::HandedOnTo(HandOn which) const
 {
-    // Least form: the tail and the camera-effect timelines join once extra templates have them.
     AeTimeline *filter = GetSubTimeline(SubTimeline::Filter);
     AeTimeline *sticker = GetSubTimeline(SubTimeline::Sticker);
     AeTimeline *composite = GetSubTimeline(SubTimeline::Composite);
     AeTimeline *music = GetSubTimeline(SubTimeline::Music);
     AeTimeline *lyrics = m_lyricsTimeline.get();
+    AeTimeline *tail = m_tailTimeline.get();
+    AeTimeline *cameraEffect = m_cameraEffect != nullptr ? m_cameraEffect->Timeline() : nullptr;
     std::vector<AeTimeline *> list;
     switch (which) {
     case HandOn::Face:
-        list = { filter, sticker };
+        list = { filter, sticker, cameraEffect };
         break;
     case HandOn::Music:
-    case HandOn::MusicTail:
         list = { music };
+        break;
+    case HandOn::MusicTail:
+        list = { music, tail };
         break;
     case HandOn::MusicLyrics:
         list = { music, lyrics };
@@ -90,6 +94,7 @@ std::vector<AeTimeline *> AeTimeline::HandedOnTo(HandOn which) const
         list = { lyrics };
         break;
     case HandOn::Tail:
+        list = { tail };
         break;
     }
     std::vector<AeTimeline *> present;
@@ -196,7 +201,6 @@ void AeTimeline::SetFaceDetectInfo(const AeFaceDetectInfo *face)
         return;
     }
     std::memcpy(&m_faceInfo, face, sizeof m_faceInfo);
-    m_lastFaceCount = m_faceInfo.faceCount;
     for (AeLayer *layer : m_layers) {
         if (layer != nullptr) {
             layer->SetFaceInfo(face);

@@ -246,15 +246,9 @@ void AeTimeline::SetLyricsLanguage(int language)
         choice = source->lyricsTemplateNo;
     }
     if (!choice.empty() && choice != source->lyricsTemplateInUse) {
-        if (m_lyricsTimeline) {
-            m_lyricsTimeline->ReleaseGL();
-        }
-        SetLyricsTimeline(nullptr);
-        source->lyricsTemplateInUse = choice;
-        auto lyrics = std::make_unique<AeTimeline>(true, true, Root(), m_creationArg);
-        lyrics->LoadTemplate(source->root, choice.c_str(), nullptr, true, false, false, nullptr, 0,
-                             0);
-        SetLyricsTimeline(lyrics.release());
+        // The language's lyrics are no longer the music template's own.
+        m_lyricsFromMusic = false;
+        ReplaceLyrics(source, source->root, choice.c_str(), true, nullptr);
     }
     if (m_lyricsTimeline) {
         m_lyricsTimeline->SetLyricsLanguage(language);

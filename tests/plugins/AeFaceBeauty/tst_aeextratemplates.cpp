@@ -21,16 +21,10 @@ using Sub = AeTimeline::SubTimeline;
 constexpr const char *kGuidFaceDistort = "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79";
 constexpr const char *kGuidDistortVertex = "FFCB80CC-F553-475B-B38A-2CF88CCAA40C";
 
-// A folder holding "template.json" that names one segment "s.json" with the given text.
 std::string folderWith(const std::string &name, const std::string &description,
                        const std::string &segment)
 {
-    const std::string folder = tempDir() + "extra_" + name + "/";
-    mkdir(folder.c_str(), 0700);
-    writeAll(folder + "template.json",
-             R"({"ty":3,"decode":0,"segs":[{"p":"s.json"}])" + description + "}");
-    writeAll(folder + "s.json", segment);
-    return folder;
+    return templateFolder("extra_" + name, description, segment);
 }
 
 std::string effectsOfCameraLayer(const AeTimeline &t)

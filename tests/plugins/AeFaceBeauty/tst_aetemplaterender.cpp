@@ -22,37 +22,6 @@ namespace {
 constexpr int kW = 64;
 constexpr int kH = 48;
 
-// Smooth curved ramps, every channel different: the steps grow along x and y, so a
-// neighbour taken in the wrong direction differs everywhere, not only at the edges.
-AeCpuPicture camera()
-{
-    return AeCpuPicture::Make(kW, kH, [](int x, int y, uint8_t *p) {
-        p[0] = static_cast<uint8_t>(x * x / 16);
-        p[1] = static_cast<uint8_t>(y * y / 9);
-        p[2] = static_cast<uint8_t>(x * y / 12);
-        p[3] = 255;
-    });
-}
-
-// Linear filtering with the edge repeated, at a texel position (centres on whole numbers).
-AeRgba bilinear(const AeCpuPicture &picture, float x, float y)
-{
-    const int x0 = static_cast<int>(std::floor(x));
-    const int y0 = static_cast<int>(std::floor(y));
-    const float fx = x - static_cast<float>(x0);
-    const float fy = y - static_cast<float>(y0);
-    auto at = [&](int px, int py) {
-        return picture.Texel(std::clamp(px, 0, picture.width - 1),
-                             std::clamp(py, 0, picture.height - 1));
-    };
-    const AeRgba a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
-    auto mix = [&](float p, float q, float r, float s) {
-        return (p * (1 - fx) + q * fx) * (1 - fy) + (r * (1 - fx) + s * fx) * fy;
-    };
-    return { mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
-             mix(a.a, b.a, c.a, d.a) };
-}
-
 // Strength 80 mixes the emboss fully over the picture: |c - n| with n one pixel away at 45
 // degrees; the camera asset arrives upside down.
 AeRgba expectedEmboss(const AeCpuPicture &cameraPicture, int x, int y)
@@ -60,10 +29,7 @@ AeRgba expectedEmboss(const AeCpuPicture &cameraPicture, int x, int y)
     const AeCpuPicture upright = AeCpuPicture::Make(kW, kH, [&](int px, int py, uint8_t *p) {
         std::copy_n(cameraPicture.At(px, kH - 1 - py), 4, p);
     });
-    const float step = std::sqrt(0.5f);
-    const AeRgba c = upright.Texel(x, y);
-    const AeRgba n = bilinear(upright, static_cast<float>(x) + step, static_cast<float>(y) + step);
-    return { std::fabs(c.r - n.r), std::fabs(c.g - n.g), std::fabs(c.b - n.b), 1.0f };
+    return embossTemplateAt(upright, x, y);
 }
 
 class TemplateRenderTest : public AeGLTest
@@ -107,7 +73,7 @@ protected:
         return picture;
     }
 
-    const AeCpuPicture m_camera = camera();
+    const AeCpuPicture m_camera = curvedRamps(kW, kH);
     std::unique_ptr<AeTimeline> m_timeline;
 };
 

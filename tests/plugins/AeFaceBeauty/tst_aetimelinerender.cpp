@@ -1,6 +1,7 @@
 // The timeline's render loop on a software GL context: a camera layer through its
 // effects, the output modes, matte pairs, additive layers, whole-frame effects, the clock
 // text, time and progress, the pool across frames and the rebuild after ReleaseGL.
+#include "AeGLPicture.h"
 #include "AeGLTestFixture.h"
 #include "support/AeTemplateTestSupport.h"
 
@@ -140,15 +141,7 @@ protected:
 
     static AeCpuPicture ReadTexture(int texture, int width, int height)
     {
-        GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               static_cast<GLuint>(texture), 0);
-        AeCpuPicture picture = ReadBack(width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        return picture;
+        return readTexturePicture(static_cast<GLuint>(texture), width, height);
     }
 
     // Renders with outputMode and reads what it produced: the output target for modes 0

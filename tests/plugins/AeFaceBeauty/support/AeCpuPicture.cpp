@@ -31,8 +31,11 @@ AeRgba AeCpuPicture::Texel(int x, int y) const
 
 AeRgba AeCpuPicture::Sample(float u, float v) const
 {
-    const float x = u * width - 0.5f;
-    const float y = v * height - 0.5f;
+    return SampleAt(u * width - 0.5f, v * height - 0.5f);
+}
+
+AeRgba AeCpuPicture::SampleAt(float x, float y) const
+{
     const int x0 = static_cast<int>(std::floor(x));
     const int y0 = static_cast<int>(std::floor(y));
     const float fx = x - x0;
@@ -46,6 +49,24 @@ AeRgba AeCpuPicture::Sample(float u, float v) const
     };
     return { mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
              mix(a.a, b.a, c.a, d.a) };
+}
+
+AeCpuPicture curvedRamps(int w, int h)
+{
+    return AeCpuPicture::Make(w, h, [](int x, int y, uint8_t *p) {
+        p[0] = static_cast<uint8_t>(x * x / 16);
+        p[1] = static_cast<uint8_t>(y * y / 9);
+        p[2] = static_cast<uint8_t>(x * y / 12);
+        p[3] = 255;
+    });
+}
+
+AeRgba embossTemplateAt(const AeCpuPicture &picture, int x, int y)
+{
+    const float step = std::sqrt(0.5f);
+    const AeRgba c = picture.Texel(x, y);
+    const AeRgba n = picture.SampleAt(static_cast<float>(x) + step, static_cast<float>(y) + step);
+    return { std::fabs(c.r - n.r), std::fabs(c.g - n.g), std::fabs(c.b - n.b), 1.0f };
 }
 
 ::testing::AssertionResult pictureMatches(const AeCpuPicture &got, const AeExpectedPixel &expected,

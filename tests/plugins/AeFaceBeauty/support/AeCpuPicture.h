@@ -35,7 +35,17 @@ struct AeCpuPicture
     AeRgba Texel(int x, int y) const;
     // GL_LINEAR with GL_CLAMP_TO_EDGE at texture coordinates (u, v).
     AeRgba Sample(float u, float v) const;
+    // The same at a texel position (texel centres on whole numbers).
+    AeRgba SampleAt(float x, float y) const;
 };
+
+// Smooth curved ramps, every channel different: the steps grow along x and y, so a
+// neighbour taken in the wrong direction differs everywhere, not only at the edges.
+AeCpuPicture curvedRamps(int w, int h);
+
+// The emboss test template's chain (BASE, then EMBOSS at 45 degrees, one pixel, full
+// strength) on a picture as drawn: |c - n| with n one pixel away diagonally.
+AeRgba embossTemplateAt(const AeCpuPicture &picture, int x, int y);
 
 // expected(x, y, out) answers false for pixels that are not checked (edges of a quad).
 using AeExpectedPixel = std::function<bool(int x, int y, AeRgba &out)>;

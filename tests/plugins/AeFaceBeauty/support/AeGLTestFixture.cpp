@@ -1,5 +1,6 @@
 #include "AeGLTestFixture.h"
 
+#include "AeGLPicture.h"
 #include "engine/AeLog.h"
 
 #include <memory>
@@ -55,18 +56,7 @@ void AeGLTest::TearDown()
 
 GLuint AeGLTest::MakeTexture(const AeCpuPicture &picture)
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, picture.rgba.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
+    return uploadPicture(picture);
 }
 
 GLuint AeGLTest::MakePlaneTexture(const std::vector<uint8_t> &bytes, int width, int height,
@@ -93,10 +83,7 @@ GLuint AeGLTest::MakePlaneTexture(const std::vector<uint8_t> &bytes, int width, 
 
 AeCpuPicture AeGLTest::ReadBack(int width, int height)
 {
-    AeCpuPicture picture(width, height);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
-    return picture;
+    return readBoundPicture(width, height);
 }
 
 std::vector<std::string> &AeGLTest::LogLines()

@@ -54,12 +54,7 @@ inline std::string templateWith(const std::string &effects, const std::string &l
 inline std::string folderWith(const std::string &name, const std::string &segment,
                               const std::string &descriptionExtra = "")
 {
-    const std::string folder = tempDir() + "settings_" + name + "/";
-    mkdir(folder.c_str(), 0700);
-    writeAll(folder + "template.json",
-             R"({"ty":3,"decode":0,"segs":[{"p":"s.json"}])" + descriptionExtra + "}");
-    writeAll(folder + "s.json", segment);
-    return folder;
+    return templateFolder("settings_" + name, descriptionExtra, segment);
 }
 
 inline float staticFloat(const AeEffect *effect, int n)

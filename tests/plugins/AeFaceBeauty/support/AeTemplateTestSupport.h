@@ -149,17 +149,26 @@ inline void writeAll(const std::string &path, const std::string &text)
     out << text;
 }
 
+// A template folder (under the temporary folder) whose "template.json" names one segment
+// "s.json" with the given text; descriptionExtra adds members to the description.
+inline std::string templateFolder(const std::string &name, const std::string &descriptionExtra,
+                                  const std::string &segment)
+{
+    const std::string folder = tempDir() + name + "/";
+    mkdir(folder.c_str(), 0700);
+    writeAll(folder + "template.json",
+             R"({"ty":3,"decode":0,"segs":[{"p":"s.json"}])" + descriptionExtra + "}");
+    writeAll(folder + "s.json", segment);
+    return folder;
+}
+
 // A sticker folder whose description names one segment of the given length (24 fps); a
 // camera-fed one holds the input picture "pre_00".
 inline std::string stickerFolder(const std::string &name, int frames, bool cameraFed)
 {
-    const std::string folder = tempDir() + name + "/";
-    mkdir(folder.c_str(), 0700);
-    writeAll(folder + "template.json", R"({"ty":3,"decode":0,"segs":[{"p":"s.json"}]})");
-    writeAll(folder + "s.json",
-             "{\"ef\":" + std::to_string(frames) + ",\"assets\":[{\"id\":\""
-                 + (cameraFed ? "pre_00" : "img_00") + "\"}],\"layers\":[]}");
-    return folder;
+    return templateFolder(name, "",
+                          "{\"ef\":" + std::to_string(frames) + ",\"assets\":[{\"id\":\""
+                              + (cameraFed ? "pre_00" : "img_00") + "\"}],\"layers\":[]}");
 }
 
 // Collects the engine's log lines while it lives.

@@ -1,0 +1,163 @@
+// Milliseconds per 1280x720 camera frame through the beauty component (EmptyThisBuffer and
+// FillThisBuffer with a one-layer BASE template: camera set-up, the layer, the output
+// pass), against the floor of one pass-through draw of the same size on the same context.
+// Usage: bench_beauty [frames]
+#include "AeTestGLContext.h"
+
+#include "BeautyParam.h"
+#include "FaceBeautyOMXComponent.h"
+#include "effects/AeEffectGuids.h"
+#include "engine/AeEffectCatalog.h"
+#include "engine/AeFrameBuffer.h"
+#include "engine/AeGLUtils.h"
+#include "engine/FrameBufferPool.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace AE_TL;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kWarmUpFrames = 5;
+
+GLuint makeCamera()
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t *p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 7 + y);
+            p[1] = static_cast<uint8_t>(y * 3);
+            p[2] = static_cast<uint8_t>(x ^ y);
+            p[3] = 255;
+        }
+    }
+    GLuint texture = 0;
+    createTexture(&texture);
+    uploadTexture(texture, pixels.data(), kWidth, kHeight, GL_RGBA, GL_RGBA);
+    return texture;
+}
+
+// The benchmark's template: the camera layer through BASE, for the length of a class.
+bool writeTemplate(const std::string &folder)
+{
+    mkdir(folder.c_str(), 0755);
+    std::ofstream description(folder + "description.json", std::ios::trunc);
+    description << R"({"version":9,"nm":"base","ty":3,"decode":0,)"
+                << R"("segs":[{"p":"base.json","duration":100000,"split":50000}]})";
+    std::ofstream layers(folder + "base.json", std::ios::trunc);
+    layers << R"({"v":"4.6.8","fr":24,"sf":0,"ef":100000,"w":1280,"h":720,)"
+           << R"("assets":[{"id":"cam_00","w":1280,"h":720,"p":"face.cam"}],"effects":[],)"
+           << R"("layers":[{"id":1,"ty":2,"sf":0,"ef":100000,"aid":"cam_00","effects":[)"
+           << R"({"id":"3980BC84-8826-47FD-8D8C-2A3BAD7A8807","sf":-1,"ef":-1}]}]})";
+    return description.good() && layers.good();
+}
+
+void finish()
+{
+    uint8_t pixel[4] = { 0 };
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
+double msPerFrame(const std::function<void()> &frame, int frames)
+{
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        frame();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        frame();
+    }
+    const std::chrono::duration<double, std::milli> elapsed
+        = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / frames;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+    AeTestGLContext context;
+    if (!context.Create()) {
+        std::fprintf(stderr,
+                     "no GL context (%s); run under an X server, e.g. "
+                     "scripts/with-xvfb.sh bench_beauty\n",
+                     context.Error().c_str());
+        return 1;
+    }
+    const char *tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/bench_beauty/";
+    if (!writeTemplate(folder)) {
+        std::fprintf(stderr, "cannot write the benchmark template under %s\n", folder.c_str());
+        return 1;
+    }
+    const GLuint cameraTexture = makeCamera();
+
+    auto component = std::make_unique<QvOMX::FaceBeautyOMXComponent>(
+        QvOMX::FaceBeautyOMXComponent::kComponentName, nullptr, nullptr);
+    QvOMX::BeautyTemplateOperand names { folder.c_str(), "description.json" };
+    PluginParamCommand command { QvOMX::BeautyParamTemplate, &names };
+    PluginParamHolder holder { sizeof holder, {}, 0, &command };
+    if (component->SetParameter(QvOMX::FaceBeautyOMXComponent::kParamIndex, &holder)
+        != OMX_ErrorNone) {
+        std::fprintf(stderr, "the component refused the benchmark template\n");
+        return 1;
+    }
+    TextureFrameDesc input { cameraTexture, kWidth, kHeight };
+    TextureFrameDesc output { 0, 0, 0 };
+    BufferPayload in { BufferPayloadTexture, &input };
+    BufferPayload out { BufferPayloadTexture, &output };
+    OMX_BUFFERHEADERTYPE inHeader { sizeof inHeader, {}, &in };
+    OMX_BUFFERHEADERTYPE outHeader { sizeof outHeader, {}, &out };
+    bool rendered = true;
+    const double componentMs = msPerFrame(
+        [&] {
+            component->EmptyThisBuffer(&inHeader);
+            rendered = component->FillThisBuffer(&outHeader) == OMX_ErrorNone && rendered;
+            finish();
+        },
+        frames);
+    if (!rendered) {
+        std::fprintf(stderr, "a frame did not render\n");
+        return 1;
+    }
+
+    std::unique_ptr<AeEffectInterface> copy(createEffectById(kGuidBase, AeEffectLookup::Perform));
+    copy->InitializeGL(false, kWidth, kHeight);
+    FrameBufferPool pool;
+    const double floorMs = msPerFrame(
+        [&] {
+            AeFrameBuffer *target = pool.Acquire(kWidth, kHeight, AeDepth::None, AeStencil::None);
+            target->Bind(AeClear::Clear);
+            copy->Render(cameraTexture, kAeNoTexture, 2, 0);
+            finish();
+            target->Unbind();
+            pool.ReleaseByTexture(target->texture);
+        },
+        frames);
+
+    std::printf("beauty component 1280x720, one BASE layer: %.3f ms/frame\n", componentMs);
+    std::printf("floor (one pass-through draw, same context): %.3f ms/frame\n", floorMs);
+    std::printf("ratio component / floor: %.2f\n", floorMs > 0.0 ? componentMs / floorMs : 0.0);
+
+    copy->ReleaseGL();
+    copy.reset();
+    pool.ReleaseGL();
+    component.reset();
+    glDeleteTextures(1, &cameraTexture);
+    return 0;
+}
