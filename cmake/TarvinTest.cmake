@@ -153,7 +153,11 @@ function(tarvin_add_test name)
     endif()
     file(MAKE_DIRECTORY ${home}/tmp)
     add_test(NAME ${name} COMMAND ${cmd} ${T_ARGS})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    # A fresh build tree has no measured test times, so ctest would start the tests in the
+    # order they are declared: the cost starts those given a longer time limit (the long
+    # ones) first, and the short ones fill in around them.  Measured times replace it.
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_TIMEOUT}
+        ENVIRONMENT "${env}")
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
         foreach(label ${T_LABELS})
