@@ -21,6 +21,9 @@
 #                             scripts/test.sh --tsan).  tarvin_add_label_targets() makes a
 #                             target "tests_<label>" that builds the tests of each label.
 #
+# Tests of one folder with the same SOURCES, LIBS, GTEST and RESOURCES share one program
+# (the first of them builds it); they differ in how they run.
+#
 # Every test gets its own application-data, config and cache folders under the build
 # tree, so local settings and logs never touch the user's home and tests never see
 # each other's files (TMPDIR too, which keeps single-instance locks apart).  Tests run at
@@ -75,17 +78,35 @@ function(tarvin_add_test name)
         endif()
     endforeach()
 
-    add_executable(${name} ${T_SOURCES})
-    if(T_GTEST)
-        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    # Tests built from the same sources with the same libraries in one folder (the same
+    # checks at another DPI, with other arguments) run one program: the sanitizer build
+    # links each test program for seconds.  The later ones get a target of their name that
+    # builds the program.
+    set(program_key "${CMAKE_CURRENT_SOURCE_DIR}|${T_GTEST}|${T_RESOURCES}|${T_LIBS}")
+    foreach(src ${T_SOURCES})
+        get_filename_component(src ${src} ABSOLUTE)
+        string(APPEND program_key "|${src}")
+    endforeach()
+    string(MD5 program_key "${program_key}")
+    get_property(program GLOBAL PROPERTY TARVIN_TEST_PROGRAM_${program_key})
+    if(program)
+        add_custom_target(${name})
+        add_dependencies(${name} ${program})
     else()
-        target_link_libraries(${name} PRIVATE Qt5::Test TestPaths)
+        set(program ${name})
+        set_property(GLOBAL PROPERTY TARVIN_TEST_PROGRAM_${program_key} ${name})
+        add_executable(${name} ${T_SOURCES})
+        if(T_GTEST)
+            target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+        else()
+            target_link_libraries(${name} PRIVATE Qt5::Test TestPaths)
+        endif()
+        target_link_libraries(${name} PRIVATE ${T_LIBS})
+        if(T_RESOURCES)
+            target_link_libraries(${name} PRIVATE TarvinResources)
+        endif()
+        target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     endif()
-    target_link_libraries(${name} PRIVATE ${T_LIBS})
-    if(T_RESOURCES)
-        target_link_libraries(${name} PRIVATE TarvinResources)
-    endif()
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 
     set(sanitizer_env ${TARVIN_SANITIZER_ENV})
     if(TARVIN_ASAN_OPTIONS)
@@ -121,18 +142,22 @@ function(tarvin_add_test name)
         ${T_ENV})
     if(T_DISPLAY STREQUAL "xvfb" OR T_DISPLAY STREQUAL "xvfb2")
         if(T_DISPLAY STREQUAL "xvfb2")
-            set(cmd ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh --two-screens $<TARGET_FILE:${name}>)
+            set(cmd ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh --two-screens $<TARGET_FILE:${program}>)
         else()
-            set(cmd ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
+            set(cmd ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${program}>)
         endif()
         list(APPEND env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QT_XCB_GL_INTEGRATION=xcb_glx)
     else()
-        set(cmd $<TARGET_FILE:${name}>)
+        set(cmd $<TARGET_FILE:${program}>)
         list(APPEND env QT_QPA_PLATFORM=offscreen)
     endif()
     file(MAKE_DIRECTORY ${home}/tmp)
     add_test(NAME ${name} COMMAND ${cmd} ${T_ARGS})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    # A fresh build tree has no measured test times, so ctest would start the tests in the
+    # order they are declared: the cost starts those given a longer time limit (the long
+    # ones) first, and the short ones fill in around them.  Measured times replace it.
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_TIMEOUT}
+        ENVIRONMENT "${env}")
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
         foreach(label ${T_LABELS})

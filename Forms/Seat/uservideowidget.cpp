@@ -77,7 +77,7 @@ void UserVideoWidget::startVideo()
         disconnect(m_processor.get(), nullptr, this, nullptr);
     m_processor = processor;
     if (m_processor) {
-        // Frames come from the engine's thread: the automatic type queues them here.
+        // Frames come from the engine's thread; the processor tells of them on this one.
         connect(m_processor.get(), &RtcVideoProcessor::sigVideoFrame, this,
                 &UserVideoWidget::onReceiveVideoFrame);
     }

@@ -1,5 +1,7 @@
 #include "rtcvideoprocessor.h"
 
+#include <QThread>
+
 RtcVideoProcessor::RtcVideoProcessor(QObject *parent)
     : QObject(parent)
 { }
@@ -20,7 +22,23 @@ void RtcVideoProcessor::deliverFrame(QImage frame)
         ++m_frames;
     }
     // The frame replaced is released here, outside the lock.
-    emit sigVideoFrame();
+    if (QThread::currentThread() == thread()) {
+        emit sigVideoFrame();
+        return;
+    }
+    // From another thread the notice is emitted on this object's thread, where the viewers
+    // live: a queued connection emitted from here while its viewer is deleted leaks the
+    // viewer's slot in Qt 5.  One notice stands for every frame that comes before it runs;
+    // a viewer only shows the newest one.
+    if (m_noticePending.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_noticePending = false;
+            emit sigVideoFrame();
+        },
+        Qt::QueuedConnection);
 }
 
 quint64 RtcVideoProcessor::frameCount() const

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 
+#include <atomic>
 #include <mutex>
 
 // The latest decoded video frame of one member, as the engine hands it over.  The
@@ -24,16 +25,19 @@ public:
     explicit RtcVideoProcessor(QObject *parent = nullptr);
 
     AutoLockBuffer getAutoLockBuffer();
-    // Takes the frame as the latest one, then emits sigVideoFrame (on the caller's thread).
+    // Takes the frame as the latest one, then emits sigVideoFrame: at once when called on
+    // this object's thread, else queued to that thread.
     void deliverFrame(QImage frame);
     // Frames delivered so far.
     quint64 frameCount() const;
 
 signals:
+    // Always on this object's thread.
     void sigVideoFrame();
 
 private:
     mutable std::mutex m_mutex;
     QImage m_frame;
     quint64 m_frames = 0;
+    std::atomic<bool> m_noticePending { false };
 };

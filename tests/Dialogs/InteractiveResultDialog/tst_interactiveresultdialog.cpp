@@ -284,12 +284,15 @@ void TstInteractiveResultDialog::pollsUntilTheLimitThenOnRequest()
 {
     InteractiveResultDialog *dialog = open();
     QPushButton *refresh = button(dialog, "btn_refresh");
-    dialog->setPollTiming(50, 3000);
+    // Polling goes on by itself: the first request and two more, however slowly the
+    // machine runs (the limit is far off).
+    dialog->setPollTiming(50, 24 * 3600 * 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_network->sent(kResult) >= 3, kWaitMs);
     QVERIFY(!refresh->isVisible());
-    // Polling goes on by itself until the limit; then the teacher asks by hand.
+    // Until the limit; then the teacher asks by hand.
+    dialog->setPollTiming(50, 1);
     QTRY_VERIFY_WITH_TIMEOUT(refresh->isVisible(), kWaitMs);
     const int stopped = m_network->sent(kResult);
-    QVERIFY2(stopped >= 3, qPrintable(QString::number(stopped)));
     // Everything sent before the stop arrives, and nothing more is sent after it.
     QTRY_COMPARE_WITH_TIMEOUT(requests(kResult), stopped, kWaitMs);
     QTest::qWait(300);

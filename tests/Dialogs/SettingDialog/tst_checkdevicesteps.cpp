@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace DeviceCheckFixture;
 
@@ -100,7 +101,12 @@ private slots:
                  CheckDeviceBase::kNoDevice);
         for (int value : early)
             level(value);
-        QTest::qWait(timings.microphoneSettleMs + 50);
+        // The page's settle step has run once a step of the same length started after it
+        // has (Qt runs due timers in the order they fall due); a wait of that length alone
+        // may end before a busy event loop has run it.
+        bool settled = false;
+        QTimer::singleShot(timings.microphoneSettleMs, this, [&settled] { settled = true; });
+        QTRY_VERIFY(settled);
         for (int value : later)
             level(value);
         // Another member's level is not ours.

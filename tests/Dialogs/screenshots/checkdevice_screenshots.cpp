@@ -29,16 +29,25 @@ QStackedWidget *steps(QWidget *wizard)
     return wizard->findChild<QStackedWidget *>(QStringLiteral("stack_devices"));
 }
 
+// Long enough for a loaded machine under the sanitizers; a step that comes sooner ends
+// the wait at once.
+constexpr int kStepWaitMs = 60000;
+
 bool waitForStep(QWidget *wizard, int kind)
 {
-    return QTest::qWaitFor([&] { return steps(wizard)->currentIndex() == kind; }, 10000);
+    return QTest::qWaitFor([&] { return steps(wizard)->currentIndex() == kind; }, kStepWaitMs);
 }
 
-void answer(QWidget *wizard, bool yes)
+// false when the page on show has no such button (an earlier step did not come).
+bool answer(QWidget *wizard, bool yes)
 {
     QWidget *page = steps(wizard)->currentWidget();
-    page->findChild<QPushButton *>(yes ? QStringLiteral("btn_yes") : QStringLiteral("btn_no"))
-        ->click();
+    auto *button = page->findChild<QPushButton *>(yes ? QStringLiteral("btn_yes")
+                                                      : QStringLiteral("btn_no"));
+    if (!button)
+        return false;
+    button->click();
+    return true;
 }
 
 } // namespace
@@ -81,8 +90,7 @@ int main(int argc, char *argv[])
     camera.shootShown(wizard, QStringLiteral("CheckDeviceStepDialog_start"));
     wizard->findChild<QPushButton *>(QStringLiteral("btn_start_check"))->click();
     camera.shootShown(wizard, QStringLiteral("CheckDeviceStepDialog_speaker"));
-    answer(wizard, true);
-    if (!waitForStep(wizard, 1))
+    if (!answer(wizard, true) || !waitForStep(wizard, 1))
         camera.fail();
     QTest::qWait(700);
     camera.shootShown(wizard, QStringLiteral("CheckDeviceStepDialog_microphone"));
@@ -90,17 +98,16 @@ int main(int argc, char *argv[])
         camera.fail();
     QTest::qWait(300);
     camera.shootShown(wizard, QStringLiteral("CheckDeviceStepDialog_camera"));
-    answer(wizard, false);
-    if (!QTest::qWaitFor([&] { return wizard->currentStep() == 2; }, 10000))
+    if (!answer(wizard, false)
+        || !QTest::qWaitFor([&] { return wizard->currentStep() == 2; }, kStepWaitMs))
         camera.fail();
     camera.shootShown(wizard, QStringLiteral("CheckDeviceStepDialog_failed"));
     wizard->findChild<QPushButton *>(QStringLiteral("btn_recheck"))->click();
-    answer(wizard, true);
-    if (!waitForStep(wizard, 2))
+    if (!answer(wizard, true) || !waitForStep(wizard, 2))
         camera.fail();
     QTest::qWait(100);
-    answer(wizard, true);
-    if (!QTest::qWaitFor([&] { return wizard->currentStep() == 2; }, 10000))
+    if (!answer(wizard, true)
+        || !QTest::qWaitFor([&] { return wizard->currentStep() == 2; }, kStepWaitMs))
         camera.fail();
     camera.shootShown(wizard, QStringLiteral("CheckDeviceStepDialog_success"));
     // Leaving without a reject: the program would end otherwise.

@@ -170,26 +170,28 @@ void TestSystemInfo::ssidFromNmcli()
 
 void TestSystemInfo::wifiNameNeverWaitsForTheQuery()
 {
-    // The query answers only when it was started before the release file exists; a caller
-    // that waited for it would time out before the test can release it.
+    // The query blocks until the test releases it, and says so when it answers: a caller
+    // that waited for it would end it at its time limit, before the test can release it.
+    // Every query after the release answers at once, so the answer shown cannot depend on
+    // which query finished last.
     QTemporaryDir dir;
     const QString release = dir.filePath("release");
     const QString started = dir.filePath("started");
-    const QString script
-        = QStringLiteral("if [ -e '%1' ]; then exit 1; fi; touch '%2'; "
-                         "while [ ! -e '%1' ]; do sleep 0.02; done; echo 'yes:Test Net'")
-              .arg(release, started);
+    const QString answered = dir.filePath("answered");
+    const QString script = QStringLiteral("touch '%2'; while [ ! -e '%1' ]; do sleep 0.02; done; "
+                                          "touch '%3'; echo 'yes:Test Net'")
+                               .arg(release, started, answered);
     setWlanQueryCommand("sh", { "-c", script }, 10000);
     if (getWlanSsid() != QLatin1String("Unknown Network"))
         QSKIP("this machine has a wireless connection the kernel reports directly");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 10000);
+    QVERIFY(!QFile::exists(answered));
     QFile file(release);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    // Read once per try: a second call would start the next query, which may already have
-    // finished without a network by the time the comparison reads the answer again.
-    QString answer;
-    QTRY_VERIFY_WITH_TIMEOUT((answer = getWlanSsid()) == QLatin1String("Test Net"), 10000);
+    // The query the first call started is still there to answer.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(answered), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(getWlanSsid(), QStringLiteral("Test Net"), 10000);
 }
 
 void TestSystemInfo::wifiRequestEndsAtItsTimeLimit()
