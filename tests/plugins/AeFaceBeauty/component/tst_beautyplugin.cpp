@@ -135,12 +135,12 @@ protected:
     }
 
     // The filter pass over the embossed camera: each colour turned towards its inverse by
-    // strength.  The pass takes the picture so far as an upright external picture, as it
-    // takes the camera, so its rows come out reversed.
+    // strength.  The pass takes the picture so far as its external texture "pre_00", drawn
+    // as it lies, so the rows keep their order.
     ::testing::AssertionResult showsFilteredEmboss(const AeCpuPicture &got, float strength) const
     {
         return pictureMatches(got, [&](int x, int y, AeRgba &out) {
-            const AeRgba e = embossTemplateAt(m_picture, x, kH - 1 - y);
+            const AeRgba e = embossTemplateAt(m_picture, x, y);
             auto turn = [strength](float c) {
                 return c + (1.0f - 2.0f * c) * strength;
             };

@@ -90,7 +90,7 @@ def filter_template(out, name, level):
     os.makedirs(folder, exist_ok=True)
     write_png(os.path.join(folder, "table.png"), 512, 512, lookup_table(level))
     document = {"v": "4.6.8", "fr": 24, "sf": 0, "ef": 100, "w": 64, "h": 48,
-                "assets": [{"id": "pre_00", "w": 64, "h": 48},
+                "assets": [{"id": "pre_00", "w": 64, "h": 48, "p": "in.tex"},
                            {"id": "eff_00", "w": 512, "h": 512, "p": "table.png"}],
                 "layers": [{"id": 1, "sf": 0, "ef": 100, "aid": "pre_00",
                             "effects": [{"id": LOOKUP, "sf": -1, "ef": -1, "export": 1,
