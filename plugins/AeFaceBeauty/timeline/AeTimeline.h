@@ -343,8 +343,10 @@ public:
     void SetKtvTag(int tag);
     bool SetLayerEffectEnable(const char *id, int position, bool enable);
     bool SetLayerEffectEnableById(const char *id, int kind, bool enable);
-    // type 0 volume (int), 1 in point, out point and offset (three 64-bit ms, the order of
-    // GetLayerProperty), 2 the transform record.
+    // type 0 volume (int), 1 three 64-bit ms times a, b, c: in point c, out point b, offset
+    // -a, 2 the transform record.  Type 1 is not the mirror of GetLayerProperty, which
+    // answers (in point, out point, -offset): a record read and written back as it stands
+    // moves the layer.
     void SetLayerProperty(const char *id, int type, const AePropData &value);
     // Own assets first, then the music and the tail timeline's.
     bool ReplaceAsset(const char *id, const char *path);

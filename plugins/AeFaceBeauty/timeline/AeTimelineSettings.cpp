@@ -285,7 +285,8 @@ void AeTimeline::SetLayerProperty(const char *id, int type, const AePropData &va
         auto toFrames = [frame](int64_t ms) {
             return static_cast<int>(static_cast<float>(ms) / frame);
         };
-        layer->SetTimes(toFrames(times[0]), toFrames(times[1]), -toFrames(times[2]));
+        // The host writes (offset, out point, in point), the reverse of what it reads.
+        layer->SetTimes(toFrames(times[2]), toFrames(times[1]), -toFrames(times[0]));
     } else if (type == 2) {
         if (const void *data = payload(value, 17, sizeof(AeLayerTransform))) {
             AeLayerTransform transform {};

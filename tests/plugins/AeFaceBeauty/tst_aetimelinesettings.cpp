@@ -284,30 +284,36 @@ TEST_F(SettingsTest, LayerVolumeTakesAnIntOnlyAndIsLogged)
     m_handle.SetLayerProperty("nobody", 0, AePropData { false, AePropInt, 4, &volume });
 }
 
-TEST_F(SettingsTest, LayerTimesWrittenBackAsReadLeaveTheLayerWhereItWas)
+// The host writes (a, b, c) as in point c, out point b and offset -a: not the order it
+// reads them in, so a record read and written back as it stands moves the layer.
+TEST_F(SettingsTest, LayerTimesTakeTheHostsOrder)
 {
     SetHandle("times", templateWith("", kTwoLayers));
     const AeLayer *layer = m_handle.Layers()[0];
-    int64_t times[3] = { 0, 0, 0 };
-    AePropData record { false, 16, sizeof times, times };
-    m_handle.GetLayerProperty("img_00", 1, record);
-    m_handle.SetLayerProperty("img_00", 1, record);
-    EXPECT_EQ(layer->StartFrame(), 10);
-    EXPECT_EQ(layer->EndFrame(), 30);
-    EXPECT_EQ(layer->Offset(), 2);
 
     // 25 fps: 500 ms is frame 12, 1000 ms frame 25, -250 ms an offset of 6.
-    int64_t moved[3] = { 500, 1000, -250 };
+    int64_t moved[3] = { -250, 1000, 500 };
     m_handle.SetLayerProperty("img_00", 1, AePropData { false, 16, sizeof moved, moved });
     EXPECT_EQ(layer->StartFrame(), 12);
     EXPECT_EQ(layer->EndFrame(), 25);
     EXPECT_EQ(layer->Offset(), 6);
 
     // A record too short for three times is refused.
-    m_handle.SetLayerProperty("img_00", 1, AePropData { false, 16, 16, moved });
-    int64_t far[3] = { 2000, 2000, 0 };
+    int64_t far[3] = { 0, 2000, 2000 };
     m_handle.SetLayerProperty("img_00", 1, AePropData { false, 16, 16, far });
     EXPECT_EQ(layer->StartFrame(), 12);
+
+    // Read back: (480 ms, 1000 ms, -240 ms); written as it stands, the in point takes the
+    // third time and the offset the negated first.
+    int64_t times[3] = { 0, 0, 0 };
+    AePropData record { false, 16, sizeof times, times };
+    m_handle.GetLayerProperty("img_00", 1, record);
+    EXPECT_EQ(times[0], 480);
+    EXPECT_EQ(times[2], -240);
+    m_handle.SetLayerProperty("img_00", 1, record);
+    EXPECT_EQ(layer->StartFrame(), -6);
+    EXPECT_EQ(layer->EndFrame(), 25);
+    EXPECT_EQ(layer->Offset(), -12);
 }
 
 TEST_F(SettingsTest, LayerEffectSwitches)
