@@ -233,11 +233,17 @@ bool AeTimeline::SetStickerSlot(const char *root, const char *text, bool isFile,
         SetStickerTemplate(root, text, isFile, queue);
         return true;
     }
+    DropStickerSideEffects();
+    return true;
+}
+
+// What a sticker without makeup, "effect" or face shaping leaves: the main template's own.
+void AeTimeline::DropStickerSideEffects()
+{
     SetMakeupItem(-1, "");
     m_makeupInSticker = false;
     RestoreStickerEffect();
     SetFaceShapingEnabled(true);
-    return true;
 }
 
 void AeTimeline::RestoreStickerEffect()
@@ -269,9 +275,11 @@ bool AeTimeline::SetStickerTemplate(const std::string &root, const char *text, b
     }
     std::unique_ptr<AeTimeline> sticker(NewExtraTimeline());
     if (!sticker->SetTemplate(root, text, isFile, true, 0, 0)) {
-        // Kept, it would never end: its queue would hold every later sticker for ever.
-        outputLog("sticker template not loaded: %.200s", root.c_str());
+        // Kept, it would never end: its queue would hold every later sticker for ever.  The
+        // previous sticker's makeup, filter and face shaping go as for an empty sticker.
+        outputLog("sticker template not loaded: %.200s\n", root.c_str());
         releaseTimeline(sticker);
+        DropStickerSideEffects();
         return false;
     }
     sticker->m_queueStickers = queue;

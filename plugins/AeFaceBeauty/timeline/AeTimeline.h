@@ -299,6 +299,7 @@ private:
     bool ReplaceLyrics(AeTimelineInfo *recorder, const std::string &root, const char *name,
                        bool isFile, const AeTimelineInfo *music);
     void DropCameraEffect();
+    void DropStickerSideEffects();
     void RestoreStickerEffect();
     void SetFaceShapingEnabled(bool enable);
     void SeekTail(int64_t time, float frameDuration);

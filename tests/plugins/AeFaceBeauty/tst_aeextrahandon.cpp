@@ -1,6 +1,7 @@
 // What the handle's settings hand on to its extra timelines: the face block to the camera
 // effect's timeline, asset replacement, crop and edit mode to the tail, a sticker's makeup to
-// the main template's makeup effect, a lyrics language that replaces the music's lyrics,.
+// the main template's makeup effect (and away again when the next sticker fails to load), a
+// lyrics language that replaces the music's lyrics.
 #include "support/AeRecordingEffects.h"
 #include "support/AeTemplateTestSupport.h"
 #include "timeline/AeAssetMgr.h"
@@ -112,6 +113,43 @@ void stickerWithoutMakeupEmptiesIt(AeTimeline &t)
     EXPECT_FALSE(t.MakeupEnabled());
 }
 
+// A sticker that does not load leaves nothing of the one before it: that sticker's makeup,
+// its "effect" over "eff_00" and the main template's disabled face shaping go as for an
+// empty sticker.
+void failedStickerDropsTheLastOnesSideEffects(AeTimeline &t)
+{
+    const std::string main = folderWith(
+        "lookmain", "",
+        std::string(R"({"ef":100,"effects":[{"id":")") + kGuidMakeup
+            + R"(","export":1,"props":[]}],"assets":[{"id":"eff_00","p":"table.png"},)"
+            + R"({"id":"cam_00","p":"face.cam"}],"layers":[{"id":1,"sf":0,"ef":10,)"
+            + R"("aid":"cam_00","effects":[{"id":")" + kGuidLookup
+            + R"(","export":1,"props":[{"ty":3,"v":0.8}]},{"id":")" + kGuidFaceDistort
+            + R"("}]}]})");
+    ASSERT_TRUE(t.SetTemplate(main, "template.json", true, true, 0, 0));
+    const std::string before = t.Info()->assets->GetAssetPath("eff_00");
+    const AeEffect *shaping = t.Layers().at(0)->Effects().at(1);
+    const std::string sticker = folderWith(
+        "fullsticker", R"(,"makeup":"m.json","effect":"look.png","effectratio":0.3)",
+        R"({"ef":10,"layers":[)" + faceLayer("img_09") + "]}");
+    ASSERT_TRUE(t.SetExtraTemplate(1, sticker.c_str(), "template.json", true, false));
+    ASSERT_TRUE(t.MakeupInSticker());
+    ASSERT_TRUE(t.StickerEffectOverride());
+    ASSERT_FLOAT_EQ(t.GetFilterRatio(), 0.3f);
+    ASSERT_FALSE(shaping->IsEnabled());
+    makeupOf(t)->calls.clear();
+
+    EXPECT_TRUE(t.SetExtraTemplate(1, sticker.c_str(), "absent.json", true, false));
+    EXPECT_EQ(t.GetSubTimeline(Sub::Sticker), nullptr) << "the failed sticker is dropped";
+    EXPECT_FALSE(t.MakeupInSticker());
+    EXPECT_EQ(makeupOf(t)->calls.rfind("item -1 ; ", 0), 0u) << makeupOf(t)->calls;
+    EXPECT_FALSE(t.MakeupEnabled());
+    EXPECT_FALSE(t.StickerEffectOverride());
+    EXPECT_EQ(t.Info()->assets->GetAssetPath("eff_00"), before);
+    EXPECT_FLOAT_EQ(t.GetFilterRatio(), 0.8f);
+    EXPECT_TRUE(shaping->IsEnabled());
+}
+
 void languageLyricsAreNoLongerTheMusics(AeTimeline &t)
 {
     const std::string folder = tempDir() + "handon_music/";
@@ -178,5 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandOnRow { "TailTakesAssetsCropAndEditMode", tailTakesAssetsCropAndEditMode },
         HandOnRow { "StickerMakeupGoesToTheMakeupEffect", stickerMakeupGoesToTheMakeupEffect },
         HandOnRow { "StickerWithoutMakeupEmptiesIt", stickerWithoutMakeupEmptiesIt },
+        HandOnRow { "FailedStickerDropsTheLastOnesSideEffects",
+                    failedStickerDropsTheLastOnesSideEffects },
         HandOnRow { "LanguageLyricsAreNoLongerTheMusics", languageLyricsAreNoLongerTheMusics }),
     [](const ::testing::TestParamInfo<HandOnRow> &info) { return info.param.name; });
