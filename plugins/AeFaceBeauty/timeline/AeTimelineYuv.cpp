@@ -94,8 +94,10 @@ float AeTimeline::RenderYUV(const uint8_t *y, const uint8_t *u, const uint8_t *v
     if (!m_info) {
         return 0.0f;
     }
+    // A chroma row holds (width + 1) / 2 samples: a shorter stride would read past the plane.
+    const int chromaWidth = width / 2 + width % 2;
     if (y == nullptr || u == nullptr || v == nullptr || width <= 0 || height <= 0 || strideY < width
-        || strideU <= 0 || strideV <= 0) {
+        || strideU < chromaWidth || strideV < chromaWidth) {
         return 0.0f;
     }
     if (!UploadYUV(y, u, v, strideY, strideU, strideV, width, height)) {

@@ -172,10 +172,24 @@ TEST_F(YuvInputTest, RefusedInputAndNoConversionEffect)
     EXPECT_EQ(
         m_timeline->RenderYUV(nullptr, planes.u.data(), planes.v.data(), 16, 8, 8, 16, 8, false),
         0.0f);
-    EXPECT_EQ(m_timeline->RenderYUV(planes.y.data(), planes.u.data(), planes.v.data(), 15, 8, 8, 16,
-                                    8, false),
-              0.0f)
-        << "a stride shorter than a row";
+    // Strides shorter than a row of their plane would read past the caller's planes.
+    struct StrideRow
+    {
+        const char *why;
+        int strideY, strideU, strideV, width;
+    };
+    for (const StrideRow &row : { StrideRow { "luma shorter than a row", 15, 8, 8, 16 },
+                                  StrideRow { "U shorter than half a row", 16, 7, 8, 16 },
+                                  StrideRow { "V shorter than half a row", 16, 8, 7, 16 },
+                                  StrideRow { "odd width rounds the half up", 16, 7, 8, 15 },
+                                  StrideRow { "no chroma row", 16, 0, 8, 16 } }) {
+        EXPECT_EQ(m_timeline->RenderYUV(planes.y.data(), planes.u.data(), planes.v.data(),
+                                        row.strideY, row.strideU, row.strideV, row.width, 8,
+                                        false),
+                  0.0f)
+            << row.why;
+        EXPECT_TRUE(m_timeline->ReadbackPixels().empty()) << row.why << ": nothing drawn";
+    }
     EXPECT_TRUE(m_timeline->ReadbackPixels().empty());
 
     AeTimeline bare(true, false, nullptr);
