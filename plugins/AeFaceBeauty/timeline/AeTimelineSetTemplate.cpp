@@ -37,7 +37,7 @@ bool AeTimeline::SetTemplate(const std::string &root, const char *text, bool isF
     }
     if (!description.Parsed()
         || !info->ReadDescription(description.Document(), targetWidth, targetHeight)) {
-        outputLog("template not set: %.200s", text != nullptr ? text : "(none)");
+        outputLog("template not set: %.200s\n", text != nullptr ? text : "(none)");
         Clear();
         return false;
     }

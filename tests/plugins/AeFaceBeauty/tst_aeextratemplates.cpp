@@ -9,7 +9,9 @@
 #include "timeline/AeLayer.h"
 #include "timeline/AeTimeline.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace AE_TL;
 using namespace AeTemplateTest;
@@ -170,6 +172,20 @@ void failedLoadsBySlot(AeTimeline &t, const std::string &)
     EXPECT_EQ(t.GetSubTimeline(Sub::Filter), nullptr);
 }
 
+// A sticker that does not load is logged as whole lines: its own description and the slot.
+void failedStickerLoggedAsWholeLines(AeTimeline &t, const std::string &)
+{
+    const std::string folder = folderWith("logged", "", R"({"ef":10})");
+    LogCapture log;
+    EXPECT_TRUE(t.SetExtraTemplate(1, folder.c_str(), "absent.json", true, false));
+    const std::vector<std::string> expected { "template not set: absent.json\n",
+                                              "sticker template not loaded: " + folder + "\n" };
+    for (const std::string &line : expected) {
+        EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), line), log.lines.end())
+            << line;
+    }
+}
+
 void cameraEffectJoinsTheCameraLayer(AeTimeline &t, const std::string &)
 {
     const std::string folder = folderWith("camfx", "", R"({"ef":10})");
@@ -288,6 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtraRow { "StickerFaceShaping", stickerFaceShapingReplacesTheMainOnes },
                       ExtraRow { "TailAdds80Frames", tailAdds80Frames },
                       ExtraRow { "FailedLoadsBySlot", failedLoadsBySlot },
+                      ExtraRow { "FailedStickerLogged", failedStickerLoggedAsWholeLines },
                       ExtraRow { "CameraEffectInCameraLayer", cameraEffectJoinsTheCameraLayer },
                       ExtraRow { "MusicFollowsTheHandle", musicFollowsTheHandleAndBringsLyrics },
                       ExtraRow { "LyricsSlot", lyricsSlot },
