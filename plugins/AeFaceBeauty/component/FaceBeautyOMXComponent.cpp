@@ -55,7 +55,6 @@ int extraSlotOf(int32_t kind)
 FaceBeautyOMXComponent::FaceBeautyOMXComponent(const char *componentName, void *hostContext,
                                                void *appPrivate)
     : OMXComponentBase(componentName, hostContext, appPrivate)
-    , m_clock(&AE_TL::getTickCountMs)
 {
     enterEngine();
     m_timelineHandle = AE_CreateTLHandle(0);
@@ -196,12 +195,11 @@ OMX_ERRORTYPE FaceBeautyOMXComponent::FillThisBuffer(OMX_BUFFERHEADERTYPE *heade
 
     // Render time: milliseconds on the engine clock since this component's first frame,
     // whatever templates came and went in between.
-    const int64_t nowMs = m_clock();
+    const int64_t nowMs = AE_TL::getTickCountMs();
     if (m_firstFrameMs < 0) {
         m_firstFrameMs = nowMs;
     }
     AE_RenderTimeline(m_timelineHandle, 1, nowMs - m_firstFrameMs, width, height, 1, nullptr);
-    ++m_frameCounter;
 
     result->texture = AE_GetTimelineOutput(m_timelineHandle, true);
     return OMX_ErrorNone;

@@ -17,9 +17,6 @@ public:
     static constexpr const char *kComponentName = "OMX.quorvel.beauty.process";
     static constexpr uint32_t kParamIndex = 0x7000024;
 
-    // The millisecond clock the render time is read from; the engine clock by default.
-    using Clock = int64_t (*)();
-
     FaceBeautyOMXComponent(const char *componentName, void *hostContext, void *appPrivate);
     ~FaceBeautyOMXComponent() override;
 
@@ -29,22 +26,19 @@ public:
     OMX_ERRORTYPE EmptyThisBuffer(OMX_BUFFERHEADERTYPE *header) override;
     OMX_ERRORTYPE FillThisBuffer(OMX_BUFFERHEADERTYPE *header) override;
 
-    void setClock(Clock clock) { m_clock = clock != nullptr ? clock : m_clock; }
-    void *timelineHandle() const { return m_timelineHandle; }
-    int renderedFrames() const { return m_frameCounter; }
+protected:
+    // The engine timeline this component renders with (an AE_CreateTLHandle handle).
+    void *m_timelineHandle = nullptr;
 
 private:
     OMX_ERRORTYPE setTemplateSlot(int32_t kind, const void *operand);
 
     int32_t m_nameValid = 1;
-    void *m_timelineHandle = nullptr;
     // The last input EmptyThisBuffer was given: the caller's record, copied.
     BufferPayload m_input {};
     bool m_hasInput = false;
     int32_t m_mirrorMode = 0;
     int32_t m_rotationDegrees = 0;
-    int32_t m_frameCounter = 0;
-    Clock m_clock;
     int64_t m_firstFrameMs = -1;
 };
 

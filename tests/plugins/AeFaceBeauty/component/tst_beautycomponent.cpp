@@ -2,6 +2,7 @@
 // engine clock, the frame protocol, parameter kinds and their errors, and the engine's
 // life across several components.
 #include "AeGLTestFixture.h"
+#include "AeTestClock.h"
 
 #include "BeautyParam.h"
 #include "FaceBeautyOMXComponent.h"
@@ -28,12 +29,16 @@ std::string embossFolder()
     return std::string(data != nullptr ? data : ".") + "/templates/emboss/";
 }
 
-// The test's clock: what the next frame reads.
-int64_t g_nowMs = 0;
-int64_t testClock()
+// The component as the engine sees it: the timeline it renders with.
+class ObservedComponent : public FaceBeautyOMXComponent
 {
-    return g_nowMs;
-}
+public:
+    using FaceBeautyOMXComponent::FaceBeautyOMXComponent;
+    int currentFrame() const
+    {
+        return static_cast<const AE_TL::AeTimeline *>(m_timelineHandle)->CurrentFrame();
+    }
+};
 
 class BeautyComponent : public AeGLTest
 {
@@ -48,7 +53,7 @@ protected:
             p[3] = 255;
         }));
         m_textures.push_back(m_camera);
-        m_component = std::make_unique<FaceBeautyOMXComponent>(kName, nullptr, nullptr);
+        m_component = std::make_unique<ObservedComponent>(kName, nullptr, nullptr);
     }
     void TearDown() override
     {
@@ -92,38 +97,32 @@ protected:
     // One frame of the camera texture at the test clock's time.
     TextureFrameDesc frame(FaceBeautyOMXComponent &component, int64_t nowMs)
     {
-        g_nowMs = nowMs;
+        AeTestClock::setNowMs(nowMs);
         TextureFrameDesc out { kSentinel, -1, -1 };
         EXPECT_EQ(empty(component), OMX_ErrorUndefined);
         EXPECT_EQ(fill(component, out), OMX_ErrorNone);
         return out;
     }
-    static int currentFrame(const FaceBeautyOMXComponent &component)
-    {
-        return static_cast<AE_TL::AeTimeline *>(component.timelineHandle())->CurrentFrame();
-    }
 
     GLuint m_camera = 0;
     TextureFrameDesc m_input { 0, kW, kH };
     BufferPayload m_inputPayload {};
-    std::unique_ptr<FaceBeautyOMXComponent> m_component;
+    std::unique_ptr<ObservedComponent> m_component;
 };
 
 TEST_F(BeautyComponent, RenderTimeIsTheEngineClockSinceTheFirstFrame)
 {
     m_input.texture = m_camera;
-    m_component->setClock(testClock);
     ASSERT_EQ(loadEmboss(*m_component), OMX_ErrorNone);
 
     frame(*m_component, 7000); // the first frame is time 0, whatever the clock reads
-    EXPECT_EQ(currentFrame(*m_component), 0);
+    EXPECT_EQ(m_component->currentFrame(), 0);
     frame(*m_component, 7500);
-    EXPECT_EQ(currentFrame(*m_component), 12);
+    EXPECT_EQ(m_component->currentFrame(), 12);
     // A new template does not restart the time.
     ASSERT_EQ(loadEmboss(*m_component), OMX_ErrorNone);
     const TextureFrameDesc out = frame(*m_component, 8000);
-    EXPECT_EQ(currentFrame(*m_component), 24);
-    EXPECT_EQ(m_component->renderedFrames(), 3);
+    EXPECT_EQ(m_component->currentFrame(), 24);
     // Only the texture name is written; the engine owns the texture.
     EXPECT_NE(out.texture, kSentinel);
     EXPECT_TRUE(glIsTexture(out.texture));
@@ -133,11 +132,16 @@ TEST_F(BeautyComponent, RenderTimeIsTheEngineClockSinceTheFirstFrame)
 
 TEST_F(BeautyComponent, FillBeforeAnyEmptyLeavesTheOutputAlone)
 {
+    m_input.texture = m_camera;
     ASSERT_EQ(loadEmboss(*m_component), OMX_ErrorNone);
+    AeTestClock::setNowMs(5000);
     TextureFrameDesc out { kSentinel, 3, 4 };
     EXPECT_EQ(fill(*m_component, out), OMX_ErrorUndefined);
     EXPECT_EQ(out.texture, kSentinel);
-    EXPECT_EQ(m_component->renderedFrames(), 0);
+    EXPECT_EQ(out.width, 3);
+    // Nothing was rendered: the first real frame, half a second later, is still time 0.
+    frame(*m_component, 5500);
+    EXPECT_EQ(m_component->currentFrame(), 0);
 }
 
 TEST_F(BeautyComponent, PayloadsOfAnotherKindAreRefusedAndTheKeptInputStays)
