@@ -118,20 +118,20 @@ void stickerWithoutMakeupEmptiesIt(AeTimeline &t)
 // empty sticker.
 void failedStickerDropsTheLastOnesSideEffects(AeTimeline &t)
 {
-    const std::string main = folderWith(
-        "lookmain", "",
-        std::string(R"({"ef":100,"effects":[{"id":")") + kGuidMakeup
-            + R"(","export":1,"props":[]}],"assets":[{"id":"eff_00","p":"table.png"},)"
-            + R"({"id":"cam_00","p":"face.cam"}],"layers":[{"id":1,"sf":0,"ef":10,)"
-            + R"("aid":"cam_00","effects":[{"id":")" + kGuidLookup
-            + R"(","export":1,"props":[{"ty":3,"v":0.8}]},{"id":")" + kGuidFaceDistort
-            + R"("}]}]})");
+    const std::string main
+        = folderWith("lookmain", "",
+                     std::string(R"({"ef":100,"effects":[{"id":")") + kGuidMakeup
+                         + R"(","export":1,"props":[]}],"assets":[{"id":"eff_00","p":"table.png"},)"
+                         + R"({"id":"cam_00","p":"face.cam"}],"layers":[{"id":1,"sf":0,"ef":10,)"
+                         + R"("aid":"cam_00","effects":[{"id":")" + kGuidLookup
+                         + R"(","export":1,"props":[{"ty":3,"v":0.8}]},{"id":")" + kGuidFaceDistort
+                         + R"("}]}]})");
     ASSERT_TRUE(t.SetTemplate(main, "template.json", true, true, 0, 0));
     const std::string before = t.Info()->assets->GetAssetPath("eff_00");
     const AeEffect *shaping = t.Layers().at(0)->Effects().at(1);
-    const std::string sticker = folderWith(
-        "fullsticker", R"(,"makeup":"m.json","effect":"look.png","effectratio":0.3)",
-        R"({"ef":10,"layers":[)" + faceLayer("img_09") + "]}");
+    const std::string sticker
+        = folderWith("fullsticker", R"(,"makeup":"m.json","effect":"look.png","effectratio":0.3)",
+                     R"({"ef":10,"layers":[)" + faceLayer("img_09") + "]}");
     ASSERT_TRUE(t.SetExtraTemplate(1, sticker.c_str(), "template.json", true, false));
     ASSERT_TRUE(t.MakeupInSticker());
     ASSERT_TRUE(t.StickerEffectOverride());

@@ -181,8 +181,7 @@ void failedStickerLoggedAsWholeLines(AeTimeline &t, const std::string &)
     const std::vector<std::string> expected { "template not set: absent.json\n",
                                               "sticker template not loaded: " + folder + "\n" };
     for (const std::string &line : expected) {
-        EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), line), log.lines.end())
-            << line;
+        EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), line), log.lines.end()) << line;
     }
 }
 

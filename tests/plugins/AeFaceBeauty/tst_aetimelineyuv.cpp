@@ -184,8 +184,7 @@ TEST_F(YuvInputTest, RefusedInputAndNoConversionEffect)
                                   StrideRow { "odd width rounds the half up", 16, 7, 8, 15 },
                                   StrideRow { "no chroma row", 16, 0, 8, 16 } }) {
         EXPECT_EQ(m_timeline->RenderYUV(planes.y.data(), planes.u.data(), planes.v.data(),
-                                        row.strideY, row.strideU, row.strideV, row.width, 8,
-                                        false),
+                                        row.strideY, row.strideU, row.strideV, row.width, 8, false),
                   0.0f)
             << row.why;
         EXPECT_TRUE(m_timeline->ReadbackPixels().empty()) << row.why << ": nothing drawn";
