@@ -48,6 +48,8 @@ RecordManager::RecordManager()
     , m_thread(new QThread)
 {
     Roomcore::registerRtcMetaTypes();
+    m_composeTimer.setParent(this);
+    m_composeTimer.setObjectName(QStringLiteral("compose_timer"));
     m_composeTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_composeTimer, &QTimer::timeout, this, &RecordManager::onComposeTimeout);
 

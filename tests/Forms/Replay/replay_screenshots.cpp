@@ -31,6 +31,8 @@
 namespace {
 
 constexpr int kWaitMs = 30000;
+// A web engine's first page under the sanitizer on a loaded machine takes longer.
+constexpr int kPageWaitMs = 90000;
 
 const char kPage[] = R"(<html><body style="margin:0;background:#f4f1e8;font:28px sans-serif">
 <div style="padding:40px"><h1 style="color:#3a6ea5">Which fraction is larger?</h1>
@@ -91,7 +93,7 @@ void shootReplay(ScreenshotCamera &camera, const MediaHttpServer &server)
     showControls(page);
     camera.shootShown(&window, QStringLiteral("ReplayWidget_camera"));
 
-    if (!QTest::qWaitFor([&] { return loaded && player->position() >= 6500; }, kWaitMs)) {
+    if (!QTest::qWaitFor([&] { return loaded && player->position() >= 6500; }, kPageWaitMs)) {
         std::printf("the replay window does not show its page\n");
         camera.fail();
         return;

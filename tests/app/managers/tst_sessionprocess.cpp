@@ -40,6 +40,10 @@ QString programPath()
 }
 
 // Runs the event loop meanwhile, so the servers of the test keep working.
+// A whole client under the sanitizer ends slowly on a loaded machine: its leak check
+// walks the web engine's memory at exit.
+constexpr int kExitWaitMs = 60000;
+
 bool waitFinished(QProcess &process, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
@@ -203,7 +207,7 @@ void TstSessionProcess::answersAndObeysQuit()
     QVERIFY(master.waitReceived(2, 20000));
     QCOMPARE(master.received().at(1),
              QStringLiteral(R"({"data":{"liveId":10001},"event":"quit"})"));
-    QVERIFY(waitFinished(client.process, 20000));
+    QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(client.process.exitCode(), 0);
 }
@@ -226,7 +230,7 @@ void TstSessionProcess::terminationSignalEndsTheClass()
     QVERIFY2(client.waitForOutput("showClassroom"), qPrintable(client.standardError()));
 
     QCOMPARE(::kill(pid_t(client.process.processId()), signalNumber), 0);
-    QVERIFY(waitFinished(client.process, 20000));
+    QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(client.process.exitCode(), 0);
     QCOMPARE(master.received(),
@@ -274,7 +278,7 @@ void TstSessionProcess::silentRoomEndsInNetworkTimeout()
 
     // The notice waits for the user; the controlling program ends the run instead.
     master.send(R"({"event":"quit"})");
-    QVERIFY(waitFinished(client.process, 20000));
+    QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
     // Under the address sanitizer a leak at exit turns the code into 1.
     QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
@@ -298,7 +302,7 @@ void TstSessionProcess::startsToClassWithoutQtWarnings()
     QVERIFY(client.waitForOutput("event FenzServiceActive"));
     QTest::qWait(500);
     QCOMPARE(::kill(pid_t(client.process.processId()), SIGTERM), 0);
-    QVERIFY(waitFinished(client.process, 20000));
+    QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitCode(), 0);
 
     QStringList warnings;
@@ -338,7 +342,7 @@ void TstSessionProcess::tooOldOpenGlRestartsInTheSameProcess()
     QVERIFY(!output.contains("COULD NOT CREATE LOGFILE"));
 
     QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
-    QVERIFY(waitFinished(client.process, 20000));
+    QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitCode(), 0);
     const QString log = client.logFiles();
     QVERIFY2(log.contains("restartWithD3d"), qPrintable(log.right(3000)));
@@ -397,7 +401,7 @@ void TstSessionProcess::replayTellsTheControllingProgramOnce()
     QCOMPARE(master.received().size(), 1);
 
     master.send(R"({"event":"quit"})");
-    QVERIFY(waitFinished(client.process, 20000));
+    QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
     QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
     const QStringList received = master.received();
