@@ -141,6 +141,9 @@ protected:
         image.height = 720;
         image.strides[0] = 1280;
         image.format = KitFormatI420;
+        // The handle loads the GL entry points; an engine of its own needs them too.
+        glewExperimental = GL_TRUE;
+        ASSERT_EQ(glewInit(), GLenum(GLEW_OK));
     }
 
     KitImage image;
@@ -163,7 +166,7 @@ class FaceKitCreate : public FaceKit, public ::testing::WithParamInterface<Creat
 TEST_P(FaceKitCreate, AnswersItsCodeAndKeepsAnEngineOnlyOnSuccess)
 {
     const CreateCase &c = GetParam();
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     EXPECT_EQ(handle.createFromFile(bundlePath(c.file).c_str()), c.code);
     EXPECT_EQ(handle.hasEngine(), c.code == 0);
     FaceKitResult result;
@@ -187,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FaceKit, AGoodCreateAfterAFailedOneWorks)
 {
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     ASSERT_EQ(handle.createFromFile(bundlePath("malformed/alignment_not_a_model.bundle").c_str()),
               2);
     ASSERT_FALSE(handle.hasEngine());
@@ -199,7 +202,7 @@ TEST_F(FaceKit, AGoodCreateAfterAFailedOneWorks)
 
 TEST_F(FaceKit, CreateFromMemoryRefusesNoBytes)
 {
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     const uint8_t byte = 0;
     EXPECT_EQ(handle.createFromMemory(nullptr, 100), 1);
     EXPECT_EQ(handle.createFromMemory(&byte, 0), 1);
@@ -210,7 +213,7 @@ TEST_F(FaceKit, CreateFromMemoryRefusesNoBytes)
 
 TEST_F(FaceKit, AnEmptyHandleAnswersFiveAndLeavesTheResult)
 {
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     FaceKitResult result;
     result.faceCount = 0;
     EXPECT_EQ(handle.detect(&image, nullptr, 0, &result), 5);
@@ -229,10 +232,10 @@ TEST_F(FaceKit, AnEmptyHandleAnswersFiveAndLeavesTheResult)
 
 TEST_F(FaceKit, AFrameGivesBoxesLandmarksAndTheFrontalPose)
 {
-    FaceKitHandle handle(scripted());
-    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitEngine engine(scripted());
+    ASSERT_EQ(engine.loadFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult result;
-    ASSERT_EQ(handle.detect(&image, nullptr, 0, &result), 0);
+    ASSERT_EQ(engine.detectFrame(&image, nullptr, 0, &result), 0);
     ASSERT_EQ(result.faceCount, 3);
     for (int i = 0; i < 3; ++i) {
         const KitBox &b = result.boxes[i];
@@ -253,13 +256,13 @@ TEST_F(FaceKit, AFrameGivesBoxesLandmarksAndTheFrontalPose)
 
 TEST_F(FaceKit, AMirroredFrameMirrorsTheBoxes)
 {
-    FaceKitHandle upright(scripted());
-    FaceKitHandle mirrored(scripted());
-    ASSERT_EQ(upright.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
-    ASSERT_EQ(mirrored.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitEngine upright(scripted());
+    FaceKitEngine mirrored(scripted());
+    ASSERT_EQ(upright.loadFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    ASSERT_EQ(mirrored.loadFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult a, b;
-    ASSERT_EQ(upright.detect(&image, nullptr, KitUpright, &a), 0);
-    ASSERT_EQ(mirrored.detect(&image, nullptr, KitMirroredX, &b), 0);
+    ASSERT_EQ(upright.detectFrame(&image, nullptr, KitUpright, &a), 0);
+    ASSERT_EQ(mirrored.detectFrame(&image, nullptr, KitMirroredX, &b), 0);
     ASSERT_EQ(a.faceCount, 3);
     ASSERT_EQ(b.faceCount, 3);
     for (int i = 0; i < 3; ++i) {
@@ -272,10 +275,10 @@ TEST_F(FaceKit, AMirroredFrameMirrorsTheBoxes)
 
 TEST_F(FaceKit, ATurnedFrameTurnsTheAngles)
 {
-    FaceKitHandle handle(scripted());
-    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitEngine engine(scripted());
+    ASSERT_EQ(engine.loadFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult result;
-    ASSERT_EQ(handle.detect(&image, nullptr, KitTurned90, &result), 0);
+    ASSERT_EQ(engine.detectFrame(&image, nullptr, KitTurned90, &result), 0);
     ASSERT_GE(result.faceCount, 1);
     // A frontal face has no roll; in a frame turned by 90 degrees it reports 90.
     EXPECT_NEAR(result.angles[0][1], 90.0, 2.0);
@@ -283,13 +286,13 @@ TEST_F(FaceKit, ATurnedFrameTurnsTheAngles)
 
 TEST_F(FaceKit, AFaceTheLandmarkStageMissesKeepsItsSlotsAndTheFrameGoesOn)
 {
-    FaceKitHandle handle(scripted(1));
-    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitEngine engine(scripted(1));
+    ASSERT_EQ(engine.loadFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult result;
     for (int p = 0; p < 212; ++p)
         result.landmarks[1][p] = -7;
     result.angles[1][0] = 99.0f;
-    ASSERT_EQ(handle.detect(&image, nullptr, 0, &result), 0);
+    ASSERT_EQ(engine.detectFrame(&image, nullptr, 0, &result), 0);
     ASSERT_EQ(result.faceCount, 3);
     EXPECT_EQ(result.landmarks[1][0], -7);
     EXPECT_EQ(result.landmarks[1][211], -7);
@@ -300,7 +303,7 @@ TEST_F(FaceKit, AFaceTheLandmarkStageMissesKeepsItsSlotsAndTheFrameGoesOn)
 
 TEST_F(FaceKit, AFrameWithoutFacesAnswersZeroFaces)
 {
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult result;
     // The fixture's sixth frame (its fifth network run) holds no face.
@@ -315,7 +318,7 @@ TEST_F(FaceKit, AFrameWithoutFacesAnswersZeroFaces)
 
 TEST_F(FaceKit, ATextureOfNoSizeAnswersOne)
 {
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult result;
     KitTexture texture { 0, 720, 1, 1 };
@@ -434,8 +437,6 @@ protected:
     void SetUp() override
     {
         FaceKit::SetUp();
-        glewExperimental = GL_TRUE;
-        ASSERT_EQ(glewInit(), GLenum(GLEW_OK));
         steering = std::make_shared<Steering>();
         std::shared_ptr<Steering> shared = steering;
         engine = std::make_unique<FaceKitEngine>(
