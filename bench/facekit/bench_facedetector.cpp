@@ -4,6 +4,7 @@
 // network input alone.
 #include "FaceKitBundle.h"
 #include "QvFaceDetect.h"
+#include "support/facekit/QvFaceDetectTestAccess.h"
 
 #include <QvnnImageUtil.h>
 #include <QvnnTensor.h>
@@ -76,17 +77,21 @@ int main(int argc, char **argv)
     config.destinationFormat = QVNN::QvnnImageUtil::IMAGE_FORMAT_RGB;
     auto converter = QVNN::QvnnImageUtil::create(config);
     QVNN::QvnnTensor tensor;
-    tensor.reshape(1, 3, detector.tensorHeight(), detector.tensorWidth());
+    tensor.reshape(1, 3, QvFaceDetectTestAccess::tensorHeight(detector),
+                   QvFaceDetectTestAccess::tensorWidth(detector));
     start = std::chrono::steady_clock::now();
     for (int f = 0; f < kFrames; ++f)
-        converter->convert(luma.data(), kWidth, kHeight, detector.inputWidth(),
-                           detector.inputHeight(), 0.0f, 0, &tensor, QVNN::INPUT_DATA_TYPE_FLOAT32);
+        converter->convert(luma.data(), kWidth, kHeight,
+                           QvFaceDetectTestAccess::inputWidth(detector),
+                           QvFaceDetectTestAccess::inputHeight(detector), 0.0f, 0, &tensor,
+                           QVNN::INPUT_DATA_TYPE_FLOAT32);
     const double floorSeconds = seconds(start);
 
     std::printf("face detector stage, %d frames of %d x %d (input %d x %d): %.3f ms a frame, "
                 "%d faces\n",
-                kFrames, kWidth, kHeight, detector.inputWidth(), detector.inputHeight(),
-                detectSeconds * 1000 / kFrames, result.faceCount);
+                kFrames, kWidth, kHeight, QvFaceDetectTestAccess::inputWidth(detector),
+                QvFaceDetectTestAccess::inputHeight(detector), detectSeconds * 1000 / kFrames,
+                result.faceCount);
     std::printf("floor, the conversion into the network input alone: %.3f ms a frame\n",
                 floorSeconds * 1000 / kFrames);
     std::printf("ratio to the floor: %.1f\n", floorSeconds > 0 ? detectSeconds / floorSeconds : 0);

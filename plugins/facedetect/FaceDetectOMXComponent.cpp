@@ -92,6 +92,10 @@ OMX_ERRORTYPE FaceDetectOMXComponent::FillThisBuffer(OMX_BUFFERHEADERTYPE *heade
     } else {
         return OMX_ErrorUnsupportedSetting;
     }
+    // An input of no size finds nothing and leaves the engine, its tracking and the
+    // remembered size as they are.
+    if (width <= 0 || height <= 0)
+        return OMX_ErrorNone;
     // The kit's tracking belongs to one frame size: a new size starts a new engine.
     if (m_lastWidth != 0 && m_lastHeight != 0 && (width != m_lastWidth || height != m_lastHeight)) {
         AE_DestroyFaceHandle();

@@ -22,7 +22,11 @@ bool FaceCrop::cut(const KitImage &frame, const KitBox &box)
         return false;
     const int64_t cropWidth = int64_t(box.right) - box.left;
     const int64_t cropHeight = int64_t(box.bottom) - box.top;
-    if (cropWidth < 1 || cropHeight < 1 || cropWidth * cropHeight * bpp > MaxBytes)
+    // A face box, widened, stays well within twice the frame's longer side; a larger one
+    // is nonsense and would only cost memory.
+    const int64_t maxSide = int64_t(MaxSideToFrame) * std::max(frame.width, frame.height);
+    if (cropWidth < 1 || cropHeight < 1 || cropWidth > maxSide || cropHeight > maxSide
+        || cropWidth * cropHeight * bpp > MaxBytes)
         return false;
     const size_t bytes = size_t(cropWidth * cropHeight * bpp);
     if (bytes > m_capacity) {

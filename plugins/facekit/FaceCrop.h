@@ -16,6 +16,8 @@ public:
     static constexpr size_t InitialBytes = size_t(1) << 20;
     // A box whose crop would need more than this is refused.
     static constexpr int64_t MaxBytes = int64_t(1) << 28;
+    // So is a box with a side longer than this many times the frame's longer side.
+    static constexpr int MaxSideToFrame = 2;
 
     FaceCrop();
     ~FaceCrop();
@@ -23,7 +25,7 @@ public:
     FaceCrop &operator=(const FaceCrop &) = delete;
 
     // Cuts the box out of the frame.  False (no crop) for a frame without pixels, an unknown
-    // format, a box of zero or negative size, or one too large.
+    // format, a box of zero or negative size, or one too large for the frame.
     bool cut(const KitImage &frame, const KitBox &box);
 
     const uint8_t *pixels() const { return m_buffer; }

@@ -6,6 +6,7 @@
 #include "QvFaceDetect.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 static_assert(sizeof(FaceKitResult) == 3568, "the kit result's layout is fixed");
@@ -130,15 +131,22 @@ void FaceKitEngine::alignAndSmooth(const KitImage *image, const KitTexture *text
     float *angles = result->angles[face];
     int cropWidth = 0;
     int cropHeight = 0;
-    // A face the landmark stage could not place keeps its slots; its angles are 0.
-    if (m_aligner->alignFace(image, texture, orientation, box, landmarks, &cropWidth, &cropHeight,
-                             result->states[face])
-            != Ok
-        || cropWidth <= 0 || cropHeight <= 0) {
-        angles[0] = angles[1] = angles[2] = 0.0f;
-        return;
+    const bool placed = m_aligner->alignFace(image, texture, orientation, box, landmarks,
+                                             &cropWidth, &cropHeight, result->states[face])
+            == Ok
+        && cropWidth > 0 && cropHeight > 0;
+    if (!placed) {
+        // The face keeps its landmark and state slots as they were.  Its points are
+        // relative to its box, which is what a crop of the frame keeps.
+        const int64_t boxWidth = int64_t(box.right) - box.left;
+        const int64_t boxHeight = int64_t(box.bottom) - box.top;
+        cropWidth = boxWidth > 0 && boxWidth <= INT32_MAX ? int(boxWidth) : 0;
+        cropHeight = boxHeight > 0 && boxHeight <= INT32_MAX ? int(boxHeight) : 0;
     }
 
+    // The face holds on to its smoothing slot even when the landmark stage missed it, so a
+    // single miss does not restart its smoothing; only points placed in this frame are
+    // smoothed.
     int slot = -1;
     for (int s = 0; s < FaceKitResult::MaxFaces && slot < 0; ++s) {
         if (m_smoothers[s].matches(box))
@@ -151,13 +159,19 @@ void FaceKitEngine::alignAndSmooth(const KitImage *image, const KitTexture *text
     if (slot >= 0) {
         m_slotUsed[slot] = true;
         m_smoothers[slot].setBox(box);
-        m_smoothers[slot].smooth(landmarks);
+        if (placed)
+            m_smoothers[slot].smooth(landmarks);
     }
 
+    if (cropWidth <= 0 || cropHeight <= 0) {
+        angles[0] = angles[1] = angles[2] = 0.0f;
+        return;
+    }
     for (int p = 0; p < FaceKitResult::PointCount; ++p) {
-        m_normalisedPoints[2 * p] = float(double(landmarks[2 * p] - box.left) / double(cropWidth));
+        m_normalisedPoints[2 * p]
+            = float((double(landmarks[2 * p]) - double(box.left)) / double(cropWidth));
         m_normalisedPoints[2 * p + 1]
-            = float(double(landmarks[2 * p + 1] - box.top) / double(cropHeight));
+            = float((double(landmarks[2 * p + 1]) - double(box.top)) / double(cropHeight));
     }
     if (m_pose.solve(m_normalisedPoints, PoseGrid, PoseGrid) == 0) {
         angles[0] = -m_pose.yaw() * 180.0f / Pi;

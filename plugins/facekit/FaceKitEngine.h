@@ -43,6 +43,8 @@ public:
                     FaceKitResult *result);
 
 private:
+    friend struct FaceKitEngineTestAccess;
+
     void alignAndSmooth(const KitImage *image, const KitTexture *texture, int orientation, int face,
                         FaceKitResult *result);
 

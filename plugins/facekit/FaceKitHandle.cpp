@@ -13,15 +13,15 @@ int initialiseGl()
     return glewInit() == GLEW_OK ? FaceKitHandle::Ok : FaceKitHandle::GlInitFailed;
 }
 
+// The kit's own landmark stage.
+std::unique_ptr<FaceKitAligner> makeAligner()
+{
+    return std::make_unique<FaceAlignmentTracker>();
+}
+
 } // namespace
 
-FaceKitHandle::FaceKitHandle()
-    : FaceKitHandle([] { return std::make_unique<FaceAlignmentTracker>(); })
-{ }
-
-FaceKitHandle::FaceKitHandle(FaceKitAlignerFactory makeAligner)
-    : m_makeAligner(std::move(makeAligner))
-{ }
+FaceKitHandle::FaceKitHandle() = default;
 
 FaceKitHandle::~FaceKitHandle() = default;
 
@@ -29,7 +29,7 @@ int FaceKitHandle::createFromFile(const char *path)
 {
     if (initialiseGl() != Ok)
         return GlInitFailed;
-    auto engine = std::make_unique<FaceKitEngine>(m_makeAligner);
+    auto engine = std::make_unique<FaceKitEngine>(makeAligner);
     const int code = engine->loadFromFile(path);
     if (code != Ok)
         return code;
@@ -43,7 +43,7 @@ int FaceKitHandle::createFromMemory(const uint8_t *bundle, int32_t size)
         return BadArgument;
     if (initialiseGl() != Ok)
         return GlInitFailed;
-    auto engine = std::make_unique<FaceKitEngine>(m_makeAligner);
+    auto engine = std::make_unique<FaceKitEngine>(makeAligner);
     const int code = engine->loadFromMemory(bundle, size_t(size));
     if (code != Ok)
         return code;

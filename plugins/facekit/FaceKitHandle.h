@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FaceKitAligner.h"
 #include "FaceKitTypes.h"
 #include "KitImage.h"
 
@@ -23,8 +22,6 @@ public:
 
     // Each create builds the kit's own landmark stage (FaceAlignmentTracker).
     FaceKitHandle();
-    // The landmark stage each create builds.
-    explicit FaceKitHandle(FaceKitAlignerFactory makeAligner);
     ~FaceKitHandle();
     FaceKitHandle(const FaceKitHandle &) = delete;
     FaceKitHandle &operator=(const FaceKitHandle &) = delete;
@@ -45,6 +42,5 @@ public:
     bool hasEngine() const { return m_engine != nullptr; }
 
 private:
-    FaceKitAlignerFactory m_makeAligner;
     std::unique_ptr<FaceKitEngine> m_engine;
 };

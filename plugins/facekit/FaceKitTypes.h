@@ -38,18 +38,22 @@ struct FaceKitResult
     float scores[MaxFaces] = {};
 };
 
-// Overlap ratio of two inclusive integer boxes, 0 when they do not overlap.
+// Overlap ratio of two inclusive integer boxes, 0 when they do not overlap.  Sides and
+// areas are taken in 64 bits and the ratio in double, so boxes of any int32 size compare;
+// for boxes of real sizes the ratio is the one a float division gives.
 template<typename A, typename B>
 float boxIoU(const A &a, const B &b)
 {
-    const float h
-        = float((a.bottom < b.bottom ? a.bottom : b.bottom) - (a.top > b.top ? a.top : b.top) + 1);
-    const float w
-        = float((a.right < b.right ? a.right : b.right) - (a.left > b.left ? a.left : b.left) + 1);
-    if (h <= 0.0f || w <= 0.0f)
+    const int64_t h = int64_t(a.bottom < b.bottom ? a.bottom : b.bottom)
+        - int64_t(a.top > b.top ? a.top : b.top) + 1;
+    const int64_t w = int64_t(a.right < b.right ? a.right : b.right)
+        - int64_t(a.left > b.left ? a.left : b.left) + 1;
+    if (h <= 0 || w <= 0)
         return 0.0f;
-    const float inter = w * h;
-    const float areaA = float((a.bottom - a.top + 1) * (a.right - a.left + 1));
-    const float areaB = float((b.bottom - b.top + 1) * (b.right - b.left + 1));
-    return inter / (areaA + areaB - inter);
+    const double inter = double(w) * double(h);
+    const double areaA
+        = double(int64_t(a.bottom) - a.top + 1) * double(int64_t(a.right) - a.left + 1);
+    const double areaB
+        = double(int64_t(b.bottom) - b.top + 1) * double(int64_t(b.right) - b.left + 1);
+    return float(inter / (areaA + areaB - inter));
 }

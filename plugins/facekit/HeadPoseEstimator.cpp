@@ -29,6 +29,9 @@ const ModelPoint Model[HeadPoseEstimator::ModelPointCount] = {
 };
 
 constexpr float Pi = 3.1415927f;
+// Grid pixels per model unit below which the points are taken as having no spread; a face
+// filling the 112-pixel grid gives about 0.6.
+constexpr float MinScale = 1e-3f;
 
 void centreRows(KitMatrix &m)
 {
@@ -89,6 +92,12 @@ int HeadPoseEstimator::solve(const float *points, int gridWidth, int gridHeight)
     KitMatrix r1 = KitMatrix::multiply(solver, KitMatrix::transpose(KitMatrix::row(q, 0)));
     KitMatrix r2 = KitMatrix::multiply(solver, KitMatrix::transpose(KitMatrix::row(q, 1)));
     const float s = (norm3(r1) + norm3(r2)) / 2.0f;
+    // Points without spread (all on one spot, or not numbers) hold no pose: a fit of them
+    // would only scale rounding noise up into angles.
+    if (!std::isfinite(s) || s < MinScale) {
+        m_roll = m_yaw = m_pitch = 0.0f;
+        return -1;
+    }
     for (int i = 0; i < 3; ++i) {
         r1.at(i, 0) /= s;
         r2.at(i, 0) /= s;
@@ -109,6 +118,10 @@ int HeadPoseEstimator::solve(const float *points, int gridWidth, int gridHeight)
     const float yaw = float(std::atan2(-r20, std::sqrt(r00 * r00 + r10 * r10)));
     const float roll = float(std::atan2(r10, r00));
     pitch = pitch >= 0.0f ? pitch - Pi : pitch + Pi;
+    if (!std::isfinite(pitch) || !std::isfinite(yaw) || !std::isfinite(roll)) {
+        m_roll = m_yaw = m_pitch = 0.0f;
+        return -1;
+    }
     m_pitch = pitch;
     m_yaw = yaw;
     m_roll = -roll;

@@ -50,9 +50,10 @@ void PointFilter::start(int32_t px, int32_t py, float q0, float r0, float t)
 
 int PointFilter::step(int32_t &px, int32_t &py)
 {
-    const int32_t dx = px - x;
-    const int32_t dy = py - y;
-    const float d = float(std::sqrt(double(dx * dx + dy * dy)));
+    // Points may lie anywhere in int32: the distance is taken in 64 bits and double.
+    const int64_t dx = int64_t(px) - x;
+    const int64_t dy = int64_t(py) - y;
+    const float d = float(std::sqrt(double(dx) * double(dx) + double(dy) * double(dy)));
     if (d > jumpDistance) {
         x = px;
         y = py;

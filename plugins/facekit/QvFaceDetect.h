@@ -56,34 +56,23 @@ public:
     int detectFaces(const KitImage *image, const KitTexture *texture, int frameWidth,
                     int frameHeight, int orientation, FaceKitResult *result);
 
+    void release();
+
+    // How texture frames reach memory (the engine gives the off-screen reader); without one
+    // a texture frame finds nothing.
+    void setTextureReader(std::unique_ptr<KitTextureReader> reader);
+
+private:
+    friend struct QvFaceDetectTestAccess;
+
     // One network run on an image; reference size and fitting as the frame calls it.
-    // Leaves the scaled, suppressed candidates in candidates() and adds them to the
+    // Leaves the scaled, suppressed candidates in m_candidates and adds them to the
     // frame's detections.
     int runImage(const KitImage &image, int referenceWidth, int referenceHeight, int orientation,
                  bool fit);
-
-    void release();
-
-    // How texture frames reach memory; without one a texture frame finds nothing.
-    void setTextureReader(std::unique_ptr<KitTextureReader> reader);
-
-    // What the last run used and found.
-    float scale() const { return m_scale; }
-    int inputWidth() const { return m_inputWidth; }
-    int inputHeight() const { return m_inputHeight; }
-    float rotation() const { return m_rotation; }
-    int tensorWidth() const { return m_inputTensor ? m_inputTensor->width : 0; }
-    int tensorHeight() const { return m_inputTensor ? m_inputTensor->height : 0; }
-    const std::vector<DetectionBox> &candidates() const { return m_candidates; }
-    uint64_t frameCounter() const { return m_frameCounter; }
-    int minFaceSize() const { return m_publisher.minFaceSize(); }
-    const std::vector<DetectionBox> &previousBoxes() const { return m_publisher.previousBoxes(); }
-
     // The converter's source format for a kit format: one byte per pixel for the planar
     // and semi-planar formats, whose plane 0 is the luma.
     static int converterFormat(int kitFormat);
-
-private:
     bool prepareInput(int width32, int height32);
     // Plane 0 with its rows packed (a copy when its stride is wider than its pixels).
     const uint8_t *packedPixels(const KitImage &image, int bytesPerPixel);

@@ -11,11 +11,13 @@
 
 #include <GL/gl.h>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -235,6 +237,39 @@ TEST_F(FaceDetectComponent, ANewSizeRecreatesTheEngineFromTheStoredPath)
         EXPECT_NEAR(large.faceRect[i].left, wide.faceRect[i].left * 2.0, 4.0) << i;
         EXPECT_NEAR(large.faceRect[i].right, wide.faceRect[i].right * 2.0, 4.0) << i;
     }
+}
+
+// An input of no size between frames of one size neither re-creates the engine nor
+// needs its bundle: with the bundle gone, a re-create would fail and tracking would be lost.
+TEST_F(FaceDetectComponent, AnInputOfNoSizeKeepsTheEngine)
+{
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::temp_directory_path()
+        / ("facedetect_nosize_" + std::to_string(::getpid()) + ".bundle");
+    fs::copy_file(bundlePath("fixture.bundle"), copy, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(setModelPath(copy.string()), OMX_ErrorNone);
+    I420Frame frame = greyFrame(1280, 720);
+    AeFaceDetectInfo block = sentinelBlock();
+    ASSERT_EQ(run(frame, block), kFacesFound);
+    const int64_t first = block.firstSeenMs[0];
+    fs::remove(copy);
+
+    struct Size
+    {
+        int width, height;
+    };
+    const Size empty[] = { { 0, 720 }, { 1280, 0 }, { 0, 0 }, { -4, 720 } };
+    for (const Size &size : empty) {
+        TextureFrameDesc texture { 0, size.width, size.height };
+        AeFaceDetectInfo untouched = sentinelBlock();
+        EXPECT_EQ(runTexture(texture, untouched), OMX_ErrorNone)
+            << size.width << "x" << size.height;
+        EXPECT_EQ(untouched.faceCount, 0x5a5a5a5a) << size.width << "x" << size.height;
+    }
+    // The same engine goes on with its faces.
+    ASSERT_EQ(run(frame, block), kFacesFound);
+    EXPECT_GE(block.faceCount, 1);
+    EXPECT_EQ(block.firstSeenMs[0], first);
 }
 
 TEST_F(FaceDetectComponent, AFailedCreateLeavesRoomForAGoodOne)

@@ -5,6 +5,7 @@
   points of a frontal face projected from the head-pose model;
 - overhanging.bundle: as the fixture, with four faces each running past one edge of the
   frame;
+- two_faces.bundle: as the fixture, with two still faces, then one, then none;
 - malformed/<name>.bundle: broken bundles, one fault each;
 - benchmark.bundle: the detector with the real tensor shapes and random weights.
 
@@ -88,6 +89,14 @@ def overhanging_frames():
         cell(16, 0, 9, 9, 0.75, (120, 110, 190, 180)),
     ]
     return [faces] * 3
+
+
+def two_face_frames():
+    """Runs of two still faces (boxes in input pixels): X (100, 40, 150, 90) and
+    Y (20, 70, 70, 120) on the first two runs, Y alone on the third, none on the fourth."""
+    x = cell(16, 0, 8, 4, 0.9, (100, 40, 150, 90))
+    y = cell(16, 0, 3, 6, 0.85, (20, 70, 70, 120))
+    return [[x, y], [x, y], [y], []]
 
 
 def fixture_detector(script=None):
@@ -232,6 +241,8 @@ def main():
     write(os.path.join(out_dir, "fixture.bundle"), bundle(detector, aligner))
     write(os.path.join(out_dir, "overhanging.bundle"),
           bundle(fixture_detector(overhanging_frames()), aligner))
+    write(os.path.join(out_dir, "two_faces.bundle"),
+          bundle(fixture_detector(two_face_frames()), aligner))
     write(os.path.join(out_dir, "benchmark.bundle"), bundle(benchmark_detector(), aligner))
     for name, data in malformed(detector, aligner).items():
         write(os.path.join(out_dir, "malformed", name + ".bundle"), data)

@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         CropCase { "i420Inside", KitFormatI420, 40, 30, 0, { 8, 6, 24, 22 } },
         CropCase { "i420StrideOverRight", KitFormatI420, 30, 24, 32, { 20, 18, 40, 34 } },
         CropCase { "nv12OverEveryEdge", KitFormatNV12, 30, 24, 32, { -6, -6, 36, 30 } },
-        CropCase { "nv21OverLeftTop", KitFormatNV21, 30, 24, 0, { -10, -10, 10, 10 } }),
+        CropCase { "nv21OverLeftTop", KitFormatNV21, 30, 24, 0, { -10, -10, 10, 10 } },
+        CropCase { "twiceTheLongerSide", KitFormatRGBA, 64, 48, 0, { -32, -40, 96, 88 } }),
     [](const ::testing::TestParamInfo<CropCase> &info) { return std::string(info.param.name); });
 
 TEST(FaceCrop, FourBytesAPixelBoxKeepsItsRowLength)
@@ -140,17 +141,22 @@ TEST_P(FaceCropRefusal, GivesNoCrop)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FaceCropRefusal,
-    ::testing::Values(RefusedCase { "zeroWidth", KitFormatRGBA, { 4, 4, 4, 10 }, true },
-                      RefusedCase { "zeroHeight", KitFormatRGBA, { 4, 4, 10, 4 }, true },
-                      RefusedCase { "upsideDown", KitFormatRGBA, { 10, 10, 4, 4 }, true },
-                      RefusedCase { "huge", KitFormatRGBA, { -30000, -30000, 30000, 30000 }, true },
-                      RefusedCase { "unknownFormat", 9, { 0, 0, 8, 8 }, true },
-                      RefusedCase { "noPixels", KitFormatRGBA, { 0, 0, 8, 8 }, false }),
+    ::testing::Values(
+        RefusedCase { "zeroWidth", KitFormatRGBA, { 4, 4, 4, 10 }, true },
+        RefusedCase { "zeroHeight", KitFormatRGBA, { 4, 4, 10, 4 }, true },
+        RefusedCase { "upsideDown", KitFormatRGBA, { 10, 10, 4, 4 }, true },
+        RefusedCase { "huge", KitFormatRGBA, { -30000, -30000, 30000, 30000 }, true },
+        // Under the byte limit, yet far larger than any face of a 16 x 16 frame.
+        RefusedCase { "farBeyondTheFrame", KitFormatRGBA, { 0, 0, 8000, 8000 }, true },
+        RefusedCase { "widerThanTwiceTheFrame", KitFormatRGBA, { -1, 0, 32, 8 }, true },
+        RefusedCase { "tallerThanTwiceTheFrame", KitFormatRGBA, { 0, -20, 8, 13 }, true },
+        RefusedCase { "unknownFormat", 9, { 0, 0, 8, 8 }, true },
+        RefusedCase { "noPixels", KitFormatRGBA, { 0, 0, 8, 8 }, false }),
     [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
 TEST(FaceCrop, GrowsToTheExactSizeAndNeverShrinks)
 {
-    Frame frame(KitFormatRGBA, 16, 16, 0);
+    Frame frame(KitFormatRGBA, 320, 280, 0);
     FaceCrop crop;
     EXPECT_EQ(crop.capacity(), FaceCrop::InitialBytes);
     ASSERT_TRUE(crop.cut(frame.image, { 0, 0, 600, 500 })); // 1,200,000 bytes

@@ -3,6 +3,7 @@
 // stage that places a frontal face in every box, and with the kit's own landmark stage on
 // pixels and on textures.  Runs with a GL context (the kit loads
 // its GL entry points when it is created).
+#include "FaceKitEngine.h"
 #include "FaceKitHandle.h"
 
 #include <GL/glew.h>
@@ -45,11 +46,28 @@ const FrontalPoint kFrontal[] = {
 
 // Stands in for the landmark stage: refuses what our engine cannot load, and places a
 // frontal face in the box it is given.
+// What a test changes between frames: every point moves by shift pixels right and down,
+// and the face failingFace of the next frame (counted from 0) is missed.
+struct Steering
+{
+    int shift = 0;
+    int failingFace = -1;
+    int call = 0;
+
+    void nextFrame(int newShift, int newFailingFace = -1)
+    {
+        shift = newShift;
+        failingFace = newFailingFace;
+        call = 0;
+    }
+};
+
 class ScriptedAligner : public FaceKitAligner
 {
 public:
-    explicit ScriptedAligner(int failingFace = -1)
+    explicit ScriptedAligner(int failingFace = -1, std::shared_ptr<Steering> steering = nullptr)
         : m_failingFace(failingFace)
+        , m_steering(std::move(steering))
     { }
 
     int load(const void *model, unsigned size) override
@@ -62,6 +80,9 @@ public:
     {
         if (m_calls++ == m_failingFace)
             return 3;
+        const int shift = m_steering ? m_steering->shift : 0;
+        if (m_steering && m_steering->call++ == m_steering->failingFace)
+            return 3;
         const int w = box.right - box.left;
         const int h = box.bottom - box.top;
         for (int p = 0; p < 106; ++p) {
@@ -73,6 +94,8 @@ public:
             landmarks[2 * f.landmark + 1]
                 = box.top + int32_t(std::lround(h * (60 - 0.3 * f.y) / 112));
         }
+        for (int v = 0; v < 212; ++v)
+            landmarks[v] += shift;
         states[0] = 1;
         *cropWidth = w;
         *cropHeight = h;
@@ -83,6 +106,7 @@ public:
 private:
     int m_failingFace;
     int m_calls = 0;
+    std::shared_ptr<Steering> m_steering;
 };
 
 FaceKitAlignerFactory scripted(int failingFace = -1)
@@ -117,6 +141,9 @@ protected:
         image.height = 720;
         image.strides[0] = 1280;
         image.format = KitFormatI420;
+        // The handle loads the GL entry points; an engine of its own needs them too.
+        glewExperimental = GL_TRUE;
+        ASSERT_EQ(glewInit(), GLenum(GLEW_OK));
     }
 
     KitImage image;
@@ -139,7 +166,7 @@ class FaceKitCreate : public FaceKit, public ::testing::WithParamInterface<Creat
 TEST_P(FaceKitCreate, AnswersItsCodeAndKeepsAnEngineOnlyOnSuccess)
 {
     const CreateCase &c = GetParam();
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     EXPECT_EQ(handle.createFromFile(bundlePath(c.file).c_str()), c.code);
     EXPECT_EQ(handle.hasEngine(), c.code == 0);
     FaceKitResult result;
@@ -163,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FaceKit, AGoodCreateAfterAFailedOneWorks)
 {
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     ASSERT_EQ(handle.createFromFile(bundlePath("malformed/alignment_not_a_model.bundle").c_str()),
               2);
     ASSERT_FALSE(handle.hasEngine());
@@ -175,7 +202,7 @@ TEST_F(FaceKit, AGoodCreateAfterAFailedOneWorks)
 
 TEST_F(FaceKit, CreateFromMemoryRefusesNoBytes)
 {
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     const uint8_t byte = 0;
     EXPECT_EQ(handle.createFromMemory(nullptr, 100), 1);
     EXPECT_EQ(handle.createFromMemory(&byte, 0), 1);
@@ -186,7 +213,7 @@ TEST_F(FaceKit, CreateFromMemoryRefusesNoBytes)
 
 TEST_F(FaceKit, AnEmptyHandleAnswersFiveAndLeavesTheResult)
 {
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     FaceKitResult result;
     result.faceCount = 0;
     EXPECT_EQ(handle.detect(&image, nullptr, 0, &result), 5);
@@ -205,10 +232,10 @@ TEST_F(FaceKit, AnEmptyHandleAnswersFiveAndLeavesTheResult)
 
 TEST_F(FaceKit, AFrameGivesBoxesLandmarksAndTheFrontalPose)
 {
-    FaceKitHandle handle(scripted());
-    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitEngine engine(scripted());
+    ASSERT_EQ(engine.loadFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult result;
-    ASSERT_EQ(handle.detect(&image, nullptr, 0, &result), 0);
+    ASSERT_EQ(engine.detectFrame(&image, nullptr, 0, &result), 0);
     ASSERT_EQ(result.faceCount, 3);
     for (int i = 0; i < 3; ++i) {
         const KitBox &b = result.boxes[i];
@@ -229,13 +256,13 @@ TEST_F(FaceKit, AFrameGivesBoxesLandmarksAndTheFrontalPose)
 
 TEST_F(FaceKit, AMirroredFrameMirrorsTheBoxes)
 {
-    FaceKitHandle upright(scripted());
-    FaceKitHandle mirrored(scripted());
-    ASSERT_EQ(upright.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
-    ASSERT_EQ(mirrored.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitEngine upright(scripted());
+    FaceKitEngine mirrored(scripted());
+    ASSERT_EQ(upright.loadFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    ASSERT_EQ(mirrored.loadFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult a, b;
-    ASSERT_EQ(upright.detect(&image, nullptr, KitUpright, &a), 0);
-    ASSERT_EQ(mirrored.detect(&image, nullptr, KitMirroredX, &b), 0);
+    ASSERT_EQ(upright.detectFrame(&image, nullptr, KitUpright, &a), 0);
+    ASSERT_EQ(mirrored.detectFrame(&image, nullptr, KitMirroredX, &b), 0);
     ASSERT_EQ(a.faceCount, 3);
     ASSERT_EQ(b.faceCount, 3);
     for (int i = 0; i < 3; ++i) {
@@ -248,10 +275,10 @@ TEST_F(FaceKit, AMirroredFrameMirrorsTheBoxes)
 
 TEST_F(FaceKit, ATurnedFrameTurnsTheAngles)
 {
-    FaceKitHandle handle(scripted());
-    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitEngine engine(scripted());
+    ASSERT_EQ(engine.loadFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult result;
-    ASSERT_EQ(handle.detect(&image, nullptr, KitTurned90, &result), 0);
+    ASSERT_EQ(engine.detectFrame(&image, nullptr, KitTurned90, &result), 0);
     ASSERT_GE(result.faceCount, 1);
     // A frontal face has no roll; in a frame turned by 90 degrees it reports 90.
     EXPECT_NEAR(result.angles[0][1], 90.0, 2.0);
@@ -259,13 +286,13 @@ TEST_F(FaceKit, ATurnedFrameTurnsTheAngles)
 
 TEST_F(FaceKit, AFaceTheLandmarkStageMissesKeepsItsSlotsAndTheFrameGoesOn)
 {
-    FaceKitHandle handle(scripted(1));
-    ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
+    FaceKitEngine engine(scripted(1));
+    ASSERT_EQ(engine.loadFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult result;
     for (int p = 0; p < 212; ++p)
         result.landmarks[1][p] = -7;
     result.angles[1][0] = 99.0f;
-    ASSERT_EQ(handle.detect(&image, nullptr, 0, &result), 0);
+    ASSERT_EQ(engine.detectFrame(&image, nullptr, 0, &result), 0);
     ASSERT_EQ(result.faceCount, 3);
     EXPECT_EQ(result.landmarks[1][0], -7);
     EXPECT_EQ(result.landmarks[1][211], -7);
@@ -276,7 +303,7 @@ TEST_F(FaceKit, AFaceTheLandmarkStageMissesKeepsItsSlotsAndTheFrameGoesOn)
 
 TEST_F(FaceKit, AFrameWithoutFacesAnswersZeroFaces)
 {
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult result;
     // The fixture's sixth frame (its fifth network run) holds no face.
@@ -291,7 +318,7 @@ TEST_F(FaceKit, AFrameWithoutFacesAnswersZeroFaces)
 
 TEST_F(FaceKit, ATextureOfNoSizeAnswersOne)
 {
-    FaceKitHandle handle(scripted());
+    FaceKitHandle handle;
     ASSERT_EQ(handle.createFromFile(bundlePath("fixture.bundle").c_str()), 0);
     FaceKitResult result;
     KitTexture texture { 0, 720, 1, 1 };
@@ -386,3 +413,120 @@ TEST_F(DefaultFaceKit, TheTexturePathGivesThePixelPathsFaces)
     glDeleteTextures(1, &name);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// The engine's smoothing slots, seen from the tests.
+struct FaceKitEngineTestAccess
+{
+    static const LandmarkSmoother &slot(const FaceKitEngine &engine, int s)
+    {
+        return engine.m_smoothers[s];
+    }
+};
+
+namespace {
+
+bool sameBox(const KitBox &a, const KitBox &b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The scripted landmark stage, steered by the test, in an engine of its own.
+class SmoothingSlots : public FaceKit
+{
+protected:
+    void SetUp() override
+    {
+        FaceKit::SetUp();
+        steering = std::make_shared<Steering>();
+        std::shared_ptr<Steering> shared = steering;
+        engine = std::make_unique<FaceKitEngine>(
+            [shared] { return std::make_unique<ScriptedAligner>(-1, shared); });
+    }
+
+    FaceKitResult frame(int shift, int failingFace = -1)
+    {
+        steering->nextFrame(shift, failingFace);
+        FaceKitResult result;
+        EXPECT_EQ(engine->detectFrame(&image, nullptr, 0, &result), 0);
+        return result;
+    }
+
+    const LandmarkSmoother &slot(int s) const { return FaceKitEngineTestAccess::slot(*engine, s); }
+
+    bool slotIsFree(int s) const
+    {
+        for (int g = 0; g < LandmarkSmoother::GroupCount; ++g)
+            if (slot(s).groupStarted(g))
+                return false;
+        return sameBox(slot(s).box(), KitBox());
+    }
+
+    bool slotHolds(int s, const KitBox &box) const
+    {
+        return sameBox(slot(s).box(), box) && slot(s).groupStarted(0);
+    }
+
+    std::shared_ptr<Steering> steering;
+    std::unique_ptr<FaceKitEngine> engine;
+};
+
+TEST_F(SmoothingSlots, TwoFacesTakeTheFirstTwoSlotsAndAnEmptyFrameFreesAll)
+{
+    ASSERT_EQ(engine->loadFromFile(bundlePath("two_faces.bundle").c_str()), 0);
+    const FaceKitResult first = frame(0);
+    ASSERT_EQ(first.faceCount, 2);
+    EXPECT_TRUE(slotHolds(0, first.boxes[0]));
+    EXPECT_TRUE(slotHolds(1, first.boxes[1]));
+    EXPECT_TRUE(slotIsFree(2));
+    EXPECT_TRUE(slotIsFree(3));
+
+    // Both faces keep their slots: a 2-pixel move is smoothed to 1 pixel.
+    const FaceKitResult second = frame(2);
+    ASSERT_EQ(second.faceCount, 2);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(sameBox(second.boxes[i], first.boxes[i])) << i;
+        EXPECT_TRUE(slotHolds(i, first.boxes[i])) << i;
+        for (int v = 0; v < 212; ++v)
+            ASSERT_EQ(second.landmarks[i][v], first.landmarks[i][v] + 1) << i << " " << v;
+    }
+
+    // The second face alone: it stays in slot 1, slot 0 is freed.
+    const FaceKitResult third = frame(4);
+    ASSERT_EQ(third.faceCount, 1);
+    ASSERT_TRUE(sameBox(third.boxes[0], first.boxes[1]));
+    EXPECT_TRUE(slotIsFree(0));
+    EXPECT_TRUE(slotHolds(1, first.boxes[1]));
+    EXPECT_TRUE(slotIsFree(2));
+    EXPECT_GT(third.landmarks[0][0], second.landmarks[1][0]);
+    EXPECT_LT(third.landmarks[0][0], first.landmarks[1][0] + 4) << "smoothed";
+
+    const FaceKitResult none = frame(6);
+    EXPECT_EQ(none.faceCount, 0);
+    for (int s = 0; s < FaceKitResult::MaxFaces; ++s)
+        EXPECT_TRUE(slotIsFree(s)) << s;
+}
+
+// A face the landmark stage misses for one frame keeps its slot: its smoothing goes on.
+TEST_F(SmoothingSlots, AFaceTheLandmarkStageMissesKeepsItsSlot)
+{
+    ASSERT_EQ(engine->loadFromFile(bundlePath("overhanging.bundle").c_str()), 0);
+    const FaceKitResult first = frame(0);
+    ASSERT_EQ(first.faceCount, 4);
+    const FaceKitResult missed = frame(2, 1);
+    ASSERT_EQ(missed.faceCount, 4);
+    for (int s = 0; s < 4; ++s)
+        EXPECT_TRUE(slotHolds(s, first.boxes[s])) << s;
+    // Its slots stay as the caller left them; its points are not those of face 0.
+    EXPECT_EQ(missed.landmarks[1][0], 0);
+    EXPECT_FLOAT_EQ(missed.angles[1][0], 0.0f);
+
+    const FaceKitResult back = frame(4);
+    ASSERT_EQ(back.faceCount, 4);
+    ASSERT_TRUE(sameBox(back.boxes[1], first.boxes[1]));
+    // The box centre (landmark 0) measured 4 pixels on: smoothed from where it was.
+    ASSERT_GT(first.landmarks[1][0], 0);
+    EXPECT_LT(back.landmarks[1][0], first.landmarks[1][0] + 4);
+    EXPECT_GT(back.landmarks[1][0], first.landmarks[1][0]);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -141,7 +142,46 @@ TEST(HeadPoseEstimator, DegenerateInputIsNotAnAngle)
         EXPECT_EQ(pose.yaw(), 0.0f);
         EXPECT_EQ(pose.roll(), 0.0f);
         EXPECT_EQ(pose.pitch(), 0.0f);
+    } else {
+        EXPECT_TRUE(std::isfinite(pose.yaw()));
+        EXPECT_TRUE(std::isfinite(pose.roll()));
+        EXPECT_TRUE(std::isfinite(pose.pitch()));
     }
 }
+
+// Points that carry no pose: the fit fails and the angles of an earlier fit are dropped.
+struct NoSpreadCase
+{
+    const char *name;
+    float value;
+};
+
+class HeadPoseWithoutSpread : public ::testing::TestWithParam<NoSpreadCase>
+{
+};
+
+TEST_P(HeadPoseWithoutSpread, IsAFailedFitWithZeroAngles)
+{
+    HeadPoseEstimator pose;
+    std::vector<float> points(2 * 106, GetParam().value);
+    // A fit that succeeds first: the frontal face must not leave its angles behind.
+    const std::vector<float> frontal = project(cameraRotation(10, 20, 0));
+    ASSERT_EQ(pose.solve(frontal.data(), 112, 112), 0);
+    ASSERT_NE(pose.yaw(), 0.0f);
+    EXPECT_EQ(pose.solve(points.data(), 112, 112), -1);
+    EXPECT_EQ(pose.yaw(), 0.0f);
+    EXPECT_EQ(pose.roll(), 0.0f);
+    EXPECT_EQ(pose.pitch(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadPoseWithoutSpread,
+                         ::testing::Values(NoSpreadCase { "centre", 0.5f },
+                                           NoSpreadCase { "origin", 0.0f },
+                                           NoSpreadCase { "farOutside", -61.3f },
+                                           NoSpreadCase { "notANumber", std::nanf("") },
+                                           NoSpreadCase { "infinite", INFINITY }),
+                         [](const ::testing::TestParamInfo<NoSpreadCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

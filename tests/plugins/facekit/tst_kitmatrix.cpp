@@ -175,19 +175,24 @@ TEST(KitMatrix, SvdOfScaledRandomMatricesReconstructs)
 {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> value(-2.0f, 2.0f);
-    for (int n = 0; n < 50; ++n) {
+    constexpr int Matrices = 50;
+    int converged = 0;
+    for (int n = 0; n < Matrices; ++n) {
         KitMatrix a(3, 3);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 a.at(i, j) = value(rng);
         KitMatrix u, vt;
         std::vector<float> sigma;
+        // Non-convergence is a reported outcome, not a wrong result, but a rare one.
         if (KitMatrix::svd(a, u, vt, &sigma) != 0)
-            continue; // non-convergence is a reported outcome, not a wrong result
+            continue;
+        ++converged;
         EXPECT_GE(sigma[0], sigma[1]);
         EXPECT_GE(sigma[1], sigma[2]);
         expectNear(reconstruct(u, sigma, vt), a, 1e-4f);
     }
+    EXPECT_GE(converged, Matrices * 9 / 10) << "of " << Matrices;
 }
 
 } // namespace

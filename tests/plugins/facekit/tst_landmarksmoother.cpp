@@ -93,6 +93,41 @@ TEST(LandmarkSmoother, JumpKeepsTheMeasuredPoint)
     EXPECT_EQ(next[2 * 8], points[2 * 8]);
 }
 
+// Points far apart anywhere in int32 (the aligner clamps them to 2^30): the distance
+// must not wrap, so the move is a jump and the point is kept as measured.
+struct FarMoveCase
+{
+    const char *name;
+    int32_t fromX, fromY, toX, toY;
+};
+
+class PointFilterFarMove : public ::testing::TestWithParam<FarMoveCase>
+{
+};
+
+TEST_P(PointFilterFarMove, IsAJump)
+{
+    const FarMoveCase &c = GetParam();
+    PointFilter filter;
+    filter.start(c.fromX, c.fromY, 0.25f, 0.75f, 25.0f);
+    int32_t x = c.toX, y = c.toY;
+    EXPECT_EQ(filter.step(x, y), -1);
+    EXPECT_EQ(x, c.toX);
+    EXPECT_EQ(y, c.toY);
+    EXPECT_EQ(filter.x, c.toX);
+    EXPECT_EQ(filter.y, c.toY);
+}
+
+constexpr int32_t Far = int32_t(1) << 30;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PointFilterFarMove,
+    ::testing::Values(FarMoveCase { "squareWrapsToZero", 0, 0, 65536, 0 },
+                      FarMoveCase { "toTheClampedCorner", 0, 0, Far, Far },
+                      FarMoveCase { "acrossTheWholeRange", -Far, -Far, Far, Far },
+                      FarMoveCase { "differenceBeyondInt32", -Far - 5, 0, Far + 5, 0 }),
+    [](const ::testing::TestParamInfo<FarMoveCase> &info) { return std::string(info.param.name); });
+
 struct RestartCase
 {
     const char *name;
@@ -161,6 +196,18 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase { "sixtyOnePercent", { 0, 0, 99, 60 }, true },
                       MatchCase { "disjoint", { 200, 200, 299, 299 }, false }),
     [](const ::testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
+
+// Boxes whose areas pass the range of int: the overlap is still the true ratio.
+TEST_P(SmootherMatch, HoldsForBoxesOfHugeArea)
+{
+    const KitBox small = GetParam().box;
+    const auto scaled = [](const KitBox &b) {
+        return KitBox { b.left * 1000, b.top * 1000, b.right * 1000 + 999, b.bottom * 1000 + 999 };
+    };
+    LandmarkSmoother smoother;
+    smoother.setBox(scaled(KitBox { 0, 0, 99, 99 }));
+    EXPECT_EQ(smoother.matches(scaled(small)), GetParam().matches);
+}
 
 TEST(LandmarkSmoother, ResetFreesTheSlotAndRestartsGroups)
 {

@@ -3,6 +3,7 @@
 #include "FaceBoxDecoding.h"
 #include "FaceKitBundle.h"
 #include "QvFaceDetect.h"
+#include "support/facekit/QvFaceDetectTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -235,17 +236,17 @@ TEST_F(FixtureDetector, A1280x720FrameFitsTo256AndScalesTheBoxesBackByFive)
 {
     FaceKitResult result;
     ASSERT_EQ(detect(frame(1280, 720), &result), QvFaceDetect::Ok);
-    EXPECT_EQ(detector.inputWidth(), 256);
-    EXPECT_EQ(detector.inputHeight(), 144);
-    EXPECT_EQ(detector.tensorWidth(), 256);
-    EXPECT_EQ(detector.tensorHeight(), 160);
-    EXPECT_FLOAT_EQ(detector.scale(), 5.0f);
-    EXPECT_FLOAT_EQ(detector.rotation(), 0.0f);
-    EXPECT_EQ(detector.minFaceSize(), 80);
+    EXPECT_EQ(QvFaceDetectTestAccess::inputWidth(detector), 256);
+    EXPECT_EQ(QvFaceDetectTestAccess::inputHeight(detector), 144);
+    EXPECT_EQ(QvFaceDetectTestAccess::tensorWidth(detector), 256);
+    EXPECT_EQ(QvFaceDetectTestAccess::tensorHeight(detector), 160);
+    EXPECT_FLOAT_EQ(QvFaceDetectTestAccess::scale(detector), 5.0f);
+    EXPECT_FLOAT_EQ(QvFaceDetectTestAccess::rotation(detector), 0.0f);
+    EXPECT_EQ(QvFaceDetectTestAccess::minFaceSize(detector), 80);
 
     // Highest score first; the box overlapping A by exactly 0.4 is gone, the one at
     // exactly 0.5 stays, the one just below 0.5 never came.
-    const std::vector<DetectionBox> &c = detector.candidates();
+    const std::vector<DetectionBox> &c = QvFaceDetectTestAccess::candidates(detector);
     ASSERT_EQ(c.size(), 5u);
     expectBox(c[0], 800, 320, 1120, 640, 0.95f);
     expectBox(c[1], 300, 220, 495, 415, 0.9f);
@@ -276,7 +277,7 @@ TEST_F(FixtureDetector, OneMovingFaceIsPredictedOnEverySecondFrame)
     ASSERT_EQ(result.faceCount, 1);
     ASSERT_EQ(detect(image, &result), 0); // frame 3
     ASSERT_EQ(result.faceCount, 1);
-    const std::vector<DetectionBox> lastRun = detector.candidates();
+    const std::vector<DetectionBox> lastRun = QvFaceDetectTestAccess::candidates(detector);
     ASSERT_EQ(lastRun.size(), 1u);
     expectBox(lastRun[0], 580, 200, 830, 450, 0.9f);
     const int32_t leftBefore = result.boxes[0].left;
@@ -286,14 +287,14 @@ TEST_F(FixtureDetector, OneMovingFaceIsPredictedOnEverySecondFrame)
     ASSERT_EQ(detect(image, &result), 0);
     ASSERT_EQ(result.faceCount, 1);
     EXPECT_GT(result.boxes[0].left, leftBefore);
-    ASSERT_EQ(detector.previousBoxes().size(), 1u);
-    EXPECT_GT(detector.previousBoxes()[0].left, 580);
-    EXPECT_LE(detector.previousBoxes()[0].left, 600);
+    ASSERT_EQ(QvFaceDetectTestAccess::previousBoxes(detector).size(), 1u);
+    EXPECT_GT(QvFaceDetectTestAccess::previousBoxes(detector)[0].left, 580);
+    EXPECT_LE(QvFaceDetectTestAccess::previousBoxes(detector)[0].left, 600);
     // So the next run is the fixture's frame 4, which holds no face.
     ASSERT_EQ(detect(image, &result), 0);
     EXPECT_EQ(result.faceCount, 0);
-    EXPECT_TRUE(detector.candidates().empty());
-    EXPECT_EQ(detector.frameCounter(), 6u);
+    EXPECT_TRUE(QvFaceDetectTestAccess::candidates(detector).empty());
+    EXPECT_EQ(QvFaceDetectTestAccess::frameCounter(detector), 6u);
 }
 
 struct FitCase
@@ -314,13 +315,13 @@ TEST_P(FixtureFit, TheLongerSideBecomes256)
     const FitCase &c = GetParam();
     FaceKitResult result;
     ASSERT_EQ(detect(frame(c.width, c.height), &result, c.orientation), 0);
-    EXPECT_EQ(detector.inputWidth(), c.inputWidth);
-    EXPECT_EQ(detector.inputHeight(), c.inputHeight);
-    EXPECT_EQ(detector.tensorWidth(), c.tensorWidth);
-    EXPECT_EQ(detector.tensorHeight(), c.tensorHeight);
-    EXPECT_FLOAT_EQ(detector.scale(), c.scale);
-    EXPECT_FLOAT_EQ(detector.rotation(), c.rotation);
-    EXPECT_EQ(detector.minFaceSize(), c.minFaceSize);
+    EXPECT_EQ(QvFaceDetectTestAccess::inputWidth(detector), c.inputWidth);
+    EXPECT_EQ(QvFaceDetectTestAccess::inputHeight(detector), c.inputHeight);
+    EXPECT_EQ(QvFaceDetectTestAccess::tensorWidth(detector), c.tensorWidth);
+    EXPECT_EQ(QvFaceDetectTestAccess::tensorHeight(detector), c.tensorHeight);
+    EXPECT_FLOAT_EQ(QvFaceDetectTestAccess::scale(detector), c.scale);
+    EXPECT_FLOAT_EQ(QvFaceDetectTestAccess::rotation(detector), c.rotation);
+    EXPECT_EQ(QvFaceDetectTestAccess::minFaceSize(detector), c.minFaceSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -340,9 +341,9 @@ TEST_F(FixtureDetector, RowsWiderThanTheirPixelsAreRead)
     // A four-byte frame whose rows carry 64 bytes of padding.
     FaceKitResult result;
     EXPECT_EQ(detect(frame(320, 180, KitFormatRGBA, 4, 320 * 4 + 64), &result), 0);
-    EXPECT_EQ(detector.inputWidth(), 256);
-    EXPECT_EQ(detector.inputHeight(), 144);
-    EXPECT_EQ(detector.candidates().size(), 5u);
+    EXPECT_EQ(QvFaceDetectTestAccess::inputWidth(detector), 256);
+    EXPECT_EQ(QvFaceDetectTestAccess::inputHeight(detector), 144);
+    EXPECT_EQ(QvFaceDetectTestAccess::candidates(detector).size(), 5u);
 }
 
 TEST_F(FixtureDetector, AFormatChangeBetweenFramesReadsOnlyTheNewPlane)
@@ -359,7 +360,7 @@ TEST_F(FixtureDetector, AFormatChangeBetweenFramesReadsOnlyTheNewPlane)
     image.strides[0] = 320;
     image.format = KitFormatNV12;
     EXPECT_EQ(detect(image, &result), 0);
-    EXPECT_EQ(detector.inputWidth(), 256);
+    EXPECT_EQ(QvFaceDetectTestAccess::inputWidth(detector), 256);
 }
 
 TEST_F(FixtureDetector, RowsNarrowerThanTheirPixelsAreRefused)
@@ -369,7 +370,7 @@ TEST_F(FixtureDetector, RowsNarrowerThanTheirPixelsAreRefused)
     image.strides[0] = 320 * 4 - 4;
     EXPECT_EQ(detect(image, &result), 1);
     EXPECT_EQ(result.faceCount, 0);
-    EXPECT_TRUE(detector.candidates().empty());
+    EXPECT_TRUE(QvFaceDetectTestAccess::candidates(detector).empty());
 }
 
 TEST_F(FixtureDetector, AReleasedDetectorLoadsAfreshWithNothingKept)
@@ -383,8 +384,8 @@ TEST_F(FixtureDetector, AReleasedDetectorLoadsAfreshWithNothingKept)
     EXPECT_FALSE(detector.isLoaded());
     EXPECT_EQ(detect(image, &result), QvFaceDetect::NoModel);
     ASSERT_EQ(reload(), QvFaceDetect::Ok);
-    EXPECT_EQ(detector.frameCounter(), 0u);
-    EXPECT_TRUE(detector.previousBoxes().empty());
+    EXPECT_EQ(QvFaceDetectTestAccess::frameCounter(detector), 0u);
+    EXPECT_TRUE(QvFaceDetectTestAccess::previousBoxes(detector).empty());
     // A fresh model starts its script again: frame 0's three faces.
     ASSERT_EQ(detect(image, &result), 0);
     EXPECT_EQ(result.faceCount, 3);
@@ -422,11 +423,11 @@ TEST_F(FixtureDetector, ATextureIsReadBackAtTheNetworkSizeAndScaledBack)
     ASSERT_EQ(detector.detectFaces(nullptr, &texture, 1280, 720, 0, &result), 0);
     EXPECT_EQ(width, 256);
     EXPECT_EQ(height, 144);
-    EXPECT_EQ(detector.inputWidth(), 256);
-    EXPECT_EQ(detector.inputHeight(), 144);
-    EXPECT_FLOAT_EQ(detector.scale(), 5.0f);
-    ASSERT_EQ(detector.candidates().size(), 5u);
-    expectBox(detector.candidates()[0], 800, 320, 1120, 640, 0.95f);
+    EXPECT_EQ(QvFaceDetectTestAccess::inputWidth(detector), 256);
+    EXPECT_EQ(QvFaceDetectTestAccess::inputHeight(detector), 144);
+    EXPECT_FLOAT_EQ(QvFaceDetectTestAccess::scale(detector), 5.0f);
+    ASSERT_EQ(QvFaceDetectTestAccess::candidates(detector).size(), 5u);
+    expectBox(QvFaceDetectTestAccess::candidates(detector)[0], 800, 320, 1120, 640, 0.95f);
     EXPECT_EQ(result.faceCount, 3);
 }
 
@@ -440,7 +441,7 @@ TEST_F(FixtureDetector, ATextureThatCannotBeReadFindsNothing)
     EXPECT_EQ(width, 256);
     EXPECT_EQ(height, 192);
     EXPECT_EQ(result.faceCount, 0);
-    EXPECT_TRUE(detector.candidates().empty());
+    EXPECT_TRUE(QvFaceDetectTestAccess::candidates(detector).empty());
 }
 
 TEST_F(FixtureDetector, AFrameWithoutInputAnswersOne)
@@ -462,7 +463,7 @@ TEST(QvFaceDetect, WithoutAModelAFrameAnswersFiveAndLeavesTheResult)
     result.faceCount = 7;
     EXPECT_EQ(detector.detectFaces(&image, nullptr, 64, 48, 0, &result), QvFaceDetect::NoModel);
     EXPECT_EQ(result.faceCount, 7);
-    EXPECT_EQ(detector.frameCounter(), 0u);
+    EXPECT_EQ(QvFaceDetectTestAccess::frameCounter(detector), 0u);
 }
 
 } // namespace
