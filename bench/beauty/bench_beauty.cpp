@@ -2,24 +2,18 @@
 // FillThisBuffer with a one-layer BASE template: camera set-up, the layer, the output
 // pass), against the floor of one pass-through draw of the same size on the same context.
 // Usage: bench_beauty [frames]
-#include "AeTestGLContext.h"
+#include "BenchGL.h"
 
 #include "BeautyParam.h"
 #include "FaceBeautyOMXComponent.h"
-#include "effects/AeEffectGuids.h"
 #include "engine/AeEffectCatalog.h"
-#include "engine/AeFrameBuffer.h"
-#include "engine/AeGLUtils.h"
-#include "engine/FrameBufferPool.h"
 
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -31,7 +25,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kWarmUpFrames = 5;
 
 GLuint makeCamera()
 {
@@ -66,39 +59,14 @@ bool writeTemplate(const std::string &folder)
     return description.good() && layers.good();
 }
 
-void finish()
-{
-    uint8_t pixel[4] = { 0 };
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-}
-
-double msPerFrame(const std::function<void()> &frame, int frames)
-{
-    for (int i = 0; i < kWarmUpFrames; ++i) {
-        frame();
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
-        frame();
-    }
-    const std::chrono::duration<double, std::milli> elapsed
-        = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / frames;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
     AeTestGLContext context;
-    if (!context.Create()) {
-        std::fprintf(stderr,
-                     "no GL context (%s); run under an X server, e.g. "
-                     "scripts/with-xvfb.sh bench_beauty\n",
-                     context.Error().c_str());
+    if (!bench::createContext(context, "bench_beauty"))
         return 1;
-    }
     const char *tmp = std::getenv("TMPDIR");
     const std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/bench_beauty/";
     if (!writeTemplate(folder)) {
@@ -124,11 +92,11 @@ int main(int argc, char **argv)
     OMX_BUFFERHEADERTYPE inHeader { sizeof inHeader, {}, &in };
     OMX_BUFFERHEADERTYPE outHeader { sizeof outHeader, {}, &out };
     bool rendered = true;
-    const double componentMs = msPerFrame(
-        [&] {
+    const double componentMs = bench::msPerFrame(
+        [&](int) {
             component->EmptyThisBuffer(&inHeader);
             rendered = component->FillThisBuffer(&outHeader) == OMX_ErrorNone && rendered;
-            finish();
+            bench::finish();
         },
         frames);
     if (!rendered) {
@@ -136,27 +104,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::unique_ptr<AeEffectInterface> copy(createEffectById(kGuidBase, AeEffectLookup::Perform));
-    copy->InitializeGL(false, kWidth, kHeight);
-    FrameBufferPool pool;
-    const double floorMs = msPerFrame(
-        [&] {
-            AeFrameBuffer *target = pool.Acquire(kWidth, kHeight, AeDepth::None, AeStencil::None);
-            target->Bind(AeClear::Clear);
-            copy->Render(cameraTexture, kAeNoTexture, 2, 0);
-            finish();
-            target->Unbind();
-            pool.ReleaseByTexture(target->texture);
-        },
-        frames);
+    const double floorMs = bench::passThroughMs(cameraTexture, kWidth, kHeight, frames);
 
     std::printf("beauty component 1280x720, one BASE layer: %.3f ms/frame\n", componentMs);
     std::printf("floor (one pass-through draw, same context): %.3f ms/frame\n", floorMs);
     std::printf("ratio component / floor: %.2f\n", floorMs > 0.0 ? componentMs / floorMs : 0.0);
 
-    copy->ReleaseGL();
-    copy.reset();
-    pool.ReleaseGL();
     component.reset();
     glDeleteTextures(1, &cameraTexture);
     return 0;

@@ -1,13 +1,9 @@
 // Milliseconds per 1280x720 timeline frame (a camera layer through TRANSFORM, a picture
 // layer over it, EMBOSS over the whole frame, BGRA output pass), against the floor of one
 // pass-through draw of the same size on the same context.  Usage: bench_timeline [frames]
-#include "AeTestGLContext.h"
+#include "BenchGL.h"
 
-#include "effects/AeEffectGuids.h"
 #include "engine/AeEffectCatalog.h"
-#include "engine/AeFrameBuffer.h"
-#include "engine/AeGLUtils.h"
-#include "engine/FrameBufferPool.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeEffect.h"
 #include "timeline/AeTimeline.h"
@@ -15,7 +11,6 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -28,7 +23,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kWarmUpFrames = 5;
 
 GLuint makePicture(uint8_t alpha)
 {
@@ -59,40 +53,14 @@ bool parseInto(const char *json, const std::function<void(const cJSON *)> &use)
     return true;
 }
 
-// Reads one pixel of the bound target so that the frame is really finished.
-void finish()
-{
-    uint8_t pixel[4] = { 0 };
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-}
-
-double msPerFrame(const std::function<void(int)> &frame, int frames)
-{
-    for (int i = 0; i < kWarmUpFrames; ++i) {
-        frame(i);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
-        frame(i);
-    }
-    const std::chrono::duration<double, std::milli> elapsed
-        = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / frames;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
     AeTestGLContext context;
-    if (!context.Create()) {
-        std::fprintf(stderr,
-                     "no GL context (%s); run under an X server, e.g. "
-                     "scripts/with-xvfb.sh bench_timeline\n",
-                     context.Error().c_str());
+    if (!bench::createContext(context, "bench_timeline"))
         return 1;
-    }
     registerEffectCatalog();
     glClearColor(0, 0, 0, 0);
     const GLuint cameraTexture = makePicture(255);
@@ -134,34 +102,19 @@ int main(int argc, char **argv)
     info.Assets().SetExternalTexture("ext_01", static_cast<int>(overlayTexture), kWidth, kHeight,
                                      1);
 
-    const double timelineMs = msPerFrame(
+    const double timelineMs = bench::msPerFrame(
         [&](int i) {
             timeline->RenderFrame(i % 900, kWidth, kHeight, true, nullptr, 0, nullptr);
-            finish();
+            bench::finish();
         },
         frames);
 
-    std::unique_ptr<AeEffectInterface> copy(createEffectById(kGuidBase, AeEffectLookup::Perform));
-    copy->InitializeGL(false, kWidth, kHeight);
-    FrameBufferPool pool;
-    const double floorMs = msPerFrame(
-        [&](int) {
-            AeFrameBuffer *target = pool.Acquire(kWidth, kHeight, AeDepth::None, AeStencil::None);
-            target->Bind(AeClear::Clear);
-            copy->Render(cameraTexture, kAeNoTexture, 2, 0);
-            finish();
-            target->Unbind();
-            pool.ReleaseByTexture(target->texture);
-        },
-        frames);
+    const double floorMs = bench::passThroughMs(cameraTexture, kWidth, kHeight, frames);
 
     std::printf("timeline 1280x720, 2 layers + 1 whole-frame effect: %.3f ms/frame\n", timelineMs);
     std::printf("floor (one pass-through draw, same context): %.3f ms/frame\n", floorMs);
     std::printf("ratio timeline / floor: %.2f\n", floorMs > 0.0 ? timelineMs / floorMs : 0.0);
 
-    copy->ReleaseGL();
-    copy.reset();
-    pool.ReleaseGL();
     timeline->ReleaseGL();
     timeline->Clear();
     timeline.reset();

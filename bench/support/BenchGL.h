@@ -1,0 +1,78 @@
+#pragma once
+
+// What the GL benchmarks of the effects engine share: a hidden context or a message saying
+// how to get one, the end of a frame, the time a frame takes after a few warm-up frames,
+// and the floor they measure against (one pass-through draw).
+
+#include "AeTestGLContext.h"
+#include "effects/AeEffectGuids.h"
+#include "engine/AeEffectCatalog.h"
+#include "engine/AeFrameBuffer.h"
+#include "engine/AeGLUtils.h"
+#include "engine/FrameBufferPool.h"
+
+#include <GL/glew.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace bench {
+
+// Creates the context; on failure says why and how to run the program (by its name).
+inline bool createContext(AeTestGLContext &context, const char *program)
+{
+    if (context.Create())
+        return true;
+    std::fprintf(stderr,
+                 "no GL context (%s); run under an X server, e.g. scripts/with-xvfb.sh %s\n",
+                 context.Error().c_str(), program);
+    return false;
+}
+
+// Reads one pixel of the bound target so that the frame is really finished.
+inline void finish()
+{
+    uint8_t pixel[4] = { 0 };
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
+// Milliseconds per frame over `frames` calls of frame(i), after five warm-up calls.
+inline double msPerFrame(const std::function<void(int)> &frame, int frames)
+{
+    constexpr int kWarmUpFrames = 5;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        frame(i);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        frame(i);
+    const std::chrono::duration<double, std::milli> elapsed
+        = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / frames;
+}
+
+// Milliseconds per pass-through draw of a width x height texture into a pooled target.
+inline double passThroughMs(GLuint texture, int width, int height, int frames)
+{
+    using namespace AE_TL;
+    std::unique_ptr<AeEffectInterface> copy(createEffectById(kGuidBase, AeEffectLookup::Perform));
+    copy->InitializeGL(false, width, height);
+    FrameBufferPool pool;
+    const double ms = msPerFrame(
+        [&](int) {
+            AeFrameBuffer *target = pool.Acquire(width, height, AeDepth::None, AeStencil::None);
+            target->Bind(AeClear::Clear);
+            copy->Render(texture, kAeNoTexture, 2, 0);
+            finish();
+            target->Unbind();
+            pool.ReleaseByTexture(target->texture);
+        },
+        frames);
+    copy->ReleaseGL();
+    pool.ReleaseGL();
+    return ms;
+}
+
+} // namespace bench
