@@ -82,6 +82,7 @@ private slots:
     void cleanup();
     void shareStartsAndStopsWithOverlayAndBar();
     void cancellingTheFirstChoiceTellsNobody();
+    void recordingBegunWhileChoosingReturnsToTheBoardOnCancel();
     void newChoiceWhileSharingStartsNothingTwice();
     void untouchedMouseModeLeavesTheCanvasClearAndClickThrough();
     void barFollowsTheTopSeatsUntilTheUserMovesIt_data();
@@ -102,6 +103,8 @@ private:
     bool m_maskShownWhileChoosing = false;
     bool m_toolsShownWhileChoosing = true;
     bool m_answered = false;
+    // Run while the picker is open, before it is answered.
+    std::function<void()> m_whileChoosing;
 };
 
 void TestScreenShareSession::initTestCase()
@@ -129,6 +132,7 @@ void TestScreenShareSession::init()
 
 void TestScreenShareSession::cleanup()
 {
+    m_whileChoosing = nullptr;
     WindowsManager::instance()->onStopShareScreen();
     RecordManager::instance()->stopRecord();
     RecordManager::instance()->setRecordSource(RecordManager::Board);
@@ -155,6 +159,8 @@ ScreenLayer *TestScreenShareSession::share(bool start)
         auto *layer = dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
         m_maskShownWhileChoosing = layer && layer->mask()->isVisible();
         m_toolsShownWhileChoosing = layer && layer->topBar()->toolBar()->isVisible();
+        if (m_whileChoosing)
+            m_whileChoosing();
         const char *name = start ? "btn_start_share" : "btn_close";
         picker->findChild<QPushButton *>(QLatin1String(name))->click();
         answered = true;
@@ -219,6 +225,27 @@ void TestScreenShareSession::cancellingTheFirstChoiceTellsNobody()
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                         QStringLiteral("stopScreenShareMode")));
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+}
+
+void TestScreenShareSession::recordingBegunWhileChoosingReturnsToTheBoardOnCancel()
+{
+    // The class recording begins while the teacher is still choosing: it composes the
+    // overlay's picture, which stays empty while nothing is captured.
+    RecordManager::instance()->stopRecord();
+    RecordManager::RecordSource sourceWhileChoosing = RecordManager::Board;
+    m_whileChoosing = [&sourceWhileChoosing] {
+        RecordManager::instance()->startLocalRecord();
+        sourceWhileChoosing = RecordManager::instance()->recordSource();
+    };
+    QVERIFY(!share(false));
+    QVERIFY(m_answered);
+    QCOMPARE(sourceWhileChoosing, RecordManager::ScreenShare);
+    // Giving up the choice puts the board back into the recording, and still tells nobody.
+    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+    QCOMPARE(teacherActions(5), 0);
+    QVERIFY(EventTracting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
+                                        QStringLiteral("stopScreenShareMode")));
 }
 
 void TestScreenShareSession::newChoiceWhileSharingStartsNothingTwice()
