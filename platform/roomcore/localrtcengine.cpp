@@ -512,6 +512,7 @@ void LocalRtcEngine::prepareMirrorVideo()
 
 void LocalRtcEngine::startLocalRecord()
 {
+    record("startLocalRecord");
     RtcEngineBase::startLocalRecord();
     if (m_recordStream)
         return;
@@ -538,6 +539,7 @@ void LocalRtcEngine::startLocalRecord()
 
 void LocalRtcEngine::stopLocalRecord()
 {
+    record("stopLocalRecord");
     RtcEngineBase::stopLocalRecord();
     disconnect(m_recordStream);
     m_recordStream = {};

@@ -16,6 +16,7 @@
 #include "roomcore/usermanager.h"
 #include "roomcore/watermarker.h"
 #include "support/recording/paddedframecapturer.h"
+#include "support/recording/recordmanagertesting.h"
 #include "support/recording/screenlayertesting.h"
 
 #include <QCursor>
@@ -296,7 +297,7 @@ void TestRecordManager::framesArriveAtTheRecordingRate()
     const QString found = QStringLiteral("%1 in %2 ms").arg(frames).arg(elapsedMs);
     QVERIFY2(frames >= 3, qPrintable(found));
     QVERIFY2(frames <= expected * 1.5, qPrintable(found));
-    QVERIFY(RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(RecordManagerTesting::deliveryThread()->isRunning());
 }
 
 void TestRecordManager::cameraFollowsTheTeachersOwnState()
@@ -575,31 +576,31 @@ void TestRecordManager::shutdownStopsAndJoinsTheDeliveryThread()
 {
     QVERIFY(nextFrame());
     RecordManager::instance()->shutdown();
-    QVERIFY(!RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(!RecordManagerTesting::deliveryThread()->isRunning());
     const quint64 count = DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord);
     QTest::qWait(400);
     QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), count);
 
     // A new start brings the thread back.
     RecordManager::instance()->startLocalRecord();
-    QVERIFY(RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(RecordManagerTesting::deliveryThread()->isRunning());
     QVERIFY(nextFrame());
     RecordManager::instance()->stopRecord();
     RecordManager::instance()->shutdown();
-    QVERIFY(!RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(!RecordManagerTesting::deliveryThread()->isRunning());
 }
 
 void TestRecordManager::quittingTheApplicationJoinsTheDeliveryThread()
 {
     RecordManager::instance()->startLocalRecord();
-    QVERIFY(RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(RecordManagerTesting::deliveryThread()->isRunning());
     QVERIFY(nextFrame());
     // The application's event loop ends as at the end of a run, with its aboutToQuit.
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCOMPARE(qApp->exec(), 0);
     QCOMPARE(quitting.size(), 1);
-    QVERIFY(!RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(!RecordManagerTesting::deliveryThread()->isRunning());
     const quint64 count = DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord);
     QTest::qWait(400);
     QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), count);
