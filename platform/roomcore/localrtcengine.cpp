@@ -516,8 +516,8 @@ void LocalRtcEngine::startLocalRecord()
     RtcEngineBase::startLocalRecord();
     if (m_recordStream)
         return;
-    // Resolved here, on the engine's thread; the frames arrive on the delivering thread,
-    // which only hands them to the processor (safe from any thread).
+    // Resolved here, on the calling (main) thread; the frames arrive on the delivering
+    // thread, which only hands them to the processor (safe from any thread).
     const std::shared_ptr<RtcVideoProcessor> stream
         = getRemoteVideoProcessor(UserManager::instance()->userId());
     DeliverTask *task = DeliverTask::instance();

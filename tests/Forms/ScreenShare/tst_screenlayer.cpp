@@ -17,8 +17,8 @@
 
 #include <memory>
 
-// The overlay in its least form: it asks for the source, captures it and ends the share
-// when the capturer fails.
+// The overlay on two screens: it asks for the source, captures what the picker shows
+// chosen and ends the share when the capturer fails.
 class TestScreenLayer : public QObject
 {
     Q_OBJECT
