@@ -369,12 +369,18 @@ QImage ScreenLayer::captureImage()
 
 void ScreenLayer::stopShare()
 {
-    // A share that never started (the first choice was cancelled) tells nobody it stopped.
-    if (m_sharing) {
+    // A share that never started (the first choice was cancelled) tells neither the room
+    // nor the usage records that it stopped.
+    const bool started = m_sharing;
+    if (started) {
         ActionTracting::instance()->sendTeacherAction(5, QString(), QString());
         sendShareEvent("ScreenSharingOff");
         UserVideoManager::instance()->setFlexSeating(nullptr);
-        RecordManager::instance()->setRecordSource(RecordManager::Board);
+    }
+    // The recording goes back to the board on every stop: a recording that began while the
+    // source was still being chosen switched itself to this overlay's (empty) picture.
+    RecordManager::instance()->setRecordSource(RecordManager::Board);
+    if (started) {
         RoomStatusManager *status = RoomStatusManager::instance();
         status->stopScreenShareMode();
         UserVideoManager::instance()->showAuthStatus(status->isWeiQiMode()

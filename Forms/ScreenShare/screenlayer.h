@@ -27,6 +27,7 @@ class ScreenTopBar;
 class ScreenLayer : public QWidget, public IScreenLayer
 {
     Q_OBJECT
+    friend class ScreenLayerTesting;
 
 public:
     explicit ScreenLayer(QWidget *parent = nullptr);

@@ -83,11 +83,6 @@ void RecordManager::startDeliveryThread()
               << "  worker:" << static_cast<const void *>(m_worker);
 }
 
-bool RecordManager::isDeliveryRunning() const
-{
-    return m_thread->isRunning();
-}
-
 void RecordManager::shutdown()
 {
     m_composeTimer.stop();
@@ -135,7 +130,6 @@ void RecordManager::startLocalRecord()
             m_subStreamProcessor = engine->getMinorCameraProcessor();
     }
     followCamera();
-    emit sigStartRequested();
 }
 
 void RecordManager::followCamera()
@@ -163,7 +157,6 @@ void RecordManager::stopRecord()
         engine->stopLocalRecord();
     m_composeTimer.stop();
     m_recording = false;
-    emit sigStopRequested();
 }
 
 void RecordManager::onComposeTimeout()

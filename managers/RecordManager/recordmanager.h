@@ -27,6 +27,8 @@ class RtcVideoProcessor;
 class RecordManager : public QObject
 {
     Q_OBJECT
+    friend class RecordManagerTesting;
+
 public:
     // What the recording composes.
     enum RecordSource { Board = 0, PushWeb = 1, ScreenShare = 2, Mirroring = 3 };
@@ -51,13 +53,8 @@ public:
     RecordSource recordSource() const { return m_source; }
     // Between startLocalRecord and stopRecord.
     bool isRecording() const { return m_recording; }
-    // Whether the delivery thread runs.
-    bool isDeliveryRunning() const;
 
 signals:
-    // One per call of startLocalRecord and stopRecord.
-    void sigStartRequested();
-    void sigStopRequested();
     // A composed picture on its way to the delivery thread.
     void sigDeliverFrame(std::shared_ptr<rtc::VideoFrame> frame);
 

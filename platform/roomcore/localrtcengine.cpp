@@ -512,11 +512,12 @@ void LocalRtcEngine::prepareMirrorVideo()
 
 void LocalRtcEngine::startLocalRecord()
 {
+    record("startLocalRecord");
     RtcEngineBase::startLocalRecord();
     if (m_recordStream)
         return;
-    // Resolved here, on the engine's thread; the frames arrive on the delivering thread,
-    // which only hands them to the processor (safe from any thread).
+    // Resolved here, on the calling (main) thread; the frames arrive on the delivering
+    // thread, which only hands them to the processor (safe from any thread).
     const std::shared_ptr<RtcVideoProcessor> stream
         = getRemoteVideoProcessor(UserManager::instance()->userId());
     DeliverTask *task = DeliverTask::instance();
@@ -538,6 +539,7 @@ void LocalRtcEngine::startLocalRecord()
 
 void LocalRtcEngine::stopLocalRecord()
 {
+    record("stopLocalRecord");
     RtcEngineBase::stopLocalRecord();
     disconnect(m_recordStream);
     m_recordStream = {};

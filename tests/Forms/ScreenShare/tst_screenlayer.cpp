@@ -1,6 +1,7 @@
 #include "Forms/ScreenShare/desktopcapturerwin.h"
 #include "Forms/ScreenShare/screenlayer.h"
 #include "Forms/ScreenShare/screenselectdialog.h"
+#include "Forms/ScreenShare/screenselectitem.h"
 
 #include "app/Controls/dpiutil.h"
 #include "app/Util/windowsmanager.h"
@@ -11,12 +12,13 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
 
-// The overlay in its least form: it asks for the source, captures it and ends the share
-// when the capturer fails.
+// The overlay on two screens: it asks for the source, captures what the picker shows
+// chosen and ends the share when the capturer fails.
 class TestScreenLayer : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,14 @@ private slots:
     void initTestCase();
     void capturerErrorEndsTheShareAfterTheHandler();
     void shareEndedWhileThePickerIsOpen();
+    void everyChoiceSharesWhatThePickerShows();
+
+private:
+    // Opens the share (or a new choice) and, once the picker shows, clicks the item of the
+    // screen when one is given, then starts; notes whether the second screen's item was
+    // selected when the picker came up.
+    void chooseAndStart(QScreen *click);
+    bool m_secondPreselected = false;
 };
 
 void TestScreenLayer::initTestCase()
@@ -97,6 +107,62 @@ void TestScreenLayer::shareEndedWhileThePickerIsOpen()
     QVERIFY(!WindowsManager::instance()->screenLayer());
     // Whatever the picker's loop left queued runs on without the layer.
     QTRY_VERIFY(!WindowsManager::instance()->findWidget(QStringLiteral("ScreenSelectDialog")));
+}
+
+void TestScreenLayer::chooseAndStart(QScreen *click)
+{
+    bool answered = false;
+    QTimer presser;
+    connect(&presser, &QTimer::timeout, this, [&] {
+        QWidget *picker
+            = WindowsManager::instance()->findWidget(QStringLiteral("ScreenSelectDialog"));
+        if (!picker || !picker->isVisible())
+            return;
+        presser.stop();
+        QScreen *second = QGuiApplication::screens().at(1);
+        for (ScreenSelectItem *item : picker->findChildren<ScreenSelectItem *>()) {
+            if (item->windowInfo().screen == second)
+                m_secondPreselected = item->isSelected();
+            if (click && item->windowInfo().screen == click)
+                QTest::mouseClick(item, Qt::LeftButton);
+        }
+        picker->findChild<QPushButton *>(QStringLiteral("btn_start_share"))->click();
+        answered = true;
+    });
+    presser.start(20);
+    WindowsManager::instance()->onShareScreen();
+    QVERIFY(QTest::qWaitFor([&] { return answered; }, 20000));
+}
+
+void TestScreenLayer::everyChoiceSharesWhatThePickerShows()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QCOMPARE(screens.size(), 2);
+    QScreen *primary = QGuiApplication::primaryScreen();
+    QScreen *second = screens.at(1);
+    QVERIFY(second != primary);
+
+    // The teacher picks the second screen: the overlay goes over it.
+    chooseAndStart(second);
+    auto *layer = dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
+    QVERIFY(layer);
+    QTRY_COMPARE(layer->geometry(), second->availableGeometry());
+
+    // A new choice opens on the second screen, and starting without a click shares it:
+    // the layer's own choice, back on the primary screen whenever the picker opens, gives
+    // way to what the picker shows selected.
+    m_secondPreselected = false;
+    chooseAndStart(nullptr);
+    QVERIFY(m_secondPreselected);
+    QCOMPARE(WindowsManager::instance()->screenLayer(), static_cast<IScreenLayer *>(layer));
+    QTest::qWait(100);
+    QCOMPARE(layer->geometry(), second->availableGeometry());
+
+    // Clicking the primary screen moves the share there.
+    chooseAndStart(primary);
+    QTRY_COMPARE(layer->geometry(), primary->availableGeometry());
+    WindowsManager::instance()->onStopShareScreen();
+    QVERIFY(!WindowsManager::instance()->screenLayer());
 }
 
 QTEST_MAIN(TestScreenLayer)

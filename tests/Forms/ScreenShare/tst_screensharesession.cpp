@@ -23,11 +23,18 @@
 #include "roomcore/roomstatusprotocolparser.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtcengineqv.h"
+#include "roomcore/stagemanager.h"
 #include "roomcore/rtcvideoprocessor.h"
 #include "roomcore/usermanager.h"
 #include "sharecanvastestsupport.h"
+#include "support/recording/screenlayertesting.h"
+#include "Forms/ScreenShare/desktopcapturerqv.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -82,12 +89,15 @@ private slots:
     void cleanup();
     void shareStartsAndStopsWithOverlayAndBar();
     void cancellingTheFirstChoiceTellsNobody();
+    void recordingBegunWhileChoosingReturnsToTheBoardOnCancel();
     void newChoiceWhileSharingStartsNothingTwice();
     void untouchedMouseModeLeavesTheCanvasClearAndClickThrough();
     void barFollowsTheTopSeatsUntilTheUserMovesIt_data();
     void barFollowsTheTopSeatsUntilTheUserMovesIt();
     void ownWindowsAndNewToastsStayOutOfTheCapture();
     void capturerErrorEndsTheShareBeforeItsMessage();
+    void engineCapturerIsTheSharesOwn();
+    void stageToastsComeBeforeTheStageIsCleared();
     void strokeOnTheShareReachesTheStudentsView();
 
 private:
@@ -102,6 +112,8 @@ private:
     bool m_maskShownWhileChoosing = false;
     bool m_toolsShownWhileChoosing = true;
     bool m_answered = false;
+    // Run while the picker is open, before it is answered.
+    std::function<void()> m_whileChoosing;
 };
 
 void TestScreenShareSession::initTestCase()
@@ -129,6 +141,7 @@ void TestScreenShareSession::init()
 
 void TestScreenShareSession::cleanup()
 {
+    m_whileChoosing = nullptr;
     WindowsManager::instance()->onStopShareScreen();
     RecordManager::instance()->stopRecord();
     RecordManager::instance()->setRecordSource(RecordManager::Board);
@@ -155,6 +168,8 @@ ScreenLayer *TestScreenShareSession::share(bool start)
         auto *layer = dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
         m_maskShownWhileChoosing = layer && layer->mask()->isVisible();
         m_toolsShownWhileChoosing = layer && layer->topBar()->toolBar()->isVisible();
+        if (m_whileChoosing)
+            m_whileChoosing();
         const char *name = start ? "btn_start_share" : "btn_close";
         picker->findChild<QPushButton *>(QLatin1String(name))->click();
         answered = true;
@@ -219,6 +234,27 @@ void TestScreenShareSession::cancellingTheFirstChoiceTellsNobody()
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                         QStringLiteral("stopScreenShareMode")));
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+}
+
+void TestScreenShareSession::recordingBegunWhileChoosingReturnsToTheBoardOnCancel()
+{
+    // The class recording begins while the teacher is still choosing: it composes the
+    // overlay's picture, which stays empty while nothing is captured.
+    RecordManager::instance()->stopRecord();
+    RecordManager::RecordSource sourceWhileChoosing = RecordManager::Board;
+    m_whileChoosing = [&sourceWhileChoosing] {
+        RecordManager::instance()->startLocalRecord();
+        sourceWhileChoosing = RecordManager::instance()->recordSource();
+    };
+    QVERIFY(!share(false));
+    QVERIFY(m_answered);
+    QCOMPARE(sourceWhileChoosing, RecordManager::ScreenShare);
+    // Giving up the choice puts the board back into the recording, and still tells nobody.
+    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+    QCOMPARE(teacherActions(5), 0);
+    QVERIFY(EventTracting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
+                                        QStringLiteral("stopScreenShareMode")));
 }
 
 void TestScreenShareSession::newChoiceWhileSharingStartsNothingTwice()
@@ -309,18 +345,23 @@ void TestScreenShareSession::barFollowsTheTopSeatsUntilTheUserMovesIt()
 
 void TestScreenShareSession::ownWindowsAndNewToastsStayOutOfTheCapture()
 {
+    // The engine's capturer hands every list it gets to the engine, where it can be read.
+    QVERIFY(RtcEngineManager::instance()->initEngine(1));
+    auto *engine = qobject_cast<RtcEngineQv *>(RtcEngineManager::instance()->engine());
+    QVERIFY(engine);
     ScreenLayer *layer = share(true);
     QVERIFY(layer);
-    std::vector<WId> windows = layer->excludedWindows();
+    std::vector<WId> windows = engine->screenCapture().excludedWindows;
     QVERIFY(windows.size() >= 3);
     QCOMPARE(windows[0], layer->seats()->winId());
     QCOMPARE(windows[1], layer->topBar()->winId());
     QCOMPARE(windows[2], layer->chatEntry()->winId());
     QVERIFY(std::find(windows.begin(), windows.end(), layer->winId()) == windows.end());
 
+    // A toast shown while sharing leaves the capture by itself.
     QWidget *toast = showToast(QStringLiteral("a notice"));
     QVERIFY(toast);
-    windows = layer->excludedWindows();
+    windows = engine->screenCapture().excludedWindows;
     QVERIFY(std::find(windows.begin(), windows.end(), toast->winId()) != windows.end());
 }
 
@@ -362,6 +403,84 @@ void TestScreenShareSession::capturerErrorEndsTheShareBeforeItsMessage()
     qApp->removeEventFilter(&watch);
     QCOMPARE(watch.layerAlive.at(watch.texts.indexOf(ScreenShareListener::errorText(1))), false);
     QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
+}
+
+void TestScreenShareSession::engineCapturerIsTheSharesOwn()
+{
+    // On the parent company's engine, the engine captures the screen itself.
+    QVERIFY(RtcEngineManager::instance()->initEngine(1));
+    auto *engine = qobject_cast<RtcEngineQv *>(RtcEngineManager::instance()->engine());
+    QVERIFY(engine);
+    ScreenLayer *layer = share(true);
+    QVERIFY(layer);
+    QPointer<DesktopCapturerQv> capturer
+        = dynamic_cast<DesktopCapturerQv *>(ScreenLayerTesting::capturer(*layer));
+    QVERIFY(capturer);
+    QTRY_VERIFY(engine->screenCapture().running);
+    QCOMPARE(engine->screenCapture().screenRect, QGuiApplication::primaryScreen()->geometry());
+    // The overlay's bar stays out of the engine's picture; the overlay itself gets none.
+    const std::vector<WId> excluded = engine->screenCapture().excludedWindows;
+    const WId bar = layer->findChild<ScreenTopBar *>()->winId();
+    QVERIFY(std::find(excluded.begin(), excluded.end(), bar) != excluded.end());
+    QVERIFY(!layer->captureFrame());
+
+    // The capturer ends with its share, and the next share gets one that works.
+    WindowsManager::instance()->onStopShareScreen();
+    QVERIFY(!engine->screenCapture().running);
+    QTRY_VERIFY(!capturer);
+    layer = share(true);
+    QVERIFY(layer);
+    QVERIFY(dynamic_cast<DesktopCapturerQv *>(ScreenLayerTesting::capturer(*layer)));
+    QTRY_VERIFY(engine->screenCapture().running);
+}
+
+namespace {
+
+// Notes each toast shown and whether the stage had been cleared by then.
+class StageToastWatch : public QObject
+{
+public:
+    QStringList texts;
+    QList<bool> stageClearedBefore;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *toast = qobject_cast<TToast *>(watched)) {
+                texts << toast->text();
+                stageClearedBefore << RoomcoreTesting::wasCalled(
+                    QStringLiteral("StageManager"), QStringLiteral("allUserStageDown"));
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TestScreenShareSession::stageToastsComeBeforeTheStageIsCleared()
+{
+    const QString secondCamera = QStringLiteral("1daa55f0-96db-2375-f01f-d96e11fb8959");
+    StageManager *stage = StageManager::instance();
+    stage->userStageUp(secondCamera, QRect(0, 0, 320, 180), 0);
+    stage->userStageUp(QStringLiteral("s1"), QRect(320, 0, 320, 180), 0);
+    QTRY_VERIFY(stage->isUserStageUp(secondCamera) && stage->isUserStageUp(QStringLiteral("s1")));
+    RoomcoreTesting::clearJournal();
+
+    StageToastWatch watch;
+    qApp->installEventFilter(&watch);
+    ScreenLayer *layer = share(true);
+    qApp->removeEventFilter(&watch);
+    QVERIFY(layer);
+    // Both notices first, the second camera's before the stage's; the share goes on.
+    QCOMPARE(watch.texts,
+             (QStringList { QStringLiteral("start screen share and close second camera"),
+                            QStringLiteral("start screen share and all user stage down") }));
+    QCOMPARE(watch.stageClearedBefore, (QList<bool> { false, false }));
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("StageManager"),
+                                       QStringLiteral("allUserStageDown")));
+    QTRY_VERIFY(!stage->hasUserStageUp());
 }
 
 void TestScreenShareSession::strokeOnTheShareReachesTheStudentsView()

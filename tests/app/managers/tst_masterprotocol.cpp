@@ -4,7 +4,7 @@
 #include "fakemaster.h"
 #include "sessionfixture.h"
 
-#include "managers/RecordManager/recordmanager.h"
+#include "support/recording/enginerecordcalls.h"
 
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/studentmembermanager.h"
@@ -137,8 +137,8 @@ void TstMasterProtocol::quitInClassStopsRecordingAndLeaves()
     FakeMaster master;
     enterTeacherClass(master);
     QVERIFY(ClassroomManager::instance()->isRecording());
-    QSignalSpy stops(RecordManager::instance(), &RecordManager::sigStopRequested);
     RoomcoreTesting::clearJournal();
+    EngineRecordCalls stops(EngineRecordCalls::Stops);
 
     master.send(R"({"event":"quit","data":{"ignored":true}})");
     QVERIFY(QTest::qWaitFor([&] { return !m_session.exits.isEmpty(); }));

@@ -7,7 +7,7 @@
 #include "app/Controls/ttoast.h"
 #include "app/managers/recordplan.h"
 #include "Forms/ClassRoom/classroomrecordtiptoast.h"
-#include "managers/RecordManager/recordmanager.h"
+#include "support/recording/enginerecordcalls.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -146,7 +146,7 @@ ClassroomRecordTipToast *TstRecordSchedule::startTeacherClass(qint64 msToStart)
 void TstRecordSchedule::noticeThenCountdownThenRecording()
 {
     QSignalSpy recordRequests(ClassroomManager::instance(), &ClassroomManager::sigRecord);
-    QSignalSpy recorder(RecordManager::instance(), &RecordManager::sigStartRequested);
+    EngineRecordCalls recorder(EngineRecordCalls::Starts);
     // The plan runs when the window shows; watch the strip from its creation on.
     SessionOptions options;
     options.role = 1;
@@ -196,7 +196,7 @@ void TstRecordSchedule::noticeNotRepeatedOnceAcknowledged()
 
 void TstRecordSchedule::shortLeadStartsWithoutNoticeOrCountdown()
 {
-    QSignalSpy recorder(RecordManager::instance(), &RecordManager::sigStartRequested);
+    EngineRecordCalls recorder(EngineRecordCalls::Starts);
     ClassroomRecordTipToast *toast = startTeacherClass(10000);
     QVERIFY(toast);
     ShowRecorder shows(toast);
@@ -219,7 +219,7 @@ void TstRecordSchedule::startsAtOnce()
     QFETCH(bool, recordedBefore);
     if (recordedBefore)
         LocalSetting::instance()->setCurrentClassRecord(QStringLiteral("10001"));
-    QSignalSpy recorder(RecordManager::instance(), &RecordManager::sigStartRequested);
+    EngineRecordCalls recorder(EngineRecordCalls::Starts);
     ClassroomRecordTipToast *toast = startTeacherClass(msToStart);
     QVERIFY(toast);
     QCOMPARE(recorder.size(), 1);
@@ -233,7 +233,7 @@ void TstRecordSchedule::startsAtOnce()
 void TstRecordSchedule::manualStartBeforeTheStart()
 {
     QSignalSpy recordRequests(ClassroomManager::instance(), &ClassroomManager::sigRecord);
-    QSignalSpy recorder(RecordManager::instance(), &RecordManager::sigStartRequested);
+    EngineRecordCalls recorder(EngineRecordCalls::Starts);
     ClassroomManagerTesting::setTimerScale(0.05); // notice at 50 ms, countdown at 250
     SessionOptions options;
     options.role = 1;

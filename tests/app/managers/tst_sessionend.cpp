@@ -4,7 +4,7 @@
 #include "fakemaster.h"
 #include "sessionfixture.h"
 
-#include "managers/RecordManager/recordmanager.h"
+#include "support/recording/enginerecordcalls.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 
 #include "roomcore/roomstatusmanager.h"
@@ -158,7 +158,7 @@ void TstSessionEnd::removedFromClass()
     enterClass(1, master.port());
     QVERIFY(master.waitConnected());
     QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
-    QSignalSpy stops(RecordManager::instance(), &RecordManager::sigStopRequested);
+    EngineRecordCalls stops(EngineRecordCalls::Stops);
 
     // The seat manager finds the server naming another teacher.
     UserVideoManager::instance()->checkTeacherId(QStringLiteral("another-teacher"));
@@ -193,7 +193,7 @@ void TstSessionEnd::leavingRunsOnce()
     enterClass(1, master.port());
     QVERIFY(master.waitConnected());
     QVERIFY(ClassroomManager::instance()->isRecording());
-    QSignalSpy stops(RecordManager::instance(), &RecordManager::sigStopRequested);
+    EngineRecordCalls stops(EngineRecordCalls::Stops);
 
     ClassroomManager::instance()->leaveClass();
     ClassroomManager::instance()->leaveClass();
@@ -208,7 +208,7 @@ void TstSessionEnd::leavingRunsOnce()
              QStringList { R"({"data":{"liveId":10001},"event":"classClose"})" });
     // Recording does not start again after the class.
     QSignalSpy requests(ClassroomManager::instance(), &ClassroomManager::sigRecord);
-    QSignalSpy starts(RecordManager::instance(), &RecordManager::sigStartRequested);
+    EngineRecordCalls starts(EngineRecordCalls::Starts);
     ClassroomManager::instance()->onRecord();
     QCOMPARE(requests.size(), 0);
     QCOMPARE(starts.size(), 0);
@@ -219,7 +219,7 @@ void TstSessionEnd::teacherEndsTheClass()
     FakeMaster master;
     enterClass(1, master.port());
     QVERIFY(master.waitConnected());
-    QSignalSpy stops(RecordManager::instance(), &RecordManager::sigStopRequested);
+    EngineRecordCalls stops(EngineRecordCalls::Stops);
     QPointer<ClassRoomWidget> window = SessionFixture::window();
 
     // "stop now" in the exit question: class over first, then the window's leave.
@@ -247,7 +247,7 @@ void TstSessionEnd::teacherEndsTheClass()
 void TstSessionEnd::classOverWithoutControllingProgram()
 {
     enterClass(1);
-    QSignalSpy stops(RecordManager::instance(), &RecordManager::sigStopRequested);
+    EngineRecordCalls stops(EngineRecordCalls::Stops);
     ClassroomManager::instance()->classOver();
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                        QStringLiteral("setClassOver")));
@@ -313,7 +313,7 @@ void TstSessionEnd::terminationSignalLeavesLikeTheUser()
     m_session.start();
     QVERIFY(master.waitConnected());
     QVERIFY(SessionFixture::waitClassShown());
-    QSignalSpy stops(RecordManager::instance(), &RecordManager::sigStopRequested);
+    EngineRecordCalls stops(EngineRecordCalls::Stops);
     QCOMPARE(ClassroomManager::instance()->isRecording(), records);
 
     ClassroomManager::instance()->onTerminationRequested(SIGTERM);

@@ -6,7 +6,7 @@
 #include "sessionfixture.h"
 
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
-#include "managers/RecordManager/recordmanager.h"
+#include "support/recording/enginerecordcalls.h"
 
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/studentmembermanager.h"
@@ -245,7 +245,7 @@ void TstSessionTransitions::transitions()
     QCOMPARE(ClassroomManagerTesting::state(), before);
     RoomcoreTesting::clearJournal();
     m_session.exits.clear();
-    QSignalSpy stops(RecordManager::instance(), &RecordManager::sigStopRequested);
+    EngineRecordCalls stops(EngineRecordCalls::Stops);
 
     event(master);
     QVERIFY(QTest::qWaitFor([&] { return ClassroomManagerTesting::state() == after; }, 2000));

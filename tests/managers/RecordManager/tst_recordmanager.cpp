@@ -12,18 +12,25 @@
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
+#include "roomcore/rtcvideoprocessor.h"
 #include "roomcore/usermanager.h"
 #include "roomcore/watermarker.h"
+#include "support/recording/paddedframecapturer.h"
+#include "support/recording/recordmanagertesting.h"
+#include "support/recording/screenlayertesting.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -48,11 +55,18 @@ private slots:
     void destroyedSourceWidgetIsNotGrabbed();
     void pointerOverTheBoardIsDrawn();
     void lastSharedPictureOutlivesTheShare();
+    void paddedSharedPictureIsCopiedWhole();
+    void framesAreHandedOverOnTheDeliveryThread();
+    void startingCameraFollowsTheTeachersSeat_data();
+    void startingCameraFollowsTheTeachersSeat();
+    void engineSubStreamIsTheSharedScreen();
     void stopWithoutStartLeavesTheTimerStopped();
     void shutdownStopsAndJoinsTheDeliveryThread();
     void quittingTheApplicationJoinsTheDeliveryThread();
 
 private:
+    // Starts a share (of the primary screen) through the picker, as the teacher does.
+    ScreenLayer *startShare();
     static QWidget *colourWidget(QWidget *parent, const QString &name, QColor colour,
                                  QRect geometry);
     // The first picture composed after this call.
@@ -140,20 +154,8 @@ void TestRecordManager::initTestCase()
     // A share of a window of one colour.
     WindowsManager::instance()->setScreenLayerFactory(
         []() -> IScreenLayer * { return new ScreenLayer(nullptr); });
-    QTimer presser;
-    connect(&presser, &QTimer::timeout, this, [&presser] {
-        QWidget *picker
-            = WindowsManager::instance()->findWidget(QStringLiteral("ScreenSelectDialog"));
-        if (picker && picker->isVisible()) {
-            presser.stop();
-            picker->findChild<QPushButton *>(QStringLiteral("btn_start_share"))->click();
-        }
-    });
-    presser.start(20);
-    WindowsManager::instance()->onShareScreen();
-    auto *layer = dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
+    ScreenLayer *layer = startShare();
     QVERIFY(layer);
-    QTRY_VERIFY(layer->isSharing());
     m_shared.reset(
         colourWidget(nullptr, QStringLiteral("shared"), kScreen, QRect(1000, 300, 320, 180)));
     m_shared->show();
@@ -167,6 +169,25 @@ void TestRecordManager::initTestCase()
     RecordManager::instance()->startLocalRecord();
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
     QVERIFY(RtcEngineManager::instance()->engine()->isLocalRecording());
+}
+
+ScreenLayer *TestRecordManager::startShare()
+{
+    QTimer presser;
+    connect(&presser, &QTimer::timeout, this, [&presser] {
+        QWidget *picker
+            = WindowsManager::instance()->findWidget(QStringLiteral("ScreenSelectDialog"));
+        if (picker && picker->isVisible()) {
+            presser.stop();
+            picker->findChild<QPushButton *>(QStringLiteral("btn_start_share"))->click();
+        }
+    });
+    presser.start(20);
+    WindowsManager::instance()->onShareScreen();
+    auto *layer = dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
+    if (!layer || !QTest::qWaitFor([layer] { return ScreenLayerTesting::capturer(*layer); }, 20000))
+        return nullptr;
+    return layer;
 }
 
 void TestRecordManager::init()
@@ -276,7 +297,7 @@ void TestRecordManager::framesArriveAtTheRecordingRate()
     const QString found = QStringLiteral("%1 in %2 ms").arg(frames).arg(elapsedMs);
     QVERIFY2(frames >= 3, qPrintable(found));
     QVERIFY2(frames <= expected * 1.5, qPrintable(found));
-    QVERIFY(RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(RecordManagerTesting::deliveryThread()->isRunning());
 }
 
 void TestRecordManager::cameraFollowsTheTeachersOwnState()
@@ -419,47 +440,167 @@ void TestRecordManager::lastSharedPictureOutlivesTheShare()
     QVERIFY(frame && near(pixel(*frame, QPoint(700, 540)), kScreen));
 }
 
+void TestRecordManager::paddedSharedPictureIsCopiedWhole()
+{
+    ScreenLayer *layer = startShare();
+    QVERIFY(layer);
+    // 320 x 180, rows 336 pixels apart; the padding is red, as is all of the buffer once
+    // the capturer has stopped.
+    const QColor top(40, 200, 60);
+    const QColor bottom(30, 60, 220);
+    const QColor junk(230, 20, 20);
+    PaddedFrameCapturer capturer(320, 180, 16, top.rgb(), bottom.rgb(), junk.rgb());
+    ScreenLayerTesting::replaceCapturer(*layer, &capturer);
+    // However the test ends, the share ends before the capturer goes.
+    const auto endShare = qScopeGuard([] { WindowsManager::instance()->onStopShareScreen(); });
+    RecordManager::instance()->setRecordSource(RecordManager::ScreenShare);
+
+    // 4.5 times larger at y 135: the halves meet at y 540.  Rows read 1280 bytes apart
+    // would move that line down and show the padding in slanting stripes.
+    const auto check = [&](const rtc::VideoFrame &frame) {
+        QVERIFY(near(pixel(frame, QPoint(700, 528)), top));
+        QVERIFY(near(pixel(frame, QPoint(700, 552)), bottom));
+        QVERIFY(near(pixel(frame, QPoint(4, 140)), top));
+        QVERIFY(near(pixel(frame, QPoint(1435, 940)), bottom));
+        QVERIFY(qAlpha(pixel(frame, QPoint(700, 300))) >= 250);
+        int stray = 0;
+        for (int y = 135; y < 945; y += 5)
+            for (int x = 0; x < 1440; x += 5)
+                stray += near(pixel(frame, QPoint(x, y)), junk) ? 1 : 0;
+        QCOMPARE(stray, 0);
+    };
+    auto frame = nextFrame();
+    QVERIFY(frame);
+    check(*frame);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The share ends and the capturer overwrites its buffer; a tick that still composes
+    // the share shows the picture taken before.
+    WindowsManager::instance()->onStopShareScreen();
+    QTRY_VERIFY(!WindowsManager::instance()->screenLayer());
+    RecordManager::instance()->setRecordSource(RecordManager::ScreenShare);
+    frame = nextFrame();
+    QVERIFY(frame);
+    check(*frame);
+}
+
+void TestRecordManager::framesAreHandedOverOnTheDeliveryThread()
+{
+    // The main thread composes; the worker thread "deliver_frame" hands the pictures over.
+    auto deliveringThread = std::make_shared<std::atomic<QThread *>>(nullptr);
+    const QMetaObject::Connection connection = connect(
+        DeliverTask::instance(), &DeliverTask::sigFrameDelivered, DeliverTask::instance(),
+        [deliveringThread](rtc::FenzChannelType channel) {
+            if (channel == rtc::FenzChannelRecord)
+                deliveringThread->store(QThread::currentThread());
+        },
+        Qt::DirectConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(deliveringThread->load(), 20000);
+    disconnect(connection);
+    QThread *thread = deliveringThread->load();
+    QVERIFY(thread != QThread::currentThread());
+    QCOMPARE(thread->objectName(), QStringLiteral("deliver_frame"));
+}
+
+void TestRecordManager::startingCameraFollowsTheTeachersSeat_data()
+{
+    QTest::addColumn<bool>("seated");
+    // A preview gives the teacher the first seat; in a class without the teacher's seat
+    // the camera counts as off until it reports otherwise.
+    QTest::newRow("seated") << true;
+    QTest::newRow("no seat") << false;
+}
+
+void TestRecordManager::startingCameraFollowsTheTeachersSeat()
+{
+    QFETCH(bool, seated);
+    RecordManager::instance()->stopRecord();
+    const auto room = ConfigManager::instance()->getRoomInfo();
+    room->preview = seated;
+    // The camera was reported on before this recording starts.
+    emit MemberManager::instance()->cameraChanged(kTeacher, 1);
+    RecordManager::instance()->startLocalRecord();
+    room->preview = false;
+    const auto frame = nextFrame();
+    QVERIFY(frame);
+    QCOMPARE(!near(pixel(*frame, QPoint(1490, 10)), kPlaceholder), seated);
+}
+
+void TestRecordManager::engineSubStreamIsTheSharedScreen()
+{
+    // On the parent company's engine the shared screen comes on the engine's second stream.
+    const QColor subStream(200, 60, 180);
+    RecordManager::instance()->stopRecord();
+    QVERIFY(RtcEngineManager::instance()->initEngine(1));
+    RecordManager::instance()->startLocalRecord();
+    QImage shared(640, 360, QImage::Format_RGB32);
+    shared.fill(subStream);
+    RtcEngineManager::instance()->engine()->getMinorCameraProcessor()->deliverFrame(shared);
+    RecordManager::instance()->setRecordSource(RecordManager::ScreenShare);
+    auto frame = nextFrame();
+    QVERIFY(frame);
+    // 16:9 in the source area: 1440 x 810 at y 135.
+    QVERIFY(near(pixel(*frame, QPoint(700, 540)), subStream));
+    QVERIFY(near(pixel(*frame, QPoint(4, 140)), subStream));
+    QVERIFY(near(pixel(*frame, QPoint(700, 120)), QColor(31, 28, 46)));
+    // The board's own picture is not taken from that stream.
+    RecordManager::instance()->setRecordSource(RecordManager::Board);
+    frame = nextFrame();
+    QVERIFY(frame);
+    QVERIFY(near(pixel(*frame, QPoint(700, 540)), kBoard));
+
+    RecordManager::instance()->stopRecord();
+    QVERIFY(RtcEngineManager::instance()->initEngine(0));
+    RecordManager::instance()->startLocalRecord();
+}
+
 void TestRecordManager::stopWithoutStartLeavesTheTimerStopped()
 {
     RecordManager::instance()->stopRecord();
     QVERIFY(!RecordManager::instance()->isRecording());
     RecordManager::instance()->stopRecord();
     QVERIFY(!RtcEngineManager::instance()->engine()->isLocalRecording());
-    QTest::qWait(300);
-    const quint64 count = DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord);
-    QTest::qWait(400);
-    QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), count);
+    auto *timer = RecordManager::instance()->findChild<QTimer *>(QStringLiteral("compose_timer"));
+    QVERIFY(timer && !timer->isActive());
+    // Every picture composed before the stop arrives, and nothing after it.
+    QTRY_COMPARE_WITH_TIMEOUT(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord),
+                              m_composed, 20000);
+    const quint64 composed = m_composed;
+    QTest::qWait(250);
+    QCOMPARE(m_composed, composed);
+    QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), composed);
 }
 
 void TestRecordManager::shutdownStopsAndJoinsTheDeliveryThread()
 {
     QVERIFY(nextFrame());
     RecordManager::instance()->shutdown();
-    QVERIFY(!RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(!RecordManagerTesting::deliveryThread()->isRunning());
     const quint64 count = DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord);
     QTest::qWait(400);
     QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), count);
 
     // A new start brings the thread back.
     RecordManager::instance()->startLocalRecord();
-    QVERIFY(RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(RecordManagerTesting::deliveryThread()->isRunning());
     QVERIFY(nextFrame());
     RecordManager::instance()->stopRecord();
     RecordManager::instance()->shutdown();
-    QVERIFY(!RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(!RecordManagerTesting::deliveryThread()->isRunning());
 }
 
 void TestRecordManager::quittingTheApplicationJoinsTheDeliveryThread()
 {
     RecordManager::instance()->startLocalRecord();
-    QVERIFY(RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(RecordManagerTesting::deliveryThread()->isRunning());
     QVERIFY(nextFrame());
     // The application's event loop ends as at the end of a run, with its aboutToQuit.
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCOMPARE(qApp->exec(), 0);
     QCOMPARE(quitting.size(), 1);
-    QVERIFY(!RecordManager::instance()->isDeliveryRunning());
+    QVERIFY(!RecordManagerTesting::deliveryThread()->isRunning());
     const quint64 count = DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord);
     QTest::qWait(400);
     QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), count);
