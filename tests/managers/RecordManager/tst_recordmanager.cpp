@@ -1,6 +1,6 @@
 #include "managers/RecordManager/recordmanager.h"
 
-#include "Forms/ScreenShare/desktopcapturer.h"
+#include "Forms/ScreenShare/desktopcapturerwin.h"
 #include "Forms/ScreenShare/screenlayer.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Util/windowsmanager.h"
@@ -14,6 +14,7 @@
 #include "roomcore/rtceventlistener.h"
 #include "roomcore/usermanager.h"
 #include "roomcore/watermarker.h"
+#include "support/screenshare/shareoverlay.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -153,12 +154,12 @@ void TestRecordManager::initTestCase()
     WindowsManager::instance()->onShareScreen();
     auto *layer = dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
     QVERIFY(layer);
-    QTRY_VERIFY(layer->isSharing());
+    QTRY_VERIFY(ShareOverlay::isSharing(layer));
     m_shared.reset(
         colourWidget(nullptr, QStringLiteral("shared"), kScreen, QRect(1000, 300, 320, 180)));
     m_shared->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_shared.get()));
-    layer->capturer()->selectTarget(false, m_shared->winId(), nullptr);
+    DesktopCapturerWin::instance()->selectTarget(false, m_shared->winId(), nullptr);
     QTRY_VERIFY(layer->captureFrame() != nullptr);
 
     QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), quint64(0));
