@@ -182,6 +182,9 @@ void TstInteractiveResultDialog::init()
                                                   QStringLiteral("i 1&x=2"), QStringLiteral("q7"));
     m_server->serve(QLatin1String(kResult), kChoice);
     m_server->serve(QLatin1String(kEnd), R"({"code":200})");
+    // No request of the 10 s poll joins the counts of a slow run; the polling cases set
+    // their own step.
+    setPollTiming(24 * 3600 * 1000, 24 * 3600 * 1000);
 }
 
 void TstInteractiveResultDialog::cleanup()
