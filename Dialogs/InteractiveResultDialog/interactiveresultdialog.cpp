@@ -85,7 +85,12 @@ InteractiveResultDialog::InteractiveResultDialog(QWidget *parent)
     connect(&m_clockTimer, &QTimer::timeout, this, &InteractiveResultDialog::updateClock);
     m_clockTimer.start(1000);
     setupTable();
-    setPollTiming(kPollIntervalMs, kPollLimitMs);
+    // The test settings "interactivePollMs" and "interactivePollLimitMs" shorten the two;
+    // anything but a positive whole number keeps 10 s and 30 minutes.
+    m_pollTimer.start(
+        ConfigManager::getTestConfigMs(QStringLiteral("interactivePollMs"), kPollIntervalMs));
+    m_pollLimit.start(
+        ConfigManager::getTestConfigMs(QStringLiteral("interactivePollLimitMs"), kPollLimitMs));
     requestResult();
 
     setScaledQss(QStringLiteral(":/qss/InteractiveResultDialog"));
@@ -94,13 +99,6 @@ InteractiveResultDialog::InteractiveResultDialog(QWidget *parent)
 }
 
 InteractiveResultDialog::~InteractiveResultDialog() = default;
-
-void InteractiveResultDialog::setPollTiming(int intervalMs, int limitMs)
-{
-    m_pollTimer.start(intervalMs);
-    m_pollLimit.start(limitMs);
-    m_refresh->hide();
-}
 
 void InteractiveResultDialog::buildForm()
 {

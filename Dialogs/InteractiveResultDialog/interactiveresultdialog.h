@@ -28,10 +28,6 @@ public:
     explicit InteractiveResultDialog(QWidget *parent);
     ~InteractiveResultDialog() override;
 
-    // The polling step and how long polling runs; the product polls every 10 s for 30
-    // minutes.  Restarts both from now.
-    void setPollTiming(int intervalMs, int limitMs);
-
     // Every way of closing ends the question (Escape itself is not one).
     void reject() override;
 

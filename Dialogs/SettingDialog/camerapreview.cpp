@@ -133,7 +133,6 @@ void CameraPreview::onVideoStatusChanged(const QString &userId, int status)
 
 void CameraPreview::showPlaceholder(bool show)
 {
-    m_showingFrame = !show;
     if (m_placeholder->isHidden() == show)
         m_placeholder->setVisible(show);
 }

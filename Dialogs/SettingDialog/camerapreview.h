@@ -34,8 +34,6 @@ public:
     void setNickNameVisible(bool visible);
 
     QString userId() const { return m_userId; }
-    // true when the last paint drew a frame (else the placeholder showed).
-    bool isShowingFrame() const { return m_showingFrame; }
 
 public slots:
     void onReceiveVideoFrame();
@@ -56,5 +54,4 @@ private:
     bool m_videoOn = false;
     int m_status = -1;
     QString m_userId;
-    bool m_showingFrame = false;
 };

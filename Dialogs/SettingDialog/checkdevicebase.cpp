@@ -51,11 +51,6 @@ CheckDeviceBase::CheckDeviceBase(QWidget *parent, int kind, const QString &formN
     LocalSetting::instance()->setDevicePassed(kind, false);
 }
 
-void CheckDeviceBase::setTimings(const DeviceCheckTimings &timings)
-{
-    m_timings = timings;
-}
-
 void CheckDeviceBase::setStyleValue(QWidget *widget, const char *value)
 {
     widget->setProperty("style", QString::fromLatin1(value));

@@ -35,7 +35,6 @@ public:
     // it already).
     virtual void leave() = 0;
     virtual void resetView() = 0;
-    virtual void setTimings(const DeviceCheckTimings &timings);
     // A verdict on the screen is not reported (the wizard is being left).
     void dropVerdict() { m_answerTimer.stop(); }
 
@@ -79,6 +78,9 @@ protected:
     bool m_active = false;
 
 private:
+    // The tests' access to the intervals (tests/support).
+    friend struct DeviceCheckTesting;
+
     int m_kind = 0;
     QString m_formName;
 };

@@ -277,7 +277,6 @@ void CheckDeviceStepDialog::buildStepPages()
          { static_cast<CheckDeviceBase *>(m_speaker), static_cast<CheckDeviceBase *>(m_microphone),
            static_cast<CheckDeviceBase *>(m_camera) }) {
         m_devices->addWidget(step);
-        step->setTimings(m_timings);
         const int kind = step->kind();
         connect(step, &CheckDeviceBase::sigCheckBegin, this,
                 [this, kind]() { updateControlbar(0, kind, false); });
@@ -312,15 +311,6 @@ void CheckDeviceStepDialog::initConnection()
                     rtc->startGroupMedia();
             });
     connect(m_failed, &CheckResultFailed::sigReCheck, this, [this]() { switchStep(1); });
-}
-
-void CheckDeviceStepDialog::setTimings(const DeviceCheckTimings &timings)
-{
-    m_timings = timings;
-    for (int kind = 0; kind < 3; ++kind)
-        page(kind)->setTimings(timings);
-    if (m_cameraPollTimer.isActive())
-        m_cameraPollTimer.start(timings.cameraPollMs);
 }
 
 QPushButton *CheckDeviceStepDialog::indicator(int kind) const

@@ -32,8 +32,6 @@ public:
 
     bool isJoinMode() const { return m_joinMode; }
     int currentStep() const { return m_currentStep; }
-    // Applies to the running check at once.
-    void setTimings(const DeviceCheckTimings &timings);
 
     void switchStep(int step);
     void updateControlbar(int event, int kind, bool ret);
@@ -59,6 +57,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The tests' access to the intervals (tests/support).
+    friend struct DeviceCheckTesting;
+
     void buildForm();
     QWidget *buildStartView();
     QWidget *buildCheckView();

@@ -2,7 +2,6 @@
 
 #include "Canvas/canvasview.h"
 #include "Dialogs/ChatDialog/chatentry.h"
-#include "Forms/ScreenShare/capturedimage.h"
 #include "Forms/ScreenShare/desktopcapturerqv.h"
 #include "Forms/ScreenShare/desktopcapturerwin.h"
 #include "Forms/ScreenShare/screensharecanvascontroller.h"
@@ -152,26 +151,6 @@ void ScreenLayer::placeBarAtStart(bool besideBoard)
     } else {
         m_topBar->move(scaled(20), scaled(225));
     }
-}
-
-QWidget *ScreenLayer::seats() const
-{
-    return m_seats;
-}
-
-ScreenTopBar *ScreenLayer::topBar() const
-{
-    return m_topBar;
-}
-
-CanvasView *ScreenLayer::canvas() const
-{
-    return m_canvas;
-}
-
-ChatEntry *ScreenLayer::chatEntry() const
-{
-    return m_chatEntry;
 }
 
 void ScreenLayer::onSeatsExpanded(bool shown)
@@ -360,11 +339,6 @@ void ScreenLayer::updateExcludeWindows()
 DesktopFrame *ScreenLayer::captureFrame()
 {
     return m_capturer ? m_capturer->capture() : nullptr;
-}
-
-QImage ScreenLayer::captureImage()
-{
-    return capturedImage(captureFrame());
 }
 
 void ScreenLayer::stopShare()

@@ -2,7 +2,6 @@
 
 #include "app/Util/iscreenlayer.h"
 
-#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -53,16 +52,6 @@ public:
     // The current capturer's picture, or null.  It stays the capturer's and is valid only
     // until the next capture: copy it (capturedimage.h) before keeping it.
     DesktopFrame *captureFrame();
-    // The current picture as an image of its own (null when there is none).
-    QImage captureImage();
-    bool isSharing() const { return m_sharing; }
-    DesktopCapturer *capturer() const { return m_capturer; }
-
-    ScreenTopBar *topBar() const;
-    CanvasView *canvas() const;
-    QWidget *mask() const { return m_mask; }
-    QWidget *seats() const;
-    ChatEntry *chatEntry() const;
 
 public slots:
     // On: clicks pass through the canvas to the shared programs; off: the canvas takes the

@@ -24,9 +24,6 @@ public:
 
     // Selects the item of the last shared source (a null screen is the primary one).
     void setCurrentWindow(bool isScreen, WId window, QScreen *screen);
-    // Every item, screens first, then windows.
-    const QList<ScreenSelectItem *> &items() const { return m_items; }
-    ScreenSelectItem *currentItem() const { return m_currentItem; }
 
 signals:
     void sigScreenSelect(bool isScreen, WId hwnd, QScreen *m_currentScreen);

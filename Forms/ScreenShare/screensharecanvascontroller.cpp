@@ -21,11 +21,6 @@ CanvasView *ScreenShareCanvasController::view()
     return m_view;
 }
 
-bool ScreenShareCanvasController::hasView() const
-{
-    return !m_view.isNull();
-}
-
 void ScreenShareCanvasController::clearView()
 {
     m_view = nullptr;

@@ -22,7 +22,6 @@ public:
     CanvasView *view();
     // Forgets the canvas without deleting it.
     void clearView();
-    bool hasView() const;
 
     // Without a canvas every operation does nothing and canUndo() answers false.
     void setShapeType(int type) override;

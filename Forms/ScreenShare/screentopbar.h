@@ -23,7 +23,6 @@ public:
 
     // The tools are shown only while a share runs; the bar fits its contents.
     void setToolBarVisible(bool visible);
-    ToolBar *toolBar() const { return m_toolBar; }
 
 signals:
     // The tool bar's mouse tool was switched on (clicks pass to the shared programs) or off.

@@ -1,6 +1,6 @@
 #include "localrtcengine.h"
-#include "delivertask.h"
 
+#include "delivertask.h"
 #include "localsetting.h"
 #include "membermanagerbase.h"
 #include "roomjournal.h"
@@ -10,8 +10,8 @@
 #include "rtcspeakertest.h"
 #include "rtcvideofeeder.h"
 #include "rtcvideoprocessor.h"
-#include "usermanager.h"
 #include "syncmanager.h"
+#include "usermanager.h"
 
 #include <QTimer>
 

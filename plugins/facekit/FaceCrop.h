@@ -32,9 +32,10 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     int bytesPerPixel() const { return m_bytesPerPixel; }
-    size_t capacity() const { return m_capacity; }
 
 private:
+    friend struct FaceCropTestAccess;
+
     uint8_t *m_buffer = nullptr;
     size_t m_capacity = 0;
     int m_width = 0;

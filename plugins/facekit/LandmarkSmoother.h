@@ -42,13 +42,12 @@ public:
     // landmarks: 106 (x, y) pairs, smoothed in place.
     void smooth(int32_t *landmarks);
 
-    bool groupStarted(int group) const { return m_started[group]; }
-    const PointFilter &filter(int index) const { return m_filters[index]; }
-
     // Landmark index to group, for callers that report per group.
     static int groupOf(int landmark);
 
 private:
+    friend struct LandmarkSmootherTestAccess;
+
     PointFilter m_filters[PointCount];
     bool m_started[GroupCount] = {};
     KitBox m_box;

@@ -67,7 +67,7 @@ bool AeAsset::Load(const cJSON *entry, std::vector<AssetReplacement> &replacemen
         const std::string probe
             = kind == AeAssetSequence ? path + prefix + "000." + extension : path;
         if (absolute) {
-            outputLog("asset %s: absolute path refused in a template: %.200s", id.c_str(),
+            outputLog("asset %s: absolute path refused in a template: %.200s\n", id.c_str(),
                       path.c_str());
         } else if (info != nullptr) {
             resolveTemplatePath(info->root, probe);
@@ -142,7 +142,7 @@ std::string AeAsset::ResolveFontPath(const std::string &fontFile) const
     }
     if (!isTemplatePathSafe(info->root, fontFile)) {
         outputLog("asset %s: font path refused, it leaves the template folder or is too long: "
-                  "%.200s",
+                  "%.200s\n",
                   id.c_str(), fontFile.c_str());
         return std::string();
     }
@@ -194,7 +194,7 @@ bool AeAsset::EnterNested(const char *what) const
         return false;
     }
     if (m_walking) {
-        outputLog("asset %s: composition contains itself, %s stops here", id.c_str(), what);
+        outputLog("asset %s: composition contains itself, %s stops here\n", id.c_str(), what);
         return false;
     }
     m_walking = true;

@@ -96,12 +96,12 @@ bool isTemplatePathSafe(const std::string &root, const std::string &relative)
 std::string resolveTemplatePath(const std::string &root, const std::string &relative)
 {
     if (!isTemplatePathSafe(root, relative)) {
-        outputLog("asset path refused, it leaves the template folder or is too long: %.200s",
+        outputLog("asset path refused, it leaves the template folder or is too long: %.200s\n",
                   relative.c_str());
         return std::string();
     }
     if (root.size() + relative.size() > kAeMaxPathBytes) {
-        outputLog("asset path refused, longer than %zu bytes: %.200s", kAeMaxPathBytes,
+        outputLog("asset path refused, longer than %zu bytes: %.200s\n", kAeMaxPathBytes,
                   relative.c_str());
         return std::string();
     }

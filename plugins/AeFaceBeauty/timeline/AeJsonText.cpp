@@ -34,13 +34,13 @@ AeJsonText AeJsonText::FromTemplateFile(const std::string &root, const std::stri
     AeJsonText result;
     const std::string path = resolveTemplatePath(root, name);
     if (path.empty()) {
-        outputLog("template file refused: %.200s", name.c_str());
+        outputLog("template file refused: %.200s\n", name.c_str());
         return result;
     }
     int64_t size = 0;
     char *buffer = readFileData(path.c_str(), size);
     if (buffer == nullptr) {
-        outputLog("template file cannot be read: %.200s", path.c_str());
+        outputLog("template file cannot be read: %.200s\n", path.c_str());
         return result;
     }
     if (scrambled) {
@@ -53,7 +53,7 @@ AeJsonText AeJsonText::FromTemplateFile(const std::string &root, const std::stri
     }
     result.m_document = cJSON_ParseWithLength(text.data(), text.size());
     if (result.m_document == nullptr) {
-        outputLog("template file does not parse: %.200s", path.c_str());
+        outputLog("template file does not parse: %.200s\n", path.c_str());
     }
     return result;
 }

@@ -246,7 +246,7 @@ void AeTimeline::Serialize(const std::string &path, bool scramble) const
         scrambleTemplate(reinterpret_cast<unsigned char *>(printed), static_cast<int64_t>(length));
     }
     if (!replaceFile(path, printed, length)) {
-        outputLog("template not written to %.200s: %s", path.c_str(), std::strerror(errno));
+        outputLog("template not written to %.200s: %s\n", path.c_str(), std::strerror(errno));
     }
     std::free(printed);
 }

@@ -70,7 +70,7 @@ bool AeTimelineInfo::ReadDescription(const cJSON *document, int targetW, int tar
     }
     const int newVersion = jsonGetInt(document, "version", version);
     if (newVersion > kHighestVersion) {
-        outputLog("template version %d is newer than %d, refused", newVersion, kHighestVersion);
+        outputLog("template version %d is newer than %d, refused\n", newVersion, kHighestVersion);
         return false;
     }
     version = newVersion;

@@ -256,7 +256,7 @@ bool AeTimeline::LoadDummyTemplate(int width, int height, bool camera)
     std::unique_ptr<AeLayer> layer(AeLayer::Create(info));
     std::unique_ptr<AeEffect> lookup(AeEffect::CreateFromGuid(kGuidLookupTable, 1));
     if (!layer || !lookup) {
-        outputLog("dummy template not built: %s missing", layer ? "LOOKUP" : "TRANSFORM");
+        outputLog("dummy template not built: %s missing\n", layer ? "LOOKUP" : "TRANSFORM");
         return false;
     }
     const char *id = camera ? "cam_00" : "vid_00";

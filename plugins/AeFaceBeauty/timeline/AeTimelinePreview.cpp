@@ -94,7 +94,7 @@ AeLayer *AeTimeline::PreAsset(const uint8_t *pixels, int a, int b, int c, int d,
                     setFloatKeyFrame(*background, kGuidRandBlur, 2, 0.2f);
                 }
             } else {
-                outputLog("preview background shown without blur: the blur is not available");
+                outputLog("preview background shown without blur: the blur is not available\n");
             }
             m_previewLayers.push_back(background.release());
         }

@@ -43,7 +43,7 @@ AeEffect *makeGroup(const cJSON *document, int startFrame, AeTimelineInfo *info)
 {
     AeEffect *effect = AeEffect::CreateFromGuid(kGuidEffectGroup, 1);
     if (effect == nullptr) {
-        outputLog("template group not built: no effect group in the catalogue");
+        outputLog("template group not built: no effect group in the catalogue\n");
         return nullptr;
     }
     if (auto *group = dynamic_cast<AeLayerGroup *>(effect->Instance())) {

@@ -14,13 +14,17 @@
 #include "roomcore/teacherinteractivemanager.h"
 #include "roomcore/usermanager.h"
 #include "roomcore/zrnetworkmanager.h"
+#include "utilcore/pathutil.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -74,6 +78,20 @@ QStringList rows(QWidget *root)
     return out;
 }
 
+QString testSettingsPath()
+{
+    return QDir(PathUtil::getClassAppDataDir()).filePath(QStringLiteral("testconfig.ini"));
+}
+
+// The polling step and how long polling runs, for the dialogs opened from now on.
+void setPollTiming(int intervalMs, int limitMs)
+{
+    QDir().mkpath(PathUtil::getClassAppDataDir());
+    QSettings settings(testSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("interactivePollMs"), intervalMs);
+    settings.setValue(QStringLiteral("interactivePollLimitMs"), limitMs);
+}
+
 QPushButton *button(QWidget *root, const char *name)
 {
     return root->findChild<QPushButton *>(QLatin1String(name));
@@ -120,7 +138,8 @@ private slots:
     void emptyResultChangesNothing();
     void failuresKeepWhatIsShown_data();
     void failuresKeepWhatIsShown();
-    void pollsUntilTheLimitThenOnRequest();
+    void pollsByItself();
+    void pollingStopsAtTheLimitThenGoesOnRequest();
     void replyAfterCloseTouchesNothing();
     void escapeKeepsTheDialogCloseEndsTheQuestion();
     void awardGoesToFullMarks();
@@ -163,11 +182,15 @@ void TstInteractiveResultDialog::init()
                                                   QStringLiteral("i 1&x=2"), QStringLiteral("q7"));
     m_server->serve(QLatin1String(kResult), kChoice);
     m_server->serve(QLatin1String(kEnd), R"({"code":200})");
+    // No request of the 10 s poll joins the counts of a slow run; the polling cases set
+    // their own step.
+    setPollTiming(24 * 3600 * 1000, 24 * 3600 * 1000);
 }
 
 void TstInteractiveResultDialog::cleanup()
 {
     delete m_dialog.data();
+    QFile::remove(testSettingsPath());
     ZRNetworkManager::instance()->abortAll();
     ZRNetworkManager::instance()->setAccessManager(nullptr);
     m_network.reset();
@@ -280,17 +303,22 @@ void TstInteractiveResultDialog::failuresKeepWhatIsShown()
     QCOMPARE(label(dialog, "label_finish_num"), QStringLiteral("3"));
 }
 
-void TstInteractiveResultDialog::pollsUntilTheLimitThenOnRequest()
+void TstInteractiveResultDialog::pollsByItself()
 {
-    InteractiveResultDialog *dialog = open();
-    QPushButton *refresh = button(dialog, "btn_refresh");
     // Polling goes on by itself: the first request and two more, however slowly the
     // machine runs (the limit is far off).
-    dialog->setPollTiming(50, 24 * 3600 * 1000);
+    setPollTiming(50, 24 * 3600 * 1000);
+    InteractiveResultDialog *dialog = open();
     QTRY_VERIFY_WITH_TIMEOUT(m_network->sent(kResult) >= 3, kWaitMs);
-    QVERIFY(!refresh->isVisible());
+    QVERIFY(!button(dialog, "btn_refresh")->isVisible());
+}
+
+void TstInteractiveResultDialog::pollingStopsAtTheLimitThenGoesOnRequest()
+{
     // Until the limit; then the teacher asks by hand.
-    dialog->setPollTiming(50, 1);
+    setPollTiming(50, 1);
+    InteractiveResultDialog *dialog = open();
+    QPushButton *refresh = button(dialog, "btn_refresh");
     QTRY_VERIFY_WITH_TIMEOUT(refresh->isVisible(), kWaitMs);
     const int stopped = m_network->sent(kResult);
     // Everything sent before the stop arrives, and nothing more is sent after it.

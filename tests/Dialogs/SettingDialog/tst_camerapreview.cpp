@@ -27,6 +27,21 @@ QImage halves(int w, int h)
     return image;
 }
 
+// What a fresh paint of the preview shows: "frame" (the red and blue halves, no
+// placeholder), "placeholder" (the placeholder over no red), or "mixed".
+QString shown(CameraPreview &preview)
+{
+    const QImage shot = preview.grab().toImage();
+    const QWidget *placeholder = preview.findChild<QWidget *>(QStringLiteral("bg"));
+    const bool placeholderShown = placeholder && placeholder->isVisibleTo(&preview);
+    if (!placeholderShown && shot.pixelColor(40, 50) == QColor(Qt::red)
+        && shot.pixelColor(160, 50) == QColor(Qt::blue))
+        return QStringLiteral("frame");
+    if (placeholderShown && shot.pixelColor(40, 50) != QColor(Qt::red))
+        return QStringLiteral("placeholder");
+    return QStringLiteral("mixed");
+}
+
 } // namespace
 
 class TstCameraPreview : public QObject
@@ -74,21 +89,14 @@ private slots:
         auto processor = RtcEngineManager::instance()->engine()->getMinorCameraProcessor();
         preview.startPreview(QLatin1String(seats::kSecondCameraUserId));
         processor->deliverFrame(halves(400, 200));
-        QImage shot = preview.grab().toImage();
-        QVERIFY(preview.isShowingFrame());
-        QCOMPARE(shot.pixelColor(40, 50), QColor(Qt::red));
-        QCOMPARE(shot.pixelColor(160, 50), QColor(Qt::blue));
+        QCOMPARE(shown(preview), QStringLiteral("frame"));
 
         preview.onVideoStatusChanged(QStringLiteral("someone else"), -1);
-        preview.grab();
-        QVERIFY(preview.isShowingFrame());
+        QCOMPARE(shown(preview), QStringLiteral("frame"));
         preview.onVideoStatusChanged(QLatin1String(seats::kSecondCameraUserId), -1);
-        shot = preview.grab().toImage();
-        QVERIFY(!preview.isShowingFrame());
-        QVERIFY(shot.pixelColor(40, 50) != QColor(Qt::red));
+        QCOMPARE(shown(preview), QStringLiteral("placeholder"));
         preview.onVideoStatusChanged(QLatin1String(seats::kSecondCameraUserId), 0);
-        preview.grab();
-        QVERIFY(preview.isShowingFrame());
+        QCOMPARE(shown(preview), QStringLiteral("frame"));
     }
 
     void mirrorFlipsLeftAndRight()
@@ -110,20 +118,16 @@ private slots:
         preview.resize(200, 100);
         auto processor = RtcEngineManager::instance()->engine()->getMinorCameraProcessor();
         processor->deliverFrame(halves(400, 200));
-        preview.grab();
-        QVERIFY(!preview.isShowingFrame());
+        QCOMPARE(shown(preview), QStringLiteral("placeholder"));
         // Another member's id binds no camera.
         preview.startPreview(QStringLiteral("s7"));
         QCOMPARE(preview.userId(), QStringLiteral("s7"));
-        preview.grab();
-        QVERIFY(!preview.isShowingFrame());
+        QCOMPARE(shown(preview), QStringLiteral("placeholder"));
 
         preview.startPreview(QLatin1String(seats::kSecondCameraUserId));
-        preview.grab();
-        QVERIFY(preview.isShowingFrame());
+        QCOMPARE(shown(preview), QStringLiteral("frame"));
         preview.stopPreview();
-        preview.grab();
-        QVERIFY(!preview.isShowingFrame());
+        QCOMPARE(shown(preview), QStringLiteral("placeholder"));
     }
 
     void emptyIdIsTheLocalMainCamera()
@@ -136,7 +140,7 @@ private slots:
         auto processor = RtcEngineManager::instance()->engine()->getMainCameraProcessor();
         QTRY_VERIFY(processor->frameCount() > 0);
         preview.grab();
-        QVERIFY(preview.isShowingFrame());
+        QVERIFY(!preview.findChild<QWidget *>(QStringLiteral("bg"))->isVisibleTo(&preview));
     }
 
     void placeholderIconFollowsTheWidth()

@@ -77,7 +77,7 @@ private slots:
     void everyDevicePassesAndTheResultIsUploaded()
     {
         CheckDeviceStepDialog wizard(nullptr, true);
-        wizard.setTimings(fastTimings());
+        DeviceCheckTesting::setTimings(wizard, fastTimings());
         wizard.show();
         QVERIFY(RoomStatusManager::instance()->isCheckingDevice());
         QVERIFY(child(&wizard, "startView")->isVisible());
@@ -140,7 +140,7 @@ private slots:
     void aFailedDeviceShowsHelpAndChecksAgain()
     {
         CheckDeviceStepDialog wizard(nullptr, true);
-        wizard.setTimings(fastTimings());
+        DeviceCheckTesting::setTimings(wizard, fastTimings());
         wizard.show();
         child<QPushButton>(&wizard, "btn_start_check")->click();
         answer(&wizard, 0, true);
@@ -182,7 +182,7 @@ private slots:
     void leavingTheSpeakerKeepsTheMicrophoneTest()
     {
         CheckDeviceStepDialog wizard(nullptr, true);
-        wizard.setTimings(fastTimings());
+        DeviceCheckTesting::setTimings(wizard, fastTimings());
         wizard.show();
         child<QPushButton>(&wizard, "btn_start_check")->click();
         answer(&wizard, 0, true);
@@ -207,7 +207,7 @@ private slots:
         QFETCH(QString, memory);
         totalMemoryGb = gb;
         CheckDeviceStepDialog wizard(nullptr, true);
-        wizard.setTimings(fastTimings());
+        DeviceCheckTesting::setTimings(wizard, fastTimings());
         wizard.show();
         child<QPushButton>(&wizard, "btn_start_check")->click();
         answer(&wizard, 0, true);
@@ -264,7 +264,7 @@ private slots:
     void aSecondDeviceStatusBuildsNoSecondSteps()
     {
         CheckDeviceStepDialog wizard(nullptr, true);
-        wizard.setTimings(fastTimings());
+        DeviceCheckTesting::setTimings(wizard, fastTimings());
         emit MemberManagerBase::current()->initDeviceStatus();
         emit MemberManagerBase::current()->initDeviceStatus();
         QCOMPARE(steps(&wizard)->count(), 3);

@@ -94,7 +94,7 @@ private slots:
         // The measurement ends when the test says so, however slow the machine.
         DeviceCheckTimings timings = fastTimings();
         timings.microphoneTestMs = 600000;
-        page.setTimings(timings);
+        DeviceCheckTesting::setTimings(page, timings);
         QSignalSpy result(&page, &CheckDeviceBase::sigCheckResult);
         page.enter();
         QCOMPARE(page.findChild<QComboBox *>()->currentData().toString(),
@@ -131,7 +131,7 @@ private slots:
         DeviceCheckTimings timings = fastTimings();
         // The measurement ends when the test says so, however slow the machine.
         timings.microphoneTestMs = 600000;
-        page.setTimings(timings);
+        DeviceCheckTesting::setTimings(page, timings);
         page.enter();
         QLabel *louder = label(&page, "lab_louder");
         QTest::qWait(timings.louderAfterMs + 20);
@@ -150,7 +150,7 @@ private slots:
         // Measurements and verdicts last until the test ends them.
         timings.microphoneTestMs = 600000;
         timings.answerMs = 600000;
-        page.setTimings(timings);
+        DeviceCheckTesting::setTimings(page, timings);
         QSignalSpy result(&page, &CheckDeviceBase::sigCheckResult);
         page.enter();
         page.gotoResult();
@@ -164,7 +164,7 @@ private slots:
             = page.findChild<QLabel *>(QStringLiteral("ic_microphone"))->findChild<QLabel *>();
         QTRY_VERIFY((level(4), picture->styleSheet().contains(CheckDeviceMic::levelImage(4))));
         timings.answerMs = 20;
-        page.setTimings(timings);
+        DeviceCheckTesting::setTimings(page, timings);
         page.gotoResult();
         QVERIFY(LocalSetting::instance()->isDevicePassed(LocalSetting::Microphone));
         QVERIFY(!button(&page, "btn_retry")->isVisibleTo(&page));
@@ -176,7 +176,7 @@ private slots:
     void speakerRepeatsTheSoundUntilAnswered()
     {
         CheckDeviceSpeaker page;
-        page.setTimings(fastTimings());
+        DeviceCheckTesting::setTimings(page, fastTimings());
         page.enter();
         QCOMPARE(RoomcoreTesting::calls("RtcEngineBase", "startSpeakerTest")
                      .first()
@@ -197,7 +197,7 @@ private slots:
         CheckDeviceSpeaker page;
         DeviceCheckTimings timings = fastTimings();
         timings.answerMs = 400;
-        page.setTimings(timings);
+        DeviceCheckTesting::setTimings(page, timings);
         QSignalSpy result(&page, &CheckDeviceBase::sigCheckResult);
         page.enter();
         button(&page, "btn_no")->click();
@@ -213,7 +213,7 @@ private slots:
     {
         RoomcoreTesting::setDevices(RtcDeviceSource::Speaker, {});
         CheckDeviceSpeaker page;
-        page.setTimings(fastTimings());
+        DeviceCheckTesting::setTimings(page, fastTimings());
         page.enter();
         auto *combo = page.findChild<QComboBox *>(QStringLiteral("combo_speaker"));
         QCOMPARE(combo->count(), 1);
@@ -225,7 +225,7 @@ private slots:
     void speakerChoiceGoesToTheEngine()
     {
         CheckDeviceSpeaker page;
-        page.setTimings(fastTimings());
+        DeviceCheckTesting::setTimings(page, fastTimings());
         page.enter();
         auto *combo = page.findChild<QComboBox *>(QStringLiteral("combo_speaker"));
         combo->setCurrentIndex(1);
@@ -242,7 +242,7 @@ private slots:
         // The second camera already feeds the other stream.
         QVERIFY(engine->selectCamera(QStringLiteral("cam-1"), false));
         CheckDeviceCamera page;
-        page.setTimings(fastTimings());
+        DeviceCheckTesting::setTimings(page, fastTimings());
         page.enter();
         RoomcoreTesting::clearJournal();
         page.findChild<QComboBox *>(QStringLiteral("combo_camera"))->setCurrentIndex(1);
@@ -271,7 +271,7 @@ private slots:
         QTRY_VERIFY(members->getDevice(QStringLiteral("t1")).microphone == 1);
         QTRY_COMPARE(members->isDeviceOff(QStringLiteral("t1"), true), cameraOff);
         CheckDeviceCamera page;
-        page.setTimings(fastTimings());
+        DeviceCheckTesting::setTimings(page, fastTimings());
         page.enter();
         auto *combo = page.findChild<QComboBox *>(QStringLiteral("combo_camera"));
         QCOMPARE(combo->count(), 2);
@@ -288,7 +288,7 @@ private slots:
     {
         QFETCH(bool, seen);
         CheckDeviceCamera page;
-        page.setTimings(fastTimings());
+        DeviceCheckTesting::setTimings(page, fastTimings());
         QSignalSpy result(&page, &CheckDeviceBase::sigCheckResult);
         page.enter();
         button(&page, seen ? "btn_yes" : "btn_no")->click();

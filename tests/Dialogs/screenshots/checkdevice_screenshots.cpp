@@ -5,6 +5,7 @@
 #include "app/Controls/dpiutil.h"
 #include "app/Util/systeminfo.h"
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
+#include "support/devicecheck/devicechecktesting.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcenginemanager.h"
@@ -85,7 +86,7 @@ int main(int argc, char *argv[])
     timings.microphoneSettleMs = 200;
 
     auto *wizard = new CheckDeviceStepDialog(nullptr, true);
-    wizard->setTimings(timings);
+    DeviceCheckTesting::setTimings(*wizard, timings);
     wizard->show();
     camera.shootShown(wizard, QStringLiteral("CheckDeviceStepDialog_start"));
     wizard->findChild<QPushButton *>(QStringLiteral("btn_start_check"))->click();

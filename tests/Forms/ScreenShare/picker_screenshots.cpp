@@ -10,6 +10,7 @@
 #include "screenshots/screenshotsetup.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QProcess>
 #include <QTest>
 
@@ -42,9 +43,12 @@ int main(int argc, char *argv[])
         ScreenSelectDialog picker;
         camera.shoot(&picker, QStringLiteral("ScreenSelectDialog"));
         // A window chosen: its item is highlighted, the first screen's not.
-        const QList<ScreenSelectItem *> items = picker.items();
-        if (items.size() > 3)
-            picker.setCurrentWindow(false, items.at(3)->windowInfo().window, nullptr);
+        auto *windows = picker.findChild<QGridLayout *>(QStringLiteral("win_gridlayout"));
+        auto *second = windows && windows->count() > 1
+            ? qobject_cast<ScreenSelectItem *>(windows->itemAt(1)->widget())
+            : nullptr;
+        if (second)
+            picker.setCurrentWindow(false, second->windowInfo().window, nullptr);
         camera.shoot(&picker, QStringLiteral("ScreenSelectDialog_window"));
     }
     helper.closeWriteChannel();

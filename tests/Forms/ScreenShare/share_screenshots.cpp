@@ -27,6 +27,7 @@
 #include "screenshots/screenshotcamera.h"
 #include "screenshots/screenshotsetup.h"
 #include "sharecanvastestsupport.h"
+#include "support/screenshare/shareoverlay.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -89,13 +90,13 @@ int main(int argc, char *argv[])
     answer.start(50);
     WindowsManager::instance()->onShareScreen();
     auto *layer = dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
-    if (!layer || !waitFor([layer] { return layer->isSharing(); })) {
+    if (!layer || !waitFor([layer] { return ShareOverlay::isSharing(layer); })) {
         camera.fail();
         return 1;
     }
-    layer->topBar()->findChild<QPushButton *>(QStringLiteral("radio_pen"))->click();
-    ShareCanvasTest::drawStroke(layer->canvas()->viewport(), QPoint(140, 220));
-    ShareCanvasTest::drawStroke(layer->canvas()->viewport(), QPoint(160, 300));
+    ShareOverlay::topBar(layer)->findChild<QPushButton *>(QStringLiteral("radio_pen"))->click();
+    ShareCanvasTest::drawStroke(ShareOverlay::canvas(layer)->viewport(), QPoint(140, 220));
+    ShareCanvasTest::drawStroke(ShareOverlay::canvas(layer)->viewport(), QPoint(160, 300));
     QTest::qWait(500);
 
     // The teacher's screen as the window system composes it, nothing left out.
@@ -106,11 +107,11 @@ int main(int argc, char *argv[])
         camera.save(capturedImage(&frame), QStringLiteral("ScreenShare_teacher"));
     else
         camera.fail();
-    if (!waitFor([layer] { return !layer->captureImage().isNull(); }))
+    if (!waitFor([layer] { return !ShareOverlay::captureImage(layer).isNull(); }))
         camera.fail();
-    const QImage captured = layer->captureImage();
+    const QImage captured = ShareOverlay::captureImage(layer);
     camera.save(captured, QStringLiteral("ScreenShare_captured"));
-    camera.shootShown(layer->topBar(), QStringLiteral("ScreenTopBar"));
+    camera.shootShown(ShareOverlay::topBar(layer), QStringLiteral("ScreenTopBar"));
     // The seat row's floating window of a room with the seats above the board.
     TopFloatSeatingWidget topSeats;
     topSeats.move(20, 30);

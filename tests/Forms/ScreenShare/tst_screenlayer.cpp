@@ -7,6 +7,7 @@
 #include "app/Util/windowsmanager.h"
 #include "capturetestsupport.h"
 #include "roomcore/roomcoretesting.h"
+#include "support/screenshare/shareoverlay.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -60,14 +61,14 @@ void TestScreenLayer::capturerErrorEndsTheShareAfterTheHandler()
     WindowsManager::instance()->onShareScreen();
     auto *layer = dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
     QVERIFY(layer);
-    QTRY_VERIFY(layer->isSharing());
-    QCOMPARE(layer->capturer(), static_cast<DesktopCapturer *>(DesktopCapturerWin::instance()));
+    QTRY_VERIFY(ShareOverlay::isSharing(layer));
     QTRY_COMPARE(layer->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
     QTRY_VERIFY(layer->captureFrame() != nullptr);
 
     // The shared window goes away while the recording pulls a picture.
     std::unique_ptr<QWidget> shared(colourWindow(Qt::blue, QRect(100, 100, 200, 150)));
-    layer->capturer()->selectTarget(false, shared->winId(), nullptr);
+    // The overlay captures with the in-process capturer: its new target moves the overlay.
+    DesktopCapturerWin::instance()->selectTarget(false, shared->winId(), nullptr);
     QTRY_COMPARE(layer->geometry(), QRect(100, 100, 200, 150));
     shared->hide();
     QTRY_VERIFY(layer->captureFrame() == nullptr);

@@ -45,6 +45,31 @@ QPoint gridPosition(QGridLayout *grid, QWidget *widget)
     return QPoint(column, row);
 }
 
+// Every item as the picker lays them out: the screens' row, then the windows' grid.
+QList<ScreenSelectItem *> items(ScreenSelectDialog &dialog)
+{
+    QList<ScreenSelectItem *> found;
+    for (const char *name : { "desktop_gridlayout", "win_gridlayout" }) {
+        auto *grid = dialog.findChild<QGridLayout *>(QLatin1String(name));
+        for (int i = 0; grid && i < grid->count(); ++i) {
+            if (auto *item = qobject_cast<ScreenSelectItem *>(grid->itemAt(i)->widget()))
+                found << item;
+        }
+    }
+    return found;
+}
+
+// The items shown highlighted.
+QList<ScreenSelectItem *> selectedItems(ScreenSelectDialog &dialog)
+{
+    QList<ScreenSelectItem *> found;
+    for (ScreenSelectItem *item : items(dialog)) {
+        if (item->isSelected())
+            found << item;
+    }
+    return found;
+}
+
 } // namespace
 
 class TestScreenSelectDialog : public QObject
@@ -63,7 +88,7 @@ private slots:
 private:
     ScreenSelectItem *item(ScreenSelectDialog &dialog, const QString &title)
     {
-        for (ScreenSelectItem *candidate : dialog.items()) {
+        for (ScreenSelectItem *candidate : items(dialog)) {
             if (candidate->windowInfo().title == title)
                 return candidate;
         }
@@ -116,11 +141,11 @@ void TestScreenSelectDialog::listsBothScreensAndTheOtherProgramsWindows()
     auto *desktopGrid = dialog.findChild<QGridLayout *>(QStringLiteral("desktop_gridlayout"));
     auto *windowGrid = dialog.findChild<QGridLayout *>(QStringLiteral("win_gridlayout"));
     QVERIFY(desktopGrid && windowGrid);
-    QCOMPARE(dialog.items().size(), 2 + 6);
+    QCOMPARE(items(dialog).size(), 2 + 6);
 
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (int i = 0; i < 2; ++i) {
-        ScreenSelectItem *screenItem = dialog.items().at(i);
+        ScreenSelectItem *screenItem = items(dialog).at(i);
         QCOMPARE(screenItem->isWindowItem(), 0);
         QCOMPARE(screenItem->windowInfo().title, QStringLiteral("desktop%1").arg(i + 1));
         QCOMPARE(screenItem->windowInfo().screen, screens.at(i));
@@ -134,7 +159,7 @@ void TestScreenSelectDialog::listsBothScreensAndTheOtherProgramsWindows()
 
     int index = 0;
     QStringList titles;
-    for (ScreenSelectItem *windowItem : dialog.items().mid(2)) {
+    for (ScreenSelectItem *windowItem : items(dialog).mid(2)) {
         QCOMPARE(windowItem->isWindowItem(), 1);
         const WindowInfo &info = windowItem->windowInfo();
         titles << info.title;
@@ -166,12 +191,18 @@ void TestScreenSelectDialog::opensWithThePrimaryScreenSelected()
 {
     ScreenSelectDialog dialog;
     dialog.setCurrentWindow(true, 0, nullptr);
-    ScreenSelectItem *primary = dialog.items().first();
+    ScreenSelectItem *primary = items(dialog).first();
     QCOMPARE(primary->windowInfo().screen, QGuiApplication::primaryScreen());
-    QVERIFY(primary->isSelected());
-    QCOMPARE(dialog.currentItem(), primary);
-    for (ScreenSelectItem *other : dialog.items().mid(1))
-        QVERIFY(!other->isSelected());
+    QCOMPARE(selectedItems(dialog), QList<ScreenSelectItem *>({ primary }));
+    // It is also what the start button shares.
+    QSignalSpy selected(&dialog, &ScreenSelectDialog::sigScreenSelect);
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btn_start_share")),
+                      Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!selected.isEmpty());
+    QCOMPARE(selected.last().at(0).toBool(), true);
+    QCOMPARE(selected.last().at(2).value<QScreen *>(), QGuiApplication::primaryScreen());
 }
 
 void TestScreenSelectDialog::acceptingAPreselectedSecondaryScreenSharesIt()
@@ -197,13 +228,8 @@ void TestScreenSelectDialog::goneLastWindowKeepsWhatIsShownSelected()
     // The window shared last has closed since: no listed window has its handle.
     dialog.setCurrentWindow(false, WId(0x7ffffff0), nullptr);
 
-    QList<ScreenSelectItem *> shown;
-    for (ScreenSelectItem *candidate : dialog.items()) {
-        if (candidate->isSelected())
-            shown << candidate;
-    }
+    const QList<ScreenSelectItem *> shown = selectedItems(dialog);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(dialog.currentItem(), shown.first());
 
     QSignalSpy selected(&dialog, &ScreenSelectDialog::sigScreenSelect);
     dialog.show();
@@ -220,17 +246,15 @@ void TestScreenSelectDialog::clickingTheSelectedItemEmitsNothing()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QSignalSpy selected(&dialog, &ScreenSelectDialog::sigScreenSelect);
-    ScreenSelectItem *primary = dialog.items().at(0);
-    ScreenSelectItem *secondary = dialog.items().at(1);
+    ScreenSelectItem *primary = items(dialog).at(0);
+    ScreenSelectItem *secondary = items(dialog).at(1);
     QTest::mouseClick(primary, Qt::LeftButton);
     QCOMPARE(selected.size(), 0);
 
     QTest::mouseClick(secondary, Qt::LeftButton);
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.first().at(2).value<QScreen *>(), QGuiApplication::screens().at(1));
-    QVERIFY(secondary->isSelected());
-    QVERIFY(!primary->isSelected());
-    QCOMPARE(dialog.currentItem(), secondary);
+    QCOMPARE(selectedItems(dialog), QList<ScreenSelectItem *>({ secondary }));
 }
 
 void TestScreenSelectDialog::windowHiddenBeforeTheStartRejects()

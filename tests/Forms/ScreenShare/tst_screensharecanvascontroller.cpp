@@ -9,9 +9,11 @@
 #include "roomcore/usermanager.h"
 #include "sharecanvastestsupport.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -39,6 +41,14 @@ private:
     // The share's canvas, shown the way the overlay shows it.
     CanvasView *showShareCanvas();
     ScreenShareCanvasController *controller() { return ScreenShareCanvasController::instance(); }
+    // The canvases that exist, shown or not.
+    static int canvasCount()
+    {
+        const QWidgetList widgets = QApplication::allWidgets();
+        return int(std::count_if(widgets.cbegin(), widgets.cend(), [](QWidget *widget) {
+            return qobject_cast<CanvasView *>(widget) != nullptr;
+        }));
+    }
     std::unique_ptr<QWidget> m_overlay;
 };
 
@@ -90,10 +100,10 @@ void TestScreenShareCanvasController::callsWithoutACanvasChangeNothing_data()
 void TestScreenShareCanvasController::callsWithoutACanvasChangeNothing()
 {
     QFETCH(ToolbarCall, call);
-    QVERIFY(!controller()->hasView());
+    QCOMPARE(canvasCount(), 0);
     call(controller());
     // No canvas was made by the call, and the next share's canvas has its defaults.
-    QVERIFY(!controller()->hasView());
+    QCOMPARE(canvasCount(), 0);
     QVERIFY(!controller()->canUndo());
     CanvasView *fresh = controller()->view();
     QCOMPARE(fresh->canvasControl()->shapeType(), 2);
@@ -182,7 +192,7 @@ void TestScreenShareCanvasController::canvasDeletedWithItsOverlayIsNotUsedAgain(
     controller()->setShapeType(1);
     controller()->clearBoard();
     QVERIFY(!controller()->canUndo());
-    QVERIFY(!controller()->hasView());
+    QCOMPARE(canvasCount(), 0);
 }
 
 QTEST_MAIN(TestScreenShareCanvasController)

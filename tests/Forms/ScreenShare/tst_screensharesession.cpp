@@ -30,6 +30,7 @@
 #include "sharecanvastestsupport.h"
 #include "support/recording/screenlayertesting.h"
 #include "Forms/ScreenShare/desktopcapturerqv.h"
+#include "support/screenshare/shareoverlay.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -105,7 +106,7 @@ private:
     ScreenLayer *share(bool start);
     QPushButton *barButton(ScreenLayer *layer, const char *name)
     {
-        return layer->topBar()->findChild<QPushButton *>(QLatin1String(name));
+        return ShareOverlay::topBar(layer)->findChild<QPushButton *>(QLatin1String(name));
     }
     void useModel(bool seatsBeside);
     // What the overlay showed while the picker was open.
@@ -166,8 +167,9 @@ ScreenLayer *TestScreenShareSession::share(bool start)
             return;
         answer.stop();
         auto *layer = dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
-        m_maskShownWhileChoosing = layer && layer->mask()->isVisible();
-        m_toolsShownWhileChoosing = layer && layer->topBar()->toolBar()->isVisible();
+        m_maskShownWhileChoosing = layer && ShareOverlay::mask(layer)->isVisible();
+        m_toolsShownWhileChoosing
+            = layer && ShareOverlay::topBar(layer)->findChild<ToolBar *>()->isVisible();
         if (m_whileChoosing)
             m_whileChoosing();
         const char *name = start ? "btn_start_share" : "btn_close";
@@ -191,18 +193,18 @@ void TestScreenShareSession::shareStartsAndStopsWithOverlayAndBar()
 {
     ScreenLayer *layer = share(true);
     QVERIFY(layer);
-    QVERIFY(layer->isSharing());
+    QVERIFY(ShareOverlay::isSharing(layer));
     // While choosing: the dark mask and a bar without tools.
     QVERIFY(m_maskShownWhileChoosing);
     QVERIFY(!m_toolsShownWhileChoosing);
     // Sharing: the canvas in its frame, the bar with its tools, no mask.
     QVERIFY(layer->isVisible());
-    QVERIFY(layer->canvas()->isVisible());
-    QVERIFY(layer->mask()->isHidden());
-    QVERIFY(layer->topBar()->isVisible());
-    QVERIFY(layer->topBar()->toolBar()->isVisible());
-    QVERIFY(layer->seats()->isVisible());
-    QVERIFY(layer->chatEntry()->isVisible());
+    QVERIFY(ShareOverlay::canvas(layer)->isVisible());
+    QVERIFY(ShareOverlay::mask(layer)->isHidden());
+    QVERIFY(ShareOverlay::topBar(layer)->isVisible());
+    QVERIFY(ShareOverlay::topBar(layer)->findChild<ToolBar *>()->isVisible());
+    QVERIFY(ShareOverlay::seats(layer)->isVisible());
+    QVERIFY(ShareOverlay::chatEntry()->isVisible());
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                        QStringLiteral("setScreenShareMode")));
     QCOMPARE(teacherActions(4), 1);
@@ -263,8 +265,8 @@ void TestScreenShareSession::newChoiceWhileSharingStartsNothingTwice()
     QVERIFY(first);
     ScreenLayer *second = share(true);
     QCOMPARE(second, first);
-    QVERIFY(second->isSharing());
-    QVERIFY(second->mask()->isHidden());
+    QVERIFY(ShareOverlay::isSharing(second));
+    QVERIFY(ShareOverlay::mask(second)->isHidden());
     QCOMPARE(teacherActions(4), 1);
     QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
     QCOMPARE(RoomcoreTesting::calls(QStringLiteral("RoomStatusManager"),
@@ -274,27 +276,31 @@ void TestScreenShareSession::newChoiceWhileSharingStartsNothingTwice()
     // A new choice given up keeps the running share.
     QCOMPARE(share(false), first);
     QVERIFY(m_answered);
-    QVERIFY(first->isSharing());
-    QVERIFY(first->canvas()->isVisible());
-    QVERIFY(first->mask()->isHidden());
+    QVERIFY(ShareOverlay::isSharing(first));
+    QVERIFY(ShareOverlay::canvas(first)->isVisible());
+    QVERIFY(ShareOverlay::mask(first)->isHidden());
 }
 
 void TestScreenShareSession::untouchedMouseModeLeavesTheCanvasClearAndClickThrough()
 {
     ScreenLayer *layer = share(true);
     QVERIFY(layer);
-    QVERIFY(layer->canvas()->styleSheet().contains(QStringLiteral("rgba(0, 0, 0, 0);")));
-    QVERIFY(layer->canvas()->styleSheet().contains(QStringLiteral("5px solid #00aa00")));
+    QVERIFY(
+        ShareOverlay::canvas(layer)->styleSheet().contains(QStringLiteral("rgba(0, 0, 0, 0);")));
+    QVERIFY(
+        ShareOverlay::canvas(layer)->styleSheet().contains(QStringLiteral("5px solid #00aa00")));
     QVERIFY(layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
 
     barButton(layer, "radio_pen")->click();
-    QVERIFY(layer->canvas()->styleSheet().contains(QStringLiteral("rgba(0, 0, 0, 0.01);")));
-    QVERIFY(!layer->canvas()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(
+        ShareOverlay::canvas(layer)->styleSheet().contains(QStringLiteral("rgba(0, 0, 0, 0.01);")));
+    QVERIFY(!ShareOverlay::canvas(layer)->testAttribute(Qt::WA_TransparentForMouseEvents));
     QVERIFY(!layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
 
     barButton(layer, "radio_mouse")->click();
-    QVERIFY(layer->canvas()->styleSheet().contains(QStringLiteral("rgba(0, 0, 0, 0);")));
-    QVERIFY(layer->canvas()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(
+        ShareOverlay::canvas(layer)->styleSheet().contains(QStringLiteral("rgba(0, 0, 0, 0);")));
+    QVERIFY(ShareOverlay::canvas(layer)->testAttribute(Qt::WA_TransparentForMouseEvents));
     QVERIFY(layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
 }
 
@@ -310,20 +316,20 @@ void TestScreenShareSession::barFollowsTheTopSeatsUntilTheUserMovesIt()
     QFETCH(bool, dragSeats);
     useModel(false);
     ScreenLayer layer;
-    auto *seats = qobject_cast<TopFloatSeatingWidget *>(layer.seats());
+    auto *seats = qobject_cast<TopFloatSeatingWidget *>(ShareOverlay::seats(&layer));
     QVERIFY(seats);
     const double s = DpiUtil::factor();
     const int left = int(20 * s);
-    QCOMPARE(layer.topBar()->pos(), QPoint(left, int(225 * s)));
+    QCOMPARE(ShareOverlay::topBar(&layer)->pos(), QPoint(left, int(225 * s)));
     // The seat window's expand switch moves the bar.
     seats->expandButton()->click();
     QVERIFY(seats->seating()->isHidden());
-    QCOMPARE(layer.topBar()->pos(), QPoint(left, int(75 * s)));
+    QCOMPARE(ShareOverlay::topBar(&layer)->pos(), QPoint(left, int(75 * s)));
     seats->expandButton()->click();
-    QCOMPARE(layer.topBar()->pos(), QPoint(left, int(150 * s) + int(75 * s)));
+    QCOMPARE(ShareOverlay::topBar(&layer)->pos(), QPoint(left, int(150 * s) + int(75 * s)));
 
     // Once the user drags the bar or the seats, the bar stays where it is.
-    QWidget *dragged = dragSeats ? static_cast<QWidget *>(seats) : layer.topBar();
+    QWidget *dragged = dragSeats ? static_cast<QWidget *>(seats) : ShareOverlay::topBar(&layer);
     dragged->show();
     QVERIFY(QTest::qWaitForWindowExposed(dragged));
     const QPoint grip(40, 10);
@@ -337,10 +343,10 @@ void TestScreenShareSession::barFollowsTheTopSeatsUntilTheUserMovesIt()
     QMouseEvent release(QEvent::MouseButtonRelease, grip + QPoint(30, 20), start + QPoint(30, 20),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(dragged, &release);
-    const QPoint barBefore = layer.topBar()->pos();
+    const QPoint barBefore = ShareOverlay::topBar(&layer)->pos();
     seats->expandButton()->click();
     QVERIFY(seats->seating()->isHidden());
-    QCOMPARE(layer.topBar()->pos(), barBefore);
+    QCOMPARE(ShareOverlay::topBar(&layer)->pos(), barBefore);
 }
 
 void TestScreenShareSession::ownWindowsAndNewToastsStayOutOfTheCapture()
@@ -353,9 +359,9 @@ void TestScreenShareSession::ownWindowsAndNewToastsStayOutOfTheCapture()
     QVERIFY(layer);
     std::vector<WId> windows = engine->screenCapture().excludedWindows;
     QVERIFY(windows.size() >= 3);
-    QCOMPARE(windows[0], layer->seats()->winId());
-    QCOMPARE(windows[1], layer->topBar()->winId());
-    QCOMPARE(windows[2], layer->chatEntry()->winId());
+    QCOMPARE(windows[0], ShareOverlay::seats(layer)->winId());
+    QCOMPARE(windows[1], ShareOverlay::topBar(layer)->winId());
+    QCOMPARE(windows[2], ShareOverlay::chatEntry()->winId());
     QVERIFY(std::find(windows.begin(), windows.end(), layer->winId()) == windows.end());
 
     // A toast shown while sharing leaves the capture by itself.
@@ -502,13 +508,13 @@ void TestScreenShareSession::strokeOnTheShareReachesTheStudentsView()
     QVERIFY(layer);
     // The room's screen-share mode came back through the channel.
     QTRY_VERIFY_WITH_TIMEOUT(studentView.isRendering(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!layer->captureImage().isNull(), 20000);
-    QCOMPARE(pixelsNear(layer->captureImage(), kPen), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!ShareOverlay::captureImage(layer).isNull(), 20000);
+    QCOMPARE(pixelsNear(ShareOverlay::captureImage(layer), kPen), 0);
 
     barButton(layer, "radio_pen")->click();
-    ShareCanvasTest::drawStroke(layer->canvas()->viewport(), QPoint(200, 200));
-    ShareCanvasTest::drawStroke(layer->canvas()->viewport(), QPoint(220, 260));
-    QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(layer->captureImage(), kPen) > 200, 20000);
+    ShareCanvasTest::drawStroke(ShareOverlay::canvas(layer)->viewport(), QPoint(200, 200));
+    ShareCanvasTest::drawStroke(ShareOverlay::canvas(layer)->viewport(), QPoint(220, 260));
+    QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(ShareOverlay::captureImage(layer), kPen) > 200, 20000);
 
     // The class recording composes the shared screen with the drawing and hands it to
     // the engine's recording stream, which the students receive as the teacher's video.

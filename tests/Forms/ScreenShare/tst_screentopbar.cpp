@@ -78,9 +78,11 @@ private slots:
     void toolsShowOnlyWhileSharing();
 
 private:
+    // The bar's drawing tools, as laid out in it.
+    ToolBar *toolBar() const { return m_bar->findChild<ToolBar *>(); }
     QPushButton *button(const char *name) const
     {
-        return m_bar->toolBar()->findChild<QPushButton *>(QLatin1String(name));
+        return toolBar()->findChild<QPushButton *>(QLatin1String(name));
     }
     int shapeType() const { return m_canvas->canvasControl()->shapeType(); }
 
@@ -138,14 +140,14 @@ void TestScreenTopBar::penTakesTheCurrentPenShapeAndCatchesTheMouse()
     QFETCH(int, penStyle);
     QFETCH(int, shape);
     CanvasConfig::instance()->setPenStyle(penStyle);
-    m_bar->toolBar()->checkTool(0);
+    toolBar()->checkTool(0);
     QSignalSpy mouseMode(m_bar, &ScreenTopBar::sigMouseMode);
     button("radio_pen")->click();
     QCOMPARE(shapeType(), shape);
     // Only the mouse tool's own toggles speak of the mouse mode; the bar starts on it.
     QVERIFY(mouseMode.isEmpty());
 
-    m_bar->toolBar()->checkTool(9);
+    toolBar()->checkTool(9);
     mouseMode.clear();
     button("radio_pen")->click();
     QCOMPARE(mouseMode.size(), 1);
@@ -205,7 +207,7 @@ void TestScreenTopBar::settingsSwitchBackToTheirTool()
     QFETCH(int, shape);
     button("radio_erase")->click();
     QCOMPARE(shapeType(), 1);
-    emitIt(m_bar->toolBar());
+    emitIt(toolBar());
     QVERIFY(button(checked.toLatin1().constData())->isChecked());
     QVERIFY(!button("radio_erase")->isChecked());
     QCOMPARE(shapeType(), shape);
@@ -246,7 +248,7 @@ void TestScreenTopBar::eraserMenuClearsTheCanvas()
     ShareCanvasTest::drawStroke(m_canvas->viewport(), QPoint(150, 30));
     QTRY_COMPARE(m_canvas->canvasScene()->shapeItems().size(), emptyPage + 2);
     QVERIFY(button("btn_undo")->isEnabled());
-    emit m_bar->toolBar()->sigEraserMenuClicked(nullptr);
+    emit toolBar()->sigEraserMenuClicked(nullptr);
     QCOMPARE(m_canvas->canvasScene()->shapeItems().size(), emptyPage);
     QVERIFY(!button("btn_undo")->isEnabled());
     QVERIFY(!button("btn_image")->isEnabled());
@@ -270,14 +272,14 @@ void TestScreenTopBar::screenShareTabOpensANewChoice()
 {
     WindowsManager::instance()->onShareScreen();
     OverlayProbe::shown = 0;
-    emit m_bar->toolBar()->sigTabClicked(TabScreenShare);
+    emit toolBar()->sigTabClicked(TabScreenShare);
     QCOMPARE(OverlayProbe::shown, 1);
     QVERIFY(EventTracting::eventNames().contains(QStringLiteral("ScreenSharing")));
 
     // Entries the share bar does not serve do nothing.
     OverlayProbe::shown = 0;
-    emit m_bar->toolBar()->sigTabClicked(TabTimer);
-    emit m_bar->toolBar()->sigTabClicked(TabAudio);
+    emit toolBar()->sigTabClicked(TabTimer);
+    emit toolBar()->sigTabClicked(TabAudio);
     QCOMPARE(OverlayProbe::shown, 0);
 }
 
@@ -285,14 +287,14 @@ void TestScreenTopBar::pushWebTabOpensOneDialogKeptOutOfTheCapture()
 {
     WindowsManager::instance()->onShareScreen();
     OverlayProbe::exclusionsUpdated = 0;
-    emit m_bar->toolBar()->sigTabClicked(TabPushWeb);
+    emit toolBar()->sigTabClicked(TabPushWeb);
     QWidget *dialog = WindowsManager::findWidget(QStringLiteral("PushWebDialog"));
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(OverlayProbe::exclusionsUpdated, 1);
 
     // A second click leaves the open dialog alone.
-    emit m_bar->toolBar()->sigTabClicked(TabPushWeb);
+    emit toolBar()->sigTabClicked(TabPushWeb);
     QCOMPARE(WindowsManager::findWidget(QStringLiteral("PushWebDialog")), dialog);
     QCOMPARE(OverlayProbe::exclusionsUpdated, 1);
     delete dialog;
@@ -338,7 +340,7 @@ void TestScreenTopBar::penMenuOpensUnderTheBar()
     m_bar->move(300, 200);
     QTRY_COMPARE(m_bar->pos(), QPoint(300, 200));
     QPushButton *pen = button("radio_pen");
-    QWidget *menu = m_bar->toolBar()->penMenu();
+    QWidget *menu = toolBar()->penMenu();
     menu->hide();
     if (byClick) {
         pen->click();
@@ -348,7 +350,7 @@ void TestScreenTopBar::penMenuOpensUnderTheBar()
     }
     QVERIFY(menu->isVisible());
     // Below the pen button, starting at the tool bar's left edge, wherever the bar is.
-    const QPoint toolBarLeft = m_bar->toolBar()->mapToGlobal(QPoint(0, 0));
+    const QPoint toolBarLeft = toolBar()->mapToGlobal(QPoint(0, 0));
     QCOMPARE(menu->pos().x(), toolBarLeft.x() + 10);
     QCOMPARE(menu->pos().y(), pen->mapToGlobal(QPoint(0, pen->height())).y());
 }
@@ -357,10 +359,10 @@ void TestScreenTopBar::toolsShowOnlyWhileSharing()
 {
     const int withTools = m_bar->width();
     m_bar->setToolBarVisible(false);
-    QVERIFY(m_bar->toolBar()->isHidden());
+    QVERIFY(toolBar()->isHidden());
     QVERIFY(m_bar->width() < withTools);
     m_bar->setToolBarVisible(true);
-    QVERIFY(!m_bar->toolBar()->isHidden());
+    QVERIFY(!toolBar()->isHidden());
     QCOMPARE(m_bar->width(), withTools);
 }
 

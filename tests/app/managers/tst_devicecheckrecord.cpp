@@ -6,6 +6,7 @@
 #include "sessionfixture.h"
 #include "http/localhttpserver.h"
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
+#include "support/devicecheck/devicechecktesting.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/roomcoretesting.h"
 
@@ -74,7 +75,7 @@ void TstDeviceCheckRecord::runJoiningFromTheCheck(int devices)
     timings.microphoneTestMs = 800;
     timings.microphoneSettleMs = 150;
     timings.louderAfterMs = 300;
-    wizard->setTimings(timings);
+    DeviceCheckTesting::setTimings(*wizard, timings);
     // The class server of this run answers here; the room came from the local one.
     const QString host = DataCenter::instance()->getConfigModel()->host;
     DataCenter::instance()->getConfigModel()->host = m_server.url(QString());

@@ -1,6 +1,6 @@
 #include "managers/RecordManager/recordmanager.h"
 
-#include "Forms/ScreenShare/desktopcapturer.h"
+#include "Forms/ScreenShare/desktopcapturerwin.h"
 #include "Forms/ScreenShare/screenlayer.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Util/windowsmanager.h"
@@ -18,6 +18,7 @@
 #include "support/recording/paddedframecapturer.h"
 #include "support/recording/recordmanagertesting.h"
 #include "support/recording/screenlayertesting.h"
+#include "support/screenshare/shareoverlay.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -156,11 +157,12 @@ void TestRecordManager::initTestCase()
         []() -> IScreenLayer * { return new ScreenLayer(nullptr); });
     ScreenLayer *layer = startShare();
     QVERIFY(layer);
+    QTRY_VERIFY(ShareOverlay::isSharing(layer));
     m_shared.reset(
         colourWidget(nullptr, QStringLiteral("shared"), kScreen, QRect(1000, 300, 320, 180)));
     m_shared->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_shared.get()));
-    layer->capturer()->selectTarget(false, m_shared->winId(), nullptr);
+    DesktopCapturerWin::instance()->selectTarget(false, m_shared->winId(), nullptr);
     QTRY_VERIFY(layer->captureFrame() != nullptr);
 
     QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), quint64(0));

@@ -2,6 +2,7 @@
 // planar frames, black outside the frame, and never a read outside it (the frames here are
 // heap blocks of exactly their size, so AddressSanitizer sees any overrun).
 #include "FaceCrop.h"
+#include "support/facekit/FaceCropTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -158,11 +159,11 @@ TEST(FaceCrop, GrowsToTheExactSizeAndNeverShrinks)
 {
     Frame frame(KitFormatRGBA, 320, 280, 0);
     FaceCrop crop;
-    EXPECT_EQ(crop.capacity(), FaceCrop::InitialBytes);
+    EXPECT_EQ(FaceCropTestAccess::capacity(crop), FaceCrop::InitialBytes);
     ASSERT_TRUE(crop.cut(frame.image, { 0, 0, 600, 500 })); // 1,200,000 bytes
-    EXPECT_EQ(crop.capacity(), 1200000u);
+    EXPECT_EQ(FaceCropTestAccess::capacity(crop), 1200000u);
     ASSERT_TRUE(crop.cut(frame.image, { 0, 0, 8, 8 }));
-    EXPECT_EQ(crop.capacity(), 1200000u);
+    EXPECT_EQ(FaceCropTestAccess::capacity(crop), 1200000u);
     EXPECT_EQ(crop.pixels()[0], pixelValue(0, 0, 0));
 }
 

@@ -5,6 +5,7 @@
 // its GL entry points when it is created).
 #include "FaceKitEngine.h"
 #include "FaceKitHandle.h"
+#include "support/facekit/LandmarkSmootherTestAccess.h"
 
 #include <GL/glew.h>
 #include <QvnnManager.h>
@@ -456,14 +457,14 @@ protected:
     bool slotIsFree(int s) const
     {
         for (int g = 0; g < LandmarkSmoother::GroupCount; ++g)
-            if (slot(s).groupStarted(g))
+            if (LandmarkSmootherTestAccess::groupStarted(slot(s), g))
                 return false;
         return sameBox(slot(s).box(), KitBox());
     }
 
     bool slotHolds(int s, const KitBox &box) const
     {
-        return sameBox(slot(s).box(), box) && slot(s).groupStarted(0);
+        return sameBox(slot(s).box(), box) && LandmarkSmootherTestAccess::groupStarted(slot(s), 0);
     }
 
     std::shared_ptr<Steering> steering;

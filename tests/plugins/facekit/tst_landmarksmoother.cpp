@@ -1,5 +1,6 @@
 // Landmark smoothing: group starts, the adaptive gain, jumps and group restarts, slot matching.
 #include "LandmarkSmoother.h"
+#include "support/facekit/LandmarkSmootherTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(LandmarkSmoother, FirstFrameStartsAllGroupsAndLeavesPointsUnchanged)
     smoother.smooth(points.data());
     EXPECT_EQ(points, face());
     for (int g = 0; g < LandmarkSmoother::GroupCount; ++g)
-        EXPECT_TRUE(smoother.groupStarted(g));
+        EXPECT_TRUE(LandmarkSmootherTestAccess::groupStarted(smoother, g));
 }
 
 TEST(LandmarkSmoother, SmallMovePullsTowardTheEstimate)
@@ -46,7 +47,7 @@ TEST(LandmarkSmoother, SmallMovePullsTowardTheEstimate)
     points = face(2, 0);
     smoother.smooth(points.data());
     // d = 2: a = 0.04, Q = 0.29, S = 1.09, K = 1.09 / 1.84; 2 x 0.5924 truncates to 1.
-    EXPECT_NEAR(smoother.filter(0).gain, 0.5924f, 1e-4f);
+    EXPECT_NEAR(LandmarkSmootherTestAccess::filter(smoother, 0).gain, 0.5924f, 1e-4f);
     EXPECT_EQ(points, face(1, 0));
 }
 
@@ -60,7 +61,7 @@ TEST(LandmarkSmoother, SteadyFaceStaysPut)
         EXPECT_EQ(points, face()) << "frame " << frame;
     }
     // With no motion the covariance settles and the gain shrinks below its first value.
-    EXPECT_LT(smoother.filter(50).gain, 0.5f);
+    EXPECT_LT(LandmarkSmootherTestAccess::filter(smoother, 50).gain, 0.5f);
 }
 
 TEST(LandmarkSmoother, SlowDriftIsFollowed)
@@ -86,7 +87,7 @@ TEST(LandmarkSmoother, JumpKeepsTheMeasuredPoint)
     points[2 * 8] += 30; // one contour point jumps 30 px
     smoother.smooth(points.data());
     EXPECT_EQ(points[2 * 8], face()[2 * 8] + 30);
-    EXPECT_TRUE(smoother.groupStarted(4));
+    EXPECT_TRUE(LandmarkSmootherTestAccess::groupStarted(smoother, 4));
     // The filter now follows from the jumped position.
     std::vector<int32_t> next = points;
     smoother.smooth(next.data());
@@ -150,14 +151,14 @@ TEST_P(SmootherRestart, EyeGroupRestartsWhenTenPointsJump)
     for (int i = 0; i < GetParam().jumpingEyePoints; ++i)
         points[size_t(2 * eyes[i])] += 30;
     smoother.smooth(points.data());
-    EXPECT_EQ(smoother.groupStarted(0), !GetParam().restarted);
+    EXPECT_EQ(LandmarkSmootherTestAccess::groupStarted(smoother, 0), !GetParam().restarted);
     for (int g = 1; g < LandmarkSmoother::GroupCount; ++g)
-        EXPECT_TRUE(smoother.groupStarted(g));
+        EXPECT_TRUE(LandmarkSmootherTestAccess::groupStarted(smoother, g));
 
     // Next frame: a restarted group takes the measured points unchanged.
     std::vector<int32_t> shifted = face(4, 0);
     smoother.smooth(shifted.data());
-    EXPECT_TRUE(smoother.groupStarted(0));
+    EXPECT_TRUE(LandmarkSmootherTestAccess::groupStarted(smoother, 0));
     if (GetParam().restarted) {
         EXPECT_EQ(shifted[2 * 52], face(4, 0)[2 * 52]);
     }
@@ -218,7 +219,7 @@ TEST(LandmarkSmoother, ResetFreesTheSlotAndRestartsGroups)
     smoother.reset();
     EXPECT_FALSE(smoother.matches(KitBox { 0, 0, 99, 99 }));
     for (int g = 0; g < LandmarkSmoother::GroupCount; ++g)
-        EXPECT_FALSE(smoother.groupStarted(g));
+        EXPECT_FALSE(LandmarkSmootherTestAccess::groupStarted(smoother, g));
     points = face(7, 7);
     smoother.smooth(points.data());
     EXPECT_EQ(points, face(7, 7));
