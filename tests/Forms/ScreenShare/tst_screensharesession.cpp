@@ -6,6 +6,7 @@
 #include "Forms/ScreenShare/screensharelistener.h"
 #include "Forms/ScreenShare/screensharewidget.h"
 #include "Forms/ScreenShare/screentopbar.h"
+#include "Forms/Seat/topflexseatingwidget.h"
 #include "Forms/Seat/topfloatseatingwidget.h"
 #include "Forms/Seat/topseatingwidget.h"
 
@@ -13,6 +14,7 @@
 #include "app/Controls/toastplacement.h"
 #include "app/Controls/ttoast.h"
 #include "app/Util/windowsmanager.h"
+#include "managers/RecordManager/classrecording.h"
 #include "managers/RecordManager/recordmanager.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
@@ -109,9 +111,11 @@ void TestScreenShareSession::initTestCase()
     DpiUtil::init();
     CanvasConfig::instance()->setLayoutReady(true);
     // The class is being recorded, as the session would answer.
+    static ClassRecording recording;
+    recording.setStartedQuery([] { return true; });
     WindowsManager::instance()->setScreenLayerFactory([]() -> IScreenLayer * {
         auto *layer = new ScreenLayer(nullptr);
-        layer->setClassRecordingQuery([] { return true; });
+        layer->setClassRecording(&recording);
         return layer;
     });
 }

@@ -4,11 +4,15 @@
 #include "app/startup/startup.h"
 
 #include "Forms/ScreenShare/screenlayer.h"
+#include "Forms/Seat/floatseatingwindow.h"
+#include "app/Controls/ttoolbutton.h"
 #include "app/Controls/ttoast.h"
 #include "app/managers/classroommanager.h"
 #include "managers/RecordManager/recordmanager.h"
 
 #include "paths/testpaths.h"
+#include "session/classroommanagertesting.h"
+#include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
@@ -47,6 +51,7 @@ private slots:
     void screenShareUsesTheClassroomOverlay();
     void shareWarnsWhileTheClassIsNotRecorded_data();
     void shareWarnsWhileTheClassIsNotRecorded();
+    void seatWindowRecordButtonStartsTheSessionRecording();
 };
 
 void TestStartup::userInfo_data()
@@ -288,6 +293,31 @@ void TestStartup::shareWarnsWhileTheClassIsNotRecorded()
         if (qobject_cast<TToast *>(top))
             delete top;
     }
+}
+
+void TestStartup::seatWindowRecordButtonStartsTheSessionRecording()
+{
+    // A room with the seats above the board; the class is not recorded yet.
+    auto model = std::make_shared<ClassroomModel>();
+    model->seatsBesideBoard = false;
+    DataCenter::instance()->setClassroomModel(model);
+    ClassroomManagerTesting::resetSession();
+    ClassroomManager *session = ClassroomManager::instance();
+    QVERIFY(!session->isRecording());
+    Startup::installScreenLayer();
+    WindowsManager *windows = WindowsManager::instance();
+    windows->onShareScreen();
+    auto *layer = qobject_cast<ScreenLayer *>(windows->screenLayer()->widget());
+    QVERIFY(layer);
+    auto *seats = qobject_cast<FloatSeatingWindow *>(layer->seats());
+    QVERIFY(seats);
+    QVERIFY(seats->recordButton()->isEnabled());
+
+    seats->recordButton()->click();
+    QVERIFY(session->isRecording());
+    QVERIFY(!seats->recordButton()->isEnabled());
+    windows->onStopShareScreen();
+    RecordManager::instance()->stopRecord();
 }
 
 QTEST_MAIN(TestStartup)
