@@ -30,7 +30,6 @@ public:
     // The class recording the record button starts; without it the button is disabled.
     void setClassRecording(ClassRecording *recording);
 
-protected:
     // How the two windows differ in their form.
     struct Form
     {
@@ -40,10 +39,11 @@ protected:
         QString outerLayout; // names of the layouts
         QString frameLayout;
         QString toolbarLayout;
-        bool packedFrame; // the frame's layout has no spacing
+        bool packedFrame = false; // the frame's layout has no spacing
         QSize spacer; // the expanding spacer of the tool strip
     };
 
+protected:
     // Takes the flexible row (built, not yet laid out) as its own and builds the row.
     FloatSeatingWindow(SeatingWidget *seating, const Form &form, QWidget *parent);
 
