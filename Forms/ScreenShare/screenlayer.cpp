@@ -14,6 +14,7 @@
 #include "app/Controls/floatlayout.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Util/windowsmanager.h"
+#include "managers/RecordManager/classrecording.h"
 #include "managers/RecordManager/recordmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/actiontracting.h"
@@ -142,6 +143,13 @@ void ScreenLayer::buildSeats(bool besideBoard)
     }
 }
 
+void ScreenLayer::setClassRecording(ClassRecording *recording)
+{
+    m_classRecording = recording;
+    if (m_seats)
+        m_seats->setClassRecording(recording);
+}
+
 void ScreenLayer::placeBarAtStart(bool besideBoard)
 {
     if (besideBoard) {
@@ -227,7 +235,7 @@ void ScreenLayer::startShare()
         showToast(tr("start screen share and close second camera"));
     if (stage->hasUserStageUp())
         showToast(tr("start screen share and all user stage down"));
-    if (!m_classRecording || !m_classRecording())
+    if (!m_classRecording || !m_classRecording->isStarted())
         showToast(tr("student will not show your screen befort recording"));
     stage->allUserStageDown();
     if (!m_sharing) {

@@ -5,13 +5,14 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 class CanvasView;
 class ChatEntry;
+class ClassRecording;
 class DesktopCapturer;
 class DesktopFrame;
+class FloatSeatingWindow;
 class QScreen;
 class ScreenSelectDialog;
 class ScreenShareListener;
@@ -39,12 +40,10 @@ public:
     void stopShare() override;
     void updateExcludeWindows() override;
 
-    // Answers whether the class recording has begun (the session's schedule, which the
-    // program installs); without it the class counts as not recorded.
-    void setClassRecordingQuery(std::function<bool()> query)
-    {
-        m_classRecording = std::move(query);
-    }
+    // The class recording (the session's, which the program hands down): the share warns
+    // while it has not begun, and the seat window's record button starts it.  Without it
+    // the class counts as not recorded.
+    void setClassRecording(ClassRecording *recording);
     // Starts or retargets the share with the current choice.
     void startShare();
     // The windows the capture leaves out, in order of importance.
@@ -78,7 +77,7 @@ private:
     static int scaled(double value);
 
     // The floating seat window: the seat row at the top or the seat column at the right.
-    QPointer<QWidget> m_seats;
+    QPointer<FloatSeatingWindow> m_seats;
     QPointer<ScreenTopBar> m_topBar;
     QPointer<CanvasView> m_canvas;
     QWidget *m_mask = nullptr;
@@ -96,7 +95,7 @@ private:
     WId m_lastWindow = 0;
     QPointer<QScreen> m_lastScreen;
     ScreenShareListener *m_listener = nullptr;
-    std::function<bool()> m_classRecording;
+    QPointer<ClassRecording> m_classRecording;
     // The source picker while it runs.
     QPointer<ScreenSelectDialog> m_picker;
 };

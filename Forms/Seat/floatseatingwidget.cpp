@@ -1,12 +1,33 @@
 #include "Forms/Seat/floatseatingwidget.h"
 
-#include "Forms/Seat/seatingwidget.h"
-#include "app/Controls/dpiutil.h"
+#include "Forms/Seat/flexseatingwidget.h"
+
+namespace {
+
+FloatSeatingWindow::Form sideForm()
+{
+    FloatSeatingWindow::Form form;
+    form.objectName = QStringLiteral("FloatSeatingWidget");
+    form.styleSheet = QStringLiteral(":/qss/FloatSeatingWidget");
+    form.initialSize = QSize(250, 65);
+    form.outerLayout = QStringLiteral("verticalLayout");
+    form.frameLayout = QStringLiteral("verticalLayout_3");
+    form.toolbarLayout = QStringLiteral("horizontalLayout");
+    form.packedFrame = true;
+    form.spacer = QSize(0, 0);
+    return form;
+}
+
+} // namespace
 
 FloatSeatingWidget::FloatSeatingWidget(QWidget *parent)
-    : FloatSeatingWindow(new SeatingWidget, 230, parent)
+    : FloatSeatingWindow(new FlexSeatingWidget, sideForm(), parent)
 {
-    setObjectName(QStringLiteral("FloatSeatingWidget"));
-    seating()->setFixedHeight(static_cast<int>(500 * DpiUtil::factor()));
+    fillSeats();
     adjustSize();
+}
+
+FlexSeatingWidget *FloatSeatingWidget::seating() const
+{
+    return static_cast<FlexSeatingWidget *>(FloatSeatingWindow::seating());
 }

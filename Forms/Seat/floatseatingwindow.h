@@ -1,30 +1,59 @@
 #pragma once
 
-#include <QPoint>
-#include <QWidget>
+#include "app/Controls/twidget.h"
 
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+
+class ClassRecording;
 class QCheckBox;
 class QFrame;
 class SeatingWidget;
+class TToolButton;
 
 // What the floating seat windows over a shared screen share: a dark frame with a tool
-// strip (the expand switch, on at the start) above the seats, moved by dragging the strip.
-// Least form: no record and settings buttons and no seat-manager registration yet.
-class FloatSeatingWindow : public QWidget
+// strip (record, settings and the expand switch, on at the start) above a flexible seat
+// row, moved by dragging the strip.  While it lives the seat manager puts the seat tiles
+// in its row; when it goes, the seated students go back to the main row.
+class FloatSeatingWindow : public TWidget
 {
     Q_OBJECT
 public:
+    ~FloatSeatingWindow() override;
+
     SeatingWidget *seating() const { return m_seating; }
-    QCheckBox *expandButton() const { return m_expand; }
+
+    // The class recording the record button starts; without it the button is disabled.
+    void setClassRecording(ClassRecording *recording);
+
+    // How the two windows differ in their form.
+    struct Form
+    {
+        QString objectName;
+        QString styleSheet;
+        QSize initialSize; // 96-dpi pixels
+        QString outerLayout; // names of the layouts
+        QString frameLayout;
+        QString toolbarLayout;
+        bool packedFrame = false; // the frame's layout has no spacing
+        QSize spacer; // the expanding spacer of the tool strip
+    };
 
 protected:
-    // Takes the seats (built, not yet laid out) as its own.
-    FloatSeatingWindow(SeatingWidget *seating, int toolbarMinimumWidth, QWidget *parent);
+    // Takes the flexible row (built, not yet laid out) as its own and builds the row.
+    FloatSeatingWindow(SeatingWidget *seating, const Form &form, QWidget *parent);
+
+    // Hands the seat manager this window's row, the own member and the seated students,
+    // whose tiles the manager then puts in the row.  Called once the row has its size.
+    void fillSeats();
 
     // The expand switch changed (the seats are already shown or hidden).
     virtual void onExpanded(bool shown) { Q_UNUSED(shown) }
     // The user moved the window.
     virtual void onMovedByUser() { }
+    // The settings button was clicked; the settings dialog opens next.
+    virtual void beforeSettings() { }
 
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -32,9 +61,16 @@ protected:
 
 private:
     void onExpandToggled(bool on);
+    void openSettings();
+    void refreshRecordButton();
 
+    QFrame *m_frame = nullptr;
+    TToolButton *m_record = nullptr;
+    TToolButton *m_setting = nullptr;
     QCheckBox *m_expand = nullptr;
     SeatingWidget *m_seating = nullptr;
+    QPointer<ClassRecording> m_recording;
+    QMetaObject::Connection m_recordNotice;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

@@ -1,23 +1,49 @@
 #include "Forms/Seat/topfloatseatingwidget.h"
 
-#include "Forms/Seat/topseatingwidget.h"
+#include "Forms/Seat/topflexseatingwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Util/windowsmanager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-TopFloatSeatingWidget::TopFloatSeatingWidget(QWidget *parent)
-    : FloatSeatingWindow(new TopSeatingWidget, 150, parent)
+namespace {
+
+FloatSeatingWindow::Form topForm()
 {
-    setObjectName(QStringLiteral("TopFloatSeatingWidget"));
+    FloatSeatingWindow::Form form;
+    form.objectName = QStringLiteral("TopFloatSeatingWidget");
+    form.styleSheet = QStringLiteral(":/qss/TopFloatSeatingWidget");
+    form.initialSize = QSize(289, 81);
+    form.outerLayout = QStringLiteral("verticalLayout_2");
+    form.frameLayout = QStringLiteral("verticalLayout");
+    form.toolbarLayout = QStringLiteral("horizontalLayout_2");
+    form.packedFrame = false;
+    form.spacer = QSize(40, 20);
+    return form;
+}
+
+} // namespace
+
+TopFloatSeatingWidget::TopFloatSeatingWidget(QWidget *parent)
+    : FloatSeatingWindow(new TopFlexSeatingWidget, topForm(), parent)
+{
     // The row spans the screen but for a margin.
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         seating()->setFixedWidth(primary->size().width()
                                  - static_cast<int>(40 * DpiUtil::factor()));
+    fillSeats();
     adjustSize();
 }
 
-TopSeatingWidget *TopFloatSeatingWidget::seating() const
+TopFlexSeatingWidget *TopFloatSeatingWidget::seating() const
 {
-    return static_cast<TopSeatingWidget *>(FloatSeatingWindow::seating());
+    return static_cast<TopFlexSeatingWidget *>(FloatSeatingWindow::seating());
+}
+
+void TopFloatSeatingWidget::beforeSettings()
+{
+    QWidget *player = WindowsManager::findWidget(QStringLiteral("AudioPlayerDialog"));
+    if (player && player->isVisible())
+        player->showMinimized();
 }

@@ -2,7 +2,7 @@
 
 #include "Forms/Seat/floatseatingwindow.h"
 
-class TopSeatingWidget;
+class TopFlexSeatingWidget;
 
 // The seat row as a floating window over a shared screen (rooms with the seats above the
 // board); it tells the share overlay when it folds or is dragged, so that the share bar
@@ -13,7 +13,7 @@ class TopFloatSeatingWidget : public FloatSeatingWindow
 public:
     explicit TopFloatSeatingWidget(QWidget *parent = nullptr);
 
-    TopSeatingWidget *seating() const;
+    TopFlexSeatingWidget *seating() const;
 
 signals:
     // The row was shown (true) or hidden (false) with the expand switch.
@@ -24,4 +24,6 @@ signals:
 protected:
     void onExpanded(bool shown) override { emit sigUpdateExpendState(shown); }
     void onMovedByUser() override { emit sigMoved(); }
+    // The background music's player would cover the settings: it is minimised first.
+    void beforeSettings() override;
 };

@@ -5,12 +5,14 @@
 
 #include "Forms/ScreenShare/screenlayer.h"
 #include "app/managers/classroommanager.h"
+#include "managers/RecordManager/classrecording.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 #include <glog/logging.h>
@@ -82,11 +84,28 @@ bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
     return installed;
 }
 
+ClassRecording *sessionRecording()
+{
+    // One for the run, the session's: it lives as long as the session manager.
+    static QPointer<ClassRecording> recording;
+    if (recording)
+        return recording;
+    ClassroomManager *session = ClassroomManager::instance();
+    recording = new ClassRecording(session);
+    recording->setStartedQuery([session] { return session->isRecording(); });
+    QObject::connect(recording.data(), &ClassRecording::sigStartRequested, session,
+                     &ClassroomManager::onRecord);
+    QObject::connect(session, &ClassroomManager::sigRecord, recording.data(),
+                     &ClassRecording::sigRecord);
+    return recording;
+}
+
 void installScreenLayer()
 {
-    WindowsManager::instance()->setScreenLayerFactory([]() -> IScreenLayer * {
+    QPointer<ClassRecording> recording = sessionRecording();
+    WindowsManager::instance()->setScreenLayerFactory([recording]() -> IScreenLayer * {
         auto *layer = new ScreenLayer(nullptr);
-        layer->setClassRecordingQuery([] { return ClassroomManager::instance()->isRecording(); });
+        layer->setClassRecording(recording);
         return layer;
     });
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class ClassRecording;
 class QCoreApplication;
 class QTranslator;
 
@@ -33,7 +34,11 @@ bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
                          QTranslator &widgetsTranslator, const QStringList &uiLanguages,
                          const QString &folder);
 
-// Gives the window registry the screen share's overlay, made when a share starts.
+// The session's class recording as the classroom windows see it: its state, its start and
+// its notice (made once, with the session manager).
+ClassRecording *sessionRecording();
+// Gives the window registry the screen share's overlay, made when a share starts, with the
+// session's class recording.
 void installScreenLayer();
 
 // The web engine's remote-debugging port (QTWEBENGINE_REMOTE_DEBUGGING "8898") is opened

@@ -76,6 +76,11 @@ void UserVideoManager::setFlexSeating(SeatingWidget *seating)
     qInfo() << "remove FlexSeating";
 }
 
+SeatingWidget *UserVideoManager::flexSeating() const
+{
+    return m_flexSeating;
+}
+
 UserWidget *UserVideoManager::seatTile(const QString &userId) const
 {
     return m_usersMap.value(userId);

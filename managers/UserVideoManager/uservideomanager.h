@@ -43,6 +43,7 @@ public:
     void setSeating(SeatingWidget *seating);
     // A flexible row takes every new row tile while it is set; null releases it.
     void setFlexSeating(SeatingWidget *seating);
+    SeatingWidget *flexSeating() const;
 
     void addUserImpl(const User &user, bool flex);
     // kind 0 audio and video, 1 audio only, 2 video only.

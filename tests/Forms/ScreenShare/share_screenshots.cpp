@@ -13,7 +13,6 @@
 #include "Forms/ScreenShare/screensharewidget.h"
 #include "Forms/ScreenShare/screentopbar.h"
 #include "Forms/ScreenShare/x11screencomposer.h"
-#include "Forms/Seat/topfloatseatingwidget.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Util/windowsmanager.h"
 #include "paths/testpaths.h"
@@ -112,10 +111,6 @@ int main(int argc, char *argv[])
     const QImage captured = ShareOverlay::captureImage(layer);
     camera.save(captured, QStringLiteral("ScreenShare_captured"));
     camera.shootShown(ShareOverlay::topBar(layer), QStringLiteral("ScreenTopBar"));
-    // The seat row's floating window of a room with the seats above the board.
-    TopFloatSeatingWidget topSeats;
-    topSeats.move(20, 30);
-    camera.shootShown(&topSeats, QStringLiteral("TopFloatSeatingWidget"));
 
     ScreenShareWidget studentView;
     studentView.resize(640, 360);

@@ -6,6 +6,7 @@
 #include "Forms/ScreenShare/screensharelistener.h"
 #include "Forms/ScreenShare/screensharewidget.h"
 #include "Forms/ScreenShare/screentopbar.h"
+#include "Forms/Seat/topflexseatingwidget.h"
 #include "Forms/Seat/topfloatseatingwidget.h"
 #include "Forms/Seat/topseatingwidget.h"
 
@@ -13,6 +14,7 @@
 #include "app/Controls/toastplacement.h"
 #include "app/Controls/ttoast.h"
 #include "app/Util/windowsmanager.h"
+#include "managers/RecordManager/classrecording.h"
 #include "managers/RecordManager/recordmanager.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
@@ -122,9 +124,11 @@ void TestScreenShareSession::initTestCase()
     DpiUtil::init();
     CanvasConfig::instance()->setLayoutReady(true);
     // The class is being recorded, as the session would answer.
+    static ClassRecording recording;
+    recording.setStartedQuery([] { return true; });
     WindowsManager::instance()->setScreenLayerFactory([]() -> IScreenLayer * {
         auto *layer = new ScreenLayer(nullptr);
-        layer->setClassRecordingQuery([] { return true; });
+        layer->setClassRecording(&recording);
         return layer;
     });
 }
@@ -322,10 +326,10 @@ void TestScreenShareSession::barFollowsTheTopSeatsUntilTheUserMovesIt()
     const int left = int(20 * s);
     QCOMPARE(ShareOverlay::topBar(&layer)->pos(), QPoint(left, int(225 * s)));
     // The seat window's expand switch moves the bar.
-    seats->expandButton()->click();
+    seats->findChild<QCheckBox *>(QStringLiteral("btn_expand"))->click();
     QVERIFY(seats->seating()->isHidden());
     QCOMPARE(ShareOverlay::topBar(&layer)->pos(), QPoint(left, int(75 * s)));
-    seats->expandButton()->click();
+    seats->findChild<QCheckBox *>(QStringLiteral("btn_expand"))->click();
     QCOMPARE(ShareOverlay::topBar(&layer)->pos(), QPoint(left, int(150 * s) + int(75 * s)));
 
     // Once the user drags the bar or the seats, the bar stays where it is.
@@ -344,7 +348,7 @@ void TestScreenShareSession::barFollowsTheTopSeatsUntilTheUserMovesIt()
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(dragged, &release);
     const QPoint barBefore = ShareOverlay::topBar(&layer)->pos();
-    seats->expandButton()->click();
+    seats->findChild<QCheckBox *>(QStringLiteral("btn_expand"))->click();
     QVERIFY(seats->seating()->isHidden());
     QCOMPARE(ShareOverlay::topBar(&layer)->pos(), barBefore);
 }

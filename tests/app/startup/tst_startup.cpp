@@ -4,11 +4,16 @@
 #include "app/startup/startup.h"
 
 #include "Forms/ScreenShare/screenlayer.h"
+#include "Forms/Seat/floatseatingwindow.h"
+#include "app/Controls/ttoolbutton.h"
 #include "app/Controls/ttoast.h"
 #include "app/managers/classroommanager.h"
 #include "managers/RecordManager/recordmanager.h"
 
 #include "paths/testpaths.h"
+#include "session/classroommanagertesting.h"
+#include "support/screenshare/shareoverlay.h"
+#include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
@@ -47,6 +52,7 @@ private slots:
     void screenShareUsesTheClassroomOverlay();
     void shareWarnsWhileTheClassIsNotRecorded_data();
     void shareWarnsWhileTheClassIsNotRecorded();
+    void seatWindowRecordButtonStartsTheSessionRecording();
 };
 
 void TestStartup::userInfo_data()
@@ -288,6 +294,31 @@ void TestStartup::shareWarnsWhileTheClassIsNotRecorded()
         if (qobject_cast<TToast *>(top))
             delete top;
     }
+}
+
+void TestStartup::seatWindowRecordButtonStartsTheSessionRecording()
+{
+    // A room with the seats above the board; the class is not recorded yet.
+    auto model = std::make_shared<ClassroomModel>();
+    model->seatsBesideBoard = false;
+    DataCenter::instance()->setClassroomModel(model);
+    ClassroomManagerTesting::resetSession();
+    ClassroomManager *session = ClassroomManager::instance();
+    QVERIFY(!session->isRecording());
+    Startup::installScreenLayer();
+    WindowsManager *windows = WindowsManager::instance();
+    windows->onShareScreen();
+    auto *layer = qobject_cast<ScreenLayer *>(windows->screenLayer()->widget());
+    QVERIFY(layer);
+    FloatSeatingWindow *seats = ShareOverlay::seats(layer);
+    QVERIFY(seats);
+    QVERIFY(seats->findChild<TToolButton *>(QStringLiteral("btn_record"))->isEnabled());
+
+    seats->findChild<TToolButton *>(QStringLiteral("btn_record"))->click();
+    QVERIFY(session->isRecording());
+    QVERIFY(!seats->findChild<TToolButton *>(QStringLiteral("btn_record"))->isEnabled());
+    windows->onStopShareScreen();
+    RecordManager::instance()->stopRecord();
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,0 +1,23 @@
+#include "Forms/Seat/flexseatingwidget.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+
+FlexSeatingWidget::FlexSeatingWidget(QWidget *parent)
+    : SeatingWidget(parent)
+{ }
+
+void FlexSeatingWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->ignore();
+}
+
+void FlexSeatingWidget::dropEvent(QDropEvent *event)
+{
+    event->ignore();
+}
+
+void FlexSeatingWidget::mousePressEvent(QMouseEvent *event)
+{
+    Q_UNUSED(event)
+}
