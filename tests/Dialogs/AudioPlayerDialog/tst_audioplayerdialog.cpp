@@ -16,6 +16,7 @@
 #include "widgets/filedialoganswer.h"
 
 #include <QAbstractItemModel>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -80,6 +81,7 @@ private slots:
     void playsToTheEndAndBackToIdle();
     void closeStopsAndKeepsThePlaylist();
     void volumeRememberedAndMuted();
+    void volumePopUpFollowsTheHover();
 
 private:
     QString wav(const QString &name, qint64 durationMs, int sampleRateHz = 8000);
@@ -487,6 +489,26 @@ void TstAudioPlayerDialog::volumeRememberedAndMuted()
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineBase"),
                                        QStringLiteral("stopAudioMixing")));
     QCOMPARE(LocalSetting::instance()->getAudioPlayerVolume(), 70);
+}
+
+void TstAudioPlayerDialog::volumePopUpFollowsTheHover()
+{
+    QToolButton *volumeButton = button("btn_volume");
+    auto *popUp = m_dialog->findChild<QWidget *>(QStringLiteral("VolumeWidget"));
+    QVERIFY(popUp);
+    QVERIFY(popUp->isHidden());
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(volumeButton, &enter);
+    QVERIFY(popUp->isVisible());
+    // Its bottom centre one pixel above the button's top centre, showing the volume.
+    const QPoint top = volumeButton->mapToGlobal(QPoint(volumeButton->width() / 2, 0));
+    QCOMPARE(popUp->pos(), top - QPoint(popUp->width() / 2, popUp->height() + 1));
+    QCOMPARE(popUp->findChild<QLabel *>(QStringLiteral("lb_volume"))->text(), QStringLiteral("35"));
+    QCOMPARE(popUp->findChild<QSlider *>(QStringLiteral("slider_volume"))->value(), 35);
+    QCursor::setPos(m_dialog->mapToGlobal(QPoint(1, 1)));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(volumeButton, &leave);
+    QTRY_VERIFY(popUp->isHidden());
 }
 
 QTEST_MAIN(TstAudioPlayerDialog)
