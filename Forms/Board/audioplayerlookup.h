@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// The background-music window of the classroom, looked up by its object name and shown;
-// null when there is none.
-// Least form until the background-music player exists: it finds and shows, makes none.
-QWidget *findOrCreateAudioPlayerDialog(const QString &name);
+// The background-music window of the classroom, looked up by its object name; made (with
+// that parent) when there is none.  With show, a new one is centred on the primary screen
+// and shown, an existing one activated and shown.
+QWidget *findOrCreateAudioPlayerDialog(const QString &name, QWidget *parent, bool show);

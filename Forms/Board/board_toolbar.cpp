@@ -9,6 +9,7 @@
 #include "Canvas/tabmenu.h"
 #include "Canvas/toolbar.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
+#include "Forms/Board/audioplayerlookup.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
@@ -38,6 +39,15 @@
 #include <QStyle>
 
 namespace {
+
+// The background-music player, made when missing and shown on the primary screen.
+void showAudioPlayer()
+{
+    QWidget *player
+        = findOrCreateAudioPlayerDialog(QStringLiteral("AudioPlayerDialog"), nullptr, true);
+    if (player->isMinimized())
+        player->showNormal();
+}
 
 bool isTeacher()
 {
@@ -159,6 +169,8 @@ void Board::wireToolBarSignals()
             QTimer::singleShot(0, this, [this] { createSelectCoursewareDialog(0); });
         else if (type == TabChessBoard)
             QTimer::singleShot(0, this, [this] { createSelectCoursewareDialog(1); });
+        else if (type == TabAudio)
+            showAudioPlayer();
     });
     connect(bar, &ToolBar::sigSetUserStageUp, UserVideoManager::instance(),
             &UserVideoManager::onForceUpStage);

@@ -162,7 +162,8 @@ void ScreenTopBar::onTabClicked(TabType type)
         WindowsManager::instance()->onShareScreen();
         break;
     case TabAudio:
-        if (QWidget *player = findOrCreateAudioPlayerDialog(QStringLiteral("AudioPlayerDialog"))) {
+        if (QWidget *player
+            = findOrCreateAudioPlayerDialog(QStringLiteral("AudioPlayerDialog"), nullptr, true)) {
             if (player->isMinimized())
                 player->showNormal();
         }

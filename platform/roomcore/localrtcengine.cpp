@@ -4,6 +4,7 @@
 #include "localsetting.h"
 #include "membermanagerbase.h"
 #include "roomjournal.h"
+#include "rtcaudiomixer.h"
 #include "rtccameracapture.h"
 #include "rtceventlistener.h"
 #include "rtcmicrophonetest.h"
@@ -555,4 +556,71 @@ void LocalRtcEngine::playEffectFile(const QString &filePath, int loopCount, int 
 void LocalRtcEngine::stopEffectFile()
 {
     record("stopEffectFile");
+}
+
+RtcAudioMixer *LocalRtcEngine::audioMixer()
+{
+    if (!m_mixer) {
+        m_mixer = new RtcAudioMixer(this);
+        // The engine reports from its own threads: the client hears of it from the event loop.
+        connect(
+            m_mixer, &RtcAudioMixer::positionReported, this,
+            [this](quint64 positionMs) {
+                if (m_listener)
+                    emit m_listener->sigAudioMixingTimestampUpdate(positionMs);
+            },
+            Qt::QueuedConnection);
+        connect(
+            m_mixer, &RtcAudioMixer::stateChanged, this,
+            [this](int state, int errorCode) {
+                if (m_listener)
+                    emit m_listener->sigAudioMixingStateChanged(state, errorCode);
+            },
+            Qt::QueuedConnection);
+    }
+    return m_mixer;
+}
+
+bool LocalRtcEngine::startAudioMixing(const QString &filePath, int playoutEnabled,
+                                      int playoutVolume, int publishEnabled, int publishVolume,
+                                      int loopCount)
+{
+    record("startAudioMixing",
+           { filePath, playoutEnabled, playoutVolume, publishEnabled, publishVolume, loopCount });
+    // The local copy is what sounds here; what goes into the class is not heard locally.
+    const QString speaker = playoutEnabled && !m_speakerMuted ? m_speaker : QString();
+    return audioMixer()->start(filePath, loopCount, playoutVolume, speaker);
+}
+
+void LocalRtcEngine::stopAudioMixing()
+{
+    record("stopAudioMixing");
+    if (m_mixer)
+        m_mixer->stop();
+}
+
+void LocalRtcEngine::pauseAudioMixing(bool paused)
+{
+    record("pauseAudioMixing", { paused });
+    if (m_mixer)
+        m_mixer->pause(paused);
+}
+
+void LocalRtcEngine::setAudioMixingVolume(int volume)
+{
+    record("setAudioMixingVolume", { volume });
+    audioMixer()->setVolume(volume);
+}
+
+void LocalRtcEngine::setAudioMixingPosition(qint64 positionMs)
+{
+    record("setAudioMixingPosition", { positionMs });
+    if (m_mixer)
+        m_mixer->setPosition(positionMs);
+}
+
+bool LocalRtcEngine::getAudioMixingDuration(qint64 &durationMs) const
+{
+    durationMs = m_mixer ? m_mixer->durationMs() : 0;
+    return m_mixer && m_mixer->state() != RtcAudioMixer::Stopped;
 }

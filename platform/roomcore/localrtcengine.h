@@ -12,6 +12,7 @@
 #include <memory>
 
 class LocalSetting;
+class RtcAudioMixer;
 class RtcCameraCapture;
 class RtcMicrophoneTest;
 class RtcSpeakerTest;
@@ -95,6 +96,16 @@ public:
     void prepareMirrorVideo() override;
     void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume) override;
     void stopEffectFile() override;
+    // The mixed file sounds on the current speaker where that is one of the machine's;
+    // state and progress come from RtcAudioMixer on any machine.
+    bool startAudioMixing(const QString &filePath, int playoutEnabled, int playoutVolume,
+                          int publishEnabled, int publishVolume, int loopCount) override;
+    void stopAudioMixing() override;
+    void pauseAudioMixing(bool paused) override;
+    void setAudioMixingVolume(int volume) override;
+    void setAudioMixingPosition(qint64 positionMs) override;
+    bool getAudioMixingDuration(qint64 &durationMs) const override;
+    RtcAudioMixer *audioMixer();
     // The local recording stream is what the other members receive as the local member's
     // video: while it runs, each frame delivered on the record channel (DeliverTask)
     // becomes the newest frame of that member's received video
@@ -143,4 +154,5 @@ private:
     QMetaObject::Connection m_recordStream;
     RtcSpeakerTest *m_speakerTest = nullptr;
     RtcMicrophoneTest *m_microphoneTest = nullptr;
+    RtcAudioMixer *m_mixer = nullptr;
 };

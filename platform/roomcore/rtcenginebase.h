@@ -112,6 +112,22 @@ public:
     virtual void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume)
         = 0;
     virtual void stopEffectFile() = 0;
+    // Background music: a sound file played on the local speaker (playoutEnabled, at
+    // playoutVolume 0 to 100) and sent into the class (publishEnabled, publishVolume),
+    // loopCount times (-1 without end).  True when the mixing started; its progress and
+    // state come on the listener (sigAudioMixingTimestampUpdate,
+    // sigAudioMixingStateChanged: state 0 ended, 1 playing, 2 paused; a non-zero error
+    // code when the file cannot be played).
+    virtual bool startAudioMixing(const QString &filePath, int playoutEnabled, int playoutVolume,
+                                  int publishEnabled, int publishVolume, int loopCount)
+        = 0;
+    virtual void stopAudioMixing() = 0;
+    // true pauses, false resumes.
+    virtual void pauseAudioMixing(bool paused) = 0;
+    virtual void setAudioMixingVolume(int volume) = 0;
+    virtual void setAudioMixingPosition(qint64 positionMs) = 0;
+    // The length of the file being mixed; false (and 0) when nothing is mixed.
+    virtual bool getAudioMixingDuration(qint64 &durationMs) const = 0;
 
 signals:
     void sigRecordFailed();

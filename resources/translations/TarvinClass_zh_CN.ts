@@ -96,6 +96,25 @@
     </message>
 </context>
 <context>
+    <name>AudioPlayerDialog</name>
+    <message>
+        <source>播放器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>double-click to play.</source>
+        <translation>双击播放。</translation>
+    </message>
+    <message>
+        <source>Open Audio File</source>
+        <translation>打开音频文件</translation>
+    </message>
+</context>
+<context>
     <name>AwardEffect</name>
     <message>
         <source>cup +1</source>
@@ -845,6 +864,13 @@
     <message>
         <source>完成截图</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CustomDelegate</name>
+    <message>
+        <source>playing...</source>
+        <translation>正在播放...</translation>
     </message>
 </context>
 <context>

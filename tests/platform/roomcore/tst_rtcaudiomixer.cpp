@@ -1,0 +1,255 @@
+// The engine's audio mixing: the length read from a WAV header (and refused headers), a
+// position that advances on the clock, pause, seek, loops, the end, and the error of a
+// file that cannot be played, alone and through the engine's listener.
+
+#include "audio/testwav.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/rtcaudiofile.h"
+#include "roomcore/rtcaudiomixer.h"
+#include "roomcore/rtcenginebase.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtceventlistener.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(RtcAudioFile::Result)
+
+class TstRtcAudioMixer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void readsDuration_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<RtcAudioFile::Result>("result");
+        QTest::addColumn<qint64>("durationMs");
+        using R = RtcAudioFile::Result;
+        const QByteArray wav = TestWav::pcmWav(2500);
+        QTest::newRow("pcm 8 kHz") << "a.wav" << wav << R::Ok << qint64(2500);
+        QTest::newRow("pcm 44.1 kHz")
+            << "b.wav" << TestWav::pcmWav(1000, 44100) << R::Ok << qint64(1000);
+        QTest::newRow("chunk before data")
+            << "c.wav" << TestWav::pcmWav(700, 8000, true) << R::Ok << qint64(700);
+        // A writer that stopped early: the header claims 2.5 s, the bytes hold about 1 s.
+        QTest::newRow("cut short") << "d.wav" << wav.left(44 + 16000) << R::Ok << qint64(1000);
+        QByteArray badRate = wav;
+        badRate[28] = 0x7f; // byte rate no longer sample rate x block size
+        QTest::newRow("inconsistent fmt") << "e.wav" << badRate << R::BadFormat << qint64(0);
+        QTest::newRow("no data chunk") << "f.wav" << wav.left(36) << R::BadFormat << qint64(0);
+        QTest::newRow("text named wav")
+            << "g.wav" << QByteArray("not a sound") << R::BadFormat << qint64(0);
+        QTest::newRow("empty wav") << "h.wav" << QByteArray() << R::BadFormat << qint64(0);
+        QTest::newRow("other kind")
+            << "i.m4a" << QByteArray("....ftypM4A ") << R::UnknownLength << qint64(0);
+        // 100 frames of 417 bytes at 128 kbit/s.
+        QTest::newRow("mp3 constant rate")
+            << "j.mp3" << TestWav::mp3Frames(100) << R::Ok << qint64(100 * 417 * 8 / 128);
+        // The Xing header counts 1000 frames of 1152 samples at 44.1 kHz.
+        QTest::newRow("mp3 frame count") << "k.mp3" << TestWav::mp3Frames(3, 1000) << R::Ok
+                                         << qint64(1000LL * 1152 * 1000 / 44100);
+        QTest::newRow("mp3 without frames")
+            << "l.mp3" << QByteArray("ID3 but nothing else") << R::BadFormat << qint64(0);
+    }
+
+    void readsDuration()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(RtcAudioFile::Result, result);
+        QFETCH(qint64, durationMs);
+        const QString path = m_dir.filePath(name);
+        QVERIFY(TestWav::write(path, bytes));
+        qint64 read = -1;
+        QCOMPARE(RtcAudioFile::readDurationMs(path, read), result);
+        QCOMPARE(read, durationMs);
+    }
+
+    void missingFileCannotOpen()
+    {
+        qint64 read = -1;
+        QCOMPARE(RtcAudioFile::readDurationMs(m_dir.filePath("none.wav"), read),
+                 RtcAudioFile::Result::CannotOpen);
+        QCOMPARE(read, qint64(0));
+        QCOMPARE(RtcAudioFile::readDurationMs(QString(), read), RtcAudioFile::Result::CannotOpen);
+    }
+
+    void positionAdvancesAndPauses()
+    {
+        RtcAudioMixer mixer;
+        QSignalSpy states(&mixer, &RtcAudioMixer::stateChanged);
+        QSignalSpy reports(&mixer, &RtcAudioMixer::positionReported);
+        QVERIFY(mixer.start(wav(5000), 1, 40, QString()));
+        QCOMPARE(mixer.state(), RtcAudioMixer::Playing);
+        QCOMPARE(mixer.durationMs(), qint64(5000));
+        QCOMPARE(mixer.volume(), 40);
+        QCOMPARE(states.takeFirst(), QVariantList({ 1, 0 }));
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY(reports.size() >= 2);
+        QTRY_VERIFY(mixer.positionMs() >= 400);
+        QVERIFY(clock.elapsed() >= 400);
+
+        mixer.pause(true);
+        QCOMPARE(states.takeFirst(), QVariantList({ 2, 0 }));
+        const qint64 paused = mixer.positionMs();
+        QTest::qWait(3 * RtcAudioMixer::kReportIntervalMs);
+        QCOMPARE(mixer.positionMs(), paused);
+        reports.clear();
+        QTest::qWait(2 * RtcAudioMixer::kReportIntervalMs);
+        QVERIFY(reports.isEmpty());
+
+        mixer.setPosition(3000);
+        QCOMPARE(mixer.positionMs(), qint64(3000));
+        mixer.pause(false);
+        QCOMPARE(states.takeFirst(), QVariantList({ 1, 0 }));
+        QTRY_VERIFY(!reports.isEmpty());
+        QVERIFY(reports.last().first().toULongLong() >= 3000);
+
+        // Seeking past the end lands on the end.
+        mixer.setPosition(60000);
+        QVERIFY(mixer.positionMs() <= 5000 || mixer.state() == RtcAudioMixer::Stopped);
+    }
+
+    void endsAfterItsLoops_data()
+    {
+        QTest::addColumn<int>("loopCount");
+        QTest::addColumn<int>("plays");
+        QTest::newRow("once") << 1 << 1;
+        QTest::newRow("zero counts as once") << 0 << 1;
+        QTest::newRow("three times") << 3 << 3;
+    }
+
+    void endsAfterItsLoops()
+    {
+        QFETCH(int, loopCount);
+        QFETCH(int, plays);
+        RtcAudioMixer mixer;
+        QVERIFY(mixer.start(wav(300), loopCount, 100, QString()));
+        QSignalSpy states(&mixer, &RtcAudioMixer::stateChanged);
+        QSignalSpy reports(&mixer, &RtcAudioMixer::positionReported);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(states.wait(30000));
+        QVERIFY(clock.elapsed() >= 300 * plays);
+        QCOMPARE(states.takeFirst(), QVariantList({ 0, 0 }));
+        QCOMPARE(mixer.state(), RtcAudioMixer::Stopped);
+        QCOMPARE(mixer.durationMs(), qint64(0));
+        QCOMPARE(reports.last().first().toULongLong(), quint64(300));
+    }
+
+    void loopsWithoutEnd()
+    {
+        RtcAudioMixer mixer;
+        QVERIFY(mixer.start(wav(300), -1, 100, QString()));
+        QSignalSpy reports(&mixer, &RtcAudioMixer::positionReported);
+        // The position wraps to the start at least twice, and the mixing goes on.
+        int wraps = 0;
+        quint64 last = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QVariantList &report : qAsConst(reports)) {
+                    const quint64 position = report.first().toULongLong();
+                    if (position < last)
+                        ++wraps;
+                    last = position;
+                }
+                reports.clear();
+                return wraps >= 2;
+            }(),
+            30000);
+        QCOMPARE(mixer.state(), RtcAudioMixer::Playing);
+        QVERIFY(mixer.positionMs() < 300 + 2 * RtcAudioMixer::kReportIntervalMs);
+    }
+
+    void fileThatCannotPlay_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<int>("error");
+        QTest::newRow("missing") << "gone.wav" << false << int(RtcAudioMixer::ErrorCannotOpen);
+        QTest::newRow("broken wav") << "bad.wav" << true << int(RtcAudioMixer::ErrorBadFormat);
+    }
+
+    void fileThatCannotPlay()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, write);
+        QFETCH(int, error);
+        const QString path = m_dir.filePath(name);
+        if (write)
+            QVERIFY(TestWav::write(path, "RIFF...."));
+        RtcAudioMixer mixer;
+        QSignalSpy states(&mixer, &RtcAudioMixer::stateChanged);
+        QVERIFY(!mixer.start(path, 1, 100, QString()));
+        QCOMPARE(mixer.state(), RtcAudioMixer::Stopped);
+        QVERIFY(states.isEmpty()); // from the event loop, not inside the call
+        QVERIFY(states.wait());
+        QCOMPARE(states.takeFirst(), QVariantList({ 0, error }));
+    }
+
+    void laterStartSilencesAnEarlierError()
+    {
+        RtcAudioMixer mixer;
+        QSignalSpy states(&mixer, &RtcAudioMixer::stateChanged);
+        QVERIFY(!mixer.start(m_dir.filePath("gone.wav"), 1, 100, QString()));
+        QVERIFY(mixer.start(wav(5000), 1, 100, QString()));
+        QTest::qWait(50);
+        QCOMPARE(states.size(), 1);
+        QCOMPARE(states.takeFirst(), QVariantList({ 1, 0 }));
+        QCOMPARE(mixer.state(), RtcAudioMixer::Playing);
+    }
+
+    void throughTheEngine()
+    {
+        RoomcoreTesting::resetRoom();
+        RoomcoreTesting::setRtcStateDelayMs(0);
+        QVERIFY(RtcEngineManager::instance()->initEngine(0));
+        RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+        RtcEventListener *listener = RtcEngineManager::instance()->listener();
+        QSignalSpy stamps(listener, &RtcEventListener::sigAudioMixingTimestampUpdate);
+        QSignalSpy states(listener, &RtcEventListener::sigAudioMixingStateChanged);
+
+        qint64 durationMs = -1;
+        QVERIFY(!engine->getAudioMixingDuration(durationMs));
+        QCOMPARE(durationMs, qint64(0));
+        const QString path = wav(4000);
+        QVERIFY(engine->startAudioMixing(path, 1, 60, 1, 60, -1));
+        QVERIFY(states.isEmpty()); // reported from the event loop
+        QVERIFY(engine->getAudioMixingDuration(durationMs));
+        QCOMPARE(durationMs, qint64(4000));
+        QTRY_VERIFY(!stamps.isEmpty());
+        QCOMPARE(states.first(), QVariantList({ 1, 0 }));
+        const QVector<RoomJournal::Entry> starts = RoomcoreTesting::calls(
+            QStringLiteral("RtcEngineBase"), QStringLiteral("startAudioMixing"));
+        QCOMPARE(starts.size(), 1);
+        QCOMPARE(starts.first().args, QVariantList({ path, 1, 60, 1, 60, -1 }));
+        engine->stopAudioMixing();
+        QVERIFY(!engine->getAudioMixingDuration(durationMs));
+
+        states.clear();
+        QVERIFY(!engine->startAudioMixing(m_dir.filePath("gone.mp3"), 1, 60, 1, 60, 1));
+        QVERIFY(states.wait());
+        QCOMPARE(states.first(), QVariantList({ 0, int(RtcAudioMixer::ErrorCannotOpen) }));
+        RtcEngineManager::instance()->releaseEngine();
+    }
+
+private:
+    QString wav(qint64 durationMs)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("tone_%1.wav").arg(durationMs));
+        if (!QFile::exists(path))
+            TestWav::write(path, TestWav::pcmWav(durationMs));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TstRtcAudioMixer)
+#include "tst_rtcaudiomixer.moc"
