@@ -137,6 +137,21 @@ void DWebEngineView::hideReload()
     m_reloadButton->hide();
 }
 
+void DWebEngineView::setFirstLoadTimeout(int milliseconds)
+{
+    if (milliseconds <= 0) {
+        LOG(WARNING) << "webengine first-load timeout " << milliseconds << " ms refused, kept "
+                     << m_firstLoadTimeoutMs << " ms";
+        return;
+    }
+    m_firstLoadTimeoutMs = milliseconds;
+}
+
+int DWebEngineView::firstLoadTimeout() const
+{
+    return m_firstLoadTimeoutMs;
+}
+
 void DWebEngineView::resizeEvent(QResizeEvent *event)
 {
     QWebEngineView::resizeEvent(event);
@@ -168,7 +183,7 @@ void DWebEngineView::onLoadStarted()
     LOG(INFO) << "webengine load started:" << urlText(url());
     if (!m_firstLoadFinished) {
         m_watchdog.stop();
-        m_watchdog.start(kFirstLoadTimeoutMs);
+        m_watchdog.start(m_firstLoadTimeoutMs);
     }
 }
 

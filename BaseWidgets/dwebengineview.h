@@ -21,7 +21,8 @@ class BASEWIDGETS_EXPORT DWebEngineView : public QWebEngineView
     Q_OBJECT
 
 public:
-    // How long the first load may take before sigTimerout.
+    // How long the first load may take before sigTimerout, unless setFirstLoadTimeout
+    // says otherwise.
     static constexpr int kFirstLoadTimeoutMs = 20000;
     // A render process that crashes this often within kCrashWindowMs is not started again
     // by itself: the view shows that the page failed.
@@ -35,6 +36,11 @@ public:
     // Publishes the object to the page's scripts as "bridge" on a new web channel.
     void setJsBridge(QObject *object);
     void hideReload();
+    // How long the first load may take before sigTimerout (a page known to be heavy may
+    // get longer).  A first load already under way keeps the period it started with; a
+    // period of 0 or less is refused.
+    void setFirstLoadTimeout(int milliseconds);
+    int firstLoadTimeout() const;
 
 signals:
     void sigErrorLog(const QString &message);
@@ -61,6 +67,7 @@ private:
     QTimer m_watchdog;
     QPushButton *m_reloadButton = nullptr;
     QLabel *m_failureNotice = nullptr;
+    int m_firstLoadTimeoutMs = kFirstLoadTimeoutMs;
     bool m_firstLoadFinished = false;
     QElapsedTimer m_clock;
     // When the render process crashed lately (m_clock's milliseconds).

@@ -36,6 +36,8 @@
 namespace {
 
 constexpr int kLoadWaitMs = 30000;
+// The first-load period of the watchdog test's views.
+constexpr int kWatchdogMs = 6000;
 
 // What a page script calls and what it hears back.
 class EchoBridge : public QObject
@@ -145,6 +147,8 @@ private slots:
     void firstRoleTagsTheUserAgent();
     void pageCallsTheBridgeAndHearsBack();
     void watchdogWatchesTheFirstLoadOnly();
+    void firstLoadTimeout_data();
+    void firstLoadTimeout();
     void crashedPageReloadsAFewTimesThenShowsTheFailure();
     void normalEndIsNotACrash();
     void localPageReaches_data();
@@ -212,13 +216,20 @@ void TestDWebEngineView::watchdogWatchesTheFirstLoadOnly()
     // Three views side by side, watched over more than two watchdog periods: one whose
     // server never answers, one whose page loads, and one that loads and then goes to the
     // silent server.
+    // Each silent view asks at its own address: the web engine's cache holds a second
+    // request for an address that is being fetched until the first gives up.
     m_server.neverAnswer(QStringLiteral("/silent"));
+    m_server.neverAnswer(QStringLiteral("/silent-later"));
     const QString page = writePage(m_dir, QStringLiteral("quick.html"),
                                    pageWithScript(QStringLiteral("document.title='quick';")));
 
     DWebEngineView silent(true);
     DWebEngineView quick(true);
     DWebEngineView later(true);
+    // A shorter period than the default keeps the test short; it is still long enough for
+    // a local page to load on a loaded machine.
+    for (DWebEngineView *view : { &silent, &quick, &later })
+        view->setFirstLoadTimeout(kWatchdogMs);
     QSignalSpy silentFired(&silent, &DWebEngineView::sigTimerout);
     QSignalSpy quickFired(&quick, &DWebEngineView::sigTimerout);
     QSignalSpy laterFired(&later, &DWebEngineView::sigTimerout);
@@ -226,15 +237,36 @@ void TestDWebEngineView::watchdogWatchesTheFirstLoadOnly()
     silent.load(QUrl(m_server.url(QStringLiteral("/silent"))));
     QVERIFY(loadAndWait(quick, QUrl::fromLocalFile(page)));
     QVERIFY(loadAndWait(later, QUrl::fromLocalFile(page)));
-    later.load(QUrl(m_server.url(QStringLiteral("/silent"))));
+    later.load(QUrl(m_server.url(QStringLiteral("/silent-later"))));
 
-    QVERIFY(silentFired.wait(DWebEngineView::kFirstLoadTimeoutMs + 10000));
+    QVERIFY(silentFired.wait(kWatchdogMs + 10000));
     // Another whole period: a one-shot watchdog stays quiet.
-    QTest::qWait(DWebEngineView::kFirstLoadTimeoutMs + 2000);
+    QTest::qWait(kWatchdogMs + 2000);
     QCOMPARE(silentFired.size(), 1);
     QCOMPARE(quickFired.size(), 0);
     QCOMPARE(laterFired.size(), 0);
-    QVERIFY(m_server.requests(QStringLiteral("/silent")) >= 2);
+    QVERIFY(m_server.requests(QStringLiteral("/silent")) >= 1);
+    QVERIFY(m_server.requests(QStringLiteral("/silent-later")) >= 1);
+}
+
+void TestDWebEngineView::firstLoadTimeout_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("shorter") << 1500 << 1500;
+    QTest::newRow("longer") << 60000 << 60000;
+    QTest::newRow("zero refused") << 0 << DWebEngineView::kFirstLoadTimeoutMs;
+    QTest::newRow("negative refused") << -1 << DWebEngineView::kFirstLoadTimeoutMs;
+}
+
+void TestDWebEngineView::firstLoadTimeout()
+{
+    QFETCH(int, requested);
+    QFETCH(int, kept);
+    DWebEngineView view(true);
+    QCOMPARE(view.firstLoadTimeout(), DWebEngineView::kFirstLoadTimeoutMs);
+    view.setFirstLoadTimeout(requested);
+    QCOMPARE(view.firstLoadTimeout(), kept);
 }
 
 void TestDWebEngineView::crashedPageReloadsAFewTimesThenShowsTheFailure()
