@@ -297,7 +297,8 @@ void TstFloatSeatingWindow::windowGoingWhileTheSettingsRun()
         // The share ends while the dialog is open.
         window.reset();
     });
-    QPointer<TToolButton> settings = window->findChild<TToolButton *>(QStringLiteral("btn_setting"));
+    QPointer<TToolButton> settings
+        = window->findChild<TToolButton *>(QStringLiteral("btn_setting"));
     settings->click();
     QVERIFY(!window);
     QVERIFY(!settings);
