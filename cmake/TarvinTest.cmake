@@ -53,8 +53,11 @@ if(TARVIN_SANITIZE STREQUAL "address")
         "LSAN_OPTIONS=suppressions=${TARVIN_SANITIZER_DIR}/lsan.supp:print_suppressions=0"
         "UBSAN_OPTIONS=print_stacktrace=1")
 elseif(TARVIN_SANITIZE STREQUAL "thread")
+    # Qt is not built with ThreadSanitizer: the pthread calls Qt makes itself (QtTest's
+    # watchdog waking and destroying its wait condition as a test ends) are not checked;
+    # every call and access from our own code still is.
     set(TARVIN_SANITIZER_ENV
-        "TSAN_OPTIONS=suppressions=${TARVIN_SANITIZER_DIR}/tsan.supp:second_deadlock_stack=1:print_suppressions=0")
+        "TSAN_OPTIONS=suppressions=${TARVIN_SANITIZER_DIR}/tsan.supp:second_deadlock_stack=1:print_suppressions=0:ignore_noninstrumented_modules=1")
 else()
     set(TARVIN_SANITIZER_ENV)
 endif()

@@ -1,9 +1,12 @@
 // What the built program carries: the seams the tests reach into the session with live in
-// the test-support libraries, and the program links none of them.
+// the test-support libraries, and neither the program nor the client libraries it loads
+// from its own folder link any of them.
 
 #include "paths/testpaths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -15,18 +18,46 @@ QString programPath()
     return TestPaths::binaryDir() + QStringLiteral("/bin/TarvinClass");
 }
 
-// The functions and data defined in the program, demangled, one a line.
-QString definedSymbols(QString *error)
+// Runs a binutils tool on a file and returns what it printed.
+QString runTool(const QString &tool, const QStringList &arguments, QString *error)
 {
-    QProcess nm;
-    nm.start(QStringLiteral("nm"), { "--demangle", "--defined-only", programPath() });
-    if (!nm.waitForFinished(60000) || nm.exitStatus() != QProcess::NormalExit
-        || nm.exitCode() != 0) {
-        *error = QStringLiteral("nm failed: ") + QString::fromLocal8Bit(nm.readAllStandardError())
-            + nm.errorString();
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        *error = tool + QStringLiteral(" failed: ")
+            + QString::fromLocal8Bit(process.readAllStandardError()) + process.errorString();
         return QString();
     }
-    return QString::fromLocal8Bit(nm.readAllStandardOutput());
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The program and every library it loads that lies in its own folder (ours, the client
+// libraries among them), found through the libraries each one names as needed.
+QStringList programFiles(QString *error)
+{
+    const QDir folder = QFileInfo(programPath()).dir();
+    const QRegularExpression needed(QStringLiteral(R"(\(NEEDED\).*\[(.+)\])"));
+    QStringList files { programPath() };
+    for (int i = 0; i < files.size(); ++i) {
+        const QString dynamic
+            = runTool(QStringLiteral("readelf"), { "--dynamic", files.at(i) }, error);
+        if (!error->isEmpty())
+            return {};
+        auto it = needed.globalMatch(dynamic);
+        while (it.hasNext()) {
+            const QString library = folder.filePath(it.next().captured(1));
+            if (QFileInfo::exists(library) && !files.contains(library))
+                files << library;
+        }
+    }
+    return files;
+}
+
+// The functions and data defined in one file, demangled, one a line.
+QString definedSymbols(const QString &file, QString *error)
+{
+    return runTool(QStringLiteral("nm"), { "--demangle", "--defined-only", file }, error);
 }
 
 } // namespace
@@ -41,17 +72,23 @@ private slots:
     void webSecurityStaysOn();
 
 private:
+    QStringList m_files;
     QString m_symbols;
 };
 
 void TstProgramContents::initTestCase()
 {
     QString error;
-    m_symbols = definedSymbols(&error);
+    m_files = programFiles(&error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (const QString &file : qAsConst(m_files)) {
+        m_symbols += definedSymbols(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
     // The program's own code is listed, or the absence below would prove nothing.
     QVERIFY2(m_symbols.contains(QStringLiteral("ClassroomManager::start()")),
-             "the program has no symbol table to look into");
+             qPrintable(QStringLiteral("no symbol table holds the session manager: ")
+                        + m_files.join(QStringLiteral(", "))));
 }
 
 void TstProgramContents::noTestSeam_data()
@@ -84,9 +121,12 @@ void TstProgramContents::noTestSeam()
 // web engine the switch that turns them off for every page.
 void TstProgramContents::webSecurityStaysOn()
 {
-    QFile program(programPath());
-    QVERIFY2(program.open(QIODevice::ReadOnly), qPrintable(program.errorString()));
-    const QByteArray contents = program.readAll();
+    QByteArray contents;
+    for (const QString &file : qAsConst(m_files)) {
+        QFile binary(file);
+        QVERIFY2(binary.open(QIODevice::ReadOnly), qPrintable(binary.errorString()));
+        contents += binary.readAll();
+    }
     QVERIFY(contents.contains("single application check..."));
     QVERIFY(!contents.contains("disable-web-security"));
 }
