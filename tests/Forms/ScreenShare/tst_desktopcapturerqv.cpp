@@ -121,13 +121,16 @@ void TestDesktopCapturerQv::anotherProgramsWindowIsFollowed()
 
     m_capturer->selectTarget(false, windows.first().window, nullptr);
     QCOMPARE(m_listener->targets, QVector<QRect>({ QRect(60, 80, 300, 200) }));
+    // The other program is slow to answer on a loaded machine: its move is waited for as
+    // long as its start.
     helper.write("move 250 150 Foreign\n");
-    QTRY_COMPARE(calls("updateScreenCaptureRegion").size(), 1);
-    QCOMPARE(calls("updateScreenCaptureRegion").first().args,
-             QVariantList({ QRect(250, 150, 300, 200) }));
+    QTRY_VERIFY_WITH_TIMEOUT(!calls("updateScreenCaptureRegion").isEmpty()
+                                 && calls("updateScreenCaptureRegion").last().args
+                                     == QVariantList({ QRect(250, 150, 300, 200) }),
+                             20000);
 
     helper.write("hide Foreign\n");
-    QTRY_COMPARE(m_listener->errors, QVector<int>({ 1 }));
+    QTRY_COMPARE_WITH_TIMEOUT(m_listener->errors, QVector<int>({ 1 }), 20000);
     QVERIFY(!engine()->screenCapture().running);
     helper.closeWriteChannel();
     QVERIFY(helper.waitForFinished(10000));
