@@ -84,9 +84,10 @@ private slots:
         RtcAudioMixer mixer;
         QSignalSpy states(&mixer, &RtcAudioMixer::stateChanged);
         QSignalSpy reports(&mixer, &RtcAudioMixer::positionReported);
-        QVERIFY(mixer.start(wav(5000), 1, 40, QString()));
+        // Long enough that it cannot end on a slow machine before the pause below.
+        QVERIFY(mixer.start(wav(60000), 1, 40, QString()));
         QCOMPARE(mixer.state(), RtcAudioMixer::Playing);
-        QCOMPARE(mixer.durationMs(), qint64(5000));
+        QCOMPARE(mixer.durationMs(), qint64(60000));
         QCOMPARE(mixer.volume(), 40);
         QCOMPARE(states.takeFirst(), QVariantList({ 1, 0 }));
         QElapsedTimer clock;
@@ -111,9 +112,12 @@ private slots:
         QTRY_VERIFY(!reports.isEmpty());
         QVERIFY(reports.last().first().toULongLong() >= 3000);
 
-        // Seeking past the end lands on the end.
-        mixer.setPosition(60000);
-        QVERIFY(mixer.positionMs() <= 5000 || mixer.state() == RtcAudioMixer::Stopped);
+        // Seeking past the end lands on the end (exact while paused).
+        mixer.pause(true);
+        mixer.setPosition(600000);
+        QCOMPARE(mixer.positionMs(), qint64(60000));
+        mixer.setPosition(-5);
+        QCOMPARE(mixer.positionMs(), qint64(0));
     }
 
     void endsAfterItsLoops_data()
@@ -148,13 +152,16 @@ private slots:
         RtcAudioMixer mixer;
         QVERIFY(mixer.start(wav(300), -1, 100, QString()));
         QSignalSpy reports(&mixer, &RtcAudioMixer::positionReported);
-        // The position wraps to the start at least twice, and the mixing goes on.
+        // The position wraps to the start at least twice, and the mixing goes on; no report
+        // runs past the end of the file.
         int wraps = 0;
         quint64 last = 0;
+        quint64 highest = 0;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (const QVariantList &report : qAsConst(reports)) {
                     const quint64 position = report.first().toULongLong();
+                    highest = qMax(highest, position);
                     if (position < last)
                         ++wraps;
                     last = position;
@@ -164,7 +171,7 @@ private slots:
             }(),
             30000);
         QCOMPARE(mixer.state(), RtcAudioMixer::Playing);
-        QVERIFY(mixer.positionMs() < 300 + 2 * RtcAudioMixer::kReportIntervalMs);
+        QVERIFY(highest <= 300);
     }
 
     void fileThatCannotPlay_data()
@@ -198,7 +205,7 @@ private slots:
         RtcAudioMixer mixer;
         QSignalSpy states(&mixer, &RtcAudioMixer::stateChanged);
         QVERIFY(!mixer.start(m_dir.filePath("gone.wav"), 1, 100, QString()));
-        QVERIFY(mixer.start(wav(5000), 1, 100, QString()));
+        QVERIFY(mixer.start(wav(60000), 1, 100, QString()));
         QTest::qWait(50);
         QCOMPARE(states.size(), 1);
         QCOMPARE(states.takeFirst(), QVariantList({ 1, 0 }));
