@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 Q_DECLARE_METATYPE(RtcAudioFile::Result)
 
@@ -55,6 +56,43 @@ private slots:
                                          << qint64(1000LL * 1152 * 1000 / 44100);
         QTest::newRow("mp3 without frames")
             << "l.mp3" << QByteArray("ID3 but nothing else") << R::BadFormat << qint64(0);
+
+        QByteArray shortFmt = wav;
+        shortFmt[16] = 14; // "fmt " size
+        QTest::newRow("fmt under 16 bytes") << "m.wav" << shortFmt << R::BadFormat << qint64(0);
+        QByteArray hugeFmt = wav;
+        qToLittleEndian<quint32>(0x7ffff000, hugeFmt.data() + 16);
+        QTest::newRow("fmt past the end") << "n.wav" << hugeFmt << R::BadFormat << qint64(0);
+        QTest::newRow("fmt cut") << "o.wav" << wav.left(30) << R::BadFormat << qint64(0);
+
+        // MPEG-1 layer III, 128 kbit/s, 44.1 kHz, stereo: 32 bytes of side information.
+        const QByteArray v1("\xFF\xFB\x90\x00", 4);
+        QTest::newRow("xing cut at the end") // falls back on the bit rate of the bytes there
+            << "p.mp3" << mp3Frame(v1, 32, QByteArray("Xing\0\0\0\1\0\0", 10)) << R::Ok
+            << qint64((4 + 32 + 10) * 8 / 128);
+        QTest::newRow("vbri frame count")
+            << "q.mp3" << mp3Frame(v1, 32, vbri(500)) + QByteArray(2000, '\0') << R::Ok
+            << qint64(500LL * 1152 * 1000 / 44100);
+        QTest::newRow("vbri cut at the end") << "r.mp3" << mp3Frame(v1, 32, vbri(500).left(16))
+                                             << R::Ok << qint64((4 + 32 + 16) * 8 / 128);
+        QByteArray farId3 = TestWav::mp3Frames(10);
+        farId3.replace(6, 4, QByteArray("\x7F\x7F\x7F\x7F", 4)); // about 256 MB of tag
+        QTest::newRow("id3 past the end") << "s.mp3" << farId3 << R::BadFormat << qint64(0);
+        // MPEG-2 and 2.5 layer III, stereo: 17 bytes of side information, 576 samples a
+        // frame, at half and a quarter of the MPEG-1 rates.
+        const QByteArray xing1000("Xing\0\0\0\1\0\0\x03\xE8", 12);
+        QTest::newRow("mpeg-2 frame count")
+            << "t.mp3" << mp3Frame(QByteArray("\xFF\xF3\x80\x00", 4), 17, xing1000) << R::Ok
+            << qint64(1000LL * 576 * 1000 / 22050);
+        QTest::newRow("mpeg-2.5 frame count")
+            << "u.mp3" << mp3Frame(QByteArray("\xFF\xE3\x80\x00", 4), 17, xing1000) << R::Ok
+            << qint64(1000LL * 576 * 1000 / 11025);
+        // 64 kbit/s from the MPEG-2 table (it would be 96 in the MPEG-1 one).
+        QTest::newRow("mpeg-2 constant rate")
+            << "v.mp3"
+            << mp3Frame(QByteArray("\xFF\xF3\x80\x00", 4), 17, QByteArray())
+                + QByteArray(8000 - 4 - 17, '\0')
+            << R::Ok << qint64(1000);
     }
 
     void readsDuration()
@@ -247,6 +285,21 @@ private slots:
     }
 
 private:
+    // One frame: its header, the side information, then a tag (e.g. "Xing", "VBRI").
+    static QByteArray mp3Frame(const QByteArray &header, int sideInfoBytes, const QByteArray &tag)
+    {
+        return header + QByteArray(sideInfoBytes, '\0') + tag;
+    }
+
+    // A VBRI header: version, delay, quality, byte count, then the frame count.
+    static QByteArray vbri(quint32 frames)
+    {
+        QByteArray tag("VBRI\0\1\0\0\0\x4B\0\0\x10\0", 14);
+        char count[4];
+        qToBigEndian(frames, count);
+        return tag + QByteArray(count, 4);
+    }
+
     QString wav(qint64 durationMs)
     {
         const QString path = m_dir.filePath(QStringLiteral("tone_%1.wav").arg(durationMs));
