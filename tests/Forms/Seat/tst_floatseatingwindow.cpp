@@ -44,6 +44,12 @@ std::unique_ptr<FloatSeatingWindow> makeWindow(Kind kind)
     return std::make_unique<FloatSeatingWidget>();
 }
 
+// The window's seat row, found as a user of the window sees it.
+SeatingWidget *seatRow(const FloatSeatingWindow &window)
+{
+    return window.findChild<SeatingWidget *>(QStringLiteral("seating"));
+}
+
 void addKinds()
 {
     QTest::addColumn<int>("kind");
@@ -116,14 +122,14 @@ void TstFloatSeatingWindow::seatsMoveToTheWindowAndBack()
     QTRY_COMPARE(rowIds(room->seats).size(), 3);
 
     auto window = makeWindow(Kind(kind));
-    QCOMPARE(seats->flexSeating(), window->seating());
+    QCOMPARE(seats->flexSeating(), seatRow(*window));
     // The own tile first, then the seated students; the main row keeps its tiles.
-    QCOMPARE(rowIds(*window->seating()), (QStringList { teacher, kFirst, kSecond }));
+    QCOMPARE(rowIds(*seatRow(*window)), (QStringList { teacher, kFirst, kSecond }));
     QCOMPARE(rowIds(room->seats).size(), 3);
 
     // A student seated while the window is open gets a seat in the window only ...
     seatStudent(kLate);
-    QTRY_VERIFY(rowIds(*window->seating()).contains(kLate));
+    QTRY_VERIFY(rowIds(*seatRow(*window)).contains(kLate));
     QVERIFY(!rowIds(room->seats).contains(kLate));
 
     // ... and in the main row once the window is gone.
@@ -318,10 +324,10 @@ void TstFloatSeatingWindow::expandSwitchFoldsTheSeats()
     const int openHeight = window->height();
 
     window->findChild<QCheckBox *>(QStringLiteral("btn_expand"))->click();
-    QVERIFY(window->seating()->isHidden());
+    QVERIFY(seatRow(*window)->isHidden());
     QVERIFY(window->height() < openHeight);
     window->findChild<QCheckBox *>(QStringLiteral("btn_expand"))->click();
-    QVERIFY(!window->seating()->isHidden());
+    QVERIFY(!seatRow(*window)->isHidden());
     QCOMPARE(window->height(), openHeight);
     if (expanded) {
         QCOMPARE(expanded->count(), 2);

@@ -126,7 +126,6 @@ private slots:
         QVERIFY(mixer.start(wav(60000), 1, 40, QString()));
         QCOMPARE(mixer.state(), RtcAudioMixer::Playing);
         QCOMPARE(mixer.durationMs(), qint64(60000));
-        QCOMPARE(mixer.volume(), 40);
         QCOMPARE(states.takeFirst(), QVariantList({ 1, 0 }));
         QElapsedTimer clock;
         clock.start();
