@@ -107,6 +107,8 @@ private slots:
     void windowGoingWhileTheSettingsRun();
     void expandSwitchFoldsTheSeats_data() { addKinds(); }
     void expandSwitchFoldsTheSeats();
+    void topStripMovesTheWindow_data();
+    void topStripMovesTheWindow();
 };
 
 void TstFloatSeatingWindow::seatsMoveToTheWindowAndBack()
@@ -334,6 +336,45 @@ void TstFloatSeatingWindow::expandSwitchFoldsTheSeats()
         QCOMPARE(expanded->at(0).at(0).toBool(), false);
         QCOMPARE(expanded->at(1).at(0).toBool(), true);
     }
+}
+
+void TstFloatSeatingWindow::topStripMovesTheWindow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("pressY");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("top: strip") << int(Kind::Top) << 5 << true;
+    QTest::newRow("top: last row of the strip") << int(Kind::Top) << 29 << true;
+    QTest::newRow("top: below the strip") << int(Kind::Top) << 30 << false;
+    QTest::newRow("side: strip") << int(Kind::Side) << 5 << true;
+    QTest::newRow("side: below the strip") << int(Kind::Side) << 40 << false;
+}
+
+void TstFloatSeatingWindow::topStripMovesTheWindow()
+{
+    QFETCH(int, kind);
+    QFETCH(int, pressY);
+    QFETCH(bool, moves);
+    auto room = enter(1);
+    auto window = makeWindow(Kind(kind));
+    window->resize(qMax(window->width(), 200), qMax(window->height(), 80));
+    window->move(100, 100);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    std::unique_ptr<QSignalSpy> moved;
+    if (auto *top = qobject_cast<TopFloatSeatingWidget *>(window.get()))
+        moved = std::make_unique<QSignalSpy>(top, &TopFloatSeatingWidget::sigMoved);
+    const QPoint start = window->pos();
+    const QPoint press(10, pressY);
+    const QPoint offset(37, 21);
+    QWindow *handle = window->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, press);
+    QTest::mouseMove(handle, press + offset);
+    // A window that followed the mouse has it at the same point of its own again.
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, moves ? press : press + offset);
+    QCOMPARE(window->pos(), moves ? start + offset : start);
+    if (moved)
+        QCOMPARE(moved->isEmpty(), !moves);
 }
 
 QTEST_MAIN(TstFloatSeatingWindow)
