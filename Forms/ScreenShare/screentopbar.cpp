@@ -166,6 +166,9 @@ void ScreenTopBar::onTabClicked(TabType type)
             = findOrCreateAudioPlayerDialog(QStringLiteral("AudioPlayerDialog"), nullptr, true)) {
             if (player->isMinimized())
                 player->showNormal();
+            // The player lists the teacher's own files: it stays out of a running share.
+            if (IScreenLayer *layer = WindowsManager::instance()->screenLayer())
+                layer->updateExcludeWindows();
         }
         break;
     default:

@@ -26,8 +26,3 @@ FloatSeatingWidget::FloatSeatingWidget(QWidget *parent)
     fillSeats();
     adjustSize();
 }
-
-FlexSeatingWidget *FloatSeatingWidget::seating() const
-{
-    return static_cast<FlexSeatingWidget *>(FloatSeatingWindow::seating());
-}

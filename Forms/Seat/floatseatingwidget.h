@@ -2,8 +2,6 @@
 
 #include "Forms/Seat/floatseatingwindow.h"
 
-class FlexSeatingWidget;
-
 // The seat column as a floating window at the right of a shared screen (rooms with the
 // seats beside the board).
 class FloatSeatingWidget : public FloatSeatingWindow
@@ -11,6 +9,4 @@ class FloatSeatingWidget : public FloatSeatingWindow
     Q_OBJECT
 public:
     explicit FloatSeatingWidget(QWidget *parent = nullptr);
-
-    FlexSeatingWidget *seating() const;
 };

@@ -22,8 +22,6 @@ class FloatSeatingWindow : public TWidget
 public:
     ~FloatSeatingWindow() override;
 
-    SeatingWidget *seating() const { return m_seating; }
-
     // The class recording the record button starts; without it the button is disabled.
     void setClassRecording(ClassRecording *recording);
 
@@ -41,6 +39,8 @@ public:
     };
 
 protected:
+    SeatingWidget *seating() const { return m_seating; }
+
     // Takes the flexible row (built, not yet laid out) as its own and builds the row.
     FloatSeatingWindow(SeatingWidget *seating, const Form &form, QWidget *parent);
 

@@ -105,7 +105,6 @@ public:
     void setAudioMixingVolume(int volume) override;
     void setAudioMixingPosition(qint64 positionMs) override;
     bool getAudioMixingDuration(qint64 &durationMs) const override;
-    RtcAudioMixer *audioMixer();
     // The local recording stream is what the other members receive as the local member's
     // video: while it runs, each frame delivered on the record channel (DeliverTask)
     // becomes the newest frame of that member's received video
@@ -126,6 +125,8 @@ protected:
 
 private:
     void later(std::function<void()> step);
+    // Made on first use.
+    RtcAudioMixer *audioMixer();
     QVector<RtcDeviceInfo> devices(RtcDeviceSource::Kind kind) const;
     QString startDevice(RtcDeviceSource::Kind kind, const QString &last,
                         void (LocalSetting::*remember)(const QString &));

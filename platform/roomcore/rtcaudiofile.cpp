@@ -134,6 +134,8 @@ Result readDurationMs(const QString &path, qint64 &durationMs)
         if (header.startsWith("fmt ")) {
             if (size < kMinFormatBytes)
                 return refuse(path, "short fmt chunk");
+            if (qint64(size) > file.size() - file.pos())
+                return refuse(path, "fmt chunk past the end of the file");
             const QByteArray format = file.read(size);
             if (format.size() < int(kMinFormatBytes))
                 return refuse(path, "truncated fmt chunk");

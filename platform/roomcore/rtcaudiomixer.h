@@ -53,8 +53,6 @@ public:
     qint64 positionMs() const;
     // 0 while unknown or when nothing is mixed.
     qint64 durationMs() const { return m_state == Stopped ? 0 : m_durationMs; }
-    QString filePath() const { return m_path; }
-    int volume() const { return m_volume; }
     // How often the position is reported while playing.
     static constexpr int kReportIntervalMs = 200;
 

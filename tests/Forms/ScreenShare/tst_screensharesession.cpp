@@ -98,6 +98,7 @@ private slots:
     void barFollowsTheTopSeatsUntilTheUserMovesIt_data();
     void barFollowsTheTopSeatsUntilTheUserMovesIt();
     void ownWindowsAndNewToastsStayOutOfTheCapture();
+    void musicPlayerOpenedFromTheBarStaysOutOfTheCapture();
     void capturerErrorEndsTheShareBeforeItsMessage();
     void engineCapturerIsTheSharesOwn();
     void stageToastsComeBeforeTheStageIsCleared();
@@ -373,6 +374,24 @@ void TestScreenShareSession::ownWindowsAndNewToastsStayOutOfTheCapture()
     QVERIFY(toast);
     windows = engine->screenCapture().excludedWindows;
     QVERIFY(std::find(windows.begin(), windows.end(), toast->winId()) != windows.end());
+}
+
+void TestScreenShareSession::musicPlayerOpenedFromTheBarStaysOutOfTheCapture()
+{
+    QVERIFY(RtcEngineManager::instance()->initEngine(1));
+    auto *engine = qobject_cast<RtcEngineQv *>(RtcEngineManager::instance()->engine());
+    QVERIFY(engine);
+    ScreenLayer *layer = share(true);
+    QVERIFY(layer);
+    QVERIFY(!WindowsManager::findWidget(QStringLiteral("AudioPlayerDialog")));
+    emit layer->findChild<ScreenTopBar *>()->findChild<ToolBar *>()->sigTabClicked(TabAudio);
+    const std::unique_ptr<QWidget> player(
+        WindowsManager::findWidget(QStringLiteral("AudioPlayerDialog")));
+    QVERIFY(player);
+    QVERIFY(player->isVisible());
+    // The file names in the player are the teacher's: the students never see them.
+    const std::vector<WId> windows = engine->screenCapture().excludedWindows;
+    QVERIFY(std::find(windows.begin(), windows.end(), player->winId()) != windows.end());
 }
 
 namespace {

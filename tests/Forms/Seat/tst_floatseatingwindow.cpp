@@ -44,6 +44,12 @@ std::unique_ptr<FloatSeatingWindow> makeWindow(Kind kind)
     return std::make_unique<FloatSeatingWidget>();
 }
 
+// The window's seat row, found as a user of the window sees it.
+SeatingWidget *seatRow(const FloatSeatingWindow &window)
+{
+    return window.findChild<SeatingWidget *>(QStringLiteral("seating"));
+}
+
 void addKinds()
 {
     QTest::addColumn<int>("kind");
@@ -101,6 +107,8 @@ private slots:
     void windowGoingWhileTheSettingsRun();
     void expandSwitchFoldsTheSeats_data() { addKinds(); }
     void expandSwitchFoldsTheSeats();
+    void topStripMovesTheWindow_data();
+    void topStripMovesTheWindow();
 };
 
 void TstFloatSeatingWindow::seatsMoveToTheWindowAndBack()
@@ -116,14 +124,14 @@ void TstFloatSeatingWindow::seatsMoveToTheWindowAndBack()
     QTRY_COMPARE(rowIds(room->seats).size(), 3);
 
     auto window = makeWindow(Kind(kind));
-    QCOMPARE(seats->flexSeating(), window->seating());
+    QCOMPARE(seats->flexSeating(), seatRow(*window));
     // The own tile first, then the seated students; the main row keeps its tiles.
-    QCOMPARE(rowIds(*window->seating()), (QStringList { teacher, kFirst, kSecond }));
+    QCOMPARE(rowIds(*seatRow(*window)), (QStringList { teacher, kFirst, kSecond }));
     QCOMPARE(rowIds(room->seats).size(), 3);
 
     // A student seated while the window is open gets a seat in the window only ...
     seatStudent(kLate);
-    QTRY_VERIFY(rowIds(*window->seating()).contains(kLate));
+    QTRY_VERIFY(rowIds(*seatRow(*window)).contains(kLate));
     QVERIFY(!rowIds(room->seats).contains(kLate));
 
     // ... and in the main row once the window is gone.
@@ -318,16 +326,55 @@ void TstFloatSeatingWindow::expandSwitchFoldsTheSeats()
     const int openHeight = window->height();
 
     window->findChild<QCheckBox *>(QStringLiteral("btn_expand"))->click();
-    QVERIFY(window->seating()->isHidden());
+    QVERIFY(seatRow(*window)->isHidden());
     QVERIFY(window->height() < openHeight);
     window->findChild<QCheckBox *>(QStringLiteral("btn_expand"))->click();
-    QVERIFY(!window->seating()->isHidden());
+    QVERIFY(!seatRow(*window)->isHidden());
     QCOMPARE(window->height(), openHeight);
     if (expanded) {
         QCOMPARE(expanded->count(), 2);
         QCOMPARE(expanded->at(0).at(0).toBool(), false);
         QCOMPARE(expanded->at(1).at(0).toBool(), true);
     }
+}
+
+void TstFloatSeatingWindow::topStripMovesTheWindow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("pressY");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("top: strip") << int(Kind::Top) << 5 << true;
+    QTest::newRow("top: last row of the strip") << int(Kind::Top) << 29 << true;
+    QTest::newRow("top: below the strip") << int(Kind::Top) << 30 << false;
+    QTest::newRow("side: strip") << int(Kind::Side) << 5 << true;
+    QTest::newRow("side: below the strip") << int(Kind::Side) << 40 << false;
+}
+
+void TstFloatSeatingWindow::topStripMovesTheWindow()
+{
+    QFETCH(int, kind);
+    QFETCH(int, pressY);
+    QFETCH(bool, moves);
+    auto room = enter(1);
+    auto window = makeWindow(Kind(kind));
+    window->resize(qMax(window->width(), 200), qMax(window->height(), 80));
+    window->move(100, 100);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    std::unique_ptr<QSignalSpy> moved;
+    if (auto *top = qobject_cast<TopFloatSeatingWidget *>(window.get()))
+        moved = std::make_unique<QSignalSpy>(top, &TopFloatSeatingWidget::sigMoved);
+    const QPoint start = window->pos();
+    const QPoint press(10, pressY);
+    const QPoint offset(37, 21);
+    QWindow *handle = window->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, press);
+    QTest::mouseMove(handle, press + offset);
+    // A window that followed the mouse has it at the same point of its own again.
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, moves ? press : press + offset);
+    QCOMPARE(window->pos(), moves ? start + offset : start);
+    if (moved)
+        QCOMPARE(moved->isEmpty(), !moves);
 }
 
 QTEST_MAIN(TstFloatSeatingWindow)

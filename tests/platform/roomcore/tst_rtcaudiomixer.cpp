@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 Q_DECLARE_METATYPE(RtcAudioFile::Result)
 
@@ -55,6 +56,43 @@ private slots:
                                          << qint64(1000LL * 1152 * 1000 / 44100);
         QTest::newRow("mp3 without frames")
             << "l.mp3" << QByteArray("ID3 but nothing else") << R::BadFormat << qint64(0);
+
+        QByteArray shortFmt = wav;
+        shortFmt[16] = 14; // "fmt " size
+        QTest::newRow("fmt under 16 bytes") << "m.wav" << shortFmt << R::BadFormat << qint64(0);
+        QByteArray hugeFmt = wav;
+        qToLittleEndian<quint32>(0x7ffff000, hugeFmt.data() + 16);
+        QTest::newRow("fmt past the end") << "n.wav" << hugeFmt << R::BadFormat << qint64(0);
+        QTest::newRow("fmt cut") << "o.wav" << wav.left(30) << R::BadFormat << qint64(0);
+
+        // MPEG-1 layer III, 128 kbit/s, 44.1 kHz, stereo: 32 bytes of side information.
+        const QByteArray v1("\xFF\xFB\x90\x00", 4);
+        QTest::newRow("xing cut at the end") // falls back on the bit rate of the bytes there
+            << "p.mp3" << mp3Frame(v1, 32, QByteArray("Xing\0\0\0\1\0\0", 10)) << R::Ok
+            << qint64((4 + 32 + 10) * 8 / 128);
+        QTest::newRow("vbri frame count")
+            << "q.mp3" << mp3Frame(v1, 32, vbri(500)) + QByteArray(2000, '\0') << R::Ok
+            << qint64(500LL * 1152 * 1000 / 44100);
+        QTest::newRow("vbri cut at the end") << "r.mp3" << mp3Frame(v1, 32, vbri(500).left(16))
+                                             << R::Ok << qint64((4 + 32 + 16) * 8 / 128);
+        QByteArray farId3 = TestWav::mp3Frames(10);
+        farId3.replace(6, 4, QByteArray("\x7F\x7F\x7F\x7F", 4)); // about 256 MB of tag
+        QTest::newRow("id3 past the end") << "s.mp3" << farId3 << R::BadFormat << qint64(0);
+        // MPEG-2 and 2.5 layer III, stereo: 17 bytes of side information, 576 samples a
+        // frame, at half and a quarter of the MPEG-1 rates.
+        const QByteArray xing1000("Xing\0\0\0\1\0\0\x03\xE8", 12);
+        QTest::newRow("mpeg-2 frame count")
+            << "t.mp3" << mp3Frame(QByteArray("\xFF\xF3\x80\x00", 4), 17, xing1000) << R::Ok
+            << qint64(1000LL * 576 * 1000 / 22050);
+        QTest::newRow("mpeg-2.5 frame count")
+            << "u.mp3" << mp3Frame(QByteArray("\xFF\xE3\x80\x00", 4), 17, xing1000) << R::Ok
+            << qint64(1000LL * 576 * 1000 / 11025);
+        // 64 kbit/s from the MPEG-2 table (it would be 96 in the MPEG-1 one).
+        QTest::newRow("mpeg-2 constant rate")
+            << "v.mp3"
+            << mp3Frame(QByteArray("\xFF\xF3\x80\x00", 4), 17, QByteArray())
+                + QByteArray(8000 - 4 - 17, '\0')
+            << R::Ok << qint64(1000);
     }
 
     void readsDuration()
@@ -84,10 +122,10 @@ private slots:
         RtcAudioMixer mixer;
         QSignalSpy states(&mixer, &RtcAudioMixer::stateChanged);
         QSignalSpy reports(&mixer, &RtcAudioMixer::positionReported);
-        QVERIFY(mixer.start(wav(5000), 1, 40, QString()));
+        // Long enough that it cannot end on a slow machine before the pause below.
+        QVERIFY(mixer.start(wav(60000), 1, 40, QString()));
         QCOMPARE(mixer.state(), RtcAudioMixer::Playing);
-        QCOMPARE(mixer.durationMs(), qint64(5000));
-        QCOMPARE(mixer.volume(), 40);
+        QCOMPARE(mixer.durationMs(), qint64(60000));
         QCOMPARE(states.takeFirst(), QVariantList({ 1, 0 }));
         QElapsedTimer clock;
         clock.start();
@@ -111,9 +149,12 @@ private slots:
         QTRY_VERIFY(!reports.isEmpty());
         QVERIFY(reports.last().first().toULongLong() >= 3000);
 
-        // Seeking past the end lands on the end.
-        mixer.setPosition(60000);
-        QVERIFY(mixer.positionMs() <= 5000 || mixer.state() == RtcAudioMixer::Stopped);
+        // Seeking past the end lands on the end (exact while paused).
+        mixer.pause(true);
+        mixer.setPosition(600000);
+        QCOMPARE(mixer.positionMs(), qint64(60000));
+        mixer.setPosition(-5);
+        QCOMPARE(mixer.positionMs(), qint64(0));
     }
 
     void endsAfterItsLoops_data()
@@ -148,13 +189,16 @@ private slots:
         RtcAudioMixer mixer;
         QVERIFY(mixer.start(wav(300), -1, 100, QString()));
         QSignalSpy reports(&mixer, &RtcAudioMixer::positionReported);
-        // The position wraps to the start at least twice, and the mixing goes on.
+        // The position wraps to the start at least twice, and the mixing goes on; no report
+        // runs past the end of the file.
         int wraps = 0;
         quint64 last = 0;
+        quint64 highest = 0;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (const QVariantList &report : qAsConst(reports)) {
                     const quint64 position = report.first().toULongLong();
+                    highest = qMax(highest, position);
                     if (position < last)
                         ++wraps;
                     last = position;
@@ -164,7 +208,7 @@ private slots:
             }(),
             30000);
         QCOMPARE(mixer.state(), RtcAudioMixer::Playing);
-        QVERIFY(mixer.positionMs() < 300 + 2 * RtcAudioMixer::kReportIntervalMs);
+        QVERIFY(highest <= 300);
     }
 
     void fileThatCannotPlay_data()
@@ -198,7 +242,7 @@ private slots:
         RtcAudioMixer mixer;
         QSignalSpy states(&mixer, &RtcAudioMixer::stateChanged);
         QVERIFY(!mixer.start(m_dir.filePath("gone.wav"), 1, 100, QString()));
-        QVERIFY(mixer.start(wav(5000), 1, 100, QString()));
+        QVERIFY(mixer.start(wav(60000), 1, 100, QString()));
         QTest::qWait(50);
         QCOMPARE(states.size(), 1);
         QCOMPARE(states.takeFirst(), QVariantList({ 1, 0 }));
@@ -240,6 +284,21 @@ private slots:
     }
 
 private:
+    // One frame: its header, the side information, then a tag (e.g. "Xing", "VBRI").
+    static QByteArray mp3Frame(const QByteArray &header, int sideInfoBytes, const QByteArray &tag)
+    {
+        return header + QByteArray(sideInfoBytes, '\0') + tag;
+    }
+
+    // A VBRI header: version, delay, quality, byte count, then the frame count.
+    static QByteArray vbri(quint32 frames)
+    {
+        QByteArray tag("VBRI\0\1\0\0\0\x4B\0\0\x10\0", 14);
+        char count[4];
+        qToBigEndian(frames, count);
+        return tag + QByteArray(count, 4);
+    }
+
     QString wav(qint64 durationMs)
     {
         const QString path = m_dir.filePath(QStringLiteral("tone_%1.wav").arg(durationMs));
