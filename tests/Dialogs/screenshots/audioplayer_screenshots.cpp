@@ -22,9 +22,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTranslator>
-
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -34,13 +31,7 @@ int main(int argc, char *argv[])
     if (!folder)
         return 1;
     ScreenshotSetup::installApplicationStyleSheet(app);
-    QTranslator translator;
-    const QString translations
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
-    if (translator.load(QStringLiteral("TarvinClass_zh_CN"), translations))
-        QCoreApplication::installTranslator(&translator);
-    else
-        std::printf("no translation in %s\n", qPrintable(translations));
+    ScreenshotSetup::installTranslations(app);
 
     RoomcoreTesting::resetRoom();
     RoomcoreTesting::setRtcStateDelayMs(0);

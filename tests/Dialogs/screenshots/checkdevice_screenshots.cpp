@@ -19,9 +19,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTranslator>
-
-#include <cstdio>
 
 namespace {
 
@@ -61,13 +58,7 @@ int main(int argc, char *argv[])
     if (!folder)
         return 1;
     ScreenshotSetup::installApplicationStyleSheet(app);
-    QTranslator translator;
-    const QString translations
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
-    if (translator.load(QStringLiteral("TarvinClass_zh_CN"), translations))
-        QCoreApplication::installTranslator(&translator);
-    else
-        std::printf("no translation in %s\n", qPrintable(translations));
+    ScreenshotSetup::installTranslations(app);
 
     RoomcoreTesting::resetRoom();
     RoomcoreTesting::setRtcStateDelayMs(0);

@@ -28,9 +28,6 @@
 #include <QNetworkAccessManager>
 #include <QTableWidget>
 #include <QTest>
-#include <QTranslator>
-
-#include <cstdio>
 
 namespace {
 
@@ -68,13 +65,7 @@ int main(int argc, char *argv[])
     if (!folder)
         return 1;
     ScreenshotSetup::installApplicationStyleSheet(app);
-    QTranslator translator;
-    const QString translations
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
-    if (translator.load(QStringLiteral("TarvinClass_zh_CN"), translations))
-        QCoreApplication::installTranslator(&translator);
-    else
-        std::printf("no translation in %s\n", qPrintable(translations));
+    ScreenshotSetup::installTranslations(app);
 
     RoomcoreTesting::resetRoom();
     UserManager::instance()->setUserId(QStringLiteral("t1"));

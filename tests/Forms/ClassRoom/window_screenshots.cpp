@@ -44,7 +44,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
-#include <QTranslator>
 #include <QWindow>
 
 #include <cstdio>
@@ -325,13 +324,7 @@ int main(int argc, char *argv[])
     ScreenshotSetup::installApplicationStyleSheet(app);
     // The program's translation, as start-up loads it: tabs and buttons show their texts,
     // not their keys.
-    QTranslator translator;
-    const QString translations
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
-    if (translator.load(QStringLiteral("TarvinClass_zh_CN"), translations))
-        QCoreApplication::installTranslator(&translator);
-    else
-        std::printf("no translation in %s\n", qPrintable(translations));
+    ScreenshotSetup::installTranslations(app);
     const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
     if (!folder)
         return 1;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -12,6 +13,17 @@ void installApplicationStyleSheet(QApplication &app)
     QFile styleSheet(QStringLiteral(":/qss/App"));
     if (styleSheet.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+}
+
+void installTranslations(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    const QString translations
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+    if (translator->load(QStringLiteral("TarvinClass_zh_CN"), translations))
+        QCoreApplication::installTranslator(translator);
+    else
+        std::printf("no translation in %s\n", qPrintable(translations));
 }
 
 std::optional<QDir> outputFolder(int argc, char *argv[])
