@@ -11,6 +11,7 @@
 #include "app/Controls/floatlayout.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/toastplacement.h"
+#include "app/Util/unmapwatch.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/uploader.h"
@@ -432,8 +433,9 @@ void ChatDialog::on_btn_emoji_clicked()
 void ChatDialog::on_btn_sreenshot_clicked()
 {
     if (!m_teacher) {
-        emit sigHideChatWidget();
-        startScreenshot();
+        // The tool freezes the screen as it opens: the chat panel must be gone by then.
+        UnmapWatch::hideThen(
+            { this }, [this] { emit sigHideChatWidget(); }, this, [this] { startScreenshot(); });
         return;
     }
     placeMenuAbove(m_screenShotMenu, m_btnScreenshot);
@@ -441,13 +443,22 @@ void ChatDialog::on_btn_sreenshot_clicked()
 
 void ChatDialog::onScreenshotChosen(bool hideClass, bool hideChat)
 {
-    m_screenShotMenu->hide();
     m_hideClassForShot = hideClass;
-    if (hideChat)
-        emit sigHideChatWidget();
-    if (hideClass)
-        WindowsManager::hideWidget(QStringLiteral("ClassRoomWidget"));
-    startScreenshot();
+    // The menu and what the teacher chose to hide leave the screen before the tool freezes
+    // it.
+    const QList<QWidget *> leaving {
+        m_screenShotMenu, this, WindowsManager::findWidget(QStringLiteral("ClassRoomWidget"))
+    };
+    UnmapWatch::hideThen(
+        leaving,
+        [this, hideClass, hideChat] {
+            m_screenShotMenu->hide();
+            if (hideChat)
+                emit sigHideChatWidget();
+            if (hideClass)
+                WindowsManager::hideWidget(QStringLiteral("ClassRoomWidget"));
+        },
+        this, [this] { startScreenshot(); });
 }
 
 void ChatDialog::startScreenshot()

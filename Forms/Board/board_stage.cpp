@@ -3,6 +3,7 @@
 
 #include "Forms/Board/board.h"
 
+#include "Canvas/toolbar.h"
 #include "Dialogs/AnswerSheetDialog/answersheetdialog.h"
 #include "Dialogs/PushSurfDialog/pushsurfdialog.h"
 #include "Dialogs/PushWebDialog/pushwebdialog.h"
@@ -13,11 +14,17 @@
 #include "Forms/ClassRoom/Dialogs/clouddiskdialog.h"
 #include "Forms/Seat/userwidget.h"
 #include "app/Controls/toastplacement.h"
+#include "app/Global/globalconstants.h"
+#include "app/Util/commonhelper.h"
 #include "app/Util/windowsmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/eventtracting.h"
 #include "roomcore/servertime.h"
+#include "roomcore/stagemanager.h"
+#include "roomcore/teacherboardmanager.h"
 #include "roomcore/usermanager.h"
+#include "stavelog/stavelog.h"
 
 #include <QDebug>
 #include <QDrag>
@@ -176,7 +183,13 @@ void Board::createCloudDialog()
 
 void Board::onAddNewTab()
 {
-    // Least form: the add button's tool menu comes with the teacher's tools.
+    qInfo() << "on add new tab";
+    if (m_toolbar)
+        m_toolbar->showTabMenu();
+    Stavelog::instance()->report(
+        QStringLiteral("click_button"),
+        jsonToString({ { QStringLiteral("button_name"), QStringLiteral("新建课件按钮") },
+                       { QStringLiteral("page_name"), QStringLiteral("主面板") } }));
 }
 
 void Board::createSelectCoursewareDialog(int type)
@@ -296,7 +309,32 @@ void Board::createLocalVideo(const VideoInfo &info, bool triggerByUI)
 
 void Board::startScreenShare()
 {
-    // Least form: the screen share start comes with the teacher's tools.
+    // The share hides the classroom window: what must stay in sight refuses it.
+    if (StageManager::instance()->isUserStageUp(secondCameraUserId)) {
+        showToast(tr("please close minor camera"), this);
+        return;
+    }
+    if (WindowsManager::findWidget(QStringLiteral("AnswerSheetResultDialog"))) {
+        showToast(tr("please close AnswerSheetResultDialog"), this);
+        return;
+    }
+    if (WindowsManager::findWidget(QStringLiteral("InteractiveResultDialog"))) {
+        showToast(tr("please close interact"), this);
+        return;
+    }
+    const BoardTabWidget *tabs = m_pageWidget ? m_pageWidget->tabWidget() : nullptr;
+    if (tabs && tabs->hasTab(PageWidget::kLocalVideo)) {
+        showToast(tr("please close video"), this);
+        return;
+    }
+    if (tabs && tabs->hasTab(PageWidget::kAirplay)) {
+        showToast(tr("please close airplay"), this);
+        return;
+    }
+    EventTracting::sendEvent(QStringLiteral("ScreenSharing"), EventTracting::DeviceNone, QString(),
+                             EventTracting::StageNone, EventTracting::RosterNone, QString());
+    WindowsManager::instance()->onShareScreen();
+    TeacherBoardManager::instance()->clearPPTAuth();
 }
 
 void Board::createSelectStudentWidget()

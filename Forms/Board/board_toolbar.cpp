@@ -171,6 +171,8 @@ void Board::wireToolBarSignals()
             QTimer::singleShot(0, this, [this] { createSelectCoursewareDialog(1); });
         else if (type == TabAudio)
             showAudioPlayer();
+        else if (type == TabScreenShare)
+            startScreenShare();
     });
     connect(bar, &ToolBar::sigSetUserStageUp, UserVideoManager::instance(),
             &UserVideoManager::onForceUpStage);

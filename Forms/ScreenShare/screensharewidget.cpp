@@ -52,15 +52,21 @@ void ScreenShareWidget::startRender()
         = manager->engine() ? manager->engine()->getUserVideoProcessor(m_teacherId) : nullptr;
     if (m_processor) {
         // Frames come on the engine's threads: the repaint is queued to this view's thread.
-        m_frameConnection = connect(m_processor.get(), &RtcVideoProcessor::sigVideoFrame, this,
-                                    QOverload<>::of(&QWidget::update), Qt::QueuedConnection);
+        m_frameConnection = connect(
+            m_processor.get(), &RtcVideoProcessor::sigVideoFrame, this,
+            [this] {
+                updatePlaceholder();
+                update();
+            },
+            Qt::QueuedConnection);
     }
     m_rendering = true;
-    m_placeholder->hide();
+    m_teacherVideoGone = false;
     m_liveConnection = connect(manager->listener(), &RtcEventListener::sigLiveVideoEvent, this,
                                [this](const QString &userId, rtc::MediaState state) {
                                    onLiveVideoStatusChanged(userId, state == rtc::MediaStateNormal);
                                });
+    updatePlaceholder();
     update();
 }
 
@@ -68,8 +74,8 @@ void ScreenShareWidget::stopRender()
 {
     disconnectSources();
     m_rendering = false;
-    m_placeholder->show();
     m_processor.reset();
+    updatePlaceholder();
     update();
 }
 
@@ -79,7 +85,20 @@ void ScreenShareWidget::onLiveVideoStatusChanged(const QString &userId, bool nor
     // and going say nothing about it.
     if (userId != m_teacherId)
         return;
-    m_placeholder->setVisible(!normal);
+    m_teacherVideoGone = !normal;
+    updatePlaceholder();
+}
+
+bool ScreenShareWidget::hasPicture() const
+{
+    return m_processor && m_processor->frameCount() > 0;
+}
+
+void ScreenShareWidget::updatePlaceholder()
+{
+    // Without the teacher's picture the view would stay empty: the placeholder says the
+    // shared screen is on its way.
+    m_placeholder->setVisible(!m_rendering || m_teacherVideoGone || !hasPicture());
 }
 
 void ScreenShareWidget::paintEvent(QPaintEvent *event)

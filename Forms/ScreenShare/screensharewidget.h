@@ -36,11 +36,17 @@ protected:
 
 private:
     void disconnectSources();
+    // The teacher's video has delivered a picture to show.
+    bool hasPicture() const;
+    // Shown while there is nothing of the teacher's video to show.
+    void updatePlaceholder();
 
     std::shared_ptr<RtcVideoProcessor> m_processor;
     QWidget *m_placeholder = nullptr;
     bool m_fullFrame = false;
     bool m_rendering = false;
+    // The engine reported the teacher's video stopped or failed.
+    bool m_teacherVideoGone = false;
     QString m_teacherId;
     QMetaObject::Connection m_frameConnection;
     QMetaObject::Connection m_liveConnection;

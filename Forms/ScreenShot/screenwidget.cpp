@@ -94,6 +94,9 @@ void ScreenWidget::resetSelection()
     m_noSelectionYet = true;
     m_selecting = true;
     m_pressArea = Outside;
+    // A cancelled selection is gone: neither a plain click nor Return brings it back.
+    setSelection(QPoint(), QPoint());
+    m_committedTopLeft = m_committedBottomRight = QPoint();
     if (m_controlBar)
         m_controlBar->hide();
     setCursor(Qt::ArrowCursor);
@@ -212,6 +215,9 @@ void ScreenWidget::mousePressEvent(QMouseEvent *event)
         return;
     m_noSelectionYet = false;
     m_pressPoint = m_lastMovePoint = event->pos();
+    // A new selection starts empty at the press and grows with the drag.
+    if (m_selecting)
+        setSelection(m_pressPoint, m_pressPoint);
     m_pressArea = hitTest(event->pos());
     if (!m_selecting && m_pressArea == Inside)
         m_pressInside = true;
@@ -335,7 +341,9 @@ void ScreenWidget::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_controlBar)
+    // Only a selection on show (with its bar) is finished.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_controlBar
+        && !m_selecting)
         m_controlBar->finishBtn_slot();
 }
 

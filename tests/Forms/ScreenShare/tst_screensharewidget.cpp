@@ -47,12 +47,24 @@ private slots:
     void secondStartDoesNotKeepTheFirstOnesConnections();
     void stoppedViewPaintsNoFrame();
     void noFrameYetPaintsNothing();
+    void missingTeacherPictureShowsThePlaceholder_data();
+    void missingTeacherPictureShowsThePlaceholder();
 
 private:
     void makeView(bool fullFrame, const QSize &size);
     std::shared_ptr<RtcVideoProcessor> teacherVideo()
     {
         return RtcEngineManager::instance()->engine()->getUserVideoProcessor(kTeacher);
+    }
+    QWidget *placeholder() const
+    {
+        return m_view->findChild<QWidget *>(QStringLiteral("screenshare_placeholder"));
+    }
+    // The teacher's first frame reaches the view.
+    void deliverFirstFrame(const QSize &size)
+    {
+        teacherVideo()->deliverFrame(teacherFrame(size));
+        QTRY_VERIFY(placeholder()->isHidden());
     }
     std::unique_ptr<ScreenShareWidget> m_view;
 };
@@ -112,8 +124,7 @@ void TestScreenShareWidget::frameIsFittedIntoTheView()
     QFETCH(bool, cameraShown);
     makeView(fullFrame, view);
     m_view->startRender();
-    QVERIFY(m_view->placeholder()->isHidden());
-    teacherVideo()->deliverFrame(teacherFrame(frame));
+    deliverFirstFrame(frame);
     const QImage shown = m_view->grab().toImage();
 
     const auto colourAt = [&](int x, int y) {
@@ -152,7 +163,7 @@ void TestScreenShareWidget::onlyTheTeachersVideoSwitchesThePlaceholder()
     QFETCH(bool, placeholderShown);
     makeView(false, QSize(400, 300));
     m_view->startRender();
-    QVERIFY(m_view->placeholder()->isHidden());
+    deliverFirstFrame(QSize(400, 300));
     emit RtcEngineManager::instance()->listener()->sigLiveVideoEvent(
         user, static_cast<rtc::MediaState>(state));
     QCOMPARE(m_view->placeholder()->isVisible(), placeholderShown);
@@ -204,6 +215,45 @@ void TestScreenShareWidget::noFrameYetPaintsNothing()
     const QImage shown = m_view->grab().toImage();
     QVERIFY(QColor(shown.pixel(10, 10)) != QColor(Qt::red));
     QVERIFY(QColor(shown.pixel(390, 10)) != QColor(Qt::blue));
+}
+
+void TestScreenShareWidget::missingTeacherPictureShowsThePlaceholder_data()
+{
+    QTest::addColumn<bool>("engine");
+    QTest::addColumn<QString>("framesFrom");
+    QTest::newRow("no engine") << false << QString();
+    QTest::newRow("teacher's video without a frame") << true << QString();
+    QTest::newRow("only another member's frames") << true << QStringLiteral("s1");
+}
+
+void TestScreenShareWidget::missingTeacherPictureShowsThePlaceholder()
+{
+    QFETCH(bool, engine);
+    QFETCH(QString, framesFrom);
+    if (!engine)
+        RtcEngineManager::instance()->releaseEngine();
+    makeView(true, QSize(400, 300));
+    m_view->startRender();
+    if (!framesFrom.isEmpty()) {
+        RtcEngineManager::instance()
+            ->engine()
+            ->getUserVideoProcessor(framesFrom)
+            ->deliverFrame(teacherFrame(QSize(400, 300)));
+    }
+    QCoreApplication::processEvents();
+    // The view is not left empty: the placeholder picture (a dark violet disc) is drawn in
+    // its middle.
+    QVERIFY(placeholder()->isVisible());
+    QCOMPARE(placeholder()->geometry().center(), m_view->rect().center());
+    const QColor middle(m_view->grab().toImage().pixel(200, 150));
+    QVERIFY2(qAbs(middle.red() - 0x2E) < 8 && qAbs(middle.green() - 0x28) < 8
+                 && qAbs(middle.blue() - 0x52) < 8,
+             qPrintable(middle.name()));
+    if (!engine)
+        return;
+    // The teacher's picture takes its place as it comes.
+    deliverFirstFrame(QSize(400, 300));
+    QCOMPARE(QColor(m_view->grab().toImage().pixel(200, 150)), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestScreenShareWidget)

@@ -151,6 +151,41 @@ private slots:
         QCOMPARE(exit.size(), 0);
     }
 
+    void cancelledSelectionStaysGone_data()
+    {
+        QTest::addColumn<bool>("clickFirst");
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << false << int(Qt::Key_Return);
+        QTest::newRow("enter") << false << int(Qt::Key_Enter);
+        QTest::newRow("plain click, then return") << true << int(Qt::Key_Return);
+    }
+
+    void cancelledSelectionStaysGone()
+    {
+        QFETCH(bool, clickFirst);
+        QFETCH(int, key);
+        QPointer<ScreenWidget> tool = new ScreenWidget;
+        tool->show();
+        QSignalSpy snap(tool.data(), &ScreenWidget::sigSnapPixmap);
+        QSignalSpy exit(tool.data(), &ScreenWidget::sigExit);
+        drag(tool, QPoint(10, 20), QPoint(110, 70));
+        rightClick(tool, QPoint(50, 50)); // the selection is cancelled
+        if (clickFirst) {
+            QTest::mouseClick(tool, Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
+            QVERIFY(!tool->controlBar()->isVisible());
+        }
+        QTest::keyClick(tool, Qt::Key(key));
+        QCOMPARE(snap.size(), 0);
+        QCOMPARE(exit.size(), 0);
+        QVERIFY(tool);
+        // A new selection is what is handed over.
+        drag(tool, QPoint(200, 100), QPoint(260, 140));
+        QTest::keyClick(tool, Qt::Key(key));
+        QCOMPARE(snap.size(), 1);
+        QCOMPARE(snap.first().at(0).value<QPixmap>().size(), QSize(60, 40));
+        QTRY_VERIFY(tool.isNull());
+    }
+
     void endingWithoutAResult_data()
     {
         QTest::addColumn<QString>("how");
