@@ -325,8 +325,15 @@ void Board::onStatusChanged(const RoomStatusProtocolParser &p)
 
 void Board::onInited()
 {
-    if (!m_pageWidget->tabWidget()->hasTab(PageWidget::kSlides))
-        m_pageWidget->addTab(PageWidget::kSlides, PageWidget::tr("courseware"));
+    BoardTabWidget *tabs = m_pageWidget->tabWidget();
+    if (tabs->hasTab(PageWidget::kSlides))
+        return;
+    m_pageWidget->addTab(PageWidget::kSlides, PageWidget::tr("courseware"));
+    // A class with a deck begins on it: when the room named no page but the whiteboard, the
+    // teacher's board turns to the slides on entering, and the students follow.
+    if (isTeacher() && tabs->hasTab(PageWidget::kSlides)
+        && tabs->currentTabId() == PageWidget::kWhiteboard)
+        selectSlides();
 }
 
 void Board::onInitWeiqTab(const QString &url, const QString &title)
