@@ -28,6 +28,7 @@
 #include "roomcore/teachercoursewaremanager.h"
 #include "roomcore/teacherinteractivemanager.h"
 #include "roomcore/teacherlocalvideomanager.h"
+#include "roomcore/teacherpptmanager.h"
 #include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/usermanager.h"
 #include "utilcore/timeutil.h"
@@ -329,10 +330,12 @@ void Board::onInited()
     if (tabs->hasTab(PageWidget::kSlides))
         return;
     m_pageWidget->addTab(PageWidget::kSlides, PageWidget::tr("courseware"));
-    // A class with a deck begins on it: when the room named no page but the whiteboard, the
-    // teacher's board turns to the slides on entering, and the students follow.
+    // A class with a deck begins on it: on the teacher's first entering (the room has not
+    // heard of the deck yet) with no page named but the whiteboard, his board turns to the
+    // slides, and the students follow.  Coming back to a class on its whiteboard keeps it.
     if (isTeacher() && tabs->hasTab(PageWidget::kSlides)
-        && tabs->currentTabId() == PageWidget::kWhiteboard)
+        && tabs->currentTabId() == PageWidget::kWhiteboard
+        && TeacherPPTManager::instance()->deckResourceId() < 1)
         selectSlides();
 }
 

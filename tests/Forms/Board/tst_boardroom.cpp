@@ -18,6 +18,7 @@
 #include "roomcore/studentlocalvideomanager.h"
 #include "roomcore/studentpushwebmanager.h"
 #include "roomcore/teacherinteractivemanager.h"
+#include "roomcore/teacherpptmanager.h"
 #include "roomcore/usermanager.h"
 #include "utilcore/pathutil.h"
 
@@ -276,20 +277,28 @@ void TestBoardRoom::enteringRestoresThePage()
 void TestBoardRoom::teacherEntersOnTheClassDeck_data()
 {
     QTest::addColumn<int>("deck");
+    QTest::addColumn<bool>("comingBack"); // the room knows the deck from his earlier entering
     QTest::addColumn<int>("tab");
     QTest::addColumn<int>("subMode"); // what the students are told to show; -1: nothing
-    QTest::newRow("a class with a deck: its slides") << 7 << 11 << 1;
-    QTest::newRow("a class without one: the whiteboard") << 0 << 10 << -1;
+    QTest::newRow("a class with a deck: its slides") << 7 << false << 11 << 1;
+    QTest::newRow("a class without one: the whiteboard") << 0 << false << 10 << -1;
+    QTest::newRow("back to a class on its whiteboard: the whiteboard") << 7 << true << 10 << -1;
 }
 
 void TestBoardRoom::teacherEntersOnTheClassDeck()
 {
     QFETCH(int, deck);
+    QFETCH(bool, comingBack);
     QFETCH(int, tab);
     QFETCH(int, subMode);
     DataCenter::instance()->getClassroomModel()->pptInfo.resourceId = deck;
+    TeacherPPTManager::instance(); // the teacher's slide manager listens from the start
+    if (comingBack)
+        RoomcoreTesting::receiveFromMember(
+            kTeacher, QStringLiteral("ppt"), QStringLiteral("deck"),
+            { { "url", "qrc:/deck/index.html" }, { "name", "Fractions" }, { "resourceId", deck } });
     makeBoard(1);
-    // A class in which no page was shown yet.
+    // No page was named in the room yet, or the teacher showed the whiteboard.
     RoomStatusManager::instance()->syncStatus();
     QCOMPARE(tabs()->currentTabId(), tab);
     QVERIFY(tabs()->currentWidget()->isVisible());
