@@ -28,6 +28,7 @@
 #include "roomcore/teachercoursewaremanager.h"
 #include "roomcore/teacherinteractivemanager.h"
 #include "roomcore/teacherlocalvideomanager.h"
+#include "roomcore/teacherpptmanager.h"
 #include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/usermanager.h"
 #include "utilcore/timeutil.h"
@@ -325,8 +326,17 @@ void Board::onStatusChanged(const RoomStatusProtocolParser &p)
 
 void Board::onInited()
 {
-    if (!m_pageWidget->tabWidget()->hasTab(PageWidget::kSlides))
-        m_pageWidget->addTab(PageWidget::kSlides, PageWidget::tr("courseware"));
+    BoardTabWidget *tabs = m_pageWidget->tabWidget();
+    if (tabs->hasTab(PageWidget::kSlides))
+        return;
+    m_pageWidget->addTab(PageWidget::kSlides, PageWidget::tr("courseware"));
+    // A class with a deck begins on it: on the teacher's first entering (the room has not
+    // heard of the deck yet) with no page named but the whiteboard, his board turns to the
+    // slides, and the students follow.  Coming back to a class on its whiteboard keeps it.
+    if (isTeacher() && tabs->hasTab(PageWidget::kSlides)
+        && tabs->currentTabId() == PageWidget::kWhiteboard
+        && TeacherPPTManager::instance()->deckResourceId() < 1)
+        selectSlides();
 }
 
 void Board::onInitWeiqTab(const QString &url, const QString &title)

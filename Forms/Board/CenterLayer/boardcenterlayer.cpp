@@ -3,14 +3,24 @@
 #include "Dialogs/AnswerSheetDialog/answersheetresultdialog.h"
 #include "Dialogs/AnswerSheetDialog/studentansersheetwidget.h"
 #include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
+#include "app/Controls/dpiutil.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/usermanager.h"
 
+#include <QSpacerItem>
 #include <QWidget>
 
 namespace {
 
 const char kResultDialog[] = "AnswerSheetResultDialog";
+// The student's panel keeps off the board's right and bottom edges by these.
+constexpr int kPanelRightMargin = 22;
+constexpr int kPanelBottomMargin = 12;
+
+int scaled(int pixels)
+{
+    return int(pixels * DpiUtil::factor());
+}
 
 bool isTeacher()
 {
@@ -45,10 +55,14 @@ BoardCenterLayer::BoardCenterLayer(QWidget *board)
                 &BoardCenterLayer::OnStudentSubmitSheet);
         return;
     }
-    // The student's panel waits at the bottom right of the board for a sheet.
+    // The student's panel waits at the bottom right of the board for a sheet.  The board
+    // aligns this layer to its top centre, where a column only as wide as the panel would
+    // sit in the middle of the page: the space above the panel grows both ways, so the
+    // column spans the board.
     m_answerPanel = new StudentAnserSheetWidget(board);
     m_answerPanel->hide();
-    addStretch(1);
+    setContentsMargins(0, 0, scaled(kPanelRightMargin), scaled(kPanelBottomMargin));
+    addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding));
     addWidget(m_answerPanel, 0, Qt::AlignRight);
     connect(sheets, &PushAnswerSheetManager::OnTeacherSendSheet, this,
             &BoardCenterLayer::OnTeacherSendSheet);

@@ -5,6 +5,7 @@
 #include "roomcore/usermanager.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -73,6 +74,11 @@ BoardTabWidget::BoardTabWidget(PageWidget *parent)
             qInfo() << "add btn clicked";
             emit sigAddNewTab();
         });
+        m_row = new QWidget(this);
+        m_row->setObjectName(QStringLiteral("tabRow"));
+        m_row->setAttribute(Qt::WA_StyledBackground);
+        m_row->lower();
+        tabBar()->installEventFilter(this);
     }
     connect(this, &QTabWidget::currentChanged, this, &BoardTabWidget::changeTabPage);
     connect(this, &QTabWidget::tabCloseRequested, this, &BoardTabWidget::closeTabPageRequest);
@@ -209,10 +215,26 @@ void BoardTabWidget::layoutAddButton()
     tabBar()->setFixedWidth(qMin(width() - 30, tabBar()->sizeHint().width()));
     if (m_addButton)
         m_addButton->move(tabBar()->width(), 0);
+    placeRow();
+}
+
+void BoardTabWidget::placeRow()
+{
+    if (m_row)
+        m_row->setGeometry(0, tabBar()->y(), width(), tabBar()->height());
+}
+
+bool BoardTabWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The bar's height comes with its style and its tabs.
+    if (watched == tabBar() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeRow();
+    return QTabWidget::eventFilter(watched, event);
 }
 
 void BoardTabWidget::resizeEvent(QResizeEvent *event)
 {
     layoutAddButton();
     QTabWidget::resizeEvent(event);
+    placeRow();
 }

@@ -41,11 +41,16 @@ public slots:
     void clickTabBar(int index);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void layoutAddButton();
+    void placeRow();
     int idAt(int index) const;
 
     QPushButton *m_addButton = nullptr;
+    // The teacher's row of tabs, across the whole width under the tabs and the add button:
+    // the row takes the bar's colour, so that only the shown tab is white like its page.
+    QWidget *m_row = nullptr;
 };

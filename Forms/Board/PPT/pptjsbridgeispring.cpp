@@ -61,7 +61,9 @@ void PPTJsBridgeISpring::sendPPTCurInfo(const QVariant &value)
 
     const bool slideChanged = slide != m_currentSlide;
     const bool stepChanged = step != m_currentStep;
-    bool stepUp = false;
+    // A plain step forward: the students' players take it as one nextStep.  Anything else,
+    // a move of several steps included (a restore jumps straight to its step), is a jump.
+    bool plainStep = false;
     if (slideChanged) {
         if (isTeacher())
             TeacherBoardManager::instance()->clearPPTAuth(); // pen rights end with the slide
@@ -70,7 +72,7 @@ void PPTJsBridgeISpring::sendPPTCurInfo(const QVariant &value)
         emit sigSlideChange(oldSlide, slide);
     }
     if (stepChanged) {
-        stepUp = step > m_currentStep;
+        plainStep = !slideChanged && step == m_currentStep + 1;
         m_currentStep = step;
     }
     emit onAnimationSwitch();
@@ -82,5 +84,5 @@ void PPTJsBridgeISpring::sendPPTCurInfo(const QVariant &value)
     if (slideChanged)
         writeTeacherPage(slide);
     if (stepChanged)
-        writeTeacherStep(step, slideChanged || !stepUp);
+        writeTeacherStep(step, !plainStep);
 }

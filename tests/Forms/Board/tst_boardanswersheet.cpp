@@ -367,11 +367,13 @@ void TestBoardAnswerSheet::studentPanelFollowsTheRoom()
     QTest::qWait(20);
     QCOMPARE(panel->isVisible(), shown);
     if (shown) {
-        // The sheet's four options, and the panel inside the board at its right.
+        // The sheet's four options, and the panel at the board's bottom right corner, off
+        // the middle of the page.
         QVERIFY(panel->findChild<QWidget *>("option_D")->isVisible());
         QVERIFY(panel->findChild<QWidget *>("option_E")->isHidden());
         QTRY_VERIFY(m_board->rect().contains(panel->geometry()));
-        QVERIFY(panel->geometry().right() > m_board->width() / 2);
+        QCOMPARE(m_board->width() - 1 - panel->geometry().right(), int(22 * DpiUtil::factor()));
+        QCOMPARE(m_board->height() - 1 - panel->geometry().bottom(), int(12 * DpiUtil::factor()));
     }
     QVERIFY(!openResults());
 }

@@ -18,6 +18,7 @@
 #include "roomcore/studentlocalvideomanager.h"
 #include "roomcore/studentpushwebmanager.h"
 #include "roomcore/teacherinteractivemanager.h"
+#include "roomcore/teacherpptmanager.h"
 #include "roomcore/usermanager.h"
 #include "utilcore/pathutil.h"
 
@@ -127,6 +128,8 @@ private slots:
     void theTeachersOwnEchoDoesNotMoveHisBoard();
     void enteringRestoresThePage_data();
     void enteringRestoresThePage();
+    void teacherEntersOnTheClassDeck_data();
+    void teacherEntersOnTheClassDeck();
     void previewEndsOnTime();
     void previewArmedTwiceEndsOnce();
     void previewWithoutNextClassNeverEnds();
@@ -249,8 +252,10 @@ void TestBoardRoom::enteringRestoresThePage_data()
     QTest::addColumn<int>("subMode");
     QTest::addColumn<int>("tab");
     QTest::newRow("teacher, slides") << 1 << 1 << 11;
+    QTest::newRow("teacher, whiteboard: the class's deck") << 1 << 0 << 11;
     QTest::newRow("teacher, interactive") << 1 << 3 << 13;
     QTest::newRow("teacher, cloud") << 1 << 7 << 100;
+    QTest::newRow("student, whiteboard") << 0 << 0 << 10;
     QTest::newRow("student, web courseware") << 0 << 2 << 12;
     QTest::newRow("student, interactive: nothing") << 0 << 3 << 10;
     QTest::newRow("student, ipad: not restored") << 0 << 6 << 10;
@@ -267,6 +272,44 @@ void TestBoardRoom::enteringRestoresThePage()
         tabs()->setCurrentTab(10);
     RoomStatusManager::instance()->syncStatus();
     QCOMPARE(tabs()->currentTabId(), tab);
+}
+
+void TestBoardRoom::teacherEntersOnTheClassDeck_data()
+{
+    QTest::addColumn<int>("deck");
+    QTest::addColumn<bool>("comingBack"); // the room knows the deck from his earlier entering
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("subMode"); // what the students are told to show; -1: nothing
+    QTest::newRow("a class with a deck: its slides") << 7 << false << 11 << 1;
+    QTest::newRow("a class without one: the whiteboard") << 0 << false << 10 << -1;
+    QTest::newRow("back to a class on its whiteboard: the whiteboard") << 7 << true << 10 << -1;
+}
+
+void TestBoardRoom::teacherEntersOnTheClassDeck()
+{
+    QFETCH(int, deck);
+    QFETCH(bool, comingBack);
+    QFETCH(int, tab);
+    QFETCH(int, subMode);
+    DataCenter::instance()->getClassroomModel()->pptInfo.resourceId = deck;
+    TeacherPPTManager::instance(); // the teacher's slide manager listens from the start
+    if (comingBack)
+        RoomcoreTesting::receiveFromMember(
+            kTeacher, QStringLiteral("ppt"), QStringLiteral("deck"),
+            { { "url", "qrc:/deck/index.html" }, { "name", "Fractions" }, { "resourceId", deck } });
+    makeBoard(1);
+    // No page was named in the room yet, or the teacher showed the whiteboard.
+    RoomStatusManager::instance()->syncStatus();
+    QCOMPARE(tabs()->currentTabId(), tab);
+    QVERIFY(tabs()->currentWidget()->isVisible());
+    const auto written
+        = RoomcoreTesting::calls(QStringLiteral("RoomStatusManager"), QStringLiteral("setStatus"));
+    if (subMode < 0) {
+        QVERIFY(written.isEmpty());
+        return;
+    }
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(written.last().args, (QVariantList { 0, subMode }));
 }
 
 void TestBoardRoom::previewEndsOnTime()

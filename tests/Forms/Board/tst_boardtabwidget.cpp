@@ -38,6 +38,8 @@ private slots:
     void renamingAMissingTabChangesNothing();
     void onlyTheTeacherHasAnAddButton_data();
     void onlyTheTeacherHasAnAddButton();
+    void onlyTheShownTabIsWhiteInTheRow_data();
+    void onlyTheShownTabIsWhiteInTheRow();
 
 private:
     // A fresh tab bar with no tabs.
@@ -235,6 +237,50 @@ void TestBoardTabWidget::onlyTheTeacherHasAnAddButton()
     QSignalSpy asked(tabs, &BoardTabWidget::sigAddNewTab);
     add->click();
     QCOMPARE(asked.count(), 1);
+}
+
+void TestBoardTabWidget::onlyTheShownTabIsWhiteInTheRow_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("other");
+    QTest::newRow("slides shown") << 11 << 10;
+    QTest::newRow("whiteboard shown") << 10 << 11;
+}
+
+void TestBoardTabWidget::onlyTheShownTabIsWhiteInTheRow()
+{
+    QFETCH(int, shown);
+    QFETCH(int, other);
+    // The teacher's board as the class shows it: the whiteboard, then the deck before it.
+    BoardTabWidget *tabs = m_board->pageWidget()->tabWidget();
+    tabs->addPage(11, new QWidget, QStringLiteral("courseware"));
+    tabs->setCurrentTab(shown);
+    m_host->resize(900, 500);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    QTabBar *bar = tabs->tabBar();
+    auto *add = tabs->findChild<QPushButton *>(QStringLiteral("btn_add"));
+    // The colour at a point of the row: in a tab (its empty right end), or past the add
+    // button, where no tab is.
+    const auto colourAt = [this](QWidget *widget, const QPoint &point) {
+        return m_board->grab().toImage().pixelColor(widget->mapTo(m_board, point));
+    };
+    const auto inTab = [&](int id) {
+        const QRect tab = bar->tabRect(tabs->indexOfTab(id));
+        return colourAt(bar, QPoint(tab.right() - 6, tab.center().y()));
+    };
+    const auto pastTheTabs = [&](int below) {
+        return colourAt(
+            tabs,
+            QPoint(add->geometry().right() + 40,
+                   below ? bar->geometry().bottom() + below : bar->geometry().center().y()));
+    };
+    QTRY_VERIFY(add->x() >= bar->width()); // the row is laid out
+    QCOMPARE(inTab(shown), QColor(Qt::white));
+    QVERIFY(inTab(other) != QColor(Qt::white));
+    QCOMPARE(pastTheTabs(0), inTab(other));
+    // Under the row the page begins.
+    QCOMPARE(pastTheTabs(3), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestBoardTabWidget)

@@ -69,6 +69,7 @@ private slots:
     void teacherTurnsSlidesAndSteps();
     void playerFailureReloadsToTheSamePlace();
     void studentFollowsTheTeacher();
+    void teacherComingBackLeavesTheStudentOnHisStep();
     void closingTheModuleSubmitsTheSlides_data();
     void closingTheModuleSubmitsTheSlides();
 
@@ -331,6 +332,46 @@ void TestPPTModule::studentFollowsTheTeacher()
                  move.name);
         QCOMPARE(canvas.pageIndex(), move.slide);
     }
+}
+
+void TestPPTModule::teacherComingBackLeavesTheStudentOnHisStep()
+{
+    // The room holds the teacher's place from before: slide 4, step 2.
+    TeacherPPTManager *room = TeacherPPTManager::instance();
+    room->setPPTUrl(QString::fromLatin1(DeckPage::kDeckUrl), kDeck);
+    room->setPageIndex(3);
+    room->setAnimationIndex(2, true);
+    QTRY_COMPARE_WITH_TIMEOUT(StudentPPTManager::instance()->deckAnimationIndex(), 2, kWaitMs);
+
+    // A student in the class shows that place.
+    UserManager::instance()->setRole(0);
+    PPTCanvasController canvas(StudentPPTManager::instance(), CanvasController::Side::Student);
+    PPTModule student(nullptr, false, &canvas);
+    student.resize(800, 500);
+    student.show();
+    StudentPPTManager::instance()->syncStatus();
+    QVERIFY(DeckPage::waitInited(&student));
+    QVERIFY(DeckPage::waitFor(student.webView(), 3, 2));
+    const int callsBefore = DeckPage::read(student.webView()).calls.size();
+
+    // The teacher's client comes back (a restart): its player opens on the first slide and
+    // is taken to the room's place, slide first, then the step.
+    UserManager::instance()->setRole(1);
+    m_teacher = showTeacher();
+    TeacherPPTManager::instance()->syncStatus();
+    QVERIFY(DeckPage::waitInited(m_teacher.get()));
+    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 3, 2));
+
+    // The student's player hears both moves and ends where the teacher's is.
+    DeckPage::State seen;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     seen = DeckPage::read(student.webView());
+                     return seen.calls.size() >= callsBefore + 2;
+                 },
+                 kWaitMs),
+             qPrintable(DeckPage::describe(seen)));
+    QVERIFY2(seen.slide == 3 && seen.scene == 2, qPrintable(DeckPage::describe(seen)));
 }
 
 void TestPPTModule::closingTheModuleSubmitsTheSlides_data()
