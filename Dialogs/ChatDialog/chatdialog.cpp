@@ -53,6 +53,10 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
 {
     setObjectName(QStringLiteral("ChatDialog"));
     setAttribute(Qt::WA_StyledBackground);
+    // The style sheet goes on before the form is built: under a window that has a style
+    // sheet of its own (the classroom window), a part polished before this sheet is set
+    // (as showing or hiding it polishes it) would keep the look it had without it.
+    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/Chat"))));
     buildForm();
 
     m_input->setImageEnabled(!questionChannel);
@@ -109,7 +113,6 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
         connect(chat, &ChatManager::muteSelf, this, &ChatDialog::onMuteSelf);
     }
 
-    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/Chat"))));
     connect(this, &ChatDialog::sigOpenImage, this, &ChatDialog::openImage);
     if (!questionChannel)
         connect(Uploader::instance(), &Uploader::sigUploadResult, this,
