@@ -257,7 +257,8 @@ ChatItemView *ChatDialog::addRow(const ZRChatMsg &msg, int row)
 
 void ChatDialog::onMessageReceived(const ZRChatMsg &msg)
 {
-    if (!msg.userId.isEmpty() && msg.userId == UserManager::instance()->userId() && isVisible())
+    if (!msg.userId.isEmpty() && msg.userId == UserManager::instance()->userId()
+        && takeAwaitedEcho(msg))
         return; // echoed when it was sent
     QScrollBar *bar = m_msgList->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
@@ -341,10 +342,12 @@ void ChatDialog::sendMessage()
     for (const QString &segment : segments) {
         if (segment.isEmpty())
             continue;
-        if (ChatManager::instance()->sendHttpMessage(segment, false, m_questionChannel))
+        if (ChatManager::instance()->sendHttpMessage(segment, false, m_questionChannel)) {
             appendLocalMessage(segment, false);
-        else
+            m_awaitedEchoes.append({ 0, segment });
+        } else {
             showToast(tr("send message failed"));
+        }
     }
     if (!segments.isEmpty() || !path.isEmpty())
         scrollToBottom();
@@ -365,15 +368,32 @@ ChatItemView *ChatDialog::appendLocalMessage(const QString &content, bool isImag
     return qobject_cast<ChatItemView *>(m_msgList->itemWidget(m_msgList->item(before)));
 }
 
+bool ChatDialog::takeAwaitedEcho(const ZRChatMsg &msg)
+{
+    for (int i = 0; i < m_awaitedEchoes.size(); ++i) {
+        if (m_awaitedEchoes.at(i).first == msg.type
+            && m_awaitedEchoes.at(i).second == msg.content) {
+            m_awaitedEchoes.remove(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ChatDialog::onImageUploaded(bool succ, bool bUpload, const QString &path, const QString &url)
 {
     Q_UNUSED(bUpload)
     if (!ChatUploads::take(path, this, isVisible()))
         return; // another page's picture, or not a chat picture at all
     qInfo().noquote() << "image upload result: " << succ << " path: " << path << " url: " << url;
+    const bool echoed = m_pendingPictures.contains(path);
     const QPointer<ChatItemView> echo = m_pendingPictures.take(path);
-    if (succ && ChatManager::instance()->sendHttpMessage(url, true, false))
+    if (succ && ChatManager::instance()->sendHttpMessage(url, true, false)) {
+        // A picture pasted into the classroom window has no echo here: its copy is shown.
+        if (echoed)
+            m_awaitedEchoes.append({ 1, url });
         return;
+    }
     if (echo)
         echo->setSendFailed();
     showToast(tr("send image failed"));

@@ -122,6 +122,44 @@ private slots:
         QCOMPARE(names(m_studentPage.get()).last(), kTeacherName);
     }
 
+    // One row per message sent, whether the page is still on screen when the room sends
+    // its copy back or not.
+    void ownMessageShowsOnce_data()
+    {
+        QTest::addColumn<bool>("hideBeforeItComesBack");
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("seen") << false << QStringList { "hello" };
+        QTest::newRow("hidden before it comes back") << true << QStringList { "hello" };
+        QTest::newRow("same text twice") << false << QStringList { "ok", "ok" };
+    }
+
+    void ownMessageShowsOnce()
+    {
+        QFETCH(bool, hideBeforeItComesBack);
+        QFETCH(QStringList, typed);
+        m_studentPage->hide();
+        m_teacherPage->show();
+        QSignalSpy arrived(ChatManager::instance(), &ChatManager::messagesReceived);
+        for (const QString &text : typed)
+            type(m_teacherPage.get(), text);
+        if (hideBeforeItComesBack)
+            m_teacherPage->hide();
+        QTRY_COMPARE(arrived.size(), typed.size());
+        QCOMPARE(contents(m_teacherPage.get()), typed);
+    }
+
+    // Sent by the same user from elsewhere (another page of this client, another device):
+    // this page has not shown it yet.
+    void ownMessageSentElsewhereIsShown()
+    {
+        m_studentPage->hide();
+        m_teacherPage->show();
+        RoomcoreTesting::receiveFromMember(
+            "t1", "chat", "message",
+            { { "nickName", "Teacher" }, { "type", 0 }, { "content", "from elsewhere" } });
+        QCOMPARE(contents(m_teacherPage.get()), QStringList { "from elsewhere" });
+    }
+
     void markupAndScriptLinksShowAsText_data()
     {
         QTest::addColumn<QString>("text");
