@@ -11,6 +11,7 @@
 #include "app/Controls/floatlayout.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/toastplacement.h"
+#include "app/Controls/ttoast.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/uploader.h"
@@ -89,6 +90,12 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
     connect(m_input, &QTextEdit::textChanged, this, [this] { style()->polish(m_input); });
     connect(m_input, &ChatInputEditor::sigImageNotSaved, this,
             [this] { showToast(tr("save image failed")); });
+    connect(m_input, &ChatInputEditor::sigTextCut, this, [this] {
+        if (!m_cutNotice)
+            m_cutNotice = showToast(
+                tr("at most %1 characters, the rest was left out").arg(ChatInputEditor::kMaxLength),
+                this);
+    });
     connect(m_newMsgButton, &QPushButton::clicked, this, &ChatDialog::onNewMsgBtnClicked);
     scrollToBottom();
     connect(m_msgList->verticalScrollBar(), &QScrollBar::valueChanged, this,

@@ -15,6 +15,7 @@ class QListWidget;
 class QPushButton;
 class ScreenShotMenu;
 class TLabel;
+class TToast;
 
 // One page of the chat panel: the chat channel or the question channel.  It composes and
 // sends messages (text at once, a picture once its upload answers), echoes them at once,
@@ -93,4 +94,5 @@ private:
     // What this page sent and echoed, oldest first, until its own copy comes back from the
     // room: that copy is not shown again, whether the page is seen or not by then.
     QVector<QPair<int, QString>> m_awaitedEchoes; // type (0 text, 1 picture), content
+    QPointer<TToast> m_cutNotice; // one notice at a time while the user types on
 };

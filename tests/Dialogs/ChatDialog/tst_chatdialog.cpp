@@ -14,6 +14,7 @@
 #include "Dialogs/ChatDialog/emojimenu.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/tlabel.h"
+#include "app/Controls/ttoast.h"
 #include "http/localhttpserver.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/datacenter.h"
@@ -22,6 +23,7 @@
 #include "roomcore/usermanager.h"
 #include "utilcore/pathutil.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QLabel>
 #include <QListWidget>
@@ -158,6 +160,30 @@ private slots:
             "t1", "chat", "message",
             { { "nickName", "Teacher" }, { "type", 0 }, { "content", "from elsewhere" } });
         QCOMPARE(contents(m_teacherPage.get()), QStringList { "from elsewhere" });
+    }
+
+    // 500 characters typed: the first 200 stay and go out as one message, and the user is
+    // told once that the rest was left out.
+    void typingPastTheLimitIsTold()
+    {
+        m_studentPage->hide();
+        m_teacherPage->show();
+        auto *input = m_teacherPage->findChild<ChatInputEditor *>("input");
+        QString typed;
+        for (int i = 0; typed.size() < 500; ++i)
+            typed += QStringLiteral("word%1 ").arg(i);
+        typed.truncate(500);
+        QTest::keyClicks(input, typed);
+        QCOMPARE(input->toPlainText(), typed.left(ChatInputEditor::kMaxLength));
+        QStringList notices;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *toast = qobject_cast<TToast *>(widget))
+                notices.append(toast->text());
+        }
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains(QStringLiteral("200")), qPrintable(notices.first()));
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(contents(m_teacherPage.get()), QStringList { typed.left(200) });
     }
 
     void markupAndScriptLinksShowAsText_data()
