@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <QX11Info>
 
-void RoundedPopup::install(QWidget *window, QWidget *panel, int radius)
+void RoundedPopup::install(QWidget *window, QWidget *panel, int radius, const QColor &colour)
 {
     if (translucencyAvailable()) {
         window->setAttribute(Qt::WA_TranslucentBackground);
@@ -16,7 +16,7 @@ void RoundedPopup::install(QWidget *window, QWidget *panel, int radius)
     }
     window->setAttribute(Qt::WA_TranslucentBackground, false);
     window->setAttribute(Qt::WA_NoSystemBackground, false);
-    new RoundedPopup(window, panel, radius);
+    new RoundedPopup(window, panel, radius, colour);
 }
 
 bool RoundedPopup::translucencyAvailable()
@@ -26,11 +26,12 @@ bool RoundedPopup::translucencyAvailable()
     return true;
 }
 
-RoundedPopup::RoundedPopup(QWidget *window, QWidget *panel, int radius)
+RoundedPopup::RoundedPopup(QWidget *window, QWidget *panel, int radius, const QColor &colour)
     : QObject(window)
     , m_window(window)
     , m_panel(panel)
     , m_radius(radius)
+    , m_colour(colour)
 {
     window->installEventFilter(this);
     if (panel != window)
@@ -51,7 +52,9 @@ bool RoundedPopup::eventFilter(QObject *watched, QEvent *event)
             // The panel's own colour, opaque, under the panel: its rounded edge's outer
             // pixels, which the shape keeps but the panel only partly covers, and a
             // see-through panel background then look as they do over a dark window.
-            QColor colour = m_panel->palette().color(m_panel->backgroundRole());
+            QColor colour = m_colour.isValid()
+                ? m_colour
+                : m_panel->palette().color(m_panel->backgroundRole());
             colour.setAlpha(255);
             QPainter painter(m_window);
             painter.fillRect(m_window->rect(), colour);

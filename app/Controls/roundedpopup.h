@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 
@@ -17,8 +18,11 @@ class RoundedPopup : public QObject
 
 public:
     // Before the window is first shown.  panel: the widget drawn with the rounded corners,
-    // a child of the window or the window itself; radius: its corner radius as drawn.
-    static void install(QWidget *window, QWidget *panel, int radius);
+    // a child of the window or the window itself; radius: its corner radius as drawn;
+    // colour: the panel's background, when its palette does not hold it (a panel that
+    // paints itself).
+    static void install(QWidget *window, QWidget *panel, int radius,
+                        const QColor &colour = QColor());
 
     // Whether translucent windows blend with what lies behind them on this desktop.
     static bool translucencyAvailable();
@@ -27,11 +31,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    RoundedPopup(QWidget *window, QWidget *panel, int radius);
+    RoundedPopup(QWidget *window, QWidget *panel, int radius, const QColor &colour);
 
     void updateShape();
 
     QWidget *m_window = nullptr;
     QPointer<QWidget> m_panel;
     int m_radius = 0;
+    QColor m_colour;
 };

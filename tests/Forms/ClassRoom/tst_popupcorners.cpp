@@ -1,6 +1,6 @@
-// The client's rounded pop-ups on an X server without a compositing manager, over a white
-// window: their corners (and the focus-mode offer's shadow margin) show the white window
-// behind them, never black, and their panels are painted.
+// The client's rounded pop-ups and its toast on an X server without a compositing manager,
+// over a white window: their corners (and the focus-mode offer's shadow margin) show the
+// white window behind them, never black, and their panels are painted.
 
 #include "Canvas/penmenu.h"
 #include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
@@ -9,6 +9,7 @@
 #include "app/Controls/appstyle.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/roundedpopup.h"
+#include "app/Controls/ttoast.h"
 
 #include <QApplication>
 #include <QColor>
@@ -74,6 +75,13 @@ private slots:
             auto *card = new StudentAnswerSheetResultDialog(true, { "B" });
             card->setAttribute(Qt::WA_DeleteOnClose, false);
             return card;
+        });
+        QTest::newRow("toast") << Maker([] {
+            auto *toast = new TToast;
+            toast->setAttribute(Qt::WA_DeleteOnClose, false);
+            toast->setDurationMs(60000);
+            toast->setText(QStringLiteral("at most 200 characters"));
+            return toast;
         });
         QTest::newRow("emoji menu") << Maker([] { return new EmojiMenu(nullptr); });
         QTest::newRow("pen menu as a tool-tip window over a share")
