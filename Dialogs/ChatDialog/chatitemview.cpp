@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -38,11 +39,51 @@ QPixmap thumbnail(const QPixmap &pixmap)
     return pixmap.scaled(scaled(50), scaled(50), Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QString link(const QString &url)
+// A link to url that shows the text given.
+QString link(const QString &url, const QString &shown)
 {
-    const QString escaped = url.toHtmlEscaped();
-    return QStringLiteral("<a style=\"color: #6F9ED0;\"  href=\"") + escaped + QStringLiteral("\">")
-        + escaped + QStringLiteral("</a>");
+    return QStringLiteral("<a style=\"color: #6F9ED0;\"  href=\"") + url.toHtmlEscaped()
+        + QStringLiteral("\">") + shown.toHtmlEscaped() + QStringLiteral("</a>");
+}
+
+QString asIs(const QString &text)
+{
+    return text;
+}
+
+// A run longer than this without a line break of its own (a long word, a long address)
+// may break between any two of its characters; shorter runs stay as they are.
+constexpr int kLongRun = 24;
+const QChar kZeroWidthSpace(0x200B);
+
+// The text with a zero-width space between the characters (not inside one: an emoji with
+// its variation selector stays whole) of each long run, so that a word wider than the
+// message does not run out of sight.
+QString wrappable(const QString &text)
+{
+    QString result;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    int start = 0;
+    while (start < text.size()) {
+        int end = lines.toNextBoundary();
+        if (end < 0)
+            end = text.size();
+        const QString run = text.mid(start, end - start);
+        if (run.size() <= kLongRun) {
+            result += run;
+        } else {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+            int from = 0;
+            for (int to = characters.toNextBoundary(); to > 0;
+                 from = to, to = characters.toNextBoundary()) {
+                if (from > 0)
+                    result += kZeroWidthSpace;
+                result += run.midRef(from, to - from);
+            }
+        }
+        start = end;
+    }
+    return result;
 }
 
 } // namespace
@@ -120,9 +161,11 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
                 qWarning().noquote() << "chat: picture without an http(s) address refused";
             }
         } else if (message.type == 0) {
-            const QString shown = convertUrlMarkup(message.content);
-            m_contentLabel->setTextFormat(shown == message.content ? Qt::PlainText : Qt::RichText);
-            m_contentLabel->setText(shown);
+            // Shown as it came unless it holds a link; either way a word wider than the
+            // message wraps inside itself.
+            const bool linked = convertUrlMarkup(message.content) != message.content;
+            m_contentLabel->setTextFormat(linked ? Qt::RichText : Qt::PlainText);
+            m_contentLabel->setText(markUp(message.content, wrappable));
             m_contentLabel->setWordWrap(true);
             m_contentLabel->setAlignment(Qt::AlignLeft);
             m_contentLabel->setOpenExternalLinks(false);
@@ -148,6 +191,11 @@ ChatItemView::~ChatItemView()
 
 QString ChatItemView::convertUrlMarkup(const QString &text)
 {
+    return markUp(text, asIs);
+}
+
+QString ChatItemView::markUp(const QString &text, QString (*visible)(const QString &))
+{
     if (text.isEmpty())
         return text;
     static const QRegularExpression markup(QStringLiteral("\\[url\\](.*?)\\[/url\\]"));
@@ -157,19 +205,19 @@ QString ChatItemView::convertUrlMarkup(const QString &text)
     QRegularExpressionMatchIterator it = markup.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        result += text.mid(from, match.capturedStart() - from).toHtmlEscaped();
+        result += visible(text.mid(from, match.capturedStart() - from)).toHtmlEscaped();
         const QString url = match.captured(1);
         if (isOpenableLink(url)) {
-            result += link(url);
+            result += link(url, visible(url));
             linked = true;
         } else {
-            result += match.captured(0).toHtmlEscaped();
+            result += visible(match.captured(0)).toHtmlEscaped();
         }
         from = match.capturedEnd();
     }
     if (!linked)
-        return text;
-    return result + text.mid(from).toHtmlEscaped();
+        return visible(text);
+    return result + visible(text.mid(from)).toHtmlEscaped();
 }
 
 bool ChatItemView::isOpenableLink(const QString &link)
