@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr int kRowWidth = 300; // 96-dpi pixels
+constexpr int kSideMargin = 10; // pixels as they are
 const QString kPlaceholder = QStringLiteral(":/chat/res/default/chat/chat_no_image.png");
 const QString kLocalPrefix = QStringLiteral("file:///");
 
@@ -94,7 +96,10 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
 {
     const bool teacherClient = UserManager::instance()->role() == 1;
     m_container = new QWidget(this);
-    m_container->setFixedWidth(scaled(300));
+    m_container->setFixedWidth(scaled(kRowWidth));
+    // The row's lines fit inside its side margins: at the row's own width they ran past
+    // its right edge, which cut off the end of every wrapped line.
+    const int lineWidth = scaled(kRowWidth) - 2 * kSideMargin;
     auto *containerLayout = new QVBoxLayout(m_container);
     containerLayout->setSpacing(1);
     containerLayout->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +110,7 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
     auto *innerLayout = new QVBoxLayout(inner);
     innerLayout->setObjectName(QStringLiteral("verticalLayout"));
     innerLayout->setSpacing(1);
-    innerLayout->setContentsMargins(10, 0, 10, 0);
+    innerLayout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
 
     m_nameLabel = new QLabel(inner);
     m_nameLabel->setFixedHeight(scaled(30));
@@ -117,7 +122,7 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
             + QStringLiteral("</font>");
         m_nameLabel->setText(m_nameText);
         m_nameLabel->setAlignment(Qt::AlignCenter);
-        m_nameLabel->setFixedWidth(scaled(300));
+        m_nameLabel->setFixedWidth(lineWidth);
     } else {
         m_nameLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         QString displayName = message.nickName;
@@ -139,7 +144,7 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
         m_contentLabel = new QLabel(inner);
         m_contentLabel->setObjectName(QStringLiteral("content"));
         m_contentLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        m_contentLabel->setFixedWidth(scaled(300));
+        m_contentLabel->setFixedWidth(lineWidth);
         m_contentLabel->setTextInteractionFlags(
             Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         m_contentLabel->installEventFilter(this);

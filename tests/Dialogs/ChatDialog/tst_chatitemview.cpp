@@ -155,6 +155,14 @@ private slots:
         QVERIFY2(label->sizeHint().height() > 3 * label->fontMetrics().height(),
                  "shown on one line, cut off at the right");
         QVERIFY(view.height() >= label->sizeHint().height());
+        // Laid out, each widget lies inside the one that holds it (which cuts off what
+        // lies outside).
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (QWidget *part = label; part != &view; part = part->parentWidget()) {
+            QVERIFY2(part->parentWidget()->rect().contains(part->geometry()),
+                     "the lines run past the row's right edge");
+        }
         const QString shown = format == Qt::PlainText ? label->text() : plainTextOf(label->text());
         const QString message
             = format == Qt::PlainText ? text : plainTextOf(ChatItemView::convertUrlMarkup(text));
