@@ -106,6 +106,7 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
     connect(m_emojiMenu, &EmojiMenu::emojiClicked, this, [this](const QString &emoji) {
         m_input->insertPlainText(emoji);
         m_emojiMenu->hide();
+        m_input->setFocus(); // typing goes on after the emoji, not into the emoji button
     });
 
     m_muteAll = chat->isMuteAll();

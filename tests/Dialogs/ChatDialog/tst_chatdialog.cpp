@@ -162,6 +162,25 @@ private slots:
         QCOMPARE(contents(m_teacherPage.get()), QStringList { "from elsewhere" });
     }
 
+    // Picked from the emoji menu by mouse, the emoji goes into the input and the typing goes
+    // on there.
+    void typingGoesOnAfterAnEmoji()
+    {
+        m_studentPage->hide();
+        m_teacherPage->show();
+        m_teacherPage->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_teacherPage.get()));
+        QTest::mouseClick(m_teacherPage->findChild<QPushButton *>("btn_emoji"), Qt::LeftButton);
+        auto *menu = m_teacherPage->findChild<EmojiMenu *>();
+        QTRY_VERIFY(menu->isVisible());
+        QTest::mouseClick(menu->findChildren<QLabel *>().last(), Qt::LeftButton);
+        QTRY_VERIFY(!menu->isVisible());
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), "ok");
+        auto *input = m_teacherPage->findChild<ChatInputEditor *>("input");
+        QCOMPARE(input->toPlainText(), menu->emojis().last() + QStringLiteral("ok"));
+    }
+
     // 500 characters typed: the first 200 stay and go out as one message, and the user is
     // told once that the rest was left out.
     void typingPastTheLimitIsTold()
