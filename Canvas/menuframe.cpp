@@ -1,6 +1,7 @@
 #include "Canvas/menuframe.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
 
 #include <QFile>
 #include <QFrame>
@@ -8,17 +9,22 @@
 #include <QLayout>
 #include <QWidget>
 
+namespace {
+constexpr int kCornerRadius = 8; // as the menus' style sheets draw their frames
+} // namespace
+
 namespace MenuFrame {
 
 void apply(QWidget *menu, QLayout *outer, QFrame *frame, const char *qssPath)
 {
     const double s = DpiUtil::factor();
-    menu->setAttribute(Qt::WA_TranslucentBackground);
     if (menu->parentWidget()) {
+        menu->setAttribute(Qt::WA_TranslucentBackground);
         menu->setWindowFlags(Qt::FramelessWindowHint);
     } else {
         menu->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
         menu->setAttribute(Qt::WA_MacAlwaysShowToolWindow);
+        RoundedPopup::install(menu, frame, int(kCornerRadius * s));
     }
     outer->setContentsMargins(0, 0, 0, int(6 * s));
     auto *shadow = new QGraphicsDropShadowEffect(frame);

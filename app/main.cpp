@@ -3,6 +3,7 @@
 #include "BaseWidgets/dwebenginepage.h"
 #include "app/cmdline/clientoptions.h"
 #include "app/cmdline/cmdline.h"
+#include "app/Controls/appstyle.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Global/globalconstants.h"
 #include "app/Util/commonhelper.h"
@@ -28,11 +29,9 @@
 #include "utilcore/pathutil.h"
 
 #include <QDir>
-#include <QFile>
 #include <QIcon>
 #include <QLocale>
 #include <QSslSocket>
-#include <QStyleFactory>
 #include <QTranslator>
 #include <QUrl>
 
@@ -90,7 +89,7 @@ int main(int argc, char *argv[])
 
     // 11-12. Render back end and style, both before the application object exists.
     const QString backend = chooseRenderBackend(config->opengl);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    AppStyle::setApplicationStyle();
 
     // 13. The single-instance application.  The web engine keeps its same-origin rules:
     // local courseware gets what it needs through its view's settings (DWebEngineView).
@@ -142,9 +141,7 @@ int main(int argc, char *argv[])
     // 20. The display auto-rotation preference exists only on Windows; nothing to do here.
 
     // 21. Application style sheet, unchanged.
-    QFile styleSheet(QStringLiteral(":/qss/App"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app->setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    AppStyle::installStyleSheet(*app);
 
     // 22. Translations.
     const QString translationFolder

@@ -61,10 +61,13 @@ AnswerSheetResultDialog::AnswerSheetResultDialog(const QVector<QString> &options
 {
     setObjectName(QStringLiteral("AnswerSheetResultDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
+    // Before the form: under the classroom window (which has a style sheet), parts
+    // polished while the form is built would otherwise keep the look they had without it
+    // (the option list's grey background).
+    setScaledQss(QStringLiteral(":/qss/AnswerSheetResultDialog"));
     buildForm();
     setScaledFixedWidth(520);
     resize(width(), scaled(660));
-    setScaledQss(QStringLiteral(":/qss/AnswerSheetResultDialog"));
     m_detailList->horizontalHeader()->setStyleSheet(
         scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/AnswerSheetResultDialog"))));
     m_detailList->horizontalHeader()->setStretchLastSection(true);

@@ -1,5 +1,7 @@
 #include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
 
+#include "app/Controls/roundedpopup.h"
+
 #include "roomcore/configmanager.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/rtcenginebase.h"
@@ -47,7 +49,6 @@ StudentAnswerSheetResultDialog::StudentAnswerSheetResultDialog(bool result,
 {
     setObjectName(QStringLiteral("StudentAnswerSheetResultDialog"));
     setScaledFixedSize(400, 274);
-    setAttribute(Qt::WA_TranslucentBackground);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -55,6 +56,7 @@ StudentAnswerSheetResultDialog::StudentAnswerSheetResultDialog(bool result,
     frame->setObjectName(QStringLiteral("frame"));
     frame->setAttribute(Qt::WA_StyledBackground);
     frame->setMinimumWidth(scaled(400));
+    RoundedPopup::install(this, frame, scaled(30)); // the style sheet's corner radius
     root->addWidget(frame);
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(scaled(20), scaled(16), scaled(20), scaled(20));

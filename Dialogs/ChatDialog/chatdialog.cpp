@@ -12,6 +12,7 @@
 #include "app/Controls/tlabel.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Util/unmapwatch.h"
+#include "app/Controls/ttoast.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/uploader.h"
@@ -54,6 +55,10 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
 {
     setObjectName(QStringLiteral("ChatDialog"));
     setAttribute(Qt::WA_StyledBackground);
+    // The style sheet goes on before the form is built: under a window that has a style
+    // sheet of its own (the classroom window), a part polished before this sheet is set
+    // (as showing or hiding it polishes it) would keep the look it had without it.
+    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/Chat"))));
     buildForm();
 
     m_input->setImageEnabled(!questionChannel);
@@ -86,6 +91,12 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
     connect(m_input, &QTextEdit::textChanged, this, [this] { style()->polish(m_input); });
     connect(m_input, &ChatInputEditor::sigImageNotSaved, this,
             [this] { showToast(tr("save image failed")); });
+    connect(m_input, &ChatInputEditor::sigTextCut, this, [this] {
+        if (!m_cutNotice)
+            m_cutNotice = showToast(
+                tr("at most %1 characters, the rest was left out").arg(ChatInputEditor::kMaxLength),
+                this);
+    });
     connect(m_newMsgButton, &QPushButton::clicked, this, &ChatDialog::onNewMsgBtnClicked);
     scrollToBottom();
     connect(m_msgList->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -96,6 +107,7 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
     connect(m_emojiMenu, &EmojiMenu::emojiClicked, this, [this](const QString &emoji) {
         m_input->insertPlainText(emoji);
         m_emojiMenu->hide();
+        m_input->setFocus(); // typing goes on after the emoji, not into the emoji button
     });
 
     m_muteAll = chat->isMuteAll();
@@ -110,7 +122,6 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
         connect(chat, &ChatManager::muteSelf, this, &ChatDialog::onMuteSelf);
     }
 
-    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/Chat"))));
     connect(this, &ChatDialog::sigOpenImage, this, &ChatDialog::openImage);
     if (!questionChannel)
         connect(Uploader::instance(), &Uploader::sigUploadResult, this,
@@ -255,7 +266,8 @@ ChatItemView *ChatDialog::addRow(const ZRChatMsg &msg, int row)
 
 void ChatDialog::onMessageReceived(const ZRChatMsg &msg)
 {
-    if (!msg.userId.isEmpty() && msg.userId == UserManager::instance()->userId() && isVisible())
+    if (!msg.userId.isEmpty() && msg.userId == UserManager::instance()->userId()
+        && takeAwaitedEcho(msg))
         return; // echoed when it was sent
     QScrollBar *bar = m_msgList->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
@@ -339,10 +351,12 @@ void ChatDialog::sendMessage()
     for (const QString &segment : segments) {
         if (segment.isEmpty())
             continue;
-        if (ChatManager::instance()->sendHttpMessage(segment, false, m_questionChannel))
+        if (ChatManager::instance()->sendHttpMessage(segment, false, m_questionChannel)) {
             appendLocalMessage(segment, false);
-        else
+            m_awaitedEchoes.append({ 0, segment });
+        } else {
             showToast(tr("send message failed"));
+        }
     }
     if (!segments.isEmpty() || !path.isEmpty())
         scrollToBottom();
@@ -363,15 +377,32 @@ ChatItemView *ChatDialog::appendLocalMessage(const QString &content, bool isImag
     return qobject_cast<ChatItemView *>(m_msgList->itemWidget(m_msgList->item(before)));
 }
 
+bool ChatDialog::takeAwaitedEcho(const ZRChatMsg &msg)
+{
+    for (int i = 0; i < m_awaitedEchoes.size(); ++i) {
+        if (m_awaitedEchoes.at(i).first == msg.type
+            && m_awaitedEchoes.at(i).second == msg.content) {
+            m_awaitedEchoes.remove(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ChatDialog::onImageUploaded(bool succ, bool bUpload, const QString &path, const QString &url)
 {
     Q_UNUSED(bUpload)
     if (!ChatUploads::take(path, this, isVisible()))
         return; // another page's picture, or not a chat picture at all
     qInfo().noquote() << "image upload result: " << succ << " path: " << path << " url: " << url;
+    const bool echoed = m_pendingPictures.contains(path);
     const QPointer<ChatItemView> echo = m_pendingPictures.take(path);
-    if (succ && ChatManager::instance()->sendHttpMessage(url, true, false))
+    if (succ && ChatManager::instance()->sendHttpMessage(url, true, false)) {
+        // A picture pasted into the classroom window has no echo here: its copy is shown.
+        if (echoed)
+            m_awaitedEchoes.append({ 1, url });
         return;
+    }
     if (echo)
         echo->setSendFailed();
     showToast(tr("send image failed"));

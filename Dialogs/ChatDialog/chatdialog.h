@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QVector>
 
@@ -14,6 +15,7 @@ class QListWidget;
 class QPushButton;
 class ScreenShotMenu;
 class TLabel;
+class TToast;
 
 // One page of the chat panel: the chat channel or the question channel.  It composes and
 // sends messages (text at once, a picture once its upload answers), echoes them at once,
@@ -58,6 +60,7 @@ private:
     void buildForm();
     void sendMessage();
     ChatItemView *appendLocalMessage(const QString &content, bool isImage);
+    bool takeAwaitedEcho(const ZRChatMsg &msg);
     ChatItemView *addRow(const ZRChatMsg &msg, int row);
     void startScreenshot();
     void onScreenshotChosen(bool hideClass, bool hideChat);
@@ -88,4 +91,8 @@ private:
     ScreenShotMenu *m_screenShotMenu = nullptr;
     // The echo of each picture this page is uploading, by its file.
     QHash<QString, QPointer<ChatItemView>> m_pendingPictures;
+    // What this page sent and echoed, oldest first, until its own copy comes back from the
+    // room: that copy is not shown again, whether the page is seen or not by then.
+    QVector<QPair<int, QString>> m_awaitedEchoes; // type (0 text, 1 picture), content
+    QPointer<TToast> m_cutNotice; // one notice at a time while the user types on
 };

@@ -2,9 +2,7 @@
 
 #include "Dialogs/ChatDialog/chattabwidget.h"
 #include "app/Controls/dpiutil.h"
-#include "app/Util/windowsmanager.h"
 #include "roomcore/chatmanager.h"
-#include "roomcore/usermanager.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -119,22 +117,34 @@ void ChatEntry::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
+QPoint ChatEntry::panelPosition(const QRect &button, const QSize &panel, const QRect &area,
+                                const QRect &screen)
+{
+    QPoint at = button.topLeft();
+    if (at.x() + panel.width() > area.x() + area.width())
+        at.setX(button.x() + button.width() - panel.width());
+    if (at.y() + panel.height() > area.y() + area.height())
+        at.setY(button.y() + button.height() - panel.height());
+    // Inside the screen; its top-left corner first when the panel is the larger.
+    at.setX(qMax(qMin(at.x(), screen.x() + screen.width() - panel.width()), screen.x()));
+    at.setY(qMax(qMin(at.y(), screen.y() + screen.height() - panel.height()), screen.y()));
+    return at;
+}
+
 void ChatEntry::openPanel()
 {
     setIconNew(false);
     m_icon->hide();
-    QPoint at = mapToGlobal(QPoint(0, 0));
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    int limit = screen.width();
-    if (UserManager::instance()->role() != 1) {
-        if (QWidget *room = WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")))
-            limit = static_cast<int>(0.8 * room->width());
+    const QRect button(mapToGlobal(QPoint(0, 0)), size());
+    const QScreen *screen = QGuiApplication::screenAt(button.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : button;
+    QRect area = available;
+    if (m_area) {
+        const QWidget *window = m_area->window();
+        area = QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
     }
-    const QPoint corner = mapToGlobal(QPoint(0, 0));
-    if (at.x() > limit - m_panel->width())
-        at.setX(corner.x() + width() - m_panel->width());
-    if (at.y() > screen.height() - m_panel->height())
-        at.setY(qMax(corner.y() + height() - m_panel->height(), 0));
-    m_panel->move(at);
+    m_panel->move(panelPosition(button, m_panel->size(), area, available));
     m_panel->show();
 }

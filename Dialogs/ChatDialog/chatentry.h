@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 class ChatTabWidget;
@@ -18,6 +20,14 @@ public:
     ChatTabWidget *panel() const { return m_panel; }
     // Hides the panel and closes the button (a top-level button is then deleted).
     void closeChat();
+
+    // Where the panel opens (its top-left corner), all in global coordinates: beside the
+    // button, its top edge on the button's top edge and its left edge on the button's left
+    // edge, or its bottom and right edges on the button's where it would reach past the
+    // area (the classroom window around a button inside it, else the screen); and never
+    // past the screen's available area.
+    static QPoint panelPosition(const QRect &button, const QSize &panel, const QRect &area,
+                                const QRect &screen);
 
 public slots:
     void onChatDialogClose();

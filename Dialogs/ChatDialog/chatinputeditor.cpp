@@ -144,4 +144,5 @@ void ChatInputEditor::limitLength()
     QTextCursor cursor = textCursor();
     cursor.setPosition(qMin(position, kMaxLength));
     setTextCursor(cursor);
+    emit sigTextCut();
 }

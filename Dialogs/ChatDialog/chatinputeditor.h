@@ -32,6 +32,8 @@ public slots:
 
 signals:
     void sigImageNotSaved();
+    // Text beyond kMaxLength was left out.
+    void sigTextCut();
 
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;

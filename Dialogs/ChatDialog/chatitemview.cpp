@@ -20,11 +20,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
+constexpr int kRowWidth = 300; // 96-dpi pixels
+constexpr int kSideMargin = 10; // pixels as they are
 const QString kPlaceholder = QStringLiteral(":/chat/res/default/chat/chat_no_image.png");
 const QString kLocalPrefix = QStringLiteral("file:///");
 
@@ -38,11 +41,51 @@ QPixmap thumbnail(const QPixmap &pixmap)
     return pixmap.scaled(scaled(50), scaled(50), Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QString link(const QString &url)
+// A link to url that shows the text given.
+QString link(const QString &url, const QString &shown)
 {
-    const QString escaped = url.toHtmlEscaped();
-    return QStringLiteral("<a style=\"color: #6F9ED0;\"  href=\"") + escaped + QStringLiteral("\">")
-        + escaped + QStringLiteral("</a>");
+    return QStringLiteral("<a style=\"color: #6F9ED0;\"  href=\"") + url.toHtmlEscaped()
+        + QStringLiteral("\">") + shown.toHtmlEscaped() + QStringLiteral("</a>");
+}
+
+QString asIs(const QString &text)
+{
+    return text;
+}
+
+// A run longer than this without a line break of its own (a long word, a long address)
+// may break between any two of its characters; shorter runs stay as they are.
+constexpr int kLongRun = 24;
+const QChar kZeroWidthSpace(0x200B);
+
+// The text with a zero-width space between the characters (not inside one: an emoji with
+// its variation selector stays whole) of each long run, so that a word wider than the
+// message does not run out of sight.
+QString wrappable(const QString &text)
+{
+    QString result;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    int start = 0;
+    while (start < text.size()) {
+        int end = lines.toNextBoundary();
+        if (end < 0)
+            end = text.size();
+        const QString run = text.mid(start, end - start);
+        if (run.size() <= kLongRun) {
+            result += run;
+        } else {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+            int from = 0;
+            for (int to = characters.toNextBoundary(); to > 0;
+                 from = to, to = characters.toNextBoundary()) {
+                if (from > 0)
+                    result += kZeroWidthSpace;
+                result += run.midRef(from, to - from);
+            }
+        }
+        start = end;
+    }
+    return result;
 }
 
 } // namespace
@@ -53,7 +96,10 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
 {
     const bool teacherClient = UserManager::instance()->role() == 1;
     m_container = new QWidget(this);
-    m_container->setFixedWidth(scaled(300));
+    m_container->setFixedWidth(scaled(kRowWidth));
+    // The row's lines fit inside its side margins: at the row's own width they ran past
+    // its right edge, which cut off the end of every wrapped line.
+    const int lineWidth = scaled(kRowWidth) - 2 * kSideMargin;
     auto *containerLayout = new QVBoxLayout(m_container);
     containerLayout->setSpacing(1);
     containerLayout->setContentsMargins(0, 0, 0, 0);
@@ -64,7 +110,7 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
     auto *innerLayout = new QVBoxLayout(inner);
     innerLayout->setObjectName(QStringLiteral("verticalLayout"));
     innerLayout->setSpacing(1);
-    innerLayout->setContentsMargins(10, 0, 10, 0);
+    innerLayout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
 
     m_nameLabel = new QLabel(inner);
     m_nameLabel->setFixedHeight(scaled(30));
@@ -76,7 +122,7 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
             + QStringLiteral("</font>");
         m_nameLabel->setText(m_nameText);
         m_nameLabel->setAlignment(Qt::AlignCenter);
-        m_nameLabel->setFixedWidth(scaled(300));
+        m_nameLabel->setFixedWidth(lineWidth);
     } else {
         m_nameLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         QString displayName = message.nickName;
@@ -98,7 +144,7 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
         m_contentLabel = new QLabel(inner);
         m_contentLabel->setObjectName(QStringLiteral("content"));
         m_contentLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        m_contentLabel->setFixedWidth(scaled(300));
+        m_contentLabel->setFixedWidth(lineWidth);
         m_contentLabel->setTextInteractionFlags(
             Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         m_contentLabel->installEventFilter(this);
@@ -120,9 +166,11 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
                 qWarning().noquote() << "chat: picture without an http(s) address refused";
             }
         } else if (message.type == 0) {
-            const QString shown = convertUrlMarkup(message.content);
-            m_contentLabel->setTextFormat(shown == message.content ? Qt::PlainText : Qt::RichText);
-            m_contentLabel->setText(shown);
+            // Shown as it came unless it holds a link; either way a word wider than the
+            // message wraps inside itself.
+            const bool linked = convertUrlMarkup(message.content) != message.content;
+            m_contentLabel->setTextFormat(linked ? Qt::RichText : Qt::PlainText);
+            m_contentLabel->setText(markUp(message.content, wrappable));
             m_contentLabel->setWordWrap(true);
             m_contentLabel->setAlignment(Qt::AlignLeft);
             m_contentLabel->setOpenExternalLinks(false);
@@ -148,6 +196,11 @@ ChatItemView::~ChatItemView()
 
 QString ChatItemView::convertUrlMarkup(const QString &text)
 {
+    return markUp(text, asIs);
+}
+
+QString ChatItemView::markUp(const QString &text, QString (*visible)(const QString &))
+{
     if (text.isEmpty())
         return text;
     static const QRegularExpression markup(QStringLiteral("\\[url\\](.*?)\\[/url\\]"));
@@ -157,19 +210,19 @@ QString ChatItemView::convertUrlMarkup(const QString &text)
     QRegularExpressionMatchIterator it = markup.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        result += text.mid(from, match.capturedStart() - from).toHtmlEscaped();
+        result += visible(text.mid(from, match.capturedStart() - from)).toHtmlEscaped();
         const QString url = match.captured(1);
         if (isOpenableLink(url)) {
-            result += link(url);
+            result += link(url, visible(url));
             linked = true;
         } else {
-            result += match.captured(0).toHtmlEscaped();
+            result += visible(match.captured(0)).toHtmlEscaped();
         }
         from = match.capturedEnd();
     }
     if (!linked)
-        return text;
-    return result + text.mid(from).toHtmlEscaped();
+        return visible(text);
+    return result + visible(text.mid(from)).toHtmlEscaped();
 }
 
 bool ChatItemView::isOpenableLink(const QString &link)

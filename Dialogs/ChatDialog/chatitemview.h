@@ -45,6 +45,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // convertUrlMarkup, with each piece of text that is shown (around and inside the links)
+    // passed through visible first.
+    static QString markUp(const QString &text, QString (*visible)(const QString &));
+
     void downloadImage(const QString &url);
     void onDownloadFinished(download::DownloadInfo *info, download::TaskResult result);
     void updateLocalImage();

@@ -2,6 +2,7 @@
 
 #include "Dialogs/ChatDialog/emojiitemwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -37,7 +38,7 @@ EmojiMenu::EmojiMenu(QWidget *parent)
     setFixedSize(static_cast<int>(124 * DpiUtil::factor()),
                  static_cast<int>(60 * DpiUtil::factor()));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RoundedPopup::install(this, frame, 8); // as the style sheet below draws the frame
 
     // Cell 6 is the form's own raised hand.
     const uint points[]

@@ -1,6 +1,7 @@
 #include "Dialogs/ChatDialog/screenshotmenu.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
 #include "app/Controls/tlabel.h"
 
 #include <QVBoxLayout>
@@ -33,7 +34,7 @@ ScreenShotMenu::ScreenShotMenu(QWidget *parent, bool floatingPanel)
     connect(hideClass, &TLabel::clicked, this, [this] { emit sigScreenshot(true, false); });
 
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RoundedPopup::install(this, frame, 8); // as the style sheet below draws the frame
     setObjectName(QStringLiteral("ScreenShotMenu"));
     setFixedSize(static_cast<int>(165 * DpiUtil::factor()),
                  static_cast<int>(60 * DpiUtil::factor()));

@@ -3,6 +3,7 @@
 
 #include "Canvas/canvasconfig.h"
 #include "Dialogs/ChatDialog/chatentry.h"
+#include "Dialogs/ChatDialog/chattabwidget.h"
 #include "Dialogs/ChatDialog/chatuploads.h"
 #include "Dialogs/MonitorDialog/monitordialog.h"
 #include "Forms/Board/board.h"
@@ -150,8 +151,12 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
                 &ClassRoomWidget::showClassOver, Qt::QueuedConnection);
         connect(m_classOverWidget, &ClassRoomOverWidget::sigClickLeave, this,
                 &ClassRoomWidget::sigQuitClass);
-        m_chatEntry = new ChatEntry(this);
     }
+    // The chat button, for everyone whose main panel has no chat column (the teacher's
+    // column stands beside the board when the seats are above it): a teacher with the seats
+    // beside the board had no way to read or write the chat.
+    if (!findChild<ChatTabWidget *>(QStringLiteral("chatTabWidget")))
+        m_chatEntry = new ChatEntry(this);
     setFocusModeButtonVisible(LocalSetting::instance()->isFocusMode());
 
     connectTitleBar();

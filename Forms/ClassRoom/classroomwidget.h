@@ -134,7 +134,7 @@ private:
     QTimer m_reconnectTimer;
     QTimer m_clockTimer;
     ClassRoomOverWidget *m_classOverWidget = nullptr;
-    ChatEntry *m_chatEntry = nullptr;
+    ChatEntry *m_chatEntry = nullptr; // unless the main panel has a chat column
     ConfirmDialog *m_reconnectDialog = nullptr;
     ClientInfo *m_clientInfo = nullptr;
     QPointer<MonitorDialog> m_monitorDialog; // a window of its own

@@ -1,7 +1,9 @@
 #include "app/Controls/ttoast.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -15,6 +17,14 @@ namespace {
 constexpr int kHeight = 82;
 constexpr int kMinimumWidth = 80;
 constexpr int kMaximumWidth = 1000;
+constexpr int kCornerRadius = 8;
+
+QColor background()
+{
+    QColor colour(37, 37, 38);
+    colour.setAlphaF(0.92);
+    return colour;
+}
 
 int ceilScaled(double value)
 {
@@ -36,7 +46,7 @@ TToast::TToast(QWidget *parent)
 {
     setObjectName(QStringLiteral("TToast"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RoundedPopup::install(this, this, ceilScaled(kCornerRadius), background());
 
     auto *layout = new QHBoxLayout(this);
     const int horizontal = ceilScaled(40);
@@ -125,12 +135,10 @@ void TToast::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor background(37, 37, 38);
-    background.setAlphaF(0.92);
-    painter.setBrush(background);
+    painter.setBrush(background());
     // No outline: the painter's default pen would ring the box in black.
     painter.setPen(Qt::NoPen);
-    const int radius = ceilScaled(8);
+    const int radius = ceilScaled(kCornerRadius);
     painter.drawRoundedRect(rect(), radius, radius);
     TWidget::paintEvent(event);
 }

@@ -251,6 +251,10 @@
         <source>send message failed</source>
         <translation>消息发送失败</translation>
     </message>
+    <message>
+        <source>at most %1 characters, the rest was left out</source>
+        <translation>最多输入%1个字，多出的部分未保留</translation>
+    </message>
 </context>
 <context>
     <name>ChatItemView</name>

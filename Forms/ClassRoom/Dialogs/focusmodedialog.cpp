@@ -1,6 +1,8 @@
 #include "Forms/ClassRoom/Dialogs/focusmodedialog.h"
 #include "ui_focusmodedialog.h"
 
+#include "app/Controls/roundedpopup.h"
+
 #include <QGraphicsDropShadowEffect>
 
 namespace {
@@ -10,6 +12,7 @@ namespace {
 constexpr int kPanelWidth = 400;
 constexpr int kPanelHeight = 227;
 constexpr int kShadowBlur = 20;
+constexpr int kCornerRadius = 12; // as the style sheet draws the panel
 
 } // namespace
 
@@ -20,7 +23,7 @@ FocusModeDialog::FocusModeDialog(QWidget *parent, const QString &title, const QS
     , m_ui(new Ui::FocusModeDialog)
 {
     m_ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RoundedPopup::install(this, m_ui->frame, scaled(kCornerRadius));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setScaledQss(QStringLiteral(":/qss/FocusModeDialog"));
     const int margin = scaled(kShadowBlur);

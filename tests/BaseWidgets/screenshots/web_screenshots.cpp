@@ -124,7 +124,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     DpiUtil::init();
-    ScreenshotSetup::installApplicationStyleSheet(app);
+    ScreenshotSetup::installApplicationStyle(app);
     const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
     QTemporaryDir pages;
     QFile page(pages.filePath(QStringLiteral("cloud.html")));

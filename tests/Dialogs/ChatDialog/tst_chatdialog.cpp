@@ -14,6 +14,7 @@
 #include "Dialogs/ChatDialog/emojimenu.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/tlabel.h"
+#include "app/Controls/ttoast.h"
 #include "http/localhttpserver.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/datacenter.h"
@@ -22,6 +23,7 @@
 #include "roomcore/usermanager.h"
 #include "utilcore/pathutil.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QLabel>
 #include <QListWidget>
@@ -120,6 +122,87 @@ private slots:
         QTRY_COMPARE(rows(m_studentPage.get()), before + 1);
         QCOMPARE(contents(m_studentPage.get()).last(), QStringLiteral("welcome"));
         QCOMPARE(names(m_studentPage.get()).last(), kTeacherName);
+    }
+
+    // One row per message sent, whether the page is still on screen when the room sends
+    // its copy back or not.
+    void ownMessageShowsOnce_data()
+    {
+        QTest::addColumn<bool>("hideBeforeItComesBack");
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("seen") << false << QStringList { "hello" };
+        QTest::newRow("hidden before it comes back") << true << QStringList { "hello" };
+        QTest::newRow("same text twice") << false << QStringList { "ok", "ok" };
+    }
+
+    void ownMessageShowsOnce()
+    {
+        QFETCH(bool, hideBeforeItComesBack);
+        QFETCH(QStringList, typed);
+        m_studentPage->hide();
+        m_teacherPage->show();
+        QSignalSpy arrived(ChatManager::instance(), &ChatManager::messagesReceived);
+        for (const QString &text : typed)
+            type(m_teacherPage.get(), text);
+        if (hideBeforeItComesBack)
+            m_teacherPage->hide();
+        QTRY_COMPARE(arrived.size(), typed.size());
+        QCOMPARE(contents(m_teacherPage.get()), typed);
+    }
+
+    // Sent by the same user from elsewhere (another page of this client, another device):
+    // this page has not shown it yet.
+    void ownMessageSentElsewhereIsShown()
+    {
+        m_studentPage->hide();
+        m_teacherPage->show();
+        RoomcoreTesting::receiveFromMember(
+            "t1", "chat", "message",
+            { { "nickName", "Teacher" }, { "type", 0 }, { "content", "from elsewhere" } });
+        QCOMPARE(contents(m_teacherPage.get()), QStringList { "from elsewhere" });
+    }
+
+    // Picked from the emoji menu by mouse, the emoji goes into the input and the typing goes
+    // on there.
+    void typingGoesOnAfterAnEmoji()
+    {
+        m_studentPage->hide();
+        m_teacherPage->show();
+        m_teacherPage->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_teacherPage.get()));
+        QTest::mouseClick(m_teacherPage->findChild<QPushButton *>("btn_emoji"), Qt::LeftButton);
+        auto *menu = m_teacherPage->findChild<EmojiMenu *>();
+        QTRY_VERIFY(menu->isVisible());
+        QTest::mouseClick(menu->findChildren<QLabel *>().last(), Qt::LeftButton);
+        QTRY_VERIFY(!menu->isVisible());
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), "ok");
+        auto *input = m_teacherPage->findChild<ChatInputEditor *>("input");
+        QCOMPARE(input->toPlainText(), menu->emojis().last() + QStringLiteral("ok"));
+    }
+
+    // 500 characters typed: the first 200 stay and go out as one message, and the user is
+    // told once that the rest was left out.
+    void typingPastTheLimitIsTold()
+    {
+        m_studentPage->hide();
+        m_teacherPage->show();
+        auto *input = m_teacherPage->findChild<ChatInputEditor *>("input");
+        QString typed;
+        for (int i = 0; typed.size() < 500; ++i)
+            typed += QStringLiteral("word%1 ").arg(i);
+        typed.truncate(500);
+        QTest::keyClicks(input, typed);
+        QCOMPARE(input->toPlainText(), typed.left(ChatInputEditor::kMaxLength));
+        QStringList notices;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *toast = qobject_cast<TToast *>(widget))
+                notices.append(toast->text());
+        }
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains(QStringLiteral("200")), qPrintable(notices.first()));
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(contents(m_teacherPage.get()), QStringList { typed.left(200) });
     }
 
     void markupAndScriptLinksShowAsText_data()

@@ -1,6 +1,6 @@
-// The chat input: the segments around its one picture, the 200-character limit, pictures
-// saved under names of their own (and not taken when they cannot be saved), and what a
-// paste or a drop inserts.
+// The chat input: the segments around its one picture, the 200-character limit (and its
+// notice), pictures saved under names of their own (and not taken when they cannot be
+// saved), and what a paste or a drop inserts.
 
 #include "Dialogs/ChatDialog/chatinputeditor.h"
 #include "Dialogs/ChatDialog/emojimenu.h"
@@ -78,7 +78,11 @@ private slots:
     void lengthIsLimited()
     {
         ChatInputEditor editor;
-        editor.insertPlainText(QString(250, QLatin1Char('a')));
+        QSignalSpy cut(&editor, &ChatInputEditor::sigTextCut);
+        editor.insertPlainText(QString(200, QLatin1Char('a')));
+        QCOMPARE(cut.size(), 0);
+        editor.insertPlainText(QString(50, QLatin1Char('a')));
+        QCOMPARE(cut.size(), 1);
         QCOMPARE(editor.toPlainText(), QString(200, QLatin1Char('a')));
         QCOMPARE(editor.textCursor().position(), 200);
 

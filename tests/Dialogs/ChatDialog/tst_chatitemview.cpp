@@ -1,6 +1,7 @@
-// A chat row: links are escaped and only http(s) becomes a link, a picture naming a local
-// file is read only for one's own echo inside the chat picture folder, and a picture of
-// another member comes from its cache or a download.
+// A chat row: links are escaped and only http(s) becomes a link, a word wider than the row
+// wraps inside itself, a picture naming a local file is read only for one's own echo
+// inside the chat picture folder, and a picture of another member comes from its cache or
+// a download.
 
 #include "Dialogs/ChatDialog/chatitemview.h"
 #include "app/Controls/dpiutil.h"
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace {
@@ -37,6 +39,13 @@ QString writeImage(const QString &path)
     image.fill(Qt::red);
     image.save(path, "jpg");
     return path;
+}
+
+QString plainTextOf(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
 }
 
 QLabel *content(ChatItemView &view)
@@ -116,6 +125,50 @@ private slots:
         QCOMPARE(content(view)->textFormat(), Qt::PlainText);
         QCOMPARE(content(view)->text(), msg.content);
         QVERIFY(!content(view)->openExternalLinks());
+    }
+
+    // A word wider than the row (a long word, a long address) wraps inside itself: the row
+    // grows to hold it all, and what is shown is the message, nothing left out.
+    void longWordsWrapWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::TextFormat>("format");
+        const QString word = QString(200, QLatin1Char('w'));
+        QTest::newRow("plain") << word << Qt::PlainText;
+        QTest::newRow("beside a link") << word + QStringLiteral(" [url]https://x.org/")
+                + QString(80, QLatin1Char('p')) + QStringLiteral("[/url]")
+                                       << Qt::RichText;
+        QTest::newRow("emoji run")
+            << QString::fromUtf8("ðï¸").repeated(40) << Qt::PlainText;
+    }
+
+    void longWordsWrapWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(Qt::TextFormat, format);
+        ZRChatMsg msg = picture(QStringLiteral("s2"), text);
+        msg.type = 0;
+        ChatItemView view(msg, nullptr);
+        QLabel *label = content(view);
+        QCOMPARE(label->textFormat(), format);
+        QVERIFY(label->sizeHint().width() <= label->width());
+        QVERIFY2(label->sizeHint().height() > 3 * label->fontMetrics().height(),
+                 "shown on one line, cut off at the right");
+        QVERIFY(view.height() >= label->sizeHint().height());
+        // Laid out, each widget lies inside the one that holds it (which cuts off what
+        // lies outside).
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (QWidget *part = label; part != &view; part = part->parentWidget()) {
+            QVERIFY2(part->parentWidget()->rect().contains(part->geometry()),
+                     "the lines run past the row's right edge");
+        }
+        const QString shown = format == Qt::PlainText ? label->text() : plainTextOf(label->text());
+        const QString message
+            = format == Qt::PlainText ? text : plainTextOf(ChatItemView::convertUrlMarkup(text));
+        QCOMPARE(QString(shown).remove(QChar(0x200B)), message);
+        // An emoji keeps its variation selector next to it.
+        QVERIFY(!shown.contains(QString(QChar(0x200B)) + QChar(0xFE0F)));
     }
 
     void ownEchoInsideTheFolderIsShown()

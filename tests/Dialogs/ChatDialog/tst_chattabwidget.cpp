@@ -1,6 +1,6 @@
 // The chat panel and the floating chat button: which page each tab shows, the unread
 // badges and which channel counts as unread, and a button that opens its panel on a click
-// but never after a drag.
+// but never after a drag, and opens it beside itself inside the window and the screen.
 
 #include "chatclass.h"
 
@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -136,6 +137,63 @@ private slots:
             QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
             QVERIFY(entry->panel()->isVisible());
         });
+    }
+
+    // The panel is 325 x 600; the button 50 x 50; the screen 1920 x 1080 unless a row says.
+    void panelOpensBesideItsButton_data()
+    {
+        QTest::addColumn<QRect>("button");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("at");
+        const QRect screen(0, 0, 1920, 1080);
+        const QRect window(100, 100, 1208, 703);
+        QTest::newRow("room to the right and below")
+            << QRect(200, 150, 50, 50) << window << screen << QPoint(200, 150);
+        QTest::newRow("window's bottom-right corner: left of and above the button")
+            << QRect(1238, 733, 50, 50) << window << screen << QPoint(963, 183);
+        QTest::newRow("tall screen: not hanging below the window")
+            << QRect(1238, 733, 50, 50) << window << QRect(0, 0, 2560, 1600) << QPoint(963, 183);
+        QTest::newRow("window lower than the panel: kept on the screen")
+            << QRect(1238, 350, 50, 50) << QRect(100, 100, 1208, 300) << screen << QPoint(963, 0);
+        QTest::newRow("window past the screen's right edge")
+            << QRect(1850, 733, 50, 50) << QRect(800, 100, 1208, 703) << screen
+            << QPoint(1575, 183);
+        QTest::newRow("screen beside the primary one")
+            << QRect(3100, 900, 50, 50) << QRect(1920, 0, 1280, 1024) << QRect(1920, 0, 1280, 1024)
+            << QPoint(2825, 350);
+        QTest::newRow("top-level button at the screen's bottom-right")
+            << QRect(1840, 1000, 50, 50) << screen << screen << QPoint(1565, 450);
+    }
+
+    void panelOpensBesideItsButton()
+    {
+        QFETCH(QRect, button);
+        QFETCH(QRect, area);
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, at);
+        QCOMPARE(ChatEntry::panelPosition(button, QSize(325, 600), area, screen), at);
+    }
+
+    // By mouse: a button in the bottom-right corner of a window narrower than the screen
+    // opens the panel over the window, not past its right edge, and on the screen.
+    void clickOpensThePanelOverTheWindow()
+    {
+        QWidget room;
+        room.setGeometry(0, 0, 500, 600);
+        auto *entry = new ChatEntry(&room);
+        entry->move(430, 530);
+        room.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&room));
+        QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        auto *panel = entry->findChild<ChatTabWidget *>();
+        QTRY_VERIFY(panel->isVisible());
+        const QRect window(room.mapToGlobal(QPoint(0, 0)), room.size());
+        const QRect at = panel->geometry();
+        QVERIFY2(
+            at.left() >= window.left() && at.right() <= window.right(),
+            qPrintable(QStringLiteral("panel from x %1 to %2").arg(at.left()).arg(at.right())));
+        QVERIFY(room.screen()->availableGeometry().contains(at));
     }
 
     void iconKeepsNewMessagesUntilOpened()

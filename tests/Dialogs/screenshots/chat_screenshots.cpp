@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     DpiUtil::init();
-    ScreenshotSetup::installApplicationStyleSheet(app);
+    ScreenshotSetup::installApplicationStyle(app);
     const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
     if (!folder)
         return 1;

@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
     if (!folder)
         return 1;
-    ScreenshotSetup::installApplicationStyleSheet(app);
+    ScreenshotSetup::installApplicationStyle(app);
     ScreenshotSetup::installTranslations(app);
 
     RoomcoreTesting::resetRoom();

@@ -321,7 +321,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     DpiUtil::init();
-    ScreenshotSetup::installApplicationStyleSheet(app);
+    ScreenshotSetup::installApplicationStyle(app);
     // The program's translation, as start-up loads it: tabs and buttons show their texts,
     // not their keys.
     ScreenshotSetup::installTranslations(app);

@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
     if (!folder)
         return 1;
-    ScreenshotSetup::installApplicationStyleSheet(app);
+    ScreenshotSetup::installApplicationStyle(app);
 
     QProcess helper;
     helper.start(TestPaths::builtPath("SHARE_WINDOW_HELPER_PATH"),

@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
     if (!folder)
         return 1;
-    ScreenshotSetup::installApplicationStyleSheet(app);
+    ScreenshotSetup::installApplicationStyle(app);
     RoomcoreTesting::resetRoom();
     if (!RtcEngineManager::instance()->initEngine(0))
         return 1;

@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     const std::optional<QDir> folder = ScreenshotSetup::outputFolder(argc, argv);
     if (!folder)
         return 1;
-    ScreenshotSetup::installApplicationStyleSheet(app);
+    ScreenshotSetup::installApplicationStyle(app);
     RoomcoreTesting::resetRoom();
     RtcEngineManager::instance()->initEngine(0);
     UserManager::instance()->setRole(1);

@@ -1,18 +1,18 @@
 #include "screenshots/screenshotsetup.h"
 
+#include "app/Controls/appstyle.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QTranslator>
 
 #include <cstdio>
 
 namespace ScreenshotSetup {
 
-void installApplicationStyleSheet(QApplication &app)
+void installApplicationStyle(QApplication &app)
 {
-    QFile styleSheet(QStringLiteral(":/qss/App"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    AppStyle::setApplicationStyle();
+    AppStyle::installStyleSheet(app);
 }
 
 void installTranslations(QApplication &app)

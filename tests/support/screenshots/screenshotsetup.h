@@ -9,8 +9,9 @@ class QApplication;
 // The start of a screenshot program.
 namespace ScreenshotSetup {
 
-// The style sheet start-up installs (":/qss/App"), from the program's resources.
-void installApplicationStyleSheet(QApplication &app);
+// The look start-up gives the program: its Qt style and its application style sheet,
+// through the program's own start-up calls.
+void installApplicationStyle(QApplication &app);
 
 // The Chinese translations from the program's "translations" folder, as the program loads
 // them; a message when they are not there (the shots then show the source texts).

@@ -1,0 +1,118 @@
+// The client's rounded pop-ups and its toast on an X server without a compositing manager,
+// over a white window: their corners (and the focus-mode offer's shadow margin) show the
+// white window behind them, never black, and their panels are painted.
+
+#include "Canvas/penmenu.h"
+#include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
+#include "Dialogs/ChatDialog/emojimenu.h"
+#include "Forms/ClassRoom/Dialogs/focusmodedialog.h"
+#include "app/Controls/appstyle.h"
+#include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
+#include "app/Controls/ttoast.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Maker = std::function<QWidget *()>;
+
+QColor onScreen(const QWidget &window, const QPoint &at)
+{
+    const QPoint global = window.mapToGlobal(at);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), 1, 1)
+        .toImage()
+        .pixelColor(0, 0);
+}
+
+bool white(const QColor &colour)
+{
+    return colour.red() > 240 && colour.green() > 240 && colour.blue() > 240;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Maker)
+
+class TstPopupCorners : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AppStyle::setApplicationStyle();
+        AppStyle::installStyleSheet(*qApp);
+        DpiUtil::init();
+        QVERIFY(!RoundedPopup::translucencyAvailable()); // a plain X server
+        m_backdrop = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        m_backdrop->setStyleSheet(QStringLiteral("background: white;"));
+        m_backdrop->setGeometry(0, 0, 900, 700);
+        m_backdrop->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_backdrop.get()));
+    }
+
+    void cleanupTestCase() { m_backdrop.reset(); }
+
+    void cornersShowWhatLiesBehind_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::newRow("focus-mode offer") << Maker([] {
+            return new FocusModeDialog(nullptr, "title", "text", "cancel", "focus", QString(),
+                                       true);
+        });
+        QTest::newRow("student's result card") << Maker([] {
+            auto *card = new StudentAnswerSheetResultDialog(true, { "B" });
+            card->setAttribute(Qt::WA_DeleteOnClose, false);
+            return card;
+        });
+        QTest::newRow("toast") << Maker([] {
+            auto *toast = new TToast;
+            toast->setAttribute(Qt::WA_DeleteOnClose, false);
+            toast->setDurationMs(60000);
+            toast->setText(QStringLiteral("at most 200 characters"));
+            return toast;
+        });
+        QTest::newRow("emoji menu") << Maker([] { return new EmojiMenu(nullptr); });
+        QTest::newRow("pen menu as a tool-tip window over a share")
+            << Maker([] { return new PenMenu(nullptr, false); });
+    }
+
+    void cornersShowWhatLiesBehind()
+    {
+        QFETCH(Maker, make);
+        std::unique_ptr<QWidget> popup(make());
+        popup->move(100, 100);
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
+        const QPoint middle(popup->width() / 2, popup->height() / 2);
+        QTRY_VERIFY2(!white(onScreen(*popup, middle)), "the panel is never painted");
+        const int right = popup->width() - 2;
+        const int bottom = popup->height() - 2;
+        for (const QPoint &corner :
+             { QPoint(1, 1), QPoint(right, 1), QPoint(1, bottom), QPoint(right, bottom) }) {
+            const QColor seen = onScreen(*popup, corner);
+            QVERIFY2(white(seen),
+                     qPrintable(QStringLiteral("%1 at %2,%3")
+                                    .arg(seen.name())
+                                    .arg(corner.x())
+                                    .arg(corner.y())));
+        }
+    }
+
+private:
+    std::unique_ptr<QWidget> m_backdrop;
+};
+
+QTEST_MAIN(TstPopupCorners)
+#include "tst_popupcorners.moc"
