@@ -20,28 +20,43 @@ bool alike(QRgb a, QRgb b, int tolerance)
         && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-// The icon's opaque pixels, the most telling first: those farthest from the icon's mean
-// colour rule most places out after a pixel or two.
-QVector<IconPixel> opaquePixels(const QImage &icon)
+QRgb meanOf(const QVector<IconPixel> &pixels)
+{
+    qint64 red = 0, green = 0, blue = 0;
+    for (const IconPixel &p : pixels) {
+        red += qRed(p.rgb);
+        green += qGreen(p.rgb);
+        blue += qBlue(p.rgb);
+    }
+    const qint64 n = qMax(1, pixels.size());
+    return qRgb(int(red / n), int(green / n), int(blue / n));
+}
+
+// The icon's pixels that are compared, the most telling first (those farthest from their
+// mean colour rule most places out after a pixel or two): its opaque pixels, or, with the
+// colour behind it named, every pixel composed over that colour.
+QVector<IconPixel> comparedPixels(const QImage &icon, const QColor &behind)
 {
     const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
     QVector<IconPixel> pixels;
-    qint64 red = 0, green = 0, blue = 0;
     for (int y = 0; y < argb.height(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
         for (int x = 0; x < argb.width(); ++x) {
-            if (qAlpha(line[x]) < 250)
+            const int alpha = qAlpha(line[x]);
+            QRgb rgb = line[x];
+            if (behind.isValid()) {
+                auto over = [alpha](int front, int back) {
+                    return (front * alpha + back * (255 - alpha) + 127) / 255;
+                };
+                rgb = qRgb(over(qRed(rgb), behind.red()), over(qGreen(rgb), behind.green()),
+                           over(qBlue(rgb), behind.blue()));
+            } else if (alpha < 250) {
                 continue;
-            pixels.append({ x, y, line[x] });
-            red += qRed(line[x]);
-            green += qGreen(line[x]);
-            blue += qBlue(line[x]);
+            }
+            pixels.append({ x, y, rgb });
         }
     }
-    if (pixels.isEmpty())
-        return pixels;
-    const int n = pixels.size();
-    const QRgb mean = qRgb(int(red / n), int(green / n), int(blue / n));
+    const QRgb mean = meanOf(pixels);
     auto distance = [mean](QRgb c) {
         return std::abs(qRed(c) - qRed(mean)) + std::abs(qGreen(c) - qGreen(mean))
             + std::abs(qBlue(c) - qBlue(mean));
@@ -50,6 +65,27 @@ QVector<IconPixel> opaquePixels(const QImage &icon)
         return distance(a.rgb) > distance(b.rgb);
     });
     return pixels;
+}
+
+// Whether the icon's see-through pixels show something else than its opaque ones there: a
+// flat area of the opaque pixels' colour is not the icon.  True for an icon without
+// see-through pixels.
+bool standsOut(const QImage &screen, const QImage &icon, const QPoint &at, QRgb opaqueMean,
+               int tolerance)
+{
+    const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+    int clear = 0;
+    int alikeOpaque = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(argb.pixel(x, y)) > 10)
+                continue;
+            ++clear;
+            alikeOpaque
+                += alike(screen.pixel(at.x() + x, at.y() + y), opaqueMean, tolerance) ? 1 : 0;
+        }
+    }
+    return clear == 0 || alikeOpaque < clear * 4 / 5;
 }
 
 } // namespace
@@ -63,14 +99,15 @@ QImage ImageProbe::resourceImage(const QString &resourcePath, const QSize &drawn
 }
 
 QRect ImageProbe::findIcon(const QImage &capture, const QImage &icon, const QRect &within,
-                           int tolerance)
+                           int tolerance, const QColor &behind)
 {
-    const QVector<IconPixel> pixels = opaquePixels(icon);
+    const QVector<IconPixel> pixels = comparedPixels(icon, behind);
     if (pixels.isEmpty() || capture.isNull())
         return QRect();
     const QImage screen = capture.convertToFormat(QImage::Format_RGB32);
     const QRect area = (within.isNull() ? screen.rect() : within).intersected(screen.rect());
     const int allowed = pixels.size() * 3 / 100;
+    const QRgb opaqueMean = meanOf(pixels);
     QRect best;
     int bestMisses = allowed + 1;
     for (int top = area.top(); top + icon.height() <= area.bottom() + 1; ++top) {
@@ -82,7 +119,9 @@ QRect ImageProbe::findIcon(const QImage &capture, const QImage &icon, const QRec
                 if (!alike(seen, p.rgb, tolerance) && ++misses >= bestMisses)
                     break;
             }
-            if (misses < bestMisses) {
+            if (misses < bestMisses
+                && (behind.isValid()
+                    || standsOut(screen, icon, QPoint(left, top), opaqueMean, tolerance))) {
                 bestMisses = misses;
                 best = QRect(left, top, icon.width(), icon.height());
                 if (misses == 0)

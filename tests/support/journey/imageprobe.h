@@ -23,9 +23,11 @@ public:
     // place where the most of the icon's opaque pixels (alpha 250 and more; edges and
     // shadows blend with what lies behind them) are alike, with at most 3 % of them
     // different (a hover tint, a badge over a corner).  A null rectangle when it is not
-    // there.
+    // there, nor on a flat area of the icon's colour.  When the caller names the colour
+    // behind the icon (a translucent icon on a face of one colour), the whole icon
+    // composed over that colour is compared instead.
     static QRect findIcon(const QImage &capture, const QImage &icon, const QRect &within = QRect(),
-                          int tolerance = kDefaultTolerance);
+                          int tolerance = kDefaultTolerance, const QColor &behind = QColor());
 
     static bool isAlike(const QColor &a, const QColor &b, int tolerance = kDefaultTolerance);
     // The colour at a place of the capture (invalid outside it).

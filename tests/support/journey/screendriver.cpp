@@ -214,6 +214,19 @@ void ScreenDriver::click(const QPoint &screenPos, int button)
     pause();
 }
 
+void ScreenDriver::press(const QPoint &screenPos, int button)
+{
+    moveMouse(screenPos);
+    XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
+    pause();
+}
+
+void ScreenDriver::release(int button)
+{
+    XTestFakeButtonEvent(m_display, unsigned(button), False, CurrentTime);
+    pause();
+}
+
 void ScreenDriver::drag(const QVector<QPoint> &screenPath, int button)
 {
     if (screenPath.isEmpty())

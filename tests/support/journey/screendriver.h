@@ -63,6 +63,9 @@ public:
     // would, so that the program sees it enter.
     void moveMouse(const QPoint &screenPos);
     void click(const QPoint &screenPos, int button = 1);
+    // A press held until release() (a button that acts while it is held down).
+    void press(const QPoint &screenPos, int button = 1);
+    void release(int button = 1);
     void drag(const QVector<QPoint> &screenPath, int button = 1);
     // Keyboard: one key by its X name ("Return", "Escape", "a"), with Shift when asked;
     // ASCII text typed key by key (Shift where the character needs it).
