@@ -31,6 +31,11 @@ class MemberProcess;
 //   void init() { if (!m_journey.beginStep(QTest::currentTestFunction())) QSKIP("..."); }
 //   void cleanup() { m_journey.endStep(QTest::currentTestFailed()); }
 //
+// The road into the class is ClassroomEntry's; buttons are found with ImageProbe in
+// captures (ScreenDriver) and pressed through ScreenDriver; the watcher is a MemberProcess
+// (tests/platform/roomcore/broker/memberprocess.h: waitFor, count).  Logs are read with
+// ClassClient::hasLogged inside waitUntil (the glog files are written out every 2 s).
+//
 // A step keeps the captures it took (capture(), keep()) as PNG files in
 // <build>/journeys/<name>/<step>/, numbered in order; when it fails, the whole screen is
 // added and the folder is printed, with the clients' folders (their logs).  The steps
