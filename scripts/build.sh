@@ -4,6 +4,9 @@
 #   scripts/build.sh --asan     -> build-asan/, everything with AddressSanitizer and UBSan
 #   scripts/build.sh --tsan     -> build-tsan/ with ThreadSanitizer: only the test programs
 #                                  labelled "threads" and what they need
+#   scripts/build.sh [--asan] TARGET...
+#                               -> only the named targets and what they need, e.g.
+#                                  "TarvinClass roomcore-member"
 # TARVIN_JOBS=n caps the parallel jobs of the build (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,18 +17,22 @@ case "${1:-}" in
 --asan)
     build="$root/build-asan"
     extra+=(-DTARVIN_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug)
+    shift
     ;;
 --tsan)
     build="$root/build-tsan"
     extra+=(-DTARVIN_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DTARVIN_BUILD_BENCH=OFF)
     targets+=(--target tests_threads)
+    shift
     ;;
-"") ;;
-*)
-    echo "build: unknown option $1 (use --asan or --tsan)" >&2
+-*)
+    echo "build: unknown option $1 (use --asan or --tsan, then target names)" >&2
     exit 2
     ;;
 esac
+if [ $# -gt 0 ]; then
+    targets=(--target "$@")
+fi
 # Compiler-cache entries keyed on paths relative to the checkout, so that a clone in
 # another folder still finds what an earlier build compiled.
 export CCACHE_BASEDIR="$root"

@@ -29,7 +29,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${RUN_CLASS_O
     RUN_CLASS_ON_XVFB=1 exec "$root/scripts/with-xvfb.sh" bash "${BASH_SOURCE[0]}" "${args[@]}"
 fi
 
-build=$(bash "$root/scripts/build.sh" | tail -n 1)
+# Only the program (with its libraries and translations) and the watching member.
+build=$(bash "$root/scripts/build.sh" TarvinClass roomcore-member | tail -n 1)
 # The web engine's sandbox cannot run as root (it stops the program when a web page is
 # first shown, e.g. the slide deck on entering the class): as root it runs without it.
 if [ "$(id -u)" -eq 0 ]; then

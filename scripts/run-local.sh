@@ -6,7 +6,8 @@
 # passed; 1 only the device check, when needed; 2 only the device check, always.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$(bash "$root/scripts/build.sh" | tail -n 1)
+# Only the program and what it loads (its libraries and translations), not the tests.
+build=$(bash "$root/scripts/build.sh" TarvinClass | tail -n 1)
 args=("$@")
 # The web engine's sandbox cannot run as root (it stops the program when a web page is
 # first shown, e.g. the slide deck on entering the class): as root it runs without it.

@@ -38,6 +38,10 @@ void RoomStatusManager::syncStatus()
     armTimeOver();
     emit onInitStatusHighPriority(status());
     emit onInited();
+    // The stored state has been applied by now: a class without a start begins as its
+    // teacher enters.
+    if (isTeacherRole() && !m_classStarted && !m_classOver)
+        emit onActived();
 }
 
 void RoomStatusManager::stopSync()
@@ -68,12 +72,21 @@ void RoomStatusManager::setCheckingDevice(bool checking)
 void RoomStatusManager::setStartTime(qint64 startTimeMs)
 {
     journal("setStartTime", { startTimeMs });
+    // The client writes back the time it heard: that, or a second start, sends nothing.
+    if (!isTeacherRole() || m_startTimeSent
+        || DataCenter::instance()->getClassroomModel()->classStartTime != 0)
+        return;
+    m_startTimeSent = true;
     publishStatus(QStringLiteral("startTime"), { { QStringLiteral("time"), double(startTimeMs) } });
 }
 
 void RoomStatusManager::setClassStart()
 {
     journal("setClassStart");
+    if (!isTeacherRole() || m_classStarted)
+        return;
+    // Known from now on, so that its echo is no news.
+    m_classStarted = true;
     publishStatus(QStringLiteral("start"));
 }
 
@@ -154,9 +167,15 @@ void RoomStatusManager::onSyncMessage(const SyncMessage &message)
                                  << "ignored: time is" << reason;
             return;
         }
-        DataCenter::instance()->getClassroomModel()->classStartTime = startMs;
+        qint64 &known = DataCenter::instance()->getClassroomModel()->classStartTime;
+        if (startMs == known)
+            return;
+        known = startMs;
         emit onInitStartTime(startMs);
     } else if (type == QLatin1String("start")) {
+        if (m_classStarted)
+            return;
+        m_classStarted = true;
         emit onActived();
     }
 }
@@ -165,6 +184,8 @@ void RoomStatusManager::resetState()
 {
     delete m_timeOverTimer;
     m_checkingDevice = false;
+    m_classStarted = false;
+    m_startTimeSent = false;
     m_classOver = false;
     m_screenShare = false;
     m_chess = false;

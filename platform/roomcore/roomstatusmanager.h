@@ -12,6 +12,12 @@ class QTimer;
 // check.  Changes the teacher makes reach every member over the sync channel.
 // onTimeOver tells the teacher's client that the scheduled end has come (from
 // syncStatus() on); onLiveTimeUpdate is emitted by the client itself.
+//
+// The class start: the teacher's entering (syncStatus) opens a class that has not begun,
+// and a member hearing of a start it did not know yet (live, or stored when it joins) is
+// told too, both through onActived, once.  The client answers onActived with
+// setStartTime and setClassStart; only the teacher's client sends them, each once per
+// class: a start already known (the teacher's own echo, a class it rejoins) sends nothing.
 class ROOMCORE_EXPORT RoomStatusManager : public RoomManagerBase
 {
     Q_OBJECT
@@ -24,7 +30,9 @@ public:
     void setCheckingDevice(bool checking);
     bool isCheckingDevice() const { return m_checkingDevice; }
 
+    // Teacher only: announces when the class began, unless it has a start time already.
     void setStartTime(qint64 startTimeMs);
+    // Teacher only: announces the start, unless the class is known to have begun.
     void setClassStart();
     void setClassOver();
     bool isClassOver() const { return m_classOver; }
@@ -74,6 +82,8 @@ private:
     void publishStatus(const QString &type, const QJsonObject &body = {});
 
     bool m_checkingDevice = false;
+    bool m_classStarted = false; // heard of a start, or announced one
+    bool m_startTimeSent = false;
     bool m_classOver = false;
     bool m_screenShare = false;
     bool m_chess = false;

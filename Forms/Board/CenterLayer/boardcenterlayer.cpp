@@ -5,6 +5,9 @@
 #include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Util/windowsmanager.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/roomstatusmanager.h"
+#include "roomcore/servertime.h"
 #include "roomcore/usermanager.h"
 
 #include <QSpacerItem>
@@ -13,6 +16,7 @@
 namespace {
 
 const char kResultDialog[] = "AnswerSheetResultDialog";
+const int kClassClockMs = 1000;
 // The student's panel keeps off the board's right and bottom edges by these.
 constexpr int kPanelRightMargin = 22;
 constexpr int kPanelBottomMargin = 12;
@@ -46,6 +50,8 @@ BoardCenterLayer::BoardCenterLayer(QWidget *board)
     m_timeLeftNotify = new QWidget(board);
     m_timeLeftNotify->setObjectName(QStringLiteral("timeLeftNotify"));
     m_timeLeftNotify->hide();
+    m_classClock.setInterval(kClassClockMs);
+    connect(&m_classClock, &QTimer::timeout, this, &BoardCenterLayer::tickClassClock);
 
     PushAnswerSheetManager *sheets = PushAnswerSheetManager::instance();
     connect(sheets, &PushAnswerSheetManager::onInit, this,
@@ -76,7 +82,17 @@ BoardCenterLayer::BoardCenterLayer(QWidget *board)
 
 void BoardCenterLayer::startClassClock()
 {
-    m_clockStarted = true;
+    tickClassClock();
+    m_classClock.start();
+}
+
+void BoardCenterLayer::tickClassClock()
+{
+    const qint64 nowMs = ServerTime::instance()->getNowTime();
+    const qint64 startMs = DataCenter::instance()->getClassroomModel()->startTime;
+    // Before the start the clock counts down to it: the distance is never negative.
+    emit RoomStatusManager::instance()->onLiveTimeUpdate(nowMs > startMs, qAbs(nowMs - startMs),
+                                                         false, 0);
 }
 
 void BoardCenterLayer::OnTeacherSetSheet(const QVector<QString> &options,

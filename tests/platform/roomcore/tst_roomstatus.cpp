@@ -1,14 +1,44 @@
 // The page the class shows travels as the room status: the teacher writes it, every
-// member reads it back, and a status that does not read is dropped.
+// member reads it back, and a status that does not read is dropped.  The class start is
+// told to each member once and announced by the teacher once.
 
+#include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/roomstatusprotocolparser.h"
 #include "roomcore/usermanager.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
+
+namespace {
+
+const qint64 kStartMs = 1700000000000;
+
+int sentOfType(const QString &type)
+{
+    int count = 0;
+    for (const SyncMessage &message : RoomcoreTesting::sentSyncMessages("roomstatus"))
+        count += message.type == type ? 1 : 0;
+    return count;
+}
+
+// Lets the loopback hand back what was sent, its echoes' answers included, until a few
+// rounds of the event loop pass without anything new being sent (or the rounds run out).
+void settle()
+{
+    int quietRounds = 0;
+    for (int round = 0; round < 50 && quietRounds < 3; ++round) {
+        const int before = RoomcoreTesting::sentSyncMessages().size();
+        QCoreApplication::processEvents();
+        quietRounds = RoomcoreTesting::sentSyncMessages().size() == before ? quietRounds + 1 : 0;
+    }
+}
+
+} // namespace
 
 class TstRoomStatus : public QObject
 {
@@ -83,6 +113,102 @@ private slots:
         QCOMPARE(restore.count(), 1);
         QCOMPARE(inited.count(), 1);
         QCOMPARE(restore.first().first().value<RoomStatusProtocolParser>().subMode(), 2);
+    }
+
+    // onActived: the class begins for this member, once.  Steps: "hear startTime",
+    // "hear start" (the teacher's word, stored or live), "enter" (syncStatus), "announce"
+    // (what the client does on onActived: setStartTime, then setClassStart).
+    void theStartIsToldOnceAndAnnouncedOnce_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("actived");
+        QTest::addColumn<int>("startsSent");
+        QTest::addColumn<int>("startTimesSent");
+        QTest::newRow("teacher enters a class not begun")
+            << 1 << QStringList { "enter" } << 1 << 0 << 0;
+        QTest::newRow("teacher announces it")
+            << 1 << QStringList { "enter", "announce" } << 1 << 1 << 1;
+        QTest::newRow("teacher announces twice")
+            << 1 << QStringList { "enter", "announce", "announce" } << 1 << 1 << 1;
+        QTest::newRow("teacher rejoins his begun class")
+            << 1 << QStringList { "hear startTime", "hear start", "announce", "enter" } << 1 << 0
+            << 0;
+        QTest::newRow("student enters before the start")
+            << 0 << QStringList { "enter" } << 0 << 0 << 0;
+        QTest::newRow("student hears the start")
+            << 0 << QStringList { "hear startTime", "hear start", "announce", "enter" } << 1 << 0
+            << 0;
+        QTest::newRow("student hears it twice")
+            << 0 << QStringList { "hear start", "hear start" } << 1 << 0 << 0;
+        QTest::newRow("no start after the class is over")
+            << 1 << QStringList { "hear over", "enter" } << 0 << 0 << 0;
+    }
+
+    void theStartIsToldOnceAndAnnouncedOnce()
+    {
+        QFETCH(int, role);
+        QFETCH(QStringList, steps);
+        QFETCH(int, actived);
+        QFETCH(int, startsSent);
+        QFETCH(int, startTimesSent);
+        UserManager::instance()->setRole(role);
+        UserManager::instance()->setUserId(role == 1 ? QStringLiteral("t1") : QStringLiteral("s1"));
+        RoomStatusManager *status = RoomStatusManager::instance();
+        QSignalSpy activedSpy(status, &RoomStatusManager::onActived);
+        for (const QString &step : qAsConst(steps)) {
+            if (step == QLatin1String("hear startTime")) {
+                RoomcoreTesting::receiveFromMember(
+                    QStringLiteral("t1"), QStringLiteral("roomstatus"), QStringLiteral("startTime"),
+                    { { "time", double(kStartMs) } });
+            } else if (step.startsWith(QLatin1String("hear "))) {
+                RoomcoreTesting::receiveFromMember(QStringLiteral("t1"),
+                                                   QStringLiteral("roomstatus"), step.mid(5));
+            } else if (step == QLatin1String("enter")) {
+                status->syncStatus();
+            } else if (step == QLatin1String("announce")) {
+                status->setStartTime(kStartMs + 5);
+                status->setClassStart();
+            }
+            settle(); // the echoes come back before the next step
+        }
+        QCOMPARE(activedSpy.count(), actived);
+        QCOMPARE(sentOfType(QStringLiteral("start")), startsSent);
+        QCOMPARE(sentOfType(QStringLiteral("startTime")), startTimesSent);
+    }
+
+    // The teacher's own start comes back to him as no news; everyone else is told.
+    void theTeachersEchoIsNoNews()
+    {
+        UserManager::instance()->setRole(1);
+        RoomStatusManager *status = RoomStatusManager::instance();
+        QSignalSpy actived(status, &RoomStatusManager::onActived);
+        QSignalSpy startTime(status, &RoomStatusManager::onInitStartTime);
+        // What the client does on onActived, and again on the start time it hears.
+        connect(status, &RoomStatusManager::onActived, this, [status] {
+            status->setStartTime(kStartMs);
+            status->setClassStart();
+        });
+        connect(status, &RoomStatusManager::onInitStartTime, this,
+                [status](qint64 ms) { status->setStartTime(ms); });
+        status->syncStatus();
+        settle();
+        disconnect(status, nullptr, this, nullptr);
+        QCOMPARE(actived.count(), 1);
+        QCOMPARE(startTime.count(), 1);
+        QCOMPARE(DataCenter::instance()->getClassroomModel()->classStartTime, kStartMs);
+        QCOMPARE(sentOfType(QStringLiteral("start")), 1);
+        QCOMPARE(sentOfType(QStringLiteral("startTime")), 1);
+    }
+
+    void aStartTimeHeardAgainIsNoNews()
+    {
+        QSignalSpy startTime(RoomStatusManager::instance(), &RoomStatusManager::onInitStartTime);
+        for (int i = 0; i < 2; ++i)
+            RoomcoreTesting::receiveFromMember(QStringLiteral("t1"), QStringLiteral("roomstatus"),
+                                               QStringLiteral("startTime"),
+                                               { { "time", double(kStartMs) } });
+        QCOMPARE(startTime.count(), 1);
     }
 };
 

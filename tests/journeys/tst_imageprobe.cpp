@@ -1,0 +1,121 @@
+// The journeys' picture search: an icon is found where it is drawn by its opaque pixels,
+// whatever lies behind its soft edges, a translucent one over the colour named behind it,
+// and nowhere when it is not there (a flat area of its colour included).
+
+#include "imageprobe.h"
+
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+const QPoint kDrawnAt(137, 61);
+
+// A 24 x 24 icon: an opaque two-coloured square with a soft, half-transparent rim.
+QImage icon()
+{
+    QImage image(24, 24, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 0, 0));
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            const bool rim = x < 2 || y < 2 || x > 21 || y > 21;
+            const QRgb inside = (x + y) % 7 < 3 ? qRgb(230, 120, 40) : qRgb(40, 60, 200);
+            image.setPixel(x, y, rim ? qRgba(255, 255, 255, 90) : inside);
+        }
+    }
+    return image;
+}
+
+// A white glyph (a plus sign) on a see-through square, translucent as a whole when asked.
+QImage glyph(int alpha = 255)
+{
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 0, 0));
+    for (int i = 0; i < 20; ++i) {
+        for (int w = 8; w < 12; ++w) {
+            image.setPixel(i, w, qRgba(255, 255, 255, alpha));
+            image.setPixel(w, i, qRgba(255, 255, 255, alpha));
+        }
+    }
+    return image;
+}
+
+QImage screenWith(const QImage &picture, const QColor &background)
+{
+    QImage screen(400, 200, QImage::Format_RGB32);
+    screen.fill(background);
+    if (!picture.isNull()) {
+        QPainter painter(&screen);
+        painter.drawImage(kDrawnAt, picture);
+    }
+    return screen;
+}
+
+} // namespace
+
+class TestImageProbe : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findsTheIconWhereItIsDrawn_data();
+    void findsTheIconWhereItIsDrawn();
+};
+
+void TestImageProbe::findsTheIconWhereItIsDrawn_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QImage>("screen");
+    QTest::addColumn<QRect>("within");
+    QTest::addColumn<QColor>("behind");
+    QTest::addColumn<QRect>("found");
+    const QRect there(kDrawnAt, QSize(24, 24));
+    const QColor none;
+    QTest::newRow("on white") << icon() << screenWith(icon(), Qt::white) << QRect() << none
+                              << there;
+    QTest::newRow("on dark, the rim blends otherwise")
+        << icon() << screenWith(icon(), QColor(30, 26, 51)) << QRect() << none << there;
+    QTest::newRow("within the area")
+        << icon() << screenWith(icon(), Qt::white) << QRect(100, 40, 100, 60) << none << there;
+    QTest::newRow("outside the area")
+        << icon() << screenWith(icon(), Qt::white) << QRect(0, 0, 100, 200) << none << QRect();
+    QTest::newRow("not drawn") << icon() << screenWith(QImage(), Qt::white) << QRect() << none
+                               << QRect();
+    QImage corner = screenWith(icon(), Qt::white);
+    corner.setPixel(kDrawnAt + QPoint(3, 3), qRgb(0, 255, 0)); // one pixel of 400 covered
+    QTest::newRow("a pixel covered") << icon() << corner << QRect() << none << there;
+    QImage covered = screenWith(icon(), Qt::white);
+    QPainter(&covered).fillRect(QRect(kDrawnAt + QPoint(2, 2), QSize(10, 10)), Qt::green);
+    QTest::newRow("a quarter covered") << icon() << covered << QRect() << none << QRect();
+    QImage tinted = icon();
+    QPainter(&tinted).fillRect(tinted.rect(), QColor(0, 0, 0, 80));
+    QTest::newRow("darker than the tolerance")
+        << icon() << screenWith(tinted, Qt::white) << QRect() << none << QRect();
+
+    const QRect glyphThere(kDrawnAt, QSize(20, 20));
+    QTest::newRow("a glyph on grey")
+        << glyph() << screenWith(glyph(), Qt::gray) << QRect() << none << glyphThere;
+    QTest::newRow("a flat area of the glyph's colour")
+        << glyph() << screenWith(QImage(), Qt::white) << QRect() << none << QRect();
+    const QColor face(102, 102, 102);
+    QTest::newRow("translucent, on the face named")
+        << glyph(204) << screenWith(glyph(204), face) << QRect() << face << glyphThere;
+    QTest::newRow("translucent, nothing named")
+        << glyph(204) << screenWith(glyph(204), face) << QRect() << none << QRect();
+    QTest::newRow("translucent, on another face")
+        << glyph(204) << screenWith(glyph(204), Qt::black) << QRect() << face << QRect();
+}
+
+void TestImageProbe::findsTheIconWhereItIsDrawn()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QImage, screen);
+    QFETCH(QRect, within);
+    QFETCH(QColor, behind);
+    QFETCH(QRect, found);
+    QCOMPARE(ImageProbe::findIcon(screen, picture, within, ImageProbe::kDefaultTolerance, behind),
+             found);
+}
+
+QTEST_MAIN(TestImageProbe)
+#include "tst_imageprobe.moc"

@@ -1,0 +1,190 @@
+// Journey 4, a hand goes up: the student holds the hand-up button on his board down, the
+// class hears the hand go up, his button shows the raised hand and the teacher sees the
+// tip with his name over the tool bar; the student lets go, the class hears the hand go
+// down and the teacher's tool bar is as before the hand.  (The teacher has no way to lower
+// a student's hand: it goes down when the student lets go, or after a minute.)  Driven by X
+// input only; judged by captures and by what a watching member hears.
+
+#include "classroomentry.h"
+#include "imageprobe.h"
+#include "journey.h"
+#include "platform/roomcore/broker/memberprocess.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// Side by side, of other sizes than journey 1's.
+const QRect kTeacherPlace(0, 0, 1240, 740);
+const QRect kStudentPlace(1290, 20, 1280, 770);
+const QString kStudent = QStringLiteral("s-2001");
+
+// Our pictures, as the program draws them at the journeys' 96 dpi: the student's hand-up
+// button (64 x 64 drawn at 32 x 32), its look while the hand is up, the stage button of
+// the teacher's hand-up tip (52 x 52 at 26 x 26) and the tool bar's hand-up button.
+const char kHandup[] = ":/board/res/default/board/ic_stu_handup.png";
+const char kHandupRaised[] = ":/board/res/default/board/ic_stu_handup_hover.png";
+const char kTipStageButton[] = ":/toolbar/res/default/toolbar/btn_stage_up.png";
+const QSize kHandupDrawn(32, 32);
+const QSize kTipButtonDrawn(26, 26);
+// The hand-up button's hand is drawn translucent on the button's dark face, itself 60 %
+// black over the white board.
+const QColor kHandupBehind(102, 102, 102);
+// The tip's buttons are translucent too, on the tip's face, 50 % black over the board.
+const QColor kTipBehind(128, 128, 128);
+
+MemberProcess::Match handupOf(const QString &type)
+{
+    return [type](const QJsonObject &line) {
+        return line.value(QStringLiteral("topic")).toString() == QLatin1String("handup")
+            && line.value(QStringLiteral("type")).toString() == type
+            && line.value(QStringLiteral("sender")).toString() == kStudent;
+    };
+}
+
+// The lower left of the board, where the student's buttons are.
+QRect studentButtons(const TopWindow &classroom)
+{
+    const QSize size = classroom.geometry.size();
+    return QRect(0, size.height() / 2, size.width() / 6, size.height() / 2);
+}
+
+// The lower middle of the teacher's window: the tool bar and the tip over it.
+QRect teacherToolBar(const TopWindow &classroom)
+{
+    const QSize size = classroom.geometry.size();
+    return QRect(size.width() / 6, size.height() * 2 / 3, size.width() * 2 / 3, size.height() / 3);
+}
+
+} // namespace
+
+class JourneyHandup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void bothEnterTheClassroom();
+    void theStudentRaisesHisHand();
+    void theTeacherSeesTheHand();
+    void theStudentLowersHisHand();
+
+private:
+    Journey m_journey { QStringLiteral("handup") };
+    ClassroomEntry m_entry { m_journey };
+    ClassClient *m_teacher = nullptr;
+    ClassClient *m_student = nullptr;
+    TopWindow m_teacherRoom;
+    TopWindow m_studentRoom;
+    QRect m_handupButton; // in the student's window
+    QRect m_toolBarHand; // in the teacher's window
+    QImage m_teacherBefore;
+};
+
+void JourneyHandup::initTestCase()
+{
+    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
+             qPrintable(m_journey.error()));
+    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
+    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
+    m_student = m_journey.startClient(
+        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
+    QVERIFY2(m_student, qPrintable(m_journey.error()));
+}
+
+void JourneyHandup::init()
+{
+    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
+        QSKIP("an earlier step of the journey failed");
+}
+
+void JourneyHandup::cleanup()
+{
+    m_journey.endStep(QTest::currentTestFailed());
+}
+
+void JourneyHandup::bothEnterTheClassroom()
+{
+    m_teacherRoom = m_entry.enter(*m_teacher);
+    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
+    m_studentRoom = m_entry.enter(*m_student);
+    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    // The teacher's tool bar before any hand: its hand-up button is the last of its buttons.
+    m_teacherBefore = m_journey.capture(m_teacherRoom, QStringLiteral("teacher, no hand"));
+}
+
+void JourneyHandup::theStudentRaisesHisHand()
+{
+    const QImage handup = ImageProbe::resourceImage(QLatin1String(kHandup), kHandupDrawn);
+    QImage student;
+    const bool shown = Journey::waitUntil(
+        [&] {
+            student = m_journey.screen().capture(m_studentRoom.id);
+            m_handupButton = ImageProbe::findIcon(student, handup, studentButtons(m_studentRoom),
+                                                  ImageProbe::kDefaultTolerance, kHandupBehind);
+            return !m_handupButton.isNull();
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("student, hand-up button"), student);
+    QVERIFY2(shown, "the student's board shows no hand-up button");
+
+    m_journey.screen().press(m_studentRoom.geometry.topLeft() + m_handupButton.center());
+    QVERIFY2(!m_journey.watcher()->waitFor(handupOf(QStringLiteral("up"))).isEmpty(),
+             "the class did not hear the hand go up");
+    // The button shows the raised hand.
+    const QImage raised = ImageProbe::resourceImage(QLatin1String(kHandupRaised), kHandupDrawn);
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     student = m_journey.screen().capture(m_studentRoom.id);
+                     return ImageProbe::findIcon(student, raised,
+                                                 m_handupButton.adjusted(-2, -2, 2, 2))
+                         == m_handupButton;
+                 },
+                 5000),
+             "the student's button does not show the raised hand");
+    m_journey.keep(QStringLiteral("student, hand up"), student);
+}
+
+void JourneyHandup::theTeacherSeesTheHand()
+{
+    // The tip goes 2 s after it came: the captures follow each other closely.
+    const QImage stage = ImageProbe::resourceImage(QLatin1String(kTipStageButton), kTipButtonDrawn);
+    QImage teacher;
+    QRect tipButton;
+    const bool tipShown = Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            tipButton = ImageProbe::findIcon(teacher, stage, teacherToolBar(m_teacherRoom),
+                                             ImageProbe::kDefaultTolerance, kTipBehind);
+            return !tipButton.isNull();
+        },
+        5000, 50);
+    m_journey.keep(QStringLiteral("teacher, hand up"), teacher);
+    QVERIFY2(tipShown, "the teacher sees no hand-up tip");
+}
+
+void JourneyHandup::theStudentLowersHisHand()
+{
+    m_journey.screen().release();
+    QVERIFY2(!m_journey.watcher()->waitFor(handupOf(QStringLiteral("down"))).isEmpty(),
+             "the class did not hear the hand go down");
+    // The tip has gone (2 s after it came) and the hand-up button no longer flashes.
+    QImage teacher;
+    const bool calm = Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            return ImageProbe::changedPixels(m_teacherBefore, teacher,
+                                             teacherToolBar(m_teacherRoom))
+                == 0;
+        },
+        10000, 250);
+    m_journey.keep(QStringLiteral("teacher, hand down"), teacher);
+    QVERIFY2(calm, "the teacher's tool bar still shows a hand");
+    QCOMPARE(m_journey.watcher()->count(handupOf(QStringLiteral("up"))), 1);
+}
+
+QTEST_GUILESS_MAIN(JourneyHandup)
+#include "tst_journey_handup.moc"

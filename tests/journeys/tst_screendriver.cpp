@@ -1,0 +1,129 @@
+// The journeys' screen driver on a private X server, against windows of this program: it
+// finds them by process and title, places and captures them, and its XTest input arrives
+// as a user's would (typed text with the Shift key where needed, a press dragged along a
+// path).
+
+#include "screendriver.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QVector>
+#include <QWidget>
+
+namespace {
+
+// Notes where the mouse was pressed, moved while pressed, and released.
+class MouseTrail : public QWidget
+{
+public:
+    QVector<QPoint> presses;
+    QVector<QPoint> moves;
+    QVector<QPoint> releases;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { presses << event->pos(); }
+    void mouseMoveEvent(QMouseEvent *event) override { moves << event->pos(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { releases << event->pos(); }
+};
+
+TopWindow windowTitled(const ScreenDriver &screen, const QString &title)
+{
+    for (const TopWindow &window : screen.windowsOf(QCoreApplication::applicationPid())) {
+        if (window.title == title)
+            return window;
+    }
+    return TopWindow();
+}
+
+} // namespace
+
+class TestScreenDriver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void findsPlacesAndCapturesAWindow();
+    void typesText_data();
+    void typesText();
+    void dragsAlongThePath();
+
+private:
+    ScreenDriver m_screen;
+};
+
+void TestScreenDriver::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_screen.open(qEnvironmentVariable("DISPLAY"), &error), qPrintable(error));
+}
+
+void TestScreenDriver::findsPlacesAndCapturesAWindow()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("placed"));
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(QColor(200, 40, 90)));
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TopWindow found;
+    QTRY_VERIFY((found = windowTitled(m_screen, QStringLiteral("placed"))).isValid());
+    QCOMPARE(found.id, window.winId());
+
+    const QRect place(300, 200, 260, 140);
+    m_screen.moveResize(found.id, place);
+    QTRY_COMPARE(m_screen.window(found.id).geometry, place);
+    QTRY_COMPARE(QColor(m_screen.capture(found.id).pixel(130, 70)), QColor(200, 40, 90));
+    QCOMPARE(m_screen.capture(found.id).size(), place.size());
+    QCOMPARE(m_screen.capture(found.id, QRect(10, 10, 20, 30)).size(), QSize(20, 30));
+}
+
+void TestScreenDriver::typesText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lower case") << QStringLiteral("hello");
+    QTest::newRow("upper case and punctuation") << QStringLiteral("Hi, Ada! 1+1=2?");
+    QTest::newRow("symbols") << QStringLiteral("a_b~c|d\"e'f");
+}
+
+void TestScreenDriver::typesText()
+{
+    QFETCH(QString, text);
+    QLineEdit edit;
+    edit.setWindowTitle(QStringLiteral("typing"));
+    edit.resize(300, 30);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    TopWindow window;
+    QTRY_VERIFY((window = windowTitled(m_screen, QStringLiteral("typing"))).isValid());
+    m_screen.focus(window.id); // no window manager gives it the keyboard
+    QTRY_VERIFY(edit.hasFocus());
+    m_screen.typeText(text);
+    QTRY_COMPARE(edit.text(), text);
+}
+
+void TestScreenDriver::dragsAlongThePath()
+{
+    MouseTrail trail;
+    trail.setWindowTitle(QStringLiteral("trail"));
+    trail.resize(300, 200);
+    trail.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&trail));
+    TopWindow window;
+    QTRY_VERIFY((window = windowTitled(m_screen, QStringLiteral("trail"))).isValid());
+    const QPoint origin = window.geometry.topLeft();
+    m_screen.drag({ origin + QPoint(20, 30), origin + QPoint(100, 60), origin + QPoint(180, 150) });
+    QTRY_COMPARE(trail.releases.size(), 1);
+    QCOMPARE(trail.presses, QVector<QPoint> { QPoint(20, 30) });
+    QCOMPARE(trail.releases, QVector<QPoint> { QPoint(180, 150) });
+    // This window's thread sleeps while the driver moves, so Qt merges the moves it finds
+    // queued; a program of its own sees each.
+    QVERIFY(!trail.moves.isEmpty());
+    QCOMPARE(trail.moves.last(), QPoint(180, 150));
+}
+
+QTEST_MAIN(TestScreenDriver)
+#include "tst_screendriver.moc"

@@ -1,0 +1,151 @@
+#include "classclient.h"
+
+#include "platform/roomcore/broker/classbroker.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+
+ClientSpec ClientSpec::teacher(const QRect &classWindow)
+{
+    ClientSpec spec;
+    spec.role = 1;
+    spec.userId = ClassBroker::teacherId();
+    spec.nickname = QStringLiteral("Teacher Lin");
+    spec.classWindow = classWindow;
+    return spec;
+}
+
+ClientSpec ClientSpec::student(const QString &userId, const QString &nickname,
+                               const QRect &classWindow)
+{
+    ClientSpec spec;
+    spec.role = 0;
+    spec.userId = userId;
+    spec.nickname = nickname;
+    spec.classWindow = classWindow;
+    return spec;
+}
+
+ClassClient::ClassClient(const ClientSpec &spec, const QString &folder)
+    : m_spec(spec)
+    , m_folder(folder)
+{ }
+
+ClassClient::~ClassClient()
+{
+    kill();
+}
+
+QString ClassClient::name() const
+{
+    return m_spec.role == 1 ? QStringLiteral("teacher")
+                            : QStringLiteral("student ") + m_spec.nickname;
+}
+
+bool ClassClient::start(const QString &program, const QString &displayName, const QString &syncUrl,
+                        QString *error)
+{
+    QDir(m_folder).removeRecursively();
+    const QString data = m_folder + QStringLiteral("/data");
+    for (const QString &sub : { QStringLiteral("/data/TarvinClass"), QStringLiteral("/config"),
+                                QStringLiteral("/cache"), QStringLiteral("/tmp") }) {
+        if (!QDir().mkpath(m_folder + sub)) {
+            *error = QStringLiteral("cannot make %1").arg(m_folder + sub);
+            return false;
+        }
+    }
+    // The embedded room takes its broker from the test configuration.
+    QFile config(data + QStringLiteral("/TarvinClass/testconfig.ini"));
+    if (!config.open(QIODevice::WriteOnly)) {
+        *error = config.errorString();
+        return false;
+    }
+    config.write(QStringLiteral("sync=%1\n").arg(syncUrl).toUtf8());
+    config.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), displayName);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("xcb_glx"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_folder + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("TMPDIR"), m_folder + QStringLiteral("/tmp"));
+    // The web engine's sandbox cannot run as root, as the run scripts say.
+    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                       QStringLiteral("--disable-gpu"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(m_folder + QStringLiteral("/output.txt"));
+    m_process.setWorkingDirectory(m_folder);
+    const QStringList arguments
+        = QStringList { QStringLiteral("--id"),       QLatin1String(ClassBroker::liveId()),
+                        QStringLiteral("--host"),     QStringLiteral("local"),
+                        QStringLiteral("--role"),     QString::number(m_spec.role),
+                        QStringLiteral("--nickname"), m_spec.nickname,
+                        QStringLiteral("--cookies"),  ClassBroker::credentialOf(m_spec.userId),
+                        QStringLiteral("--devices"),  QStringLiteral("0") }
+        + m_spec.extraArguments;
+    m_process.start(program, arguments);
+    if (!m_process.waitForStarted(10000)) {
+        *error = QStringLiteral("%1 did not start: %2").arg(program, m_process.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString ClassClient::logText() const
+{
+    QString text;
+    // The dated folders below log/, oldest first (a journey may pass midnight).
+    QStringList files;
+    QDirIterator it(m_folder + QStringLiteral("/data/TarvinClass/log"),
+                    { QStringLiteral("*.log_*") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    std::sort(files.begin(), files.end());
+    files << m_folder + QStringLiteral("/output.txt");
+    for (const QString &path : qAsConst(files)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+bool ClassClient::hasLogged(const QRegularExpression &pattern) const
+{
+    return pattern.match(logText()).hasMatch();
+}
+
+bool ClassClient::terminate(int timeoutMs)
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return true;
+    m_process.terminate();
+    if (m_process.waitForFinished(timeoutMs))
+        return true;
+    kill();
+    return false;
+}
+
+int ClassClient::exitCode() const
+{
+    if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process.exitCode();
+}
+
+void ClassClient::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+// Who a client is and where its classroom window goes.  The members are those of the
+// embedded local room (resources/room/localroom.json) and of ClassBroker: the teacher
+// "t-1001", the students "s-2001" (Ada), "s-2002" (Ben) and "s-2003" (Chloe); the room
+// knows a student by the nickname.  The credential (the --cookies value) is the member's
+// ClassBroker credential.
+struct ClientSpec
+{
+    int role = 0; // 1 the teacher, 0 a student
+    QString userId;
+    QString nickname;
+    // The classroom window's place and size on the screen (journeys give the teacher and
+    // the student different sizes).
+    QRect classWindow;
+    // After "--id 10001 --host local --role R --nickname N --cookies C --devices 0".
+    QStringList extraArguments;
+
+    static ClientSpec teacher(const QRect &classWindow);
+    static ClientSpec student(const QString &userId, const QString &nickname,
+                              const QRect &classWindow);
+};
+
+// One TarvinClass program of a journey, started as the controlling program would start
+// it, on the journey's X display and broker, with settings, logs and temporary files of
+// its own below its folder (XDG folders, "testconfig.ini" naming the broker).  What the
+// journeys may read of it: its logs (the glog files the program writes out every two
+// seconds, and its standard output and error) and its exit code.
+class ClassClient
+{
+public:
+    ClassClient(const ClientSpec &spec, const QString &folder);
+    ~ClassClient();
+    ClassClient(const ClassClient &) = delete;
+    ClassClient &operator=(const ClassClient &) = delete;
+
+    // Starts the program; false with the reason.
+    bool start(const QString &program, const QString &displayName, const QString &syncUrl,
+               QString *error);
+    const ClientSpec &spec() const { return m_spec; }
+    QString name() const;
+    qint64 pid() const { return m_process.processId(); }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // The client's own folder (settings, logs, output.txt).
+    QString folder() const { return m_folder; }
+
+    // Everything the program has logged so far: its glog files, then its output.
+    QString logText() const;
+    bool hasLogged(const QRegularExpression &pattern) const;
+
+    // Ends the program the way the controlling program would (SIGTERM) and waits for it;
+    // false when it had to be killed.  exitCode() then tells how it ended (-1: crashed or
+    // killed).
+    bool terminate(int timeoutMs);
+    int exitCode() const;
+    void kill();
+
+private:
+    ClientSpec m_spec;
+    QString m_folder;
+    QProcess m_process;
+};

@@ -1,0 +1,170 @@
+#include "imageprobe.h"
+
+#include <QVector>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+struct IconPixel
+{
+    int x = 0;
+    int y = 0;
+    QRgb rgb = 0;
+};
+
+bool alike(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QRgb meanOf(const QVector<IconPixel> &pixels)
+{
+    qint64 red = 0, green = 0, blue = 0;
+    for (const IconPixel &p : pixels) {
+        red += qRed(p.rgb);
+        green += qGreen(p.rgb);
+        blue += qBlue(p.rgb);
+    }
+    const qint64 n = qMax(1, pixels.size());
+    return qRgb(int(red / n), int(green / n), int(blue / n));
+}
+
+// The icon's pixels that are compared, the most telling first (those farthest from their
+// mean colour rule most places out after a pixel or two): its opaque pixels, or, with the
+// colour behind it named, every pixel composed over that colour.
+QVector<IconPixel> comparedPixels(const QImage &icon, const QColor &behind)
+{
+    const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+    QVector<IconPixel> pixels;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            QRgb rgb = line[x];
+            if (behind.isValid()) {
+                auto over = [alpha](int front, int back) {
+                    return (front * alpha + back * (255 - alpha) + 127) / 255;
+                };
+                rgb = qRgb(over(qRed(rgb), behind.red()), over(qGreen(rgb), behind.green()),
+                           over(qBlue(rgb), behind.blue()));
+            } else if (alpha < 250) {
+                continue;
+            }
+            pixels.append({ x, y, rgb });
+        }
+    }
+    const QRgb mean = meanOf(pixels);
+    auto distance = [mean](QRgb c) {
+        return std::abs(qRed(c) - qRed(mean)) + std::abs(qGreen(c) - qGreen(mean))
+            + std::abs(qBlue(c) - qBlue(mean));
+    };
+    std::stable_sort(pixels.begin(), pixels.end(), [&](const IconPixel &a, const IconPixel &b) {
+        return distance(a.rgb) > distance(b.rgb);
+    });
+    return pixels;
+}
+
+// Whether the icon's see-through pixels show something else than its opaque ones there: a
+// flat area of the opaque pixels' colour is not the icon.  True for an icon without
+// see-through pixels.
+bool standsOut(const QImage &screen, const QImage &icon, const QPoint &at, QRgb opaqueMean,
+               int tolerance)
+{
+    const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+    int clear = 0;
+    int alikeOpaque = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(argb.pixel(x, y)) > 10)
+                continue;
+            ++clear;
+            alikeOpaque
+                += alike(screen.pixel(at.x() + x, at.y() + y), opaqueMean, tolerance) ? 1 : 0;
+        }
+    }
+    return clear == 0 || alikeOpaque < clear * 4 / 5;
+}
+
+} // namespace
+
+QImage ImageProbe::resourceImage(const QString &resourcePath, const QSize &drawnSize)
+{
+    QImage image(resourcePath);
+    if (!image.isNull() && drawnSize.isValid() && drawnSize != image.size())
+        image = image.scaled(drawnSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QRect ImageProbe::findIcon(const QImage &capture, const QImage &icon, const QRect &within,
+                           int tolerance, const QColor &behind)
+{
+    const QVector<IconPixel> pixels = comparedPixels(icon, behind);
+    if (pixels.isEmpty() || capture.isNull())
+        return QRect();
+    const QImage screen = capture.convertToFormat(QImage::Format_RGB32);
+    const QRect area = (within.isNull() ? screen.rect() : within).intersected(screen.rect());
+    const int allowed = pixels.size() * 3 / 100;
+    const QRgb opaqueMean = meanOf(pixels);
+    QRect best;
+    int bestMisses = allowed + 1;
+    for (int top = area.top(); top + icon.height() <= area.bottom() + 1; ++top) {
+        for (int left = area.left(); left + icon.width() <= area.right() + 1; ++left) {
+            int misses = 0;
+            for (const IconPixel &p : pixels) {
+                const QRgb seen
+                    = reinterpret_cast<const QRgb *>(screen.constScanLine(top + p.y))[left + p.x];
+                if (!alike(seen, p.rgb, tolerance) && ++misses >= bestMisses)
+                    break;
+            }
+            if (misses < bestMisses
+                && (behind.isValid()
+                    || standsOut(screen, icon, QPoint(left, top), opaqueMean, tolerance))) {
+                bestMisses = misses;
+                best = QRect(left, top, icon.width(), icon.height());
+                if (misses == 0)
+                    return best;
+            }
+        }
+    }
+    return best;
+}
+
+bool ImageProbe::isAlike(const QColor &a, const QColor &b, int tolerance)
+{
+    return a.isValid() && b.isValid() && alike(a.rgb(), b.rgb(), tolerance);
+}
+
+QColor ImageProbe::colorAt(const QImage &capture, const QPoint &pos)
+{
+    if (!capture.rect().contains(pos))
+        return QColor();
+    return QColor(capture.pixel(pos));
+}
+
+int ImageProbe::changedPixels(const QImage &a, const QImage &b, const QRect &area, int tolerance)
+{
+    if (a.size() != b.size())
+        return area.width() * area.height();
+    const QRect inside = area.intersected(a.rect());
+    int changed = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            changed += alike(a.pixel(x, y), b.pixel(x, y), tolerance) ? 0 : 1;
+    }
+    return changed;
+}
+
+int ImageProbe::pixelsLike(const QImage &capture, const QRect &area, const QColor &color,
+                           int tolerance)
+{
+    const QRect inside = area.intersected(capture.rect());
+    int like = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            like += alike(capture.pixel(x, y), color.rgb(), tolerance) ? 1 : 0;
+    }
+    return like;
+}

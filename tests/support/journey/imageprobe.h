@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+// Reading window captures: where one of our own pictures is drawn, what colour a place
+// has, how much an area changed.  Colours are compared per channel: two colours are alike
+// when no channel differs by more than the tolerance.
+class ImageProbe
+{
+public:
+    static constexpr int kDefaultTolerance = 24;
+
+    // One of the program's own resource images (":/board/res/default/board/..."; the
+    // journeys link the program's resources), drawn at its own size or at drawnSize.
+    static QImage resourceImage(const QString &resourcePath, const QSize &drawnSize = QSize());
+
+    // Where the icon is drawn in the capture, within the area when one is given: the
+    // place where the most of the icon's opaque pixels (alpha 250 and more; edges and
+    // shadows blend with what lies behind them) are alike, with at most 3 % of them
+    // different (a hover tint, a badge over a corner).  A null rectangle when it is not
+    // there, nor on a flat area of the icon's colour.  When the caller names the colour
+    // behind the icon (a translucent icon on a face of one colour), the whole icon
+    // composed over that colour is compared instead.
+    static QRect findIcon(const QImage &capture, const QImage &icon, const QRect &within = QRect(),
+                          int tolerance = kDefaultTolerance, const QColor &behind = QColor());
+
+    static bool isAlike(const QColor &a, const QColor &b, int tolerance = kDefaultTolerance);
+    // The colour at a place of the capture (invalid outside it).
+    static QColor colorAt(const QImage &capture, const QPoint &pos);
+    // How many pixels of the area are not alike in two captures of the same size.
+    static int changedPixels(const QImage &a, const QImage &b, const QRect &area,
+                             int tolerance = kDefaultTolerance);
+    // How many pixels of the area are alike to the colour.
+    static int pixelsLike(const QImage &capture, const QRect &area, const QColor &color,
+                          int tolerance = kDefaultTolerance);
+};

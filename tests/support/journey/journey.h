@@ -1,0 +1,104 @@
+#pragma once
+
+#include "classclient.h"
+#include "screendriver.h"
+#include "xvfbserver.h"
+
+#include <QImage>
+#include <QPair>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ClassBroker;
+class MemberProcess;
+
+// The fixture of one journey file: a private X server, a private broker, a watching
+// member and the class's programs, started once (initTestCase) and shared by the steps
+// (the test functions, in order).  Everything it started ends with it.
+//
+//   Journey m_journey { "class" };
+//   void initTestCase() {
+//       QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
+//                qPrintable(m_journey.error()));
+//       m_teacher = m_journey.startClient(ClientSpec::teacher({ 0, 0, 1300, 780 }));
+//       ...
+//   }
+//   void init() { if (!m_journey.beginStep(QTest::currentTestFunction())) QSKIP("..."); }
+//   void cleanup() { m_journey.endStep(QTest::currentTestFailed()); }
+//
+// The road into the class is ClassroomEntry's; buttons are found with ImageProbe in
+// captures (ScreenDriver) and pressed through ScreenDriver; the watcher is a MemberProcess
+// (tests/platform/roomcore/broker/memberprocess.h: waitFor, count).  Logs are read with
+// ClassClient::hasLogged inside waitUntil (the glog files are written out every 2 s).
+//
+// A step keeps the captures it took (capture(), keep()) as PNG files in
+// <build>/journeys/<name>/<step>/, numbered in order; when it fails, the whole screen is
+// added and the folder is printed, with the clients' folders (their logs).  The steps
+// after a failed one are skipped.
+class Journey
+{
+public:
+    // The screen is wide enough for a teacher and a student side by side.
+    static constexpr int kScreenWidth = 2600;
+    static constexpr int kScreenHeight = 1100;
+
+    explicit Journey(const QString &name);
+    ~Journey();
+    Journey(const Journey &) = delete;
+    Journey &operator=(const Journey &) = delete;
+
+    // Set-up; each false with the reason in error().
+    bool startDisplay(const QSize &screen = QSize(kScreenWidth, kScreenHeight));
+    bool startBroker();
+    // A headless member (roomcore-member) that hears everything said in the class.
+    bool startWatcher(const QString &userId = QStringLiteral("s-2003"));
+    // Starts the program for the client; null on failure.  The journey owns it.
+    ClassClient *startClient(const ClientSpec &spec);
+    QString error() const { return m_error; }
+
+    ScreenDriver &screen() { return m_screen; }
+    MemberProcess *watcher() const { return m_watcher.get(); }
+    QString brokerUrl() const;
+    // <build>/journeys/<name>
+    QString folder() const { return m_folder; }
+
+    // Steps.  beginStep is false when an earlier step failed (skip this one).
+    bool beginStep(const QString &step);
+    void endStep(bool failed);
+
+    // A capture of the window, kept for the step under the label; null when the window is
+    // gone.
+    QImage capture(const TopWindow &window, const QString &label);
+    void keep(const QString &label, const QImage &image);
+
+    // Polls the condition every pollMs until it holds (true) or timeoutMs have passed
+    // (false).  Each wait names what it waits for in the journey's own terms.
+    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs, int pollMs = 100);
+
+    // The client's window that matches, as soon as it is shown (invalid after timeoutMs).
+    TopWindow waitForWindow(const ClassClient &client,
+                            const std::function<bool(const TopWindow &)> &which, int timeoutMs);
+
+    // The windows on the screen, top first, for a failure's message.
+    QString describeWindows() const;
+
+private:
+    void fail(const QString &reason);
+
+    QString m_name;
+    QString m_folder;
+    QString m_error;
+    XvfbServer m_xvfb;
+    ScreenDriver m_screen;
+    std::unique_ptr<ClassBroker> m_broker;
+    std::unique_ptr<MemberProcess> m_watcher;
+    std::vector<std::unique_ptr<ClassClient>> m_clients;
+    QString m_step;
+    bool m_failedBefore = false;
+    QVector<QPair<QString, QImage>> m_captures;
+};

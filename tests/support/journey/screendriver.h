@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+// Xlib's types, kept out of the journeys.
+struct _XDisplay;
+
+// One window at the top of the X screen (a child of the root window), as the journeys see
+// it: no window manager runs, so these are the programs' own top-level windows.
+struct TopWindow
+{
+    unsigned long id = 0;
+    qint64 pid = 0; // _NET_WM_PID, 0 when the window does not say
+    QString title; // _NET_WM_NAME, else WM_NAME
+    QString wmClass; // WM_CLASS: instance and class joined by a space
+    QRect geometry; // on the screen
+    int depth = 0; // 32 for a translucent window
+
+    bool isValid() const { return id != 0; }
+};
+
+// What a user does on one X display and what he sees there.  Input goes through the XTest
+// extension, as real devices' events would: the programs cannot tell the difference.
+// Coordinates are the screen's unless a window is given.  Without a window manager a
+// window gets keyboard input only after focus(), and windows stack in the order they were
+// shown unless raised.
+class ScreenDriver
+{
+public:
+    ScreenDriver() = default;
+    ~ScreenDriver();
+    ScreenDriver(const ScreenDriver &) = delete;
+    ScreenDriver &operator=(const ScreenDriver &) = delete;
+
+    // Connects to the display (":<n>"); false with the reason (no XTest counts).
+    bool open(const QString &displayName, QString *error);
+    bool isOpen() const { return m_display != nullptr; }
+
+    // Windows: the mapped top-level windows, bottom first; those of one process.
+    QVector<TopWindow> topWindows() const;
+    QVector<TopWindow> windowsOf(qint64 pid) const;
+    // The window as it is now (invalid once it is gone or unmapped).
+    TopWindow window(unsigned long id) const;
+    void moveResize(unsigned long id, const QRect &geometry);
+    void raise(unsigned long id);
+    void focus(unsigned long id);
+
+    // Pictures: what the window shows (its own pixels, also where another window covers
+    // it only when the server keeps them, so the journeys keep windows apart); a part of
+    // the window when an area is given.  Translucent windows keep their alpha.
+    QImage capture(unsigned long id, const QRect &area = QRect()) const;
+    // The whole screen (translucent windows do not show in it without a compositor).
+    QImage captureScreen() const;
+
+    // Mouse: moves, a press and release, a press carried along the points and released at
+    // the last.  The pointer moves to a button's place before it is pressed, as a hand
+    // would, so that the program sees it enter.
+    void moveMouse(const QPoint &screenPos);
+    void click(const QPoint &screenPos, int button = 1);
+    // A press held until release() (a button that acts while it is held down).
+    void press(const QPoint &screenPos, int button = 1);
+    void release(int button = 1);
+    void drag(const QVector<QPoint> &screenPath, int button = 1);
+    // Keyboard: one key by its X name ("Return", "Escape", "a"), with Shift when asked;
+    // ASCII text typed key by key (Shift where the character needs it).
+    void pressKey(const QString &keyName, bool shift = false);
+    void typeText(const QString &ascii);
+
+private:
+    void sync() const;
+    void pause() const;
+    unsigned long atom(const char *name) const;
+    QString textProperty(unsigned long id, const char *name, const char *type) const;
+    void pressKeysym(unsigned long keysym, bool shift);
+
+    _XDisplay *m_display = nullptr;
+};
