@@ -112,8 +112,6 @@ void JourneyHandup::bothEnterTheClassroom()
     QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
     m_studentRoom = m_entry.enter(*m_student);
     QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
-    // The teacher's tool bar before any hand: its hand-up button is the last of its buttons.
-    m_teacherBefore = m_journey.capture(m_teacherRoom, QStringLiteral("teacher, no hand"));
 }
 
 void JourneyHandup::theStudentRaisesHisHand()
@@ -130,6 +128,26 @@ void JourneyHandup::theStudentRaisesHisHand()
         20000, 250);
     m_journey.keep(QStringLiteral("student, hand-up button"), student);
     QVERIFY2(shown, "the student's board shows no hand-up button");
+
+    // The teacher's tool bar before any hand (its hand-up button is the last of its
+    // buttons), once the page behind it has settled: the class opens on its deck, which
+    // comes a moment after the classroom.
+    QImage previous = m_journey.screen().capture(m_teacherRoom.id);
+    int steady = 0;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     const QImage now = m_journey.screen().capture(m_teacherRoom.id);
+                     const bool same
+                         = ImageProbe::changedPixels(previous, now, teacherToolBar(m_teacherRoom))
+                         == 0;
+                     steady = same ? steady + 1 : 0;
+                     previous = now;
+                     return steady >= 4;
+                 },
+                 20000, 250),
+             "the teacher's tool bar does not settle");
+    m_teacherBefore = previous;
+    m_journey.keep(QStringLiteral("teacher, no hand"), m_teacherBefore);
 
     m_journey.screen().press(m_studentRoom.geometry.topLeft() + m_handupButton.center());
     QVERIFY2(!m_journey.watcher()->waitFor(handupOf(QStringLiteral("up"))).isEmpty(),
