@@ -14,9 +14,9 @@
 #include "Forms/ClassRoom/Dialogs/clouddiskdialog.h"
 #include "Forms/Seat/userwidget.h"
 #include "app/Controls/toastplacement.h"
-#include "app/Global/globalconstants.h"
 #include "app/Util/commonhelper.h"
 #include "app/Util/windowsmanager.h"
+#include "managers/UserVideoManager/seatids.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
@@ -310,7 +310,7 @@ void Board::createLocalVideo(const VideoInfo &info, bool triggerByUI)
 void Board::startScreenShare()
 {
     // The share hides the classroom window: what must stay in sight refuses it.
-    if (StageManager::instance()->isUserStageUp(secondCameraUserId)) {
+    if (StageManager::instance()->isUserStageUp(QLatin1String(seats::kSecondCameraUserId))) {
         showToast(tr("please close minor camera"), this);
         return;
     }

@@ -7,8 +7,6 @@
 
 // Object name of the board area of the classroom window.
 static const QString boardObjectName = QStringLiteral("board");
-// The teacher's second camera takes part in the class as a member of this user id.
-static const QString secondCameraUserId = QStringLiteral("1daa55f0-96db-2375-f01f-d96e11fb8959");
 // Class-server path of the device check's result upload.
 static const QString deviceDetectPath = QStringLiteral("/app/common/detect");
 // Object name of the loading area placed by the main panel's layout.

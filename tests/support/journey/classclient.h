@@ -1,5 +1,7 @@
 #pragma once
 
+#include "childprocess.h"
+
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -64,5 +66,5 @@ public:
 private:
     ClientSpec m_spec;
     QString m_folder;
-    QProcess m_process;
+    ChildProcess m_process;
 };

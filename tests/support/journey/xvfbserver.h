@@ -1,5 +1,7 @@
 #pragma once
 
+#include "childprocess.h"
+
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -24,7 +26,7 @@ public:
     QSize screenSize() const { return m_screen; }
 
 private:
-    QProcess m_process;
+    ChildProcess m_process;
     QString m_displayName;
     QSize m_screen;
 };
