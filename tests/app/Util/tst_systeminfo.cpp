@@ -178,9 +178,11 @@ void TestSystemInfo::wifiNameNeverWaitsForTheQuery()
     const QString release = dir.filePath("release");
     const QString started = dir.filePath("started");
     const QString answered = dir.filePath("answered");
-    const QString script = QStringLiteral("touch '%2'; while [ ! -e '%1' ]; do sleep 0.02; done; "
-                                          "touch '%3'; echo 'yes:Test Net'")
-                               .arg(release, started, answered);
+    // A query still waiting when the test ends (its folder gone) ends too.
+    const QString script
+        = QStringLiteral("touch '%2'; while [ -d '%4' ] && [ ! -e '%1' ]; do sleep 0.02; done; "
+                         "touch '%3'; echo 'yes:Test Net'")
+              .arg(release, started, answered, dir.path());
     setWlanQueryCommand("sh", { "-c", script }, 10000);
     if (getWlanSsid() != QLatin1String("Unknown Network"))
         QSKIP("this machine has a wireless connection the kernel reports directly");
