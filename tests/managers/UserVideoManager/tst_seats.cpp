@@ -48,6 +48,8 @@ private slots:
 
     void membersComeAndGo_data();
     void membersComeAndGo();
+    void streamBeforeItsMemberGetsTheTile_data();
+    void streamBeforeItsMemberGetsTheTile();
     void stageEchoPlacesTheTile_data();
     void stageEchoPlacesTheTile();
     void stageDownEchoGivesTheSeatBack();
@@ -98,6 +100,40 @@ void TstSeats::membersComeAndGo()
     QVERIFY(!seats->seatTile(student));
     QCOMPARE(rowIds(room->seats), QStringList { teacher });
     QTRY_VERIFY(!tile); // deleted shortly after
+}
+
+void TstSeats::streamBeforeItsMemberGetsTheTile_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<int>("memberRole");
+    const QString teacher = QString::fromLatin1(kTeacher);
+    const QString student = QString::fromLatin1(kStudent);
+    // The classroom opens (the own camera's stream) before the room has said that the
+    // local user joined: a restarted client that skips the device check.
+    QTest::newRow("own tile, teacher's client") << 1 << teacher << 1;
+    QTest::newRow("own tile, student's client") << 0 << student << 0;
+    QTest::newRow("the teacher's stream before the teacher's join") << 0 << teacher << 1;
+}
+
+void TstSeats::streamBeforeItsMemberGetsTheTile()
+{
+    QFETCH(int, role);
+    QFETCH(QString, userId);
+    QFETCH(int, memberRole);
+    auto room = enter(role);
+    UserVideoManager *seats = UserVideoManager::instance();
+    if (userId == UserManager::instance()->userId())
+        seats->onStreamAdd(userId); // as the classroom window does on opening
+    else
+        videoArrives(userId);
+    QVERIFY(!seats->seatTile(userId)); // nobody known by that id yet
+    memberSays(userId, QStringLiteral("join"), memberRole);
+    QVERIFY(seats->seatTile(userId));
+    QCOMPARE(rowIds(room->seats), QStringList { userId });
+    // A second word of the member changes nothing.
+    memberSays(userId, QStringLiteral("join"), memberRole);
+    QCOMPARE(rowIds(room->seats), QStringList { userId });
 }
 
 void TstSeats::stageEchoPlacesTheTile_data()
