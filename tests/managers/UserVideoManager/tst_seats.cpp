@@ -7,6 +7,7 @@
 #include "roomcore/coursewaremanagerbase.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/stagemanager.h"
+#include "roomcore/syncchannel.h"
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/teachercoursewaremanager.h"
 #include "Forms/Seat/usercontrolwidget.h"
@@ -69,6 +70,7 @@ private slots:
     void leavingEndsTheCourseAuth();
     void penStateFollowsTheRoom();
     void leavingGivesThePenBack();
+    void outageKeepsThePens();
 };
 
 void TstSeats::membersComeAndGo_data()
@@ -464,6 +466,35 @@ void TstSeats::leavingGivesThePenBack()
     memberSays(student, QStringLiteral("leave"), 0);
     QTRY_VERIFY(!TeacherBoardManager::instance()->isUserPenAuthed(student));
     QVERIFY(!TeacherBoardManager::instance()->isOutOfAuthLimite());
+}
+
+// The broker went away and came back: every member's will arrives (twice), then the
+// members join again.  Nobody left, so the pens stay where they were.
+void TstSeats::outageKeepsThePens()
+{
+    auto room = enter(1);
+    const QString student = QStringLiteral("s-3001");
+    penStudentJoins(student);
+    videoArrives(student);
+    teacherSeats(student, true);
+    TeacherBoardManager::instance()->setPPTAuthUser(student, true);
+    QTRY_VERIFY(TeacherBoardManager::instance()->isUserPenAuthed(student));
+    QTRY_VERIFY(UserVideoManager::instance()->seatTile(student));
+
+    emit SyncChannel::instance()->sigLost(7);
+    for (int copy = 0; copy < 2; ++copy) {
+        RoomcoreTesting::receiveFromMember(student, QStringLiteral("member"),
+                                           QStringLiteral("leave"),
+                                           { { "userId", student }, { "lost", true } });
+    }
+    emit SyncChannel::instance()->sigRejoined();
+    penStudentJoins(student);
+    QSignalSpy pens(TeacherBoardManager::instance(), &TeacherBoardManager::sigPenAuthChanged);
+    // Longer than a member whose link was lost has to come back.
+    QVERIFY(!pens.wait(MemberManagerBase::kLostGraceMs + 1000));
+    QVERIFY(TeacherBoardManager::instance()->isUserPenAuthed(student));
+    QVERIFY(UserVideoManager::instance()->seatTile(student));
+    QCOMPARE(penState(student), 1);
 }
 
 QTEST_MAIN(TstSeats)
