@@ -6,6 +6,7 @@
 #include "app/Controls/dpiutil.h"
 #include "roomcore/coursewaremanagerbase.h"
 #include "roomcore/membermanager.h"
+#include "roomcore/rtcenginebase.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/syncchannel.h"
 #include "roomcore/teacherboardmanager.h"
@@ -49,6 +50,8 @@ private slots:
 
     void membersComeAndGo_data();
     void membersComeAndGo();
+    void everyRowShowsEveryMemberPresent_data();
+    void everyRowShowsEveryMemberPresent();
     void streamBeforeItsMemberGetsTheTile_data();
     void streamBeforeItsMemberGetsTheTile();
     void stageEchoPlacesTheTile_data();
@@ -102,6 +105,49 @@ void TstSeats::membersComeAndGo()
     QVERIFY(!seats->seatTile(student));
     QCOMPARE(rowIds(room->seats), QStringList { teacher });
     QTRY_VERIFY(!tile); // deleted shortly after
+}
+
+void TstSeats::everyRowShowsEveryMemberPresent_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("leaving");
+    QTest::newRow("teacher's client, a student leaves") << 1 << QStringLiteral("s-2002");
+    QTest::newRow("student's client, the teacher leaves") << 0 << QString::fromLatin1(kTeacher);
+    QTest::newRow("student's client, another student leaves") << 0 << QStringLiteral("s-2002");
+}
+
+// With the engine in the class (no stream made up by the test): each member present and
+// seated has a tile in the row of every client, and loses it on leaving.
+void TstSeats::everyRowShowsEveryMemberPresent()
+{
+    QFETCH(int, role);
+    QFETCH(QString, leaving);
+    auto room = enter(role);
+    RoomcoreTesting::setRtcStateDelayMs(0);
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+    QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+    UserVideoManager *seats = UserVideoManager::instance();
+    const QString self = UserManager::instance()->userId();
+    QStringList present { QString::fromLatin1(kTeacher), QString::fromLatin1(kStudent),
+                          QStringLiteral("s-2002"), QStringLiteral("s-2003") };
+    for (const QString &userId : present)
+        memberSays(userId, QStringLiteral("join"), userId == QLatin1String(kTeacher) ? 1 : 0);
+    seats->onStreamAdd(self); // the own camera, as the classroom window opens
+    for (const QString &userId : present.mid(1))
+        teacherSeats(userId, true);
+    present.sort();
+    const auto shown = [&room] {
+        QStringList ids = rowIds(room->seats);
+        ids.sort();
+        return ids;
+    };
+    QTRY_COMPARE(shown(), present);
+
+    memberSays(leaving, QStringLiteral("leave"), 0);
+    present.removeAll(leaving);
+    QTRY_COMPARE(shown(), present);
+    QVERIFY(!seats->seatTile(leaving));
 }
 
 void TstSeats::streamBeforeItsMemberGetsTheTile_data()
