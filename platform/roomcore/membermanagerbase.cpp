@@ -131,6 +131,11 @@ void MemberManagerBase::joinAgain()
 void MemberManagerBase::stopSync()
 {
     journal("stopSync");
+    sayGoodbye();
+}
+
+void MemberManagerBase::sayGoodbye()
+{
     if (!m_syncing)
         return;
     m_syncing = false;

@@ -40,6 +40,10 @@ public:
 
     void syncMembers();
     void stopSync();
+    // Our "leave", once, while the link still carries it: the sync manager says it as it
+    // leaves the channel, before the client stops its managers (stopSync then has nothing
+    // more to say).
+    void sayGoodbye();
 
     // An unknown id gives a User with only that id.
     User getUser(const QString &userId) const;

@@ -4,6 +4,7 @@
 #include "roomcore/membermanager.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/syncchannel.h"
+#include "roomcore/syncmanager.h"
 #include "roomcore/usermanager.h"
 
 #include <QSignalSpy>
@@ -51,6 +52,7 @@ private slots:
     void waitingPausesWhileTheOwnLinkIsDown();
     void ownLeaveWhileHereIsAnsweredWithAJoin_data();
     void ownLeaveWhileHereIsAnsweredWithAJoin();
+    void leavingTheChannelSaysGoodbyeFirst();
 };
 
 void TstPresence::lostLinkCountsOnlyWhenTheMemberStaysAway_data()
@@ -128,6 +130,27 @@ void TstPresence::ownLeaveWhileHereIsAnsweredWithAJoin()
     QTRY_VERIFY(!members->isUserOnline(self));
     QCOMPARE(removed.size(), 1);
     QCOMPARE(ownJoinsSent(), joins + 1);
+}
+
+// The client leaves the engine (and with it the channel) before it stops its managers: the
+// goodbye must go while the link still carries it, else the others hear only the will of
+// a lost link and wait for a member who is not coming back.
+void TstPresence::leavingTheChannelSaysGoodbyeFirst()
+{
+    const auto leaves = [] {
+        QVector<SyncMessage> said;
+        for (const SyncMessage &message :
+             RoomcoreTesting::sentSyncMessages(QStringLiteral("member"))) {
+            if (message.type == QLatin1String("leave"))
+                said << message;
+        }
+        return said;
+    };
+    SyncManager::instance()->leaveChannel();
+    QCOMPARE(leaves().size(), 1);
+    QVERIFY(!leaves().first().body.value(QStringLiteral("lost")).toBool());
+    MemberManager::instance()->stopSync();
+    QCOMPARE(leaves().size(), 1); // said once
 }
 
 QTEST_GUILESS_MAIN(TstPresence)
