@@ -172,6 +172,7 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
         user.online = true;
         user.state = 1;
         m_members.insert(userId, user);
+        m_joinSessions.insert(userId, message.session);
         forgiveLostLink(userId);
         Device device = m_devices.value(userId);
         device.camera = message.body.value(QStringLiteral("camera")).toInt(device.camera);
@@ -189,7 +190,7 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
                 emit sigStudentAdd(user);
         }
     } else if (message.type == QLatin1String(kLeave)) {
-        onLeave(userId, message.body.value(QLatin1String(kLost)).toBool());
+        onLeave(userId, message);
     } else if (message.type == QLatin1String(kDevice)) {
         Device &device = m_devices[userId];
         const QJsonObject &body = message.body;
@@ -214,7 +215,7 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
     }
 }
 
-void MemberManagerBase::onLeave(const QString &userId, bool lost)
+void MemberManagerBase::onLeave(const QString &userId, const SyncMessage &message)
 {
     if (m_syncing && userId == UserManager::instance()->userId()) {
         // We are here: a will of our own link, or of an earlier program of ours.
@@ -224,7 +225,15 @@ void MemberManagerBase::onLeave(const QString &userId, bool lost)
     }
     if (!m_members.contains(userId) || !m_members.value(userId).online)
         return;
-    if (!lost) {
+    if (!message.body.value(QLatin1String(kLost)).toBool()) {
+        // A goodbye counts from the program the member is in the class with; one of an
+        // earlier program comes back from the server's stored state after an outage.
+        const QString joined = m_joinSessions.value(userId);
+        if (!message.session.isEmpty() && !joined.isEmpty() && message.session != joined) {
+            qInfo().noquote() << "member" << userId
+                              << "goodbye of an earlier program ignored: it is in the class";
+            return;
+        }
         applyLeave(userId);
         return;
     }
@@ -391,6 +400,7 @@ void MemberManagerBase::resetState()
     m_audioUsers.clear();
     m_syncing = false;
     m_joinAgainPending = false;
+    m_joinSessions.clear();
     qDeleteAll(m_lostLinks);
     m_lostLinks.clear();
     m_ownLinkUp = true;

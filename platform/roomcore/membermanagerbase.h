@@ -28,6 +28,8 @@ class QTimer;
 // broken link says "join" again, and so does a member that hears a "leave" about itself
 // while it is in the class: that "leave" is stale (a will of its link or of an earlier
 // program of the same member) and would otherwise stand as its presence for everyone.
+// A member's own goodbye counts only when it comes from the program the member joined
+// with last: an earlier program's can come back from the server's stored state.
 class ROOMCORE_EXPORT MemberManagerBase : public RoomManagerBase
 {
     Q_OBJECT
@@ -103,7 +105,7 @@ private:
     QJsonObject joinBody() const;
     // Says "join" again, once, from the event loop (while in the class).
     void joinAgain();
-    void onLeave(const QString &userId, bool lost);
+    void onLeave(const QString &userId, const SyncMessage &message);
     void applyLeave(const QString &userId);
     void forgiveLostLink(const QString &userId);
     void onOwnLink(bool up);
@@ -115,6 +117,7 @@ private:
     QSet<QString> m_audioUsers;
     bool m_syncing = false;
     bool m_joinAgainPending = false;
+    QHash<QString, QString> m_joinSessions; // the session of each member's latest join
     // Members whose link was lost, each with the time it has to come back; the clocks run
     // while the own link is up.
     QHash<QString, QTimer *> m_lostLinks;

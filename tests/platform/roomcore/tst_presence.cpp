@@ -53,6 +53,8 @@ private slots:
     void ownLeaveWhileHereIsAnsweredWithAJoin_data();
     void ownLeaveWhileHereIsAnsweredWithAJoin();
     void leavingTheChannelSaysGoodbyeFirst();
+    void goodbyeCountsFromTheProgramInTheClass_data();
+    void goodbyeCountsFromTheProgramInTheClass();
 };
 
 void TstPresence::lostLinkCountsOnlyWhenTheMemberStaysAway_data()
@@ -151,6 +153,41 @@ void TstPresence::leavingTheChannelSaysGoodbyeFirst()
     QVERIFY(!leaves().first().body.value(QStringLiteral("lost")).toBool());
     MemberManager::instance()->stopSync();
     QCOMPARE(leaves().size(), 1); // said once
+}
+
+void TstPresence::goodbyeCountsFromTheProgramInTheClass_data()
+{
+    QTest::addColumn<QString>("leavingSession");
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("the program in the class") << "second" << true;
+    // After an outage the server may hand out its stored state from before Ada came back.
+    QTest::newRow("an earlier program") << "first" << false;
+}
+
+void TstPresence::goodbyeCountsFromTheProgramInTheClass()
+{
+    QFETCH(QString, leavingSession);
+    QFETCH(bool, gone);
+    MemberManager *members = MemberManager::instance();
+    const QString ada = QString::fromLatin1(kAda);
+    const auto say = [&ada](const QString &type, const QString &session) {
+        SyncMessage message;
+        message.senderId = ada;
+        message.topic = QStringLiteral("member");
+        message.type = type;
+        message.session = session;
+        message.seq = 1;
+        message.body = { { "userId", ada }, { "nickname", ada }, { "role", 0 } };
+        SyncChannel::instance()->receive(message);
+    };
+    say(QStringLiteral("join"), QStringLiteral("first"));
+    say(QStringLiteral("leave"), QStringLiteral("first"));
+    say(QStringLiteral("join"), QStringLiteral("second"));
+    QVERIFY(members->isUserOnline(ada));
+    QSignalSpy removed(members, &MemberManagerBase::memberRemove);
+    say(QStringLiteral("leave"), leavingSession);
+    QCOMPARE(members->isUserOnline(ada), !gone);
+    QCOMPARE(removed.size(), gone ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TstPresence)
