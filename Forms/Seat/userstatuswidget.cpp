@@ -1,5 +1,6 @@
 #include "Forms/Seat/userstatuswidget.h"
 
+#include "Forms/Seat/usernamelabel.h"
 #include "app/Controls/dpiutil.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ UserStatusWidget::UserStatusWidget(QWidget *parent)
     status->setContentsMargins(4, 0, 16, 0);
     m_micIcon = new QLabel(m_statusBar);
     m_micIcon->setFixedSize(14, 14);
-    m_name = new QLabel(m_statusBar);
+    m_name = new UserNameLabel(m_statusBar);
     m_name->setObjectName(QStringLiteral("name"));
     status->addWidget(m_micIcon);
     status->addWidget(m_name);

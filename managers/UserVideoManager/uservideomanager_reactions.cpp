@@ -130,6 +130,10 @@ void UserVideoManager::onMemberAdd(const User &user)
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     if (!self && !(model && model->preview))
         requestClassInfoSoon();
+    // A stream that came before its member was known (the own camera of a client whose
+    // classroom opened before the room said it had joined) gets its tile now.
+    if (MemberManagerBase::current()->hasVideoUser(user.userId))
+        onUserVideoAdd(user.userId);
 }
 
 void UserVideoManager::onMemberRemove(const QString &userId)

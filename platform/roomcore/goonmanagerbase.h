@@ -21,6 +21,11 @@ public:
     // as visibleChanged; a seat stays the teacher's word for whoever joins later.  The
     // third argument is kept for the callers; it changes nothing here.
     void setUserGoOn(const QString &userId, bool goOn, bool byStudent);
+    // A student asks the teacher for a seat.  The teacher's go-on manager seats the
+    // student when the class seats students by itself (the room's automatic seating), the
+    // student is online and not hidden from the teacher, and a seat is free; otherwise the
+    // request is dropped (logged).
+    void askForSeat();
     bool isUserGoOn(const QString &userId) const { return m_goOn.contains(userId); }
     QSet<QString> getGoOnStudents() const { return m_goOn; }
     static GoOnManagerBase *current();
@@ -37,6 +42,7 @@ signals:
 protected:
     explicit GoOnManagerBase();
     void onSyncMessage(const SyncMessage &message) override;
+    void onSeatAsked(const QString &userId);
     QSet<QString> m_invisible;
     QSet<QString> m_goOn;
 };

@@ -125,9 +125,50 @@ bool LocalRtcEngine::enterClassRoom(const QString &channel)
             emit m_listener->sigChannelStateChange(channel, rtc::ConnectionStateConnected);
             emit m_listener->sigNetworkStatus(rtc::NetworkStateGood, 0);
         }
+        followMembers();
         SyncManager::instance()->joinChannel(channel);
     });
     return true;
+}
+
+void LocalRtcEngine::followMembers()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_memberConnections))
+        disconnect(connection);
+    m_memberConnections.clear();
+    MemberManagerBase *members = MemberManagerBase::current();
+    m_memberConnections << connect(members, &MemberManagerBase::memberAdd, this,
+                                   [this](const User &user) { onMemberPresent(user.userId); });
+    m_memberConnections << connect(members, &MemberManagerBase::memberRemove, this,
+                                   &LocalRtcEngine::onMemberGone);
+    const QMap<QString, User> present = members->getMembers();
+    for (const User &user : present) {
+        if (user.online)
+            onMemberPresent(user.userId);
+    }
+}
+
+void LocalRtcEngine::onMemberPresent(const QString &userId)
+{
+    if (!m_entered || userId.isEmpty() || userId == UserManager::instance()->userId()
+        || m_memberStreams.contains(userId))
+        return;
+    m_memberStreams.insert(userId);
+    later([this, userId]() {
+        if (m_entered && m_memberStreams.contains(userId) && m_listener)
+            emit m_listener->sigRealVideoAdd(userId);
+    });
+}
+
+void LocalRtcEngine::onMemberGone(const QString &userId)
+{
+    if (!m_memberStreams.remove(userId))
+        return;
+    m_feeder->stop(getRemoteVideoProcessor(userId));
+    later([this, userId]() {
+        if (m_entered && !m_memberStreams.contains(userId) && m_listener)
+            emit m_listener->sigRealVideoRemove(userId);
+    });
 }
 
 void LocalRtcEngine::onChannelConnected()
@@ -150,6 +191,12 @@ void LocalRtcEngine::leaveChannel()
     m_joined = false;
     m_entered = false;
     m_channel.clear();
+    for (const QMetaObject::Connection &connection : qAsConst(m_memberConnections))
+        disconnect(connection);
+    m_memberConnections.clear();
+    for (const QString &userId : qAsConst(m_memberStreams))
+        m_feeder->stop(getRemoteVideoProcessor(userId));
+    m_memberStreams.clear();
     SyncManager::instance()->leaveChannel();
     later([this, channel]() {
         if (m_listener)
@@ -471,11 +518,13 @@ void LocalRtcEngine::subscribeVideo(const QString &userId, bool subscribe)
     if (userId.isEmpty())
         return;
     std::shared_ptr<RtcVideoProcessor> processor = getRemoteVideoProcessor(userId);
-    if (!subscribe) {
+    MemberManagerBase *members = MemberManagerBase::current();
+    // A member who has left sends nothing.
+    if (!subscribe || (members->hasUser(userId) && !members->isUserOnline(userId))) {
         m_feeder->stop(processor);
         return;
     }
-    const QString name = MemberManagerBase::current()->getUser(userId).nickname;
+    const QString name = members->getUser(userId).nickname;
     m_feeder->feed(processor, name.isEmpty() ? userId : name);
 }
 
@@ -488,7 +537,8 @@ std::shared_ptr<RtcVideoProcessor> LocalRtcEngine::getMainCameraProcessor()
             m_capture = new RtcCameraCapture(this);
             m_capture->start(m_mainCamera, processor);
         } else {
-            m_feeder->feed(processor, UserManager::instance()->nickName());
+            // No text in the own picture: the tile shows it mirrored, under its own name.
+            m_feeder->feed(processor, QString());
         }
     }
     return processor;
@@ -500,7 +550,7 @@ void LocalRtcEngine::enableMinorVideo(bool enable)
     RtcEngineBase::enableMinorVideo(enable);
     std::shared_ptr<RtcVideoProcessor> processor = getMinorCameraProcessor();
     if (enable)
-        m_feeder->feed(processor, UserManager::instance()->nickName() + QStringLiteral(" 2"));
+        m_feeder->feed(processor, QString());
     else
         m_feeder->stop(processor);
 }

@@ -5,7 +5,9 @@
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtctypes.h"
 
+#include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 
 #include <functional>
@@ -24,6 +26,10 @@ class RtcVideoFeeder;
 //   joinChannel   -> state Connecting, then the members' device status (initDeviceStatus)
 //   enterClassRoom -> state Connected, network Good, then the sync channel is joined
 //   leaveChannel  -> state Disconnected, the sync channel is left
+// In the class every other member present (as the room's member manager knows them)
+// publishes a video stream: it is reported (sigRealVideoAdd) for the members present on
+// entering and for each one who comes later, and taken back (sigRealVideoRemove) when the
+// member leaves.  Its pictures are the engine's test pattern naming the member.
 // Devices come from its device source, asked afresh on every question; the one chosen
 // last (LocalSetting) is current at the start while it is there, else the first of a
 // kind.  The device tests sound on the machine's speaker and listen to its microphone
@@ -89,8 +95,9 @@ public:
     void subscribeAudio(const QString &userId, bool subscribe) override;
     void subscribeVideo(const QString &userId, bool subscribe) override;
     // Video comes from the machine's camera where it has the chosen one, else from the
-    // engine's test pattern with the member's nickname; a remote member's while its
-    // video is subscribed, the second camera's while it is enabled.
+    // engine's test pattern: a remote member's, with the member's nickname, while its
+    // video is subscribed; the own cameras' without any text (the own tile may mirror
+    // it), the second camera's while it is enabled.
     std::shared_ptr<RtcVideoProcessor> getMainCameraProcessor() override;
     void enableMinorVideo(bool enable) override;
     void prepareMirrorVideo() override;
@@ -125,6 +132,11 @@ protected:
 
 private:
     void later(std::function<void()> step);
+    // The streams of the other members present, reported from the event loop like the
+    // engine's other news.
+    void followMembers();
+    void onMemberPresent(const QString &userId);
+    void onMemberGone(const QString &userId);
     // Made on first use.
     RtcAudioMixer *audioMixer();
     QVector<RtcDeviceInfo> devices(RtcDeviceSource::Kind kind) const;
@@ -153,6 +165,8 @@ private:
     QString m_group;
     bool m_groupMedia = false;
     QMetaObject::Connection m_recordStream;
+    QList<QMetaObject::Connection> m_memberConnections;
+    QSet<QString> m_memberStreams;
     RtcSpeakerTest *m_speakerTest = nullptr;
     RtcMicrophoneTest *m_microphoneTest = nullptr;
     RtcAudioMixer *m_mixer = nullptr;

@@ -11,6 +11,8 @@
 #include <QDebug>
 
 #include <QJsonObject>
+#include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -48,20 +50,29 @@ const char kTopic[] = "member";
 const char kJoin[] = "join";
 const char kLeave[] = "leave";
 const char kDevice[] = "device";
+// A "leave" the server sent because it lost the member's link (the last will).
+const char kLost[] = "lost";
 } // namespace
 
 MemberManagerBase::MemberManagerBase()
     : RoomManagerBase(QLatin1String(kTopic))
 {
-    connect(SyncChannel::instance(), &SyncChannel::sigRejoined, this,
-            &MemberManagerBase::onRejoined);
+    SyncChannel *channel = SyncChannel::instance();
+    // While the link was broken the server may have sent our last will.
+    connect(channel, &SyncChannel::sigRejoined, this, [this]() {
+        onOwnLink(true);
+        joinAgain();
+    });
+    connect(channel, &SyncChannel::sigJoined, this, [this]() { onOwnLink(true); });
+    connect(channel, &SyncChannel::sigLost, this, [this]() { onOwnLink(false); });
 }
 
 void MemberManagerBase::setLeaveAsLastWill()
 {
     const QString userId = UserManager::instance()->userId();
-    SyncChannel::instance()->setLastWill(QLatin1String(kTopic), userId, QLatin1String(kLeave),
-                                         { { QStringLiteral("userId"), userId } });
+    SyncChannel::instance()->setLastWill(
+        QLatin1String(kTopic), userId, QLatin1String(kLeave),
+        { { QStringLiteral("userId"), userId }, { QLatin1String(kLost), true } });
 }
 
 void MemberManagerBase::loadRoster()
@@ -102,16 +113,29 @@ void MemberManagerBase::syncMembers()
     publishState(UserManager::instance()->userId(), QLatin1String(kJoin), joinBody());
 }
 
-void MemberManagerBase::onRejoined()
+void MemberManagerBase::joinAgain()
 {
-    // While the link was broken the server may have sent our last will.
-    if (m_syncing)
-        publishState(UserManager::instance()->userId(), QLatin1String(kJoin), joinBody());
+    if (!m_syncing || m_joinAgainPending)
+        return;
+    m_joinAgainPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            m_joinAgainPending = false;
+            if (m_syncing)
+                publishState(UserManager::instance()->userId(), QLatin1String(kJoin), joinBody());
+        },
+        Qt::QueuedConnection);
 }
 
 void MemberManagerBase::stopSync()
 {
     journal("stopSync");
+    sayGoodbye();
+}
+
+void MemberManagerBase::sayGoodbye()
+{
     if (!m_syncing)
         return;
     m_syncing = false;
@@ -148,6 +172,8 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
         user.online = true;
         user.state = 1;
         m_members.insert(userId, user);
+        m_joinSessions.insert(userId, message.session);
+        forgiveLostLink(userId);
         Device device = m_devices.value(userId);
         device.camera = message.body.value(QStringLiteral("camera")).toInt(device.camera);
         device.microphone
@@ -164,14 +190,7 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
                 emit sigStudentAdd(user);
         }
     } else if (message.type == QLatin1String(kLeave)) {
-        if (!m_members.contains(userId) || !m_members.value(userId).online)
-            return;
-        m_members[userId].online = false;
-        m_members[userId].state = 0;
-        m_videoUsers.remove(userId);
-        m_audioUsers.remove(userId);
-        qInfo().noquote() << "member" << userId << "is offline";
-        emit memberRemove(userId);
+        onLeave(userId, message);
     } else if (message.type == QLatin1String(kDevice)) {
         Device &device = m_devices[userId];
         const QJsonObject &body = message.body;
@@ -193,6 +212,76 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
             device.foreground = body.value(QStringLiteral("foreground")).toInt();
             emit foregroundChanged(userId, device.foreground);
         }
+    }
+}
+
+void MemberManagerBase::onLeave(const QString &userId, const SyncMessage &message)
+{
+    if (m_syncing && userId == UserManager::instance()->userId()) {
+        // We are here: a will of our own link, or of an earlier program of ours.
+        qInfo().noquote() << "member" << userId << "heard a leave about itself; joins again";
+        joinAgain();
+        return;
+    }
+    if (!m_members.contains(userId) || !m_members.value(userId).online)
+        return;
+    if (!message.body.value(QLatin1String(kLost)).toBool()) {
+        // A goodbye counts from the program the member is in the class with; one of an
+        // earlier program comes back from the server's stored state after an outage.
+        const QString joined = m_joinSessions.value(userId);
+        if (!message.session.isEmpty() && !joined.isEmpty() && message.session != joined) {
+            qInfo().noquote() << "member" << userId
+                              << "goodbye of an earlier program ignored: it is in the class";
+            return;
+        }
+        applyLeave(userId);
+        return;
+    }
+    if (m_lostLinks.contains(userId))
+        return; // the same news again
+    qInfo().noquote() << "member" << userId << "lost its link; gone unless back within"
+                      << kLostGraceMs << "ms";
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(kLostGraceMs);
+    connect(timer, &QTimer::timeout, this, [this, userId]() { applyLeave(userId); });
+    m_lostLinks.insert(userId, timer);
+    if (m_ownLinkUp)
+        timer->start();
+}
+
+void MemberManagerBase::forgiveLostLink(const QString &userId)
+{
+    QTimer *timer = m_lostLinks.take(userId);
+    if (!timer)
+        return;
+    qInfo().noquote() << "member" << userId << "is back";
+    timer->deleteLater();
+}
+
+void MemberManagerBase::applyLeave(const QString &userId)
+{
+    if (QTimer *timer = m_lostLinks.take(userId))
+        timer->deleteLater();
+    if (!m_members.contains(userId) || !m_members.value(userId).online)
+        return;
+    m_members[userId].online = false;
+    m_members[userId].state = 0;
+    m_videoUsers.remove(userId);
+    m_audioUsers.remove(userId);
+    qInfo().noquote() << "member" << userId << "is offline";
+    emit memberRemove(userId);
+}
+
+void MemberManagerBase::onOwnLink(bool up)
+{
+    m_ownLinkUp = up;
+    // Each member whose link was lost gets its whole time again once ours is back.
+    for (QTimer *timer : qAsConst(m_lostLinks)) {
+        if (up)
+            timer->start();
+        else
+            timer->stop();
     }
 }
 
@@ -310,4 +399,9 @@ void MemberManagerBase::resetState()
     m_videoUsers.clear();
     m_audioUsers.clear();
     m_syncing = false;
+    m_joinAgainPending = false;
+    m_joinSessions.clear();
+    qDeleteAll(m_lostLinks);
+    m_lostLinks.clear();
+    m_ownLinkUp = true;
 }

@@ -5,17 +5,31 @@
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/user.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QVector>
 
+class QTimer;
+
 // Who is in the class and what their devices do.  Members announce themselves on the
 // "member" topic: syncMembers() sends this member's "join", stopSync() its "leave"; a
 // member who leaves stays known (getUser still answers), marked offline.  Both are the
-// member's presence, kept for whoever joins later; the "leave" is also the last will the
-// server sends when a member's program vanishes, and a member that rejoins after a broken
-// link says "join" again.  Device states are kept per member and device.  Only the
-// teacher may speak for another member.
+// member's presence, kept for whoever joins later.  Device states are kept per member and
+// device.  Only the teacher may speak for another member.
+//
+// A lost link is not a goodbye.  The server sends a member's last will, a "leave" marked
+// "lost", when it loses the member's link: the program vanished, or only its link broke,
+// or the server itself went away (it sends every member's will as it stops, and may hand
+// old ones out again as stored state when it is back).  So a member whose link was lost
+// is taken as gone only when it has not said "join" again within kLostGraceMs, counted
+// while this member's own link is up (a member comes back once the server is back, which
+// this member cannot see while its own link is down).  A member that rejoins after a
+// broken link says "join" again, and so does a member that hears a "leave" about itself
+// while it is in the class: that "leave" is stale (a will of its link or of an earlier
+// program of the same member) and would otherwise stand as its presence for everyone.
+// A member's own goodbye counts only when it comes from the program the member joined
+// with last: an earlier program's can come back from the server's stored state.
 class ROOMCORE_EXPORT MemberManagerBase : public RoomManagerBase
 {
     Q_OBJECT
@@ -23,8 +37,15 @@ public:
     // MemberManager for the teacher, StudentMemberManager for a student.
     static MemberManagerBase *current();
 
+    // How long a member whose link was lost may take to come back before it counts as gone.
+    static constexpr int kLostGraceMs = 6000;
+
     void syncMembers();
     void stopSync();
+    // Our "leave", once, while the link still carries it: the sync manager says it as it
+    // leaves the channel, before the client stops its managers (stopSync then has nothing
+    // more to say).
+    void sayGoodbye();
 
     // An unknown id gives a User with only that id.
     User getUser(const QString &userId) const;
@@ -82,7 +103,12 @@ protected:
 private:
     void loadRoster();
     QJsonObject joinBody() const;
-    void onRejoined();
+    // Says "join" again, once, from the event loop (while in the class).
+    void joinAgain();
+    void onLeave(const QString &userId, const SyncMessage &message);
+    void applyLeave(const QString &userId);
+    void forgiveLostLink(const QString &userId);
+    void onOwnLink(bool up);
 
     QMap<QString, User> m_members;
     QMap<QString, Device> m_devices;
@@ -90,4 +116,10 @@ private:
     QSet<QString> m_videoUsers;
     QSet<QString> m_audioUsers;
     bool m_syncing = false;
+    bool m_joinAgainPending = false;
+    QHash<QString, QString> m_joinSessions; // the session of each member's latest join
+    // Members whose link was lost, each with the time it has to come back; the clocks run
+    // while the own link is up.
+    QHash<QString, QTimer *> m_lostLinks;
+    bool m_ownLinkUp = true;
 };

@@ -8,6 +8,8 @@
 
 QImage rtcTestPatternLabel(const QString &name, const QSize &size)
 {
+    if (name.isEmpty())
+        return QImage();
     QImage label(size.width(), size.height() / 3, QImage::Format_RGB32);
     if (label.isNull())
         return label;
@@ -35,13 +37,13 @@ QImage rtcTestPattern(const QImage &label, quint64 frameNumber, const QSize &siz
     // One sweep of the moving bar every 64 frames.
     const int barWidth = qMax(1, w / 16);
     const int barLeft = int((frameNumber % 64) * quint64(w - barWidth) / 63);
-    const int bandTop = h - h / 3;
-    const bool band
-        = label.width() == w && label.height() == h / 3 && label.format() == QImage::Format_RGB32;
+    const int bandHeight = h / 3;
+    const bool band = label.width() == w && label.height() == bandHeight
+        && label.format() == QImage::Format_RGB32;
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        if (band && y >= bandTop) {
-            std::memcpy(line, label.constScanLine(y - bandTop), size_t(w) * sizeof(QRgb));
+        if (band && y < bandHeight) {
+            std::memcpy(line, label.constScanLine(y), size_t(w) * sizeof(QRgb));
             continue;
         }
         for (int x = 0; x < w; ++x) {

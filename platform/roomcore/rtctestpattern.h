@@ -7,14 +7,18 @@
 #include <QString>
 
 // The picture the engine sends for a member without a real camera: colour bars, a bar
-// that moves with the frame number and the member's name.  The same name, number and
-// size always give the same picture.
+// that moves with the frame number and, in a band across the top third, the member's
+// name (the bottom of a seat tile carries the tile's own name strip).  Without a name
+// there is no band and no text at all: that is the local member's own camera, which the
+// tile may show mirrored.  The same name, number and size always give the same picture.
 ROOMCORE_EXPORT QImage rtcTestPattern(const QString &name, quint64 frameNumber,
                                       const QSize &size = QSize(640, 360));
 // The name band alone, drawn once on the GUI thread: text needs the application's fonts,
-// which a video thread must not touch while the application ends.
+// which a video thread must not touch while the application ends.  A null image for an
+// empty name.
 ROOMCORE_EXPORT QImage rtcTestPatternLabel(const QString &name,
                                            const QSize &size = QSize(640, 360));
-// The pattern with a band made by rtcTestPatternLabel; safe on any thread.
+// The pattern with a band made by rtcTestPatternLabel (none for a null label); safe on
+// any thread.
 ROOMCORE_EXPORT QImage rtcTestPattern(const QImage &label, quint64 frameNumber,
                                       const QSize &size = QSize(640, 360));

@@ -14,8 +14,9 @@
 class RtcVideoProcessor;
 
 // The engine's video thread for members without a real camera: it delivers a test
-// pattern (rtcTestPattern) with the member's name to every processor it feeds, at a
-// fixed rate.  The thread starts with the first feed and ends with the feeder.
+// pattern (rtcTestPattern) with the member's name (none for an empty name) to every
+// processor it feeds, at a fixed rate.  The thread starts with the first feed and ends with the
+// feeder.
 class ROOMCORE_EXPORT RtcVideoFeeder
 {
 public:

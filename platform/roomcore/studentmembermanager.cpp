@@ -1,5 +1,6 @@
 #include "studentmembermanager.h"
 
+#include "goonmanagerbase.h"
 #include "usermanager.h"
 
 StudentMemberManager *StudentMemberManager::instance()
@@ -25,4 +26,7 @@ void StudentMemberManager::updateMicrophone(int state)
 void StudentMemberManager::tryToGoOnStage()
 {
     journal("tryToGoOnStage");
+    // A seat, if the teacher's side of the room has one for us (GoOnManagerBase::askForSeat).
+    if (!GoOnManagerBase::current()->isUserGoOn(UserManager::instance()->userId()))
+        GoOnManagerBase::current()->askForSeat();
 }

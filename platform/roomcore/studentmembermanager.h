@@ -12,6 +12,7 @@ public:
 
     void updateCamera(int state);
     void updateMicrophone(int state);
+    // Asks the teacher for a seat unless the student has one (see GoOnManagerBase).
     void tryToGoOnStage();
 
 signals:

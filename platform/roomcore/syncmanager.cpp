@@ -85,6 +85,10 @@ void SyncManager::leaveChannel()
     journal("leaveChannel");
     m_joined = false;
     m_channel.clear();
+    // The client stops its managers only after the engine has left, when the link is
+    // closed: the member's goodbye goes now, or the others would hear only the last will
+    // of a lost link.
+    MemberManagerBase::current()->sayGoodbye();
     SyncChannel::instance()->close();
 }
 

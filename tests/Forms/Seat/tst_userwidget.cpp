@@ -9,7 +9,9 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -48,6 +50,8 @@ private slots:
 
     void showsTheNickname_data();
     void showsTheNickname();
+    void nameEndsInAnEllipsisWhereItDoesNotFit_data();
+    void nameEndsInAnEllipsisWhereItDoesNotFit();
     void secondCameraShowsTheTeacher();
     void handIsNotShownOverThePlaceholder();
     void doubleClickAsksForTheStage_data();
@@ -71,6 +75,49 @@ void TstUserWidget::showsTheNickname()
     UserWidget tile;
     tile.setUserId(QStringLiteral("s-1"));
     QCOMPARE(shownName(tile), shown);
+}
+
+void TstUserWidget::nameEndsInAnEllipsisWhereItDoesNotFit_data()
+{
+    QTest::addColumn<QString>("nickname");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("short") << QStringLiteral("Ann") << true;
+    QTest::newRow("cut to five letters") << QStringLiteral("Teacher Lin") << false;
+    QTest::newRow("six wide letters") << QStringLiteral("WMWMWM") << false;
+}
+
+// In a tile of the seat row the name strip is narrow: the name is painted whole where it
+// fits, else as much of it as fits followed by an ellipsis, never cut mid-letter.
+void TstUserWidget::nameEndsInAnEllipsisWhereItDoesNotFit()
+{
+    QFETCH(QString, nickname);
+    QFETCH(bool, fits);
+    memberJoins(QStringLiteral("s-1"), nickname, 0);
+    UserWidget tile;
+    tile.setUserId(QStringLiteral("s-1"));
+    tile.resize(160, 120);
+    tile.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tile));
+    QLabel *name = tile.findChild<QLabel *>(QStringLiteral("name"));
+    QTRY_VERIFY(name->isVisible() && name->width() > 0);
+    const QRect room = name->contentsRect();
+    QCOMPARE(name->fontMetrics().horizontalAdvance(name->text()) <= room.width(), fits);
+
+    QImage painted(name->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    name->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage expected(name->size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        painter.setFont(name->font());
+        painter.setPen(name->palette().color(name->foregroundRole()));
+        const QString shown
+            = name->fontMetrics().elidedText(name->text(), Qt::ElideRight, room.width());
+        QCOMPARE(shown == name->text(), fits);
+        painter.drawText(room, int(name->alignment()), shown);
+    }
+    QCOMPARE(painted, expected);
 }
 
 void TstUserWidget::secondCameraShowsTheTeacher()

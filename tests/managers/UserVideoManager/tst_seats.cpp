@@ -6,7 +6,9 @@
 #include "app/Controls/dpiutil.h"
 #include "roomcore/coursewaremanagerbase.h"
 #include "roomcore/membermanager.h"
+#include "roomcore/rtcenginebase.h"
 #include "roomcore/stagemanager.h"
+#include "roomcore/syncchannel.h"
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/teachercoursewaremanager.h"
 #include "Forms/Seat/usercontrolwidget.h"
@@ -48,6 +50,10 @@ private slots:
 
     void membersComeAndGo_data();
     void membersComeAndGo();
+    void everyRowShowsEveryMemberPresent_data();
+    void everyRowShowsEveryMemberPresent();
+    void streamBeforeItsMemberGetsTheTile_data();
+    void streamBeforeItsMemberGetsTheTile();
     void stageEchoPlacesTheTile_data();
     void stageEchoPlacesTheTile();
     void stageDownEchoGivesTheSeatBack();
@@ -67,6 +73,7 @@ private slots:
     void leavingEndsTheCourseAuth();
     void penStateFollowsTheRoom();
     void leavingGivesThePenBack();
+    void outageKeepsThePens();
 };
 
 void TstSeats::membersComeAndGo_data()
@@ -98,6 +105,83 @@ void TstSeats::membersComeAndGo()
     QVERIFY(!seats->seatTile(student));
     QCOMPARE(rowIds(room->seats), QStringList { teacher });
     QTRY_VERIFY(!tile); // deleted shortly after
+}
+
+void TstSeats::everyRowShowsEveryMemberPresent_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("leaving");
+    QTest::newRow("teacher's client, a student leaves") << 1 << QStringLiteral("s-2002");
+    QTest::newRow("student's client, the teacher leaves") << 0 << QString::fromLatin1(kTeacher);
+    QTest::newRow("student's client, another student leaves") << 0 << QStringLiteral("s-2002");
+}
+
+// With the engine in the class (no stream made up by the test): each member present and
+// seated has a tile in the row of every client, and loses it on leaving.
+void TstSeats::everyRowShowsEveryMemberPresent()
+{
+    QFETCH(int, role);
+    QFETCH(QString, leaving);
+    auto room = enter(role);
+    RoomcoreTesting::setRtcStateDelayMs(0);
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+    QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+    UserVideoManager *seats = UserVideoManager::instance();
+    const QString self = UserManager::instance()->userId();
+    QStringList present { QString::fromLatin1(kTeacher), QString::fromLatin1(kStudent),
+                          QStringLiteral("s-2002"), QStringLiteral("s-2003") };
+    for (const QString &userId : present)
+        memberSays(userId, QStringLiteral("join"), userId == QLatin1String(kTeacher) ? 1 : 0);
+    seats->onStreamAdd(self); // the own camera, as the classroom window opens
+    for (const QString &userId : present.mid(1))
+        teacherSeats(userId, true);
+    present.sort();
+    const auto shown = [&room] {
+        QStringList ids = rowIds(room->seats);
+        ids.sort();
+        return ids;
+    };
+    QTRY_COMPARE(shown(), present);
+
+    memberSays(leaving, QStringLiteral("leave"), 0);
+    present.removeAll(leaving);
+    QTRY_COMPARE(shown(), present);
+    QVERIFY(!seats->seatTile(leaving));
+}
+
+void TstSeats::streamBeforeItsMemberGetsTheTile_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<int>("memberRole");
+    const QString teacher = QString::fromLatin1(kTeacher);
+    const QString student = QString::fromLatin1(kStudent);
+    // The classroom opens (the own camera's stream) before the room has said that the
+    // local user joined: a restarted client that skips the device check.
+    QTest::newRow("own tile, teacher's client") << 1 << teacher << 1;
+    QTest::newRow("own tile, student's client") << 0 << student << 0;
+    QTest::newRow("the teacher's stream before the teacher's join") << 0 << teacher << 1;
+}
+
+void TstSeats::streamBeforeItsMemberGetsTheTile()
+{
+    QFETCH(int, role);
+    QFETCH(QString, userId);
+    QFETCH(int, memberRole);
+    auto room = enter(role);
+    UserVideoManager *seats = UserVideoManager::instance();
+    if (userId == UserManager::instance()->userId())
+        seats->onStreamAdd(userId); // as the classroom window does on opening
+    else
+        videoArrives(userId);
+    QVERIFY(!seats->seatTile(userId)); // nobody known by that id yet
+    memberSays(userId, QStringLiteral("join"), memberRole);
+    QVERIFY(seats->seatTile(userId));
+    QCOMPARE(rowIds(room->seats), QStringList { userId });
+    // A second word of the member changes nothing.
+    memberSays(userId, QStringLiteral("join"), memberRole);
+    QCOMPARE(rowIds(room->seats), QStringList { userId });
 }
 
 void TstSeats::stageEchoPlacesTheTile_data()
@@ -428,6 +512,35 @@ void TstSeats::leavingGivesThePenBack()
     memberSays(student, QStringLiteral("leave"), 0);
     QTRY_VERIFY(!TeacherBoardManager::instance()->isUserPenAuthed(student));
     QVERIFY(!TeacherBoardManager::instance()->isOutOfAuthLimite());
+}
+
+// The broker went away and came back: every member's will arrives (twice), then the
+// members join again.  Nobody left, so the pens stay where they were.
+void TstSeats::outageKeepsThePens()
+{
+    auto room = enter(1);
+    const QString student = QStringLiteral("s-3001");
+    penStudentJoins(student);
+    videoArrives(student);
+    teacherSeats(student, true);
+    TeacherBoardManager::instance()->setPPTAuthUser(student, true);
+    QTRY_VERIFY(TeacherBoardManager::instance()->isUserPenAuthed(student));
+    QTRY_VERIFY(UserVideoManager::instance()->seatTile(student));
+
+    emit SyncChannel::instance()->sigLost(7);
+    for (int copy = 0; copy < 2; ++copy) {
+        RoomcoreTesting::receiveFromMember(student, QStringLiteral("member"),
+                                           QStringLiteral("leave"),
+                                           { { "userId", student }, { "lost", true } });
+    }
+    emit SyncChannel::instance()->sigRejoined();
+    penStudentJoins(student);
+    QSignalSpy pens(TeacherBoardManager::instance(), &TeacherBoardManager::sigPenAuthChanged);
+    // Longer than a member whose link was lost has to come back.
+    QVERIFY(!pens.wait(MemberManagerBase::kLostGraceMs + 1000));
+    QVERIFY(TeacherBoardManager::instance()->isUserPenAuthed(student));
+    QVERIFY(UserVideoManager::instance()->seatTile(student));
+    QCOMPARE(penState(student), 1);
 }
 
 QTEST_MAIN(TstSeats)

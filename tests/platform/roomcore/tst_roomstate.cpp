@@ -236,6 +236,68 @@ private slots:
         QCOMPARE(members->getUser(QStringLiteral("nobody")).userId, QStringLiteral("nobody"));
     }
 
+    // A student who comes once the teacher is in asks for a seat (tryToGoOnStage); the
+    // teacher's side gives one while the class seats students by itself and one is free.
+    void studentAsksForASeat_data()
+    {
+        QTest::addColumn<QString>("asker"); // who sends the request
+        QTest::addColumn<bool>("autoSeating");
+        QTest::addColumn<int>("seats");
+        QTest::addColumn<bool>("seated");
+        QTest::newRow("a free seat") << "s2" << true << 2 << true;
+        QTest::newRow("no free seat") << "s2" << true << 1 << false;
+        QTest::newRow("the class does not seat by itself") << "s2" << false << 2 << false;
+        QTest::newRow("asked in another member's name") << "s1" << true << 2 << false;
+    }
+
+    void studentAsksForASeat()
+    {
+        QFETCH(QString, asker);
+        QFETCH(bool, autoSeating);
+        QFETCH(int, seats);
+        QFETCH(bool, seated);
+        UserManager::instance()->setRole(1);
+        UserManager::instance()->setUserId(QStringLiteral("t1"));
+        UserManager::instance()->setTeacherId(QStringLiteral("t1"));
+        UserManager::instance()->setMaxGoonCount(seats);
+        DataCenter::instance()->getClassroomModel()->autoSeating = autoSeating;
+        MemberManagerBase::current();
+        GoOnManager *goOn = GoOnManager::instance();
+        for (const char *student : { "s1", "s2" }) {
+            RoomcoreTesting::receiveFromMember(
+                QLatin1String(student), QStringLiteral("member"), QStringLiteral("join"),
+                { { "userId", student }, { "nickname", student }, { "role", 0 } });
+        }
+        RoomcoreTesting::receiveFromMember(QStringLiteral("t1"), QStringLiteral("goon"),
+                                           QStringLiteral("seat"),
+                                           { { "userId", "s1" }, { "goOn", true } });
+        RoomcoreTesting::clearJournal();
+
+        RoomcoreTesting::receiveFromMember(asker, QStringLiteral("goon"), QStringLiteral("ask"),
+                                           { { "userId", "s2" } });
+        const QVector<RoomJournal::Entry> given
+            = RoomcoreTesting::calls(QStringLiteral("GoOnManager"), QStringLiteral("setUserGoOn"));
+        QCOMPARE(given.size(), seated ? 1 : 0);
+        if (seated) {
+            QCOMPARE(given.first().args, (QVariantList { "s2", true, false }));
+            QTRY_VERIFY(goOn->isUserGoOn(QStringLiteral("s2")));
+        }
+    }
+
+    void seatedStudentDoesNotAsk()
+    {
+        UserManager::instance()->setUserId(QStringLiteral("s1"));
+        StudentMemberManager::instance()->tryToGoOnStage();
+        QCOMPARE(RoomcoreTesting::sentSyncMessages(QStringLiteral("goon")).size(), 1);
+        QCOMPARE(RoomcoreTesting::sentSyncMessages(QStringLiteral("goon")).first().type,
+                 QStringLiteral("ask"));
+        RoomcoreTesting::receiveFromMember(QStringLiteral("t1"), QStringLiteral("goon"),
+                                           QStringLiteral("seat"),
+                                           { { "userId", "s1" }, { "goOn", true } });
+        StudentMemberManager::instance()->tryToGoOnStage();
+        QCOMPARE(RoomcoreTesting::sentSyncMessages(QStringLiteral("goon")).size(), 1);
+    }
+
     void teacherDeviceChangeReachesTheMember()
     {
         QSignalSpy camera(StudentMemberManager::instance(), &MemberManagerBase::cameraChanged);

@@ -196,6 +196,18 @@ bool ClassBroker::stop(QString *error)
     return true;
 }
 
+bool ClassBroker::kill(QString *error)
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return true;
+    m_process.kill();
+    if (!m_process.waitForFinished(5000)) {
+        *error = QStringLiteral("mosquitto did not end");
+        return false;
+    }
+    return true;
+}
+
 bool ClassBroker::waitUntilListening(int timeoutMs)
 {
     QElapsedTimer clock;

@@ -33,6 +33,9 @@ public:
     // on the same port.
     bool stop(QString *error);
     bool restart(QString *error);
+    // Ends it at once (SIGKILL), the way a crash or a power cut does: it saves nothing and
+    // sends no member's last will; what it had saved at its last stop comes back with it.
+    bool kill(QString *error);
 
     int port() const { return m_port; }
     // The class's address; over TLS it names the broker's CA file.

@@ -35,6 +35,15 @@ QJsonObject chat(const QString &text, const QJsonObject &extra = {})
                              { QStringLiteral("body"), body } } } };
 }
 
+// The n-th line of an event (1 the first).
+MemberProcess::Match nthEvent(const QString &name, int n)
+{
+    return [seen = 0, name, n](const QJsonObject &line) mutable {
+        seen += line.value(QStringLiteral("event")).toString() == name ? 1 : 0;
+        return seen == n;
+    };
+}
+
 // Compared as text, so that a difference shows.
 QString text(const QJsonObject &object)
 {
@@ -174,7 +183,8 @@ private slots:
         ada->kill(); // no goodbye: the broker sends its last will
         const QJsonObject leave = teacher->waitFor(MemberProcess::message("member", "leave"));
         QCOMPARE(leave.value("sender").toString(), kAda);
-        QVERIFY(!teacher->waitFor(MemberProcess::event("offline", kAda)).isEmpty());
+        // A lost link counts once the member has had its time to come back.
+        QVERIFY(!teacher->waitFor(MemberProcess::event("offline", kAda), 20000).isEmpty());
         QVERIFY(!teacher->dump()
                      .value("members")
                      .toObject()
@@ -241,6 +251,56 @@ private slots:
         QVERIFY(atAda.value("members").toObject().value(kAda).toObject().value("online").toBool());
         QVERIFY(
             atAda.value("members").toObject().value(kTeacher).toObject().value("online").toBool());
+    }
+
+    // The broker goes away for 5 s, stopped (it sends every member's last will as it
+    // stops and keeps them) or killed (it sends nothing, and comes back with the wills it
+    // had kept at its last stop): the members come back, and no one has seen anyone leave.
+    void brokerOutageKeepsEveryoneInTheClass_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("killed") << true;
+    }
+
+    void brokerOutageKeepsEveryoneInTheClass()
+    {
+        QFETCH(bool, killed);
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        auto ada = join(kAda);
+        QVERIFY(ada);
+        QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+        QString error;
+        if (killed) {
+            // An earlier outage left the broker's saved state holding the wills.
+            QVERIFY2(m_broker->stop(&error), qPrintable(error));
+            QVERIFY2(m_broker->restart(&error), qPrintable(error));
+            QVERIFY(teacher->waitForEvent("joined again", 15000));
+            QVERIFY(ada->waitForEvent("joined again", 15000));
+        }
+        const QString back = QStringLiteral("joined again");
+        const int teacherBack = teacher->count(MemberProcess::event(back)) + 1;
+        const int adaBack = ada->count(MemberProcess::event(back)) + 1;
+
+        QVERIFY2(killed ? m_broker->kill(&error) : m_broker->stop(&error), qPrintable(error));
+        QTest::qWait(5000);
+        QVERIFY2(m_broker->restart(&error), qPrintable(error));
+        QVERIFY(!teacher->waitFor(nthEvent(back, teacherBack), 15000).isEmpty());
+        QVERIFY(!ada->waitFor(nthEvent(back, adaBack), 15000).isEmpty());
+        // A round trip each way, then longer than a member whose link was lost has to
+        // come back.
+        QVERIFY(teacher->run(chat(QStringLiteral("back"))));
+        QVERIFY(!ada->waitFor(MemberProcess::chatLine(QStringLiteral("back"))).isEmpty());
+        QVERIFY(ada->run(chat(QStringLiteral("me too"))));
+        QVERIFY(!teacher->waitFor(MemberProcess::chatLine(QStringLiteral("me too"))).isEmpty());
+        QTest::qWait(8000);
+        for (MemberProcess *member : { teacher.get(), ada.get() }) {
+            QCOMPARE(member->count(MemberProcess::event("offline")), 0);
+            const QJsonObject members = member->dump().value("members").toObject();
+            QVERIFY(members.value(kTeacher).toObject().value("online").toBool());
+            QVERIFY(members.value(kAda).toObject().value("online").toBool());
+        }
     }
 
     void memberBackFromAwayGetsWhatWasMissed()
