@@ -44,6 +44,9 @@ CanvasView::CanvasView(QWidget *parent, const QString &canvasId)
     setStyleSheet(QStringLiteral("background: transparent;"));
     // Laid over the page: a frame would shift every pointer position by its width.
     setFrameShape(QFrame::NoFrame);
+    // The page's origin is the view's top-left corner on every member's board, whatever
+    // the shape of the view: a centred scene would move the page by half the difference.
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const bool teacher = CanvasRoom::isTeacher();
     // Students draw only while they hold the pen.
     if (!teacher)
@@ -63,6 +66,11 @@ CanvasView::CanvasView(QWidget *parent, const QString &canvasId)
     viewport()->setCursor(CanvasResource::instance()->penCursor());
     m_scene->setShapeType(static_cast<int>(ShapeType::Pen));
     buildOverlayScrollBar();
+    // Laid out before the classroom window was: the canvas takes its size once it is.
+    connect(CanvasConfig::instance(), &CanvasConfig::sigLayoutReady, this, [this]() {
+        if (m_autoResize && m_baseWidth == 0 && isVisible())
+            refit();
+    });
 }
 
 CanvasView::~CanvasView()
@@ -262,6 +270,12 @@ void CanvasView::resizeEvent(QResizeEvent *event)
                                     static_cast<int>(10 * factor), this->height());
     if (m_overlayScrollBar->maximum() <= 0)
         m_overlayScrollBar->hide();
+}
+
+void CanvasView::refit()
+{
+    QResizeEvent event(size(), size());
+    resizeEvent(&event);
 }
 
 void CanvasView::reportPointer(const QPoint &pos)

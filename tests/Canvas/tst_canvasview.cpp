@@ -56,6 +56,9 @@ private slots:
     void pointerReportsAreThrottled();
     void mousePassThroughReachesPageBelow();
     void smallOrEarlyResizesAreDropped();
+    void canvasLaidOutEarlyTakesItsSizeWithTheLayout();
+    void pageStartsAtTheTopLeftCorner_data();
+    void pageStartsAtTheTopLeftCorner();
     void emptyCanvasIdNamesBoard();
 
 private:
@@ -381,13 +384,52 @@ void TestCanvasView::smallOrEarlyResizesAreDropped()
     QCoreApplication::processEvents();
     QCOMPARE(view->canvasScene()->sceneRect(), sceneRect);
     QCOMPARE(view->viewScale(), scale);
+}
 
-    // Before the classroom window is laid out no canvas gets a size.
+void TestCanvasView::canvasLaidOutEarlyTakesItsSizeWithTheLayout()
+{
+    // The classroom window's order: its canvases are laid out while it shows itself, and
+    // only then is the layout marked ready.  Until then a canvas gets no size ...
     CanvasConfig::instance()->setLayoutReady(false);
     auto early = showCanvas(QStringLiteral("early-page"), QSize(620, 348));
-    CanvasConfig::instance()->setLayoutReady(true);
     QVERIFY(early);
     QVERIFY(!early->canvasControl()->isReady(QString()));
+    // ... and it takes it as the layout is marked ready, without another resize.
+    CanvasConfig::instance()->setLayoutReady(true);
+    QVERIFY(early->canvasControl()->isReady(QString()));
+    QCOMPARE(early->canvasScene()->sceneRect(), QRectF(0, 0, 930, 522));
+    QCOMPARE(early->viewScale(), 620.0 / 930);
+    QSignalSpy points(early->canvasControl(), &ICanvasControl::onAddDrawPoint);
+    drag(early->viewport(), { QPoint(310, 100), QPoint(320, 110) });
+    QVERIFY(!points.isEmpty());
+    const PointData begin = recordAt(points, 0)->points.front();
+    QVERIFY(qAbs(begin.x - 620) < 0.01); // the middle of the page
+    QVERIFY(qAbs(begin.y - 200) < 0.01);
+}
+
+void TestCanvasView::pageStartsAtTheTopLeftCorner_data()
+{
+    QTest::addColumn<QSize>("windowSize");
+    QTest::newRow("as the page") << QSize(620, 349);
+    QTest::newRow("made taller") << QSize(620, 500);
+    QTest::newRow("made wider") << QSize(620, 200);
+}
+
+void TestCanvasView::pageStartsAtTheTopLeftCorner()
+{
+    // Boards differ in shape, and change it with their window: a page point is as far
+    // from the top-left corner, in page widths, on every one.
+    QFETCH(QSize, windowSize);
+    auto view = showCanvas(QStringLiteral("corner-page"), QSize(620, 349));
+    QVERIFY(view);
+    view->resize(windowSize);
+    QTRY_COMPARE(view->size(), windowSize);
+    QSignalSpy points(view->canvasControl(), &ICanvasControl::onAddDrawPoint);
+    drag(view->viewport(), { QPoint(62, 31), QPoint(124, 62) });
+    QVERIFY(points.count() >= 2);
+    const PointData begin = recordAt(points, 0)->points.front();
+    QVERIFY(qAbs(begin.x - 124) < 0.01);
+    QVERIFY(qAbs(begin.y - 62) < 0.01);
 }
 
 void TestCanvasView::emptyCanvasIdNamesBoard()
