@@ -280,9 +280,8 @@ void CanvasView::refit()
 
 void CanvasView::reportPointer(const QPoint &pos)
 {
-    const QPointF gridPoint(pos.x() * CanvasScene::PageWidth / width(),
-                            pos.y() * CanvasScene::PageWidth / height());
-    emit m_scene->onSetCursorPos(this, gridPoint);
+    // The pointer in page units, as the strokes drawn under it.
+    emit m_scene->onSetCursorPos(this, m_scene->toPagePoint(mapToScene(pos)));
 }
 
 void CanvasView::mousePressEvent(QMouseEvent *event)
