@@ -128,8 +128,9 @@ QPen CanvasScene::penForRole(int role) const
 {
     if (role == 1)
         return m_scenePen;
+    // The tool's width is in page units, as the teacher's.
     const CanvasConfig *config = CanvasConfig::instance();
-    return QPen(QColor::fromRgba(config->penColor()), config->penWidth());
+    return QPen(QColor::fromRgba(config->penColor()), toSceneLength(config->penWidth()));
 }
 
 void CanvasScene::setRemoteCursor(const QString &name)
