@@ -125,8 +125,9 @@ void CanvasView::onChangePenAuth(bool authorised, int index)
     else if (CanvasRoom::localRole() == 0)
         m_scene->clearSelection();
     m_scene->setPenAuthority(authorised);
-    m_scene->setPenWidth(4);
+    // The tool settings first: a student's pen on the page takes its width from them.
     CanvasConfig::instance()->setPenWidth(4);
+    m_scene->setPenWidth(4);
 }
 
 void CanvasView::setShapeType(int type)
