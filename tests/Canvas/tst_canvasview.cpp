@@ -390,9 +390,11 @@ void TestCanvasView::canvasLaidOutEarlyTakesItsSizeWithTheLayout()
 {
     // The classroom window's order: its canvases are laid out while it shows itself, and
     // only then is the layout marked ready.  Until then a canvas gets no size ...
-    CanvasConfig::instance()->setLayoutReady(false);
-    auto early = showCanvas(QStringLiteral("early-page"), QSize(620, 348));
-    QVERIFY(early);
+    ClassroomLayout::building();
+    auto early = std::make_unique<CanvasView>(nullptr, QStringLiteral("early-page"));
+    early->resize(620, 348);
+    early->show();
+    QVERIFY(QTest::qWaitForWindowExposed(early.get()));
     QVERIFY(!early->canvasControl()->isReady(QString()));
     // ... and it takes it as the layout is marked ready, without another resize.
     CanvasConfig::instance()->setLayoutReady(true);

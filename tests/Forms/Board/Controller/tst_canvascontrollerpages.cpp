@@ -5,7 +5,6 @@
 #include "boarddrawing.h"
 
 #include "Canvas/canvascursor.h"
-#include "Canvas/canvasconfig.h"
 #include "Canvas/canvasresource.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/icanvascontrol.h"
@@ -103,7 +102,6 @@ void TestCanvasControllerPages::init()
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
 
     m_teacherPage = std::make_unique<QWidget>();
     m_teacherPage->resize(620, 400);
