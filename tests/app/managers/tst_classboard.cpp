@@ -7,12 +7,12 @@
 #include "boardprobe.h"
 #include "sessionfixture.h"
 
-#include "Canvas/canvasconfig.h"
 #include "Canvas/canvasview.h"
 #include "Canvas/icanvascontrol.h"
 #include "Canvas/toolbar.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "app/Controls/dpiutil.h"
+#include "widgets/classroomlayout.h"
 
 #include "roomcore/studentboardmanager.h"
 #include "roomcore/teacherboardmanager.h"
@@ -119,7 +119,7 @@ void TstClassBoard::init()
 {
     m_session.reset();
     // Every case is the program's first classroom window.
-    CanvasConfig::instance()->setLayoutReady(false);
+    ClassroomLayout::building();
 }
 
 void TstClassBoard::cleanup()

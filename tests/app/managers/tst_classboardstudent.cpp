@@ -6,7 +6,6 @@
 #include "boardprobe.h"
 #include "sessionfixture.h"
 
-#include "Canvas/canvasconfig.h"
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
 #include "Canvas/canvasroomcontext.h"
 #include "Canvas/canvasscene.h"
@@ -14,6 +13,7 @@
 #include "Canvas/icanvascontrol.h"
 #include "Canvas/shapetext.h"
 #include "app/Controls/dpiutil.h"
+#include "widgets/classroomlayout.h"
 
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/studentboardmanager.h"
@@ -176,7 +176,7 @@ void TstClassBoardStudent::init()
     // No offer of focus mode (a modal question) on this machine's load.
     LocalSetting::instance()->setForbidShowFocusTip(true);
     // Every case is the program's first classroom window.
-    CanvasConfig::instance()->setLayoutReady(false);
+    ClassroomLayout::building();
     // The room names the teacher; only the teacher's word counts.
     UserManager::instance()->setTeacherId(kTeacher);
 }
