@@ -11,3 +11,11 @@ void CanvasConfig::setBaseWidth(int width)
     if (m_baseWidth == 0)
         m_baseWidth = width;
 }
+
+void CanvasConfig::setLayoutReady(bool ready)
+{
+    const bool becomesReady = ready && !m_layoutReady;
+    m_layoutReady = ready;
+    if (becomesReady)
+        emit sigLayoutReady();
+}

@@ -11,9 +11,9 @@ public:
     static CanvasConfig *instance();
 
     // Set by the classroom window once its first layout is finished; until then no canvas
-    // takes a base width.
+    // takes a base width.  The canvases shown by then follow at once (sigLayoutReady).
     bool layoutReady() const { return m_layoutReady; }
-    void setLayoutReady(bool ready) { m_layoutReady = ready; }
+    void setLayoutReady(bool ready);
 
     // Width in pixels of the first canvas laid out; kept once set.
     int baseWidth() const { return m_baseWidth; }
@@ -29,6 +29,10 @@ public:
     void setTextColor(QRgb color) { m_textColor = color; }
     int textSize() const { return m_textSize; }
     void setTextSize(int size) { m_textSize = size; }
+
+signals:
+    // The layout became ready: a canvas laid out before takes its size now.
+    void sigLayoutReady();
 
 private:
     CanvasConfig() = default;

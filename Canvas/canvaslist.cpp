@@ -123,11 +123,9 @@ void CanvasList::onCanvasCursorPos(QGraphicsView *view, const QPointF &point)
     if (!m_tutoring || !view || m_canvasHeight <= 0)
         return;
     // The student's screen shows the list as one long page of 1754 units per canvas, the
-    // unit of the scroll offsets.  The canvas reports its point on a 1240 grid over its
-    // height: that is 1754 page units down a canvas.
-    const double pageY = point.y() * PageHeight / PageWidth;
+    // unit of the scroll offsets.  The canvas reports its point in page units already.
     emit onSetCursorPos(nullptr,
-                        QPointF(point.x(), pageY + view->y() * PageHeight / m_canvasHeight));
+                        QPointF(point.x(), point.y() + view->y() * PageHeight / m_canvasHeight));
 }
 
 void CanvasList::onCanvasCleared(const QString &canvasId)

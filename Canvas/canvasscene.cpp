@@ -87,8 +87,12 @@ void CanvasScene::setSceneSize(int width, int height)
                      << " is not valid, using 1";
         width = 1;
     }
+    const PageScale before = m_scale;
     m_scale = PageScale::forSceneWidth(width);
     setSceneRect(0, 0, width, height);
+    // What is on the page stays where it is on the page.
+    if (m_scale != before)
+        keepPagePositions(before);
     // Pen widths are kept in page units: the scene pen follows the new factor.
     m_scenePen.setWidthF(toSceneLength(m_penWidth));
     m_otherLayer->setPen(m_scenePen);
@@ -124,8 +128,9 @@ QPen CanvasScene::penForRole(int role) const
 {
     if (role == 1)
         return m_scenePen;
+    // The tool's width is in page units, as the teacher's.
     const CanvasConfig *config = CanvasConfig::instance();
-    return QPen(QColor::fromRgba(config->penColor()), config->penWidth());
+    return QPen(QColor::fromRgba(config->penColor()), toSceneLength(config->penWidth()));
 }
 
 void CanvasScene::setRemoteCursor(const QString &name)
@@ -135,9 +140,15 @@ void CanvasScene::setRemoteCursor(const QString &name)
 
 void CanvasScene::setRemoteCursorPos(double x, double y)
 {
-    const QRectF rect = sceneRect();
-    m_remoteCursor->setCursorPos(static_cast<int>(rect.width() * x / PageWidth),
-                                 static_cast<int>(rect.height() * y / PageWidth));
+    m_remoteCursorPage = QPointF(x, y);
+    placeRemoteCursor();
+}
+
+void CanvasScene::placeRemoteCursor()
+{
+    const QPointF scenePoint = toScenePoint(m_remoteCursorPage);
+    m_remoteCursor->setCursorPos(static_cast<int>(scenePoint.x()),
+                                 static_cast<int>(scenePoint.y()));
 }
 
 void CanvasScene::setRemoteCursorVisible(bool visible)

@@ -79,6 +79,7 @@ public:
     QPen penForRole(int role) const;
 
     void setRemoteCursor(const QString &name);
+    // The teacher's pointer, in page units.
     void setRemoteCursorPos(double x, double y);
     void setRemoteCursorVisible(bool visible);
     CanvasCursor *remoteCursor() const { return m_remoteCursor; }
@@ -185,6 +186,10 @@ private:
     void drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool withBackground);
     IShapeBase *findById(int id) const;
     IShapeBase *findNewestById(int id) const;
+    // Lays the finished items out again for the scene's new width, from their records in
+    // the scale they were laid out for, so that each keeps its page position and size.
+    void keepPagePositions(const PageScale &before);
+    void placeRemoteCursor();
 
     ShapeText *m_editingText = nullptr;
     IShapeBase *m_currentOwnItem = nullptr;
@@ -203,6 +208,8 @@ private:
     PageScale m_scale;
     QMap<int, QPair<MarkButton *, MarkImage *>> m_answerAreas;
     CanvasCursor *m_remoteCursor = nullptr;
+    QPointF m_remoteCursorPage;
+    bool m_keepingPagePositions = false; // nothing is reported while items are laid out again
     UndoList m_undoList;
     bool m_ready = false;
     QPixmap m_background;

@@ -42,6 +42,8 @@ CanvasProtocolPtr CanvasScene::recordFromItem(IShapeBase *item) const
 
 void CanvasScene::commitShape(IShapeBase *item, bool isNew)
 {
+    if (m_keepingPagePositions)
+        return;
     CanvasProtocolPtr record = recordFromItem(item);
     if (m_room->localRole() == 0 && !m_room->studentPenAuthorised()) {
         // A student without the pen keeps nothing that others would not see.
@@ -73,6 +75,8 @@ void CanvasScene::reportErase(IShapeBase *item, bool undoable)
 
 void CanvasScene::reportChange(IShapeBase *item)
 {
+    if (m_keepingPagePositions)
+        return; // the page did not change, only its scale
     if (CanvasProtocolPtr record = recordFromItem(item))
         emit onHandleShape(canvasId(), record);
 }
@@ -207,6 +211,28 @@ IShapeBase *CanvasScene::itemFromRecord(int role, const CanvasProtocolPtr &recor
 void CanvasScene::applyRecord(IShapeBase *item, const CanvasProtocolPtr &record)
 {
     CanvasRecordBuilder(m_scale).apply(item, record);
+}
+
+void CanvasScene::keepPagePositions(const PageScale &before)
+{
+    m_keepingPagePositions = true;
+    const CanvasRecordBuilder wasLaidOut(before);
+    const CanvasRecordBuilder laidOut(m_scale);
+    for (QGraphicsItem *graphics : qAsConst(m_items)) {
+        IShapeBase *item = IShapeBase::fromItem(graphics);
+        const CanvasProtocolPtr record = wasLaidOut.record(item);
+        if (!record)
+            continue;
+        auto *image = dynamic_cast<ShapeImage *>(item);
+        auto *imageRecord = dynamic_cast<CanvasImageProtocol *>(record.get());
+        if (image && imageRecord)
+            imageRecord->pixmap = image->sourcePixmap; // the picture itself, not as shown
+        laidOut.apply(item, record);
+        if (auto *stroke = dynamic_cast<ShapePen *>(item))
+            stroke->buildPath();
+    }
+    m_keepingPagePositions = false;
+    placeRemoteCursor();
 }
 
 void CanvasScene::addShape(const QString &, int role, const CanvasProtocolPtr &protocol)

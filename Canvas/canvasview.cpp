@@ -44,6 +44,9 @@ CanvasView::CanvasView(QWidget *parent, const QString &canvasId)
     setStyleSheet(QStringLiteral("background: transparent;"));
     // Laid over the page: a frame would shift every pointer position by its width.
     setFrameShape(QFrame::NoFrame);
+    // The page's origin is the view's top-left corner on every member's board, whatever
+    // the shape of the view: a centred scene would move the page by half the difference.
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const bool teacher = CanvasRoom::isTeacher();
     // Students draw only while they hold the pen.
     if (!teacher)
@@ -63,6 +66,11 @@ CanvasView::CanvasView(QWidget *parent, const QString &canvasId)
     viewport()->setCursor(CanvasResource::instance()->penCursor());
     m_scene->setShapeType(static_cast<int>(ShapeType::Pen));
     buildOverlayScrollBar();
+    // Laid out before the classroom window was: the canvas takes its size once it is.
+    connect(CanvasConfig::instance(), &CanvasConfig::sigLayoutReady, this, [this]() {
+        if (m_autoResize && m_baseWidth == 0 && isVisible())
+            refit();
+    });
 }
 
 CanvasView::~CanvasView()
@@ -117,8 +125,9 @@ void CanvasView::onChangePenAuth(bool authorised, int index)
     else if (CanvasRoom::localRole() == 0)
         m_scene->clearSelection();
     m_scene->setPenAuthority(authorised);
-    m_scene->setPenWidth(4);
+    // The tool settings first: a student's pen on the page takes its width from them.
     CanvasConfig::instance()->setPenWidth(4);
+    m_scene->setPenWidth(4);
 }
 
 void CanvasView::setShapeType(int type)
@@ -264,11 +273,16 @@ void CanvasView::resizeEvent(QResizeEvent *event)
         m_overlayScrollBar->hide();
 }
 
+void CanvasView::refit()
+{
+    QResizeEvent event(size(), size());
+    resizeEvent(&event);
+}
+
 void CanvasView::reportPointer(const QPoint &pos)
 {
-    const QPointF gridPoint(pos.x() * CanvasScene::PageWidth / width(),
-                            pos.y() * CanvasScene::PageWidth / height());
-    emit m_scene->onSetCursorPos(this, gridPoint);
+    // The pointer in page units, as the strokes drawn under it.
+    emit m_scene->onSetCursorPos(this, m_scene->toPagePoint(mapToScene(pos)));
 }
 
 void CanvasView::mousePressEvent(QMouseEvent *event)

@@ -56,6 +56,8 @@ protected:
 
 private:
     void buildOverlayScrollBar();
+    // Runs the resize rule again for the view's present size.
+    void refit();
     void reportPointer(const QPoint &pos);
 
     CanvasScene *m_scene = nullptr;

@@ -7,6 +7,7 @@
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvasview.h"
 #include "app/Controls/dpiutil.h"
+#include "widgets/classroomlayout.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/usermanager.h"
@@ -30,17 +31,17 @@ inline void setUpRoom(int role, int blockSize = 100)
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = blockSize;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
 }
 
-// A shown, laid-out canvas of the given size (the first one fixes the process's base
-// width).
+// A shown, laid-out canvas of the given size, in the classroom window's order (the first
+// one fixes the process's base width as the layout is marked ready; later ones come into
+// a laid-out class).
 inline std::unique_ptr<CanvasView> showCanvas(const QString &canvasId, const QSize &size)
 {
     auto view = std::make_unique<CanvasView>(nullptr, canvasId);
     view->resize(size);
-    view->show();
-    if (!QTest::qWaitForWindowExposed(view.get()))
+    if (!ClassroomLayout::show(view.get()))
         return nullptr;
     return view;
 }

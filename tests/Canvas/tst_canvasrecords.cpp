@@ -1,6 +1,7 @@
 // Records into items and the undo history of a page, without a window.
 #include "canvastestsupport.h"
 
+#include "Canvas/canvascursor.h"
 #include "Canvas/shapeids.h"
 #include "Canvas/shapeimage.h"
 #include "Canvas/shapepen.h"
@@ -80,6 +81,9 @@ private slots:
     void recordsWithoutPointsOrPlace();
     void receivedShapeAddedOnce();
     void changeMovesTextAndAddsWhatIsMissing();
+    void drawingKeepsItsPagePlaceWhenTheSceneIsSized_data();
+    void drawingKeepsItsPagePlaceWhenTheSceneIsSized();
+    void remoteCursorKeepsItsPagePointWhenTheSceneIsSized();
 
 private:
     QTemporaryDir m_dir;
@@ -287,6 +291,68 @@ void TestCanvasRecords::changeMovesTextAndAddsWhatIsMissing()
     QVERIFY(item);
     QCOMPARE(item->pos(), QPointF(150, 100));
     QCOMPARE(item->toPlainText(), QStringLiteral("after"));
+}
+
+void TestCanvasRecords::drawingKeepsItsPagePlaceWhenTheSceneIsSized_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("widthBefore"); // 0: the scene had no size yet
+    for (const char *kind : { "stroke", "line", "ellipse", "rectangle", "text", "image" }) {
+        // Records that came before the page was laid out (a restore, a slide's copy).
+        QTest::addRow("%s before the page had a size", kind) << QString::fromLatin1(kind) << 0;
+        QTest::addRow("%s on a page made wider", kind) << QString::fromLatin1(kind) << 620;
+    }
+}
+
+void TestCanvasRecords::drawingKeepsItsPagePlaceWhenTheSceneIsSized()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, widthBefore);
+    CanvasScene drawn;
+    drawn.setCanvasId(QStringLiteral("sized-%1-%2").arg(kind).arg(widthBefore));
+    drawn.setSceneSize(620, 400);
+    const CanvasProtocolPtr sent = drawn.recordFromItem(drawKind(drawn, kind, m_imagePath));
+    QVERIFY(sent);
+
+    CanvasScene scene;
+    if (widthBefore > 0)
+        scene.setSceneSize(widthBefore, 400);
+    scene.addShape(QString(), 1, sent);
+    const auto *control = static_cast<ICanvasControl *>(&scene);
+    QSignalSpy added(control, &ICanvasControl::onAddShape);
+    QSignalSpy changed(control, &ICanvasControl::onHandleShape);
+    scene.setSceneSize(930, 600);
+
+    // The same page place and size, to the rounding of a scene unit (4/3 page unit).
+    const CanvasProtocolPtr shown = scene.recordFromItem(lastItem(scene));
+    QVERIFY(shown);
+    QCOMPARE(shown->points.size(), sent->points.size());
+    for (size_t i = 0; i < sent->points.size(); ++i) {
+        QVERIFY2(qAbs(shown->points[i].x - sent->points[i].x) <= 0.7, qPrintable(kind));
+        QVERIFY2(qAbs(shown->points[i].y - sent->points[i].y) <= 0.7, qPrintable(kind));
+        QVERIFY(qAbs(shown->points[i].width - sent->points[i].width) < 1e-9);
+    }
+    QVERIFY(qAbs(shown->rect.x() - sent->rect.x()) <= 0.7);
+    QVERIFY(qAbs(shown->rect.y() - sent->rect.y()) <= 0.7);
+    // A text's box follows its font, which is drawn in whole pixels.
+    QVERIFY(qAbs(shown->rect.width() - sent->rect.width()) <= 0.05 * sent->rect.width() + 0.7);
+    const auto *sentText = dynamic_cast<CanvasTextProtocol *>(sent.get());
+    if (sentText)
+        QCOMPARE(dynamic_cast<CanvasTextProtocol *>(shown.get())->size, sentText->size);
+    // Only the scale changed: nothing is sent.
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestCanvasRecords::remoteCursorKeepsItsPagePointWhenTheSceneIsSized()
+{
+    CanvasScene scene;
+    scene.setSceneSize(620, 400);
+    scene.setRemoteCursor(QStringLiteral("cursor")); // hot spot at the top-left corner
+    scene.setRemoteCursorPos(620, 300);
+    QCOMPARE(scene.remoteCursor()->pos(), QPointF(310, 150));
+    scene.setSceneSize(930, 600);
+    QCOMPARE(scene.remoteCursor()->pos(), QPointF(465, 225));
 }
 
 QTEST_MAIN(TestCanvasRecords)

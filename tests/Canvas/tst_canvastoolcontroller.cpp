@@ -1,5 +1,6 @@
 // The tools driven with scene points and buttons, no window and no events, in a room of
 // the test's making.
+#include "Canvas/canvasconfig.h"
 #include "Canvas/canvasroomcontext.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvastoolcontroller.h"
@@ -51,6 +52,8 @@ private slots:
     void dragUnderATool();
     void nothingBeforeTheSceneIsSized();
     void otherButtonsAreLeftAlone();
+    void penWidthTravelsInPageUnits_data();
+    void penWidthTravelsInPageUnits();
 
 private:
     void drag(const QVector<QPointF> &points, Passed *passed);
@@ -157,6 +160,41 @@ void TestCanvasToolController::otherButtonsAreLeftAlone()
     QVERIFY(!m_scene->currentItem(CanvasScene::Slot::Own));
     tools.release(QPointF(40, 40), Qt::RightButton, passed.passOn());
     QCOMPARE(passed.press + passed.release, 0);
+}
+
+void TestCanvasToolController::penWidthTravelsInPageUnits_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<int>("tool");
+    QTest::newRow("teacher's stroke") << 1 << 2;
+    QTest::newRow("teacher's rectangle") << 1 << 5;
+    QTest::newRow("student's stroke") << 0 << 2;
+    QTest::newRow("student's line") << 0 << 3;
+}
+
+void TestCanvasToolController::penWidthTravelsInPageUnits()
+{
+    QFETCH(int, role);
+    QFETCH(int, tool);
+    m_room.role = role;
+    m_scene->setPenAuthority(true);
+    m_scene->setSceneSize(620, 400); // two page units to a scene unit
+    // The width the member chose, 4 page units: the teacher's tool bar gives it to the
+    // page, a student's pen takes it from the tool settings.
+    CanvasConfig::instance()->setPenWidth(4);
+    m_scene->setPenWidth(4);
+    m_scene->setShapeType(tool);
+    QSignalSpy added(m_scene.get(), &ICanvasControl::onAddShape);
+    Passed passed;
+    drag({ QPointF(40, 40), QPointF(80, 60), QPointF(140, 90) }, &passed);
+
+    QCOMPARE(added.count(), 1);
+    const auto record = added.first().at(1).value<CanvasProtocolPtr>();
+    QVERIFY(!record->points.empty());
+    for (const PointData &point : record->points)
+        QCOMPARE(point.width, 4.0);
+    QCOMPARE(record->points.front().x, 80.0);
+    QCOMPARE(IShapeBase::fromItem(m_scene->shapeItems().first())->pen().widthF(), 2.0);
 }
 
 QTEST_MAIN(TestCanvasToolController)

@@ -51,11 +51,14 @@ private slots:
     void eraserRemovesWhatItCrosses();
     void eraserRevealsImageDeleteButton();
     void selectToolMovesAndResizesImage();
-    void remoteCursorOnPageGrid_data();
-    void remoteCursorOnPageGrid();
+    void remoteCursorOnPagePoint_data();
+    void remoteCursorOnPagePoint();
     void pointerReportsAreThrottled();
     void mousePassThroughReachesPageBelow();
     void smallOrEarlyResizesAreDropped();
+    void canvasLaidOutEarlyTakesItsSizeWithTheLayout();
+    void pageStartsAtTheTopLeftCorner_data();
+    void pageStartsAtTheTopLeftCorner();
     void emptyCanvasIdNamesBoard();
 
 private:
@@ -289,14 +292,15 @@ void TestCanvasView::selectToolMovesAndResizesImage()
     QCOMPARE(image->pixmap().size(), QSize(96, 48));
 }
 
-void TestCanvasView::remoteCursorOnPageGrid_data()
+void TestCanvasView::remoteCursorOnPagePoint_data()
 {
     QTest::addColumn<QSize>("windowSize");
     QTest::newRow("base width") << QSize(930, 523);
     QTest::newRow("half width") << QSize(465, 261);
+    QTest::newRow("taller than the page") << QSize(465, 400);
 }
 
-void TestCanvasView::remoteCursorOnPageGrid()
+void TestCanvasView::remoteCursorOnPagePoint()
 {
     QFETCH(QSize, windowSize);
     auto view = showCanvas(QStringLiteral("cursor-page"), windowSize);
@@ -308,20 +312,18 @@ void TestCanvasView::remoteCursorOnPageGrid()
     view->setRemoteCursorVisible(true);
     view->setRemoteCursorPos(620, 310);
     QVERIFY(cursor->isVisible());
-    // The pencil's tip (its pixmap's bottom-left) sits on the page point, in window pixels.
-    const QRectF sceneRect = view->canvasScene()->sceneRect();
-    const QPointF hotSpot(int(sceneRect.width() * 620 / 1240),
-                          int(sceneRect.height() * 310 / 1240));
-    const QPoint tipOnScreen = view->mapFromScene(hotSpot);
+    // The pencil's tip (its pixmap's bottom-left) sits on the page point (620, 310), which
+    // is (w / 2, w / 4) in window pixels on a board w pixels wide, whatever its height.
+    const QPoint tipOnScreen(windowSize.width() / 2, windowSize.width() / 4);
     const QPoint topLeftOnScreen = view->mapFromScene(cursor->pos());
     QVERIFY(qAbs(tipOnScreen.x() - topLeftOnScreen.x()) <= 1);
     QVERIFY(qAbs(tipOnScreen.y() - topLeftOnScreen.y() - 20) <= 1);
-    QVERIFY(qAbs(tipOnScreen.x() - windowSize.width() / 2) <= 1);
 
-    // It follows the teacher to the bottom-right corner of the grid.
+    // It follows the teacher to the right edge of the page, half a page width down.
     view->setRemoteCursor(QStringLiteral("cursor"));
-    view->setRemoteCursorPos(1240, 1240);
-    QCOMPARE(cursor->pos(), QPointF(sceneRect.width(), sceneRect.height()));
+    view->setRemoteCursorPos(1240, 620);
+    const double sceneWidth = view->canvasScene()->sceneRect().width();
+    QCOMPARE(cursor->pos(), QPointF(sceneWidth, int(sceneWidth / 2)));
     view->setRemoteCursorVisible(false);
     QVERIFY(!cursor->isVisible());
 }
@@ -337,9 +339,10 @@ void TestCanvasView::pointerReportsAreThrottled()
     moveTo(viewport, QPoint(31, 31), 25);
     QCOMPARE(reports.count(), 2);
     QCOMPARE(reports.at(1).at(0).value<QGraphicsView *>(), view.get());
-    const QPointF grid = reports.at(1).at(1).toPointF();
-    QVERIFY(qAbs(grid.x() - 31 * 1240.0 / 620) < 0.01);
-    QVERIFY(qAbs(grid.y() - 31 * 1240.0 / 348) < 0.01);
+    // In page units on both axes, as the strokes drawn there: 1240 units over 620 pixels.
+    const QPointF page = reports.at(1).at(1).toPointF();
+    QVERIFY(qAbs(page.x() - 31 * 1240.0 / 620) < 0.01);
+    QVERIFY(qAbs(page.y() - 31 * 1240.0 / 620) < 0.01);
     // A release always reports, without the interval.
     press(viewport, QPoint(40, 40));
     release(viewport, QPoint(40, 40));
@@ -381,13 +384,54 @@ void TestCanvasView::smallOrEarlyResizesAreDropped()
     QCoreApplication::processEvents();
     QCOMPARE(view->canvasScene()->sceneRect(), sceneRect);
     QCOMPARE(view->viewScale(), scale);
+}
 
-    // Before the classroom window is laid out no canvas gets a size.
-    CanvasConfig::instance()->setLayoutReady(false);
-    auto early = showCanvas(QStringLiteral("early-page"), QSize(620, 348));
-    CanvasConfig::instance()->setLayoutReady(true);
-    QVERIFY(early);
+void TestCanvasView::canvasLaidOutEarlyTakesItsSizeWithTheLayout()
+{
+    // The classroom window's order: its canvases are laid out while it shows itself, and
+    // only then is the layout marked ready.  Until then a canvas gets no size ...
+    ClassroomLayout::building();
+    auto early = std::make_unique<CanvasView>(nullptr, QStringLiteral("early-page"));
+    early->resize(620, 348);
+    early->show();
+    QVERIFY(QTest::qWaitForWindowExposed(early.get()));
     QVERIFY(!early->canvasControl()->isReady(QString()));
+    // ... and it takes it as the layout is marked ready, without another resize.
+    CanvasConfig::instance()->setLayoutReady(true);
+    QVERIFY(early->canvasControl()->isReady(QString()));
+    QCOMPARE(early->canvasScene()->sceneRect(), QRectF(0, 0, 930, 522));
+    QCOMPARE(early->viewScale(), 620.0 / 930);
+    QSignalSpy points(early->canvasControl(), &ICanvasControl::onAddDrawPoint);
+    drag(early->viewport(), { QPoint(310, 100), QPoint(320, 110) });
+    QVERIFY(!points.isEmpty());
+    const PointData begin = recordAt(points, 0)->points.front();
+    QVERIFY(qAbs(begin.x - 620) < 0.01); // the middle of the page
+    QVERIFY(qAbs(begin.y - 200) < 0.01);
+}
+
+void TestCanvasView::pageStartsAtTheTopLeftCorner_data()
+{
+    QTest::addColumn<QSize>("windowSize");
+    QTest::newRow("as the page") << QSize(620, 349);
+    QTest::newRow("made taller") << QSize(620, 500);
+    QTest::newRow("made wider") << QSize(620, 200);
+}
+
+void TestCanvasView::pageStartsAtTheTopLeftCorner()
+{
+    // Boards differ in shape, and change it with their window: a page point is as far
+    // from the top-left corner, in page widths, on every one.
+    QFETCH(QSize, windowSize);
+    auto view = showCanvas(QStringLiteral("corner-page"), QSize(620, 349));
+    QVERIFY(view);
+    view->resize(windowSize);
+    QTRY_COMPARE(view->size(), windowSize);
+    QSignalSpy points(view->canvasControl(), &ICanvasControl::onAddDrawPoint);
+    drag(view->viewport(), { QPoint(62, 31), QPoint(124, 62) });
+    QVERIFY(points.count() >= 2);
+    const PointData begin = recordAt(points, 0)->points.front();
+    QVERIFY(qAbs(begin.x - 124) < 0.01);
+    QVERIFY(qAbs(begin.y - 62) < 0.01);
 }
 
 void TestCanvasView::emptyCanvasIdNamesBoard()

@@ -59,10 +59,10 @@ CanvasView *CanvasController::canvasView(QWidget *parent, const QString &prefix)
     m_view = new CanvasView(parent, prefix);
     connect(m_view, &QObject::destroyed, this, [this]() { m_page = IndexCanvasProtocolAlt(); });
     wireOutgoing();
-    // Sizing the canvas makes it ready, which wires the incoming road.  A parent that is
-    // not laid out yet has no width to size a page by: the canvas then sizes itself when
-    // it is shown.
-    if (parent && !parent->rect().isEmpty())
+    // Sizing the canvas makes it ready, which wires the incoming road.  A parent that was
+    // never given a size (Qt's default of a new widget) has no width to size a page by:
+    // the canvas then sizes itself when it is laid out and shown.
+    if (parent && parent->testAttribute(Qt::WA_Resized) && !parent->rect().isEmpty())
         m_view->setCanvasRect(parent->rect());
     return m_view;
 }

@@ -24,6 +24,7 @@
 #include "roomcore/usermanager.h"
 #include "utilcore/pathutil.h"
 
+#include "widgets/classroomlayout.h"
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -139,7 +140,7 @@ void TestBoardAnswerSheet::init()
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
     m_setupsOpened = 0;
     m_setupParent = nullptr;
     setResultShowMs(200);
@@ -162,8 +163,7 @@ void TestBoardAnswerSheet::makeBoard()
     m_board = new Board(m_classRoom.get(), m_toolBar);
     m_board->setGeometry(0, 0, 800, 480);
     m_toolBar->move(20, 490);
-    m_classRoom->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_classRoom.get()));
+    QVERIFY(ClassroomLayout::show(m_classRoom.get()));
 }
 
 void TestBoardAnswerSheet::becomeStudent()

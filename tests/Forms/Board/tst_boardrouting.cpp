@@ -20,6 +20,7 @@
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/usermanager.h"
 
+#include "widgets/classroomlayout.h"
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -78,7 +79,7 @@ void TestBoardRouting::init()
     model->shapeIdBlockSize = 100;
     model->pptInfo.resourceId = 7;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
     CanvasConfig::instance()->setPenStyle(0);
 
     m_page = std::make_unique<QWidget>();
@@ -93,8 +94,7 @@ void TestBoardRouting::init()
     holder->setGeometry(0, 0, 300, 200);
     m_coursewareView = CanvasControllerFactory::instance()->coursewareController()->canvasView(
         holder, QStringLiteral("weiqi"));
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(ClassroomLayout::show(m_page.get()));
     RoomcoreTesting::clearJournal();
 }
 

@@ -22,6 +22,7 @@
 #include "roomcore/teacherlocalvideomanager.h"
 #include "roomcore/usermanager.h"
 
+#include "widgets/classroomlayout.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -86,7 +87,7 @@ void TestBoardToolbar::init()
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
     CanvasConfig::instance()->setPenStyle(0);
 
     m_page = std::make_unique<QWidget>();
@@ -96,8 +97,7 @@ void TestBoardToolbar::init()
     m_board = new Board(m_page.get(), m_toolBar);
     m_board->setGeometry(0, 0, 640, 400);
     m_toolBar->move(20, 410);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(ClassroomLayout::show(m_page.get()));
 }
 
 void TestBoardToolbar::cleanup()

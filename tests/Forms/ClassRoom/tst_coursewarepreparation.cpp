@@ -13,6 +13,7 @@
 #include "utilcore/pathutil.h"
 #include "zip/ziptesting.h"
 
+#include "widgets/classroomlayout.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -107,7 +108,7 @@ void TestCoursewarePreparation::init()
     UserManager::instance()->setRole(1);
     UserManager::instance()->setUserId(QStringLiteral("teacher-1"));
     DataCenter::instance()->setClassroomModel(std::make_shared<ClassroomModel>());
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
     // Every case starts from an empty application-data folder (the logs aside).
     QDir appData(PathUtil::getClassAppDataDir());
     for (const QFileInfo &entry : appData.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
@@ -136,7 +137,7 @@ void TestCoursewarePreparation::makePreparation()
 {
     m_panel = std::make_unique<MainPanel>();
     m_panel->resize(1160, 600);
-    m_panel->show();
+    ClassroomLayout::show(m_panel.get());
     m_preparation = std::make_unique<CoursewarePreparation>(m_panel.get(), [this] { ++m_opened; });
 }
 

@@ -18,6 +18,7 @@
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
 
+#include "widgets/classroomlayout.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -46,14 +47,14 @@ void setUpRoom(int role, bool beside)
     model->seatsBesideBoard = beside;
     model->liveId = 42;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
 }
 
 std::unique_ptr<MainPanel> shownPanel()
 {
     auto panel = std::make_unique<MainPanel>();
     panel->resize(1160, 600);
-    panel->show();
+    ClassroomLayout::show(panel.get());
     return panel;
 }
 

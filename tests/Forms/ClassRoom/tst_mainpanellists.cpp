@@ -16,6 +16,7 @@
 #include "roomcore/usermanager.h"
 #include "utilcore/pathutil.h"
 
+#include "widgets/classroomlayout.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -41,7 +42,7 @@ void setUpRoom(int role, const QString &pptImageUrl, bool beside = true)
     model->pptInfo.localDeck = 1;
     model->pptInfo.deckFolder = QStringLiteral("deck5");
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
     const QString folder = PathUtil::getClassAppDataPptDir() + QStringLiteral("deck5/thumbnail/");
     QDir().mkpath(folder);
     for (int n = 1; n <= 4; ++n) {
@@ -55,7 +56,7 @@ std::unique_ptr<MainPanel> shownPanel()
 {
     auto panel = std::make_unique<MainPanel>();
     panel->setGeometry(40, 30, 1160, 600);
-    panel->show();
+    ClassroomLayout::show(panel.get());
     return panel;
 }
 

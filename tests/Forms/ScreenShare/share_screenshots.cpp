@@ -62,6 +62,7 @@ int main(int argc, char *argv[])
     auto model = std::make_shared<ClassroomModel>();
     model->fullFrameScreenShare = true;
     DataCenter::instance()->setClassroomModel(model);
+    // A share runs in an open class, whose window marked its layout ready long since.
     CanvasConfig::instance()->setLayoutReady(true);
 
     QProcess helper;

@@ -55,6 +55,7 @@ private:
 void TestScreenShareCanvasController::initTestCase()
 {
     DpiUtil::init();
+    // A share runs in an open class, whose window marked its layout ready long since.
     CanvasConfig::instance()->setLayoutReady(true);
 }
 

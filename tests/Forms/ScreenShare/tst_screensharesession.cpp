@@ -123,6 +123,7 @@ private:
 void TestScreenShareSession::initTestCase()
 {
     DpiUtil::init();
+    // A share runs in an open class, whose window marked its layout ready long since.
     CanvasConfig::instance()->setLayoutReady(true);
     // The class is being recorded, as the session would answer.
     static ClassRecording recording;

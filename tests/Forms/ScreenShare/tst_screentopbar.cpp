@@ -94,6 +94,7 @@ private:
 void TestScreenTopBar::initTestCase()
 {
     DpiUtil::init();
+    // A share runs in an open class, whose window marked its layout ready long since.
     CanvasConfig::instance()->setLayoutReady(true);
     WindowsManager::instance()->setScreenLayerFactory(
         []() -> IScreenLayer * { return new OverlayProbe; });

@@ -5,7 +5,6 @@
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 
-#include "Canvas/canvasconfig.h"
 #include "Canvas/canvasscene.h"
 #include "app/Controls/dpiutil.h"
 
@@ -55,7 +54,6 @@ void TstRoomSyncSlides::init()
     model->shapeIdBlockSize = 100;
     model->preview = true; // no question bank: what is drawn comes from the deck's manager
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
 }
 
 void TstRoomSyncSlides::slideDeckFollowsTheClass_data()

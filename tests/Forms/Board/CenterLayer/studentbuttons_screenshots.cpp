@@ -8,7 +8,6 @@
 #include "Forms/Board/CenterLayer/boardstudentpen.h"
 #include "Forms/Board/CenterLayer/boardstudenttext.h"
 
-#include "Canvas/canvasconfig.h"
 #include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
@@ -32,7 +31,6 @@ int main(int argc, char *argv[])
         return 1;
     UserManager::instance()->setRole(0);
     DataCenter::instance()->setClassroomModel(std::make_shared<ClassroomModel>());
-    CanvasConfig::instance()->setLayoutReady(true);
 
     const double factor = DpiUtil::factor();
     // The slide page as a student sees it before the player has a deck.

@@ -13,6 +13,7 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
+#include "widgets/classroomlayout.h"
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -93,7 +94,7 @@ void TestBoardPictures::init()
     DpiUtil::init();
     UserManager::instance()->setRole(0);
     DataCenter::instance()->setClassroomModel(std::make_shared<ClassroomModel>());
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
     m_page = std::make_unique<QWidget>();
     m_page->resize(300, 200);
 }
@@ -169,8 +170,7 @@ void TestBoardPictures::buttonShowsItsIcon()
     QWidget *button = make(m_page.get());
     button->setParent(m_page.get());
     button->move(20, 20);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(ClassroomLayout::show(m_page.get()));
     QLabel *icon = iconOf(button);
     QVERIFY(icon);
     // The icon over the button's dark capsule, as it shows.

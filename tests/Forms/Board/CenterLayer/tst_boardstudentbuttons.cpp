@@ -73,7 +73,6 @@ void TestBoardStudentButtons::init()
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
     CanvasConfig::instance()->setPenColor(0xFF00DCDA);
     CanvasConfig::instance()->setPenWidth(9);
     m_page = std::make_unique<QWidget>();

@@ -20,6 +20,7 @@
 #include "roomcore/studentboardmanager.h"
 #include "roomcore/usermanager.h"
 
+#include "widgets/classroomlayout.h"
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -76,7 +77,7 @@ void TestBoardStudentText::init()
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
     CanvasConfig::instance()->setTextColor(0xFF00DCDA);
     CanvasConfig::instance()->setTextSize(28);
     CanvasConfig::instance()->setPenWidth(9);
@@ -91,8 +92,7 @@ void TestBoardStudentText::init()
     m_button = new BoardStudentText(m_panel.get());
     m_button->setParent(m_panel.get());
     m_button->move(10, 300);
-    m_panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    QVERIFY(ClassroomLayout::show(m_panel.get()));
     // The teacher lets the student draw.
     emit StudentBoardManager::instance()->onChangePenAuth(true, 7);
 }

@@ -8,7 +8,6 @@
 
 #include "../../../platform/roomcore/broker/classbroker.h"
 
-#include "Canvas/canvasconfig.h"
 #include "Canvas/canvascursor.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/ishapebase.h"
@@ -53,7 +52,6 @@ void joinClass(const QString &url, const QString &userId, int role)
     users->setUserId(userId);
     users->setTeacherId(ClassBroker::teacherId());
     users->setNickName(userId);
-    CanvasConfig::instance()->setLayoutReady(true);
     SyncManager::instance()->joinChannel(QString::fromLatin1(ClassBroker::liveId()));
 }
 

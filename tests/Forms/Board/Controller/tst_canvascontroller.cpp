@@ -156,7 +156,6 @@ void TestCanvasController::init()
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
 
     m_teacherPage = std::make_unique<QWidget>();
     m_teacherPage->resize(620, 400);

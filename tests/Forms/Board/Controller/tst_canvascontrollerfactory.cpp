@@ -21,6 +21,7 @@
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/usermanager.h"
 
+#include "widgets/classroomlayout.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -55,6 +56,7 @@ private slots:
     void controllersServeTheStudent_data();
     void controllersServeTheStudent();
     void studentBoardCallsNoTeacherManager();
+    void unsizedPageWaitsForItsLayout_data();
     void unsizedPageWaitsForItsLayout();
 };
 
@@ -67,7 +69,7 @@ void TestCanvasControllerFactory::init()
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
 }
 
 void TestCanvasControllerFactory::controllersServeTheStudent_data()
@@ -158,11 +160,21 @@ void TestCanvasControllerFactory::studentBoardCallsNoTeacherManager()
     board->release();
 }
 
+void TestCanvasControllerFactory::unsizedPageWaitsForItsLayout_data()
+{
+    QTest::addColumn<bool>("givenNoRoom");
+    QTest::newRow("a page given no room") << true;
+    // A new widget's size is Qt's default (100 x 30), no width of a page.
+    QTest::newRow("a page never given a size") << false;
+}
+
 void TestCanvasControllerFactory::unsizedPageWaitsForItsLayout()
 {
+    QFETCH(bool, givenNoRoom);
     // A page that is not laid out yet has no width to size the canvas by.
     QWidget page;
-    page.resize(0, 0);
+    if (givenNoRoom)
+        page.resize(0, 0);
     CanvasController controller(StudentBoardManager::instance(), CanvasController::Side::Student);
     CanvasView *view = controller.canvasView(&page, QStringLiteral("unsized"));
     QVERIFY(!view->canvasControl()->isReady(QStringLiteral("unsized")));
@@ -170,9 +182,8 @@ void TestCanvasControllerFactory::unsizedPageWaitsForItsLayout()
                                         QStringLiteral("syncBoard")));
 
     page.resize(620, 400);
-    page.show();
     view->resize(620, 400);
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(ClassroomLayout::show(&page));
 
     QTRY_VERIFY(view->canvasControl()->isReady(QStringLiteral("unsized")));
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("StudentBoardManager"),

@@ -5,7 +5,6 @@
 #include "boarddrawing.h"
 
 #include "Canvas/canvascursor.h"
-#include "Canvas/canvasconfig.h"
 #include "Canvas/canvasresource.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/icanvascontrol.h"
@@ -103,7 +102,6 @@ void TestCanvasControllerPages::init()
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
 
     m_teacherPage = std::make_unique<QWidget>();
     m_teacherPage->resize(620, 400);
@@ -276,10 +274,10 @@ void TestCanvasControllerPages::remoteCursorFollows()
     emit canvas->onSetCursorPos(m_teacher->view(), QPointF(620, 100));
 
     QTRY_VERIFY(remote->isVisible());
-    // The page grid is 1240 x 1240 whatever the page's shape: on the student's 620 x 400
-    // canvas the point lies at (620 x 620 / 1240, 100 x 400 / 1240).
+    // The pointer travels in page units: on the student's canvas, 620 units wide as the
+    // page is 1240 units, the point lies at (620 / 2, 100 / 2).
     QCOMPARE(studentScene()->sceneRect().size(), QSizeF(620, 400));
-    QTRY_COMPARE(cursorTip(remote), QPointF(310, 32));
+    QTRY_COMPARE(cursorTip(remote), QPointF(310, 50));
     QCOMPARE(remote->cursorName(), cursor);
 
     emit canvas->onShowCursor(false);
@@ -302,9 +300,9 @@ void TestCanvasControllerPages::studentJoiningLaterSeesTheCursor()
 
     QVERIFY(remote->isVisible());
     QCOMPARE(remote->cursorName(), QStringLiteral("eraser"));
-    // (620 x 620 / 1240, 300 x 400 / 1240) on the 620 x 400 canvas.
+    // (620 / 2, 300 / 2) on the canvas of half a page unit per pixel.
     QCOMPARE(late.view()->canvasScene()->sceneRect().size(), QSizeF(620, 400));
-    QCOMPARE(cursorTip(remote), QPointF(310, 96));
+    QCOMPARE(cursorTip(remote), QPointF(310, 150));
 }
 
 void TestCanvasControllerPages::drawerIsNamedByIdOffset_data()

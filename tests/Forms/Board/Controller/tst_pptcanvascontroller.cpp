@@ -4,7 +4,6 @@
 
 #include "boarddrawing.h"
 
-#include "Canvas/canvasconfig.h"
 #include "Canvas/canvasscene.h"
 #include "app/Controls/dpiutil.h"
 
@@ -139,7 +138,6 @@ void TestPPTCanvasController::init()
     model->liveId = kLiveId;
     model->pptInfo.resourceId = kDeck;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
 
     m_teacherPage = std::make_unique<QWidget>();
     m_teacherPage->resize(620, 400);

@@ -21,6 +21,7 @@
 #include "roomcore/teacherpptmanager.h"
 #include "roomcore/usermanager.h"
 
+#include "widgets/classroomlayout.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -93,7 +94,7 @@ void TestPPTModule::init()
     model->pptInfo.resourceId = kDeck;
     model->pptInfo.playerUrl = QString::fromLatin1(DeckPage::kDeckUrl);
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
     StudentPPTManager::instance(); // the student's slide manager listens from the start
 }
 
@@ -106,7 +107,7 @@ std::unique_ptr<PPTModule> TestPPTModule::showTeacher()
 {
     auto module = std::make_unique<PPTModule>(nullptr, false);
     module->resize(800, 500);
-    module->show();
+    ClassroomLayout::show(module.get());
     module->activateWindow();
     return module;
 }

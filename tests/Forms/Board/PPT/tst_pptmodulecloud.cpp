@@ -26,6 +26,7 @@
 #include "roomcore/teacherpptmanager.h"
 #include "roomcore/usermanager.h"
 
+#include "widgets/classroomlayout.h"
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -100,7 +101,7 @@ void TestPPTModuleCloud::init()
     model->pptInfo.playerUrl = QString::fromLatin1(DeckPage::kDeckUrl);
     model->pptInfo.noteFlag = 1;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
 }
 
 void TestPPTModuleCloud::cleanup()
@@ -116,8 +117,7 @@ void TestPPTModuleCloud::teacherCloudDeckComesFromRoomcore()
                                                      CanvasController::Side::Teacher);
     m_module = std::make_unique<PPTModule>(nullptr, true, m_canvas.get());
     m_module->resize(800, 500);
-    m_module->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_module.get()));
+    QVERIFY(ClassroomLayout::show(m_module.get()));
     QVERIFY(m_module->navigator());
     QVERIFY(!m_module->isInited()); // no deck yet
 
@@ -172,8 +172,8 @@ void TestPPTModuleCloud::restoredCloudDeckNamesItselfAndReturns()
     m_module = std::make_unique<PPTModule>(nullptr, true, m_canvas.get());
     QSignalSpy named(m_module.get(), &PPTModule::sigCloudName);
     m_module->resize(800, 500);
-    m_module->show();
-    QVERIFY(named.wait(kWaitMs));
+    ClassroomLayout::show(m_module.get());
+    QVERIFY(!named.isEmpty() || named.wait(kWaitMs));
     QCOMPARE(named.first().first().toString(), QStringLiteral("Restored"));
     QCOMPARE(calls("TeacherCloudPPTManager", "clearPPTStatus").size(), 1);
     QCOMPARE(calls("TeacherCloudPPTManager", "setPPTUrl"),
@@ -192,7 +192,7 @@ void TestPPTModuleCloud::studentFollowsTheCloudDeck()
                                                      CanvasController::Side::Student);
     m_module = std::make_unique<PPTModule>(nullptr, true, m_canvas.get());
     m_module->resize(800, 500);
-    m_module->show();
+    ClassroomLayout::show(m_module.get());
     QVERIFY(!m_module->navigator());
     const auto teacherSays = [](const char *type, const QJsonObject &body) {
         RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("cloudppt"),
@@ -223,7 +223,7 @@ void TestPPTModuleCloud::notesFollowTheShownSlide()
                                                      CanvasController::Side::Teacher);
     m_module = std::make_unique<PPTModule>(nullptr, false, m_canvas.get());
     m_module->resize(800, 500);
-    m_module->show();
+    ClassroomLayout::show(m_module.get());
     RoomStatusManager::instance()->setStatus(0, 1);
     QVERIFY(DeckPage::waitInited(m_module.get()));
     auto *note = m_module->findChild<QPushButton *>(QStringLiteral("btn_note"));

@@ -22,6 +22,7 @@
 #include "roomcore/studentpptmanager.h"
 #include "roomcore/usermanager.h"
 
+#include "widgets/classroomlayout.h"
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -93,12 +94,11 @@ void TestPPTModuleStudent::init()
     model->pptInfo.resourceId = kDeck;
     model->pptInfo.playerUrl = QString::fromLatin1(DeckPage::kDeckUrl);
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
 
     m_module = std::make_unique<PPTModule>(nullptr, false);
     m_module->resize(800, 500);
-    m_module->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_module.get()));
+    QVERIFY(ClassroomLayout::show(m_module.get()));
     QVERIFY(DeckPage::waitInited(m_module.get()));
     QVERIFY(!m_module->navigator());
 }

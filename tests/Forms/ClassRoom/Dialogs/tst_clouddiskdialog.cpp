@@ -13,6 +13,7 @@
 #include "roomcore/roomcoretesting.h"
 #include "utilcore/pathutil.h"
 
+#include "widgets/classroomlayout.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -268,13 +269,12 @@ void TestCloudDiskDialog::boardOpensOneCloudDiskOverTheClassroom()
     auto model = std::make_shared<ClassroomModel>();
     model->shapeIdBlockSize = 100;
     DataCenter::instance()->setClassroomModel(model);
-    CanvasConfig::instance()->setLayoutReady(true);
+    ClassroomLayout::building();
     auto classroom = std::make_unique<QWidget>();
     classroom->setObjectName(QStringLiteral("ClassRoomWidget"));
     auto *board = new Board(classroom.get(), nullptr);
     classroom->resize(800, 600);
-    classroom->show();
-    QVERIFY(QTest::qWaitForWindowExposed(classroom.get()));
+    QVERIFY(ClassroomLayout::show(classroom.get()));
 
     const auto cloudDisks = [] {
         QList<CloudDiskDialog *> found;
