@@ -69,6 +69,7 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
 
     m_input->installEventFilter(this);
     m_areaEdit->installEventFilter(this);
+    m_toolbar->installEventFilter(this);
     m_input->setWordWrapMode(QTextOption::WrapAnywhere);
 
     ChatManager *chat = ChatManager::instance();
@@ -414,6 +415,15 @@ bool ChatDialog::eventFilter(QObject *watched, QEvent *event)
         // The input fills the area up to the send button.
         const int width = m_areaEdit->width() - 16 - 12 - m_btnSend->sizeHint().width() - 8;
         m_input->setFixedWidth(qMax(width, 40));
+    }
+    if (watched == m_toolbar
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        // The tool bar stands over the input's top edge (the area is too low for both): the
+        // input's text begins under the tool bar's buttons instead of across them.  The bar
+        // is placed after the input.
+        const int buttonsBottom = m_toolbar->y() + m_toolbar->height()
+            - m_toolbar->layout()->contentsMargins().bottom();
+        m_input->setTextTop(buttonsBottom - m_input->y());
     }
     if (watched == m_input && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -87,6 +87,11 @@ bool ChatInputEditor::insertImage(const QUrl &name, const QImage &image)
     return true;
 }
 
+void ChatInputEditor::setTextTop(int px)
+{
+    setViewportMargins(0, qMax(px, 0), 0, 0);
+}
+
 void ChatInputEditor::onSnapPixmap(const QPixmap &pixmap)
 {
     if (imagePath().isEmpty())

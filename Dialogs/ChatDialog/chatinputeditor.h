@@ -26,6 +26,9 @@ public:
     // false when nothing was inserted (pictures off, a null image, or the file could not
     // be saved).
     bool insertImage(const QUrl &name, const QImage &image);
+    // The text, and the placeholder, begin that many pixels below the box's top edge: what
+    // stands over that edge stays clear of them.
+    void setTextTop(int px);
 
 public slots:
     void onSnapPixmap(const QPixmap &pixmap);

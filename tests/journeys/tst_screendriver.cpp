@@ -39,6 +39,8 @@ TopWindow windowTitled(const ScreenDriver &screen, const QString &title)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ScreenDriver::Pace)
+
 class TestScreenDriver : public QObject
 {
     Q_OBJECT
@@ -84,14 +86,22 @@ void TestScreenDriver::findsPlacesAndCapturesAWindow()
 void TestScreenDriver::typesText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("lower case") << QStringLiteral("hello");
-    QTest::newRow("upper case and punctuation") << QStringLiteral("Hi, Ada! 1+1=2?");
-    QTest::newRow("symbols") << QStringLiteral("a_b~c|d\"e'f");
+    QTest::addColumn<ScreenDriver::Pace>("pace");
+    QTest::newRow("lower case") << QStringLiteral("hello") << ScreenDriver::Pace::Hand;
+    QTest::newRow("upper case and punctuation")
+        << QStringLiteral("Hi, Ada! 1+1=2?") << ScreenDriver::Pace::Hand;
+    QTest::newRow("symbols") << QStringLiteral("a_b~c|d\"e'f") << ScreenDriver::Pace::Hand;
+    // Typed while this program does not read its queue: every key arrives, in order.
+    QString paragraph;
+    for (int i = 0; paragraph.size() < 400; ++i)
+        paragraph += QStringLiteral("Word%1 of A_long, line! ").arg(i);
+    QTest::newRow("a long text in a burst") << paragraph << ScreenDriver::Pace::Burst;
 }
 
 void TestScreenDriver::typesText()
 {
     QFETCH(QString, text);
+    QFETCH(ScreenDriver::Pace, pace);
     QLineEdit edit;
     edit.setWindowTitle(QStringLiteral("typing"));
     edit.resize(300, 30);
@@ -101,7 +111,7 @@ void TestScreenDriver::typesText()
     QTRY_VERIFY((window = windowTitled(m_screen, QStringLiteral("typing"))).isValid());
     m_screen.focus(window.id); // no window manager gives it the keyboard
     QTRY_VERIFY(edit.hasFocus());
-    m_screen.typeText(text);
+    m_screen.typeText(text, pace);
     QTRY_COMPARE(edit.text(), text);
 }
 

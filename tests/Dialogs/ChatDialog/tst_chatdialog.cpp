@@ -433,6 +433,33 @@ private slots:
         QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
     }
 
+    // The tool bar stands over the input's top edge: the placeholder, and what is typed
+    // once it scrolls, are drawn under its buttons, never across them.
+    void inputTextStaysClearOfTheToolBar_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("placeholder") << QString();
+        QTest::newRow("scrolled text") << QStringLiteral("WWWWWWWWWWWWWW\n").repeated(5);
+    }
+
+    void inputTextStaysClearOfTheToolBar()
+    {
+        QFETCH(QString, typed);
+        m_studentPage->resize(325, 520);
+        auto *input = m_studentPage->findChild<ChatInputEditor *>("input");
+        input->setPlainText(typed);
+        input->moveCursor(QTextCursor::End);
+        QRect buttons;
+        for (const char *name : { "btn_sreenshot", "btn_emoji" }) {
+            const auto *button = m_studentPage->findChild<QPushButton *>(name);
+            buttons |= QRect(button->mapTo(m_studentPage.get(), QPoint(0, 0)), button->size());
+        }
+        const QImage withText = m_studentPage->grab(buttons).toImage();
+        input->hide();
+        const QImage withoutText = m_studentPage->grab(buttons).toImage();
+        QCOMPARE(withText, withoutText);
+    }
+
     void questionPageOfTheTeacherHasNoInput()
     {
         ChatDialog questions(nullptr, true, false);

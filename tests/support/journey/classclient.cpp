@@ -30,6 +30,20 @@ ClientSpec ClientSpec::student(const QString &userId, const QString &nickname,
     return spec;
 }
 
+QString ClassClient::programSanitizerOptions(const QString &testOptions)
+{
+    QStringList options;
+    for (const QString &option : testOptions.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString name = option.section(QLatin1Char('='), 0, 0);
+        if (name != QLatin1String("fast_unwind_on_malloc")
+            && name != QLatin1String("malloc_context_size")
+            && name != QLatin1String("detect_leaks"))
+            options << option;
+    }
+    options << QStringLiteral("fast_unwind_on_malloc=1") << QStringLiteral("detect_leaks=0");
+    return options.join(QLatin1Char(':'));
+}
+
 ClassClient::ClassClient(const ClientSpec &spec, const QString &folder)
     : m_spec(spec)
     , m_folder(folder)
@@ -80,6 +94,9 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                        QStringLiteral("--disable-gpu"));
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!sanitizer.isEmpty())
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), programSanitizerOptions(sanitizer));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_folder + QStringLiteral("/output.txt"));

@@ -63,6 +63,18 @@ public:
     int exitCode() const;
     void kill();
 
+    // The AddressSanitizer options the programs run with, from the test's own: the quick
+    // unwinder and no leak check.  The test records allocation stacks with the slow
+    // unwinder (cmake/TarvinTest.cmake); a program that did so would hang at its first
+    // picture composed with OpenGL (the classroom's, once the deck's web view shows):
+    // Mesa's llvmpipe registers the unwind tables of each shader it compiles with libgcc,
+    // the next allocation's slow unwind has libgcc sort them under its lock, sorting
+    // allocates, and that allocation's unwind waits for the same lock.  Quick stacks are
+    // too short to name the outside libraries whose leaks the suppressions name, so the
+    // programs' leaks are left to the unit tests; a memory error still ends a program with
+    // its report and a failing exit code.
+    static QString programSanitizerOptions(const QString &testOptions);
+
 private:
     ClientSpec m_spec;
     QString m_folder;

@@ -240,7 +240,7 @@ void ScreenDriver::drag(const QVector<QPoint> &screenPath, int button)
     pause();
 }
 
-void ScreenDriver::pressKeysym(unsigned long keysym, bool shift)
+void ScreenDriver::pressKeysym(unsigned long keysym, bool shift, Pace pace)
 {
     const KeyCode code = XKeysymToKeycode(m_display, keysym);
     if (code == 0)
@@ -256,7 +256,10 @@ void ScreenDriver::pressKeysym(unsigned long keysym, bool shift)
     XTestFakeKeyEvent(m_display, code, False, CurrentTime);
     if (shift)
         XTestFakeKeyEvent(m_display, shiftCode, False, CurrentTime);
-    pause();
+    if (pace == Pace::Hand)
+        pause();
+    else
+        sync();
 }
 
 void ScreenDriver::pressKey(const QString &keyName, bool shift)
@@ -266,15 +269,15 @@ void ScreenDriver::pressKey(const QString &keyName, bool shift)
         pressKeysym(keysym, shift);
 }
 
-void ScreenDriver::typeText(const QString &ascii)
+void ScreenDriver::typeText(const QString &ascii, Pace pace)
 {
     for (const QChar c : ascii) {
         const ushort code = c.unicode();
         if (code == '\n')
-            pressKeysym(XK_Return, false);
+            pressKeysym(XK_Return, false, pace);
         else if (code == '\t')
-            pressKeysym(XK_Tab, false);
+            pressKeysym(XK_Tab, false, pace);
         else if (code >= 0x20 && code < 0x7f) // Latin-1 keysyms are the characters' codes
-            pressKeysym(code, false);
+            pressKeysym(code, false, pace);
     }
 }

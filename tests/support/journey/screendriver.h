@@ -67,17 +67,21 @@ public:
     void press(const QPoint &screenPos, int button = 1);
     void release(int button = 1);
     void drag(const QVector<QPoint> &screenPath, int button = 1);
+    // How typed keys follow each other: as a hand types them (a short pause after each
+    // key), or as fast as the server takes them (a long text: the program reads the keys
+    // from its queue in their order, however slowly it handles each).
+    enum class Pace { Hand, Burst };
     // Keyboard: one key by its X name ("Return", "Escape", "a"), with Shift when asked;
     // ASCII text typed key by key (Shift where the character needs it).
     void pressKey(const QString &keyName, bool shift = false);
-    void typeText(const QString &ascii);
+    void typeText(const QString &ascii, Pace pace = Pace::Hand);
 
 private:
     void sync() const;
     void pause() const;
     unsigned long atom(const char *name) const;
     QString textProperty(unsigned long id, const char *name, const char *type) const;
-    void pressKeysym(unsigned long keysym, bool shift);
+    void pressKeysym(unsigned long keysym, bool shift, Pace pace = Pace::Hand);
 
     _XDisplay *m_display = nullptr;
 };
