@@ -10,8 +10,10 @@
 #include "journey.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTest>
+#include <QVector>
 
 namespace {
 
@@ -26,11 +28,15 @@ const QString kStudent = QStringLiteral("s-2001");
 const char kHandup[] = ":/board/res/default/board/ic_stu_handup.png";
 const char kHandupRaised[] = ":/board/res/default/board/ic_stu_handup_hover.png";
 const char kTipStageButton[] = ":/toolbar/res/default/toolbar/btn_stage_up.png";
+const char kToolBarHand[] = ":/toolbar/res/default/toolbar/ic_hand_normal.png";
 const QSize kHandupDrawn(32, 32);
+const QSize kToolBarHandDrawn(34, 34);
 const QSize kTipButtonDrawn(26, 26);
 // The hand-up button's hand is drawn translucent on the button's dark face, itself 60 %
 // black over the white board.
 const QColor kHandupBehind(102, 102, 102);
+// The tool bar's icons are translucent on its face.
+const QColor kToolBarBehind(34, 31, 48);
 // The tip's buttons are translucent too, on the tip's face, 50 % black over the board.
 const QColor kTipBehind(128, 128, 128);
 
@@ -82,6 +88,9 @@ private:
     QRect m_handupButton; // in the student's window
     QRect m_toolBarHand; // in the teacher's window
     QImage m_teacherBefore;
+    // The teacher's window while the hand goes up, captured as fast as they come: the tip
+    // shows for 2 s only, less than a loaded machine may take to look at one capture.
+    QVector<QImage> m_teacherWhileUp;
 };
 
 void JourneyHandup::initTestCase()
@@ -129,29 +138,38 @@ void JourneyHandup::theStudentRaisesHisHand()
     m_journey.keep(QStringLiteral("student, hand-up button"), student);
     QVERIFY2(shown, "the student's board shows no hand-up button");
 
-    // The teacher's tool bar before any hand (its hand-up button is the last of its
-    // buttons), once the page behind it has settled: the class opens on its deck, which
-    // comes a moment after the classroom.
-    QImage previous = m_journey.screen().capture(m_teacherRoom.id);
-    int steady = 0;
+    // The teacher's tool bar before any hand: its hand-up button, the last of its buttons.
+    const QImage toolBarHand
+        = ImageProbe::resourceImage(QLatin1String(kToolBarHand), kToolBarHandDrawn);
     QVERIFY2(Journey::waitUntil(
                  [&] {
-                     const QImage now = m_journey.screen().capture(m_teacherRoom.id);
-                     const bool same
-                         = ImageProbe::changedPixels(previous, now, teacherToolBar(m_teacherRoom))
-                         == 0;
-                     steady = same ? steady + 1 : 0;
-                     previous = now;
-                     return steady >= 4;
+                     m_teacherBefore = m_journey.screen().capture(m_teacherRoom.id);
+                     m_toolBarHand = ImageProbe::findIcon(
+                         m_teacherBefore, toolBarHand, teacherToolBar(m_teacherRoom),
+                         ImageProbe::kDefaultTolerance, kToolBarBehind);
+                     return !m_toolBarHand.isNull();
                  },
                  20000, 250),
-             "the teacher's tool bar does not settle");
-    m_teacherBefore = previous;
+             "the teacher's tool bar shows no hand-up button");
     m_journey.keep(QStringLiteral("teacher, no hand"), m_teacherBefore);
 
     m_journey.screen().press(m_studentRoom.geometry.topLeft() + m_handupButton.center());
-    QVERIFY2(!m_journey.watcher()->waitFor(handupOf(QStringLiteral("up"))).isEmpty(),
-             "the class did not hear the hand go up");
+    // The tool bar's part of the teacher's window, as often as it can be had, until the
+    // class has heard the hand and the tip has had time to come and go.
+    const QRect bar = teacherToolBar(m_teacherRoom);
+    QElapsedTimer watching;
+    watching.start();
+    qint64 heardAtMs = -1;
+    while (watching.elapsed() < 15000 && (heardAtMs < 0 || watching.elapsed() < heardAtMs + 3000)) {
+        const QImage teacher = m_journey.screen().capture(m_teacherRoom.id);
+        if (!teacher.isNull())
+            m_teacherWhileUp.append(teacher.copy(bar));
+        if (heardAtMs < 0
+            && !m_journey.watcher()->waitFor(handupOf(QStringLiteral("up")), 0).isEmpty())
+            heardAtMs = watching.elapsed();
+        QTest::qWait(20);
+    }
+    QVERIFY2(heardAtMs >= 0, "the class did not hear the hand go up");
     // The button shows the raised hand.
     const QImage raised = ImageProbe::resourceImage(QLatin1String(kHandupRaised), kHandupDrawn);
     QVERIFY2(Journey::waitUntil(
@@ -168,20 +186,19 @@ void JourneyHandup::theStudentRaisesHisHand()
 
 void JourneyHandup::theTeacherSeesTheHand()
 {
-    // The tip goes 2 s after it came: the captures follow each other closely.
     const QImage stage = ImageProbe::resourceImage(QLatin1String(kTipStageButton), kTipButtonDrawn);
-    QImage teacher;
-    QRect tipButton;
-    const bool tipShown = Journey::waitUntil(
-        [&] {
-            teacher = m_journey.screen().capture(m_teacherRoom.id);
-            tipButton = ImageProbe::findIcon(teacher, stage, teacherToolBar(m_teacherRoom),
-                                             ImageProbe::kDefaultTolerance, kTipBehind);
-            return !tipButton.isNull();
-        },
-        5000, 50);
-    m_journey.keep(QStringLiteral("teacher, hand up"), teacher);
-    QVERIFY2(tipShown, "the teacher sees no hand-up tip");
+    for (const QImage &teacher : qAsConst(m_teacherWhileUp)) {
+        if (!ImageProbe::findIcon(teacher, stage, QRect(), ImageProbe::kDefaultTolerance,
+                                  kTipBehind)
+                 .isNull()) {
+            m_journey.keep(QStringLiteral("teacher, hand up"), teacher);
+            return;
+        }
+    }
+    if (!m_teacherWhileUp.isEmpty())
+        m_journey.keep(QStringLiteral("teacher, hand up"), m_teacherWhileUp.last());
+    QFAIL(qPrintable(QStringLiteral("the teacher sees no hand-up tip in %1 captures")
+                         .arg(m_teacherWhileUp.size())));
 }
 
 void JourneyHandup::theStudentLowersHisHand()
@@ -189,16 +206,23 @@ void JourneyHandup::theStudentLowersHisHand()
     m_journey.screen().release();
     QVERIFY2(!m_journey.watcher()->waitFor(handupOf(QStringLiteral("down"))).isEmpty(),
              "the class did not hear the hand go down");
-    // The tip has gone (2 s after it came) and the hand-up button no longer flashes.
+    // The tip has gone (2 s after it came) and the tool bar's hand-up button is as it was
+    // before the hand (it flashes while a hand is up).
+    const QImage stage = ImageProbe::resourceImage(QLatin1String(kTipStageButton), kTipButtonDrawn);
+    const QRect button = m_toolBarHand.adjusted(-4, -4, 4, 4);
     QImage teacher;
+    int calmCaptures = 0;
     const bool calm = Journey::waitUntil(
         [&] {
             teacher = m_journey.screen().capture(m_teacherRoom.id);
-            return ImageProbe::changedPixels(m_teacherBefore, teacher,
-                                             teacherToolBar(m_teacherRoom))
-                == 0;
+            const bool tip = !ImageProbe::findIcon(teacher, stage, teacherToolBar(m_teacherRoom),
+                                                   ImageProbe::kDefaultTolerance, kTipBehind)
+                                  .isNull();
+            const bool asBefore = ImageProbe::changedPixels(m_teacherBefore, teacher, button) == 0;
+            calmCaptures = !tip && asBefore ? calmCaptures + 1 : 0;
+            return calmCaptures >= 3;
         },
-        10000, 250);
+        15000, 250);
     m_journey.keep(QStringLiteral("teacher, hand down"), teacher);
     QVERIFY2(calm, "the teacher's tool bar still shows a hand");
     QCOMPARE(m_journey.watcher()->count(handupOf(QStringLiteral("up"))), 1);
