@@ -154,16 +154,27 @@ void JourneyHandup::theStudentRaisesHisHand()
     m_journey.keep(QStringLiteral("teacher, no hand"), m_teacherBefore);
 
     m_journey.screen().press(m_studentRoom.geometry.topLeft() + m_handupButton.center());
-    // The tool bar's part of the teacher's window, as often as it can be had, until the
-    // class has heard the hand and the tip has had time to come and go.
+    // The tool bar's part of the teacher's window, as often as it can be had, until the tip
+    // has had time to come and go: the tip comes with the hand (the tool bar's hand-up
+    // button starts to flash then) and goes 2 s later.  A loaded teacher's program hears
+    // the hand seconds after the class.
     const QRect bar = teacherToolBar(m_teacherRoom);
+    const QRect handButton = m_toolBarHand.adjusted(-4, -4, 4, 4);
     QElapsedTimer watching;
     watching.start();
     qint64 heardAtMs = -1;
-    while (watching.elapsed() < 15000 && (heardAtMs < 0 || watching.elapsed() < heardAtMs + 3000)) {
+    qint64 seenAtMs = -1;
+    while (watching.elapsed() < 30000) {
+        if (heardAtMs >= 0 && watching.elapsed() > heardAtMs + 20000)
+            break;
+        if (seenAtMs >= 0 && watching.elapsed() > seenAtMs + 2500)
+            break;
         const QImage teacher = m_journey.screen().capture(m_teacherRoom.id);
-        if (!teacher.isNull())
+        if (!teacher.isNull()) {
             m_teacherWhileUp.append(teacher.copy(bar));
+            if (seenAtMs < 0 && ImageProbe::changedPixels(m_teacherBefore, teacher, handButton) > 0)
+                seenAtMs = watching.elapsed();
+        }
         if (heardAtMs < 0
             && !m_journey.watcher()->waitFor(handupOf(QStringLiteral("up")), 0).isEmpty())
             heardAtMs = watching.elapsed();
