@@ -58,6 +58,14 @@ public:
     // The whole screen (translucent windows do not show in it without a compositor).
     QImage captureScreen() const;
 
+    // A window of this process showing the picture (shown at its size, at the place), with
+    // the title and this process's id: something on the screen that a program may list,
+    // share or capture.  The server itself draws the picture (it is the window's
+    // background), so the window needs no event loop.  0 when the server refuses it.
+    unsigned long showPicture(const QPoint &place, const QImage &picture, const QString &title);
+    // Ends a window that showPicture made.
+    void destroyWindow(unsigned long id);
+
     // Mouse: moves, a press and release, a press carried along the points and released at
     // the last.  The pointer moves to a button's place before it is pressed, as a hand
     // would, so that the program sees it enter.
