@@ -191,6 +191,9 @@ void ScreenLayer::showLayer()
     m_topBar->show();
     if (m_seats)
         m_seats->show();
+    // Shown before the layer: it would stay under it.
+    if (m_chatEntry)
+        m_chatEntry->raise();
     if (QWidget *notes = WindowsManager::findWidget(QStringLiteral("PPTNoteDialog"))) {
         if (notes->isVisible())
             notes->hide();

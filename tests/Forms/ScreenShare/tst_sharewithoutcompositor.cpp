@@ -33,6 +33,8 @@ namespace {
 
 const QColor kPen(0xFD, 0x57, 0x22);
 const QColor kFrame(0x00, 0xAA, 0x00);
+const QColor kChatFace(79, 124, 255);
+const QColor kPickerFace(0x1E, 0x18, 0x38);
 
 QColor onScreen(const QPoint &global)
 {
@@ -48,6 +50,14 @@ bool near(const QColor &a, const QColor &b)
         && qAbs(a.blue() - b.blue()) < 24;
 }
 
+// The window's own corners on the screen, just inside its edges.
+QVector<QPoint> cornersOf(const QWidget *window)
+{
+    const QRect r = window->frameGeometry();
+    return { r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1),
+             r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1) };
+}
+
 } // namespace
 
 class TestShareWithoutCompositor : public QObject
@@ -59,6 +69,7 @@ private slots:
     void cleanup();
     void sharedScreenShowsInsideTheGreenFrame();
     void drawingShowsAStillScreenAndTheMarksStay();
+    void ownWindowsShowOverTheOverlayWithoutBlackCorners();
 
 private:
     // Opens the share and starts it from the picker; runs whileChoosing when the picker
@@ -181,6 +192,43 @@ void TestShareWithoutCompositor::drawingShowsAStillScreenAndTheMarksStay()
     m_blue->setPalette(yellow);
     QTRY_VERIFY(near(onScreen(QPoint(700, 600)), Qt::yellow));
     QVERIFY(near(onScreen(middle), kPen));
+}
+
+void TestShareWithoutCompositor::ownWindowsShowOverTheOverlayWithoutBlackCorners()
+{
+    QVector<QColor> pickerCorners;
+    bool pickerDrawn = false;
+    ScreenLayer *layer = share([&](QWidget *picker) {
+        // Once its face is drawn.
+        const QPoint middle = picker->frameGeometry().center();
+        pickerDrawn = QTest::qWaitFor([&] { return near(onScreen(middle), kPickerFace); }, 5000);
+        for (const QPoint &corner : cornersOf(picker))
+            pickerCorners << onScreen(corner);
+    });
+    QVERIFY(layer);
+    QTRY_VERIFY(ShareOverlay::isSharing(layer));
+    QVERIFY(pickerDrawn);
+    for (const QColor &seen : pickerCorners)
+        QVERIFY2(near(seen, Qt::white), qPrintable("picker corner " + seen.name()));
+
+    // With the pen the overlay is whole: the bar and the chat button stand over it.
+    barButton(layer, "radio_pen")->click();
+    QTRY_VERIFY(!layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+    const QWidget *bar = ShareOverlay::topBar(layer);
+    const QWidget *chat = ShareOverlay::chatEntry();
+    QVERIFY(bar && chat);
+    QTRY_VERIFY(near(onScreen(chat->frameGeometry().center() + QPoint(-20, 0)), kChatFace));
+    for (const QWidget *own : { bar, chat }) {
+        for (const QPoint &corner : cornersOf(own)) {
+            const QColor seen = onScreen(corner);
+            QVERIFY2(near(seen, Qt::white),
+                     qPrintable(QStringLiteral("%1 at %2,%3 of %4")
+                                    .arg(seen.name())
+                                    .arg(corner.x())
+                                    .arg(corner.y())
+                                    .arg(own->objectName())));
+        }
+    }
 }
 
 QTEST_MAIN(TestShareWithoutCompositor)
