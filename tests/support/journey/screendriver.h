@@ -55,7 +55,10 @@ public:
     // it only when the server keeps them, so the journeys keep windows apart); a part of
     // the window when an area is given.  Translucent windows keep their alpha.
     QImage capture(unsigned long id, const QRect &area = QRect()) const;
-    // The whole screen (translucent windows do not show in it without a compositor).
+    // The whole screen as the server shows it, translucent windows too (without a
+    // compositing manager their clear pixels are black).  Unlike this, "xwd -root" reads
+    // the windows of another visual one by one and pastes them by their rectangles: it
+    // may show black where a shaped window leaves the screen to the windows beneath.
     QImage captureScreen() const;
 
     // A window of this process showing the picture (shown at its size, at the place), with
