@@ -2,19 +2,26 @@
 
 #include "Dialogs/ChatDialog/chattabwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
 #include "roomcore/chatmanager.h"
 
+#include <QBitmap>
+#include <QColor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QScreen>
 
 namespace {
 
-const QString kIconPlain
-    = QStringLiteral("border-image: url(:/chat/res/default/chat/btn_chat_icon.png)");
-const QString kIconNew
-    = QStringLiteral("border-image: url(:/chat/res/default/chat/btn_chat_icon_new.png)");
+const QString kIconPlainPath = QStringLiteral(":/chat/res/default/chat/btn_chat_icon.png");
+const QString kIconNewPath = QStringLiteral(":/chat/res/default/chat/btn_chat_icon_new.png");
+const QString kIconPlain = QStringLiteral("border-image: url(%1)").arg(kIconPlainPath);
+const QString kIconNew = QStringLiteral("border-image: url(%1)").arg(kIconNewPath);
+// The round face of both pictures.
+const QColor kIconFace(79, 124, 255);
 
 int scaled(int px)
 {
@@ -30,8 +37,19 @@ ChatEntry::ChatEntry(QWidget *parent)
     setObjectName(QStringLiteral("ChatEntry"));
     if (!parent) {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_DeleteOnClose);
+        // Without a compositing manager the clear pixels of a translucent window show
+        // black: the window is opaque instead, in the icon's face colour, and cut to the
+        // icon's outline (setIconNew).
+        m_cutToIcon = !RoundedPopup::translucencyAvailable();
+        if (m_cutToIcon) {
+            setAutoFillBackground(true);
+            QPalette face = palette();
+            face.setColor(QPalette::Window, kIconFace);
+            setPalette(face);
+        } else {
+            setAttribute(Qt::WA_TranslucentBackground);
+        }
     }
     ChatManager *chat = ChatManager::instance();
     m_unreadMessages = chat->unreadMessageCount();
@@ -59,6 +77,13 @@ void ChatEntry::setIconNew(bool unread)
 {
     m_icon->setStyleSheet(unread ? kIconNew : kIconPlain);
     m_icon->setProperty("unread", unread);
+    if (m_cutToIcon) {
+        // The picture's outline at the drawn size: pixels at least half opaque.
+        const QImage icon
+            = QImage(unread ? kIconNewPath : kIconPlainPath)
+                  .scaled(m_icon->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        setMask(QBitmap::fromImage(icon.createAlphaMask()));
+    }
 }
 
 void ChatEntry::onUnreadChange()

@@ -49,5 +49,7 @@ private:
     int m_unreadQuestions = 0;
     bool m_pressed = false;
     bool m_moved = false;
+    // A window of its own without a compositing manager: opaque, cut to the icon.
+    bool m_cutToIcon = false;
     QPoint m_dragOffset;
 };

@@ -2,8 +2,10 @@
 
 #include "Canvas/canvasview.h"
 #include "Dialogs/ChatDialog/chatentry.h"
+#include "Forms/ScreenShare/capturedimage.h"
 #include "Forms/ScreenShare/desktopcapturerqv.h"
 #include "Forms/ScreenShare/desktopcapturerwin.h"
+#include "Forms/ScreenShare/overlaycutout.h"
 #include "Forms/ScreenShare/screensharecanvascontroller.h"
 #include "Forms/ScreenShare/screensharelistener.h"
 #include "Forms/ScreenShare/screenselectdialog.h"
@@ -24,7 +26,9 @@
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/stagemanager.h"
 
+#include <QGraphicsScene>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -41,6 +45,8 @@ const char *const kExcludedNames[] = {
 };
 const char *const kSecondCameraUser = "1daa55f0-96db-2375-f01f-d96e11fb8959";
 const char *const kCanvasStyle = "background: rgba(0, 0, 0, %1);border: 5px solid #00aa00;";
+// The canvas's green frame (kCanvasStyle) lies on the capture's margin.
+constexpr int kFrameWidth = DesktopCapturerWin::frameMargin;
 
 QSize primarySize()
 {
@@ -110,6 +116,10 @@ ScreenLayer::ScreenLayer(QWidget *parent)
 
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    m_cutout = OverlayCutout::install(this, m_canvas, kFrameWidth, [this] { return beneath(); });
+    if (m_cutout && m_canvas->scene())
+        connect(m_canvas->scene(), &QGraphicsScene::changed, m_cutout,
+                &OverlayCutout::onCanvasChanged);
     // The bar starts on the mouse tool: clicks reach the shared programs until a drawing
     // tool is chosen.
     m_inputTransparent = true;
@@ -181,6 +191,9 @@ void ScreenLayer::showLayer()
     m_topBar->show();
     if (m_seats)
         m_seats->show();
+    // Shown before the layer: it would stay under it.
+    if (m_chatEntry)
+        m_chatEntry->raise();
     if (QWidget *notes = WindowsManager::findWidget(QStringLiteral("PPTNoteDialog"))) {
         if (notes->isVisible())
             notes->hide();
@@ -285,6 +298,27 @@ void ScreenLayer::setMouseMode(bool on)
         QString::fromLatin1(kCanvasStyle).arg(on ? QStringLiteral("0") : QStringLiteral("0.01")));
     m_canvas->setAttribute(Qt::WA_TransparentForMouseEvents, on);
     setInputTransparent(on);
+    if (m_cutout)
+        m_cutout->setDrawing(!on);
+}
+
+QImage ScreenLayer::beneath()
+{
+    // What the students see, inside the frame; else what the screen shows there.
+    const QImage captured = capturedImage(captureFrame());
+    if (!captured.isNull()) {
+        QImage picture(size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QPainter(&picture).drawImage(kFrameWidth, kFrameWidth, captured);
+        return picture;
+    }
+    QScreen *screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QImage();
+    const QPoint at = geometry().topLeft() - screen->geometry().topLeft();
+    return screen->grabWindow(0, at.x(), at.y(), width(), height()).toImage();
 }
 
 void ScreenLayer::setInputTransparent(bool on)

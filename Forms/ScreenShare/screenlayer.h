@@ -2,6 +2,7 @@
 
 #include "app/Util/iscreenlayer.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,6 +14,7 @@ class ClassRecording;
 class DesktopCapturer;
 class DesktopFrame;
 class FloatSeatingWindow;
+class OverlayCutout;
 class QScreen;
 class ScreenSelectDialog;
 class ScreenShareListener;
@@ -74,6 +76,8 @@ private:
     void onSourceSelected(bool isScreen, WId window, QScreen *screen);
     void onCapturerError(int code);
     void releaseCapturer();
+    // What lies beneath the layer now, for drawing on it without a compositing manager.
+    QImage beneath();
     static int scaled(double value);
 
     // The floating seat window: the seat row at the top or the seat column at the right.
@@ -98,4 +102,6 @@ private:
     QPointer<ClassRecording> m_classRecording;
     // The source picker while it runs.
     QPointer<ScreenSelectDialog> m_picker;
+    // Without a compositing manager: the layer cut to what it draws.
+    OverlayCutout *m_cutout = nullptr;
 };

@@ -4,7 +4,9 @@
 #include "Forms/ScreenShare/screenselectitem.h"
 #include "Forms/ScreenShare/x11windows.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -31,6 +33,8 @@ ScreenSelectDialog::ScreenSelectDialog(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint
                    | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    // The frame's corner radius and face as the style sheet draws them.
+    RoundedPopup::install(this, m_ui->frame, scaled(8), QColor(0x1E, 0x18, 0x38));
     setFixedSize(scaled(728), scaled(567));
     setStyleSheet(scaleStyleSheetPx(readStyleSheetFile(QStringLiteral(":/qss/ScreenSelectDialog")),
                                     DpiUtil::factor()));

@@ -5,6 +5,8 @@
 #include "Dialogs/PushWebDialog/pushwebdialog.h"
 #include "Forms/Board/audioplayerlookup.h"
 #include "Forms/ScreenShare/screensharecanvascontroller.h"
+#include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/tpushbutton.h"
 #include "app/Util/iscreenlayer.h"
@@ -13,6 +15,7 @@
 #include "roomcore/handupmanager.h"
 #include "roomcore/roommanagerbase.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -29,6 +32,9 @@ ScreenTopBar::ScreenTopBar(QWidget *parent)
                    | Qt::WindowStaysOnTopHint);
     buildForm();
     setScaledQss(QStringLiteral(":/qss/ScreenTopBar"));
+    // The frame's corner radius and face (without its slight see-through) as the style
+    // sheet draws them.
+    RoundedPopup::install(this, m_frame, int(8 * DpiUtil::factor()), QColor(14, 11, 31));
     m_canvasToolbar = ScreenShareCanvasController::instance();
 
     m_toolBar = new ToolBar(this);

@@ -18,11 +18,16 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
-bool hasHiddenState(xcb_connection_t *connection, xcb_window_t window)
+struct Sibling
+{
+    xcb_window_t window = XCB_WINDOW_NONE;
+    uint32_t mode = XCB_STACK_MODE_ABOVE;
+};
+
+bool hasState(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t wanted)
 {
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t hidden = internAtom(connection, "_NET_WM_STATE_HIDDEN");
-    if (state == XCB_ATOM_NONE || hidden == XCB_ATOM_NONE)
+    if (state == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE)
         return false;
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr);
@@ -33,10 +38,75 @@ bool hasHiddenState(xcb_connection_t *connection, xcb_window_t window)
         const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
         const int count = xcb_get_property_value_length(reply) / 4;
         for (int i = 0; i < count && !found; ++i)
-            found = atoms[i] == hidden;
+            found = atoms[i] == wanted;
     }
     std::free(reply);
     return found;
+}
+
+bool windowManagerRuns(xcb_connection_t *connection, xcb_window_t root)
+{
+    const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (!reply)
+        return false;
+    const bool set = reply->format == 32 && xcb_get_property_value_length(reply) == 4;
+    std::free(reply);
+    return set;
+}
+
+// Windows that stay over the ordinary ones: pop-ups (override-redirect) and windows that
+// ask to stay on top.
+bool staysOnTop(xcb_connection_t *connection, xcb_window_t window, bool *viewable)
+{
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr);
+    if (!attributes) {
+        *viewable = false;
+        return false;
+    }
+    *viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE
+        && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+    const bool popup = attributes->override_redirect;
+    std::free(attributes);
+    return popup || hasState(connection, window, internAtom(connection, "_NET_WM_STATE_ABOVE"));
+}
+
+// Without a window manager nobody keeps the windows that stay on top over the others: the
+// raised window goes over the topmost ordinary window, under those that stay on top
+// (the share's own overlay, bar and chat button among them).
+Sibling placeAmongOrdinaryWindows(xcb_connection_t *connection, xcb_window_t root,
+                                  xcb_window_t window)
+{
+    Sibling place;
+    bool viewable = false;
+    if (staysOnTop(connection, window, &viewable))
+        return place; // itself one of those that stay on top: to the very top
+    xcb_query_tree_reply_t *tree
+        = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!tree)
+        return place;
+    const xcb_window_t *children = xcb_query_tree_children(tree); // bottom to top
+    const int count = xcb_query_tree_children_length(tree);
+    xcb_window_t lowestOnTop = XCB_WINDOW_NONE;
+    for (int i = count - 1; i >= 0; --i) {
+        if (children[i] == window)
+            continue;
+        if (staysOnTop(connection, children[i], &viewable)) {
+            if (viewable)
+                lowestOnTop = children[i];
+        } else if (viewable) {
+            place = { children[i], XCB_STACK_MODE_ABOVE };
+            break;
+        }
+    }
+    std::free(tree);
+    if (place.window == XCB_WINDOW_NONE && lowestOnTop != XCB_WINDOW_NONE)
+        place = { lowestOnTop, XCB_STACK_MODE_BELOW };
+    return place;
 }
 
 } // namespace
@@ -81,7 +151,9 @@ bool isShown(WId window)
         return false;
     const bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(attributes);
-    return viewable && !hasHiddenState(connection, xcb_window_t(window));
+    return viewable
+        && !hasState(connection, xcb_window_t(window),
+                     internAtom(connection, "_NET_WM_STATE_HIDDEN"));
 }
 
 void raise(WId window)
@@ -103,9 +175,21 @@ void raise(WId window)
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     const WId topLevel = topLevelOf(window);
-    const uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(connection, xcb_window_t(topLevel ? topLevel : window),
-                         XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    const auto raised = xcb_window_t(topLevel ? topLevel : window);
+    if (windowManagerRuns(connection, root)) {
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection, raised, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    } else {
+        const Sibling place = placeAmongOrdinaryWindows(connection, root, raised);
+        if (place.window != XCB_WINDOW_NONE) {
+            const uint32_t values[] = { place.window, place.mode };
+            xcb_configure_window(connection, raised,
+                                 XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        } else {
+            const uint32_t above = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(connection, raised, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        }
+    }
     xcb_flush(connection);
 }
 

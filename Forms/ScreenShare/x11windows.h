@@ -14,7 +14,8 @@ bool available();
 QRect windowRect(WId window);
 // Mapped and viewable, and not minimised by the window manager.
 bool isShown(WId window);
-// Raises the window above the others and asks the window manager to activate it; never
+// Raises the window above the ordinary windows and asks the window manager to activate
+// it; windows that stay on top (pop-ups, the share's overlay and bar) stay over it.  Never
 // moves or resizes it.
 void raise(WId window);
 // The child of the root window that holds the window (its window-manager frame, or

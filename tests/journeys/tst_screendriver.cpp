@@ -48,6 +48,7 @@ class TestScreenDriver : public QObject
 private slots:
     void initTestCase();
     void findsPlacesAndCapturesAWindow();
+    void showsAPictureInAWindowOfItsOwn();
     void typesText_data();
     void typesText();
     void dragsAlongThePath();
@@ -81,6 +82,34 @@ void TestScreenDriver::findsPlacesAndCapturesAWindow()
     QTRY_COMPARE(QColor(m_screen.capture(found.id).pixel(130, 70)), QColor(200, 40, 90));
     QCOMPARE(m_screen.capture(found.id).size(), place.size());
     QCOMPARE(m_screen.capture(found.id, QRect(10, 10, 20, 30)).size(), QSize(20, 30));
+}
+
+void TestScreenDriver::showsAPictureInAWindowOfItsOwn()
+{
+    // Four blocks and a line of single pixels: a row or column out of place shows.
+    QImage picture(90, 60, QImage::Format_RGB32);
+    picture.fill(QColor(250, 20, 20));
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            if (x >= 45)
+                picture.setPixel(x, y, y >= 30 ? qRgb(20, 20, 250) : qRgb(20, 200, 20));
+            else if (y >= 30)
+                picture.setPixel(x, y, qRgb(240, 220, 10));
+        }
+    }
+    for (int x = 0; x < 90; x += 2)
+        picture.setPixel(x, 0, qRgb(255, 255, 255));
+    const QPoint place(140, 90);
+    const unsigned long id = m_screen.showPicture(place, picture, QStringLiteral("Bild"));
+    QVERIFY(id != 0);
+    TopWindow found;
+    QTRY_VERIFY((found = windowTitled(m_screen, QStringLiteral("Bild"))).isValid());
+    QCOMPARE(found.id, id);
+    QCOMPARE(found.geometry, QRect(place, picture.size()));
+    // The server draws it; this test's own event loop is not needed for that.
+    QCOMPARE(m_screen.capture(id), picture);
+    m_screen.destroyWindow(id);
+    QVERIFY(!m_screen.window(id).isValid());
 }
 
 void TestScreenDriver::typesText_data()

@@ -26,10 +26,12 @@ public:
     QVector<QRect> targets;
 };
 
-// A top-level window of one colour, shown at a place on the screen.
-inline QWidget *colourWindow(const QColor &colour, const QRect &geometry)
+// A top-level window of one colour, shown at a place on the screen (a pop-up that no window
+// manager places, unless other flags are given).
+inline QWidget *colourWindow(const QColor &colour, const QRect &geometry,
+                             Qt::WindowFlags flags = Qt::X11BypassWindowManagerHint)
 {
-    auto *window = new QWidget(nullptr, Qt::X11BypassWindowManagerHint);
+    auto *window = new QWidget(nullptr, flags);
     window->setAutoFillBackground(true);
     QPalette palette;
     palette.setColor(QPalette::Window, colour);

@@ -24,13 +24,15 @@ private slots:
     void plainCopyKeepsExcludedWindows();
     void onlyTheFirstTenWindowsAreLeftOut();
     void windowTargetFollowsTheWindow();
+    void sharedWindowGoesUnderWindowsThatStayOnTop();
     void hiddenWindowEndsTheCaptureOnce();
     void tinyWindowGivesNoPictureAndNoError();
 
 private:
-    QWidget *window(const QColor &colour, const QRect &geometry)
+    QWidget *window(const QColor &colour, const QRect &geometry,
+                    Qt::WindowFlags flags = Qt::X11BypassWindowManagerHint)
     {
-        m_windows.emplace_back(colourWindow(colour, geometry));
+        m_windows.emplace_back(colourWindow(colour, geometry, flags));
         return m_windows.back().get();
     }
 
@@ -155,6 +157,29 @@ void TestDesktopCapturerWin::windowTargetFollowsTheWindow()
     blue->move(400, 300);
     QTRY_VERIFY(m_listener->targets.contains(QRect(400, 300, 320, 240)));
     QTRY_COMPARE(pixelsOf(frameImage(m_capturer->capture()), Qt::blue), 310 * 230);
+}
+
+void TestDesktopCapturerWin::sharedWindowGoesUnderWindowsThatStayOnTop()
+{
+    // No window manager runs: the shared window, lowest at first, comes over the ordinary
+    // window and stays under the one that stays on top (as the share's overlay does).
+    QWidget *blue = window(Qt::blue, QRect(150, 150, 300, 250), Qt::Window);
+    window(Qt::green, QRect(300, 100, 300, 200), Qt::Window);
+    window(Qt::red, QRect(100, 250, 200, 150), Qt::Window | Qt::WindowStaysOnTopHint);
+    const auto shownAt = [](const QPoint &place) {
+        return QColor(QGuiApplication::primaryScreen()
+                          ->grabWindow(0, place.x(), place.y(), 1, 1)
+                          .toImage()
+                          .pixel(0, 0));
+    };
+    const QPoint underGreen(400, 200);
+    const QPoint underRed(200, 300);
+    QTRY_COMPARE(shownAt(underGreen), QColor(Qt::green));
+    QTRY_COMPARE(shownAt(underRed), QColor(Qt::red));
+
+    m_capturer->selectTarget(false, blue->winId(), nullptr);
+    QTRY_COMPARE(shownAt(underGreen), QColor(Qt::blue));
+    QCOMPARE(shownAt(underRed), QColor(Qt::red));
 }
 
 void TestDesktopCapturerWin::hiddenWindowEndsTheCaptureOnce()

@@ -94,6 +94,12 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                        QStringLiteral("--disable-gpu"));
+    // Under AddressSanitizer the programs record allocations with the quick unwinder and
+    // are not checked for leaks, as the tests of a real web engine are (QUICK_UNWIND and
+    // NO_LEAK_CHECK, cmake/TarvinTest.cmake): the software OpenGL (Mesa's llvmpipe)
+    // registers the frames of the code it compiles under the unwinder's lock, and the slow
+    // unwinder, called from an allocation inside that registration, waits for that lock
+    // for ever.  The class's deck, a web page, hung the program that way as it came.
     const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
     if (!sanitizer.isEmpty())
         environment.insert(QStringLiteral("ASAN_OPTIONS"), programSanitizerOptions(sanitizer));

@@ -1,5 +1,6 @@
 #include "screendriver.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <X11/XKBlib.h>
@@ -197,6 +198,64 @@ QImage ScreenDriver::capture(unsigned long id, const QRect &area) const
 QImage ScreenDriver::captureScreen() const
 {
     return capture(DefaultRootWindow(m_display));
+}
+
+unsigned long ScreenDriver::showPicture(const QPoint &place, const QImage &picture,
+                                        const QString &title)
+{
+    if (picture.isNull())
+        return 0;
+    const int screen = DefaultScreen(m_display);
+    if (DefaultDepth(m_display, screen) != 24)
+        return 0;
+    const Window root = DefaultRootWindow(m_display);
+    const unsigned width = unsigned(picture.width());
+    const unsigned height = unsigned(picture.height());
+    // The picture in the screen's own format (32 bits a pixel, red in the high byte, as
+    // capture() reads it back).
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    const Pixmap pixmap = XCreatePixmap(m_display, root, width, height, 24);
+    XImage *image = XCreateImage(m_display, DefaultVisual(m_display, screen), 24, ZPixmap, 0,
+                                 nullptr, width, height, 32, 0);
+    if (!image) {
+        XFreePixmap(m_display, pixmap);
+        return 0;
+    }
+    QByteArray data(image->bytes_per_line * int(height), Qt::Uninitialized);
+    for (int y = 0; y < int(height); ++y)
+        std::memcpy(data.data() + y * image->bytes_per_line, pixels.constScanLine(y), width * 4);
+    image->data = data.data();
+    const GC gc = XCreateGC(m_display, pixmap, 0, nullptr);
+    XPutImage(m_display, pixmap, gc, image, 0, 0, 0, 0, width, height);
+    XFreeGC(m_display, gc);
+    image->data = nullptr; // the array frees its own bytes
+    XDestroyImage(image);
+
+    XSetWindowAttributes attributes;
+    attributes.background_pixmap = pixmap;
+    const Window window
+        = XCreateWindow(m_display, root, place.x(), place.y(), width, height, 0, CopyFromParent,
+                        InputOutput, CopyFromParent, CWBackPixmap, &attributes);
+    XFreePixmap(m_display, pixmap); // the window keeps its background
+    const QByteArray utf8 = title.toUtf8();
+    XStoreName(m_display, window, utf8.constData());
+    XChangeProperty(m_display, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(utf8.constData()),
+                    utf8.size());
+    const auto pid = static_cast<unsigned long>(QCoreApplication::applicationPid());
+    XChangeProperty(m_display, window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pid), 1);
+    XClassHint hint { const_cast<char *>("journey"), const_cast<char *>("Journey") };
+    XSetClassHint(m_display, window, &hint);
+    XMapRaised(m_display, window);
+    sync();
+    return window;
+}
+
+void ScreenDriver::destroyWindow(unsigned long id)
+{
+    XDestroyWindow(m_display, id);
+    sync();
 }
 
 void ScreenDriver::moveMouse(const QPoint &screenPos)

@@ -55,8 +55,19 @@ public:
     // it only when the server keeps them, so the journeys keep windows apart); a part of
     // the window when an area is given.  Translucent windows keep their alpha.
     QImage capture(unsigned long id, const QRect &area = QRect()) const;
-    // The whole screen (translucent windows do not show in it without a compositor).
+    // The whole screen as the server shows it, translucent windows too (without a
+    // compositing manager their clear pixels are black).  Unlike this, "xwd -root" reads
+    // the windows of another visual one by one and pastes them by their rectangles: it
+    // may show black where a shaped window leaves the screen to the windows beneath.
     QImage captureScreen() const;
+
+    // A window of this process showing the picture (shown at its size, at the place), with
+    // the title and this process's id: something on the screen that a program may list,
+    // share or capture.  The server itself draws the picture (it is the window's
+    // background), so the window needs no event loop.  0 when the server refuses it.
+    unsigned long showPicture(const QPoint &place, const QImage &picture, const QString &title);
+    // Ends a window that showPicture made.
+    void destroyWindow(unsigned long id);
 
     // Mouse: moves, a press and release, a press carried along the points and released at
     // the last.  The pointer moves to a button's place before it is pressed, as a hand

@@ -1,0 +1,503 @@
+// Journey 7, a screen share: a window of the journey's own with a known pattern stands on
+// the teacher's screen.  The teacher opens the tab menu with the "+" on his board's tab
+// bar, chooses "屏幕分享", picks the pattern's window in the picker and starts: his
+// classroom window gives way to the share's overlay, its green frame around the pattern
+// and its bar, the class hears the share begin and the student's board turns to the share
+// view with its placeholder.  The teacher closes the share with the bar's close button:
+// the class hears it end and both boards come back.  Driven by X input only; judged by
+// captures of the windows and of the teacher's screen, by what a watching member hears
+// and by the programs' exit codes.
+
+#include "classroomentry.h"
+#include "imageprobe.h"
+#include "journey.h"
+#include "platform/roomcore/broker/classbroker.h"
+#include "platform/roomcore/broker/memberprocess.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// Side by side; the student's window stays clear of the share's bar (top middle of the
+// screen), its seat column (top right) and its chat button (bottom right).
+const QRect kTeacherPlace(0, 0, 1240, 760);
+const QRect kStudentPlace(1290, 110, 1000, 690);
+// The pattern's window, below the teacher's classroom.
+const QPoint kPatternPlace(60, 800);
+const QSize kPatternSize(480, 270);
+
+// No picture travels between the programs yet (members send no video to each other), so
+// the student's share view can only show its placeholder; the probe of the pattern there
+// waits for that.
+constexpr bool kVideoTravels = false;
+
+// The pattern: four flat quadrants, so that it stays itself when scaled.
+const QRgb kRed = qRgb(230, 40, 40);
+const QRgb kGreen = qRgb(20, 190, 60);
+const QRgb kYellow = qRgb(240, 210, 20);
+const QRgb kBlue = qRgb(30, 60, 230);
+
+QImage pattern(const QSize &size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    const int midX = size.width() / 2;
+    const int midY = size.height() / 2;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = y < midY ? (x < midX ? kRed : kGreen) : (x < midX ? kYellow : kBlue);
+    }
+    return picture;
+}
+
+// Our pictures as the program draws them at the journeys' 96 dpi: the tab bar's "+", the
+// share bar's close button (32 x 32 drawn at 16 x 16, on the bar's dark face), the chat
+// button and the student's placeholder (320 x 320 drawn at 160 x 160).
+const char kAddTab[] = ":/board/res/default/board/tab/btn_add_tab_normal.png";
+const char kBarClose[] = ":/screenshare/res/default/screenshare/btn_close_nor.png";
+const QSize kBarCloseDrawn(16, 16);
+const QColor kBarFace(14, 11, 31);
+const char kChatButton[] = ":/chat/res/default/chat/btn_chat_icon.png";
+const QSize kChatButtonDrawn(50, 50);
+const char kPlaceholder[] = ":/board/res/default/board/screenshare_placeholder.png";
+const QSize kPlaceholderDrawn(160, 160);
+
+// The tab menu opens 5 px below the pointer, centred on it, 100 px wide; its first entry
+// ("屏幕分享", shown highlighted) is 35 px high below a 10 px margin, the second shows the
+// menu's face.
+const QPoint kShareEntryFromPointer(0, 32);
+const QPoint kMenuFaceFromPointer(40, 67);
+const QColor kMenuFace(37, 34, 51);
+// The picker (728 x 567): its start button's middle is 84 px left of its right edge and
+// 38 px above its bottom; its items turn orange when chosen.
+const QSize kPickerSize(728, 567);
+const QPoint kStartFromBottomRight(84, 38);
+const QColor kStartButton(0xEF, 0x90, 0x35);
+const QColor kChosenItem(0xEF, 0x90, 0x35);
+// The overlay's frame on the shared window's outer 5 pixels.
+const QColor kFrame(0x00, 0xAA, 0x00);
+
+MemberProcess::Match shareSaid(bool on)
+{
+    return [on](const QJsonObject &line) {
+        return line.value(QStringLiteral("topic")).toString() == QLatin1String("roomstatus")
+            && line.value(QStringLiteral("type")).toString() == QLatin1String("share")
+            && line.value(QStringLiteral("body")).toObject().value(QStringLiteral("on")).toBool()
+            == on
+            && line.value(QStringLiteral("sender")).toString() == ClassBroker::teacherId();
+    };
+}
+
+// The board of a classroom window, below its title bar.
+QRect boardOf(const TopWindow &classroom)
+{
+    const QSize size = classroom.geometry.size();
+    return QRect(0, 32, size.width(), size.height() - 32);
+}
+
+// Where the share view's placeholder stands, in the middle of the board left of the seat
+// column: the middle half of the window's height, its left three quarters.
+QRect placeholderArea(const TopWindow &classroom)
+{
+    const QSize size = classroom.geometry.size();
+    return QRect(0, size.height() / 4, size.width() * 3 / 4, size.height() / 2);
+}
+
+// Whether the area shows the pattern, at any scale: its four colours each cover a part of
+// it, red left of green and above yellow, blue right of yellow and below green.
+bool showsPattern(const QImage &capture, const QRect &area, QString *why)
+{
+    struct Part
+    {
+        QRgb colour;
+        qint64 x = 0, y = 0, count = 0;
+    };
+    Part parts[] = { { kRed }, { kGreen }, { kYellow }, { kBlue } };
+    const QRect inside = area.intersected(capture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            for (Part &part : parts) {
+                if (ImageProbe::isAlike(capture.pixel(x, y), part.colour)) {
+                    part.x += x;
+                    part.y += y;
+                    ++part.count;
+                }
+            }
+        }
+    }
+    const qint64 least = qint64(inside.width()) * inside.height() / 100;
+    for (const Part &part : parts) {
+        if (part.count < least) {
+            *why = QStringLiteral("%1 covers %2 pixels of %3")
+                       .arg(QColor(part.colour).name())
+                       .arg(part.count)
+                       .arg(qint64(inside.width()) * inside.height());
+            return false;
+        }
+    }
+    const auto centre = [](const Part &p) {
+        return QPointF(p.x, p.y) / double(p.count);
+    };
+    const QPointF red = centre(parts[0]), green = centre(parts[1]);
+    const QPointF yellow = centre(parts[2]), blue = centre(parts[3]);
+    if (!(red.x() < green.x() && red.y() < yellow.y() && yellow.x() < blue.x()
+          && green.y() < blue.y())) {
+        *why = QStringLiteral("the four colours are out of their places");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class JourneyShare : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void bothEnterTheClassroom();
+    void theTeacherOpensThePickerFromTheBoard();
+    void theTeacherSharesThePatternsWindow();
+    void theTeacherSeesHisShare();
+    void theStudentSeesTheShareView();
+    void thePatternReachesTheStudent();
+    void theTeacherClosesTheShare();
+    void bothBoardsComeBack();
+    void bothEndAsTheyLeave();
+
+private:
+    // The "+" of the teacher's tab bar once it stays put; null when it does not show.
+    QRect settledAddButton();
+    // Whether the tab menu shows below the pointer (in the teacher's window) after a click.
+    bool tabMenuShown(const QImage &before, const QPoint &pointer, QImage *after);
+    // The teacher's window that matches, once shown.
+    TopWindow teacherWindow(const std::function<bool(const TopWindow &)> &which,
+                            int timeoutMs = 20000);
+
+    Journey m_journey { QStringLiteral("share") };
+    ClassroomEntry m_entry { m_journey };
+    ClassClient *m_teacher = nullptr;
+    ClassClient *m_student = nullptr;
+    TopWindow m_teacherRoom;
+    TopWindow m_studentRoom;
+    TopWindow m_picker;
+    TopWindow m_overlay;
+    TopWindow m_bar;
+    TopWindow m_chatButton;
+    QRect m_patternRect;
+};
+
+void JourneyShare::initTestCase()
+{
+    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
+             qPrintable(m_journey.error()));
+    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
+    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
+    m_student = m_journey.startClient(
+        ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"), kStudentPlace));
+    QVERIFY2(m_student, qPrintable(m_journey.error()));
+    m_patternRect = QRect(kPatternPlace, kPatternSize);
+    QVERIFY(m_journey.screen().showPicture(kPatternPlace, pattern(kPatternSize),
+                                           QStringLiteral("Pattern")));
+}
+
+void JourneyShare::init()
+{
+    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
+        QSKIP("an earlier step of the journey failed");
+}
+
+void JourneyShare::cleanup()
+{
+    m_journey.endStep(QTest::currentTestFailed());
+}
+
+TopWindow JourneyShare::teacherWindow(const std::function<bool(const TopWindow &)> &which,
+                                      int timeoutMs)
+{
+    return m_journey.waitForWindow(*m_teacher, which, timeoutMs);
+}
+
+void JourneyShare::bothEnterTheClassroom()
+{
+    m_teacherRoom = m_entry.enter(*m_teacher);
+    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
+    m_studentRoom = m_entry.enter(*m_student);
+    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+}
+
+QRect JourneyShare::settledAddButton()
+{
+    // The "+" at the end of the board's tab bar, near the top of the board, once it stays
+    // put.
+    const QImage add = ImageProbe::resourceImage(QLatin1String(kAddTab));
+    const QRect tabBar(0, 32, m_teacherRoom.geometry.width(), 120);
+    QImage teacher;
+    QRect plus;
+    int steady = 0;
+    const bool settled = Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            const QRect now = ImageProbe::findIcon(teacher, add, tabBar);
+            steady = !now.isNull() && now == plus ? steady + 1 : 0;
+            plus = now;
+            return steady >= 4;
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("teacher, tab bar"), teacher);
+    return settled ? plus : QRect();
+}
+
+bool JourneyShare::tabMenuShown(const QImage &before, const QPoint &pointer, QImage *after)
+{
+    // The menu opens below the pointer, over whatever was there, in its dark face.
+    const QRect menu(pointer.x() - 50, pointer.y() + 5, 100, 160);
+    const QPoint face = pointer + kMenuFaceFromPointer;
+    return Journey::waitUntil(
+        [&] {
+            *after = m_journey.screen().capture(m_teacherRoom.id);
+            return ImageProbe::changedPixels(before, *after, menu)
+                > menu.width() * menu.height() / 2
+                && ImageProbe::isAlike(ImageProbe::colorAt(*after, face), kMenuFace, 3);
+        },
+        10000);
+}
+
+void JourneyShare::theTeacherOpensThePickerFromTheBoard()
+{
+    QRect plus = settledAddButton();
+    QVERIFY2(!plus.isNull(), "the teacher's board has no \"+\" on its tab bar that stays put");
+    QImage before = m_journey.screen().capture(m_teacherRoom.id);
+    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + plus.center());
+    QImage menu;
+    bool shown = tabMenuShown(before, plus.center(), &menu);
+    if (!shown) {
+        // A tab may still have come and moved the "+" under the hand: the user clicks it
+        // again where it is now.
+        const QRect moved = settledAddButton();
+        QVERIFY2(!moved.isNull() && moved != plus,
+                 qPrintable(QStringLiteral("the \"+\" opened no tab menu; the screen: ")
+                            + m_journey.describeWindows()));
+        plus = moved;
+        before = m_journey.screen().capture(m_teacherRoom.id);
+        m_journey.screen().click(m_teacherRoom.geometry.topLeft() + plus.center());
+        shown = tabMenuShown(before, plus.center(), &menu);
+    }
+    m_journey.keep(QStringLiteral("teacher, tab menu"), menu);
+    QVERIFY2(shown, "the \"+\" opened no tab menu");
+    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + plus.center()
+                             + kShareEntryFromPointer);
+
+    m_picker = teacherWindow([](const TopWindow &w) { return w.geometry.size() == kPickerSize; });
+    QVERIFY2(m_picker.isValid(),
+             qPrintable(QStringLiteral("no picker; the screen: ") + m_journey.describeWindows()));
+}
+
+void JourneyShare::theTeacherSharesThePatternsWindow()
+{
+    // The pattern's window among the picker's windows, by its thumbnail (124 px wide).
+    const QImage thumbnail = pattern(kPatternSize).scaled(124, 70);
+    QImage picker;
+    QRect item;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     picker = m_journey.screen().capture(m_picker.id);
+                     item = ImageProbe::findIcon(picker, thumbnail);
+                     return !item.isNull();
+                 },
+                 10000, 250),
+             "the picker does not list the pattern's window");
+    m_journey.keep(QStringLiteral("picker"), picker);
+    m_journey.screen().click(m_picker.geometry.topLeft() + item.center());
+    // Chosen: its item turns orange around the thumbnail.
+    const QPoint itemFace = item.topLeft() + QPoint(-6, item.height() / 2);
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     picker = m_journey.screen().capture(m_picker.id);
+                     return ImageProbe::isAlike(ImageProbe::colorAt(picker, itemFace), kChosenItem);
+                 },
+                 5000),
+             "the pattern's item is not chosen");
+    m_journey.keep(QStringLiteral("picker, pattern chosen"), picker);
+    // While he chooses, the teacher still sees his screen around the picker.
+    const QImage choosing = m_journey.screen().captureScreen();
+    m_journey.keep(QStringLiteral("teacher's screen, choosing"), choosing);
+    QString why;
+    QVERIFY2(showsPattern(choosing, m_patternRect.adjusted(5, 5, -5, -5), &why),
+             qPrintable(QStringLiteral("the teacher does not see the pattern while he "
+                                       "chooses: ")
+                        + why));
+
+    const QPoint start(kPickerSize.width() - kStartFromBottomRight.x(),
+                       kPickerSize.height() - kStartFromBottomRight.y());
+    QVERIFY2(ImageProbe::isAlike(ImageProbe::colorAt(picker, start), kStartButton),
+             qPrintable(QStringLiteral("no start button at %1,%2 of the picker")
+                            .arg(start.x())
+                            .arg(start.y())));
+    m_journey.screen().click(m_picker.geometry.topLeft() + start);
+    QVERIFY2(!m_journey.watcher()->waitFor(shareSaid(true), 20000).isEmpty(),
+             "the class did not hear the share begin");
+}
+
+void JourneyShare::theTeacherSeesHisShare()
+{
+    ScreenDriver &screen = m_journey.screen();
+    // The classroom window gives way to the overlay over the shared window.
+    QVERIFY2(Journey::waitUntil([&] { return !screen.window(m_teacherRoom.id).isValid(); }, 10000),
+             "the teacher's classroom window stays");
+    m_overlay = teacherWindow([this](const TopWindow &w) { return w.geometry == m_patternRect; });
+    QVERIFY2(m_overlay.isValid(),
+             qPrintable(QStringLiteral("no overlay over the pattern; the screen: ")
+                        + m_journey.describeWindows()));
+
+    // What the teacher sees: the green frame around the pattern, the pattern itself inside
+    // it, not black.
+    const QRect inner = m_patternRect.adjusted(5, 5, -5, -5);
+    QImage seen;
+    QString why;
+    const bool framed = Journey::waitUntil(
+        [&] {
+            seen = screen.captureScreen();
+            const QPoint edges[] = { { m_patternRect.left() + 2, m_patternRect.center().y() },
+                                     { m_patternRect.right() - 2, m_patternRect.center().y() },
+                                     { m_patternRect.center().x(), m_patternRect.top() + 2 },
+                                     { m_patternRect.center().x(), m_patternRect.bottom() - 2 } };
+            for (const QPoint &edge : edges) {
+                const QColor colour = ImageProbe::colorAt(seen, edge);
+                if (!ImageProbe::isAlike(colour, kFrame)) {
+                    why = QStringLiteral("%1 at %2,%3 of the screen, not the frame's green")
+                              .arg(colour.name())
+                              .arg(edge.x())
+                              .arg(edge.y());
+                    return false;
+                }
+            }
+            return showsPattern(seen, inner, &why);
+        },
+        10000, 250);
+    m_journey.keep(QStringLiteral("teacher's screen, sharing"), seen);
+    m_journey.capture(m_overlay, QStringLiteral("overlay"));
+    QVERIFY2(framed,
+             qPrintable(QStringLiteral("the teacher does not see his pattern in the "
+                                       "green frame: ")
+                        + why));
+
+    // The share bar with its close button, and the chat button, over everything.
+    const QImage close = ImageProbe::resourceImage(QLatin1String(kBarClose), kBarCloseDrawn);
+    m_bar = teacherWindow([&](const TopWindow &w) {
+        return w.geometry.height() <= 80
+            && !ImageProbe::findIcon(screen.capture(w.id), close, QRect(),
+                                     ImageProbe::kDefaultTolerance, kBarFace)
+                    .isNull();
+    });
+    QVERIFY2(m_bar.isValid(), "no share bar with its close button");
+    m_journey.capture(m_bar, QStringLiteral("share bar"));
+    const QImage chat = ImageProbe::resourceImage(QLatin1String(kChatButton), kChatButtonDrawn);
+    m_chatButton
+        = teacherWindow([](const TopWindow &w) { return w.geometry.size() == kChatButtonDrawn; });
+    QVERIFY2(m_chatButton.isValid(), "no chat button");
+    QVERIFY2(!ImageProbe::findIcon(seen, chat, m_chatButton.geometry).isNull(),
+             "the chat button does not show on the teacher's screen");
+    QVERIFY2(
+        !ImageProbe::findIcon(seen, close, m_bar.geometry, ImageProbe::kDefaultTolerance, kBarFace)
+             .isNull(),
+        "the share bar does not show on the teacher's screen");
+}
+
+void JourneyShare::theStudentSeesTheShareView()
+{
+    const QImage placeholder
+        = ImageProbe::resourceImage(QLatin1String(kPlaceholder), kPlaceholderDrawn);
+    QImage student;
+    QRect found;
+    const bool shown = Journey::waitUntil(
+        [&] {
+            student = m_journey.screen().capture(m_studentRoom.id);
+            found = ImageProbe::findIcon(student, placeholder, placeholderArea(m_studentRoom));
+            return !found.isNull();
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("student, sharing"), student);
+    QVERIFY2(shown, "the student's board does not show the share view");
+}
+
+void JourneyShare::thePatternReachesTheStudent()
+{
+    if (!kVideoTravels)
+        QSKIP("no video travels between the programs yet: the share view shows its "
+              "placeholder, not the teacher's screen");
+    QImage student;
+    QString why;
+    const bool shown = Journey::waitUntil(
+        [&] {
+            student = m_journey.screen().capture(m_studentRoom.id);
+            return showsPattern(student, boardOf(m_studentRoom), &why);
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("student, the shared pattern"), student);
+    QVERIFY2(shown, qPrintable(QStringLiteral("the student does not see the pattern: ") + why));
+}
+
+void JourneyShare::theTeacherClosesTheShare()
+{
+    const QImage close = ImageProbe::resourceImage(QLatin1String(kBarClose), kBarCloseDrawn);
+    const QImage bar = m_journey.capture(m_bar, QStringLiteral("share bar"));
+    const QRect closeButton
+        = ImageProbe::findIcon(bar, close, QRect(), ImageProbe::kDefaultTolerance, kBarFace);
+    QVERIFY2(!closeButton.isNull(), "the share bar lost its close button");
+    m_journey.screen().click(m_bar.geometry.topLeft() + closeButton.center());
+    QVERIFY2(!m_journey.watcher()->waitFor(shareSaid(false), 20000).isEmpty(),
+             "the class did not hear the share end");
+}
+
+void JourneyShare::bothBoardsComeBack()
+{
+    ScreenDriver &screen = m_journey.screen();
+    // The teacher's classroom window returns where it was, with its board.
+    QImage teacher;
+    const bool back = Journey::waitUntil(
+        [&] {
+            const TopWindow room = screen.window(m_teacherRoom.id);
+            teacher = screen.capture(m_teacherRoom.id);
+            return room.geometry == kTeacherPlace && ClassroomEntry::showsClassroom(teacher);
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("teacher, after"), teacher);
+    QVERIFY2(back, "the teacher's classroom does not come back");
+    for (const TopWindow &gone : { m_overlay, m_bar, m_chatButton })
+        QVERIFY2(!screen.window(gone.id).isValid(), "a window of the share stays");
+    m_journey.keep(QStringLiteral("teacher's screen, after"), screen.captureScreen());
+
+    // The student's board shows the slides again, as before the share.
+    const QImage placeholder
+        = ImageProbe::resourceImage(QLatin1String(kPlaceholder), kPlaceholderDrawn);
+    QImage student;
+    const bool board = Journey::waitUntil(
+        [&] {
+            student = screen.capture(m_studentRoom.id);
+            return ClassroomEntry::showsClassroom(student)
+                && ImageProbe::findIcon(student, placeholder, placeholderArea(m_studentRoom))
+                       .isNull();
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("student, after"), student);
+    QVERIFY2(board, "the student's board does not come back");
+    MemberProcess *watcher = m_journey.watcher();
+    QCOMPARE(watcher->count(shareSaid(true)), 1);
+    QCOMPARE(watcher->count(shareSaid(false)), 1);
+}
+
+void JourneyShare::bothEndAsTheyLeave()
+{
+    for (ClassClient *client : { m_student, m_teacher }) {
+        QVERIFY2(client->terminate(30000), qPrintable(client->name() + " did not end"));
+        QCOMPARE(client->exitCode(), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(JourneyShare)
+#include "tst_journey_share.moc"
