@@ -57,6 +57,11 @@ public:
     QImage capture(unsigned long id, const QRect &area = QRect()) const;
     // The whole screen (translucent windows do not show in it without a compositor).
     QImage captureScreen() const;
+    // The window with the pop-ups and dialogs that cover it: its capture with each window
+    // stacked above it drawn over it where it covers it, blended by its alpha.  (The X
+    // server keeps no picture of what lies under a translucent window: a capture of the
+    // window alone shows black there, and so does this one under the clear pixels.)
+    QImage captureWithWindowsAbove(unsigned long id) const;
 
     // Mouse: moves, a press and release, a press carried along the points and released at
     // the last.  The pointer moves to a button's place before it is pressed, as a hand
