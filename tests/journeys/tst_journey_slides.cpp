@@ -534,11 +534,12 @@ void JourneySlides::theTeacherSeesTheAnswer()
                       result.height() - m_bars.at(3).bottom() - 100);
     QVERIFY2(ImageProbe::changedPixels(m_resultBefore, result, table) > 0,
              "the result dialog's table is as before the answer");
-    // Both windows after the result, with the teacher's result dialog over his, for
-    // whoever looks at the journey.
+    // Both windows after the result, with the dialogs over them (the teacher's results, the
+    // student's result while it lasts), for whoever looks at the journey.
     m_journey.keep(QStringLiteral("after the result, teacher"),
                    m_journey.screen().captureWithWindowsAbove(m_teacherRoom.id));
-    m_journey.capture(m_studentRoom, QStringLiteral("after the result, student"));
+    m_journey.keep(QStringLiteral("after the result, student"),
+                   m_journey.screen().captureWithWindowsAbove(m_studentRoom.id));
 }
 
 QTEST_GUILESS_MAIN(JourneySlides)
