@@ -1,16 +1,22 @@
 #include "Dialogs/AnswerSheetDialog/answersheetdialog.h"
 
+#include "app/Controls/roundedpopup.h"
 #include "roomcore/actiontracting.h"
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/pushanswersheetmanager.h"
 
 #include <QButtonGroup>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// The style sheet's corner radius and the colour of the body below the title bar.
+constexpr int kCornerRadius = 12;
+const QColor kFrameColour(0x1C, 0x17, 0x33);
 
 const char kUnmarked[] = "background-color: #3B3366 ";
 const char kMarked[] = "background-color: #EF9035 ";
@@ -29,7 +35,9 @@ AnswerSheetDialog::AnswerSheetDialog(QWidget *parent)
     : TDialog(parent, true)
 {
     setObjectName(QStringLiteral("AnswerSheetDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Rounded at its four corners by the style sheet: without a compositing manager it is
+    // opaque and cut to that outline, or its corners would show black.
+    RoundedPopup::install(this, this, scaled(kCornerRadius), kFrameColour);
     buildForm();
     setScaledQss(QStringLiteral(":/qss/AnswerSheetDialog"));
 
@@ -145,6 +153,9 @@ QHBoxLayout *AnswerSheetDialog::optionRow(QWidget *row, char first, char last)
         auto *button = new QPushButton(QString(QLatin1Char(letter)), row);
         button->setObjectName(QStringLiteral("option_%1").arg(QLatin1Char(letter)));
         button->setFixedSize(scaled(36), scaled(36));
+        // Chosen by the pointer: a clicked circle keeps no keyboard focus, whose frame the
+        // style would draw as a dotted square around it.
+        button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(button);
     }
     return layout;

@@ -1,6 +1,7 @@
 #include "Dialogs/AnswerSheetDialog/answersheetresultdialog.h"
 
 #include "Dialogs/AnswerSheetDialog/answersheetrules.h"
+#include "app/Controls/roundedpopup.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/actiontracting.h"
 #include "roomcore/awardmanager.h"
@@ -10,6 +11,7 @@
 #include "roomcore/stagemanager.h"
 #include "roomcore/user.h"
 
+#include <QColor>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +25,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The style sheet's corner radius and the colour of the body below the title bar.
+constexpr int kCornerRadius = 12;
+const QColor kFrameColour(0x1C, 0x17, 0x33);
 
 const char kOnStage[] = "border-image:url(:/board/res/default/board/ic_stu_handup_hover.png);";
 const char kOffStage[] = "border-image:url(:/board/res/default/board/ic_stu_handup.png);";
@@ -60,7 +66,9 @@ AnswerSheetResultDialog::AnswerSheetResultDialog(const QVector<QString> &options
     , m_studentNumber(number == 0 ? 1 : number)
 {
     setObjectName(QStringLiteral("AnswerSheetResultDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Rounded at its four corners by the style sheet: without a compositing manager it is
+    // opaque and cut to that outline, or its corners would show black.
+    RoundedPopup::install(this, this, scaled(kCornerRadius), kFrameColour);
     // Before the form: under the classroom window (which has a style sheet), parts
     // polished while the form is built would otherwise keep the look they had without it
     // (the option list's grey background).

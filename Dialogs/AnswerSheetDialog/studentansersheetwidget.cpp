@@ -75,6 +75,9 @@ QHBoxLayout *StudentAnserSheetWidget::optionRow(QWidget *row, char first, char l
         auto *button = new QPushButton(QString(QLatin1Char(letter)), row);
         button->setObjectName(QStringLiteral("option_%1").arg(QLatin1Char(letter)));
         button->setFixedSize(scaled(24), scaled(24));
+        // Chosen by the pointer: a clicked circle keeps no keyboard focus, whose frame the
+        // style would draw as a dotted square around it.
+        button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(button);
     }
     return layout;

@@ -1,6 +1,7 @@
 // The journeys' picture search: an icon is found where it is drawn by its opaque pixels,
 // whatever lies behind its soft edges, a translucent one over the colour named behind it,
-// and nowhere when it is not there (a flat area of its colour included).
+// and nowhere when it is not there (a flat area of its colour included); areas of one
+// colour (faces, letters) are found as rectangles, whatever is drawn on them.
 
 #include "imageprobe.h"
 
@@ -60,6 +61,8 @@ class TestImageProbe : public QObject
 private slots:
     void findsTheIconWhereItIsDrawn_data();
     void findsTheIconWhereItIsDrawn();
+    void findsAreasOfAColour_data();
+    void findsAreasOfAColour();
 };
 
 void TestImageProbe::findsTheIconWhereItIsDrawn_data()
@@ -115,6 +118,89 @@ void TestImageProbe::findsTheIconWhereItIsDrawn()
     QFETCH(QRect, found);
     QCOMPARE(ImageProbe::findIcon(screen, picture, within, ImageProbe::kDefaultTolerance, behind),
              found);
+}
+
+namespace {
+
+const QColor kFace(0x3B, 0x33, 0x66);
+
+// A screen of the colour with rectangles of others on it.
+QImage screenOf(const QColor &background, const QVector<QPair<QRect, QColor>> &rectangles)
+{
+    QImage screen(400, 200, QImage::Format_RGB32);
+    screen.fill(background);
+    QPainter painter(&screen);
+    for (const auto &rectangle : rectangles)
+        painter.fillRect(rectangle.first, rectangle.second);
+    return screen;
+}
+
+// A round face with a white letter on it, as an option button draws itself.
+QImage screenWithDisc(const QRect &disc)
+{
+    QImage screen = screenOf(QColor(0x1C, 0x17, 0x33), {});
+    QPainter painter(&screen);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kFace);
+    painter.drawEllipse(disc);
+    painter.fillRect(QRect(disc.center() - QPoint(3, 5), QSize(7, 10)), Qt::white);
+    return screen;
+}
+
+} // namespace
+
+void TestImageProbe::findsAreasOfAColour_data()
+{
+    QTest::addColumn<QImage>("screen");
+    QTest::addColumn<QRect>("within");
+    QTest::addColumn<int>("reach");
+    QTest::addColumn<QVector<QRect>>("areas");
+    const QColor back(30, 26, 51);
+    const QRect a(200, 40, 36, 36);
+    const QRect b(50, 100, 100, 36);
+    const QRect c(300, 40, 20, 20);
+    QTest::newRow("a round face with a letter on it")
+        << screenWithDisc(a) << QRect() << 1 << QVector<QRect> { a };
+    QTest::newRow("top to bottom, then left to right")
+        << screenOf(back, { { b, kFace }, { c, kFace }, { a, kFace } }) << QRect() << 1
+        << QVector<QRect> { a, c, b };
+    QTest::newRow("alike within the tolerance")
+        << screenOf(back, { { a, kFace }, { a.adjusted(0, 18, 0, 0), kFace.lighter(115) } })
+        << QRect() << 1 << QVector<QRect> { a };
+    QTest::newRow("another colour beside it")
+        << screenOf(back, { { a, kFace }, { a.adjusted(0, 18, 0, 0), QColor(0xEF, 0x90, 0x35) } })
+        << QRect() << 1 << QVector<QRect> { a.adjusted(0, 0, 0, -18) };
+    QTest::newRow("cut by the area") << screenOf(back, { { b, kFace } }) << QRect(0, 0, 100, 200)
+                                     << 1 << QVector<QRect> { QRect(50, 100, 50, 36) };
+    QTest::newRow("specks left out")
+        << screenOf(back, { { a, kFace }, { QRect(10, 10, 3, 3), kFace } }) << QRect() << 1
+        << QVector<QRect> { a };
+    QTest::newRow("touching at a corner only")
+        << screenOf(back,
+                    { { QRect(100, 100, 10, 10), kFace }, { QRect(110, 110, 10, 10), kFace } })
+        << QRect() << 1 << QVector<QRect> { QRect(100, 100, 10, 10), QRect(110, 110, 10, 10) };
+    const QVector<QPair<QRect, QColor>> strokes = { { QRect(100, 100, 2, 12), kFace },
+                                                    { QRect(104, 100, 2, 12), kFace },
+                                                    { QRect(140, 100, 2, 12), kFace } };
+    QTest::newRow("strokes 2 px apart, apart")
+        << screenOf(back, strokes) << QRect() << 1
+        << QVector<QRect> { QRect(100, 100, 2, 12), QRect(104, 100, 2, 12),
+                            QRect(140, 100, 2, 12) };
+    QTest::newRow("strokes 2 px apart, within reach")
+        << screenOf(back, strokes) << QRect() << 3
+        << QVector<QRect> { QRect(100, 100, 6, 12), QRect(140, 100, 2, 12) };
+    QTest::newRow("none") << screenOf(back, {}) << QRect() << 1 << QVector<QRect>();
+}
+
+void TestImageProbe::findsAreasOfAColour()
+{
+    QFETCH(QImage, screen);
+    QFETCH(QRect, within);
+    QFETCH(int, reach);
+    QFETCH(QVector<QRect>, areas);
+    QCOMPARE(ImageProbe::areasOf(screen, kFace, within, ImageProbe::kDefaultTolerance, 16, reach),
+             areas);
 }
 
 QTEST_MAIN(TestImageProbe)

@@ -49,6 +49,7 @@ private slots:
     void initTestCase();
     void findsPlacesAndCapturesAWindow();
     void showsAPictureInAWindowOfItsOwn();
+    void showsAWindowWithTheWindowsAboveIt();
     void typesText_data();
     void typesText();
     void dragsAlongThePath();
@@ -110,6 +111,48 @@ void TestScreenDriver::showsAPictureInAWindowOfItsOwn()
     QCOMPARE(m_screen.capture(id), picture);
     m_screen.destroyWindow(id);
     QVERIFY(!m_screen.window(id).isValid());
+}
+
+void TestScreenDriver::showsAWindowWithTheWindowsAboveIt()
+{
+    QWidget below;
+    below.setWindowTitle(QStringLiteral("below"));
+    below.setAutoFillBackground(true);
+    below.setPalette(QPalette(QColor(0, 0, 200)));
+    below.resize(300, 200);
+    below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    // A translucent window, clear but for a red right half, over the middle of the other.
+    QWidget above;
+    above.setWindowTitle(QStringLiteral("above"));
+    above.setWindowFlags(Qt::FramelessWindowHint);
+    above.setAttribute(Qt::WA_TranslucentBackground);
+    QWidget face(&above);
+    face.setAutoFillBackground(true);
+    face.setPalette(QPalette(QColor(255, 0, 0)));
+    face.setGeometry(50, 0, 50, 60);
+    above.resize(100, 60);
+    above.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&above));
+    TopWindow lower;
+    TopWindow upper;
+    QTRY_VERIFY((lower = windowTitled(m_screen, QStringLiteral("below"))).isValid());
+    QTRY_VERIFY((upper = windowTitled(m_screen, QStringLiteral("above"))).isValid());
+    m_screen.moveResize(lower.id, QRect(400, 300, 300, 200));
+    m_screen.moveResize(upper.id, QRect(500, 350, 100, 60));
+    m_screen.raise(upper.id);
+
+    // The red half lies at (150, 50) to (199, 109) of the lower window, once both are
+    // drawn at their new places.
+    QImage seen;
+    QTRY_VERIFY((seen = m_screen.captureWithWindowsAbove(lower.id)).size() == QSize(300, 200)
+                && seen.pixelColor(20, 20) == QColor(0, 0, 200)
+                && seen.pixelColor(170, 80) == QColor(255, 0, 0));
+    QCOMPARE(seen.pixelColor(199, 109), QColor(255, 0, 0));
+    QCOMPARE(seen.pixelColor(200, 80), QColor(0, 0, 200)); // beside it
+    QCOMPARE(seen.pixelColor(170, 110), QColor(0, 0, 200)); // below it
+    // Nothing lies above the upper window: it is its own capture.
+    QCOMPARE(m_screen.captureWithWindowsAbove(upper.id).pixelColor(70, 30), QColor(255, 0, 0));
 }
 
 void TestScreenDriver::typesText_data()

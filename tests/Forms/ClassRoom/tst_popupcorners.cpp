@@ -3,6 +3,8 @@
 // white window behind them, never black, and their panels are painted.
 
 #include "Canvas/penmenu.h"
+#include "Dialogs/AnswerSheetDialog/answersheetdialog.h"
+#include "Dialogs/AnswerSheetDialog/answersheetresultdialog.h"
 #include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
 #include "Dialogs/ChatDialog/emojimenu.h"
 #include "Forms/ClassRoom/Dialogs/focusmodedialog.h"
@@ -57,7 +59,7 @@ private slots:
         QVERIFY(!RoundedPopup::translucencyAvailable()); // a plain X server
         m_backdrop = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
         m_backdrop->setStyleSheet(QStringLiteral("background: white;"));
-        m_backdrop->setGeometry(0, 0, 900, 700);
+        m_backdrop->setGeometry(0, 0, 900, 900); // under the tallest, the answer-sheet results
         m_backdrop->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_backdrop.get()));
     }
@@ -82,6 +84,16 @@ private slots:
             toast->setDurationMs(60000);
             toast->setText(QStringLiteral("at most 200 characters"));
             return toast;
+        });
+        QTest::newRow("teacher's answer sheet") << Maker([] {
+            auto *sheet = new AnswerSheetDialog(nullptr);
+            sheet->setAttribute(Qt::WA_DeleteOnClose, false);
+            return sheet;
+        });
+        QTest::newRow("teacher's answer-sheet results") << Maker([] {
+            auto *results = new AnswerSheetResultDialog({ "A", "B", "C", "D" }, { 1 }, 2, nullptr);
+            results->setAttribute(Qt::WA_DeleteOnClose, false);
+            return results;
         });
         QTest::newRow("emoji menu") << Maker([] { return new EmojiMenu(nullptr); });
         QTest::newRow("pen menu as a tool-tip window over a share")

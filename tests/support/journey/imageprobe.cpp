@@ -168,3 +168,68 @@ int ImageProbe::pixelsLike(const QImage &capture, const QRect &area, const QColo
     }
     return like;
 }
+
+QVector<QRect> ImageProbe::areasOf(const QImage &capture, const QColor &color, const QRect &within,
+                                   int tolerance, int minPixels, int reach)
+{
+    const QImage screen = capture.convertToFormat(QImage::Format_RGB32);
+    const QRect area = (within.isNull() ? screen.rect() : within).intersected(screen.rect());
+    QVector<QRect> areas;
+    if (area.isEmpty())
+        return areas;
+    // The steps from a pixel to those it is connected with.
+    QVector<QPoint> steps;
+    if (reach <= 1) {
+        steps = { QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1) };
+    } else {
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                if (dx != 0 || dy != 0)
+                    steps.append(QPoint(dx, dy));
+            }
+        }
+    }
+    const QRgb wanted = color.rgb();
+    // Per pixel: 0 not looked at, 1 alike and in no area yet, 2 in an area or unlike.
+    QVector<quint8> state(area.width() * area.height(), 0);
+    auto index = [&area](const QPoint &p) {
+        return (p.y() - area.top()) * area.width() + p.x() - area.left();
+    };
+    auto isFree = [&](const QPoint &p) {
+        quint8 &s = state[index(p)];
+        if (s == 0) {
+            const QRgb seen = reinterpret_cast<const QRgb *>(screen.constScanLine(p.y()))[p.x()];
+            s = alike(seen, wanted, tolerance) ? 1 : 2;
+        }
+        return s == 1;
+    };
+    QVector<QPoint> open;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!isFree(QPoint(x, y)))
+                continue;
+            QRect bounds(x, y, 1, 1);
+            int pixels = 0;
+            open = { QPoint(x, y) };
+            state[index(QPoint(x, y))] = 2;
+            while (!open.isEmpty()) {
+                const QPoint p = open.takeLast();
+                ++pixels;
+                bounds |= QRect(p, QSize(1, 1));
+                for (const QPoint &step : qAsConst(steps)) {
+                    const QPoint next = p + step;
+                    if (area.contains(next) && isFree(next)) {
+                        state[index(next)] = 2;
+                        open.append(next);
+                    }
+                }
+            }
+            if (pixels >= minPixels)
+                areas.append(bounds);
+        }
+    }
+    std::stable_sort(areas.begin(), areas.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return areas;
+}

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QVector>
 
 // Reading window captures: where one of our own pictures is drawn, what colour a place
 // has, how much an area changed.  Colours are compared per channel: two colours are alike
@@ -35,6 +36,17 @@ public:
     // How many pixels of the area are not alike in two captures of the same size.
     static int changedPixels(const QImage &a, const QImage &b, const QRect &area,
                              int tolerance = kDefaultTolerance);
+    // Where areas of one colour are drawn (a button's face, a panel, a page's background,
+    // a letter): the bounding rectangles of the connected areas whose pixels are alike to
+    // the colour, within the area when one is given, ordered top to bottom and then left
+    // to right by their top left corners.  Pixels are connected when they share an edge,
+    // or, with a reach above 1, when they are at most reach pixels apart across and down
+    // (the strokes of a small letter, broken by its soft edges, make one area).  Text or an
+    // icon drawn on a face leaves the face's rectangle as it is; areas of fewer than
+    // minPixels pixels are left out.
+    static QVector<QRect> areasOf(const QImage &capture, const QColor &color,
+                                  const QRect &within = QRect(), int tolerance = kDefaultTolerance,
+                                  int minPixels = 16, int reach = 1);
     // How many pixels of the area are alike to the colour.
     static int pixelsLike(const QImage &capture, const QRect &area, const QColor &color,
                           int tolerance = kDefaultTolerance);

@@ -154,6 +154,23 @@ bool Journey::waitUntil(const std::function<bool()> &condition, int timeoutMs, i
     }
 }
 
+bool Journey::waitForPicture(const TopWindow &window, const QString &label,
+                             const std::function<bool(const QImage &)> &shows, int timeoutMs,
+                             int pollMs, QImage *last)
+{
+    QImage picture;
+    const bool shown = waitUntil(
+        [&] {
+            picture = m_screen.capture(window.id);
+            return !picture.isNull() && shows(picture);
+        },
+        timeoutMs, pollMs);
+    keep(label, picture);
+    if (last)
+        *last = picture;
+    return shown;
+}
+
 TopWindow Journey::waitForWindow(const ClassClient &client,
                                  const std::function<bool(const TopWindow &)> &which, int timeoutMs)
 {

@@ -80,6 +80,13 @@ public:
     // (false).  Each wait names what it waits for in the journey's own terms.
     static bool waitUntil(const std::function<bool()> &condition, int timeoutMs, int pollMs = 100);
 
+    // Captures the window every pollMs until a capture shows what is asked (true) or
+    // timeoutMs have passed (false); the last capture is kept for the step under the
+    // label either way, and handed back in last when asked.
+    bool waitForPicture(const TopWindow &window, const QString &label,
+                        const std::function<bool(const QImage &)> &shows, int timeoutMs,
+                        int pollMs = 100, QImage *last = nullptr);
+
     // The client's window that matches, as soon as it is shown (invalid after timeoutMs).
     TopWindow waitForWindow(const ClassClient &client,
                             const std::function<bool(const TopWindow &)> &which, int timeoutMs);

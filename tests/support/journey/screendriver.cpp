@@ -1,6 +1,7 @@
 #include "screendriver.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QThread>
 
 #include <X11/XKBlib.h>
@@ -256,6 +257,28 @@ void ScreenDriver::destroyWindow(unsigned long id)
 {
     XDestroyWindow(m_display, id);
     sync();
+}
+
+QImage ScreenDriver::captureWithWindowsAbove(unsigned long id) const
+{
+    const QVector<TopWindow> windows = topWindows();
+    int below = -1;
+    for (int i = 0; i < windows.size() && below < 0; ++i)
+        below = windows.at(i).id == id ? i : -1;
+    if (below < 0)
+        return QImage();
+    const QRect base = windows.at(below).geometry;
+    QImage seen = capture(id).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (seen.isNull())
+        return seen;
+    QPainter painter(&seen);
+    for (int i = below + 1; i < windows.size(); ++i) {
+        const TopWindow &above = windows.at(i);
+        if (above.geometry.intersects(base))
+            painter.drawImage(above.geometry.topLeft() - base.topLeft(), capture(above.id));
+    }
+    painter.end();
+    return seen;
 }
 
 void ScreenDriver::moveMouse(const QPoint &screenPos)

@@ -60,6 +60,11 @@ public:
     // the windows of another visual one by one and pastes them by their rectangles: it
     // may show black where a shaped window leaves the screen to the windows beneath.
     QImage captureScreen() const;
+    // The window with the pop-ups and dialogs that cover it: its capture with each window
+    // stacked above it drawn over it where it covers it, blended by its alpha.  (The X
+    // server keeps no picture of what lies under a translucent window: a capture of the
+    // window alone shows black there, and so does this one under the clear pixels.)
+    QImage captureWithWindowsAbove(unsigned long id) const;
 
     // A window of this process showing the picture (shown at its size, at the place), with
     // the title and this process's id: something on the screen that a program may list,
