@@ -80,6 +80,14 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                        QStringLiteral("--disable-gpu"));
+    // Under AddressSanitizer the programs record allocation stacks with the slow unwinder
+    // (fast_unwind_on_malloc=0, so that leak suppressions can name Qt's functions).
+    // Mesa's llvmpipe compiles each new shader and registers its unwind tables; the
+    // unwinder then allocates while holding its own lock, and the slow unwind of that
+    // allocation waits for the same lock: a program's window froze as its first page
+    // shader was made.  Mesa's other software renderer compiles nothing.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("GALLIUM_DRIVER"), QStringLiteral("softpipe"));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_folder + QStringLiteral("/output.txt"));
