@@ -190,6 +190,11 @@ private:
     // The tool bar's button whose left edge is the given distance right of the pen
     // button's (m_penButton), checked for its picture; null when it does not show it.
     QRect teacherButtonBesidePen(int fromPen, const char *resource, const QSize &drawn);
+    // Draws a stroke through the page points with the mouse on the window's board, each
+    // move once the board has drawn the one before (a busy program merges the moves it
+    // has not read yet into one); false with the reason.
+    bool drawStroke(const TopWindow &room, const Board &board, const QVector<QPointF> &points,
+                    QString *why);
     // Waits until both boards show orange at every page point; false with the reason.
     bool bothShow(const QVector<QPointF> &points, const QString &what, QString *why);
     // Waits until neither board shows orange in the page area.
@@ -270,6 +275,29 @@ QRect JourneyDrawing::teacherButtonBesidePen(int fromPen, const char *resource, 
     if (found.isNull())
         m_journey.keep(QStringLiteral("teacher, no button beside the pen"), teacher);
     return found;
+}
+
+bool JourneyDrawing::drawStroke(const TopWindow &room, const Board &board,
+                                const QVector<QPointF> &points, QString *why)
+{
+    ScreenDriver &screen = m_journey.screen();
+    const auto screenOf = [&](const QPointF &page) {
+        return room.geometry.topLeft() + board.pointOf(page);
+    };
+    screen.press(screenOf(points.first()));
+    bool drawn = true;
+    for (int i = 1; i < points.size() && drawn; ++i) {
+        screen.moveMouse(screenOf(points.at(i)));
+        // The stroke being drawn reaches the middle of its last two points.
+        const QPointF middle = (points.at(i - 1) + points.at(i)) / 2;
+        drawn = Journey::waitUntil(
+            [&] { return !missingPoint(screen.capture(room.id), board, { middle }); }, 5000, 50);
+        if (!drawn)
+            *why = QStringLiteral("the stroke being drawn does not reach the page point %1")
+                       .arg(text(middle));
+    }
+    screen.release();
+    return drawn;
 }
 
 bool JourneyDrawing::bothShow(const QVector<QPointF> &points, const QString &what, QString *why)
@@ -437,11 +465,8 @@ void JourneyDrawing::theTeacherOpensTheWhiteboard()
 void JourneyDrawing::theTeacherDrawsAStroke()
 {
     // The pen is the tool the teacher starts with.
-    QVector<QPoint> path;
-    for (const QPointF &point : kStroke)
-        path.append(teacherScreen(point));
-    m_journey.screen().drag(path);
     QString why;
+    QVERIFY2(drawStroke(m_teacherRoom, m_teacherBoard, kStroke, &why), qPrintable(why));
     QVERIFY2(bothShow(onStroke(kStroke), QStringLiteral("stroke"), &why), qPrintable(why));
 }
 
