@@ -1,9 +1,12 @@
-// Journey 2, the teacher draws: on the whiteboard tab the teacher draws a pen stroke, a
+// Journeys 2 and 3, drawing.  2: on the whiteboard tab the teacher draws a pen stroke, a
 // rectangle (the pen menu's rectangle) and a text with the tool bar and the mouse; each
 // appears on the student's board at the same page place (a page is 1240 units across the
 // board, from its top-left corner, in every window), also after the student's window is
-// resized; the tool bar's undo takes them off both boards again.  Driven by X input only;
-// judged by the colours of the two windows' captures at computed page places.
+// resized; the tool bar's undo takes them off both boards again.  3: back on the slides
+// the teacher gives the student the pen from his seat; the student takes it by his pen
+// button and draws, and the teacher sees the stroke at the same page place.  Driven by X
+// input only; judged by the colours of the windows' captures at computed page places and
+// by what a watching member hears.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
@@ -59,6 +62,47 @@ const QString kText = QStringLiteral("Hi");
 const QRectF kTextArea(170, 390, 300, 120);
 // Where the teacher clicks to leave the text: empty board.
 const QPointF kAwayFromText(700, 520);
+
+// The seats stand in a column right of the teacher's board, 160 x 120 each, 124 apart,
+// the teacher's own first; a student's seat shows its pen button (a plain light button)
+// at its lower left while the pointer rests on it, on the slides.
+const int kSeatFromBoard = 14;
+const int kFirstSeatTop = 47;
+const int kSeatStep = 124;
+const QSize kSeatSize(160, 120);
+const QColor kSeatPenFace(239, 239, 239);
+const QSize kSeatPenMinimum(50, 16);
+const int kStudentSeats = 2; // the student's and the watcher's
+// The teacher's word on a student's pen.
+const MemberProcess::Match penWord = [](const QJsonObject &line) {
+    return line.value(QStringLiteral("topic")).toString() == QLatin1String("board")
+        && line.value(QStringLiteral("type")).toString() == QLatin1String("penauth");
+};
+// The student's pen button (42 x 54 drawn at 21 x 27) and what he draws with it on the
+// slide, in page units.
+const char kStudentPen[] = ":/board/res/default/board/ic_stu_pen_o.png";
+const QSize kStudentPenDrawn(21, 27);
+const QVector<QPointF> kStudentStroke { { 400, 460 }, { 500, 410 }, { 600, 470 }, { 700, 430 } };
+
+// The largest area of the colour inside the area, found as the rows and columns of a run of
+// at least minimum.width() pixels of it; null when there is none of at least the minimum.
+QRect faceOfColour(const QImage &capture, const QRect &area, const QColor &colour,
+                   const QSize &minimum)
+{
+    QRect face;
+    const QRect within = area.intersected(capture.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        int run = 0;
+        for (int x = within.left(); x <= within.right(); ++x) {
+            run = ImageProbe::isAlike(ImageProbe::colorAt(capture, QPoint(x, y)), colour, 4)
+                ? run + 1
+                : 0;
+            if (run >= minimum.width())
+                face |= QRect(x - run + 1, y, run, 1);
+        }
+    }
+    return face.height() >= minimum.height() ? face : QRect();
+}
 
 // A classroom window's board: the white page area, in the window's pixels.  A page is
 // 1240 units across it.
@@ -179,6 +223,8 @@ private slots:
     void theTeacherWritesAText();
     void theStudentsWindowIsResized();
     void theTeacherUndoesTheDrawing();
+    void theTeacherGivesTheStudentThePen();
+    void theStudentDrawsWithThePen();
 
 private:
     // A place of the teacher's board on the screen.
@@ -195,6 +241,9 @@ private:
     // has not read yet into one); false with the reason.
     bool drawStroke(const TopWindow &room, const Board &board, const QVector<QPointF> &points,
                     QString *why);
+    // What the teacher's next word on a pen says, after the given number of words (its
+    // body: "userId", "authorised"); empty when none comes.
+    QJsonObject nextPenWord(int wordsBefore);
     // Waits until both boards show orange at every page point; false with the reason.
     bool bothShow(const QVector<QPointF> &points, const QString &what, QString *why);
     // Waits until neither board shows orange in the page area.
@@ -213,6 +262,8 @@ private:
     // The tool bar's pen button, in the teacher's window, found while the pen is chosen
     // (its picture is translucent once another tool is).
     QRect m_penButton;
+    // The slide deck's tab, in the teacher's window.
+    QRect m_deckTab;
 };
 
 void JourneyDrawing::initTestCase()
@@ -419,11 +470,11 @@ void JourneyDrawing::theTeacherOpensTheWhiteboard()
     const bool tabs = Journey::waitUntil(
         [&] {
             teacher = m_journey.screen().capture(m_teacherRoom.id);
-            const QRect deck = ImageProbe::findIcon(teacher, icon, tabBar);
-            if (deck.isNull())
+            m_deckTab = ImageProbe::findIcon(teacher, icon, tabBar);
+            if (m_deckTab.isNull())
                 return false;
             whiteboardTab = ImageProbe::findIcon(
-                teacher, icon, tabBar.adjusted(deck.right() + 1 - tabBar.left(), 0, 0, 0));
+                teacher, icon, tabBar.adjusted(m_deckTab.right() + 1 - tabBar.left(), 0, 0, 0));
             return !whiteboardTab.isNull();
         },
         30000, 250);
@@ -543,6 +594,93 @@ void JourneyDrawing::theTeacherUndoesTheDrawing()
     QVERIFY2(bothShow(onStroke(kStroke), QStringLiteral("stroke"), &why), qPrintable(why));
     m_journey.screen().click(undoAt);
     QVERIFY2(neitherShows(QRectF(100, 220, 400, 140), QStringLiteral("stroke"), &why),
+             qPrintable(why));
+}
+
+QJsonObject JourneyDrawing::nextPenWord(int wordsBefore)
+{
+    int words = 0;
+    return m_journey.watcher()
+        ->waitFor([&](const QJsonObject &line) { return penWord(line) && ++words > wordsBefore; })
+        .value(QStringLiteral("body"))
+        .toObject();
+}
+
+void JourneyDrawing::theTeacherGivesTheStudentThePen()
+{
+    // The pen is given on the slides: the teacher goes back to the deck's tab.
+    ScreenDriver &screen = m_journey.screen();
+    screen.click(m_teacherRoom.geometry.topLeft() + m_deckTab.center());
+    QImage teacher;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     teacher = screen.capture(m_teacherRoom.id);
+                     QRect upper = m_teacherBoard.area;
+                     upper.setHeight(upper.height() / 2);
+                     return ImageProbe::pixelsLike(teacher, upper, Qt::white, 6)
+                         < upper.width() * upper.height() / 2;
+                 },
+                 10000, 200),
+             "the teacher's board does not show the slides");
+    m_journey.keep(QStringLiteral("teacher, slides"), teacher);
+
+    // The students' seats (below the teacher's own in the column right of the board) show
+    // their pen buttons while the pointer rests on them; the seats stand in the order the
+    // students came, which the teacher tells by their names: the journey tells by the word
+    // the class hears, and takes a pen given to another back.
+    const MemberProcess *watcher = m_journey.watcher();
+    for (int place = 1; place <= kStudentSeats; ++place) {
+        const QRect seat(m_teacherBoard.area.right() + kSeatFromBoard,
+                         kFirstSeatTop + place * kSeatStep, kSeatSize.width(), kSeatSize.height());
+        screen.moveMouse(m_teacherRoom.geometry.topLeft() + seat.center());
+        QRect penButton;
+        const bool shown = Journey::waitUntil(
+            [&] {
+                teacher = screen.capture(m_teacherRoom.id);
+                penButton = faceOfColour(teacher, seat, kSeatPenFace, kSeatPenMinimum);
+                return !penButton.isNull();
+            },
+            5000, 100);
+        m_journey.keep(QStringLiteral("teacher, seat controls"), teacher);
+        QVERIFY2(shown, qPrintable(QStringLiteral("seat %1 shows no pen button").arg(place)));
+        const QPoint penAt = m_teacherRoom.geometry.topLeft() + penButton.center();
+        const int wordsBefore = watcher->count(penWord);
+        screen.click(penAt);
+        const QJsonObject word = nextPenWord(wordsBefore);
+        QVERIFY2(!word.isEmpty(), "the class did not hear the pen given");
+        QVERIFY(word.value(QStringLiteral("authorised")).toBool());
+        if (word.value(QStringLiteral("userId")).toString() == kStudent)
+            return;
+        screen.click(penAt);
+        QVERIFY2(!nextPenWord(wordsBefore + 1).isEmpty(),
+                 "the class did not hear the pen taken back");
+    }
+    QFAIL("no seat gives the student the pen");
+}
+
+void JourneyDrawing::theStudentDrawsWithThePen()
+{
+    // The student's pen button shows at his board's left edge once he holds the pen; he
+    // takes the pen by it.
+    ScreenDriver &screen = m_journey.screen();
+    const QImage pen = ImageProbe::resourceImage(QLatin1String(kStudentPen), kStudentPenDrawn);
+    QImage student;
+    QRect penButton;
+    const QRect left(0, m_studentRoom.geometry.height() / 3, m_studentBoard.area.left() + 120,
+                     m_studentRoom.geometry.height() * 2 / 3);
+    const bool shown = Journey::waitUntil(
+        [&] {
+            student = screen.capture(m_studentRoom.id);
+            penButton = ImageProbe::findIcon(student, pen, left);
+            return !penButton.isNull();
+        },
+        10000, 200);
+    m_journey.keep(QStringLiteral("student, pen button"), student);
+    QVERIFY2(shown, "the student's board shows no pen button");
+    screen.click(m_studentRoom.geometry.topLeft() + penButton.center());
+    QString why;
+    QVERIFY2(drawStroke(m_studentRoom, m_studentBoard, kStudentStroke, &why), qPrintable(why));
+    QVERIFY2(bothShow(onStroke(kStudentStroke), QStringLiteral("student's stroke"), &why),
              qPrintable(why));
 }
 
