@@ -396,6 +396,11 @@ void PPTModule::onChangeStudentPPT(const QString &url, int resourceId)
         PPTTiku::instance()->getAllBoardData(ConfigManager::instance()->getRoomInfo()->liveId,
                                              resourceId);
     LOG(INFO) << "onChangeStudentPPT:" << url.toStdString() << "," << resourceId;
+    // Until the teacher names a slide the player stands on the deck's first: the slide
+    // canvas stands there too, so that a pen given meanwhile draws on that slide and what
+    // is drawn on it travels.
+    if (m_controller && (m_pageIndex == -2 || m_pageIndex == 0))
+        m_controller->loadPage(0, m_deck.resourceId);
 }
 
 void PPTModule::onChangeStudentPageIndex(int pageIndex)

@@ -76,6 +76,8 @@ private slots:
     void studentFollowsWithoutSpeakingForTheTeacher();
     void penDrawsOnTheSlideOnShowOnly();
     void restoringKeepsUpWithTheTeacher();
+    void aDeckNotYetMovedStandsOnItsFirstSlide_data();
+    void aDeckNotYetMovedStandsOnItsFirstSlide();
 
 private:
     std::unique_ptr<PPTModule> m_module;
@@ -213,6 +215,28 @@ void TestPPTModuleStudent::restoringKeepsUpWithTheTeacher()
     QVERIFY2(!state.calls.contains(QStringLiteral("jumpToSlide(1)")),
              qPrintable(state.calls.join(' ')));
     QCOMPARE(slideCanvas()->pageIndex(), 3);
+}
+
+// A class opens on its deck and the teacher has not moved it yet: no slide is named, and
+// the student's player shows the first.  His slide canvas stands on that slide, so that
+// the pen given to him there draws on it and what he draws leaves for the teacher.
+void TestPPTModuleStudent::aDeckNotYetMovedStandsOnItsFirstSlide_data()
+{
+    QTest::addColumn<int>("deck");
+    QTest::newRow("the deck it was built with") << kDeck;
+    QTest::newRow("another deck") << kDeck + 1;
+}
+
+void TestPPTModuleStudent::aDeckNotYetMovedStandsOnItsFirstSlide()
+{
+    QFETCH(int, deck);
+    teacherSays("deck",
+                { { QStringLiteral("url"), QString::fromLatin1(DeckPage::kDeckUrl) },
+                  { QStringLiteral("name"), QStringLiteral("Fractions") },
+                  { QStringLiteral("resourceId"), deck } });
+    QTRY_COMPARE(slideCanvas()->resourceId(), deck);
+    QCOMPARE(slideCanvas()->pageIndex(), 0);
+    QCOMPARE(slideCanvas()->view()->objectName(), QStringLiteral("ppt.id.%1.0").arg(deck));
 }
 
 QTEST_MAIN(TestPPTModuleStudent)

@@ -1,0 +1,688 @@
+// Journeys 2 and 3, drawing.  2: on the whiteboard tab the teacher draws a pen stroke, a
+// rectangle (the pen menu's rectangle) and a text with the tool bar and the mouse; each
+// appears on the student's board at the same page place (a page is 1240 units across the
+// board, from its top-left corner, in every window), also after the student's window is
+// resized; the tool bar's undo takes them off both boards again.  3: back on the slides
+// the teacher gives the student the pen from his seat; the student takes it by his pen
+// button and draws, and the teacher sees the stroke at the same page place.  Driven by X
+// input only; judged by the colours of the windows' captures at computed page places and
+// by what a watching member hears.
+
+#include "classroomentry.h"
+#include "imageprobe.h"
+#include "journey.h"
+#include "platform/roomcore/broker/memberprocess.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+// Side by side, of other sizes than the other journeys'; the student's window is resized
+// to the third size later.
+const QRect kTeacherPlace(0, 0, 1280, 760);
+const QRect kStudentPlace(1320, 30, 1160, 700);
+const QRect kStudentResized(1320, 30, 1250, 800);
+const QString kStudent = QStringLiteral("s-2001");
+
+// The pen's and the text's colour until the teacher picks another.
+const QColor kOrange = QColor::fromRgba(0xFFFD5722);
+// A page point is where it should be when the colour lies within 2 pixels of it.
+const int kWithinPixels = 2;
+
+// Our pictures as the program draws them at the journeys' 96 dpi: the tab icon of the
+// slide deck and of the whiteboard, the tool bar's buttons (82 x 68 or 68 x 68 drawn at
+// half size) and the pen menu's rectangle style (48 x 48 at 24 x 24).
+const char kTabIcon[] = ":/board/res/default/board/tab/whiteboard.png";
+const char kPenButton[] = ":/toolbar/res/default/toolbar/ic_pencil_click.png";
+const char kTextButton[] = ":/toolbar/res/default/toolbar/ic_text_normal.png";
+const char kUndoButton[] = ":/toolbar/res/default/toolbar/ic_return_normal.png";
+const char kRectangleStyle[] = ":/toolbar/res/default/toolbar/pensubmenu/pen_style_3_normal.png";
+const QSize kWideButtonDrawn(41, 34);
+const QSize kButtonDrawn(34, 34);
+// The tool bar's row: the pen (41 wide), the eraser (34), the text (41) and undo (34),
+// 3 pixels apart; their pictures (except the chosen pen's) are translucent on the bar's
+// face.
+const int kTextFromPen = 41 + 3 + 34 + 3;
+const int kUndoFromPen = kTextFromPen + 41 + 3;
+const QSize kStyleDrawn(24, 24);
+// The menu's styles are translucent on its face, 90 % dark over the white board.
+const QColor kMenuBehind(37, 34, 52);
+
+// What the teacher draws, in page units: away from the lines along which a board's
+// edges are looked for (boardOf) and from the teacher's tool bar.
+const QVector<QPointF> kStroke { { 150, 300 }, { 250, 260 }, { 350, 320 }, { 450, 280 } };
+const QPointF kRectangleFrom(550, 260);
+const QPointF kRectangleTo(800, 420);
+const QPointF kTextAt(200, 420);
+const QString kText = QStringLiteral("Hi");
+// Where the text lands: the text box holds it below and right of the press.
+const QRectF kTextArea(170, 390, 300, 120);
+// Where the teacher clicks to leave the text: empty board.
+const QPointF kAwayFromText(700, 520);
+
+// The seats stand in a column right of the teacher's board, 160 x 120 each, 124 apart,
+// the teacher's own first; a student's seat shows its pen button (a plain light button)
+// at its lower left while the pointer rests on it, on the slides.
+const int kSeatFromBoard = 14;
+const int kFirstSeatTop = 47;
+const int kSeatStep = 124;
+const QSize kSeatSize(160, 120);
+const QColor kSeatPenFace(239, 239, 239);
+const QSize kSeatPenMinimum(50, 16);
+const int kStudentSeats = 2; // the student's and the watcher's
+// The teacher's word on a student's pen.
+const MemberProcess::Match penWord = [](const QJsonObject &line) {
+    return line.value(QStringLiteral("topic")).toString() == QLatin1String("board")
+        && line.value(QStringLiteral("type")).toString() == QLatin1String("penauth");
+};
+// The student's pen button (42 x 54 drawn at 21 x 27) and what he draws with it on the
+// slide, in page units.
+const char kStudentPen[] = ":/board/res/default/board/ic_stu_pen_o.png";
+const QSize kStudentPenDrawn(21, 27);
+const QVector<QPointF> kStudentStroke { { 400, 460 }, { 500, 410 }, { 600, 470 }, { 700, 430 } };
+
+// The largest area of the colour inside the area, found as the rows and columns of a run of
+// at least minimum.width() pixels of it; null when there is none of at least the minimum.
+QRect faceOfColour(const QImage &capture, const QRect &area, const QColor &colour,
+                   const QSize &minimum)
+{
+    QRect face;
+    const QRect within = area.intersected(capture.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        int run = 0;
+        for (int x = within.left(); x <= within.right(); ++x) {
+            run = ImageProbe::isAlike(ImageProbe::colorAt(capture, QPoint(x, y)), colour, 4)
+                ? run + 1
+                : 0;
+            if (run >= minimum.width())
+                face |= QRect(x - run + 1, y, run, 1);
+        }
+    }
+    return face.height() >= minimum.height() ? face : QRect();
+}
+
+// A classroom window's board: the white page area, in the window's pixels.  A page is
+// 1240 units across it.
+struct Board
+{
+    QRect area;
+
+    bool isValid() const { return area.width() > 100 && area.height() > 100; }
+    double scale() const { return area.width() / 1240.0; }
+    QPointF pixelOf(const QPointF &page) const { return area.topLeft() + page * scale(); }
+    QPoint pointOf(const QPointF &page) const { return pixelOf(page).toPoint(); }
+    QRect rectOf(const QRectF &page) const
+    {
+        return QRectF(pixelOf(page.topLeft()), pixelOf(page.bottomRight())).toAlignedRect();
+    }
+    QPointF pageOf(const QPointF &pixel) const { return (pixel - area.topLeft()) / scale(); }
+};
+
+// The white board of a classroom window, found along a row at 30 % of the window's height
+// (left and right edge), then down a column at 85 % of the board's width (top and bottom
+// edge): a white area of at least 100 x 100 pixels.  The row passes above the drawings
+// (kStroke and the others lie lower), the column right of them and of the teacher's tool
+// bar, and below the tab bar's selected tab, which is white too.
+Board boardOf(const QImage &capture)
+{
+    const auto white = [&](int x, int y) {
+        return ImageProbe::isAlike(ImageProbe::colorAt(capture, QPoint(x, y)), Qt::white, 6);
+    };
+    const int row = capture.height() * 3 / 10;
+    int x = capture.width() / 4;
+    if (!white(x, row))
+        return {};
+    int left = x, right = x;
+    while (left > 0 && white(left - 1, row))
+        --left;
+    while (right + 1 < capture.width() && white(right + 1, row))
+        ++right;
+    const int column = left + (right - left) * 85 / 100;
+    int top = row, bottom = row;
+    while (top > 0 && white(column, top - 1))
+        --top;
+    while (bottom + 1 < capture.height() && white(column, bottom + 1))
+        ++bottom;
+    return { QRect(QPoint(left, top), QPoint(right, bottom)) };
+}
+
+QString text(const QPointF &point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
+}
+
+// Page points that a stroke through the points passes: its ends and the midpoints between
+// them (it bends smoothly past the points themselves).
+QVector<QPointF> onStroke(const QVector<QPointF> &points)
+{
+    QVector<QPointF> on { points.first() };
+    for (int i = 0; i + 1 < points.size(); ++i)
+        on.append((points.at(i) + points.at(i + 1)) / 2);
+    on.append(points.last());
+    return on;
+}
+
+// The corners of the rectangle and the middles of its sides.
+QVector<QPointF> onRectangle(const QPointF &from, const QPointF &to)
+{
+    const QRectF r = QRectF(from, to).normalized();
+    return { r.topLeft(),
+             r.topRight(),
+             r.bottomRight(),
+             r.bottomLeft(),
+             { r.center().x(), r.top() },
+             { r.right(), r.center().y() },
+             { r.center().x(), r.bottom() },
+             { r.left(), r.center().y() } };
+}
+
+// The first of the page points at which the board shows no orange within kWithinPixels;
+// none when it shows orange at all of them.
+std::optional<QPointF> missingPoint(const QImage &capture, const Board &board,
+                                    const QVector<QPointF> &points)
+{
+    for (const QPointF &point : points) {
+        const QPoint at = board.pointOf(point);
+        const QRect near(at - QPoint(kWithinPixels, kWithinPixels),
+                         at + QPoint(kWithinPixels, kWithinPixels));
+        if (ImageProbe::pixelsLike(capture, near, kOrange) == 0)
+            return point;
+    }
+    return std::nullopt;
+}
+
+// The smallest rectangle holding every orange pixel inside the area; empty when none.
+QRect orangeBounds(const QImage &capture, const QRect &area)
+{
+    QRect bounds;
+    const QRect within = area.intersected(capture.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (ImageProbe::isAlike(ImageProbe::colorAt(capture, QPoint(x, y)), kOrange))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+} // namespace
+
+class JourneyDrawing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void bothEnterTheClassroom();
+    void theTeacherOpensTheWhiteboard();
+    void theTeacherDrawsAStroke();
+    void theTeacherDrawsARectangle();
+    void theTeacherWritesAText();
+    void theStudentsWindowIsResized();
+    void theTeacherUndoesTheDrawing();
+    void theTeacherGivesTheStudentThePen();
+    void theStudentDrawsWithThePen();
+
+private:
+    // A place of the teacher's board on the screen.
+    QPoint teacherScreen(const QPointF &page) const;
+    // The button's picture in the lower part of the teacher's window, where the tool bar
+    // and its menus are; null when it does not show within the time.
+    QRect findTeacherButton(const char *resource, const QSize &drawn,
+                            const QColor &behind = QColor());
+    // The tool bar's button whose left edge is the given distance right of the pen
+    // button's (m_penButton), checked for its picture; null when it does not show it.
+    QRect teacherButtonBesidePen(int fromPen, const char *resource, const QSize &drawn);
+    // Draws a stroke through the page points with the mouse on the window's board, each
+    // move once the board has drawn the one before (a busy program merges the moves it
+    // has not read yet into one); false with the reason.
+    bool drawStroke(const TopWindow &room, const Board &board, const QVector<QPointF> &points,
+                    QString *why);
+    // What the teacher's next word on a pen says, after the given number of words (its
+    // body: "userId", "authorised"); empty when none comes.
+    QJsonObject nextPenWord(int wordsBefore);
+    // Waits until both boards show orange at every page point; false with the reason.
+    bool bothShow(const QVector<QPointF> &points, const QString &what, QString *why);
+    // Waits until neither board shows orange in the page area.
+    bool neitherShows(const QRectF &pageArea, const QString &what, QString *why);
+    // Waits until both windows show the text at the same page place.
+    bool bothShowTheText(QString *why);
+
+    Journey m_journey { QStringLiteral("drawing") };
+    ClassroomEntry m_entry { m_journey };
+    ClassClient *m_teacher = nullptr;
+    ClassClient *m_student = nullptr;
+    TopWindow m_teacherRoom;
+    TopWindow m_studentRoom;
+    Board m_teacherBoard;
+    Board m_studentBoard;
+    // The tool bar's pen button, in the teacher's window, found while the pen is chosen
+    // (its picture is translucent once another tool is).
+    QRect m_penButton;
+    // The slide deck's tab, in the teacher's window.
+    QRect m_deckTab;
+};
+
+void JourneyDrawing::initTestCase()
+{
+    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
+             qPrintable(m_journey.error()));
+    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
+    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
+    m_student = m_journey.startClient(
+        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
+    QVERIFY2(m_student, qPrintable(m_journey.error()));
+}
+
+void JourneyDrawing::init()
+{
+    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
+        QSKIP("an earlier step of the journey failed");
+}
+
+void JourneyDrawing::cleanup()
+{
+    m_journey.endStep(QTest::currentTestFailed());
+}
+
+QPoint JourneyDrawing::teacherScreen(const QPointF &page) const
+{
+    return m_teacherRoom.geometry.topLeft() + m_teacherBoard.pointOf(page);
+}
+
+QRect JourneyDrawing::findTeacherButton(const char *resource, const QSize &drawn,
+                                        const QColor &behind)
+{
+    const QImage icon = ImageProbe::resourceImage(QLatin1String(resource), drawn);
+    const QSize size = m_teacherRoom.geometry.size();
+    const QRect lower(0, size.height() / 2, size.width(), size.height() / 2);
+    QRect found;
+    QImage teacher;
+    Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            found
+                = ImageProbe::findIcon(teacher, icon, lower, ImageProbe::kDefaultTolerance, behind);
+            return !found.isNull();
+        },
+        10000, 200);
+    if (found.isNull())
+        m_journey.keep(QStringLiteral("teacher, no button"), teacher);
+    return found;
+}
+
+QRect JourneyDrawing::teacherButtonBesidePen(int fromPen, const char *resource, const QSize &drawn)
+{
+    const QRect place(m_penButton.topLeft() + QPoint(fromPen, 0), drawn);
+    const QImage teacher = m_journey.screen().capture(m_teacherRoom.id);
+    // The bar's face beside the picture, inside the button.
+    const QColor face = ImageProbe::colorAt(teacher, place.topLeft() + QPoint(1, 1));
+    const QRect found
+        = ImageProbe::findIcon(teacher, ImageProbe::resourceImage(QLatin1String(resource), drawn),
+                               place.adjusted(-2, -2, 2, 2), ImageProbe::kDefaultTolerance, face);
+    if (found.isNull())
+        m_journey.keep(QStringLiteral("teacher, no button beside the pen"), teacher);
+    return found;
+}
+
+bool JourneyDrawing::drawStroke(const TopWindow &room, const Board &board,
+                                const QVector<QPointF> &points, QString *why)
+{
+    ScreenDriver &screen = m_journey.screen();
+    const auto screenOf = [&](const QPointF &page) {
+        return room.geometry.topLeft() + board.pointOf(page);
+    };
+    screen.press(screenOf(points.first()));
+    bool drawn = true;
+    for (int i = 1; i < points.size() && drawn; ++i) {
+        screen.moveMouse(screenOf(points.at(i)));
+        // The stroke being drawn reaches the middle of its last two points.
+        const QPointF middle = (points.at(i - 1) + points.at(i)) / 2;
+        drawn = Journey::waitUntil(
+            [&] { return !missingPoint(screen.capture(room.id), board, { middle }); }, 5000, 50);
+        if (!drawn)
+            *why = QStringLiteral("the stroke being drawn does not reach the page point %1")
+                       .arg(text(middle));
+    }
+    screen.release();
+    return drawn;
+}
+
+bool JourneyDrawing::bothShow(const QVector<QPointF> &points, const QString &what, QString *why)
+{
+    const struct
+    {
+        QString who;
+        const TopWindow &room;
+        const Board &board;
+    } sides[] = { { QStringLiteral("teacher"), m_teacherRoom, m_teacherBoard },
+                  { QStringLiteral("student"), m_studentRoom, m_studentBoard } };
+    for (const auto &side : sides) {
+        QImage capture;
+        std::optional<QPointF> missing;
+        Journey::waitUntil(
+            [&] {
+                capture = m_journey.screen().capture(side.room.id);
+                missing = missingPoint(capture, side.board, points);
+                return !missing;
+            },
+            10000, 200);
+        m_journey.keep(side.who + QStringLiteral(", ") + what, capture);
+        if (missing) {
+            *why = QStringLiteral("the %1's board shows no %2 at the page point %3 (pixel %4)")
+                       .arg(side.who, what, text(*missing), text(side.board.pixelOf(*missing)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JourneyDrawing::neitherShows(const QRectF &pageArea, const QString &what, QString *why)
+{
+    const struct
+    {
+        QString who;
+        const TopWindow &room;
+        const Board &board;
+    } sides[] = { { QStringLiteral("teacher"), m_teacherRoom, m_teacherBoard },
+                  { QStringLiteral("student"), m_studentRoom, m_studentBoard } };
+    for (const auto &side : sides) {
+        QImage capture;
+        const QRect area = side.board.rectOf(pageArea);
+        const bool gone = Journey::waitUntil(
+            [&] {
+                capture = m_journey.screen().capture(side.room.id);
+                return ImageProbe::pixelsLike(capture, area, kOrange) == 0;
+            },
+            10000, 200);
+        m_journey.keep(side.who + QStringLiteral(", no ") + what, capture);
+        if (!gone) {
+            *why = QStringLiteral("the %1's board still shows the %2").arg(side.who, what);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JourneyDrawing::bothShowTheText(QString *why)
+{
+    QRectF teacherText;
+    QRectF studentText;
+    QImage teacher;
+    QImage student;
+    // The text's glyphs as a page rectangle, on the two boards; they agree to 2 pixels
+    // of the student's board at each corner (the fonts' sizes are rounded to whole
+    // pixels on each board).
+    const double within = (kWithinPixels + 1) / m_studentBoard.scale();
+    const auto pageBounds = [](const QImage &capture, const Board &board) {
+        const QRect bounds = orangeBounds(capture, board.rectOf(kTextArea));
+        if (bounds.isEmpty())
+            return QRectF();
+        return QRectF(board.pageOf(bounds.topLeft()),
+                      board.pageOf(bounds.bottomRight() + QPoint(1, 1)));
+    };
+    const bool same = Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            student = m_journey.screen().capture(m_studentRoom.id);
+            teacherText = pageBounds(teacher, m_teacherBoard);
+            studentText = pageBounds(student, m_studentBoard);
+            return !teacherText.isNull() && !studentText.isNull()
+                && qAbs(teacherText.left() - studentText.left()) <= within
+                && qAbs(teacherText.top() - studentText.top()) <= within
+                && qAbs(teacherText.right() - studentText.right()) <= within
+                && qAbs(teacherText.bottom() - studentText.bottom()) <= within;
+        },
+        10000, 250);
+    m_journey.keep(QStringLiteral("teacher, text"), teacher);
+    m_journey.keep(QStringLiteral("student, text"), student);
+    if (!same) {
+        const auto rect = [](const QRectF &r) {
+            return r.isNull()
+                ? QStringLiteral("nothing")
+                : QStringLiteral("%1 to %2").arg(text(r.topLeft()), text(r.bottomRight()));
+        };
+        *why = QStringLiteral("the teacher's text covers %1 of the page, the student's %2")
+                   .arg(rect(teacherText), rect(studentText));
+    }
+    return same;
+}
+
+void JourneyDrawing::bothEnterTheClassroom()
+{
+    m_teacherRoom = m_entry.enter(*m_teacher);
+    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
+    m_studentRoom = m_entry.enter(*m_student);
+    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+}
+
+void JourneyDrawing::theTeacherOpensTheWhiteboard()
+{
+    // The tab bar shows the slide deck's tab first and the whiteboard's after it, both
+    // with the same icon; the deck's tab comes a moment after the classroom.
+    const QImage icon = ImageProbe::resourceImage(QLatin1String(kTabIcon));
+    const QRect tabBar(0, 32, m_teacherRoom.geometry.width(), 100);
+    QImage teacher;
+    QRect whiteboardTab;
+    const bool tabs = Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            m_deckTab = ImageProbe::findIcon(teacher, icon, tabBar);
+            if (m_deckTab.isNull())
+                return false;
+            whiteboardTab = ImageProbe::findIcon(
+                teacher, icon, tabBar.adjusted(m_deckTab.right() + 1 - tabBar.left(), 0, 0, 0));
+            return !whiteboardTab.isNull();
+        },
+        30000, 250);
+    m_journey.keep(QStringLiteral("teacher, tabs"), teacher);
+    QVERIFY2(tabs, "the teacher's tab bar shows no deck and whiteboard tabs");
+    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + whiteboardTab.center());
+
+    // Both show the empty whiteboard (the student's after the greeting over his board has
+    // gone), of the sizes their windows give them.
+    for (auto side : { std::make_pair(&m_teacherRoom, &m_teacherBoard),
+                       std::make_pair(&m_studentRoom, &m_studentBoard) }) {
+        QImage capture;
+        const bool empty = Journey::waitUntil(
+            [&] {
+                capture = m_journey.screen().capture(side.first->id);
+                *side.second = boardOf(capture);
+                if (!side.second->isValid())
+                    return false;
+                // The upper two thirds of the board (the teacher's tool bar is lower).
+                QRect upper = side.second->area;
+                upper.setHeight(upper.height() * 2 / 3);
+                return ImageProbe::pixelsLike(capture, upper, Qt::white, 6)
+                    == upper.width() * upper.height();
+            },
+            20000, 250);
+        m_journey.keep(side.first == &m_teacherRoom ? QStringLiteral("teacher, whiteboard")
+                                                    : QStringLiteral("student, whiteboard"),
+                       capture);
+        QVERIFY2(empty, "a board shows no empty whiteboard");
+    }
+    QVERIFY2(m_teacherBoard.area.width() != m_studentBoard.area.width(),
+             "the boards are of one size: the journey cannot tell page units from pixels");
+    qInfo("boards: teacher %d,%d %dx%d, student %d,%d %dx%d", m_teacherBoard.area.x(),
+          m_teacherBoard.area.y(), m_teacherBoard.area.width(), m_teacherBoard.area.height(),
+          m_studentBoard.area.x(), m_studentBoard.area.y(), m_studentBoard.area.width(),
+          m_studentBoard.area.height());
+}
+
+void JourneyDrawing::theTeacherDrawsAStroke()
+{
+    // The pen is the tool the teacher starts with.
+    QString why;
+    QVERIFY2(drawStroke(m_teacherRoom, m_teacherBoard, kStroke, &why), qPrintable(why));
+    QVERIFY2(bothShow(onStroke(kStroke), QStringLiteral("stroke"), &why), qPrintable(why));
+}
+
+void JourneyDrawing::theTeacherDrawsARectangle()
+{
+    // The pen menu opens while the pointer rests on the pen button.
+    m_penButton = findTeacherButton(kPenButton, kWideButtonDrawn);
+    QVERIFY2(!m_penButton.isNull(), "the teacher's tool bar shows no chosen pen");
+    m_journey.screen().moveMouse(m_teacherRoom.geometry.topLeft() + m_penButton.center());
+    const QRect rectangle = findTeacherButton(kRectangleStyle, kStyleDrawn, kMenuBehind);
+    QVERIFY2(!rectangle.isNull(), "the pen menu shows no rectangle");
+    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + rectangle.center());
+    m_journey.screen().drag({ teacherScreen(kRectangleFrom),
+                              teacherScreen((kRectangleFrom + kRectangleTo) / 2),
+                              teacherScreen(kRectangleTo) });
+    QString why;
+    QVERIFY2(bothShow(onRectangle(kRectangleFrom, kRectangleTo), QStringLiteral("rectangle"), &why),
+             qPrintable(why));
+}
+
+void JourneyDrawing::theTeacherWritesAText()
+{
+    const QRect textButton = teacherButtonBesidePen(kTextFromPen, kTextButton, kWideButtonDrawn);
+    QVERIFY2(!textButton.isNull(), "the teacher's tool bar shows no text button");
+    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + textButton.center());
+    m_journey.screen().click(teacherScreen(kTextAt));
+    m_journey.screen().focus(m_teacherRoom.id);
+    m_journey.screen().typeText(kText);
+    // Clicking elsewhere ends the text (a new, empty box there goes without a word).
+    m_journey.screen().click(teacherScreen(kAwayFromText));
+    QString why;
+    QVERIFY2(bothShowTheText(&why), qPrintable(why));
+}
+
+void JourneyDrawing::theStudentsWindowIsResized()
+{
+    m_journey.screen().moveResize(m_studentRoom.id, kStudentResized);
+    const Board before = m_studentBoard;
+    QImage student;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     m_studentRoom = m_journey.screen().window(m_studentRoom.id);
+                     if (m_studentRoom.geometry != kStudentResized)
+                         return false;
+                     student = m_journey.screen().capture(m_studentRoom.id);
+                     m_studentBoard = boardOf(student);
+                     return m_studentBoard.isValid()
+                         && m_studentBoard.area.width() > before.area.width();
+                 },
+                 10000, 250),
+             "the student's board does not grow with his window");
+    m_journey.keep(QStringLiteral("student, resized"), student);
+    QString why;
+    QVERIFY2(bothShow(onStroke(kStroke), QStringLiteral("stroke"), &why), qPrintable(why));
+    QVERIFY2(bothShow(onRectangle(kRectangleFrom, kRectangleTo), QStringLiteral("rectangle"), &why),
+             qPrintable(why));
+    QVERIFY2(bothShowTheText(&why), qPrintable(why));
+}
+
+void JourneyDrawing::theTeacherUndoesTheDrawing()
+{
+    const QRect undo = teacherButtonBesidePen(kUndoFromPen, kUndoButton, kButtonDrawn);
+    QVERIFY2(!undo.isNull(), "the teacher's undo button is not enabled");
+    const QPoint undoAt = m_teacherRoom.geometry.topLeft() + undo.center();
+    QString why;
+    // The newest first.
+    m_journey.screen().click(undoAt);
+    QVERIFY2(neitherShows(kTextArea, QStringLiteral("text"), &why), qPrintable(why));
+    m_journey.screen().click(undoAt);
+    QVERIFY2(neitherShows(QRectF(kRectangleFrom, kRectangleTo).adjusted(-10, -10, 10, 10),
+                          QStringLiteral("rectangle"), &why),
+             qPrintable(why));
+    // The stroke is still there.
+    QVERIFY2(bothShow(onStroke(kStroke), QStringLiteral("stroke"), &why), qPrintable(why));
+    m_journey.screen().click(undoAt);
+    QVERIFY2(neitherShows(QRectF(100, 220, 400, 140), QStringLiteral("stroke"), &why),
+             qPrintable(why));
+}
+
+QJsonObject JourneyDrawing::nextPenWord(int wordsBefore)
+{
+    int words = 0;
+    return m_journey.watcher()
+        ->waitFor([&](const QJsonObject &line) { return penWord(line) && ++words > wordsBefore; })
+        .value(QStringLiteral("body"))
+        .toObject();
+}
+
+void JourneyDrawing::theTeacherGivesTheStudentThePen()
+{
+    // The pen is given on the slides: the teacher goes back to the deck's tab.
+    ScreenDriver &screen = m_journey.screen();
+    screen.click(m_teacherRoom.geometry.topLeft() + m_deckTab.center());
+    QImage teacher;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     teacher = screen.capture(m_teacherRoom.id);
+                     QRect upper = m_teacherBoard.area;
+                     upper.setHeight(upper.height() / 2);
+                     return ImageProbe::pixelsLike(teacher, upper, Qt::white, 6)
+                         < upper.width() * upper.height() / 2;
+                 },
+                 10000, 200),
+             "the teacher's board does not show the slides");
+    m_journey.keep(QStringLiteral("teacher, slides"), teacher);
+
+    // The students' seats (below the teacher's own in the column right of the board) show
+    // their pen buttons while the pointer rests on them; the seats stand in the order the
+    // students came, which the teacher tells by their names: the journey tells by the word
+    // the class hears, and takes a pen given to another back.
+    const MemberProcess *watcher = m_journey.watcher();
+    for (int place = 1; place <= kStudentSeats; ++place) {
+        const QRect seat(m_teacherBoard.area.right() + kSeatFromBoard,
+                         kFirstSeatTop + place * kSeatStep, kSeatSize.width(), kSeatSize.height());
+        screen.moveMouse(m_teacherRoom.geometry.topLeft() + seat.center());
+        QRect penButton;
+        const bool shown = Journey::waitUntil(
+            [&] {
+                teacher = screen.capture(m_teacherRoom.id);
+                penButton = faceOfColour(teacher, seat, kSeatPenFace, kSeatPenMinimum);
+                return !penButton.isNull();
+            },
+            5000, 100);
+        m_journey.keep(QStringLiteral("teacher, seat controls"), teacher);
+        QVERIFY2(shown, qPrintable(QStringLiteral("seat %1 shows no pen button").arg(place)));
+        const QPoint penAt = m_teacherRoom.geometry.topLeft() + penButton.center();
+        const int wordsBefore = watcher->count(penWord);
+        screen.click(penAt);
+        const QJsonObject word = nextPenWord(wordsBefore);
+        QVERIFY2(!word.isEmpty(), "the class did not hear the pen given");
+        QVERIFY(word.value(QStringLiteral("authorised")).toBool());
+        if (word.value(QStringLiteral("userId")).toString() == kStudent)
+            return;
+        screen.click(penAt);
+        QVERIFY2(!nextPenWord(wordsBefore + 1).isEmpty(),
+                 "the class did not hear the pen taken back");
+    }
+    QFAIL("no seat gives the student the pen");
+}
+
+void JourneyDrawing::theStudentDrawsWithThePen()
+{
+    // The student's pen button shows at his board's left edge once he holds the pen; he
+    // takes the pen by it.
+    ScreenDriver &screen = m_journey.screen();
+    const QImage pen = ImageProbe::resourceImage(QLatin1String(kStudentPen), kStudentPenDrawn);
+    QImage student;
+    QRect penButton;
+    const QRect left(0, m_studentRoom.geometry.height() / 3, m_studentBoard.area.left() + 120,
+                     m_studentRoom.geometry.height() * 2 / 3);
+    const bool shown = Journey::waitUntil(
+        [&] {
+            student = screen.capture(m_studentRoom.id);
+            penButton = ImageProbe::findIcon(student, pen, left);
+            return !penButton.isNull();
+        },
+        10000, 200);
+    m_journey.keep(QStringLiteral("student, pen button"), student);
+    QVERIFY2(shown, "the student's board shows no pen button");
+    screen.click(m_studentRoom.geometry.topLeft() + penButton.center());
+    QString why;
+    QVERIFY2(drawStroke(m_studentRoom, m_studentBoard, kStudentStroke, &why), qPrintable(why));
+    QVERIFY2(bothShow(onStroke(kStudentStroke), QStringLiteral("student's stroke"), &why),
+             qPrintable(why));
+}
+
+QTEST_GUILESS_MAIN(JourneyDrawing)
+#include "tst_journey_drawing.moc"
