@@ -417,8 +417,15 @@ void JourneyShare::theStudentSeesTheShareView()
     const bool shown = Journey::waitUntil(
         [&] {
             student = m_journey.screen().capture(m_studentRoom.id);
-            found = ImageProbe::findIcon(student, placeholder, placeholderArea(m_studentRoom));
-            return !found.isNull();
+            // Its placeholder, or the picture the teacher's stream stands in with today (the
+            // engine's synthetic picture of a member: colour bars, its green and magenta
+            // among them), which no board or deck shows.
+            const QRect area = placeholderArea(m_studentRoom);
+            found = ImageProbe::findIcon(student, placeholder, area);
+            const int bar = area.width() * area.height() / 20;
+            return !found.isNull()
+                || (ImageProbe::pixelsLike(student, area, QColor(0, 192, 0), 8) > bar
+                    && ImageProbe::pixelsLike(student, area, QColor(192, 0, 192), 8) > bar);
         },
         20000, 250);
     m_journey.keep(QStringLiteral("student, sharing"), student);
