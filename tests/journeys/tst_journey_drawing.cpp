@@ -14,6 +14,7 @@
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <optional>
@@ -482,8 +483,16 @@ void JourneyDrawing::theTeacherOpensTheWhiteboard()
     QVERIFY2(tabs, "the teacher's tab bar shows no deck and whiteboard tabs");
     m_journey.screen().click(m_teacherRoom.geometry.topLeft() + whiteboardTab.center());
 
-    // Both show the empty whiteboard (the student's after the greeting over his board has
-    // gone), of the sizes their windows give them.
+    // The student's greeting (a box over the middle of his board, a few seconds after he
+    // entered, once per class) has come: the board is looked at after it went.
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     return m_student->hasLogged(
+                         QRegularExpression(QStringLiteral("show treasure effect")));
+                 },
+                 20000, 250),
+             "the student was not greeted");
+    // Both show the empty whiteboard, of the sizes their windows give them.
     for (auto side : { std::make_pair(&m_teacherRoom, &m_teacherBoard),
                        std::make_pair(&m_studentRoom, &m_studentBoard) }) {
         QImage capture;
