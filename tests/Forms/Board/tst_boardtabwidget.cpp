@@ -89,8 +89,9 @@ void TestBoardTabWidget::tabsGoInTheirPlace()
     QFETCH(QList<int>, added);
     QFETCH(QList<int>, shown);
     BoardTabWidget *tabs = emptyTabs();
+    // A refused page stays the tab bar's child and goes with the board.
     for (int id : added)
-        tabs->addPage(id, new QWidget, QStringLiteral("page %1").arg(id));
+        tabs->addPage(id, new QWidget(tabs), QStringLiteral("page %1").arg(id));
     QList<int> ids;
     for (int i = 0; i < tabs->count(); ++i)
         ids << tabs->tabBar()->tabData(i).toInt();
