@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QSet>
 #include <QUuid>
 
 #include <mosquitto.h>
@@ -370,6 +371,7 @@ void MqttTransport::finishJoin()
     const QVector<Incoming> pending = m_pending;
     m_pending.clear();
     deliverStored(pending);
+    restoreOwnState(pending);
 
     // What the broker had not acknowledged goes again (the receivers drop repeats), then
     // what waited.
@@ -398,6 +400,43 @@ void MqttTransport::finishJoin()
         qInfo().noquote() << "sync: joined";
         reportLink(LinkEvent::Joined);
     }
+}
+
+void MqttTransport::restoreOwnState(const QVector<Incoming> &stored)
+{
+    // The member's place taken by another program: its state is that program's now.
+    if (m_final)
+        return;
+    QHash<QByteArray, QByteArray> held;
+    for (const Incoming &incoming : stored) {
+        if (incoming.origin.senderId != m_settings.userId || incoming.origin.stateKey.isEmpty())
+            continue;
+        const QByteArray topic = m_topics.forRoute(
+            Route { incoming.origin.topic, incoming.origin.stateKey, incoming.origin.teacherOnly });
+        held.insert(topic, incoming.frame);
+        // An earlier program's, unless this one has stored a newer frame meanwhile.
+        if (!m_everJoined && !m_ownState.contains(topic))
+            m_ownState.insert(topic, incoming.frame);
+    }
+    if (!m_everJoined)
+        return;
+    // What is about to go anyway need not go twice.
+    QSet<QByteArray> going;
+    for (const Outgoing &outgoing : qAsConst(m_unacked))
+        going.insert(outgoing.topic);
+    for (const Outgoing &outgoing : qAsConst(m_outbox))
+        going.insert(outgoing.topic);
+    int restored = 0;
+    for (auto it = m_ownState.cbegin(); it != m_ownState.cend(); ++it) {
+        const auto kept = held.constFind(it.key());
+        if ((kept != held.cend() && *kept == it.value()) || going.contains(it.key()))
+            continue;
+        publishNow({ it.key(), it.value(), true });
+        ++restored;
+    }
+    if (restored > 0)
+        qInfo().noquote() << "sync: the broker had lost" << restored
+                          << "of this member's stored frames; sent them again";
 }
 
 void MqttTransport::onDisconnected(int rc)
@@ -485,14 +524,19 @@ void MqttTransport::send(const QByteArray &frame, const Route &route)
                              << route.stateKey;
         return;
     }
-    post({ m_topics.forRoute(route), frame, !route.stateKey.isEmpty() });
+    const QByteArray topic = m_topics.forRoute(route);
+    if (!route.stateKey.isEmpty())
+        m_ownState.insert(topic, frame);
+    post({ topic, frame, !route.stateKey.isEmpty() });
 }
 
 void MqttTransport::clearState(const Route &route)
 {
     if (!MqttTopics::isUsableName(route.topic) || !MqttTopics::isUsableKey(route.stateKey))
         return;
-    post({ m_topics.forRoute(route), QByteArray(), true });
+    const QByteArray topic = m_topics.forRoute(route);
+    m_ownState.remove(topic);
+    post({ topic, QByteArray(), true });
 }
 
 void MqttTransport::setLastWill(const QByteArray &frame, const Route &route)

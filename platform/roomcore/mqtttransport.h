@@ -33,6 +33,12 @@ struct mosquitto;
 // acknowledged when the link broke are sent again; the channel drops the repeats.
 // Leaving lets the broker send the last will, the member's "left" record.
 //
+// The member's own stored state (its frames with a state key, and those of its earlier
+// programs that the broker handed over on joining) is remembered: a broker that comes
+// back without it (killed, it had not saved it) is given it again on rejoining, so that
+// whoever joins later still finds it.  The members in the class drop those frames as
+// repeats.
+//
 // One member, one program: the broker names the connection after the member, so a second
 // program signing in as the same member puts the first one's link out (mosquitto just
 // closes it, with no reason given).  To tell that from a broken link, each transport
@@ -97,6 +103,8 @@ private:
     void onMarker(const QByteArray &payload);
     void onAcked(int mid, int rc);
     void finishJoin();
+    // Takes the member's stored state the broker handed over; gives it back what it lost.
+    void restoreOwnState(const QVector<Incoming> &stored);
     void post(const Outgoing &outgoing);
     void publishNow(const Outgoing &outgoing);
 
@@ -135,6 +143,8 @@ private:
     QVector<Incoming> m_pending; // received while joining
     QVector<Outgoing> m_outbox; // to send once joined
     QMap<quint64, Outgoing> m_unacked; // sent, not yet acknowledged, in order of sending
+    // The member's stored state, broker topic -> its last frame.
+    QHash<QByteArray, QByteArray> m_ownState;
     QHash<int, quint64> m_unackedByMid;
     quint64 m_nextOutgoing = 1;
     QTimer m_joinTimer;

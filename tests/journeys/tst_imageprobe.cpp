@@ -2,6 +2,9 @@
 // whatever lies behind its soft edges, a translucent one over the colour named behind it,
 // and nowhere when it is not there (a flat area of its colour included); areas of one
 // colour (faces, letters) are found as rectangles, whatever is drawn on them.
+// and nowhere when it is not there (a flat area of its colour included); pictures of
+// colour bars are found as a whole, mirrored or with a bar or a label over them; lines of
+// a colour are told apart.
 
 #include "imageprobe.h"
 
@@ -52,6 +55,29 @@ QImage screenWith(const QImage &picture, const QColor &background)
     return screen;
 }
 
+const QVector<QColor> kBars { QColor(192, 192, 0), QColor(0, 192, 192), QColor(0, 192, 0),
+                              QColor(192, 0, 192), QColor(192, 0, 0),   QColor(0, 0, 192) };
+const QColor kDark(30, 26, 51);
+
+// Six bars of 20 px side by side, right to left when mirrored.
+void drawBars(QImage *screen, const QRect &place, bool mirrored = false)
+{
+    QPainter painter(screen);
+    const int width = place.width() / kBars.size();
+    for (int i = 0; i < kBars.size(); ++i) {
+        const int index = mirrored ? kBars.size() - 1 - i : i;
+        painter.fillRect(QRect(place.left() + i * width, place.top(), width, place.height()),
+                         kBars.at(index));
+    }
+}
+
+QImage darkScreen()
+{
+    QImage screen(400, 200, QImage::Format_RGB32);
+    screen.fill(kDark);
+    return screen;
+}
+
 } // namespace
 
 class TestImageProbe : public QObject
@@ -63,6 +89,9 @@ private slots:
     void findsTheIconWhereItIsDrawn();
     void findsAreasOfAColour_data();
     void findsAreasOfAColour();
+    void findsPicturesOfColourBars_data();
+    void findsPicturesOfColourBars();
+    void tellsLinesOfAColourApart();
 };
 
 void TestImageProbe::findsTheIconWhereItIsDrawn_data()
@@ -201,6 +230,76 @@ void TestImageProbe::findsAreasOfAColour()
     QFETCH(QVector<QRect>, areas);
     QCOMPARE(ImageProbe::areasOf(screen, kFace, within, ImageProbe::kDefaultTolerance, 16, reach),
              areas);
+}
+
+void TestImageProbe::findsPicturesOfColourBars_data()
+{
+    QTest::addColumn<QImage>("screen");
+    QTest::addColumn<QRect>("within");
+    QTest::addColumn<QVector<QRect>>("found");
+    const QRect first(20, 20, 120, 60);
+    const QRect second(200, 110, 120, 60);
+
+    QImage two = darkScreen();
+    drawBars(&two, first);
+    drawBars(&two, second, true);
+    QTest::newRow("two pictures, one mirrored")
+        << two << QRect() << QVector<QRect> { first, second };
+    QTest::newRow("within the area") << two << QRect(150, 0, 250, 200) << QVector<QRect> { second };
+
+    QImage moving = darkScreen();
+    drawBars(&moving, first);
+    QPainter(&moving).fillRect(QRect(75, 20, 10, 60), Qt::white);
+    QTest::newRow("a white bar over them") << moving << QRect() << QVector<QRect> { first };
+
+    // A label 50 px wide over rows 60 to 71: the rows below it are a stretch of 8 rows.
+    QImage labelled = darkScreen();
+    drawBars(&labelled, first);
+    QPainter(&labelled).fillRect(QRect(25, 60, 50, 12), kDark);
+    QTest::newRow("a label over the lower rows")
+        << labelled << QRect() << QVector<QRect> { QRect(20, 20, 120, 40) };
+
+    QImage stacked = darkScreen();
+    drawBars(&stacked, QRect(20, 20, 120, 40));
+    drawBars(&stacked, QRect(20, 62, 120, 40), true);
+    QTest::newRow("two pictures two rows apart")
+        << stacked << QRect() << QVector<QRect> { QRect(20, 20, 120, 40), QRect(20, 62, 120, 40) };
+
+    QImage flat = darkScreen();
+    QPainter(&flat).fillRect(first, kBars.at(2));
+    QTest::newRow("a flat area of a bar's colour") << flat << QRect() << QVector<QRect>();
+
+    QImage narrow = darkScreen();
+    drawBars(&narrow, QRect(20, 20, 120, 10));
+    QTest::newRow("fewer rows than asked") << narrow << QRect() << QVector<QRect>();
+}
+
+void TestImageProbe::findsPicturesOfColourBars()
+{
+    QFETCH(QImage, screen);
+    QFETCH(QRect, within);
+    QFETCH(QVector<QRect>, found);
+    QCOMPARE(ImageProbe::findColourBars(screen, kBars, 5, 12, within), found);
+}
+
+void TestImageProbe::tellsLinesOfAColourApart()
+{
+    QImage screen = darkScreen();
+    QPainter painter(&screen);
+    painter.fillRect(QRect(30, 20, 80, 9), Qt::white);
+    painter.fillRect(QRect(30, 40, 80, 9), QColor(239, 144, 53)); // another colour's line
+    painter.fillRect(QRect(30, 60, 3, 9), Qt::white);
+    painter.fillRect(QRect(30, 70, 80, 5), Qt::white); // one row apart from the line above
+    painter.end();
+    const QRect area(0, 10, 400, 180);
+    QCOMPARE(ImageProbe::rowBands(screen, area, Qt::white),
+             (QVector<QRect> { QRect(0, 20, 400, 9), QRect(0, 60, 400, 9), QRect(0, 70, 400, 5) }));
+    // Lines of fewer pixels than asked are no lines.
+    QCOMPARE(ImageProbe::rowBands(screen, area, Qt::white, 10),
+             (QVector<QRect> { QRect(0, 20, 400, 9), QRect(0, 70, 400, 5) }));
+    // A row apart is one line when asked.
+    QCOMPARE(ImageProbe::rowBands(screen, area, Qt::white, 1, 1),
+             (QVector<QRect> { QRect(0, 20, 400, 9), QRect(0, 60, 400, 15) }));
 }
 
 QTEST_MAIN(TestImageProbe)

@@ -2,10 +2,13 @@
 #include "ui_confirmdialog.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
 
 #include <QGraphicsDropShadowEffect>
 
 namespace {
+
+constexpr int kCornerRadius = 10;
 
 // Numbers written into style-sheet text keep their fraction.
 QString cssNumber(double value)
@@ -38,7 +41,6 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &message, const QStr
 {
     setObjectName(QStringLiteral("ConfirmDialog"));
     m_ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 
     setScaledQss(QStringLiteral(":/qss/ConfirmDialog"));
@@ -50,6 +52,10 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &message, const QStr
     setScaledFixedSize(326, 146);
     setContentsMargins(scaled(3), scaled(3), scaled(3), scaled(3));
     m_ui->frame->setFixedSize(scaled(320), scaled(140));
+    // The panel's corners as its style sheet rounds them (10 px): translucent around them
+    // where a compositing manager blends the window, cut to them on a plain X server,
+    // where the clear margin and corners would show black.
+    RoundedPopup::install(this, m_ui->frame, scaled(kCornerRadius));
     m_ui->vboxLayout->setContentsMargins(scaled(12), 0, scaled(12), 0);
     m_ui->widget->setFixedHeight(scaled(32));
 

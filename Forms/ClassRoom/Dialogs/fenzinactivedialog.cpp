@@ -2,6 +2,7 @@
 #include "ui_fenzinactivedialog.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
 
 #include <QColor>
 #include <QPainter>
@@ -10,6 +11,10 @@
 #include <cmath>
 
 namespace {
+
+const QColor kFace(37, 37, 38);
+constexpr double kFaceOpacity = 0.92;
+constexpr int kCornerRadius = 8;
 
 int ceilScaled(int value)
 {
@@ -23,7 +28,9 @@ FenzInactiveDialog::FenzInactiveDialog(QWidget *parent)
     , ui(new Ui::FenzInactiveDialog)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Translucent where a compositing manager blends it; on a plain X server its clear
+    // corners would show black, so it is opaque there and cut to its rounded face.
+    RoundedPopup::install(this, this, ceilScaled(kCornerRadius), kFace);
     setModal(true);
     ui->setupUi(this);
     ui->icon->setScaledMinimumSize(QSize(32, 32));
@@ -50,10 +57,10 @@ void FenzInactiveDialog::paintEvent(QPaintEvent *event)
     Q_UNUSED(event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor background(37, 37, 38);
-    background.setAlphaF(0.92);
+    QColor background = kFace;
+    background.setAlphaF(kFaceOpacity);
     painter.setBrush(background);
     painter.setPen(Qt::NoPen);
-    const int radius = ceilScaled(8);
+    const int radius = ceilScaled(kCornerRadius);
     painter.drawRoundedRect(rect(), radius, radius);
 }

@@ -1,12 +1,15 @@
-// The client's rounded pop-ups and its toast on an X server without a compositing manager,
-// over a white window: their corners (and the focus-mode offer's shadow margin) show the
-// white window behind them, never black, and their panels are painted.
+// The client's rounded pop-ups, its toast, its confirmation and its reconnect notice on an X
+// server without a compositing manager, over a white window: their corners (and the
+// focus-mode offer's shadow margin) show the white window behind them, never black, and
+// their panels are painted.
 
 #include "Canvas/penmenu.h"
 #include "Dialogs/AnswerSheetDialog/answersheetdialog.h"
 #include "Dialogs/AnswerSheetDialog/answersheetresultdialog.h"
 #include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
 #include "Dialogs/ChatDialog/emojimenu.h"
+#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
+#include "Forms/ClassRoom/Dialogs/fenzinactivedialog.h"
 #include "Forms/ClassRoom/Dialogs/focusmodedialog.h"
 #include "app/Controls/appstyle.h"
 #include "app/Controls/dpiutil.h"
@@ -96,6 +99,11 @@ private slots:
             return results;
         });
         QTest::newRow("emoji menu") << Maker([] { return new EmojiMenu(nullptr); });
+        QTest::newRow("confirmation, as the reconnect prompt") << Maker([] {
+            return new ConfirmDialog(nullptr, "Network reconnecting...", "exit classroom",
+                                     "keep waiting", false);
+        });
+        QTest::newRow("reconnect notice") << Maker([] { return new FenzInactiveDialog(nullptr); });
         QTest::newRow("pen menu as a tool-tip window over a share")
             << Maker([] { return new PenMenu(nullptr, false); });
     }

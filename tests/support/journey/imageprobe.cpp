@@ -20,6 +20,67 @@ bool alike(QRgb a, QRgb b, int tolerance)
         && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
+// The index of the first colour alike, -1 for none.
+int alikeIndex(QRgb seen, const QVector<QRgb> &colors, int tolerance)
+{
+    for (int i = 0; i < colors.size(); ++i) {
+        if (alike(seen, colors.at(i), tolerance))
+            return i;
+    }
+    return -1;
+}
+
+// One row's stretch of bars: from left to right, the colours it shows (one bit each).
+struct BarSpan
+{
+    int left = 0;
+    int right = 0;
+    quint32 colors = 0;
+};
+
+// The stretches of one row where bars stand side by side.
+QVector<BarSpan> barSpans(const QRgb *line, int left, int right, const QVector<QRgb> &bars,
+                          int tolerance)
+{
+    const int kMinRunPx = 3;
+    const int kMaxGapPx = 16;
+    QVector<BarSpan> spans;
+    BarSpan open;
+    bool isOpen = false;
+    int runStart = left;
+    int runColor = alikeIndex(line[left], bars, tolerance);
+    for (int x = left + 1; x <= right + 1; ++x) {
+        const int color = x <= right ? alikeIndex(line[x], bars, tolerance) : -2;
+        if (color == runColor)
+            continue;
+        const int runEnd = x - 1;
+        if (runColor >= 0 && runEnd - runStart + 1 >= kMinRunPx) {
+            if (isOpen && runStart - open.right - 1 <= kMaxGapPx) {
+                open.right = runEnd;
+                open.colors |= 1u << runColor;
+            } else {
+                if (isOpen)
+                    spans.append(open);
+                open = { runStart, runEnd, 1u << runColor };
+                isOpen = true;
+            }
+        }
+        runStart = x;
+        runColor = color;
+    }
+    if (isOpen)
+        spans.append(open);
+    return spans;
+}
+
+int colorCount(quint32 bits)
+{
+    int count = 0;
+    for (; bits; bits &= bits - 1)
+        ++count;
+    return count;
+}
+
 QRgb meanOf(const QVector<IconPixel> &pixels)
 {
     qint64 red = 0, green = 0, blue = 0;
@@ -232,4 +293,77 @@ QVector<QRect> ImageProbe::areasOf(const QImage &capture, const QColor &color, c
         return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
     });
     return areas;
+}
+
+QVector<QRect> ImageProbe::findColourBars(const QImage &capture, const QVector<QColor> &bars,
+                                          int minColours, int minRows, const QRect &within,
+                                          int tolerance)
+{
+    if (capture.isNull() || bars.isEmpty() || bars.size() > 32)
+        return {};
+    QVector<QRgb> colors;
+    for (const QColor &bar : bars)
+        colors.append(bar.rgb());
+    const QImage screen = capture.convertToFormat(QImage::Format_RGB32);
+    const QRect area = (within.isNull() ? screen.rect() : within).intersected(screen.rect());
+    if (area.isEmpty())
+        return {};
+    // Rectangles still growing row by row, and those that stopped.
+    QVector<QRect> growing;
+    QVector<QRect> done;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+        QVector<QRect> next;
+        for (const BarSpan &span : barSpans(line, area.left(), area.right(), colors, tolerance)) {
+            if (colorCount(span.colors) < minColours)
+                continue;
+            QRect rect(span.left, y, span.right - span.left + 1, 1);
+            // The rectangles of the row above that this row's stretch overlaps join it.
+            for (auto it = growing.begin(); it != growing.end();) {
+                if (it->left() <= rect.right() && rect.left() <= it->right()) {
+                    rect = rect.united(*it);
+                    it = growing.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            next.append(rect);
+        }
+        done += growing;
+        growing = next;
+    }
+    done += growing;
+    QVector<QRect> found;
+    for (const QRect &rect : qAsConst(done)) {
+        if (rect.height() >= minRows)
+            found.append(rect);
+    }
+    std::sort(found.begin(), found.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return found;
+}
+
+QVector<QRect> ImageProbe::rowBands(const QImage &capture, const QRect &area, const QColor &color,
+                                    int minPixels, int joinRows, int tolerance)
+{
+    const QRect inside = area.intersected(capture.rect());
+    QVector<QRect> bands;
+    int bandTop = -1;
+    int lastRow = -1; // the band's last row that holds the colour
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        if (pixelsLike(capture, QRect(inside.left(), y, inside.width(), 1), color, tolerance)
+            < minPixels)
+            continue;
+        if (bandTop >= 0 && y - lastRow - 1 > joinRows) {
+            bands.append(QRect(inside.left(), bandTop, inside.width(), lastRow - bandTop + 1));
+            bandTop = -1;
+        }
+        if (bandTop < 0)
+            bandTop = y;
+        lastRow = y;
+    }
+    if (bandTop >= 0)
+        bands.append(QRect(inside.left(), bandTop, inside.width(), lastRow - bandTop + 1));
+    return bands;
 }

@@ -50,4 +50,23 @@ public:
     // How many pixels of the area are alike to the colour.
     static int pixelsLike(const QImage &capture, const QRect &area, const QColor &color,
                           int tolerance = kDefaultTolerance);
+
+    // Where pictures of colour bars are drawn (a test pattern: upright bars of flat
+    // colours side by side), within the area when one is given: the rectangles whose rows
+    // show at least minColours of the bars' colours, each over at least 3 pixels, with at
+    // most 16 pixels of anything else between two of them (a moving bar, a thin mark laid
+    // over the picture), in any order (a mirrored picture is found too); rows that follow
+    // one another and overlap make one rectangle, and only those at least minRows high
+    // count (where a label lies over the bars across more than 16 pixels, the rows below
+    // it start a rectangle of their own).  Top to bottom, then left to right.
+    static QVector<QRect> findColourBars(const QImage &capture, const QVector<QColor> &bars,
+                                         int minColours, int minRows, const QRect &within = QRect(),
+                                         int tolerance = kDefaultTolerance);
+    // The bands of the area's rows that hold at least minPixels pixels alike the colour
+    // (lines of text of that colour), top to bottom, each as wide as the area; up to
+    // joinRows rows without them inside a band do not part it (the rows between a line's
+    // letters and a comma or an accent below or above them).
+    static QVector<QRect> rowBands(const QImage &capture, const QRect &area, const QColor &color,
+                                   int minPixels = 1, int joinRows = 0,
+                                   int tolerance = kDefaultTolerance);
 };

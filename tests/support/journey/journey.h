@@ -63,6 +63,9 @@ public:
 
     ScreenDriver &screen() { return m_screen; }
     MemberProcess *watcher() const { return m_watcher.get(); }
+    // The class's broker, for a journey that takes it down (ClassBroker::kill) and brings
+    // it back on the same port (ClassBroker::restart); null before startBroker.
+    ClassBroker *broker() const { return m_broker.get(); }
     QString brokerUrl() const;
     // <build>/journeys/<name>
     QString folder() const { return m_folder; }

@@ -161,6 +161,19 @@ MemberProcess::Match MemberProcess::event(const QString &name, const QString &us
     };
 }
 
+MemberProcess::Match MemberProcess::chatMessage(const QString &text)
+{
+    return [text](const QJsonObject &line) {
+        return line.value(QStringLiteral("topic")).toString() == QLatin1String("chat")
+            && line.value(QStringLiteral("type")).toString() == QLatin1String("message")
+            && line.value(QStringLiteral("body"))
+                   .toObject()
+                   .value(QStringLiteral("content"))
+                   .toString()
+            == text;
+    };
+}
+
 MemberProcess::Match MemberProcess::chatLine(const QString &text)
 {
     return [text](const QJsonObject &line) {

@@ -45,6 +45,9 @@ public:
     static Match event(const QString &name, const QString &userId = QString());
     // A chat message with the text.
     static Match chatLine(const QString &text);
+    // A message of the class's chat (ChatManager's "message") with the text, as the
+    // program sends it.
+    static Match chatMessage(const QString &text);
 
 private:
     void readLines();

@@ -303,6 +303,72 @@ private slots:
         }
     }
 
+    // A killed broker saves nothing: it comes back without the class's stored state.  The
+    // members in the class give it theirs again, so that a member who joins later finds
+    // the class as it was, and those in the class get nothing twice.
+    void killedBrokerGetsTheClassBackFromItsMembers()
+    {
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        auto ada = join(kAda);
+        QVERIFY(ada);
+        QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+        QVERIFY(teacher->run(call("classStart")));
+        QVERIFY(teacher->run(call("chess", { { "on", true } })));
+        QVERIFY(teacher->run(call("startTime", { { "time", 1700000000000.0 } })));
+        QVERIFY(teacher->run(
+            call("stageUp", { { "userId", kAda }, { "x", 20 }, { "w", 640 }, { "h", 480 } })));
+        QVERIFY(ada->run(call("camera", { { "userId", kAda }, { "state", -1 } })));
+        // Each has heard the other's last change, and its own: the broker has them all.
+        for (MemberProcess *member : { teacher.get(), ada.get() }) {
+            QVERIFY(!member->waitFor(MemberProcess::message("member", "device")).isEmpty());
+            QVERIFY(!member->waitFor(MemberProcess::message("stage", "up")).isEmpty());
+        }
+        const QString before = text(teacher->dump());
+
+        QString error;
+        QVERIFY2(m_broker->kill(&error), qPrintable(error));
+        QVERIFY(teacher->waitForEvent("reconnecting"));
+        QVERIFY(ada->waitForEvent("reconnecting"));
+        QVERIFY2(m_broker->restart(&error), qPrintable(error));
+        QVERIFY(teacher->waitForEvent("joined again", 15000));
+        QVERIFY(ada->waitForEvent("joined again", 15000));
+        QCOMPARE(text(teacher->dump()), before);
+        // A message each way: the broker has what each sent before it.
+        QVERIFY(teacher->run(chat(QStringLiteral("back"))));
+        QVERIFY(!ada->waitFor(MemberProcess::chatLine(QStringLiteral("back"))).isEmpty());
+        QVERIFY(ada->run(chat(QStringLiteral("me too"))));
+        QVERIFY(!teacher->waitFor(MemberProcess::chatLine(QStringLiteral("me too"))).isEmpty());
+
+        auto ben = join(kBen);
+        QVERIFY(ben);
+        // Both have heard Ben's "join" (he hears his own as an echo).
+        QVERIFY(!teacher->waitFor(MemberProcess::event("online", kBen)).isEmpty());
+        QVERIFY(!ben->waitFor(MemberProcess::event("online", kBen)).isEmpty());
+        QVERIFY(!ben->waitFor(MemberProcess::message("roomstatus", "start")).isEmpty());
+        const QJsonObject atBen = ben->dump();
+        QCOMPARE(text(atBen), text(teacher->dump()));
+        QCOMPARE(atBen.value("stage").toObject().keys(), QStringList { kAda });
+        QCOMPARE(atBen.value("stage").toObject().value(kAda).toArray().at(0).toInt(), 20);
+        const QJsonObject room = atBen.value("room").toObject();
+        QVERIFY(room.value("chess").toBool());
+        QCOMPARE(room.value("startTime").toDouble(), 1700000000000.0);
+        const QJsonObject adaDevices = atBen.value("members").toObject().value(kAda).toObject();
+        QVERIFY(adaDevices.value("online").toBool());
+        QCOMPARE(adaDevices.value("camera").toInt(), -1);
+
+        // A round trip after everything: what came twice has come by now.
+        QVERIFY(teacher->run(chat(QStringLiteral("last"))));
+        QVERIFY(!ada->waitFor(MemberProcess::chatLine(QStringLiteral("last"))).isEmpty());
+        QVERIFY(!teacher->waitFor(MemberProcess::chatLine(QStringLiteral("last"))).isEmpty());
+        for (MemberProcess *member : { teacher.get(), ada.get() }) {
+            QCOMPARE(member->count(MemberProcess::message("roomstatus", "start")), 1);
+            QCOMPARE(member->count(MemberProcess::message("roomstatus", "chess")), 1);
+            QCOMPARE(member->count(MemberProcess::message("stage", "up")), 1);
+            QCOMPARE(member->count(MemberProcess::message("member", "device")), 1);
+        }
+    }
+
     void memberBackFromAwayGetsWhatWasMissed()
     {
         auto teacher = join(kTeacher);

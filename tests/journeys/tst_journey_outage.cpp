@@ -1,0 +1,578 @@
+// Journey 9, the broker goes down: a teacher and a student are in the class, each seat row
+// shows a tile for every member present, and the teacher gives the student the pen on the
+// slides.  The class's broker is killed (SIGKILL, as a crash or a power cut would end it)
+// and comes back on its port 5 s later.  Both programs show that they reconnect and come
+// back by themselves; then a chat message goes each way, once; no one has left the class
+// and the student keeps the pen; a student who comes later finds the class as it was; and
+// the teacher's stroke on the whiteboard reaches the student.  Driven by X input only;
+// judged by captures, by the programs' logs and by what watching members hear.
+
+#include "chatpanel.h"
+#include "classroomentry.h"
+#include "imageprobe.h"
+#include "journey.h"
+#include "seattiles.h"
+#include "platform/roomcore/broker/classbroker.h"
+#include "platform/roomcore/broker/memberprocess.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// Side by side, of other sizes than the other journeys'.
+const QRect kTeacherPlace(0, 0, 1280, 800);
+const QRect kStudentPlace(1320, 30, 1240, 720);
+const QString kStudent = QStringLiteral("s-2001");
+const QString kLateStudent = QStringLiteral("s-2002");
+
+// The broker stays away this long, as a restarted service would.
+const int kOutageMs = 5000;
+// A member whose link was lost counts as gone when it has not come back within 6 s of the
+// others' links being up again; the checks that no one left come after that.
+const int kLostGraceMs = 6000;
+// How long the class is listened to for a repeat.
+const int kListenForRepeatsMs = 2000;
+
+// The teacher, the student and the watching member (seated by the teacher's program as it
+// entered).
+const int kSeated = 3;
+
+// Our pictures, as the program draws them at the journeys' 96 dpi: the pen badge of a seat
+// tile (60 x 60 drawn at 30 x 30), the student's pen button on his board (42 x 54 at
+// 21 x 27) and the board tabs' icon (the deck's tab and the whiteboard's show the same).
+const char kPenBadge[] = ":/seat/res/default/seat/auth_icon.png";
+const char kStudentPen[] = ":/board/res/default/board/ic_stu_pen_o.png";
+const char kBoardTab[] = ":/board/res/default/board/tab/whiteboard.png";
+const QSize kPenBadgeDrawn(30, 30);
+const QSize kStudentPenDrawn(21, 27);
+
+// The title bar's network icon: green bars while the class is reached, grey bars under a
+// red cross while it is not.
+const QColor kNetworkGood(0x25, 0xc4, 0x7a);
+const QColor kNetworkCross(0xfc, 0x3c, 0x35);
+
+// The hover layer's pen button on a tile: a plain light button.
+const QColor kPenButtonFace(0xef, 0xef, 0xef);
+
+QRect titleBarLeft(const QImage &capture)
+{
+    return QRect(0, 0, capture.width() / 4, 32);
+}
+
+// The board: left of the seat row, between the title bar and the bottom of the window.
+QRect boardArea(const TopWindow &classroom)
+{
+    const QSize size = classroom.geometry.size();
+    return QRect(0, 60, size.width() * 4 / 5, size.height() - 100);
+}
+
+// The lower left of the board, where the student's buttons are.
+QRect studentButtons(const TopWindow &classroom)
+{
+    const QSize size = classroom.geometry.size();
+    return QRect(0, size.height() / 4, size.width() / 6, size.height() * 3 / 4);
+}
+
+MemberProcess::Match penWord(const QString &userId, bool authorised)
+{
+    return [userId, authorised](const QJsonObject &line) {
+        const QJsonObject body = line.value(QStringLiteral("body")).toObject();
+        return line.value(QStringLiteral("topic")).toString() == QLatin1String("board")
+            && line.value(QStringLiteral("type")).toString() == QLatin1String("penauth")
+            && body.value(QStringLiteral("userId")).toString() == userId
+            && body.value(QStringLiteral("authorised")).toBool() == authorised;
+    };
+}
+
+MemberProcess::Match classStart()
+{
+    return MemberProcess::message(QStringLiteral("roomstatus"), QStringLiteral("start"));
+}
+
+// Reads what the member heard for a while (a repeat would come within it).
+void listen(MemberProcess *member, int ms)
+{
+    member->waitFor([](const QJsonObject &) { return false; }, ms);
+}
+
+} // namespace
+
+class JourneyOutage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void bothEnterTheClassroom();
+    void everySeatRowShowsEveryMember();
+    void theTeacherGivesTheStudentThePen();
+    void theBrokerGoesDown();
+    void theBrokerComesBack();
+    void chatGoesBothWays();
+    void noOneLeftAndTheStudentKeepsThePen();
+    void aStudentWhoComesLaterFindsTheClass();
+    // Last of the class's work: turning the board to the whiteboard takes the pens back.
+    void theTeachersStrokeReachesTheStudent();
+    void bothEndAsTheyLeave();
+
+private:
+    // Each seat row shows a tile for every member seated: its own camera unnamed, the
+    // others named.
+    bool seatRowsShowTheClass(const QString &label, QString *why);
+
+    Journey m_journey { QStringLiteral("outage") };
+    ClassroomEntry m_entry { m_journey };
+    ClassClient *m_teacher = nullptr;
+    ClassClient *m_student = nullptr;
+    TopWindow m_teacherRoom;
+    TopWindow m_studentRoom;
+    QRect m_studentTile; // in the teacher's window, with its band
+    QRect m_studentPen; // in the student's window
+    QElapsedTimer m_back; // since both came back
+};
+
+void JourneyOutage::initTestCase()
+{
+    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
+             qPrintable(m_journey.error()));
+    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
+    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
+    m_student = m_journey.startClient(
+        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
+    QVERIFY2(m_student, qPrintable(m_journey.error()));
+}
+
+void JourneyOutage::init()
+{
+    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
+        QSKIP("an earlier step of the journey failed");
+}
+
+void JourneyOutage::cleanup()
+{
+    m_journey.endStep(QTest::currentTestFailed());
+}
+
+void JourneyOutage::bothEnterTheClassroom()
+{
+    m_teacherRoom = m_entry.enter(*m_teacher);
+    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
+    m_studentRoom = m_entry.enter(*m_student);
+    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+}
+
+bool JourneyOutage::seatRowsShowTheClass(const QString &label, QString *why)
+{
+    QImage teacher;
+    QImage student;
+    QVector<SeatTile> atTeacher;
+    QVector<SeatTile> atStudent;
+    // The tiles come as the members' pictures do, a moment after the classroom.
+    const bool shown = Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            student = m_journey.screen().capture(m_studentRoom.id);
+            atTeacher = SeatTiles::find(teacher);
+            atStudent = SeatTiles::find(student);
+            return atTeacher.size() == kSeated && atStudent.size() == kSeated
+                && SeatTiles::namedCount(atTeacher) == kSeated - 1
+                && SeatTiles::namedCount(atStudent) == kSeated - 1;
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("teacher, ") + label, teacher);
+    m_journey.keep(QStringLiteral("student, ") + label, student);
+    *why = QStringLiteral("the teacher's seat row shows %1, the student's %2")
+               .arg(SeatTiles::describe(atTeacher), SeatTiles::describe(atStudent));
+    return shown;
+}
+
+void JourneyOutage::everySeatRowShowsEveryMember()
+{
+    QString why;
+    QVERIFY2(seatRowsShowTheClass(QStringLiteral("seats"), &why), qPrintable(why));
+}
+
+void JourneyOutage::theTeacherGivesTheStudentThePen()
+{
+    // The student's tile in the teacher's window: of the two named ones, the one with the
+    // shorter name ("Ada", the watcher is "s-2003").
+    const QImage teacher = m_journey.capture(m_teacherRoom, QStringLiteral("teacher, seats"));
+    QVector<SeatTile> named;
+    for (const SeatTile &tile : SeatTiles::find(teacher)) {
+        if (tile.isNamed())
+            named.append(tile);
+    }
+    QCOMPARE(named.size(), 2);
+    const int first = SeatTiles::nameWidth(teacher, named.at(0));
+    const int second = SeatTiles::nameWidth(teacher, named.at(1));
+    QVERIFY2(first > 0 && second > 0 && first != second, "the tiles' names cannot be told apart");
+    const SeatTile ada = first < second ? named.at(0) : named.at(1);
+    // The band's top is found below the tile's rounded corner: the pen badge over the
+    // tile's corner may reach above it.
+    m_studentTile = ada.picture.united(ada.band).adjusted(-4, -12, 4, 4);
+
+    // The hover layer's pen button, in the lower left of the tile, where the name strip is
+    // (the bars found end above it).
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    const QRect lowerLeft(ada.picture.left(), ada.picture.center().y(), ada.picture.width() / 2,
+                          ada.picture.height());
+    QImage hovered;
+    QRect button;
+    QElapsedTimer sinceEntered;
+    const bool shown = Journey::waitUntil(
+        [&] {
+            // The pointer enters the tile again now and then: the layer shows as it
+            // enters, and the seat row may still be laid out anew while the class's
+            // pages load.
+            if (!sinceEntered.isValid() || sinceEntered.elapsed() > 2000) {
+                m_journey.screen().moveMouse(origin + ada.picture.topLeft() - QPoint(20, 0));
+                m_journey.screen().moveMouse(origin + ada.picture.center());
+                sinceEntered.start();
+            }
+            hovered = m_journey.screen().capture(m_teacherRoom.id);
+            button = QRect();
+            for (int y = lowerLeft.top(); y <= lowerLeft.bottom(); ++y) {
+                for (int x = lowerLeft.left(); x <= lowerLeft.right(); ++x) {
+                    if (ImageProbe::isAlike(ImageProbe::colorAt(hovered, QPoint(x, y)),
+                                            kPenButtonFace, 6))
+                        button = button.united(QRect(x, y, 1, 1));
+                }
+            }
+            return button.width() > 30 && button.height() > 12;
+        },
+        20000, 100);
+    m_journey.keep(QStringLiteral("teacher, the student's tile under the pointer"), hovered);
+    QVERIFY2(shown, "no pen button over the student's tile in the teacher's window");
+    m_journey.screen().click(origin + button.center());
+    QVERIFY2(!m_journey.watcher()->waitFor(penWord(kStudent, true)).isEmpty(),
+             "the class did not hear the student get the pen");
+    // Out of the tile, so that its hover layer goes.
+    m_journey.screen().moveMouse(origin + QPoint(m_teacherRoom.geometry.width() / 2, 16));
+
+    const QImage badge = ImageProbe::resourceImage(QLatin1String(kPenBadge), kPenBadgeDrawn);
+    QImage withBadge;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     withBadge = m_journey.screen().capture(m_teacherRoom.id);
+                     return !ImageProbe::findIcon(withBadge, badge, m_studentTile).isNull();
+                 },
+                 5000, 200),
+             "the student's tile in the teacher's window shows no pen");
+    m_journey.keep(QStringLiteral("teacher, the student holds the pen"), withBadge);
+
+    const QImage pen = ImageProbe::resourceImage(QLatin1String(kStudentPen), kStudentPenDrawn);
+    QImage student;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     student = m_journey.screen().capture(m_studentRoom.id);
+                     m_studentPen
+                         = ImageProbe::findIcon(student, pen, studentButtons(m_studentRoom));
+                     return !m_studentPen.isNull();
+                 },
+                 5000, 200),
+             "the student's board shows no pen button");
+    m_journey.keep(QStringLiteral("student, holding the pen"), student);
+}
+
+void JourneyOutage::theBrokerGoesDown()
+{
+    QElapsedTimer outage;
+    outage.start();
+    QString error;
+    QVERIFY2(m_journey.broker()->kill(&error), qPrintable(error));
+    const QRegularExpression lost(QStringLiteral("sync: link lost \\(\\d+\\), reconnecting"));
+    for (const ClassClient *client : { m_teacher, m_student }) {
+        QVERIFY2(Journey::waitUntil([&] { return client->hasLogged(lost); }, 10000),
+                 qPrintable(client->name() + QStringLiteral(" does not say the link is lost")));
+    }
+    QVERIFY(m_journey.watcher()->waitForEvent(QStringLiteral("reconnecting")));
+
+    // Each program shows its reconnect notice (a window of its own, titled as the
+    // classroom, with a line of white text) and crosses out its network icon.
+    for (const auto &[client, classroom] :
+         { qMakePair(m_teacher, m_teacherRoom), qMakePair(m_student, m_studentRoom) }) {
+        const TopWindow notice = m_journey.waitForWindow(
+            *client,
+            [&](const TopWindow &window) {
+                return window.id != classroom.id && window.title == ClassroomEntry::kClassroomTitle;
+            },
+            5000);
+        QVERIFY2(notice.isValid(),
+                 qPrintable(client->name() + QStringLiteral(" shows no reconnect notice: ")
+                            + m_journey.describeWindows()));
+        // Both programs put it in the middle of the one screen they share here: each is
+        // looked at on top.
+        m_journey.screen().raise(notice.id);
+        QImage shown;
+        const bool says = Journey::waitUntil(
+            [&] {
+                shown = m_journey.screen().capture(notice.id);
+                return ImageProbe::pixelsLike(shown, shown.rect(), Qt::white, 40) > 50;
+            },
+            5000, 100);
+        m_journey.keep(client->name() + QStringLiteral(", notice"), shown);
+        QVERIFY2(says, qPrintable(client->name() + QStringLiteral("'s notice says nothing")));
+        QImage room;
+        QVERIFY2(Journey::waitUntil(
+                     [&] {
+                         room = m_journey.screen().capture(classroom.id);
+                         return ImageProbe::pixelsLike(room, titleBarLeft(room), kNetworkCross) > 4
+                             && ImageProbe::pixelsLike(room, titleBarLeft(room), kNetworkGood) == 0;
+                     },
+                     5000, 200),
+                 qPrintable(client->name() + QStringLiteral("'s network icon is not crossed out")));
+        m_journey.keep(client->name() + QStringLiteral(", reconnecting"), room);
+    }
+    // The broker stays away for its time; the programs' question whether to keep waiting
+    // comes 5 s after they lost the link, so it may show as the broker comes back.
+    QTest::qWait(int(qMax<qint64>(0, kOutageMs - outage.elapsed())));
+    m_journey.keep(QStringLiteral("screen, 5 s without the broker"),
+                   m_journey.screen().captureScreen());
+}
+
+void JourneyOutage::theBrokerComesBack()
+{
+    QString error;
+    QVERIFY2(m_journey.broker()->restart(&error), qPrintable(error));
+    const QRegularExpression again(QStringLiteral("sync: joined again"));
+    const QRegularExpression active(QStringLiteral("onFenzChannelActive"));
+    for (const ClassClient *client : { m_teacher, m_student }) {
+        // libmosquitto tries again after 1, 2 and then every 4 s; the program's log is
+        // written out every 2 s.
+        QVERIFY2(Journey::waitUntil(
+                     [&] { return client->hasLogged(again) && client->hasLogged(active); }, 20000),
+                 qPrintable(client->name() + QStringLiteral(" does not say it is back")));
+    }
+    m_back.start();
+    QVERIFY(m_journey.watcher()->waitForEvent(QStringLiteral("joined again"), 20000));
+
+    // The notice and any question whether to keep waiting (a confirmation, titled as the
+    // device check's) have gone; the network icon is green again.
+    for (const auto &[client, classroom] :
+         { qMakePair(m_teacher, m_teacherRoom), qMakePair(m_student, m_studentRoom) }) {
+        QVERIFY2(Journey::waitUntil(
+                     [&] {
+                         const QVector<TopWindow> windows
+                             = m_journey.screen().windowsOf(client->pid());
+                         return std::none_of(
+                             windows.cbegin(), windows.cend(), [&](const TopWindow &window) {
+                                 return window.id != classroom.id
+                                     && (window.title == ClassroomEntry::kClassroomTitle
+                                         || window.title == ClassroomEntry::kConfirmTitle);
+                             });
+                     },
+                     5000),
+                 qPrintable(client->name() + QStringLiteral(" still shows a notice or a question: ")
+                            + m_journey.describeWindows()));
+        QImage room;
+        QVERIFY2(Journey::waitUntil(
+                     [&] {
+                         room = m_journey.screen().capture(classroom.id);
+                         return ImageProbe::pixelsLike(room, titleBarLeft(room), kNetworkGood) > 20
+                             && ImageProbe::pixelsLike(room, titleBarLeft(room), kNetworkCross)
+                             == 0;
+                     },
+                     5000, 200),
+                 qPrintable(client->name()
+                            + QStringLiteral("'s network icon does not show the link back")));
+        m_journey.keep(client->name() + QStringLiteral(", back"), room);
+    }
+}
+
+void JourneyOutage::chatGoesBothWays()
+{
+    ChatPanel teacherChat(m_journey);
+    QVERIFY2(teacherChat.open(*m_teacher, m_teacherRoom),
+             "the teacher's chat button opens no chat");
+    ChatPanel studentChat(m_journey);
+    QVERIFY2(studentChat.open(*m_student, m_studentRoom),
+             "the student's chat button opens no chat");
+    const ChatPanel::Shown none;
+    QVERIFY(teacherChat.shown(QStringLiteral("before")) == none);
+    QVERIFY(studentChat.shown(QStringLiteral("before")) == none);
+
+    MemberProcess *watcher = m_journey.watcher();
+    const QString fromTeacher = QStringLiteral("We are back, Ada?");
+    const QString fromStudent = QStringLiteral("Yes, I can see the line.");
+    QVERIFY2(teacherChat.say(fromTeacher), "the teacher's chat has no input");
+    QVERIFY2(!watcher->waitFor(MemberProcess::chatMessage(fromTeacher)).isEmpty(),
+             "the class did not hear the teacher's message");
+    QVERIFY2(studentChat.say(fromStudent), "the student's chat has no input");
+    QVERIFY2(!watcher->waitFor(MemberProcess::chatMessage(fromStudent)).isEmpty(),
+             "the class did not hear the student's message");
+
+    // Both panels show both messages, once each: two lines of text, one under the
+    // teacher's name; and still so after a while, when a repeat would have come.
+    const ChatPanel::Shown both { 2, 1 };
+    for (const auto &[name, panel] : { qMakePair(QStringLiteral("teacher"), &teacherChat),
+                                       qMakePair(QStringLiteral("student"), &studentChat) }) {
+        ChatPanel::Shown shown;
+        QVERIFY2(Journey::waitUntil(
+                     [&] {
+                         shown = panel->shown(QStringLiteral("messages"));
+                         return shown == both;
+                     },
+                     5000, 250),
+                 qPrintable(QStringLiteral("the %1's chat shows %2 lines of messages, %3 of them "
+                                           "under the teacher's name")
+                                .arg(name)
+                                .arg(shown.messages)
+                                .arg(shown.fromTeacher)));
+    }
+    listen(watcher, kListenForRepeatsMs);
+    QCOMPARE(watcher->count(MemberProcess::chatMessage(fromTeacher)), 1);
+    QCOMPARE(watcher->count(MemberProcess::chatMessage(fromStudent)), 1);
+    QVERIFY(teacherChat.shown(QStringLiteral("messages later")) == both);
+    QVERIFY(studentChat.shown(QStringLiteral("messages later")) == both);
+
+    // Out of the way of the seat rows.
+    QVERIFY2(teacherChat.close(), "the teacher's chat does not close");
+    QVERIFY2(studentChat.close(), "the student's chat does not close");
+}
+
+void JourneyOutage::noOneLeftAndTheStudentKeepsThePen()
+{
+    // Past the time a lost member has to come back.
+    QTest::qWait(int(qMax<qint64>(0, kLostGraceMs + 1000 - m_back.elapsed())));
+    MemberProcess *watcher = m_journey.watcher();
+    listen(watcher, 0);
+    QCOMPARE(watcher->count(MemberProcess::event(QStringLiteral("offline"))), 0);
+    QString why;
+    QVERIFY2(seatRowsShowTheClass(QStringLiteral("seats after the outage"), &why), qPrintable(why));
+
+    QCOMPARE(watcher->count(penWord(kStudent, false)), 0);
+    QCOMPARE(watcher->count(penWord(kStudent, true)), 1);
+    QCOMPARE(watcher->count(classStart()), 1);
+    const QImage badge = ImageProbe::resourceImage(QLatin1String(kPenBadge), kPenBadgeDrawn);
+    const QImage teacher = m_journey.capture(m_teacherRoom, QStringLiteral("teacher, pen"));
+    QVERIFY2(!ImageProbe::findIcon(teacher, badge, m_studentTile).isNull(),
+             "the student's tile in the teacher's window shows no pen after the outage");
+    const QImage pen = ImageProbe::resourceImage(QLatin1String(kStudentPen), kStudentPenDrawn);
+    const QImage student = m_journey.capture(m_studentRoom, QStringLiteral("student, pen"));
+    QVERIFY2(!ImageProbe::findIcon(student, pen, m_studentPen.adjusted(-2, -2, 2, 2)).isNull(),
+             "the student's board shows no pen button after the outage");
+}
+
+void JourneyOutage::aStudentWhoComesLaterFindsTheClass()
+{
+    // The broker came back without what it held (it had saved nothing); the members in the
+    // class still know it, and so must whoever comes now.
+    MemberProcess late(m_journey.brokerUrl(), kLateStudent, 0);
+    QVERIFY2(late.start(), qPrintable(late.log()));
+    QVERIFY2(!late.waitFor(classStart()).isEmpty(), "the late student hears of no class start");
+    QVERIFY2(!late.waitFor(penWord(kStudent, true)).isEmpty(),
+             "the late student does not hear that Ada holds the pen");
+    for (const QString &member : { ClassBroker::teacherId(), kStudent }) {
+        QVERIFY2(!late.waitFor(MemberProcess::event(QStringLiteral("online"), member)).isEmpty(),
+                 qPrintable(
+                     QStringLiteral("the late student does not find %1 in the class").arg(member)));
+    }
+    QVERIFY(late.run(QJsonObject { { QStringLiteral("quit"), true } }));
+    QVERIFY(late.waitForExit());
+}
+
+void JourneyOutage::theTeachersStrokeReachesTheStudent()
+{
+    // The whiteboard's tab: the second of the tab row's two board tabs, whose icons are
+    // the same.
+    const QImage tab = ImageProbe::resourceImage(QLatin1String(kBoardTab));
+    const QImage teacher = m_journey.capture(m_teacherRoom, QStringLiteral("teacher, tabs"));
+    const QRect tabRow(0, 32, teacher.width() / 2, 120);
+    const QRect deckTab = ImageProbe::findIcon(teacher, tab, tabRow);
+    QVERIFY2(!deckTab.isNull(), "the teacher's board shows no tabs");
+    const QRect whiteboardTab
+        = ImageProbe::findIcon(teacher, tab,
+                               QRect(deckTab.right() + 1, deckTab.top() - 2,
+                                     tabRow.right() - deckTab.right(), deckTab.height() + 4));
+    QVERIFY2(!whiteboardTab.isNull(), "the teacher's board shows no whiteboard tab");
+    const QImage studentBefore = m_journey.screen().capture(m_studentRoom.id);
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    m_journey.screen().click(origin + whiteboardTab.center());
+
+    // The student's board follows to the whiteboard: wait until it has changed and settled.
+    QImage studentBoard;
+    QImage previous = studentBefore;
+    int steady = 0;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     studentBoard = m_journey.screen().capture(m_studentRoom.id);
+                     const QRect board = boardArea(m_studentRoom);
+                     const bool moved
+                         = ImageProbe::changedPixels(studentBefore, studentBoard, board) > 0;
+                     const bool same
+                         = ImageProbe::changedPixels(previous, studentBoard, board) == 0;
+                     previous = studentBoard;
+                     steady = moved && same ? steady + 1 : 0;
+                     return steady >= 3;
+                 },
+                 15000, 250),
+             "the student's board does not follow the teacher to the whiteboard");
+    m_journey.keep(QStringLiteral("student, whiteboard"), studentBoard);
+
+    // A stroke across the middle of the teacher's whiteboard, with the pen the tool bar
+    // has chosen.
+    const QRect board = boardArea(m_teacherRoom);
+    QVector<QPoint> path;
+    for (int i = 0; i <= 20; ++i) {
+        path << origin + board.topLeft()
+                + QPoint(board.width() / 5 + i * board.width() / 50,
+                         board.height() * 2 / 5 + i * board.height() / 100);
+    }
+    m_journey.screen().drag(path);
+    QImage drawn;
+    QColor stroke;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     drawn = m_journey.screen().capture(m_teacherRoom.id);
+                     const QColor middle = ImageProbe::colorAt(drawn, path.at(10) - origin);
+                     if (ImageProbe::isAlike(middle, Qt::white, 40))
+                         return false;
+                     stroke = middle;
+                     return true;
+                 },
+                 5000, 200),
+             "the teacher's whiteboard shows no stroke where the pen went");
+    m_journey.keep(QStringLiteral("teacher, stroke"), drawn);
+
+    // The student's board gains a line of the stroke's colour.
+    const int before = ImageProbe::pixelsLike(studentBoard, boardArea(m_studentRoom), stroke, 16);
+    QImage student;
+    int gained = 0;
+    const bool reached = Journey::waitUntil(
+        [&] {
+            student = m_journey.screen().capture(m_studentRoom.id);
+            gained = ImageProbe::pixelsLike(student, boardArea(m_studentRoom), stroke, 16) - before;
+            return gained > 300;
+        },
+        10000, 250);
+    m_journey.keep(QStringLiteral("student, stroke"), student);
+    QVERIFY2(reached,
+             qPrintable(QStringLiteral("the student's board gained %1 pixels of the "
+                                       "stroke's colour %2")
+                            .arg(gained)
+                            .arg(stroke.name())));
+}
+
+void JourneyOutage::bothEndAsTheyLeave()
+{
+    MemberProcess *watcher = m_journey.watcher();
+    for (ClassClient *client : { m_student, m_teacher }) {
+        QVERIFY2(client->terminate(30000), qPrintable(client->name() + " did not end"));
+        QCOMPARE(client->exitCode(), 0);
+        QVERIFY2(
+            !watcher
+                 ->waitFor(MemberProcess::event(QStringLiteral("offline"), client->spec().userId))
+                 .isEmpty(),
+            qPrintable(client->name() + " did not leave the class"));
+    }
+}
+
+QTEST_GUILESS_MAIN(JourneyOutage)
+#include "tst_journey_outage.moc"

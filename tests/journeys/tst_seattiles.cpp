@@ -1,0 +1,91 @@
+// The journeys' seat tiles in a drawn seat row: the engine's own pictures (its test
+// pattern, of the other members with their names and of the own camera without, mirrored)
+// scaled into tiles whose name strip and trophy lie over the lower rows, as the classroom
+// window shows them.  Each tile is found once, named or not, and the names' widths tell
+// a short name from a longer one.
+
+#include "seattiles.h"
+
+#include "roomcore/rtctestpattern.h"
+
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+const QColor kSeatRow(0x1e, 0x1a, 0x33);
+const QSize kPicture(160, 90);
+
+// A column of tiles, one per name (empty: the own camera), 8 px apart.
+QImage seatRow(const QStringList &names)
+{
+    QImage row(200, 20 + names.size() * (kPicture.height() + 8), QImage::Format_RGB32);
+    row.fill(kSeatRow);
+    QPainter painter(&row);
+    for (int i = 0; i < names.size(); ++i) {
+        QImage picture = rtcTestPattern(names.at(i), quint64(7 * i)).scaled(kPicture);
+        if (names.at(i).isEmpty())
+            picture = picture.mirrored(true, false);
+        const QPoint at(20, 10 + i * (kPicture.height() + 8));
+        painter.drawImage(at, picture);
+        // The name strip and the trophy, dark and translucent over the lowest rows.
+        painter.fillRect(QRect(at + QPoint(10, 64), QSize(60, 20)), QColor(0, 0, 0, 150));
+        painter.fillRect(QRect(at + QPoint(80, 64), QSize(30, 20)), QColor(0, 0, 0, 150));
+    }
+    return row;
+}
+
+} // namespace
+
+class TestSeatTiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findsEveryTile_data();
+    void findsEveryTile();
+    void tellsShortNamesFromLongOnes();
+};
+
+void TestSeatTiles::findsEveryTile_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("named");
+    QTest::newRow("two members and the own camera") << QStringList { "Ada", "s-2003", "" } << 2;
+    QTest::newRow("the own camera first") << QStringList { "", "Teacher Lin" } << 1;
+    QTest::newRow("the own camera alone") << QStringList { "" } << 0;
+    QTest::newRow("no one") << QStringList() << 0;
+}
+
+void TestSeatTiles::findsEveryTile()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, named);
+    const QVector<SeatTile> tiles = SeatTiles::find(seatRow(names));
+    QCOMPARE(tiles.size(), names.size());
+    QCOMPARE(SeatTiles::namedCount(tiles), named);
+    for (int i = 0; i < tiles.size(); ++i) {
+        QCOMPARE(tiles.at(i).isNamed(), !names.at(i).isEmpty());
+        // The bars above the name strip, at the tile's place (the moving white bar may
+        // stand at an edge).
+        const QRect tile(QPoint(20, 10 + i * (kPicture.height() + 8)), kPicture);
+        const QRect found = tiles.at(i).picture;
+        QVERIFY(tile.contains(found));
+        QVERIFY(found.width() >= kPicture.width() * 3 / 4);
+        QVERIFY(found.bottom() < tile.top() + 64);
+    }
+}
+
+void TestSeatTiles::tellsShortNamesFromLongOnes()
+{
+    const QImage row = seatRow({ "Ada", "Teacher Lin" });
+    const QVector<SeatTile> tiles = SeatTiles::find(row);
+    QCOMPARE(tiles.size(), 2);
+    const int shortName = SeatTiles::nameWidth(row, tiles.at(0));
+    const int longName = SeatTiles::nameWidth(row, tiles.at(1));
+    QVERIFY2(shortName > 0 && shortName < longName,
+             qPrintable(QStringLiteral("%1 and %2 px").arg(shortName).arg(longName)));
+}
+
+QTEST_MAIN(TestSeatTiles)
+#include "tst_seattiles.moc"
