@@ -26,27 +26,6 @@ namespace {
 const QString kTeacher = QStringLiteral("t1");
 const qint64 kNow = 1700000000000;
 
-int sentOfType(const QString &type)
-{
-    int count = 0;
-    for (const SyncMessage &message : RoomcoreTesting::sentSyncMessages("roomstatus"))
-        count += message.type == type ? 1 : 0;
-    return count;
-}
-
-// Lets the loopback hand back what was sent, and the answers to those echoes, until a few
-// rounds of the event loop pass without anything new being sent (or the rounds run out:
-// a client that answers its own echo never gets quiet).
-void settle()
-{
-    int quietRounds = 0;
-    for (int round = 0; round < 50 && quietRounds < 3; ++round) {
-        const int before = RoomcoreTesting::sentSyncMessages().size();
-        QCoreApplication::processEvents();
-        quietRounds = RoomcoreTesting::sentSyncMessages().size() == before ? quietRounds + 1 : 0;
-    }
-}
-
 } // namespace
 
 class TestBoardClassClock : public QObject
@@ -122,9 +101,11 @@ void TestBoardClassClock::theStartIsAnnouncedOnce()
         RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("roomstatus"), type, body);
     }
     RoomStatusManager::instance()->syncStatus(); // the classroom opens
-    settle();
-    QCOMPARE(sentOfType(QStringLiteral("start")), startsSent);
-    QCOMPARE(sentOfType(QStringLiteral("startTime")), startTimesSent);
+    RoomcoreTesting::settleSync();
+    QCOMPARE(RoomcoreTesting::sentOfType(QStringLiteral("roomstatus"), QStringLiteral("start")),
+             startsSent);
+    QCOMPARE(RoomcoreTesting::sentOfType(QStringLiteral("roomstatus"), QStringLiteral("startTime")),
+             startTimesSent);
     QCOMPARE(!clock.isEmpty(), clockRuns);
 }
 

@@ -18,26 +18,6 @@ namespace {
 
 const qint64 kStartMs = 1700000000000;
 
-int sentOfType(const QString &type)
-{
-    int count = 0;
-    for (const SyncMessage &message : RoomcoreTesting::sentSyncMessages("roomstatus"))
-        count += message.type == type ? 1 : 0;
-    return count;
-}
-
-// Lets the loopback hand back what was sent, its echoes' answers included, until a few
-// rounds of the event loop pass without anything new being sent (or the rounds run out).
-void settle()
-{
-    int quietRounds = 0;
-    for (int round = 0; round < 50 && quietRounds < 3; ++round) {
-        const int before = RoomcoreTesting::sentSyncMessages().size();
-        QCoreApplication::processEvents();
-        quietRounds = RoomcoreTesting::sentSyncMessages().size() == before ? quietRounds + 1 : 0;
-    }
-}
-
 } // namespace
 
 class TstRoomStatus : public QObject
@@ -170,11 +150,14 @@ private slots:
                 status->setStartTime(kStartMs + 5);
                 status->setClassStart();
             }
-            settle(); // the echoes come back before the next step
+            RoomcoreTesting::settleSync(); // the echoes come back before the next step
         }
         QCOMPARE(activedSpy.count(), actived);
-        QCOMPARE(sentOfType(QStringLiteral("start")), startsSent);
-        QCOMPARE(sentOfType(QStringLiteral("startTime")), startTimesSent);
+        QCOMPARE(RoomcoreTesting::sentOfType(QStringLiteral("roomstatus"), QStringLiteral("start")),
+                 startsSent);
+        QCOMPARE(
+            RoomcoreTesting::sentOfType(QStringLiteral("roomstatus"), QStringLiteral("startTime")),
+            startTimesSent);
     }
 
     // The teacher's own start comes back to him as no news; everyone else is told.
@@ -192,13 +175,16 @@ private slots:
         connect(status, &RoomStatusManager::onInitStartTime, this,
                 [status](qint64 ms) { status->setStartTime(ms); });
         status->syncStatus();
-        settle();
+        RoomcoreTesting::settleSync();
         disconnect(status, nullptr, this, nullptr);
         QCOMPARE(actived.count(), 1);
         QCOMPARE(startTime.count(), 1);
         QCOMPARE(DataCenter::instance()->getClassroomModel()->classStartTime, kStartMs);
-        QCOMPARE(sentOfType(QStringLiteral("start")), 1);
-        QCOMPARE(sentOfType(QStringLiteral("startTime")), 1);
+        QCOMPARE(RoomcoreTesting::sentOfType(QStringLiteral("roomstatus"), QStringLiteral("start")),
+                 1);
+        QCOMPARE(
+            RoomcoreTesting::sentOfType(QStringLiteral("roomstatus"), QStringLiteral("startTime")),
+            1);
     }
 
     void aStartTimeHeardAgainIsNoNews()

@@ -11,6 +11,8 @@
 #include "roomcore/syncchannel.h"
 #include "stavelog/stavelog.h"
 
+#include <QCoreApplication>
+
 namespace RoomcoreTesting {
 
 namespace {
@@ -94,6 +96,24 @@ QVector<SyncMessage> sentSyncMessages(const QString &topic)
             sent.append(message);
     }
     return sent;
+}
+
+int sentOfType(const QString &topic, const QString &type)
+{
+    int count = 0;
+    for (const SyncMessage &message : sentSyncMessages(topic))
+        count += message.type == type ? 1 : 0;
+    return count;
+}
+
+void settleSync()
+{
+    int quietRounds = 0;
+    for (int round = 0; round < 50 && quietRounds < 3; ++round) {
+        const int before = sentSyncMessages().size();
+        QCoreApplication::processEvents();
+        quietRounds = sentSyncMessages().size() == before ? quietRounds + 1 : 0;
+    }
 }
 
 void setSyncTransport(std::unique_ptr<ISyncTransport> transport)

@@ -46,6 +46,12 @@ void receiveFromMember(const QString &senderId, const QString &topic, const QStr
                        const QJsonObject &body = {});
 // What this member sent over the sync channel (of one topic when given), oldest first.
 QVector<SyncMessage> sentSyncMessages(const QString &topic = QString());
+// How many messages of the type this member sent on the topic.
+int sentOfType(const QString &topic, const QString &type);
+// Lets the loopback hand back what was sent, and the answers to those echoes, until a few
+// rounds of the event loop pass without anything new being sent (or the rounds run out: a
+// client that answers its own echo never gets quiet).
+void settleSync();
 // Replaces the loopback, e.g. with one that keeps frames to deliver them later.
 void setSyncTransport(std::unique_ptr<ISyncTransport> transport);
 
