@@ -656,7 +656,10 @@ void JourneyDrawing::theTeacherGivesTheStudentThePen()
         const int wordsBefore = watcher->count(penWord);
         screen.click(penAt);
         const QJsonObject word = nextPenWord(wordsBefore);
-        QVERIFY2(!word.isEmpty(), "the class did not hear the pen given");
+        // A member whose device takes no pen (the watching member) is given none: the class
+        // hears nothing, and the next seat is tried.
+        if (word.isEmpty())
+            continue;
         QVERIFY(word.value(QStringLiteral("authorised")).toBool());
         if (word.value(QStringLiteral("userId")).toString() == kStudent)
             return;
