@@ -43,7 +43,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarvin-class.XXXXXX")
 live=10001
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 url="mqtt://127.0.0.1:$port"
-# The members of the embedded local room; the credential is each client's cookies value.
+# The members of the embedded local room (its roster lists each of them, with the name the
+# others see); the credential is each client's cookies value.
 cat >"$work/members" <<MEMBERS
 teacher t-1001 teacher-lin-cookie
 student s-2001 ada-cookie
@@ -86,8 +87,10 @@ client teacher --role 1 --nickname "Teacher Lin" --cookies teacher-lin-cookie
 client student --role 0 --nickname Ada --cookies ada-cookie
 if [ -n "$watch" ]; then
     # Its credential goes through the environment, which only this user can read.
+    # The class's roster (who is the teacher, every member's name) is the embedded room's.
     TARVIN_COOKIES=chloe-cookie "$build/bin/roomcore-member" --url "$url" --live-id "$live" \
-        --user s-2003 --nickname Chloe --teacher t-1001 </dev/null >"$watch" \
+        --user s-2003 --nickname Chloe --room "$root/resources/room/localroom.json" \
+        </dev/null >"$watch" \
         2>"$work/watch.log" &
     pids+=($!)
 fi

@@ -1,6 +1,7 @@
 #include "chatmanager.h"
 
 #include "chatwire.h"
+#include "classroster.h"
 #include "usermanager.h"
 
 #include <QDebug>
@@ -175,8 +176,10 @@ void ChatManager::onMessage(const SyncMessage &message, bool question)
     ZRChatMsg chat;
     chat.id = m_nextId++;
     chat.userId = message.senderId;
-    chat.nickName = read.nickName;
-    chat.role = message.senderId == UserManager::instance()->teacherId() ? 1 : 2;
+    // The name shown is the roster's, whatever the body calls its sender.
+    const User sender = ClassRoster::member(message.senderId);
+    chat.nickName = sender.nickname;
+    chat.role = sender.isTeacher() ? 1 : 2;
     chat.type = static_cast<int>(read.kind);
     chat.content = read.content;
     chat.time = message.timeMs;

@@ -1,5 +1,6 @@
 #include "membermanagerbase.h"
 
+#include "classroster.h"
 #include "datacenter.h"
 #include "goonmanagerbase.h"
 #include "membermanager.h"
@@ -81,6 +82,9 @@ void MemberManagerBase::loadRoster()
         if (m_members.contains(user.userId))
             continue;
         // The room information lists who belongs to the class; who is here is announced.
+        const User listed = ClassRoster::member(user.userId);
+        user.nickname = listed.nickname;
+        user.role = listed.role;
         user.online = false;
         user.state = 0;
         m_members.insert(user.userId, user);
@@ -163,9 +167,7 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
     if (message.type == QLatin1String(kJoin)) {
         User user = m_members.value(userId);
         const bool wasOnline = user.online;
-        user.userId = userId;
-        user.nickname = message.body.value(QStringLiteral("nickname")).toString(user.nickname);
-        user.role = message.body.value(QStringLiteral("role")).toInt(user.role);
+        applyRoster(&user, message);
         user.platform = message.body.value(QStringLiteral("platform")).toString();
         user.version = message.body.value(QStringLiteral("version")).toString();
         user.supportPen = message.body.value(QStringLiteral("supportPen")).toBool();
@@ -213,6 +215,21 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
             emit foregroundChanged(userId, device.foreground);
         }
     }
+}
+
+void MemberManagerBase::applyRoster(User *user, const SyncMessage &message) const
+{
+    // Who the member is comes from the room information; a join only says it is here.
+    const User listed
+        = ClassRoster::member(message.body.value(QStringLiteral("userId")).toString());
+    const QJsonValue saidRole = message.body.value(QStringLiteral("role"));
+    if (saidRole.isDouble() && saidRole.toInt() == 1 && !listed.isTeacher()) {
+        qWarning().noquote() << "member" << listed.userId
+                             << "joined saying it is the teacher; the roster says it is a student";
+    }
+    user->userId = listed.userId;
+    user->nickname = listed.nickname;
+    user->role = listed.role;
 }
 
 void MemberManagerBase::onLeave(const QString &userId, const SyncMessage &message)

@@ -16,7 +16,9 @@ class QTimer;
 // "member" topic: syncMembers() sends this member's "join", stopSync() its "leave"; a
 // member who leaves stays known (getUser still answers), marked offline.  Both are the
 // member's presence, kept for whoever joins later.  Device states are kept per member and
-// device.  Only the teacher may speak for another member.
+// device.  Only the teacher may speak for another member.  Who a member is, its role and
+// its name, is the roster's word (ClassRoster): a join that says otherwise is not believed,
+// and a member the roster does not list is a student named by its id.
 //
 // A lost link is not a goodbye.  The server sends a member's last will, a "leave" marked
 // "lost", when it loses the member's link: the program vanished, or only its link broke,
@@ -105,6 +107,8 @@ private:
     QJsonObject joinBody() const;
     // Says "join" again, once, from the event loop (while in the class).
     void joinAgain();
+    // The joining member's id, role and name, as the roster lists them.
+    void applyRoster(User *user, const SyncMessage &message) const;
     void onLeave(const QString &userId, const SyncMessage &message);
     void applyLeave(const QString &userId);
     void forgiveLostLink(const QString &userId);

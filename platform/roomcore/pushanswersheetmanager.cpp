@@ -1,6 +1,7 @@
 #include "pushanswersheetmanager.h"
 
 #include "answersheetwire.h"
+#include "classroster.h"
 #include "membermanagerbase.h"
 #include "usermanager.h"
 
@@ -142,10 +143,12 @@ void PushAnswerSheetManager::onAnswer(const SyncMessage &message)
     }
     if (answer.sheetId != m_sheetId)
         return; // an answer to a sheet that is closed (kept state of an earlier one)
+    // The student is named as the roster names it, whatever name the answer carries.
+    const QString name = ClassRoster::member(message.senderId).nickname;
     if (!m_answers.contains(message.senderId))
-        m_answers.insert(message.senderId, { answer.nickName, answer.answers });
+        m_answers.insert(message.senderId, { name, answer.answers });
     StudentAnswerType submitted;
-    submitted.insert(message.senderId, { answer.nickName, answer.answers });
+    submitted.insert(message.senderId, { name, answer.answers });
     emit OnStudentSubmitSheet(submitted);
 }
 

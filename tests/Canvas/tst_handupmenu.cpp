@@ -32,6 +32,7 @@ const QString kTeacher = QStringLiteral("t1");
 
 void join(const QString &userId, const QString &nickname, int microphone = 1)
 {
+    RoomcoreTesting::listInRoster(userId, nickname);
     RoomcoreTesting::receiveFromMember(userId, QStringLiteral("member"), QStringLiteral("join"),
                                        { { "userId", userId },
                                          { "nickname", nickname },

@@ -47,10 +47,15 @@ int main(int argc, char *argv[])
                                      QStringLiteral("id"));
     const QCommandLineOption nickname(QStringLiteral("nickname"), QStringLiteral("Shown name."),
                                       QStringLiteral("name"));
+    const QCommandLineOption room(
+        QStringLiteral("room"),
+        QStringLiteral("The class's room description (as the class server gives it), whose "
+                       "roster names the members and the teacher."),
+        QStringLiteral("file"));
     const QCommandLineOption script(QStringLiteral("script"),
                                     QStringLiteral("Commands to run once joined, one a line."),
                                     QStringLiteral("file"));
-    parser.addOptions({ url, live, user, role, teacher, nickname, script });
+    parser.addOptions({ url, live, user, role, teacher, nickname, room, script });
     parser.process(app);
 
     MemberSimulator::Options options;
@@ -65,13 +70,15 @@ int main(int argc, char *argv[])
     bool numeric = false;
     options.role = parser.value(role).toInt(&numeric);
     options.teacherId = parser.value(teacher);
+    options.roomFile = parser.value(room);
     if (options.role == 1 && options.teacherId.isEmpty())
         options.teacherId = options.userId;
     if (!numeric || options.address.isEmpty() || options.liveId.isEmpty()
-        || options.userId.isEmpty() || options.teacherId.isEmpty()) {
+        || options.userId.isEmpty()
+        || (options.teacherId.isEmpty() && options.roomFile.isEmpty())) {
         std::fprintf(stderr,
                      "roomcore-member: --url, --live-id, --user and --teacher (or "
-                     "--role 1) are needed\n");
+                     "--role 1, or --room) are needed\n");
         return 2;
     }
     MemberSimulator member(options);

@@ -1,10 +1,13 @@
 #include "membersimulator.h"
 
+#include "roomcore/chatmanager.h"
 #include "roomcore/configmodel.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
+#include "roomcore/roominfoparser.h"
 #include "roomcore/roomstatusmanager.h"
+#include "roomcore/servertime.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/studentmembermanager.h"
 #include "roomcore/syncaddress.h"
@@ -52,6 +55,10 @@ bool MemberSimulator::start()
         printEvent(QStringLiteral("error"), { { QStringLiteral("reason"), error } });
         return false;
     }
+    if (!m_options.roomFile.isEmpty() && !readRoom(&error)) {
+        printEvent(QStringLiteral("error"), { { QStringLiteral("reason"), error } });
+        return false;
+    }
     auto room = DataCenter::instance()->getClassroomModel();
     room->liveId = m_options.liveId.toLongLong();
     room->syncAddress = m_options.address;
@@ -59,7 +66,8 @@ bool MemberSimulator::start()
     UserManager *users = UserManager::instance();
     users->setRole(m_options.role);
     users->setUserId(m_options.userId);
-    users->setTeacherId(m_options.teacherId);
+    if (!m_options.teacherId.isEmpty())
+        users->setTeacherId(m_options.teacherId);
     users->setNickName(m_options.nickname.isEmpty() ? m_options.userId : m_options.nickname);
 
     SyncChannel *channel = SyncChannel::instance();
@@ -97,6 +105,19 @@ bool MemberSimulator::start()
     connect(UploadLogManager::instance(), &UploadLogManager::onNotifyUploadLog, this,
             [this]() { printEvent(QStringLiteral("log request")); });
 
+    // The class's chat as a chat page shows it: the sender's name and role as the room
+    // knows them.
+    connect(ChatManager::instance(), &ChatManager::messagesReceived, this,
+            [this](const QVector<ZRChatMsg> &messages) {
+                for (const ZRChatMsg &message : messages) {
+                    printEvent(QStringLiteral("chat"),
+                               { { QStringLiteral("userId"), message.userId },
+                                 { QStringLiteral("nickName"), message.nickName },
+                                 { QStringLiteral("role"), message.role },
+                                 { QStringLiteral("content"), message.content } });
+                }
+            });
+
     // The managers whose state the member prints hear the class from the start.
     StageManager::instance();
     RoomStatusManager::instance();
@@ -105,6 +126,25 @@ bool MemberSimulator::start()
     connect(m_stdin, &QSocketNotifier::activated, this, &MemberSimulator::onStdin);
 
     sync->joinChannel(m_options.liveId);
+    return true;
+}
+
+bool MemberSimulator::readRoom(QString *error)
+{
+    QFile file(m_options.roomFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("room description cannot be read: ") + file.errorString();
+        return false;
+    }
+    RoomInfoParser::Result room;
+    QString parseError;
+    if (!RoomInfoParser::parse(file.readAll(), ServerTime::instance()->getNowTime(),
+                               DataCenter::instance()->getClassroomModel().get(), &room,
+                               &parseError)) {
+        *error = QStringLiteral("room description refused: ") + parseError;
+        return false;
+    }
+    UserManager::instance()->setTeacherId(room.teacher.userId);
     return true;
 }
 
@@ -270,6 +310,8 @@ QJsonObject MemberSimulator::stateDump() const
         const Device device = members->getDevice(it.key());
         memberState.insert(it.key(),
                            QJsonObject { { QStringLiteral("online"), it->online },
+                                         { QStringLiteral("role"), it->role },
+                                         { QStringLiteral("nickname"), it->nickname },
                                          { QStringLiteral("camera"), device.camera },
                                          { QStringLiteral("microphone"), device.microphone } });
     }

@@ -12,7 +12,8 @@ class QSocketNotifier;
 //   {"topic":"stage","type":"up","sender":"t-1001","body":{...}}
 // and so is everything that happens to it ({"event":"joined"}, {"event":"reconnecting",
 // "code":7}, {"event":"joined again"}, {"event":"online","userId":...},
-// {"event":"offline","userId":...}, {"event":"dropped","reason":...}, ...).
+// {"event":"offline","userId":...}, {"event":"dropped","reason":...}, a chat message as the
+// chat shows it {"event":"chat","userId":...,"nickName":...,"role":2,"content":...}, ...).
 //
 // Commands come as JSON lines, from a script file once joined and then from standard
 // input; each is answered with {"event":"done","n":<its number>} or {"event":"error"}:
@@ -23,7 +24,8 @@ class QSocketNotifier;
 //   {"call":"classOver"}         {"call":"startTime","time":ms}
 //   {"call":"camera","userId":"s-2001","state":-1}   {"call":"microphone",...}
 //   {"call":"requestLogs","userId":"s-2001"}
-//   {"dump":true}   prints {"event":"state",...}: members, devices, stage, room status
+//   {"dump":true}   prints {"event":"state",...}: members (online, role, nickname, devices),
+//                   stage, room status
 //   {"leave":true}  leaves the class;   {"quit":true}  leaves and ends the program
 class MemberSimulator : public QObject
 {
@@ -38,6 +40,9 @@ public:
         QString teacherId;
         QString cookies;
         int role = 0;
+        // A room description (RoomInfoParser's format): its roster says who the members
+        // are, and its teacher is the class's teacher unless teacherId names one.
+        QString roomFile;
         QString scriptFile;
     };
 
@@ -54,6 +59,7 @@ private:
     void runLine(const QByteArray &line);
     bool runCommand(const QJsonObject &command, QString *error);
     bool runCall(const QJsonObject &command, QString *error);
+    bool readRoom(QString *error);
     QJsonObject stateDump() const;
     void leave();
 

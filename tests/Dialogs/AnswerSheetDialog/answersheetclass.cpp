@@ -30,6 +30,7 @@ void enter()
                                                       { "s2", "Bo" },
                                                       { "s3", "Cy" } };
     for (const auto &student : students) {
+        RoomcoreTesting::listInRoster(student.first, student.second);
         RoomcoreTesting::receiveFromMember(
             student.first, QStringLiteral("member"), QStringLiteral("join"),
             { { "userId", student.first }, { "nickname", student.second }, { "role", 0 } });

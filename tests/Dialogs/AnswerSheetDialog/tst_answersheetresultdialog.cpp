@@ -228,6 +228,7 @@ private slots:
         QCOMPARE(button->property("isUserStageUp").toBool(), false);
 
         if (joinsBeforeAnswering) {
+            RoomcoreTesting::listInRoster("s7", "Dee");
             RoomcoreTesting::receiveFromMember(
                 "s7", "member", "join",
                 { { "userId", "s7" }, { "nickname", "Dee" }, { "role", 0 } });

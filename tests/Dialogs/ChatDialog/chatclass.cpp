@@ -44,7 +44,9 @@ void enter()
     UserManager::instance()->setTeacherId(QStringLiteral("t1"));
     become(QStringLiteral("t1"));
     MemberManagerBase::current();
+    RoomcoreTesting::listInRoster(QStringLiteral("t1"), kNames.value(QStringLiteral("t1")), 1);
     for (const QString &id : { QStringLiteral("s1"), QStringLiteral("s2") }) {
+        RoomcoreTesting::listInRoster(id, kNames.value(id));
         RoomcoreTesting::receiveFromMember(
             id, QStringLiteral("member"), QStringLiteral("join"),
             { { "userId", id }, { "nickname", kNames.value(id) }, { "role", 0 } });

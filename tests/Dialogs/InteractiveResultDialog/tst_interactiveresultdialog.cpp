@@ -99,6 +99,7 @@ QPushButton *button(QWidget *root, const char *name)
 
 void join(const QString &userId, const QString &nickname)
 {
+    RoomcoreTesting::listInRoster(userId, nickname);
     RoomcoreTesting::receiveFromMember(
         userId, QStringLiteral("member"), QStringLiteral("join"),
         { { "userId", userId }, { "nickname", nickname }, { "role", 0 } });

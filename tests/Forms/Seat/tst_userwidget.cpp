@@ -22,6 +22,7 @@ const char kSecondCamera[] = "1daa55f0-96db-2375-f01f-d96e11fb8959";
 
 void memberJoins(const QString &userId, const QString &nickname, int role)
 {
+    RoomcoreTesting::listInRoster(userId, nickname, role);
     RoomcoreTesting::receiveFromMember(
         userId, QStringLiteral("member"), QStringLiteral("join"),
         { { "userId", userId }, { "nickname", nickname }, { "role", role } });

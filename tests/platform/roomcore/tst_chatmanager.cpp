@@ -4,11 +4,15 @@
 
 #include "roomcore/chatmanager.h"
 #include "roomcore/chatwire.h"
+#include "roomcore/classroommodel.h"
+#include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -33,6 +37,13 @@ private slots:
     void init()
     {
         RoomcoreTesting::resetRoom();
+        // The room's roster names the members; the chat shows its names.
+        auto room = std::make_shared<ClassroomModel>();
+        User ada;
+        ada.userId = QStringLiteral("s1");
+        ada.nickname = QStringLiteral("Ada");
+        room->roster = { ada };
+        DataCenter::instance()->setClassroomModel(room);
         UserManager::instance()->setUserId(QStringLiteral("s1"));
         UserManager::instance()->setTeacherId(QStringLiteral("t1"));
         UserManager::instance()->setNickName(QStringLiteral("Ada"));

@@ -47,6 +47,8 @@ private slots:
         UserManager::instance()->setTeacherId(QStringLiteral("t1"));
         UserManager::instance()->setRole(1);
         RoomcoreTesting::setServerTime(1700000000000);
+        RoomcoreTesting::listInRoster(QStringLiteral("t1"), QStringLiteral("Teacher Lin"), 1);
+        RoomcoreTesting::listInRoster(QStringLiteral("s1"), QStringLiteral("Ada"));
     }
 
     void sheetReachesEveryMember()
@@ -86,6 +88,39 @@ private slots:
         QCOMPARE(sheets->studentAnswers().keys(), QStringList { "s1" });
     }
 
+    void answerIsNamedByTheRoster_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("signedAs");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a student signing as the teacher") << "s1"
+                                                          << "Teacher Lin"
+                                                          << "Ada";
+        QTest::newRow("a student signing as another student") << "s1"
+                                                              << "Bo"
+                                                              << "Ada";
+        QTest::newRow("a student the roster does not list") << "s9"
+                                                            << "Ada"
+                                                            << "s9";
+    }
+
+    void answerIsNamedByTheRoster()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QString, signedAs);
+        QFETCH(QString, shown);
+        PushAnswerSheetManager *sheets = PushAnswerSheetManager::instance();
+        QSignalSpy submitted(sheets, &PushAnswerSheetManager::OnStudentSubmitSheet);
+        RoomcoreTesting::receiveFromMember("t1", kTopic, "sheet",
+                                           sheetBody("x1", kAbcd, QJsonArray { 1 }));
+        RoomcoreTesting::receiveFromMember(sender, kTopic, "answer",
+                                           answerBody("x1", QJsonArray { 1 }, signedAs));
+        QCOMPARE(submitted.size(), 1);
+        QCOMPARE(submitted.first().at(0).value<StudentAnswerType>().value(sender).first, shown);
+        // The teacher entering later finds the same name.
+        QCOMPARE(sheets->studentAnswers().value(sender).first, shown);
+    }
+
     void onlyStudentsAnswer_data()
     {
         QTest::addColumn<QString>("sender");
@@ -95,8 +130,9 @@ private slots:
         QTest::newRow("a student the room has not named yet") << "s9" << -1 << true;
         QTest::newRow("the teacher") << "t1" << -1 << false;
         QTest::newRow("the teacher as a member") << "t1" << 1 << false;
-        QTest::newRow("a member in the teacher's role") << "a1" << 1 << false;
-        QTest::newRow("a member in another role") << "a2" << 2 << false;
+        // Only the room names the teacher: what a member's own join says counts for nothing.
+        QTest::newRow("a member saying the teacher's role") << "a1" << 1 << true;
+        QTest::newRow("a member saying another role") << "a2" << 2 << true;
     }
 
     void onlyStudentsAnswer()

@@ -207,6 +207,7 @@ private slots:
     {
         UserManager::instance()->setRole(1);
         UserManager::instance()->setUserId(QStringLiteral("t1"));
+        UserManager::instance()->setTeacherId(QStringLiteral("t1"));
         auto model = DataCenter::instance()->getClassroomModel();
         User ada;
         ada.userId = QStringLiteral("s1");

@@ -23,6 +23,8 @@ const char kBen[] = "s-2002";
 void memberSays(const QString &userId, const QString &type, const QString &nickname = QString(),
                 int role = 0)
 {
+    if (type == QLatin1String("join"))
+        RoomcoreTesting::listInRoster(userId, nickname, role);
     RoomcoreTesting::receiveFromMember(
         userId, QStringLiteral("member"), type,
         { { "userId", userId }, { "nickname", nickname }, { "role", role }, { "camera", 1 } });

@@ -2,7 +2,9 @@
 
 #include "fixeddevicesource.h"
 
+#include "roomcore/classroommodel.h"
 #include "roomcore/configmanager.h"
+#include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -74,6 +76,20 @@ void advanceServerTime(qint64 ms)
 void useRealServerTime()
 {
     ServerTime::instance()->clearFixedTime();
+}
+
+void listInRoster(const QString &userId, const QString &nickname, int role)
+{
+    QVector<User> &roster = DataCenter::instance()->getClassroomModel()->roster;
+    for (int i = roster.size() - 1; i >= 0; --i) {
+        if (roster.at(i).userId == userId)
+            roster.remove(i);
+    }
+    User user;
+    user.userId = userId;
+    user.nickname = nickname;
+    user.role = role;
+    roster.append(user);
 }
 
 void receiveFromMember(const QString &senderId, const QString &topic, const QString &type,

@@ -40,6 +40,11 @@ void setServerTime(qint64 nowMs);
 void advanceServerTime(qint64 ms);
 void useRealServerTime();
 
+// Lists a member in the room information's roster (replacing an entry of that id), as a
+// class server's answer would: its role (1 the teacher) and name are the roster's word, not
+// what its own "join" says.
+void listInRoster(const QString &userId, const QString &nickname, int role = 0);
+
 // Another member speaks: the message reaches every subscriber at once, as if it came
 // from the network.
 void receiveFromMember(const QString &senderId, const QString &topic, const QString &type,

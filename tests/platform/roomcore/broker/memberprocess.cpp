@@ -34,11 +34,14 @@ bool MemberProcess::launch()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TARVIN_COOKIES"), m_credential);
     m_process.setProcessEnvironment(environment);
-    m_process.start(TestPaths::binaryDir() + QStringLiteral("/bin/roomcore-member"),
-                    { QStringLiteral("--url"), m_url, QStringLiteral("--live-id"),
-                      QLatin1String(ClassBroker::liveId()), QStringLiteral("--user"), m_userId,
-                      QStringLiteral("--role"), QString::number(m_role),
-                      QStringLiteral("--teacher"), ClassBroker::teacherId() });
+    QStringList arguments { QStringLiteral("--url"),     m_url,
+                            QStringLiteral("--live-id"), QLatin1String(ClassBroker::liveId()),
+                            QStringLiteral("--user"),    m_userId,
+                            QStringLiteral("--role"),    QString::number(m_role),
+                            QStringLiteral("--teacher"), ClassBroker::teacherId() };
+    if (!m_roomFile.isEmpty())
+        arguments << QStringLiteral("--room") << m_roomFile;
+    m_process.start(TestPaths::binaryDir() + QStringLiteral("/bin/roomcore-member"), arguments);
     return m_process.waitForStarted(5000);
 }
 

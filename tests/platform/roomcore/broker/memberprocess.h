@@ -18,6 +18,10 @@ public:
                   const QString &credential = QString());
     ~MemberProcess();
 
+    // The class's room description the member reads its roster from (roomcore-member
+    // --room); set before starting.  Without one it knows only the teacher's id.
+    void setRoomFile(const QString &path) { m_roomFile = path; }
+
     // Starts the member and waits until it has joined the class.
     bool start();
     // Starts it without waiting.
@@ -57,6 +61,7 @@ private:
     QString m_userId;
     int m_role = 0;
     QString m_credential;
+    QString m_roomFile;
     QByteArray m_buffer;
     QByteArray m_log;
     QVector<QJsonObject> m_lines;
