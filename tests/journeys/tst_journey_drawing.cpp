@@ -11,6 +11,7 @@
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journey.h"
+#include "whiteboardarea.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QJsonObject>
@@ -30,8 +31,6 @@ const QString kStudent = QStringLiteral("s-2001");
 
 // The pen's and the text's colour until the teacher picks another.
 const QColor kOrange = QColor::fromRgba(0xFFFD5722);
-// A page point is where it should be when the colour lies within 2 pixels of it.
-const int kWithinPixels = 2;
 
 // Our pictures as the program draws them at the journeys' 96 dpi: the tab icon of the
 // slide deck and of the whiteboard, the tool bar's buttons (82 x 68 or 68 x 68 drawn at
@@ -53,7 +52,7 @@ const QSize kStyleDrawn(24, 24);
 const QColor kMenuBehind(37, 34, 52);
 
 // What the teacher draws, in page units: away from the lines along which a board's
-// edges are looked for (boardOf) and from the teacher's tool bar.
+// edges are looked for (WhiteboardArea::find) and from the teacher's tool bar.
 const QVector<QPointF> kStroke { { 150, 300 }, { 250, 260 }, { 350, 320 }, { 450, 280 } };
 const QPointF kRectangleFrom(550, 260);
 const QPointF kRectangleTo(800, 420);
@@ -105,94 +104,9 @@ QRect faceOfColour(const QImage &capture, const QRect &area, const QColor &colou
     return face.height() >= minimum.height() ? face : QRect();
 }
 
-// A classroom window's board: the white page area, in the window's pixels.  A page is
-// 1240 units across it.
-struct Board
-{
-    QRect area;
-
-    bool isValid() const { return area.width() > 100 && area.height() > 100; }
-    double scale() const { return area.width() / 1240.0; }
-    QPointF pixelOf(const QPointF &page) const { return area.topLeft() + page * scale(); }
-    QPoint pointOf(const QPointF &page) const { return pixelOf(page).toPoint(); }
-    QRect rectOf(const QRectF &page) const
-    {
-        return QRectF(pixelOf(page.topLeft()), pixelOf(page.bottomRight())).toAlignedRect();
-    }
-    QPointF pageOf(const QPointF &pixel) const { return (pixel - area.topLeft()) / scale(); }
-};
-
-// The white board of a classroom window, found along a row at 30 % of the window's height
-// (left and right edge), then down a column at 85 % of the board's width (top and bottom
-// edge): a white area of at least 100 x 100 pixels.  The row passes above the drawings
-// (kStroke and the others lie lower), the column right of them and of the teacher's tool
-// bar, and below the tab bar's selected tab, which is white too.
-Board boardOf(const QImage &capture)
-{
-    const auto white = [&](int x, int y) {
-        return ImageProbe::isAlike(ImageProbe::colorAt(capture, QPoint(x, y)), Qt::white, 6);
-    };
-    const int row = capture.height() * 3 / 10;
-    int x = capture.width() / 4;
-    if (!white(x, row))
-        return {};
-    int left = x, right = x;
-    while (left > 0 && white(left - 1, row))
-        --left;
-    while (right + 1 < capture.width() && white(right + 1, row))
-        ++right;
-    const int column = left + (right - left) * 85 / 100;
-    int top = row, bottom = row;
-    while (top > 0 && white(column, top - 1))
-        --top;
-    while (bottom + 1 < capture.height() && white(column, bottom + 1))
-        ++bottom;
-    return { QRect(QPoint(left, top), QPoint(right, bottom)) };
-}
-
 QString text(const QPointF &point)
 {
     return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
-}
-
-// Page points that a stroke through the points passes: its ends and the midpoints between
-// them (it bends smoothly past the points themselves).
-QVector<QPointF> onStroke(const QVector<QPointF> &points)
-{
-    QVector<QPointF> on { points.first() };
-    for (int i = 0; i + 1 < points.size(); ++i)
-        on.append((points.at(i) + points.at(i + 1)) / 2);
-    on.append(points.last());
-    return on;
-}
-
-// The corners of the rectangle and the middles of its sides.
-QVector<QPointF> onRectangle(const QPointF &from, const QPointF &to)
-{
-    const QRectF r = QRectF(from, to).normalized();
-    return { r.topLeft(),
-             r.topRight(),
-             r.bottomRight(),
-             r.bottomLeft(),
-             { r.center().x(), r.top() },
-             { r.right(), r.center().y() },
-             { r.center().x(), r.bottom() },
-             { r.left(), r.center().y() } };
-}
-
-// The first of the page points at which the board shows no orange within kWithinPixels;
-// none when it shows orange at all of them.
-std::optional<QPointF> missingPoint(const QImage &capture, const Board &board,
-                                    const QVector<QPointF> &points)
-{
-    for (const QPointF &point : points) {
-        const QPoint at = board.pointOf(point);
-        const QRect near(at - QPoint(kWithinPixels, kWithinPixels),
-                         at + QPoint(kWithinPixels, kWithinPixels));
-        if (ImageProbe::pixelsLike(capture, near, kOrange) == 0)
-            return point;
-    }
-    return std::nullopt;
 }
 
 // The smallest rectangle holding every orange pixel inside the area; empty when none.
@@ -237,11 +151,6 @@ private:
     // The tool bar's button whose left edge is the given distance right of the pen
     // button's (m_penButton), checked for its picture; null when it does not show it.
     QRect teacherButtonBesidePen(int fromPen, const char *resource, const QSize &drawn);
-    // Draws a stroke through the page points with the mouse on the window's board, each
-    // move once the board has drawn the one before (a busy program merges the moves it
-    // has not read yet into one); false with the reason.
-    bool drawStroke(const TopWindow &room, const Board &board, const QVector<QPointF> &points,
-                    QString *why);
     // What the teacher's next word on a pen says, after the given number of words (its
     // body: "userId", "authorised"); empty when none comes.
     QJsonObject nextPenWord(int wordsBefore);
@@ -258,8 +167,8 @@ private:
     ClassClient *m_student = nullptr;
     TopWindow m_teacherRoom;
     TopWindow m_studentRoom;
-    Board m_teacherBoard;
-    Board m_studentBoard;
+    WhiteboardArea m_teacherBoard;
+    WhiteboardArea m_studentBoard;
     // The tool bar's pen button, in the teacher's window, found while the pen is chosen
     // (its picture is translucent once another tool is).
     QRect m_penButton;
@@ -329,36 +238,13 @@ QRect JourneyDrawing::teacherButtonBesidePen(int fromPen, const char *resource, 
     return found;
 }
 
-bool JourneyDrawing::drawStroke(const TopWindow &room, const Board &board,
-                                const QVector<QPointF> &points, QString *why)
-{
-    ScreenDriver &screen = m_journey.screen();
-    const auto screenOf = [&](const QPointF &page) {
-        return room.geometry.topLeft() + board.pointOf(page);
-    };
-    screen.press(screenOf(points.first()));
-    bool drawn = true;
-    for (int i = 1; i < points.size() && drawn; ++i) {
-        screen.moveMouse(screenOf(points.at(i)));
-        // The stroke being drawn reaches the middle of its last two points.
-        const QPointF middle = (points.at(i - 1) + points.at(i)) / 2;
-        drawn = Journey::waitUntil(
-            [&] { return !missingPoint(screen.capture(room.id), board, { middle }); }, 5000, 50);
-        if (!drawn)
-            *why = QStringLiteral("the stroke being drawn does not reach the page point %1")
-                       .arg(text(middle));
-    }
-    screen.release();
-    return drawn;
-}
-
 bool JourneyDrawing::bothShow(const QVector<QPointF> &points, const QString &what, QString *why)
 {
     const struct
     {
         QString who;
         const TopWindow &room;
-        const Board &board;
+        const WhiteboardArea &board;
     } sides[] = { { QStringLiteral("teacher"), m_teacherRoom, m_teacherBoard },
                   { QStringLiteral("student"), m_studentRoom, m_studentBoard } };
     for (const auto &side : sides) {
@@ -367,7 +253,7 @@ bool JourneyDrawing::bothShow(const QVector<QPointF> &points, const QString &wha
         Journey::waitUntil(
             [&] {
                 capture = m_journey.screen().capture(side.room.id);
-                missing = missingPoint(capture, side.board, points);
+                missing = side.board.missingPoint(capture, points, kOrange);
                 return !missing;
             },
             10000, 200);
@@ -387,7 +273,7 @@ bool JourneyDrawing::neitherShows(const QRectF &pageArea, const QString &what, Q
     {
         QString who;
         const TopWindow &room;
-        const Board &board;
+        const WhiteboardArea &board;
     } sides[] = { { QStringLiteral("teacher"), m_teacherRoom, m_teacherBoard },
                   { QStringLiteral("student"), m_studentRoom, m_studentBoard } };
     for (const auto &side : sides) {
@@ -417,8 +303,8 @@ bool JourneyDrawing::bothShowTheText(QString *why)
     // The text's glyphs as a page rectangle, on the two boards; they agree to 2 pixels
     // of the student's board at each corner (the fonts' sizes are rounded to whole
     // pixels on each board).
-    const double within = (kWithinPixels + 1) / m_studentBoard.scale();
-    const auto pageBounds = [](const QImage &capture, const Board &board) {
+    const double within = (WhiteboardArea::kWithinPixels + 1) / m_studentBoard.scale();
+    const auto pageBounds = [](const QImage &capture, const WhiteboardArea &board) {
         const QRect bounds = orangeBounds(capture, board.rectOf(kTextArea));
         if (bounds.isEmpty())
             return QRectF();
@@ -499,11 +385,11 @@ void JourneyDrawing::theTeacherOpensTheWhiteboard()
         const bool empty = Journey::waitUntil(
             [&] {
                 capture = m_journey.screen().capture(side.first->id);
-                *side.second = boardOf(capture);
+                *side.second = WhiteboardArea::find(capture);
                 if (!side.second->isValid())
                     return false;
                 // The upper two thirds of the board (the teacher's tool bar is lower).
-                QRect upper = side.second->area;
+                QRect upper = side.second->area();
                 upper.setHeight(upper.height() * 2 / 3);
                 return ImageProbe::pixelsLike(capture, upper, Qt::white, 6)
                     == upper.width() * upper.height();
@@ -514,20 +400,22 @@ void JourneyDrawing::theTeacherOpensTheWhiteboard()
                        capture);
         QVERIFY2(empty, "a board shows no empty whiteboard");
     }
-    QVERIFY2(m_teacherBoard.area.width() != m_studentBoard.area.width(),
+    QVERIFY2(m_teacherBoard.area().width() != m_studentBoard.area().width(),
              "the boards are of one size: the journey cannot tell page units from pixels");
-    qInfo("boards: teacher %d,%d %dx%d, student %d,%d %dx%d", m_teacherBoard.area.x(),
-          m_teacherBoard.area.y(), m_teacherBoard.area.width(), m_teacherBoard.area.height(),
-          m_studentBoard.area.x(), m_studentBoard.area.y(), m_studentBoard.area.width(),
-          m_studentBoard.area.height());
+    qInfo("boards: teacher %d,%d %dx%d, student %d,%d %dx%d", m_teacherBoard.area().x(),
+          m_teacherBoard.area().y(), m_teacherBoard.area().width(), m_teacherBoard.area().height(),
+          m_studentBoard.area().x(), m_studentBoard.area().y(), m_studentBoard.area().width(),
+          m_studentBoard.area().height());
 }
 
 void JourneyDrawing::theTeacherDrawsAStroke()
 {
     // The pen is the tool the teacher starts with.
     QString why;
-    QVERIFY2(drawStroke(m_teacherRoom, m_teacherBoard, kStroke, &why), qPrintable(why));
-    QVERIFY2(bothShow(onStroke(kStroke), QStringLiteral("stroke"), &why), qPrintable(why));
+    QVERIFY2(m_teacherBoard.drawStroke(m_journey.screen(), m_teacherRoom, kStroke, kOrange, &why),
+             qPrintable(why));
+    QVERIFY2(bothShow(WhiteboardArea::onStroke(kStroke), QStringLiteral("stroke"), &why),
+             qPrintable(why));
 }
 
 void JourneyDrawing::theTeacherDrawsARectangle()
@@ -543,7 +431,8 @@ void JourneyDrawing::theTeacherDrawsARectangle()
                               teacherScreen((kRectangleFrom + kRectangleTo) / 2),
                               teacherScreen(kRectangleTo) });
     QString why;
-    QVERIFY2(bothShow(onRectangle(kRectangleFrom, kRectangleTo), QStringLiteral("rectangle"), &why),
+    QVERIFY2(bothShow(WhiteboardArea::onRectangle(kRectangleFrom, kRectangleTo),
+                      QStringLiteral("rectangle"), &why),
              qPrintable(why));
 }
 
@@ -564,7 +453,7 @@ void JourneyDrawing::theTeacherWritesAText()
 void JourneyDrawing::theStudentsWindowIsResized()
 {
     m_journey.screen().moveResize(m_studentRoom.id, kStudentResized);
-    const Board before = m_studentBoard;
+    const WhiteboardArea before = m_studentBoard;
     QImage student;
     QVERIFY2(Journey::waitUntil(
                  [&] {
@@ -572,16 +461,18 @@ void JourneyDrawing::theStudentsWindowIsResized()
                      if (m_studentRoom.geometry != kStudentResized)
                          return false;
                      student = m_journey.screen().capture(m_studentRoom.id);
-                     m_studentBoard = boardOf(student);
+                     m_studentBoard = WhiteboardArea::find(student);
                      return m_studentBoard.isValid()
-                         && m_studentBoard.area.width() > before.area.width();
+                         && m_studentBoard.area().width() > before.area().width();
                  },
                  10000, 250),
              "the student's board does not grow with his window");
     m_journey.keep(QStringLiteral("student, resized"), student);
     QString why;
-    QVERIFY2(bothShow(onStroke(kStroke), QStringLiteral("stroke"), &why), qPrintable(why));
-    QVERIFY2(bothShow(onRectangle(kRectangleFrom, kRectangleTo), QStringLiteral("rectangle"), &why),
+    QVERIFY2(bothShow(WhiteboardArea::onStroke(kStroke), QStringLiteral("stroke"), &why),
+             qPrintable(why));
+    QVERIFY2(bothShow(WhiteboardArea::onRectangle(kRectangleFrom, kRectangleTo),
+                      QStringLiteral("rectangle"), &why),
              qPrintable(why));
     QVERIFY2(bothShowTheText(&why), qPrintable(why));
 }
@@ -600,7 +491,8 @@ void JourneyDrawing::theTeacherUndoesTheDrawing()
                           QStringLiteral("rectangle"), &why),
              qPrintable(why));
     // The stroke is still there.
-    QVERIFY2(bothShow(onStroke(kStroke), QStringLiteral("stroke"), &why), qPrintable(why));
+    QVERIFY2(bothShow(WhiteboardArea::onStroke(kStroke), QStringLiteral("stroke"), &why),
+             qPrintable(why));
     m_journey.screen().click(undoAt);
     QVERIFY2(neitherShows(QRectF(100, 220, 400, 140), QStringLiteral("stroke"), &why),
              qPrintable(why));
@@ -624,7 +516,7 @@ void JourneyDrawing::theTeacherGivesTheStudentThePen()
     QVERIFY2(Journey::waitUntil(
                  [&] {
                      teacher = screen.capture(m_teacherRoom.id);
-                     QRect upper = m_teacherBoard.area;
+                     QRect upper = m_teacherBoard.area();
                      upper.setHeight(upper.height() / 2);
                      return ImageProbe::pixelsLike(teacher, upper, Qt::white, 6)
                          < upper.width() * upper.height() / 2;
@@ -639,7 +531,7 @@ void JourneyDrawing::theTeacherGivesTheStudentThePen()
     // the class hears, and takes a pen given to another back.
     const MemberProcess *watcher = m_journey.watcher();
     for (int place = 1; place <= kStudentSeats; ++place) {
-        const QRect seat(m_teacherBoard.area.right() + kSeatFromBoard,
+        const QRect seat(m_teacherBoard.area().right() + kSeatFromBoard,
                          kFirstSeatTop + place * kSeatStep, kSeatSize.width(), kSeatSize.height());
         screen.moveMouse(m_teacherRoom.geometry.topLeft() + seat.center());
         QRect penButton;
@@ -678,7 +570,7 @@ void JourneyDrawing::theStudentDrawsWithThePen()
     const QImage pen = ImageProbe::resourceImage(QLatin1String(kStudentPen), kStudentPenDrawn);
     QImage student;
     QRect penButton;
-    const QRect left(0, m_studentRoom.geometry.height() / 3, m_studentBoard.area.left() + 120,
+    const QRect left(0, m_studentRoom.geometry.height() / 3, m_studentBoard.area().left() + 120,
                      m_studentRoom.geometry.height() * 2 / 3);
     const bool shown = Journey::waitUntil(
         [&] {
@@ -691,8 +583,11 @@ void JourneyDrawing::theStudentDrawsWithThePen()
     QVERIFY2(shown, "the student's board shows no pen button");
     screen.click(m_studentRoom.geometry.topLeft() + penButton.center());
     QString why;
-    QVERIFY2(drawStroke(m_studentRoom, m_studentBoard, kStudentStroke, &why), qPrintable(why));
-    QVERIFY2(bothShow(onStroke(kStudentStroke), QStringLiteral("student's stroke"), &why),
+    QVERIFY2(
+        m_studentBoard.drawStroke(m_journey.screen(), m_studentRoom, kStudentStroke, kOrange, &why),
+        qPrintable(why));
+    QVERIFY2(bothShow(WhiteboardArea::onStroke(kStudentStroke), QStringLiteral("student's stroke"),
+                      &why),
              qPrintable(why));
 }
 

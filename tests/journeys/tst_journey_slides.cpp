@@ -9,6 +9,7 @@
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journey.h"
+#include "slidedeck.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QJsonArray>
@@ -25,22 +26,6 @@ const QRect kTeacherPlace(0, 0, 1260, 760);
 const QRect kStudentPlace(1300, 30, 1200, 700);
 const QString kTeacher = QStringLiteral("t-1001");
 const QString kStudent = QStringLiteral("s-2001");
-
-// The class's deck (our demo deck) fills the slide page with its dark page colour around
-// a light slide 6 % in from each edge; the slide's title is at its top left and its page
-// number ("n / 5") at its bottom right.
-const QColor kDeckPage(0x1D, 0x23, 0x33);
-const int kDeckPageTolerance = 3; // the window's own dark is 9 greens away
-// The teacher's navigator: 183 x 34, 22 px in from the slide page's left edge and 12 px
-// up from its bottom; its page box is 28 px wide, 65 px from the navigator's left (after
-// the notes button and the previous-slide button), its face white at 12 % over the
-// navigator's 60 % black.
-const QSize kNavigatorSize(183, 34);
-const QPoint kNavigatorFromBottomLeft(22, 12);
-const QPoint kPageBoxFace(68, 17); // the box's left end, left of its right-aligned number
-const QPoint kPageBoxMiddle(79, 17);
-const QColor kPageBox(38, 40, 45);
-const QColor kSelection(0x30, 0x8C, 0xC6); // the text selection's highlight
 
 // The tool bar's tool box (41 x 34), translucent on the bar's 90 % dark face, whether the
 // slide or the page lies behind the bar.
@@ -108,33 +93,6 @@ QVector<QRect> ofSize(const QVector<QRect> &areas, const QSize &size, int slack)
     return sized;
 }
 
-// The slide page in a capture of a classroom window: the deck's page colour around the
-// slide, a null rectangle while the deck is not shown.
-QRect slidePage(const QImage &capture)
-{
-    const QVector<QRect> areas
-        = ImageProbe::areasOf(capture, kDeckPage, QRect(), kDeckPageTolerance);
-    QRect largest;
-    for (const QRect &area : areas) {
-        if (area.width() * area.height() > largest.width() * largest.height())
-            largest = area;
-    }
-    return largest.width() > capture.width() / 2 ? largest : QRect();
-}
-
-QRect slideOf(const QRect &page)
-{
-    const int dx = page.width() * 6 / 100;
-    const int dy = page.height() * 6 / 100;
-    return page.adjusted(dx, dy, -dx, -dy);
-}
-
-QRect titleOf(const QRect &page)
-{
-    const QRect slide = slideOf(page);
-    return QRect(slide.topLeft(), QSize(slide.width() / 2, slide.height() / 4));
-}
-
 // The result dialog's option bars, top to bottom: long and low areas of the bars' colour
 // (the title bar and the table's header are near that colour too, but larger).
 QVector<QRect> optionBars(const QImage &result)
@@ -145,13 +103,6 @@ QVector<QRect> optionBars(const QImage &result)
             bars.append(area);
     }
     return bars;
-}
-
-QRect pageNumberOf(const QRect &page)
-{
-    const QRect slide = slideOf(page);
-    const QSize size(slide.width() / 6, slide.height() / 8);
-    return QRect(slide.bottomRight() - QPoint(size.width(), size.height()), size);
 }
 
 } // namespace
@@ -172,13 +123,11 @@ private slots:
     void theTeacherSeesTheAnswer();
 
 private:
-    // Waits until the slide page shows and its title and page number stand still;
-    // returns the capture (null when they do not).
-    QImage settledDeck(const TopWindow &room, QRect *page, const QString &who);
     TopWindow windowOfSize(const ClassClient &client, const QSize &size, int timeoutMs);
 
     Journey m_journey { QStringLiteral("slides") };
     ClassroomEntry m_entry { m_journey };
+    SlideDeck m_deck { m_journey };
     ClassClient *m_teacher = nullptr;
     ClassClient *m_student = nullptr;
     TopWindow m_teacherRoom;
@@ -214,27 +163,6 @@ void JourneySlides::cleanup()
     m_journey.endStep(QTest::currentTestFailed());
 }
 
-QImage JourneySlides::settledDeck(const TopWindow &room, QRect *page, const QString &who)
-{
-    QImage previous;
-    QImage now;
-    int steady = 0;
-    const bool settled = Journey::waitUntil(
-        [&] {
-            now = m_journey.screen().capture(room.id);
-            *page = slidePage(now);
-            const bool same = !page->isNull() && previous.size() == now.size()
-                && ImageProbe::changedPixels(previous, now, titleOf(*page)) == 0
-                && ImageProbe::changedPixels(previous, now, pageNumberOf(*page)) == 0;
-            steady = same ? steady + 1 : 0;
-            previous = now;
-            return steady >= 3;
-        },
-        30000, 250);
-    m_journey.keep(who, now);
-    return settled ? now : QImage();
-}
-
 TopWindow JourneySlides::windowOfSize(const ClassClient &client, const QSize &size, int timeoutMs)
 {
     return m_journey.waitForWindow(
@@ -248,44 +176,15 @@ void JourneySlides::bothEnterOnTheDeck()
     QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
     m_studentRoom = m_entry.enter(*m_student);
     QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
-    m_teacherSlideOne = settledDeck(m_teacherRoom, &m_teacherPage, QStringLiteral("teacher"));
+    m_teacherSlideOne = m_deck.settled(m_teacherRoom, QStringLiteral("teacher"), &m_teacherPage);
     QVERIFY2(!m_teacherSlideOne.isNull(), "the teacher's deck does not show or settle");
-    m_studentSlideOne = settledDeck(m_studentRoom, &m_studentPage, QStringLiteral("student"));
+    m_studentSlideOne = m_deck.settled(m_studentRoom, QStringLiteral("student"), &m_studentPage);
     QVERIFY2(!m_studentSlideOne.isNull(), "the student's deck does not show or settle");
 }
 
 void JourneySlides::theTeacherTurnsToSlideTwo()
 {
-    const QPoint navigator = m_teacherPage.bottomLeft()
-        + QPoint(kNavigatorFromBottomLeft.x(),
-                 -kNavigatorFromBottomLeft.y() - kNavigatorSize.height() + 1);
-    const QRect box(navigator + kPageBoxFace - QPoint(0, 8), QSize(26, 16));
-    // The box shows once the player has told its slides; its number is light.
-    QImage teacher;
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, page box"),
-                 [&](const QImage &seen) {
-                     return ImageProbe::pixelsLike(seen, box, Qt::white, 100) > 4;
-                 },
-                 20000, 250, &teacher),
-             "the teacher's page box shows no slide number");
-    const QColor face = ImageProbe::colorAt(teacher, navigator + kPageBoxFace);
-    QVERIFY2(ImageProbe::isAlike(face, kPageBox, 8),
-             qPrintable(QStringLiteral("the page box's place shows %1").arg(face.name())));
-
-    ScreenDriver &screen = m_journey.screen();
-    screen.focus(m_teacherRoom.id);
-    screen.click(m_teacherRoom.geometry.topLeft() + navigator + kPageBoxMiddle);
-    // The box selects its number as it takes the focus: the 2 replaces it.
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, page box selected"),
-                 [&](const QImage &seen) {
-                     return ImageProbe::pixelsLike(seen, box, kSelection, 8) > 0;
-                 },
-                 5000, 50),
-             "the page box does not select its number");
-    screen.typeText(QStringLiteral("2"));
-    screen.pressKey(QStringLiteral("Return"));
+    QVERIFY2(m_deck.typePageNumber(m_teacherRoom, m_teacherPage, 2), qPrintable(m_deck.error()));
 
     const MemberProcess::Match pageMessage
         = said(QStringLiteral("ppt"), QStringLiteral("page"), kTeacher);
@@ -300,11 +199,16 @@ void JourneySlides::theTeacherTurnsToSlideTwo()
                             .arg(m_journey.watcher()->count(pageMessage))));
 
     QRect pageNow;
-    teacher = settledDeck(m_teacherRoom, &pageNow, QStringLiteral("teacher, slide 2"));
+    const QImage teacher
+        = m_deck.settled(m_teacherRoom, QStringLiteral("teacher, slide 2"), &pageNow);
     QVERIFY2(!teacher.isNull(), "the teacher's deck does not settle");
-    QVERIFY2(ImageProbe::changedPixels(m_teacherSlideOne, teacher, titleOf(m_teacherPage)) > 0,
-             "the teacher's slide title is as before");
-    QVERIFY2(ImageProbe::changedPixels(m_teacherSlideOne, teacher, pageNumberOf(m_teacherPage)) > 0,
+    QVERIFY2(
+        ImageProbe::changedPixels(m_teacherSlideOne, teacher, SlideDeck::titleOf(m_teacherPage))
+            > 0,
+        "the teacher's slide title is as before");
+    QVERIFY2(ImageProbe::changedPixels(m_teacherSlideOne, teacher,
+                                       SlideDeck::pageNumberOf(m_teacherPage))
+                 > 0,
              "the teacher's page number is as before");
 }
 
@@ -314,16 +218,17 @@ void JourneySlides::theStudentsSlideFollows()
                  m_studentRoom, QStringLiteral("student, turning"),
                  [&](const QImage &seen) {
                      return ImageProbe::changedPixels(m_studentSlideOne, seen,
-                                                      titleOf(m_studentPage))
+                                                      SlideDeck::titleOf(m_studentPage))
                          > 0
                          && ImageProbe::changedPixels(m_studentSlideOne, seen,
-                                                      pageNumberOf(m_studentPage))
+                                                      SlideDeck::pageNumberOf(m_studentPage))
                          > 0;
                  },
                  15000, 250),
              "the student's slide title and page number are as before");
     QRect pageNow;
-    const QImage student = settledDeck(m_studentRoom, &pageNow, QStringLiteral("student, slide 2"));
+    const QImage student
+        = m_deck.settled(m_studentRoom, QStringLiteral("student, slide 2"), &pageNow);
     QVERIFY2(!student.isNull(), "the student's deck does not settle");
     QCOMPARE(pageNow, m_studentPage);
     QVERIFY2(Journey::waitUntil(
