@@ -113,7 +113,19 @@ bool ClassroomEntry::skipDeviceCheck(const ClassClient &client, const TopWindow 
                 ImageProbe::colorAt(m_journey.screen().capture(question.id), enter), kEnterButton);
         },
         5000);
-    return clickIfColoured(question, enter, kEnterButton, client.name() + QStringLiteral(" enter"));
+    // Under load a click on a box that has just appeared is now and then not taken (the
+    // button shows it was pointed at, the box stays): a user clicks again, and so do we.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!clickIfColoured(question, enter, kEnterButton,
+                             client.name() + QStringLiteral(" enter")))
+            return false;
+        if (Journey::waitUntil([&] { return !m_journey.screen().window(question.id).isValid(); },
+                               3000))
+            return true;
+        qWarning("journey: the %s's enter button took no click; clicking again",
+                 qPrintable(client.name()));
+    }
+    return true; // the classroom step says what shows instead
 }
 
 TopWindow ClassroomEntry::classroom(const ClassClient &client, int timeoutMs)
