@@ -20,12 +20,12 @@ const QString kBen = QStringLiteral("s-2002");
 // The frame limit of the sync channel (SyncChannel::kMaxFrameBytes).
 constexpr int kFrameLimit = 256 * 1024;
 
-// Far longer than one frame: about 800 KiB of record text.  Binary fractions, so every
-// number survives the trips through JSON exactly.
+// Longer than one frame: over 300 KiB of record text.  Binary fractions, so every number
+// survives the trips through JSON exactly.
 QJsonArray longStroke()
 {
     QJsonArray points;
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < 24000; ++i)
         points.append(QJsonArray { 100 + (i % 997) * 0.125, 50 + (i / 997) * 0.5 });
     return points;
 }
@@ -112,6 +112,7 @@ private slots:
                              .isEmpty());
             }
             const QJsonArray points = longStroke();
+            QVERIFY(QJsonDocument(points).toJson(QJsonDocument::Compact).size() > kFrameLimit);
             QVERIFY(sender->run({ { QStringLiteral("call"), QStringLiteral("stroke") },
                                   { QStringLiteral("id"), 7 },
                                   { QStringLiteral("page"), 0 },
