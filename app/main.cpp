@@ -1,6 +1,7 @@
 // Entry point of TarvinClass: start-up in its fixed order, the event loop, shut-down.
 
 #include "BaseWidgets/dwebenginepage.h"
+#include "app/cmdline/clientcredential.h"
 #include "app/cmdline/clientoptions.h"
 #include "app/cmdline/cmdline.h"
 #include "app/Controls/appstyle.h"
@@ -48,11 +49,17 @@ int main(int argc, char *argv[])
     const QString logFolder = setupLogging();
     logArguments(argc, argv);
 
-    // 4. Command line.
+    // 4. Command line; the cookies may come from the environment instead.
     cmdline::parser parser;
     try {
         declareClientOptions(parser);
-        const std::string error = parser.parse_check(argc, argv);
+        const std::vector<std::string> arguments
+            = ClientCredential::parserArguments(argc, argv, qgetenv(ClientCredential::kVariable));
+        std::vector<const char *> argumentTexts;
+        for (const std::string &argument : arguments)
+            argumentTexts.push_back(argument.c_str());
+        const std::string error
+            = parser.parse_check(int(argumentTexts.size()), argumentTexts.data());
         const int devices = parser.get<int>("devices");
         if (!error.empty() && devices <= 0) {
             LOG(ERROR) << "check arguments error: " << error;
@@ -102,6 +109,9 @@ int main(int argc, char *argv[])
     if (!probeOpenGL(backend)) {
         LOG(INFO) << "OpenGL version is too old";
         app.reset();
+        // Standard input gave its line already: the next start finds it in the environment.
+        if (parser.get<std::string>("cookies") == ClientCredential::kFromElsewhere)
+            qputenv(ClientCredential::kVariable, config->cookies.toUtf8());
         restartWithD3d(argc, argv);
         return 0;
     }

@@ -71,20 +71,22 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-# One client: its own settings, logs and test configuration naming the broker.
+# One client: its own settings, logs and test configuration naming the broker.  Its
+# credential goes through the environment, which only this user can read, not the
+# command line.
 client() {
-    local name=$1
-    shift
+    local name=$1 credential=$2
+    shift 2
     local home="$work/$name"
     mkdir -p "$home/data/TarvinClass" "$home/config" "$home/cache" "$home/tmp"
     printf 'sync=%s\n' "$url" >"$home/data/TarvinClass/testconfig.ini"
     XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-        TMPDIR="$home/tmp" "$build/bin/TarvinClass" --id "$live" --host local "$@" \
-        >"$home/output.txt" 2>&1 &
+        TMPDIR="$home/tmp" TARVIN_COOKIES="$credential" \
+        "$build/bin/TarvinClass" --id "$live" --host local "$@" >"$home/output.txt" 2>&1 &
     pids+=($!)
 }
-client teacher --role 1 --nickname "Teacher Lin" --cookies teacher-lin-cookie
-client student --role 0 --nickname Ada --cookies ada-cookie
+client teacher teacher-lin-cookie --role 1 --nickname "Teacher Lin"
+client student ada-cookie --role 0 --nickname Ada
 if [ -n "$watch" ]; then
     # Its credential goes through the environment, which only this user can read.
     # The class's roster (who is the teacher, every member's name) is the embedded room's.

@@ -2,6 +2,7 @@
 
 #include "app/Global/globalconstants.h"
 #include "app/Util/commonhelper.h"
+#include "app/Util/logfileguard.h"
 #include "app/Util/systeminfo.h"
 #include "utilcore/pathutil.h"
 
@@ -41,6 +42,8 @@ void applyGlogSettings(const QString &folder)
     FLAGS_max_log_size = 100;
     FLAGS_stop_logging_if_full_disk = true;
     google::SetLogFilenameExtension(".log_");
+    // A full disk is said once on standard error instead of losing the log silently.
+    LogFileGuard::install();
 }
 
 void writeBanner()

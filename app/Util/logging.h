@@ -18,9 +18,10 @@ struct LogFolders
 };
 
 // Opens the day's log folder (log directory + "yyyy_MM_dd" + separator), points glog at it,
-// writes the banner and cleans old client and RTC logs.  Returns the dated folder.  When
-// the folder cannot be created, its path is noted in "logError.ini" (key
-// "app/createLogError") in the program folder and the set-up goes on.
+// writes the banner and cleans old client and RTC logs.  When the log files cannot be
+// written for a full disk, standard error says so once (LogFileGuard).  Returns the dated folder.
+// When the folder cannot be created, its path is noted in "logError.ini" (key "app/createLogError")
+// in the program folder and the set-up goes on.
 QString setupLogging();
 QString setupLogging(const LogFolders &folders, const QDate &today);
 

@@ -1,6 +1,7 @@
 #include "app/startup/startup.h"
 
 #include "app/Util/windowsmanager.h"
+#include "app/cmdline/clientcredential.h"
 #include "app/cmdline/cmdline.h"
 
 #include "Forms/ScreenShare/screenlayer.h"
@@ -45,7 +46,7 @@ void publishConfig(const cmdline::parser &parser)
     ConfigServerGroup group;
     group.host = QString::fromStdString(parser.get<std::string>("host"));
     group.env = QString::fromStdString(parser.get<std::string>("env"));
-    group.cookies = QString::fromStdString(parser.get<std::string>("cookies"));
+    group.cookies = ClientCredential::resolve(parser.get<std::string>("cookies"));
     group.masterPort = parser.get<int>("port");
     static_cast<ConfigServerGroup &>(*model) = group;
 

@@ -24,10 +24,9 @@ QtSingleApplication::QtSingleApplication(const QString &id, int &argc, char **ar
     , m_id(id)
 {
     const QString key = keyFor(id);
-    m_lock = std::make_unique<QLockFile>(
+    m_lock = std::make_unique<InstanceLock>(
         QDir(QDir::tempPath()).filePath(key + QStringLiteral(".lock")));
-    m_lock->setStaleLockTime(0);
-    m_isPrimary = m_lock->tryLock(0);
+    m_isPrimary = m_lock->tryLock();
     if (!m_isPrimary)
         return;
 

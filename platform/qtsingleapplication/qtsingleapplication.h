@@ -1,8 +1,9 @@
 #pragma once
 
+#include "qtsingleapplication/instancelock.h"
+
 #include <QApplication>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QString>
 
 #include <memory>
@@ -10,7 +11,8 @@
 // A QApplication that owns an instance id.  The first process of an id takes a lock file
 // and listens on a local socket named after the id; a later process of the same id finds
 // the lock taken (isRunning) and may send the first one a text message.  A lock left by
-// a crashed process is stale and taken over, so a crash never blocks the next start.
+// a crashed process is stale and taken over, so a crash never blocks the next start
+// (InstanceLock).
 // Locks and sockets live in the temporary folder of the user.
 class QtSingleApplication : public QApplication
 {
@@ -36,6 +38,6 @@ private:
 
     QString m_id;
     bool m_isPrimary = false;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<InstanceLock> m_lock;
     QLocalServer *m_server = nullptr;
 };

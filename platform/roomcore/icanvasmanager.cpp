@@ -3,6 +3,7 @@
 #include "boardmanagerbase.h"
 #include "canvasprotocolbuilder.h"
 #include "datacenter.h"
+#include "jsonnumber.h"
 #include "syncchannel.h"
 #include "teachersender.h"
 
@@ -17,6 +18,11 @@ const QString kChange = QStringLiteral("change");
 const QString kSent = QStringLiteral("sent");
 const QString kPage = QStringLiteral("page");
 const QString kResource = QStringLiteral("resource");
+const QString kPart = QStringLiteral("part");
+const QString kParts = QStringLiteral("parts");
+
+// How much of a frame a record's text may take; the message around it takes the rest.
+constexpr int kMaxRecordBytes = SyncChannel::kMaxFrameBytes / 2;
 
 // Whether a kept key ("page|resource|id") belongs to the page of the deck (-1: any).
 bool onPage(const QString &key, int page, int resourceId)
@@ -31,6 +37,12 @@ bool onPage(const QString &key, int page, int resourceId)
 QString boardKey(const IndexCanvasProtocolAlt &page, int id)
 {
     return QStringLiteral("%1|%2|%3").arg(page.pageIndex).arg(page.resourceId).arg(id);
+}
+
+// The state key of a record's part: the record's own key for the first.
+QString partKey(const QString &stateKey, int index)
+{
+    return index == 0 ? stateKey : stateKey + QLatin1Char('|') + QString::number(index);
 }
 
 // Whether the sender may send this drawing record: the teacher any, a pen holder only the
@@ -146,18 +158,71 @@ void ICanvasManager::publishRecord(const QString &type, const CanvasProtocolPtr 
     // The number by which this member knows the record's echo.
     const qint64 sent = m_nextSent++;
     m_sentRecords.insert(sent);
-    const QJsonObject body { { kRecord,
-                               QString::fromUtf8(CanvasProtocolBuilder::toText(*record, where)) },
-                             { kSent, QString::number(sent) } };
     if (type != kShape && type != kChange) {
-        publish(type, body);
+        const QJsonObject body {
+            { kRecord, QString::fromUtf8(CanvasProtocolBuilder::toText(*record, where)) },
+            { kSent, QString::number(sent) }
+        };
+        if (publish(type, body) == 0)
+            qWarning().noquote() << topic() << type << "record" << record->id << "not sent";
         return;
     }
     // A finished shape stays on the channel (the latest word on it: drawn, changed or
-    // erased) for whoever joins later.
+    // erased) for whoever joins later, in parts when it is too long for one message.
+    QVector<QByteArray> texts = CanvasRecordParts::split(*record, where, kMaxRecordBytes);
+    if (texts.isEmpty()) // cannot be cut: the channel refuses it whole, saying why
+        texts = { CanvasProtocolBuilder::toText(*record, where) };
     const QString stateKey = boardKey(where, record->id);
-    m_ownStates.insert(stateKey, where.pageIndex);
-    publishState(stateKey, type, body);
+    if (!publishParts(stateKey, where.pageIndex, type, texts, sent))
+        qWarning().noquote() << topic() << type << "record" << record->id << "not sent";
+}
+
+bool ICanvasManager::publishParts(const QString &stateKey, int page, const QString &type,
+                                  const QVector<QByteArray> &texts, qint64 sent)
+{
+    bool allSent = true;
+    for (int i = 0; i < texts.size(); ++i) {
+        QJsonObject body { { kRecord, QString::fromUtf8(texts.at(i)) },
+                           { kSent, QString::number(sent) } };
+        if (texts.size() > 1) {
+            body.insert(kPart, i);
+            body.insert(kParts, texts.size());
+        }
+        m_ownStates.insert(partKey(stateKey, i), page);
+        allSent = publishState(partKey(stateKey, i), type, body) && allSent;
+    }
+    // Parts of a longer word on the record would be joined with nothing: taken back.
+    const int before = m_partCounts.value(stateKey, 1);
+    for (int i = texts.size(); i < before; ++i) {
+        clearState(partKey(stateKey, i), kShape);
+        m_ownStates.remove(partKey(stateKey, i));
+    }
+    m_partCounts.insert(stateKey, texts.size());
+    return allSent;
+}
+
+bool ICanvasManager::joinPart(const SyncMessage &message, std::string *text)
+{
+    int index = 0;
+    int count = 0;
+    QString error;
+    QByteArray whole;
+    if (!JsonNumber::toInt(message.body.value(kPart), 0, CanvasRecordParts::kMaxParts, &index,
+                           &error)
+        || !JsonNumber::toInt(message.body.value(kParts), 0, CanvasRecordParts::kMaxParts, &count,
+                              &error)) {
+        error = QStringLiteral("part or parts: ") + error;
+    } else if (m_parts.take(message.senderId,
+                            message.session + QLatin1Char('/')
+                                + message.body.value(kSent).toString(),
+                            index, count, QByteArray::fromStdString(*text), &whole, &error)) {
+        *text = whole.toStdString();
+        return true;
+    }
+    if (!error.isEmpty())
+        qWarning().noquote() << topic() << message.type << "record part from" << message.senderId
+                             << "refused:" << error;
+    return false;
 }
 
 void ICanvasManager::keep(const std::string &text)
@@ -184,6 +249,7 @@ void ICanvasManager::forget(int page, int resourceId)
     for (auto it = m_ownStates.begin(); it != m_ownStates.end();) {
         if (onPage(it.key(), page, resourceId)) {
             clearState(it.key(), kShape);
+            m_partCounts.remove(it.key());
             it = m_ownStates.erase(it);
         } else {
             ++it;
@@ -218,8 +284,11 @@ void ICanvasManager::onSyncMessage(const SyncMessage &message)
                              << message.senderId;
         return;
     }
-    const std::string text = record.toString().toStdString();
+    std::string text = record.toString().toStdString();
     if (!mayDraw(topic(), message, text))
+        return;
+    // A part waits for the others; the whole record goes on from here.
+    if (message.body.contains(kParts) && !joinPart(message, &text))
         return;
     if (!pen)
         keep(text);
@@ -245,4 +314,6 @@ void ICanvasManager::resetState()
     m_nextSent = 1;
     m_board.clear();
     m_ownStates.clear();
+    m_partCounts.clear();
+    m_parts.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "roomcore/canvasprotocol.h"
 #include "roomcore/canvasprotocolbuilder.h"
+#include "roomcore/canvasrecordparts.h"
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtctypes.h"
@@ -22,7 +23,10 @@
 // The manager keeps the drawing of the board as it stands (every page's finished shapes,
 // erased ones taken out, cleared pages emptied), and each member's finished shapes stay
 // on the channel for whoever joins later.  syncBoard() hands the kept drawing over as
-// onRestoreCanvasData, from the event loop.
+// onRestoreCanvasData, from the event loop.  A finished shape too long for one message (a
+// long pen stroke) goes out in parts that the receivers join into the whole record before
+// they hand it on (CanvasRecordParts); a record that cannot be cut to fit is not sent, and
+// says so in the log.
 //
 // Who may speak: clears come from the teacher alone; drawing records come from the
 // teacher, or from a student who holds a pen (BoardManagerBase) and then only for the
@@ -61,6 +65,13 @@ protected:
 private:
     void publishRecord(const QString &type, const CanvasProtocolPtr &record,
                        const IndexCanvasProtocolAlt *page);
+    // A finished shape's record as this member's state, in parts when it has more than
+    // one (CanvasRecordParts); false when a part was not sent.
+    bool publishParts(const QString &stateKey, int page, const QString &type,
+                      const QVector<QByteArray> &texts, qint64 sent);
+    // Takes a part of a record; true with the whole record's text in *text once its
+    // last part has come.
+    bool joinPart(const SyncMessage &message, std::string *text);
     // The kept drawing: "page|resource|id" -> record text.
     StringMap boardRecords() const;
     // Keeps the drawing up to date with one finished, changed or erased shape.
@@ -75,4 +86,6 @@ private:
     qint64 m_nextSent = 1;
     QMap<QString, std::string> m_board; // "page|resource|id" -> record text
     QMap<QString, int> m_ownStates; // state key this member left on the channel -> page
+    QMap<QString, int> m_partCounts; // a record's state key -> the parts it was last sent in
+    CanvasRecordParts m_parts; // parts of the other members' records still waiting
 };

@@ -62,10 +62,10 @@ qint64 RoomManagerBase::publish(const QString &type, const QJsonObject &body) co
     return SyncChannel::instance()->publish(m_topic, type, body);
 }
 
-void RoomManagerBase::publishState(const QString &stateKey, const QString &type,
+bool RoomManagerBase::publishState(const QString &stateKey, const QString &type,
                                    const QJsonObject &body) const
 {
-    SyncChannel::instance()->publishState(m_topic, stateKey, type, body);
+    return SyncChannel::instance()->publishState(m_topic, stateKey, type, body);
 }
 
 void RoomManagerBase::clearState(const QString &stateKey, const QString &type) const

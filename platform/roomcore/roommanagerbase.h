@@ -36,11 +36,12 @@ protected:
     explicit RoomManagerBase(const QString &topic = QString());
 
     void journal(const char *operation, const QVariantList &args = {}) const;
-    // Returns the message's number within this run (SyncChannel::publish).
+    // Returns the message's number within this run (SyncChannel::publish), 0 when it was
+    // not sent.
     qint64 publish(const QString &type, const QJsonObject &body = {}) const;
     // Publishes, and the message stays as this member's word on the key for whoever
-    // joins later (the latest message per member and key).
-    void publishState(const QString &stateKey, const QString &type,
+    // joins later (the latest message per member and key).  False when it was not sent.
+    bool publishState(const QString &stateKey, const QString &type,
                       const QJsonObject &body = {}) const;
     // Takes back this member's word on the key (last published with that type).
     void clearState(const QString &stateKey, const QString &type) const;

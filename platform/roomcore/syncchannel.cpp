@@ -94,24 +94,38 @@ SyncMessage SyncChannel::stamp(const QString &topic, const QString &type, const 
     return message;
 }
 
-void SyncChannel::send(const SyncMessage &message, const ISyncTransport::Route &route)
+bool SyncChannel::fitsOneFrame(const SyncMessage &message, const QByteArray &frame)
 {
+    if (frame.size() <= kMaxFrameBytes)
+        return true;
+    // Every receiver, this member included, would drop it: the caller hears it instead.
+    qWarning().noquote() << "sync message" << message.topic + QLatin1Char('/') + message.type
+                         << "not sent: its frame of" << frame.size() << "bytes is over the limit of"
+                         << kMaxFrameBytes;
+    return false;
+}
+
+bool SyncChannel::send(const SyncMessage &message, const ISyncTransport::Route &route)
+{
+    const QByteArray frame = message.toBytes();
+    if (!fitsOneFrame(message, frame))
+        return false;
     if (m_recording)
         m_sent.append(message);
-    m_transport->send(message.toBytes(), route);
+    m_transport->send(frame, route);
+    return true;
 }
 
 qint64 SyncChannel::publish(const QString &topic, const QString &type, const QJsonObject &body)
 {
     const SyncMessage message = stamp(topic, type, body);
-    send(message, { topic, QString(), isTeacherOnly(topic, type) });
-    return message.seq;
+    return send(message, { topic, QString(), isTeacherOnly(topic, type) }) ? message.seq : 0;
 }
 
-void SyncChannel::publishState(const QString &topic, const QString &stateKey, const QString &type,
+bool SyncChannel::publishState(const QString &topic, const QString &stateKey, const QString &type,
                                const QJsonObject &body)
 {
-    send(stamp(topic, type, body), { topic, stateKey, isTeacherOnly(topic, type) });
+    return send(stamp(topic, type, body), { topic, stateKey, isTeacherOnly(topic, type) });
 }
 
 void SyncChannel::clearState(const QString &topic, const QString &type, const QString &stateKey)

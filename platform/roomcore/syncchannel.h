@@ -32,16 +32,18 @@ public:
     using Handler = std::function<void(const SyncMessage &)>;
 
     // Frames longer than this are refused unread; real messages are a few KiB at most.
+    // The sender checks it too: a message whose frame would be longer is not sent.
     static constexpr int kMaxFrameBytes = 256 * 1024;
 
     static SyncChannel *instance();
 
     // Sends to every member of the room; sender, time, session and number are stamped
     // here.  Returns the number, by which the sender knows its own message when it comes
-    // back.
+    // back; 0 when the message was not sent (its frame is over kMaxFrameBytes, logged).
     qint64 publish(const QString &topic, const QString &type, const QJsonObject &body = {});
-    // The same, and the message becomes this member's state for the key.
-    void publishState(const QString &topic, const QString &stateKey, const QString &type,
+    // The same, and the message becomes this member's state for the key; false when it was
+    // not sent.
+    bool publishState(const QString &topic, const QString &stateKey, const QString &type,
                       const QJsonObject &body = {});
     // Forgets this member's state for the key (published with that type).
     void clearState(const QString &topic, const QString &type, const QString &stateKey);
@@ -97,7 +99,9 @@ signals:
 private:
     SyncChannel();
     SyncMessage stamp(const QString &topic, const QString &type, const QJsonObject &body);
-    void send(const SyncMessage &message, const ISyncTransport::Route &route);
+    // False (and nothing sent) when the message does not fit one frame.
+    bool send(const SyncMessage &message, const ISyncTransport::Route &route);
+    static bool fitsOneFrame(const SyncMessage &message, const QByteArray &frame);
     bool accept(const ISyncTransport::Incoming &incoming, SyncMessage *message);
     void onIncoming(const ISyncTransport::Incoming &incoming);
     void onStored(const QVector<ISyncTransport::Incoming> &incoming);

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 
+#include <cstdio>
+
 Stavelog *Stavelog::instance()
 {
     static Stavelog log;
@@ -75,8 +77,21 @@ void Stavelog::report(const QString &event, const QString &json)
         m_reports.append(r);
 
     QFile file(journalPath());
-    if (file.open(QIODevice::Append | QIODevice::WriteOnly))
-        file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    if (!file.open(QIODevice::Append | QIODevice::WriteOnly) || file.write(text) != text.size()
+        || !file.flush())
+        tellUnwritten(file);
+}
+
+void Stavelog::tellUnwritten(const QFile &file)
+{
+    // Once per run: a full disk fails every report after the first.
+    if (m_toldUnwritten)
+        return;
+    m_toldUnwritten = true;
+    std::fprintf(stderr, "stavelog: the reports cannot be written to %s (%s)\n",
+                 qPrintable(file.fileName()), qPrintable(file.errorString()));
+    std::fflush(stderr);
 }
 
 void Stavelog::setRecording(bool on)

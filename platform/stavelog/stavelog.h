@@ -8,9 +8,12 @@
 #include <QString>
 #include <QVector>
 
+class QFile;
+
 // The remote-log reporter.  Reports are kept as JSON lines in a local file
 // ("stavelog.jsonl" in the log folder); each line holds the event, its JSON text, the
-// common parameters in force and the time.  Nothing leaves the machine.  The
+// common parameters in force and the time.  Nothing leaves the machine.  When the file
+// cannot take a report (a full disk), standard error says so once.  The
 // application key is a credential and is never written out.
 class STAVELOG_EXPORT Stavelog
 {
@@ -46,11 +49,15 @@ public:
     QString journalPath() const;
 
 private:
+    // Says on standard error, once, that the file could not take a report.
+    void tellUnwritten(const QFile &file);
+
     Stavelog() = default;
 
     mutable QMutex m_mutex;
     bool m_initialized = false;
     bool m_recording = false;
+    bool m_toldUnwritten = false;
     QString m_productId;
     QMap<QString, QString> m_common;
     QVector<Report> m_reports;

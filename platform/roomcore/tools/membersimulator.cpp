@@ -1,6 +1,8 @@
 #include "membersimulator.h"
 
 #include "roomcore/chatmanager.h"
+#include "roomcore/boardmanagerbase.h"
+#include "roomcore/canvasprotocolbuilder.h"
 #include "roomcore/configmodel.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/membermanager.h"
@@ -13,6 +15,7 @@
 #include "roomcore/syncaddress.h"
 #include "roomcore/syncchannel.h"
 #include "roomcore/syncmanager.h"
+#include "roomcore/teacherboardmanager.h"
 #include "roomcore/uploadlogmanager.h"
 #include "roomcore/usermanager.h"
 
@@ -117,6 +120,11 @@ bool MemberSimulator::start()
                                  { QStringLiteral("content"), message.content } });
                 }
             });
+    BoardManagerBase *board = BoardManagerBase::current();
+    connect(board, &ICanvasManager::onAddShapeData, this,
+            [this](const StringMap &records) { printShapes(records, false); });
+    connect(board, &ICanvasManager::onRestoreCanvasData, this,
+            [this](const StringMap &records) { printShapes(records, true); });
 
     // The managers whose state the member prints hear the class from the start.
     StageManager::instance();
@@ -156,6 +164,7 @@ void MemberSimulator::onJoined()
     StageManager::instance()->syncInfo();
     RoomStatusManager::instance()->syncStatus();
     UploadLogManager::instance()->syncInfo();
+    BoardManagerBase::current()->syncBoard();
     printEvent(QStringLiteral("joined"), { { QStringLiteral("userId"), m_options.userId } });
 
     if (!m_options.scriptFile.isEmpty()) {
@@ -226,8 +235,12 @@ bool MemberSimulator::runCommand(const QJsonObject &command, QString *error)
             *error = QStringLiteral("send needs a topic and a type");
             return false;
         }
-        SyncChannel::instance()->publish(topic, type,
-                                         send.value(QStringLiteral("body")).toObject());
+        if (SyncChannel::instance()->publish(topic, type,
+                                             send.value(QStringLiteral("body")).toObject())
+            == 0) {
+            *error = QStringLiteral("not sent: too long for one message");
+            return false;
+        }
         return true;
     }
     if (command.contains(QStringLiteral("call")))
@@ -294,11 +307,61 @@ bool MemberSimulator::runCall(const QJsonObject &command, QString *error)
         }
     } else if (call == QLatin1String("requestLogs")) {
         UploadLogManager::instance()->requestUploadLog(userId);
+    } else if (call == QLatin1String("givePen")) {
+        TeacherBoardManager::instance()->setPPTAuthUser(userId, on);
+    } else if (call == QLatin1String("stroke")) {
+        return drawStroke(command, error);
     } else {
         *error = QStringLiteral("unknown call \"%1\"").arg(call);
         return false;
     }
     return true;
+}
+
+bool MemberSimulator::drawStroke(const QJsonObject &command, QString *error)
+{
+    std::vector<PointData> points;
+    const double width = command.value(QStringLiteral("width")).toDouble(4);
+    for (const QJsonValue &value : command.value(QStringLiteral("points")).toArray()) {
+        const QJsonArray point = value.toArray();
+        if (point.size() != 2) {
+            *error = QStringLiteral("a stroke's points are [x, y]");
+            return false;
+        }
+        points.emplace_back(point.at(0).toDouble(), point.at(1).toDouble(), width);
+    }
+    if (points.empty()) {
+        *error = QStringLiteral("a stroke needs points");
+        return false;
+    }
+    IndexCanvasProtocolAlt page;
+    page.pageIndex = command.value(QStringLiteral("page")).toInt();
+    const auto record
+        = std::make_shared<CanvasPenProtocol>(true, command.value(QStringLiteral("id")).toInt(),
+                                              QColor(Qt::red), points, CanvasProtocolBase::Pen);
+    record->isNew = true;
+    BoardManagerBase::current()->addShape(record, &page);
+    return true;
+}
+
+void MemberSimulator::printShapes(const StringMap &records, bool restored)
+{
+    for (const auto &entry : records) {
+        IndexCanvasProtocolAlt page;
+        const CanvasProtocolPtr record
+            = CanvasProtocolBuilder::parseCanvasProtocol(entry.second, &page);
+        if (!record)
+            continue;
+        QJsonArray points;
+        for (const PointData &point : record->points)
+            points.append(QJsonArray { point.x, point.y });
+        printEvent(QStringLiteral("shape"),
+                   { { QStringLiteral("id"), record->id },
+                     { QStringLiteral("page"), page.pageIndex },
+                     { QStringLiteral("erased"), record->mark },
+                     { QStringLiteral("restored"), restored },
+                     { QStringLiteral("points"), points } });
+    }
 }
 
 QJsonObject MemberSimulator::stateDump() const

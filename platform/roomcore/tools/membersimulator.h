@@ -1,5 +1,7 @@
 #pragma once
 
+#include "roomcore/rtctypes.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -24,6 +26,11 @@ class QSocketNotifier;
 //   {"call":"classOver"}         {"call":"startTime","time":ms}
 //   {"call":"camera","userId":"s-2001","state":-1}   {"call":"microphone",...}
 //   {"call":"requestLogs","userId":"s-2001"}
+//   {"call":"givePen","userId":"s-2001","on":true}   (the teacher)
+//   {"call":"stroke","id":7,"page":0,"width":4,"points":[[x,y],...]}  a finished pen stroke
+//                                on the whiteboard
+// Finished shapes of the whiteboard that reach it print as {"event":"shape","id":..,
+// "page":..,"erased":..,"restored":..,"points":[[x,y],...]} (restored: found on joining).
 //   {"dump":true}   prints {"event":"state",...}: members (online, role, nickname, devices),
 //                   stage, room status
 //   {"leave":true}  leaves the class;   {"quit":true}  leaves and ends the program
@@ -60,6 +67,8 @@ private:
     bool runCommand(const QJsonObject &command, QString *error);
     bool runCall(const QJsonObject &command, QString *error);
     bool readRoom(QString *error);
+    bool drawStroke(const QJsonObject &command, QString *error);
+    void printShapes(const StringMap &records, bool restored);
     QJsonObject stateDump() const;
     void leave();
 

@@ -3,12 +3,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <glog/logging.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +63,7 @@ private slots:
     void folderThatCannotBeMadeIsNotedInLogErrorIni();
     void exeModifyTimeHasNoLeadingZeros();
     void bufferedLinesReachTheFileWithoutNewLines();
+    void fullDiskIsSaidOnceOnStandardError();
 
 private:
     QTemporaryDir m_root;
@@ -208,6 +212,45 @@ void TestLogging::bufferedLinesReachTheFileWithoutNewLines()
     // Well past the flusher's interval, well before glog's own 5 s.
     QTRY_VERIFY_WITH_TIMEOUT(infoLogOnDisk(folder).contains("last line before a quiet spell"),
                              2000);
+}
+
+// The log file is /dev/full: every write fails as on a full disk.  The test's own standard
+// error is caught in a file meanwhile.
+void TestLogging::fullDiskIsSaidOnceOnStandardError()
+{
+    LogFolders folders;
+    folders.logDir = m_root.filePath("full") + QDir::separator();
+    folders.rtcLogDir = m_root.filePath("rtclog");
+    folders.programDir = m_root.filePath("program");
+    const QString folder = folders.logDir + QStringLiteral("2024_07_01") + QDir::separator();
+    QVERIFY(QDir().mkpath(folder));
+    // Names without glog's time and process id, so the file can be laid out beforehand.
+    FLAGS_timestamp_in_logfile_name = false;
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), folder + QStringLiteral("INFO.log_")));
+
+    QTemporaryFile caught;
+    QVERIFY(caught.open());
+    std::fflush(stderr);
+    const int savedStderr = ::dup(STDERR_FILENO);
+    ::dup2(caught.handle(), STDERR_FILENO);
+    setupLogging(folders, QDate(2024, 7, 1));
+    for (int i = 0; i < 2000; ++i)
+        LOG(INFO) << "a line that cannot reach the disk " << i;
+    google::FlushLogFiles(google::GLOG_INFO);
+    LOG(INFO) << "and one more";
+    google::FlushLogFiles(google::GLOG_INFO);
+    std::fflush(stderr);
+    ::dup2(savedStderr, STDERR_FILENO);
+    ::close(savedStderr);
+    FLAGS_timestamp_in_logfile_name = true;
+
+    caught.seek(0);
+    const QString said = QString::fromLocal8Bit(caught.readAll());
+    QCOMPARE(said.count(QStringLiteral("TarvinClass: the log files cannot be written (No space "
+                                       "left on device)")),
+             1);
+    // The log lines themselves still reach standard error.
+    QVERIFY(said.contains(QStringLiteral("and one more")));
 }
 
 QTEST_GUILESS_MAIN(TestLogging)

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -85,6 +87,8 @@ private slots:
     void parseErrorEndsWithOne();
     void deviceCheckGoesOnDespiteErrors();
     void oneInstancePerRole();
+    void unreadableLeftLockDoesNotBlockTheStart_data();
+    void unreadableLeftLockDoesNotBlockTheStart();
 };
 
 void TestStartupProcess::usageEndsWithZero_data()
@@ -164,6 +168,46 @@ void TestStartupProcess::oneInstancePerRole()
     QTest::qWait(300);
     QCOMPARE(again.state(), QProcess::Running);
     stop(again);
+}
+
+void TestStartupProcess::unreadableLeftLockDoesNotBlockTheStart_data()
+{
+    QTest::addColumn<QByteArray>("left");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("garbage") << QByteArray("\x7f garbled");
+}
+
+// A crash (or a full disk) that left the lock without its owner's id once stopped every
+// later start of the role with 10018 until someone deleted the file.
+void TestStartupProcess::unreadableLeftLockDoesNotBlockTheStart()
+{
+    QFETCH(QByteArray, left);
+    QTemporaryDir temporary;
+    const QString lockPath
+        = QDir(temporary.path())
+              .filePath(QStringLiteral("qtsingleapp-TarvinClassTeacher-%1.lock").arg(::getuid()));
+    QFile lock(lockPath);
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(left);
+    lock.close();
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    process.setProcessEnvironment(environment);
+    process.start(programPath(), { "--cookies", "x", "--role", "1", "--opengl", "soft" });
+    QVERIFY(process.waitForStarted(10000));
+    const bool holds = QTest::qWaitFor(
+        [&] {
+            QFile file(lockPath);
+            return process.state() == QProcess::NotRunning
+                || (file.open(QIODevice::ReadOnly)
+                    && file.readLine().trimmed().toLongLong() == process.processId());
+        },
+        60000);
+    QVERIFY(holds);
+    QCOMPARE(process.state(), QProcess::Running);
+    stop(process);
 }
 
 QTEST_GUILESS_MAIN(TestStartupProcess)

@@ -231,6 +231,48 @@ private slots:
                 QString::number(SyncChannel::kMaxFrameBytes)));
     }
 
+    // What the receivers would drop is not sent at all, and the caller hears it.
+    void senderKeepsAMessageOverTheLimit_data()
+    {
+        QTest::addColumn<int>("frameBytes");
+        QTest::addColumn<bool>("asState");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("at the limit") << SyncChannel::kMaxFrameBytes << false << true;
+        QTest::newRow("one byte over") << SyncChannel::kMaxFrameBytes + 1 << false << false;
+        QTest::newRow("state at the limit") << SyncChannel::kMaxFrameBytes << true << true;
+        QTest::newRow("state one byte over") << SyncChannel::kMaxFrameBytes + 1 << true << false;
+    }
+
+    void senderKeepsAMessageOverTheLimit()
+    {
+        QFETCH(int, frameBytes);
+        QFETCH(bool, asState);
+        QFETCH(bool, sent);
+        RoomcoreTesting::setServerTime(1700000000000);
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        SyncChannel *channel = SyncChannel::instance();
+        const QString key = asState ? QStringLiteral("k") : QString();
+        const auto publish = [&](const QString &pad) {
+            const QJsonObject body { { QStringLiteral("pad"), pad } };
+            if (asState)
+                return channel->publishState(QStringLiteral("t"), key, QStringLiteral("a"), body)
+                    ? qint64(1)
+                    : qint64(0);
+            return channel->publish(QStringLiteral("t"), QStringLiteral("a"), body);
+        };
+        // The frame around an empty pad; the next message's number has as many digits.
+        QVERIFY(publish(QString()) != 0);
+        const int around = net->sent.last().size();
+        net->sent.clear();
+
+        QCOMPARE(publish(QString(frameBytes - around, QLatin1Char('x'))) != 0, sent);
+        QCOMPARE(net->sent.size(), sent ? 1 : 0);
+        if (sent)
+            QCOMPARE(net->sent.first().size(), frameBytes);
+    }
+
     // A member far over the rate is named in the log once a second; every message of it
     // still reaches the subscribers.
     void floodIsLoggedOnceASecondAndDelivered()

@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <unistd.h>
 
 class TstStavelog : public QObject
 {
@@ -80,6 +83,31 @@ private slots:
         log->report(static_cast<const char *>(nullptr), nullptr);
         QCOMPARE(log->reports().size(), 1);
         QVERIFY(log->reports().first().event.isEmpty());
+    }
+
+    // The journal is /dev/full, as every file on a full disk; the test's own standard
+    // error is caught in a file meanwhile.
+    void fullDiskIsSaidOnceOnStandardError()
+    {
+        Stavelog *log = Stavelog::instance();
+        QFile::remove(log->journalPath());
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), log->journalPath()));
+        QTemporaryFile caught;
+        QVERIFY(caught.open());
+        std::fflush(stderr);
+        const int savedStderr = ::dup(STDERR_FILENO);
+        ::dup2(caught.handle(), STDERR_FILENO);
+        for (int i = 0; i < 3; ++i)
+            log->report("e", "{}");
+        std::fflush(stderr);
+        ::dup2(savedStderr, STDERR_FILENO);
+        ::close(savedStderr);
+        QFile::remove(log->journalPath());
+
+        caught.seek(0);
+        const QString said = QString::fromLocal8Bit(caught.readAll());
+        QCOMPARE(said.count(QStringLiteral("stavelog: the reports cannot be written to ")), 1);
+        QVERIFY2(said.contains(QStringLiteral("No space left on device")), qPrintable(said));
     }
 };
 

@@ -90,6 +90,9 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_folder + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("TMPDIR"), m_folder + QStringLiteral("/tmp"));
+    // The credential goes through the environment, which only this user can read, not the
+    // command line.
+    environment.insert(QStringLiteral("TARVIN_COOKIES"), ClassBroker::credentialOf(m_spec.userId));
     // The web engine's sandbox cannot run as root, as the run scripts say.
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
@@ -112,7 +115,6 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
                         QStringLiteral("--host"),     QStringLiteral("local"),
                         QStringLiteral("--role"),     QString::number(m_spec.role),
                         QStringLiteral("--nickname"), m_spec.nickname,
-                        QStringLiteral("--cookies"),  ClassBroker::credentialOf(m_spec.userId),
                         QStringLiteral("--devices"),  QStringLiteral("0") }
         + m_spec.extraArguments;
     m_process.start(program, arguments);

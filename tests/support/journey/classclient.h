@@ -11,8 +11,8 @@
 // Who a client is and where its classroom window goes.  The members are those of the
 // embedded local room (resources/room/localroom.json) and of ClassBroker: the teacher
 // "t-1001", the students "s-2001" (Ada), "s-2002" (Ben) and "s-2003" (Chloe); the room
-// knows a student by the nickname.  The credential (the --cookies value) is the member's
-// ClassBroker credential.
+// knows a student by the nickname.  The credential (the cookies, given in the environment
+// variable TARVIN_COOKIES) is the member's ClassBroker credential.
 struct ClientSpec
 {
     int role = 0; // 1 the teacher, 0 a student
@@ -21,7 +21,7 @@ struct ClientSpec
     // The classroom window's place and size on the screen (journeys give the teacher and
     // the student different sizes).
     QRect classWindow;
-    // After "--id 10001 --host local --role R --nickname N --cookies C --devices 0".
+    // After "--id 10001 --host local --role R --nickname N --devices 0".
     QStringList extraArguments;
 
     static ClientSpec teacher(const QRect &classWindow);

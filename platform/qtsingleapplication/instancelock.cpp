@@ -1,0 +1,73 @@
+#include "instancelock.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+InstanceLock::InstanceLock(const QString &path)
+    : m_path(path)
+    , m_lock(path)
+{
+    // An owner that is not running leaves a stale lock at once, whatever its age.
+    m_lock.setStaleLockTime(0);
+}
+
+InstanceLock::~InstanceLock()
+{
+    unlock();
+}
+
+bool InstanceLock::tryLock()
+{
+    if (m_lock.isLocked())
+        return true;
+    if (m_lock.tryLock(0))
+        return true;
+    return m_lock.error() == QLockFile::LockFailedError && removeUnreadableStaleLock()
+        && m_lock.tryLock(0);
+}
+
+void InstanceLock::unlock()
+{
+    if (m_lock.isLocked())
+        m_lock.unlock();
+}
+
+bool InstanceLock::removeUnreadableStaleLock()
+{
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (m_lock.getLockInfo(&pid, &host, &program))
+        return false; // a readable owner: QLockFile has judged it, and it runs
+    const QByteArray path = QFile::encodeName(m_path);
+    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == EACCES) {
+        // The file is this user's (the name carries the user): it may be read again.
+        if (::chmod(path.constData(), S_IRUSR | S_IWUSR) == 0)
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    if (fd < 0) {
+        qWarning().noquote() << "single instance: cannot look into the lock" << m_path << ":"
+                             << QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // The owner holds the file locked from its creation on, before it writes itself in.
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    bool removed = false;
+    if (!held) {
+        removed = ::unlink(path.constData()) == 0;
+        qWarning().noquote() << "single instance: the lock" << m_path
+                             << "names no owner that can be read and no process holds it;"
+                             << (removed ? "taken over" : "it cannot be removed");
+    }
+    ::close(fd);
+    return removed;
+}
