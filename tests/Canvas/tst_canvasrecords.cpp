@@ -301,6 +301,8 @@ void TestCanvasRecords::drawingKeepsItsPagePlaceWhenTheSceneIsSized_data()
         // Records that came before the page was laid out (a restore, a slide's copy).
         QTest::addRow("%s before the page had a size", kind) << QString::fromLatin1(kind) << 0;
         QTest::addRow("%s on a page made wider", kind) << QString::fromLatin1(kind) << 620;
+        // Shown smaller than it was drawn first: nothing may keep only what that showed.
+        QTest::addRow("%s on a narrow page made wider", kind) << QString::fromLatin1(kind) << 310;
     }
 }
 
@@ -339,6 +341,12 @@ void TestCanvasRecords::drawingKeepsItsPagePlaceWhenTheSceneIsSized()
     const auto *sentText = dynamic_cast<CanvasTextProtocol *>(sent.get());
     if (sentText)
         QCOMPARE(dynamic_cast<CanvasTextProtocol *>(shown.get())->size, sentText->size);
+    // A picture keeps the pixels it came with, not those of a smaller showing.
+    if (const auto *sentImage = dynamic_cast<CanvasImageProtocol *>(sent.get())) {
+        const auto *image = dynamic_cast<ShapeImage *>(lastItem(scene));
+        QVERIFY(image);
+        QCOMPARE(image->sourcePixmap.size(), sentImage->pixmap.size());
+    }
     // Only the scale changed: nothing is sent.
     QCOMPARE(added.count(), 0);
     QCOMPARE(changed.count(), 0);
