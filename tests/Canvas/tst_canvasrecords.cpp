@@ -334,6 +334,12 @@ void TestCanvasRecords::drawingKeepsItsPagePlaceWhenTheSceneIsSized()
         QVERIFY2(qAbs(shown->points[i].y - sent->points[i].y) <= 0.7, qPrintable(kind));
         QVERIFY(qAbs(shown->points[i].width - sent->points[i].width) < 1e-9);
     }
+    // What is painted lies there too, not where the old scale had put it.
+    const QRectF painted = lastItem(scene)->graphicsItem()->sceneBoundingRect();
+    for (const PointData &point : sent->points) {
+        const QPointF at = scene.toScenePoint(QPointF(point.x, point.y));
+        QVERIFY2(painted.adjusted(-1, -1, 1, 1).contains(at), qPrintable(kind));
+    }
     QVERIFY(qAbs(shown->rect.x() - sent->rect.x()) <= 0.7);
     QVERIFY(qAbs(shown->rect.y() - sent->rect.y()) <= 0.7);
     // A text's box follows its font, which is drawn in whole pixels.
