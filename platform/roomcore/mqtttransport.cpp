@@ -441,7 +441,7 @@ void MqttTransport::restoreOwnState(const QVector<Incoming> &stored)
     // hand lowered, a stage-down): taken back again, or a later member would find it.
     int cleared = 0;
     for (auto it = held.cbegin(); it != held.cend(); ++it) {
-        if (m_ownState.contains(it.key()) || going.contains(it.key()))
+        if (it.value().isEmpty() || m_ownState.contains(it.key()) || going.contains(it.key()))
             continue;
         publishNow({ it.key(), QByteArray(), true });
         ++cleared;
