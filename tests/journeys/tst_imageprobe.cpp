@@ -1,9 +1,10 @@
 // The journeys' picture search: an icon is found where it is drawn by its opaque pixels,
 // whatever lies behind its soft edges, a translucent one over the colour named behind it,
 // and nowhere when it is not there (a flat area of its colour included); areas of one
-// colour (faces, letters) are found as rectangles, whatever is drawn on them, and a face
-// only when it is as large as asked; pictures of colour bars are found as a whole,
-// mirrored or with a bar or a label over them; lines of a colour are told apart.
+// colour (faces, letters) are found as rectangles, whatever is drawn on them.
+// and nowhere when it is not there (a flat area of its colour included); pictures of
+// colour bars are found as a whole, mirrored or with a bar or a label over them; lines of
+// a colour are told apart.
 
 #include "imageprobe.h"
 
@@ -91,8 +92,6 @@ private slots:
     void findsPicturesOfColourBars_data();
     void findsPicturesOfColourBars();
     void tellsLinesOfAColourApart();
-    void findsAFaceAsLargeAsAsked_data();
-    void findsAFaceAsLargeAsAsked();
 };
 
 void TestImageProbe::findsTheIconWhereItIsDrawn_data()
@@ -301,33 +300,6 @@ void TestImageProbe::tellsLinesOfAColourApart()
     // A row apart is one line when asked.
     QCOMPARE(ImageProbe::rowBands(screen, area, Qt::white, 1, 1),
              (QVector<QRect> { QRect(0, 20, 400, 9), QRect(0, 60, 400, 15) }));
-}
-
-void TestImageProbe::findsAFaceAsLargeAsAsked_data()
-{
-    QTest::addColumn<QRect>("drawn");
-    QTest::addColumn<bool>("large"); // at least 50 x 16
-    QTest::newRow("a button's face") << QRect(60, 40, 100, 30) << true;
-    QTest::newRow("too narrow") << QRect(60, 40, 40, 30) << false;
-    QTest::newRow("too low") << QRect(60, 40, 100, 12) << false;
-    QTest::newRow("none") << QRect() << false;
-}
-
-void TestImageProbe::findsAFaceAsLargeAsAsked()
-{
-    QFETCH(QRect, drawn);
-    QFETCH(bool, large);
-    const QColor face(239, 239, 239);
-    QImage screen = darkScreen();
-    QPainter painter(&screen);
-    painter.fillRect(drawn, face);
-    // A word on the face (narrower than it) and the same colour outside the area.
-    painter.fillRect(QRect(drawn.topLeft() + QPoint(4, 4), QSize(20, 6)), kDark);
-    painter.fillRect(QRect(300, 150, 80, 40), face);
-    painter.end();
-    const QRect area(0, 0, 250, 200);
-    QCOMPARE(ImageProbe::faceOf(screen, area, face, QSize(50, 16)), large ? drawn : QRect());
-    QCOMPARE(ImageProbe::boundsOf(screen, area, face), drawn);
 }
 
 QTEST_MAIN(TestImageProbe)

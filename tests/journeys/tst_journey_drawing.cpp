@@ -8,7 +8,6 @@
 // input only; judged by the colours of the windows' captures at computed page places and
 // by what a watching member hears.
 
-#include "boardpage.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journey.h"
@@ -54,7 +53,7 @@ const QSize kStyleDrawn(24, 24);
 const QColor kMenuBehind(37, 34, 52);
 
 // What the teacher draws, in page units: away from the lines along which a board's
-// edges are looked for (BoardPage::find) and from the teacher's tool bar.
+// edges are looked for (boardOf) and from the teacher's tool bar.
 const QVector<QPointF> kStroke { { 150, 300 }, { 250, 260 }, { 350, 320 }, { 450, 280 } };
 const QPointF kRectangleFrom(550, 260);
 const QPointF kRectangleTo(800, 420);
@@ -86,14 +85,104 @@ const char kStudentPen[] = ":/board/res/default/board/ic_stu_pen_o.png";
 const QSize kStudentPenDrawn(21, 27);
 const QVector<QPointF> kStudentStroke { { 400, 460 }, { 500, 410 }, { 600, 470 }, { 700, 430 } };
 
+// The largest area of the colour inside the area, found as the rows and columns of a run of
+// at least minimum.width() pixels of it; null when there is none of at least the minimum.
+QRect faceOfColour(const QImage &capture, const QRect &area, const QColor &colour,
+                   const QSize &minimum)
+{
+    QRect face;
+    const QRect within = area.intersected(capture.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        int run = 0;
+        for (int x = within.left(); x <= within.right(); ++x) {
+            run = ImageProbe::isAlike(ImageProbe::colorAt(capture, QPoint(x, y)), colour, 4)
+                ? run + 1
+                : 0;
+            if (run >= minimum.width())
+                face |= QRect(x - run + 1, y, run, 1);
+        }
+    }
+    return face.height() >= minimum.height() ? face : QRect();
+}
+
+// A classroom window's board: the white page area, in the window's pixels.  A page is
+// 1240 units across it.
+struct Board
+{
+    QRect area;
+
+    bool isValid() const { return area.width() > 100 && area.height() > 100; }
+    double scale() const { return area.width() / 1240.0; }
+    QPointF pixelOf(const QPointF &page) const { return area.topLeft() + page * scale(); }
+    QPoint pointOf(const QPointF &page) const { return pixelOf(page).toPoint(); }
+    QRect rectOf(const QRectF &page) const
+    {
+        return QRectF(pixelOf(page.topLeft()), pixelOf(page.bottomRight())).toAlignedRect();
+    }
+    QPointF pageOf(const QPointF &pixel) const { return (pixel - area.topLeft()) / scale(); }
+};
+
+// The white board of a classroom window, found along a row at 30 % of the window's height
+// (left and right edge), then down a column at 85 % of the board's width (top and bottom
+// edge): a white area of at least 100 x 100 pixels.  The row passes above the drawings
+// (kStroke and the others lie lower), the column right of them and of the teacher's tool
+// bar, and below the tab bar's selected tab, which is white too.
+Board boardOf(const QImage &capture)
+{
+    const auto white = [&](int x, int y) {
+        return ImageProbe::isAlike(ImageProbe::colorAt(capture, QPoint(x, y)), Qt::white, 6);
+    };
+    const int row = capture.height() * 3 / 10;
+    int x = capture.width() / 4;
+    if (!white(x, row))
+        return {};
+    int left = x, right = x;
+    while (left > 0 && white(left - 1, row))
+        --left;
+    while (right + 1 < capture.width() && white(right + 1, row))
+        ++right;
+    const int column = left + (right - left) * 85 / 100;
+    int top = row, bottom = row;
+    while (top > 0 && white(column, top - 1))
+        --top;
+    while (bottom + 1 < capture.height() && white(column, bottom + 1))
+        ++bottom;
+    return { QRect(QPoint(left, top), QPoint(right, bottom)) };
+}
+
 QString text(const QPointF &point)
 {
     return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
 }
 
+// Page points that a stroke through the points passes: its ends and the midpoints between
+// them (it bends smoothly past the points themselves).
+QVector<QPointF> onStroke(const QVector<QPointF> &points)
+{
+    QVector<QPointF> on { points.first() };
+    for (int i = 0; i + 1 < points.size(); ++i)
+        on.append((points.at(i) + points.at(i + 1)) / 2);
+    on.append(points.last());
+    return on;
+}
+
+// The corners of the rectangle and the middles of its sides.
+QVector<QPointF> onRectangle(const QPointF &from, const QPointF &to)
+{
+    const QRectF r = QRectF(from, to).normalized();
+    return { r.topLeft(),
+             r.topRight(),
+             r.bottomRight(),
+             r.bottomLeft(),
+             { r.center().x(), r.top() },
+             { r.right(), r.center().y() },
+             { r.center().x(), r.bottom() },
+             { r.left(), r.center().y() } };
+}
+
 // The first of the page points at which the board shows no orange within kWithinPixels;
 // none when it shows orange at all of them.
-std::optional<QPointF> missingPoint(const QImage &capture, const BoardPage &board,
+std::optional<QPointF> missingPoint(const QImage &capture, const Board &board,
                                     const QVector<QPointF> &points)
 {
     for (const QPointF &point : points) {
@@ -104,6 +193,18 @@ std::optional<QPointF> missingPoint(const QImage &capture, const BoardPage &boar
             return point;
     }
     return std::nullopt;
+}
+
+// The smallest rectangle holding every orange pixel inside the area; empty when none.
+QRect orangeBounds(const QImage &capture, const QRect &area)
+{
+    QRect bounds;
+    const QRect within = area.intersected(capture.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (ImageProbe::isAlike(ImageProbe::colorAt(capture, QPoint(x, y)), kOrange))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
 }
 
 } // namespace
@@ -139,7 +240,7 @@ private:
     // Draws a stroke through the page points with the mouse on the window's board, each
     // move once the board has drawn the one before (a busy program merges the moves it
     // has not read yet into one); false with the reason.
-    bool drawStroke(const TopWindow &room, const BoardPage &board, const QVector<QPointF> &points,
+    bool drawStroke(const TopWindow &room, const Board &board, const QVector<QPointF> &points,
                     QString *why);
     // What the teacher's next word on a pen says, after the given number of words (its
     // body: "userId", "authorised"); empty when none comes.
@@ -157,8 +258,8 @@ private:
     ClassClient *m_student = nullptr;
     TopWindow m_teacherRoom;
     TopWindow m_studentRoom;
-    BoardPage m_teacherBoard;
-    BoardPage m_studentBoard;
+    Board m_teacherBoard;
+    Board m_studentBoard;
     // The tool bar's pen button, in the teacher's window, found while the pen is chosen
     // (its picture is translucent once another tool is).
     QRect m_penButton;
@@ -228,7 +329,7 @@ QRect JourneyDrawing::teacherButtonBesidePen(int fromPen, const char *resource, 
     return found;
 }
 
-bool JourneyDrawing::drawStroke(const TopWindow &room, const BoardPage &board,
+bool JourneyDrawing::drawStroke(const TopWindow &room, const Board &board,
                                 const QVector<QPointF> &points, QString *why)
 {
     ScreenDriver &screen = m_journey.screen();
@@ -257,7 +358,7 @@ bool JourneyDrawing::bothShow(const QVector<QPointF> &points, const QString &wha
     {
         QString who;
         const TopWindow &room;
-        const BoardPage &board;
+        const Board &board;
     } sides[] = { { QStringLiteral("teacher"), m_teacherRoom, m_teacherBoard },
                   { QStringLiteral("student"), m_studentRoom, m_studentBoard } };
     for (const auto &side : sides) {
@@ -286,7 +387,7 @@ bool JourneyDrawing::neitherShows(const QRectF &pageArea, const QString &what, Q
     {
         QString who;
         const TopWindow &room;
-        const BoardPage &board;
+        const Board &board;
     } sides[] = { { QStringLiteral("teacher"), m_teacherRoom, m_teacherBoard },
                   { QStringLiteral("student"), m_studentRoom, m_studentBoard } };
     for (const auto &side : sides) {
@@ -317,8 +418,8 @@ bool JourneyDrawing::bothShowTheText(QString *why)
     // of the student's board at each corner (the fonts' sizes are rounded to whole
     // pixels on each board).
     const double within = (kWithinPixels + 1) / m_studentBoard.scale();
-    const auto pageBounds = [](const QImage &capture, const BoardPage &board) {
-        const QRect bounds = ImageProbe::boundsOf(capture, board.rectOf(kTextArea), kOrange);
+    const auto pageBounds = [](const QImage &capture, const Board &board) {
+        const QRect bounds = orangeBounds(capture, board.rectOf(kTextArea));
         if (bounds.isEmpty())
             return QRectF();
         return QRectF(board.pageOf(bounds.topLeft()),
@@ -398,7 +499,7 @@ void JourneyDrawing::theTeacherOpensTheWhiteboard()
         const bool empty = Journey::waitUntil(
             [&] {
                 capture = m_journey.screen().capture(side.first->id);
-                *side.second = BoardPage::find(capture);
+                *side.second = boardOf(capture);
                 if (!side.second->isValid())
                     return false;
                 // The upper two thirds of the board (the teacher's tool bar is lower).
@@ -426,8 +527,7 @@ void JourneyDrawing::theTeacherDrawsAStroke()
     // The pen is the tool the teacher starts with.
     QString why;
     QVERIFY2(drawStroke(m_teacherRoom, m_teacherBoard, kStroke, &why), qPrintable(why));
-    QVERIFY2(bothShow(BoardPage::pointsOnStroke(kStroke), QStringLiteral("stroke"), &why),
-             qPrintable(why));
+    QVERIFY2(bothShow(onStroke(kStroke), QStringLiteral("stroke"), &why), qPrintable(why));
 }
 
 void JourneyDrawing::theTeacherDrawsARectangle()
@@ -443,8 +543,7 @@ void JourneyDrawing::theTeacherDrawsARectangle()
                               teacherScreen((kRectangleFrom + kRectangleTo) / 2),
                               teacherScreen(kRectangleTo) });
     QString why;
-    QVERIFY2(bothShow(BoardPage::pointsOnRectangle(kRectangleFrom, kRectangleTo),
-                      QStringLiteral("rectangle"), &why),
+    QVERIFY2(bothShow(onRectangle(kRectangleFrom, kRectangleTo), QStringLiteral("rectangle"), &why),
              qPrintable(why));
 }
 
@@ -465,7 +564,7 @@ void JourneyDrawing::theTeacherWritesAText()
 void JourneyDrawing::theStudentsWindowIsResized()
 {
     m_journey.screen().moveResize(m_studentRoom.id, kStudentResized);
-    const BoardPage before = m_studentBoard;
+    const Board before = m_studentBoard;
     QImage student;
     QVERIFY2(Journey::waitUntil(
                  [&] {
@@ -473,7 +572,7 @@ void JourneyDrawing::theStudentsWindowIsResized()
                      if (m_studentRoom.geometry != kStudentResized)
                          return false;
                      student = m_journey.screen().capture(m_studentRoom.id);
-                     m_studentBoard = BoardPage::find(student);
+                     m_studentBoard = boardOf(student);
                      return m_studentBoard.isValid()
                          && m_studentBoard.area.width() > before.area.width();
                  },
@@ -481,10 +580,8 @@ void JourneyDrawing::theStudentsWindowIsResized()
              "the student's board does not grow with his window");
     m_journey.keep(QStringLiteral("student, resized"), student);
     QString why;
-    QVERIFY2(bothShow(BoardPage::pointsOnStroke(kStroke), QStringLiteral("stroke"), &why),
-             qPrintable(why));
-    QVERIFY2(bothShow(BoardPage::pointsOnRectangle(kRectangleFrom, kRectangleTo),
-                      QStringLiteral("rectangle"), &why),
+    QVERIFY2(bothShow(onStroke(kStroke), QStringLiteral("stroke"), &why), qPrintable(why));
+    QVERIFY2(bothShow(onRectangle(kRectangleFrom, kRectangleTo), QStringLiteral("rectangle"), &why),
              qPrintable(why));
     QVERIFY2(bothShowTheText(&why), qPrintable(why));
 }
@@ -503,8 +600,7 @@ void JourneyDrawing::theTeacherUndoesTheDrawing()
                           QStringLiteral("rectangle"), &why),
              qPrintable(why));
     // The stroke is still there.
-    QVERIFY2(bothShow(BoardPage::pointsOnStroke(kStroke), QStringLiteral("stroke"), &why),
-             qPrintable(why));
+    QVERIFY2(bothShow(onStroke(kStroke), QStringLiteral("stroke"), &why), qPrintable(why));
     m_journey.screen().click(undoAt);
     QVERIFY2(neitherShows(QRectF(100, 220, 400, 140), QStringLiteral("stroke"), &why),
              qPrintable(why));
@@ -550,7 +646,7 @@ void JourneyDrawing::theTeacherGivesTheStudentThePen()
         const bool shown = Journey::waitUntil(
             [&] {
                 teacher = screen.capture(m_teacherRoom.id);
-                penButton = ImageProbe::faceOf(teacher, seat, kSeatPenFace, kSeatPenMinimum, 4);
+                penButton = faceOfColour(teacher, seat, kSeatPenFace, kSeatPenMinimum);
                 return !penButton.isNull();
             },
             5000, 100);
@@ -596,8 +692,7 @@ void JourneyDrawing::theStudentDrawsWithThePen()
     screen.click(m_studentRoom.geometry.topLeft() + penButton.center());
     QString why;
     QVERIFY2(drawStroke(m_studentRoom, m_studentBoard, kStudentStroke, &why), qPrintable(why));
-    QVERIFY2(bothShow(BoardPage::pointsOnStroke(kStudentStroke), QStringLiteral("student's stroke"),
-                      &why),
+    QVERIFY2(bothShow(onStroke(kStudentStroke), QStringLiteral("student's stroke"), &why),
              qPrintable(why));
 }
 

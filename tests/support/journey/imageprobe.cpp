@@ -230,36 +230,6 @@ int ImageProbe::pixelsLike(const QImage &capture, const QRect &area, const QColo
     return like;
 }
 
-QRect ImageProbe::boundsOf(const QImage &capture, const QRect &area, const QColor &color,
-                           int tolerance)
-{
-    QRect bounds;
-    const QRect inside = area.intersected(capture.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (alike(capture.pixel(x, y), color.rgb(), tolerance))
-                bounds |= QRect(x, y, 1, 1);
-        }
-    }
-    return bounds;
-}
-
-QRect ImageProbe::faceOf(const QImage &capture, const QRect &area, const QColor &color,
-                         const QSize &minimum, int tolerance)
-{
-    QRect face;
-    const QRect inside = area.intersected(capture.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        int run = 0;
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            run = alike(capture.pixel(x, y), color.rgb(), tolerance) ? run + 1 : 0;
-            if (run >= minimum.width())
-                face |= QRect(x - run + 1, y, run, 1);
-        }
-    }
-    return face.height() >= minimum.height() ? face : QRect();
-}
-
 QVector<QRect> ImageProbe::areasOf(const QImage &capture, const QColor &color, const QRect &within,
                                    int tolerance, int minPixels, int reach)
 {

@@ -50,15 +50,6 @@ public:
     // How many pixels of the area are alike to the colour.
     static int pixelsLike(const QImage &capture, const QRect &area, const QColor &color,
                           int tolerance = kDefaultTolerance);
-    // The smallest rectangle holding every pixel of the area alike to the colour; empty
-    // when there is none.
-    static QRect boundsOf(const QImage &capture, const QRect &area, const QColor &color,
-                          int tolerance = kDefaultTolerance);
-    // The face of one colour in the area (a button's): the rows and columns of its runs of
-    // at least minimum.width() pixels alike to the colour; null when they are fewer than
-    // minimum.height() rows.
-    static QRect faceOf(const QImage &capture, const QRect &area, const QColor &color,
-                        const QSize &minimum, int tolerance = kDefaultTolerance);
 
     // Where pictures of colour bars are drawn (a test pattern: upright bars of flat
     // colours side by side), within the area when one is given: the rectangles whose rows
