@@ -437,6 +437,18 @@ void MqttTransport::restoreOwnState(const QVector<Incoming> &stored)
     if (restored > 0)
         qInfo().noquote() << "sync: the broker had lost" << restored
                           << "of this member's stored frames; sent them again";
+    // A broker back from an older save holds what this member has taken back since (a
+    // hand lowered, a stage-down): taken back again, or a later member would find it.
+    int cleared = 0;
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        if (it.value().isEmpty() || m_ownState.contains(it.key()) || going.contains(it.key()))
+            continue;
+        publishNow({ it.key(), QByteArray(), true });
+        ++cleared;
+    }
+    if (cleared > 0)
+        qInfo().noquote() << "sync: the broker held" << cleared
+                          << "frames this member had taken back; took them back again";
 }
 
 void MqttTransport::onDisconnected(int rc)

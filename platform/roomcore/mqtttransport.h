@@ -36,8 +36,9 @@ struct mosquitto;
 // The member's own stored state (its frames with a state key, and those of its earlier
 // programs that the broker handed over on joining) is remembered: a broker that comes
 // back without it (killed, it had not saved it) is given it again on rejoining, so that
-// whoever joins later still finds it.  The members in the class drop those frames as
-// repeats.
+// whoever joins later still finds it; what the broker holds of it that the member has
+// taken back since (a broker back from an older save) is taken back again.  The members
+// in the class drop those frames as repeats.
 //
 // One member, one program: the broker names the connection after the member, so a second
 // program signing in as the same member puts the first one's link out (mosquitto just

@@ -301,6 +301,8 @@ void TestCanvasRecords::drawingKeepsItsPagePlaceWhenTheSceneIsSized_data()
         // Records that came before the page was laid out (a restore, a slide's copy).
         QTest::addRow("%s before the page had a size", kind) << QString::fromLatin1(kind) << 0;
         QTest::addRow("%s on a page made wider", kind) << QString::fromLatin1(kind) << 620;
+        // Shown smaller than it was drawn first: nothing may keep only what that showed.
+        QTest::addRow("%s on a narrow page made wider", kind) << QString::fromLatin1(kind) << 310;
     }
 }
 
@@ -332,6 +334,12 @@ void TestCanvasRecords::drawingKeepsItsPagePlaceWhenTheSceneIsSized()
         QVERIFY2(qAbs(shown->points[i].y - sent->points[i].y) <= 0.7, qPrintable(kind));
         QVERIFY(qAbs(shown->points[i].width - sent->points[i].width) < 1e-9);
     }
+    // What is painted lies there too, not where the old scale had put it.
+    const QRectF painted = lastItem(scene)->graphicsItem()->sceneBoundingRect();
+    for (const PointData &point : sent->points) {
+        const QPointF at = scene.toScenePoint(QPointF(point.x, point.y));
+        QVERIFY2(painted.adjusted(-1, -1, 1, 1).contains(at), qPrintable(kind));
+    }
     QVERIFY(qAbs(shown->rect.x() - sent->rect.x()) <= 0.7);
     QVERIFY(qAbs(shown->rect.y() - sent->rect.y()) <= 0.7);
     // A text's box follows its font, which is drawn in whole pixels.
@@ -339,6 +347,12 @@ void TestCanvasRecords::drawingKeepsItsPagePlaceWhenTheSceneIsSized()
     const auto *sentText = dynamic_cast<CanvasTextProtocol *>(sent.get());
     if (sentText)
         QCOMPARE(dynamic_cast<CanvasTextProtocol *>(shown.get())->size, sentText->size);
+    // A picture keeps the pixels it came with, not those of a smaller showing.
+    if (const auto *sentImage = dynamic_cast<CanvasImageProtocol *>(sent.get())) {
+        const auto *image = dynamic_cast<ShapeImage *>(lastItem(scene));
+        QVERIFY(image);
+        QCOMPARE(image->sourcePixmap.size(), sentImage->pixmap.size());
+    }
     // Only the scale changed: nothing is sent.
     QCOMPARE(added.count(), 0);
     QCOMPARE(changed.count(), 0);

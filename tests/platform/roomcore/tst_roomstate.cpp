@@ -242,18 +242,28 @@ private slots:
     void studentAsksForASeat_data()
     {
         QTest::addColumn<QString>("asker"); // who sends the request
+        QTest::addColumn<QString>("askedFor"); // whom the request names
         QTest::addColumn<bool>("autoSeating");
         QTest::addColumn<int>("seats");
         QTest::addColumn<bool>("seated");
-        QTest::newRow("a free seat") << "s2" << true << 2 << true;
-        QTest::newRow("no free seat") << "s2" << true << 1 << false;
-        QTest::newRow("the class does not seat by itself") << "s2" << false << 2 << false;
-        QTest::newRow("asked in another member's name") << "s1" << true << 2 << false;
+        QTest::newRow("a free seat") << "s2"
+                                     << "s2" << true << 2 << true;
+        QTest::newRow("no free seat") << "s2"
+                                      << "s2" << true << 1 << false;
+        QTest::newRow("the class does not seat by itself") << "s2"
+                                                           << "s2" << false << 2 << false;
+        QTest::newRow("asked in another member's name") << "s1"
+                                                        << "s2" << true << 2 << false;
+        QTest::newRow("seated already") << "s1"
+                                        << "s1" << true << 2 << false;
+        QTest::newRow("not heard joining the class") << "s3"
+                                                     << "s3" << true << 2 << false;
     }
 
     void studentAsksForASeat()
     {
         QFETCH(QString, asker);
+        QFETCH(QString, askedFor);
         QFETCH(bool, autoSeating);
         QFETCH(int, seats);
         QFETCH(bool, seated);
@@ -275,7 +285,7 @@ private slots:
         RoomcoreTesting::clearJournal();
 
         RoomcoreTesting::receiveFromMember(asker, QStringLiteral("goon"), QStringLiteral("ask"),
-                                           { { "userId", "s2" } });
+                                           { { "userId", askedFor } });
         const QVector<RoomJournal::Entry> given
             = RoomcoreTesting::calls(QStringLiteral("GoOnManager"), QStringLiteral("setUserGoOn"));
         QCOMPARE(given.size(), seated ? 1 : 0);

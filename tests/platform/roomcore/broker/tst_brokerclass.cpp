@@ -369,6 +369,47 @@ private slots:
         }
     }
 
+    // A killed broker comes back with the state it saved at its last stop, which may hold
+    // what a member has taken back since (a stage-down clears the stage-up): the member
+    // takes it back again, so that a member who joins later does not find it.
+    void killedBrokerKeepsWhatMembersTookBack()
+    {
+        auto teacher = join(kTeacher);
+        QVERIFY(teacher);
+        auto ada = join(kAda);
+        QVERIFY(ada);
+        QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
+        QVERIFY(teacher->run(call("stageUp", { { "userId", kAda }, { "w", 320 }, { "h", 240 } })));
+        QVERIFY(!ada->waitFor(MemberProcess::message("stage", "up")).isEmpty());
+        QString error;
+        // A clean stop: the broker saves the stage-up.
+        QVERIFY2(m_broker->stop(&error), qPrintable(error));
+        QVERIFY2(m_broker->restart(&error), qPrintable(error));
+        QVERIFY(teacher->waitForEvent("joined again", 15000));
+        QVERIFY(ada->waitForEvent("joined again", 15000));
+        QVERIFY(teacher->run(call("stageDown", { { "userId", kAda } })));
+        QVERIFY(!ada->waitFor(MemberProcess::message("stage", "down")).isEmpty());
+        QVERIFY(ada->dump().value("stage").toObject().isEmpty());
+
+        QVERIFY2(m_broker->kill(&error), qPrintable(error));
+        QVERIFY2(m_broker->restart(&error), qPrintable(error));
+        QVERIFY(!teacher->waitFor(nthEvent(QStringLiteral("joined again"), 2), 15000).isEmpty());
+        QVERIFY(!ada->waitFor(nthEvent(QStringLiteral("joined again"), 2), 15000).isEmpty());
+        // A round trip: the teacher's word since rejoining has reached the broker.
+        QVERIFY(teacher->run(chat(QStringLiteral("back"))));
+        QVERIFY(!ada->waitFor(MemberProcess::chatLine(QStringLiteral("back"))).isEmpty());
+
+        auto ben = join(kBen);
+        QVERIFY(ben);
+        QVERIFY(!ben->waitFor(MemberProcess::event("online", kBen)).isEmpty());
+        // A line from the teacher after Ben's join: he has had the stored state by then.
+        QVERIFY(teacher->run(chat(QStringLiteral("welcome"))));
+        QVERIFY(!ben->waitFor(MemberProcess::chatLine(QStringLiteral("welcome"))).isEmpty());
+        QVERIFY(ben->dump().value("stage").toObject().isEmpty());
+        for (MemberProcess *member : { teacher.get(), ada.get() })
+            QVERIFY(member->dump().value("stage").toObject().isEmpty());
+    }
+
     void memberBackFromAwayGetsWhatWasMissed()
     {
         auto teacher = join(kTeacher);
