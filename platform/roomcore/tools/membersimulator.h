@@ -23,7 +23,10 @@ class QSocketNotifier;
 //   {"call":"classOver"}         {"call":"startTime","time":ms}
 //   {"call":"camera","userId":"s-2001","state":-1}   {"call":"microphone",...}
 //   {"call":"requestLogs","userId":"s-2001"}
-//   {"dump":true}   prints {"event":"state",...}: members, devices, stage, room status
+//   {"call":"deck","url":"https://...","resourceId":7}   {"call":"slide","page":3}
+//   {"call":"step","step":2}     the slides' deck, page and step (PPTManagerBase)
+//   {"dump":true}   prints {"event":"state",...}: members, devices, stage, room status,
+//                   slides (where each deck stands: url, resourceId, page, step)
 //   {"leave":true}  leaves the class;   {"quit":true}  leaves and ends the program
 class MemberSimulator : public QObject
 {
