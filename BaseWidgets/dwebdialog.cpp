@@ -41,7 +41,7 @@ DWebDialog::DWebDialog(QWidget *parent, const QString &title, const QString &url
 
     m_view = new DWebEngineView(true, nullptr);
     layout->addWidget(m_view);
-    m_view->load(QUrl::fromUserInput(url));
+    m_view->open(QUrl::fromUserInput(url));
     m_view->show();
 
     QFile styleSheet(QStringLiteral(":/qss/MessageBox"));

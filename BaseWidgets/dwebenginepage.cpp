@@ -6,6 +6,7 @@
 
 DWebEnginePage::DWebEnginePage(QObject *parent)
     : QWebEnginePage(parent)
+    , m_filter(defaultNavigationFilter())
 {
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &DWebEnginePage::onFeaturePermissionRequested);
@@ -17,6 +18,18 @@ QStringList &trustedHostList()
 {
     static QStringList hosts;
     return hosts;
+}
+
+DWebNavigationFilter &defaultFilter()
+{
+    static DWebNavigationFilter filter;
+    return filter;
+}
+
+void logRefusal(const QUrl &url, const QString &reason)
+{
+    LOG(WARNING) << "web navigation refused: " << url.toDisplayString().toStdString() << " ("
+                 << reason.toStdString() << ")";
 }
 
 } // namespace
@@ -40,7 +53,7 @@ QStringList DWebEnginePage::trustedHosts()
 bool DWebEnginePage::isTrustedOrigin(const QUrl &securityOrigin)
 {
     const QString scheme = securityOrigin.scheme().toLower();
-    if (scheme == QLatin1String("file") || scheme == QLatin1String("qrc"))
+    if (scheme == QLatin1String("qrc"))
         return true;
     if (scheme != QLatin1String("https"))
         return false;
@@ -64,6 +77,46 @@ bool DWebEnginePage::isFeatureGranted(const QUrl &securityOrigin, Feature featur
     default:
         return false;
     }
+}
+
+void DWebEnginePage::setDefaultNavigationFilter(const DWebNavigationFilter &filter)
+{
+    defaultFilter() = filter;
+}
+
+DWebNavigationFilter DWebEnginePage::defaultNavigationFilter()
+{
+    return defaultFilter();
+}
+
+void DWebEnginePage::setNavigationFilter(const DWebNavigationFilter &filter)
+{
+    m_filter = filter;
+}
+
+bool DWebEnginePage::open(const QUrl &url)
+{
+    QString reason;
+    if (!m_filter.accepts(url, &reason)) {
+        logRefusal(url, reason);
+        return false;
+    }
+    load(url);
+    return true;
+}
+
+bool DWebEnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    Q_UNUSED(type)
+    // A frame's own document written by its parent page.
+    if (!isMainFrame && url.scheme() == QLatin1String("about")
+        && url.path() == QLatin1String("srcdoc"))
+        return true;
+    QString reason;
+    if (m_filter.accepts(url, &reason))
+        return true;
+    logRefusal(url, reason);
+    return false;
 }
 
 void DWebEnginePage::onFeaturePermissionRequested(const QUrl &securityOrigin, Feature feature)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseWidgets/basewidgets_global.h"
+#include "BaseWidgets/dwebnavigationfilter.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,8 @@ class QUrl;
 
 // The page class of every web view of the client: grants the camera and the microphone
 // without a prompt to pages of trusted origins only, refuses every other device or feature,
-// and writes the page's console warnings and errors to the log.
+// goes only where its navigation filter lets it (DWebNavigationFilter), and writes the
+// page's console warnings and errors to the log.
 class BASEWIDGETS_EXPORT DWebEnginePage : public QWebEnginePage
 {
     Q_OBJECT
@@ -19,21 +21,35 @@ public:
     explicit DWebEnginePage(QObject *parent = nullptr);
 
     // Hosts whose pages may capture (each with its subdomains, over https); the client
-    // sets its own services' hosts.  Local pages (file, qrc) are always trusted.
+    // sets its own services' hosts.  The program's own resources (qrc) are always trusted,
+    // local files never.
     static void setTrustedHosts(const QStringList &hosts);
     static QStringList trustedHosts();
     static bool isTrustedOrigin(const QUrl &securityOrigin);
     // Whether a page of that origin is given the feature it asks for.
     static bool isFeatureGranted(const QUrl &securityOrigin, Feature feature);
 
+    // The filter every page starts with (the program names its local pages' folders).
+    static void setDefaultNavigationFilter(const DWebNavigationFilter &filter);
+    static DWebNavigationFilter defaultNavigationFilter();
+    // This page's own filter, in place of the default one.
+    void setNavigationFilter(const DWebNavigationFilter &filter);
+    const DWebNavigationFilter &navigationFilter() const { return m_filter; }
+    // Loads the address when the filter lets the page go there; false, with the reason
+    // logged, when not.
+    bool open(const QUrl &url);
+
 signals:
     // A console message of the error level: its text.
     void sigErrorLog(const QString &message);
 
 protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                   int lineNumber, const QString &sourceID) override;
 
 private:
     void onFeaturePermissionRequested(const QUrl &securityOrigin, Feature feature);
+
+    DWebNavigationFilter m_filter;
 };

@@ -132,6 +132,16 @@ void DWebEngineView::setJsBridge(QObject *object)
     page()->setWebChannel(channel);
 }
 
+void DWebEngineView::setNavigationFilter(const DWebNavigationFilter &filter)
+{
+    m_page->setNavigationFilter(filter);
+}
+
+bool DWebEngineView::open(const QUrl &url)
+{
+    return m_page->open(url);
+}
+
 void DWebEngineView::hideReload()
 {
     m_reloadButton->hide();

@@ -9,6 +9,7 @@
 #include <QWebEngineView>
 
 class DWebEnginePage;
+class DWebNavigationFilter;
 class QLabel;
 class QPushButton;
 
@@ -36,6 +37,11 @@ public:
     // Publishes the object to the page's scripts as "bridge" on a new web channel.
     void setJsBridge(QObject *object);
     void hideReload();
+    // Where the page may go (DWebEnginePage::setNavigationFilter).
+    void setNavigationFilter(const DWebNavigationFilter &filter);
+    // Loads the address when the page's filter lets it go there; false (logged) when not.
+    // Every owner loads its pages this way.
+    bool open(const QUrl &url);
     // How long the first load may take before sigTimerout (a page known to be heavy may
     // get longer).  A first load already under way keeps the period it started with; a
     // period of 0 or less is refused.

@@ -168,6 +168,10 @@ int main(int argc, char *argv[])
     // Only our own pages may use the camera and the microphone.
     DWebEnginePage::setTrustedHosts(
         trustedWebHosts(QUrl(ConfigManager::instance()->getBaseServerUrl()).host()));
+    // Local pages only from where the program unpacks them (decks, web modules).
+    DWebNavigationFilter localPages;
+    localPages.setLocalFolders({ PathUtil::getClassAppDataPptDir() });
+    DWebEnginePage::setDefaultNavigationFilter(localPages);
     ConfigManager::instance()->init();
     ServerTime::instance()->getServerTime();
     ClassroomManager::instance()->start();

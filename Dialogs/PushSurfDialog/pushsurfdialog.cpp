@@ -340,7 +340,7 @@ void PushSurfDialog::loadPage(const QString &url)
     qInfo().noquote() << "loadURL" + url;
     const QString local = toLocalWebModuleUrl(url);
     qInfo().noquote() << "get local path from remote url:" + local;
-    m_webView->page()->load(QUrl(local));
+    m_webView->open(QUrl(local));
     m_loadStartTime = ServerTime::instance()->getNowTime();
     m_timedOut = false;
     Stavelog::instance()->report(QStringLiteral("load_url_start"),

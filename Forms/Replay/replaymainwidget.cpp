@@ -181,7 +181,7 @@ void ReplayMainWidget::leaveInteractive(qint64 positionMs)
     m_hideButton->hide();
     m_showButton->hide();
     // Nothing of the last page keeps running.
-    m_interactive->load(QUrl(QStringLiteral("about:blank")));
+    m_interactive->open(QUrl(QStringLiteral("about:blank")));
     m_interactive->hide();
     m_interactiveActive = false;
 }
@@ -214,7 +214,7 @@ void ReplayMainWidget::loadInteractiveUrl(const QString &url)
     if (!m_interactive || url.isEmpty())
         return;
     LOG(INFO) << "[Replay] loadURL:" << url.toStdString();
-    m_interactive->load(QUrl(url));
+    m_interactive->open(QUrl(url));
 }
 
 void ReplayMainWidget::hideInteractive()

@@ -41,6 +41,8 @@ BoardManagerBase::BoardManagerBase()
     : ICanvasManager(QStringLiteral("board"))
 {
     setTeacherOnly(kPenAuthType);
+    // The cursor shown over every member's board is the teacher's.
+    setTeacherOnly(kCursorType);
 }
 
 void BoardManagerBase::onSyncMessage(const SyncMessage &message)

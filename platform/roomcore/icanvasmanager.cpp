@@ -12,6 +12,7 @@
 
 namespace {
 
+const QString kClear = QStringLiteral("clear");
 const QString kRecord = QStringLiteral("record");
 const QString kShape = QStringLiteral("shape");
 const QString kChange = QStringLiteral("change");
@@ -77,7 +78,10 @@ bool mayDraw(const QString &topic, const SyncMessage &message, const std::string
 
 ICanvasManager::ICanvasManager(const QString &topic)
     : RoomManagerBase(topic)
-{ }
+{
+    // Pen holders draw, but only the teacher clears a page for everyone.
+    setTeacherOnly(kClear);
+}
 
 void ICanvasManager::syncBoard()
 {
@@ -111,7 +115,7 @@ StringMap ICanvasManager::boardRecords() const
 void ICanvasManager::clearAllBoard()
 {
     journal("clearAllBoard");
-    publish(QStringLiteral("clear"), { { QStringLiteral("page"), -1 } });
+    publish(kClear, { { QStringLiteral("page"), -1 } });
 }
 
 void ICanvasManager::clearBoard(int page, int resourceId)
@@ -121,7 +125,7 @@ void ICanvasManager::clearBoard(int page, int resourceId)
     // Members that do not know the deck's key read the page alone, as before.
     if (resourceId != -1)
         body.insert(kResource, resourceId);
-    publish(QStringLiteral("clear"), body);
+    publish(kClear, body);
 }
 
 void ICanvasManager::addDrawPoint(const CanvasProtocolPtr &record,
@@ -259,7 +263,7 @@ void ICanvasManager::forget(int page, int resourceId)
 
 void ICanvasManager::onSyncMessage(const SyncMessage &message)
 {
-    if (message.type == QLatin1String("clear")) {
+    if (message.type == kClear) {
         if (!isFromTeacher(message)) {
             qWarning().noquote() << topic() << "clear from" << message.senderId
                                  << "refused: only the teacher may clear the board";

@@ -17,7 +17,12 @@ const QString kStep = QStringLiteral("step");
 PPTManagerBase::PPTManagerBase(const QString &topic, bool follower)
     : ICanvasManager(topic)
     , m_follower(follower)
-{ }
+{
+    // Where the deck stands is the teacher's word: a student's would move every member's
+    // slides, and a deck's address is loaded into the slide view.
+    for (const QString &type : { kDeck, kPage, kStep })
+        setTeacherOnly(type);
+}
 
 void PPTManagerBase::syncStatus()
 {

@@ -21,7 +21,10 @@ PPTTiku *PPTTiku::instance()
 
 PPTTiku::PPTTiku()
     : RoomManagerBase(QStringLiteral("tiku"))
-{ }
+{
+    // The teacher alone stores the slides' drawing.
+    setTeacherOnly(kSlide);
+}
 
 void PPTTiku::getBoardData(qint64 liveId, int resourceId, int pageIndex)
 {

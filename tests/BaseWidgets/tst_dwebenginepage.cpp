@@ -1,5 +1,5 @@
-// Which pages may use the camera and the microphone: local pages and our own hosts over
-// https, nothing else; no page gets any other feature.
+// Which pages may use the camera and the microphone: our resources and our own hosts over
+// https, nothing else (no local file); no page gets any other feature.
 
 #include "BaseWidgets/dwebenginepage.h"
 
@@ -21,7 +21,7 @@ private slots:
     void captureOnlyForTrustedOrigins();
     void otherFeaturesNever_data();
     void otherFeaturesNever();
-    void noHostsTrustsLocalPagesOnly();
+    void noHostsTrustsOurResourcesOnly();
 };
 
 void TstDWebEnginePage::captureOnlyForTrustedOrigins_data()
@@ -31,7 +31,7 @@ void TstDWebEnginePage::captureOnlyForTrustedOrigins_data()
     QTest::newRow("class server") << "https://class.example.net" << true;
     QTest::newRow("our service") << "https://chess-h5.tarvinclass.net" << true;
     QTest::newRow("our domain itself") << "https://tarvinclass.net:8443" << true;
-    QTest::newRow("local file") << "file:///opt/pages/index.html" << true;
+    QTest::newRow("local file") << "file:///opt/pages/index.html" << false;
     QTest::newRow("resource") << "qrc:/slides/index.html" << true;
     QTest::newRow("our host in clear text") << "http://chess-h5.tarvinclass.net" << false;
     QTest::newRow("a typed page") << "https://www.example.com" << false;
@@ -68,7 +68,7 @@ void TstDWebEnginePage::otherFeaturesNever()
     QVERIFY(!DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("file:///a.html")), feature));
 }
 
-void TstDWebEnginePage::noHostsTrustsLocalPagesOnly()
+void TstDWebEnginePage::noHostsTrustsOurResourcesOnly()
 {
     QCOMPARE(
         DWebEnginePage::trustedHosts(),
@@ -76,8 +76,10 @@ void TstDWebEnginePage::noHostsTrustsLocalPagesOnly()
     DWebEnginePage::setTrustedHosts({});
     QVERIFY(!DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("https://class.example.net")),
                                               QWebEnginePage::MediaVideoCapture));
-    QVERIFY(DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("file:///a.html")),
+    QVERIFY(DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("qrc:/a.html")),
                                              QWebEnginePage::MediaVideoCapture));
+    QVERIFY(!DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("file:///a.html")),
+                                              QWebEnginePage::MediaVideoCapture));
 }
 
 QTEST_GUILESS_MAIN(TstDWebEnginePage)

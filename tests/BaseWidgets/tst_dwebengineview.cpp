@@ -5,6 +5,8 @@
 #include "BaseWidgets/dwebengineview.h"
 
 #include "BaseWidgets/dwebdialog.h"
+#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebnavigationfilter.h"
 
 #include "http/localhttpserver.h"
 
@@ -157,6 +159,9 @@ private slots:
     void consoleMessages();
     void devicePermissions_data();
     void devicePermissions();
+    void pageGoesOnlyWhereItsFilterLets_data();
+    void pageGoesOnlyWhereItsFilterLets();
+    void scriptAddressIsNeverOpened();
     void downloadsAskWhereToSave_data();
     void downloadsAskWhereToSave();
     void dropsFromOutsideAreRefused();
@@ -173,6 +178,11 @@ void TestDWebEngineView::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(m_server.start());
     installChannelScript();
+    // The test's pages are local pages of their own folder, as the program's are of its
+    // slides folder.
+    DWebNavigationFilter localPages;
+    localPages.setLocalFolders({ m_dir.path() });
+    DWebEnginePage::setDefaultNavigationFilter(localPages);
 }
 
 void TestDWebEngineView::firstRoleTagsTheUserAgent()
@@ -423,36 +433,118 @@ void TestDWebEngineView::consoleMessages()
 
 void TestDWebEngineView::devicePermissions_data()
 {
-    QTest::addColumn<QString>("request"); // a promise in the page
+    QTest::addColumn<QString>("origin"); // "qrc" (our resource) or "file" (a local file)
+    QTest::addColumn<QString>("request"); // devices.html's fragment
     QTest::addColumn<QString>("expected");
-    QTest::newRow("camera and microphone")
-        << QStringLiteral("navigator.mediaDevices.getUserMedia({ audio: true, video: true })"
-                          ".then(function () { return 'granted'; })")
-        << QStringLiteral("granted");
-    QTest::newRow("microphone") << QStringLiteral(
-        "navigator.mediaDevices.getUserMedia({ audio: true })"
-        ".then(function () { return 'granted'; })")
-                                << QStringLiteral("granted");
-    QTest::newRow("notifications")
-        << QStringLiteral("Notification.requestPermission()") << QStringLiteral("denied");
+    QTest::newRow("camera and microphone") << "qrc"
+                                           << "both"
+                                           << "granted";
+    QTest::newRow("microphone") << "qrc"
+                                << "microphone"
+                                << "granted";
+    QTest::newRow("notifications") << "qrc"
+                                   << "notifications"
+                                   << "denied";
+    // A local file may be anything that landed on the disk.
+    QTest::newRow("camera and microphone for a file") << "file"
+                                                      << "both"
+                                                      << "refused";
+    QTest::newRow("microphone for a file") << "file"
+                                           << "microphone"
+                                           << "refused";
 }
 
 void TestDWebEngineView::devicePermissions()
 {
+    QFETCH(QString, origin);
     QFETCH(QString, request);
     QFETCH(QString, expected);
-    const QString page = writePage(
-        m_dir, QStringLiteral("devices.html"),
-        pageWithScript(
-            QStringLiteral("window.addEventListener('load', function () {"
-                           "  %1.then(function (answer) { document.title = 'answer:' + answer; },"
-                           "    function () { document.title = 'answer:refused'; });"
-                           "});")
-                .arg(request)));
+    QUrl address(QStringLiteral("qrc:/test/devices.html"));
+    if (origin == QLatin1String("file")) {
+        const QString copy = m_dir.filePath(QStringLiteral("devices.html"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(QStringLiteral(":/test/devices.html"), copy));
+        address = QUrl::fromLocalFile(copy);
+    }
+    address.setFragment(request);
     DWebEngineView view(true);
-    view.load(QUrl::fromLocalFile(page));
+    QVERIFY(view.open(address));
     QVERIFY2(waitForTitle(view, QStringLiteral("answer:")), qPrintable(view.title()));
     QCOMPARE(view.title(), QStringLiteral("answer:") + expected);
+}
+
+void TestDWebEngineView::pageGoesOnlyWhereItsFilterLets_data()
+{
+    QTest::addColumn<QString>("target"); // where the page sends itself
+    QTest::addColumn<bool>("classHostsOnly"); // the view held to the test server's host
+    QTest::addColumn<bool>("arrives");
+    QTest::newRow("the class's host") << "class" << true << true;
+    QTest::newRow("another host") << "other host" << true << false;
+    QTest::newRow("another host, any host taken") << "other host" << false << true;
+    QTest::newRow("a file in the pages' folder") << "page file" << false << true;
+    QTest::newRow("a file outside it") << "outside file" << false << false;
+    QTest::newRow("inline data") << "data" << false << false;
+}
+
+void TestDWebEngineView::pageGoesOnlyWhereItsFilterLets()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, classHostsOnly);
+    QFETCH(bool, arrives);
+    const QByteArray arrived = "<html><head><title>arrived</title></head><body></body></html>";
+    m_server.serve(QStringLiteral("/arrived"), arrived, 200, "text/html");
+    // The server is 127.0.0.1; "localhost" reaches it too, under another host name.
+    QString address = m_server.url(QStringLiteral("/arrived"));
+    QTemporaryDir outside;
+    if (target == QLatin1String("other host")) {
+        address.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    } else if (target == QLatin1String("page file")) {
+        address = QUrl::fromLocalFile(
+                      writePage(m_dir, QStringLiteral("arrived.html"), QString::fromUtf8(arrived)))
+                      .toString();
+    } else if (target == QLatin1String("outside file")) {
+        QFile file(outside.filePath(QStringLiteral("arrived.html")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(arrived);
+        address = QUrl::fromLocalFile(file.fileName()).toString();
+    } else if (target == QLatin1String("data")) {
+        address = QStringLiteral("data:text/html,") + QString::fromUtf8(arrived);
+    }
+
+    DWebEngineView view(true);
+    if (classHostsOnly) {
+        DWebNavigationFilter filter;
+        filter.setHosts({ QStringLiteral("127.0.0.1") });
+        filter.setLocalFolders({ m_dir.path() });
+        view.setNavigationFilter(filter);
+    }
+    const QString start = writePage(m_dir, QStringLiteral("start.html"),
+                                    pageWithScript(QStringLiteral("document.title='ready';")));
+    QVERIFY(view.open(QUrl::fromLocalFile(start)));
+    QVERIFY(waitForTitle(view, QStringLiteral("ready")));
+    LineSink refusals(QStringLiteral("web navigation refused:"));
+    view.page()->runJavaScript(QStringLiteral("location.href = '%1';").arg(address));
+    if (arrives) {
+        QVERIFY2(waitForTitle(view, QStringLiteral("arrived")), qPrintable(view.title()));
+        QVERIFY(refusals.lines.isEmpty());
+        return;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !refusals.lines.isEmpty(); }, kLoadWaitMs));
+    QCOMPARE(view.title(), QStringLiteral("ready"));
+    QCOMPARE(view.url(), QUrl::fromLocalFile(start));
+}
+
+void TestDWebEngineView::scriptAddressIsNeverOpened()
+{
+    DWebEngineView view(true);
+    const QString start = writePage(m_dir, QStringLiteral("script.html"),
+                                    pageWithScript(QStringLiteral("document.title='ready';")));
+    QVERIFY(view.open(QUrl::fromLocalFile(start)));
+    QVERIFY(waitForTitle(view, QStringLiteral("ready")));
+    QVERIFY(!view.open(QUrl(QStringLiteral("javascript:document.title='ran'"))));
+    // The refusal is the owner's: a script run afterwards finds the title untouched.
+    QCOMPARE(evaluate(view.page(), QStringLiteral("document.title")).toString(),
+             QStringLiteral("ready"));
 }
 
 void TestDWebEngineView::downloadsAskWhereToSave_data()

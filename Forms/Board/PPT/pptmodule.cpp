@@ -9,8 +9,10 @@
 #include "Forms/Board/PPT/pptslidereport.h"
 
 #include "BaseWidgets/dwebengineview.h"
+#include "BaseWidgets/dwebnavigationfilter.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
+#include "app/Util/classwebhosts.h"
 
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
@@ -23,6 +25,7 @@
 #include "roomcore/teacherpptmanager.h"
 #include "stavelog/stavelog.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -203,11 +206,21 @@ void PPTModule::loadPPT()
         classroomModel()->localDeckInUse = !local.isEmpty();
         classroomModel()->pptInfo.localDeck = local.isEmpty() ? 0 : 1;
     }
+    // The player page carries the bridge: it comes from the class's hosts, our resources
+    // or the deck's own unpacked folder, nothing else.
+    DWebNavigationFilter filter;
+    filter.setHosts(classWebHosts());
+    if (!local.isEmpty())
+        filter.setLocalFolders({ QFileInfo(local).absolutePath() });
+    m_webView->setNavigationFilter(filter);
     // The same page already on its way is not started again (a deck change and the page
     // being shown may both ask for it before the player is ready).
     if (m_loading != address.toString()) {
+        if (!m_webView->open(address)) {
+            LOG(WARNING) << "slide player page refused: " << address.toString().toStdString();
+            return;
+        }
         m_loading = address.toString();
-        m_webView->page()->load(address);
     }
     m_webView->show();
 }

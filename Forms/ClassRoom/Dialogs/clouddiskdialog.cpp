@@ -60,7 +60,7 @@ void CloudDiskDialog::loadCloudPage()
     LOG(INFO) << "loadURL" << address.toStdString();
     const QString local = toLocalWebModuleUrl(address);
     LOG(INFO) << "get local path from remote url:" << local.toStdString();
-    m_view->page()->load(QUrl::fromUserInput(local));
+    m_view->open(QUrl::fromUserInput(local));
 }
 
 void CloudDiskDialog::reject()

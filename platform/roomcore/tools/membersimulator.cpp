@@ -1,21 +1,33 @@
 #include "membersimulator.h"
 
-#include "roomcore/chatmanager.h"
+#include "roomcore/awardmanager.h"
 #include "roomcore/boardmanagerbase.h"
 #include "roomcore/canvasprotocolbuilder.h"
+#include "roomcore/chatmanager.h"
 #include "roomcore/configmodel.h"
+#include "roomcore/coursewaremanagerbase.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/goonmanagerbase.h"
+#include "roomcore/handupmanager.h"
+#include "roomcore/localvideomanagerbase.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
+#include "roomcore/pptmanagerbase.h"
+#include "roomcore/ppttiku.h"
+#include "roomcore/pushanswersheetmanager.h"
+#include "roomcore/pushwebmanagerbase.h"
 #include "roomcore/roominfoparser.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/servertime.h"
 #include "roomcore/stagemanager.h"
+#include "roomcore/studentcloudpptmanager.h"
 #include "roomcore/studentmembermanager.h"
 #include "roomcore/syncaddress.h"
 #include "roomcore/syncchannel.h"
 #include "roomcore/syncmanager.h"
 #include "roomcore/teacherboardmanager.h"
+#include "roomcore/teachercloudpptmanager.h"
+#include "roomcore/teachernotifymanager.h"
 #include "roomcore/uploadlogmanager.h"
 #include "roomcore/usermanager.h"
 
@@ -30,6 +42,42 @@
 #include <cstdio>
 
 #include <unistd.h>
+
+namespace {
+
+// The managers of the member's role that hear the class, as the client has them: each
+// marks the kinds that only the teacher may send, so the member refuses what the
+// client refuses.
+void hearTheClassAsTheClient(bool teacher)
+{
+    AwardManager::instance();
+    BoardManagerBase::current();
+    ChatManager::instance();
+    CoursewareManagerBase::current();
+    GoOnManagerBase::current();
+    HandupManager::instance();
+    LocalVideoManagerBase::current();
+    PPTManagerBase::current();
+    PPTTiku::instance();
+    PushAnswerSheetManager::instance();
+    PushWebManagerBase::current();
+    if (teacher) {
+        TeacherCloudPPTManager::instance();
+        TeacherNotifyManager::instance();
+    } else {
+        StudentCloudPPTManager::instance();
+    }
+}
+
+QJsonObject deckState(const PPTManagerBase *deck)
+{
+    return { { QStringLiteral("url"), deck->deckUrl() },
+             { QStringLiteral("resourceId"), deck->deckResourceId() },
+             { QStringLiteral("page"), deck->deckPageIndex() },
+             { QStringLiteral("step"), deck->deckAnimationIndex() } };
+}
+
+} // namespace
 
 MemberSimulator::MemberSimulator(const Options &options, QObject *parent)
     : QObject(parent)
@@ -129,6 +177,7 @@ bool MemberSimulator::start()
     // The managers whose state the member prints hear the class from the start.
     StageManager::instance();
     RoomStatusManager::instance();
+    hearTheClassAsTheClient(m_options.role == 1);
 
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_stdin, &QSocketNotifier::activated, this, &MemberSimulator::onStdin);
@@ -305,6 +354,14 @@ bool MemberSimulator::runCall(const QJsonObject &command, QString *error)
         } else {
             StudentMemberManager::instance()->updateMicrophone(state);
         }
+    } else if (call == QLatin1String("deck")) {
+        PPTManagerBase::current()->setPPTUrl(command.value(QStringLiteral("url")).toString(),
+                                             command.value(QStringLiteral("resourceId")).toInt());
+    } else if (call == QLatin1String("slide")) {
+        PPTManagerBase::current()->setPageIndex(command.value(QStringLiteral("page")).toInt());
+    } else if (call == QLatin1String("step")) {
+        PPTManagerBase::current()->setAnimationIndex(command.value(QStringLiteral("step")).toInt(),
+                                                     true);
     } else if (call == QLatin1String("requestLogs")) {
         UploadLogManager::instance()->requestUploadLog(userId);
     } else if (call == QLatin1String("givePen")) {
@@ -395,9 +452,15 @@ QJsonObject MemberSimulator::stateDump() const
         { QStringLiteral("startTime"),
           double(DataCenter::instance()->getClassroomModel()->classStartTime) },
     };
+    const PPTManagerBase *cloudDeck = m_options.role == 1
+        ? static_cast<PPTManagerBase *>(TeacherCloudPPTManager::instance())
+        : StudentCloudPPTManager::instance();
+    const QJsonObject slideState { { QStringLiteral("ppt"), deckState(PPTManagerBase::current()) },
+                                   { QStringLiteral("cloudppt"), deckState(cloudDeck) } };
     return { { QStringLiteral("members"), memberState },
              { QStringLiteral("stage"), stageState },
-             { QStringLiteral("room"), roomState } };
+             { QStringLiteral("room"), roomState },
+             { QStringLiteral("slides"), slideState } };
 }
 
 void MemberSimulator::leave()

@@ -31,8 +31,11 @@ class QSocketNotifier;
 //                                on the whiteboard
 // Finished shapes of the whiteboard that reach it print as {"event":"shape","id":..,
 // "page":..,"erased":..,"restored":..,"points":[[x,y],...]} (restored: found on joining).
+//   {"call":"deck","url":"https://...","resourceId":7}   {"call":"slide","page":3}
+//   {"call":"step","step":2}     the slides' deck, page and step (PPTManagerBase)
 //   {"dump":true}   prints {"event":"state",...}: members (online, role, nickname, devices),
-//                   stage, room status
+//                   stage, room status,
+//                   slides (where each deck stands: url, resourceId, page, step)
 //   {"leave":true}  leaves the class;   {"quit":true}  leaves and ends the program
 class MemberSimulator : public QObject
 {

@@ -4,6 +4,7 @@
 // ("CloudDiskDialog_x1.5.png"), with the application style sheet as start-up installs it.
 // Usage: web_screenshots <output folder>
 
+#include "BaseWidgets/dwebenginepage.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
 #include "Forms/Board/PPT/pptmodule.h"
@@ -132,6 +133,10 @@ int main(int argc, char *argv[])
         return 1;
     page.write(kCloudPage);
     page.close();
+    // The pages' folder is a local pages' folder, as the program's slides folder is.
+    DWebNavigationFilter localPages;
+    localPages.setLocalFolders({ pages.path() });
+    DWebEnginePage::setDefaultNavigationFilter(localPages);
 
     ScreenshotCamera camera(*folder, ScreenshotCamera::Backdrop::Plain);
     shootCloudDisk(camera, page.fileName());

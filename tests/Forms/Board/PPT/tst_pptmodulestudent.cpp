@@ -4,6 +4,8 @@
 
 #include "Forms/Board/PPT/pptmodule.h"
 
+#include "BaseWidgets/dwebengineview.h"
+
 #include "../Controller/boarddrawing.h"
 #include "deckpage.h"
 
@@ -78,6 +80,8 @@ private slots:
     void restoringKeepsUpWithTheTeacher();
     void aDeckNotYetMovedStandsOnItsFirstSlide_data();
     void aDeckNotYetMovedStandsOnItsFirstSlide();
+    void aDeckAddressOutsideTheClassIsNotLoaded_data();
+    void aDeckAddressOutsideTheClassIsNotLoaded();
 
 private:
     std::unique_ptr<PPTModule> m_module;
@@ -237,6 +241,35 @@ void TestPPTModuleStudent::aDeckNotYetMovedStandsOnItsFirstSlide()
     QTRY_COMPARE(slideCanvas()->resourceId(), deck);
     QCOMPARE(slideCanvas()->pageIndex(), 0);
     QCOMPARE(slideCanvas()->view()->objectName(), QStringLiteral("ppt.id.%1.0").arg(deck));
+}
+
+void TestPPTModuleStudent::aDeckAddressOutsideTheClassIsNotLoaded_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("script") << "javascript:document.title='ran'";
+    QTest::newRow("a local file") << "file:///etc/hostname";
+    QTest::newRow("inline data") << "data:text/html,<title>ran</title>";
+    QTest::newRow("a foreign host") << "http://127.0.0.2:1/deck/index.html";
+    QTest::newRow("the class's host as a user name") << "https://tarvinclass.net@127.0.0.2:1/";
+}
+
+void TestPPTModuleStudent::aDeckAddressOutsideTheClassIsNotLoaded()
+{
+    QFETCH(QString, address);
+    QWebEngineView *view = m_module->webView();
+    QSignalSpy shown(view, &QWebEngineView::urlChanged);
+    teacherSays("deck",
+                { { QStringLiteral("url"), address }, { QStringLiteral("resourceId"), 18 } });
+    // Then a deck of our own: once it shows, the address before it has had its turn.
+    const QUrl next(QString::fromLatin1(DeckPage::kDeckUrl) + QStringLiteral("?next"));
+    teacherSays(
+        "deck",
+        { { QStringLiteral("url"), next.toString() }, { QStringLiteral("resourceId"), 19 } });
+    QTRY_COMPARE_WITH_TIMEOUT(view->url(), next, kWaitMs);
+    for (const QList<QVariant> &url : shown)
+        QCOMPARE(url.first().toUrl(), next);
+    QVERIFY(DeckPage::waitInited(m_module.get()));
+    QVERIFY(view->title() != QLatin1String("ran"));
 }
 
 QTEST_MAIN(TestPPTModuleStudent)

@@ -3,6 +3,7 @@
 
 #include "Forms/ClassRoom/Dialogs/clouddiskdialog.h"
 
+#include "BaseWidgets/dwebenginepage.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "Canvas/canvasconfig.h"
 #include "Forms/Board/board.h"
@@ -104,6 +105,10 @@ void TestCloudDiskDialog::initTestCase()
     QVERIFY(page.open(QIODevice::WriteOnly));
     page.write(kCloudPage);
     m_page = page.fileName();
+    // The test's folder is a local pages' folder, as the program's slides folder is.
+    DWebNavigationFilter localPages;
+    localPages.setLocalFolders({ m_dir.path() });
+    DWebEnginePage::setDefaultNavigationFilter(localPages);
 }
 
 void TestCloudDiskDialog::init()

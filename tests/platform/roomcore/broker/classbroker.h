@@ -48,11 +48,14 @@ public:
     static bool makeCertificates(const QString &dir, QString *error);
     QString log() const;
 
+    // Whether a frame published by hand is kept by the broker for later joiners.
+    enum class Retain { No, Yes };
+
     // Publishes one frame as the given member with plain libmosquitto (MQTT 5, QoS 1)
     // and returns the broker's answer: 0 accepted, 135 not authorized, -1 no answer.  The
     // connection names itself clientId when one is given.
     int publishAs(const QString &userId, const QByteArray &topic, const QByteArray &payload,
-                  const QByteArray &clientId = QByteArray());
+                  const QByteArray &clientId = QByteArray(), Retain retain = Retain::No);
 
     // Signs in as the given member with plain libmosquitto (MQTT 5) and returns the
     // broker's answer: 0 accepted, else the reason; -1 no answer.
