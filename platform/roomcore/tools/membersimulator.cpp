@@ -1,5 +1,6 @@
 #include "membersimulator.h"
 
+#include "roomcore/chatmanager.h"
 #include "roomcore/configmodel.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/membermanager.h"
@@ -100,6 +101,8 @@ bool MemberSimulator::start()
     // The managers whose state the member prints hear the class from the start.
     StageManager::instance();
     RoomStatusManager::instance();
+    // The chat's limits and mutes hold for this member as for the client.
+    ChatManager::instance();
 
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_stdin, &QSocketNotifier::activated, this, &MemberSimulator::onStdin);
