@@ -287,8 +287,12 @@ ChatItemView *ChatDialog::showMessage(const ZRChatMsg &msg)
         return nullptr; // echoed when it was sent
     QScrollBar *bar = m_msgList->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
-    while (m_msgList->count() >= kMaxRows)
-        removeRow(0);
+    if (m_msgList->count() >= kMaxRows) {
+        // A few at once: each removal lays every row out again.
+        const int leaving = m_msgList->count() - kMaxRows + 1 + kMaxRows / 10;
+        for (int i = 0; i < leaving; ++i)
+            removeRow(0);
+    }
     ChatItemView *view = addRow(msg, -1);
     if (!m_selectingText) {
         if (atBottom && isVisible())
@@ -302,8 +306,9 @@ ChatItemView *ChatDialog::showMessage(const ZRChatMsg &msg)
 
 void ChatDialog::onMessagesReceived(const QVector<ZRChatMsg> &msgs)
 {
-    for (const ZRChatMsg &msg : msgs)
-        onMessageReceived(msg);
+    // Of a batch longer than the list, only the newest rows would stay.
+    for (int i = qMax(0, msgs.size() - kMaxRows); i < msgs.size(); ++i)
+        onMessageReceived(msgs.at(i));
 }
 
 // Older messages go above the rows there are, as far as the list has room: the newest of

@@ -19,8 +19,9 @@ class TToast;
 
 // One page of the chat panel: the chat channel or the question channel.  It composes and
 // sends messages (text at once, a picture once its upload answers), echoes them at once,
-// and turns what Roomcore's ChatManager receives into message rows.  The list keeps the
-// newest kMaxRows rows: older ones leave it, and their views are freed.
+// and turns what Roomcore's ChatManager receives into message rows.  The list keeps at
+// most kMaxRows rows, the newest: when it is full the oldest tenth leaves, and their views
+// are freed.
 class ChatDialog : public QFrame
 {
     Q_OBJECT
