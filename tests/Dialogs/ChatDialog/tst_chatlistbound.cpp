@@ -56,6 +56,14 @@ int liveViews(const ChatDialog *page)
     return page->findChildren<ChatItemView *>().size();
 }
 
+// AddressSanitizer keeps what is freed in quarantine (256 MiB): the memory a program
+// holds says nothing of what it keeps alive.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryTells = false;
+#else
+constexpr bool kMemoryTells = true;
+#endif
+
 } // namespace
 
 class TstChatListBound : public QObject
@@ -113,6 +121,8 @@ private slots:
     // that stays, the views that left were freed.  (Each view kept took some tens of KiB.)
     void memoryStopsGrowingAtTheBound()
     {
+        // Hidden, a page shows every message as well, without following them down.
+        m_page->hide();
         const int bound = ChatDialog::kMaxRows;
         emit ChatManager::instance()->messagesReceived(batch(0, 2 * bound));
         QCoreApplication::processEvents();
@@ -128,7 +138,8 @@ private slots:
         const qint64 grownKiB = residentKiB() - before;
         QVERIFY(liveViews(m_page.get()) <= bound);
         QCOMPARE(contents(m_page.get()).constLast(), QStringLiteral("message 9999"));
-        QVERIFY2(grownKiB < 32 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKiB)));
+        QVERIFY2(!kMemoryTells || grownKiB < 32 * 1024,
+                 qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKiB)));
     }
 
     // The own message typed into a full list is shown at its end, once.

@@ -10,6 +10,7 @@
 #include "roomcore/usermanager.h"
 #include "roomcore/vouchedtransport.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -63,23 +64,23 @@ private slots:
         QTest::addColumn<QString>("sender");
         QTest::addColumn<QString>("topic");
         QTest::addColumn<int>("frames");
-        QTest::addColumn<int>("fewest"); // delivered at least
-        QTest::addColumn<int>("most"); // and at most
-        QTest::addColumn<int>("limited"); // sigSenderLimited
-        const int chatBurst = int(ChatManager::kBurst);
-        const int burst = int(SyncRateLimit::kDefaultFrames.burst);
-        // However slowly the loop runs, it is far below the time the rate would refill.
+        // Limited: the burst at once, then at most the rate for as long as the flood took.
+        QTest::addColumn<double>("burst"); // 0: every frame is delivered
+        QTest::addColumn<double>("perSecond");
+        const double chatBurst = ChatManager::kBurst;
+        const double chatRate = ChatManager::kPerSecond;
+        const SyncRateLimit::Limit other = SyncRateLimit::kDefaultFrames;
         QTest::newRow("a student's chat flood") << "s1"
-                                                << "chat" << 10000 << chatBurst << 200 << 1;
+                                                << "chat" << 10000 << chatBurst << chatRate;
         QTest::newRow("a student typing") << "s1"
-                                          << "chat" << chatBurst << chatBurst << chatBurst << 0;
+                                          << "chat" << int(chatBurst) << 0.0 << 0.0;
         QTest::newRow("a student's flood on another topic")
             << "s1"
-            << "board" << 20000 << burst << burst + 2000 << 1;
+            << "board" << 20000 << other.burst << other.perSecond;
         QTest::newRow("the teacher is never cut") << "t1"
-                                                  << "chat" << 1000 << 1000 << 1000 << 0;
+                                                  << "chat" << 1000 << 0.0 << 0.0;
         QTest::newRow("this member's own frames") << "s9"
-                                                  << "chat" << 1000 << 1000 << 1000 << 0;
+                                                  << "chat" << 1000 << 0.0 << 0.0;
     }
 
     void floodIsCutAtTheSender()
@@ -87,19 +88,25 @@ private slots:
         QFETCH(QString, sender);
         QFETCH(QString, topic);
         QFETCH(int, frames);
-        QFETCH(int, fewest);
-        QFETCH(int, most);
-        QFETCH(int, limited);
+        QFETCH(double, burst);
+        QFETCH(double, perSecond);
         QSignalSpy limitedSpy(SyncChannel::instance(), &SyncChannel::sigSenderLimited);
         int delivered = 0;
         QObject context;
         SyncChannel::instance()->subscribe(topic, &context,
                                            [&](const SyncMessage &) { ++delivered; });
+        QElapsedTimer clock;
+        clock.start();
         for (int i = 0; i < frames; ++i)
             m_net->arrive(sender, topic, QStringLiteral("message"), chatBody(i));
-        QVERIFY2(delivered >= fewest && delivered <= most, qPrintable(QString::number(delivered)));
-        QCOMPARE(limitedSpy.size(), limited);
-        if (limited)
+        const int most
+            = burst == 0 ? frames : int(burst + perSecond * (clock.elapsed() + 1) / 1000);
+        const int fewest = burst == 0 ? frames : int(burst);
+        QVERIFY2(delivered >= fewest && delivered <= most,
+                 qPrintable(QStringLiteral("%1, at most %2").arg(delivered).arg(most)));
+        QVERIFY2(burst == 0 || most < frames, "the flood was too slow to tell");
+        QCOMPARE(limitedSpy.size(), burst == 0 ? 0 : 1);
+        if (burst != 0)
             QCOMPARE(limitedSpy.first().at(0).toString(), sender);
     }
 

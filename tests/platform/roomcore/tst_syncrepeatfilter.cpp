@@ -35,6 +35,14 @@ QString session(int i)
     return QStringLiteral("run-%1").arg(i);
 }
 
+// AddressSanitizer keeps what is freed in quarantine (256 MiB): the memory a program
+// holds says nothing of what it keeps alive.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryTells = false;
+#else
+constexpr bool kMemoryTells = true;
+#endif
+
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<Offer>)
@@ -117,7 +125,8 @@ void TstSyncRepeatFilter::aFloodOfSessionNamesStaysSmall()
     for (int i = 0; i < 400000; ++i)
         QVERIFY(filter.isNew(QStringLiteral("s1"), QUuid::createUuid().toString(), 1));
     const qint64 grownKiB = residentKiB() - before;
-    QVERIFY2(grownKiB < 16 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKiB)));
+    QVERIFY2(!kMemoryTells || grownKiB < 16 * 1024,
+             qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKiB)));
     // The latest sessions are still known.
     QVERIFY(filter.isNew(QStringLiteral("s1"), QStringLiteral("last"), 1));
     QVERIFY(!filter.isNew(QStringLiteral("s1"), QStringLiteral("last"), 1));

@@ -76,6 +76,14 @@ QJsonObject muteBen()
                                              { QStringLiteral("muted"), true } } } } } };
 }
 
+// AddressSanitizer keeps what is freed in quarantine (256 MiB): the memory a program
+// holds says nothing of what it keeps alive.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryTells = false;
+#else
+constexpr bool kMemoryTells = true;
+#endif
+
 } // namespace
 
 class TstBrokerFlood : public QObject
@@ -183,7 +191,7 @@ private slots:
         QVERIFY2(applied <= mostApplied,
                  qPrintable(QStringLiteral("%1 of Ben's frames applied").arg(applied)));
         const qint64 grownKiB = peak - before;
-        QVERIFY2(grownKiB <= mostGrownMiB * 1024,
+        QVERIFY2(!kMemoryTells || grownKiB <= mostGrownMiB * 1024,
                  qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKiB)));
         qInfo().noquote() << applied << "of Ben's frames applied; grew by" << grownKiB << "KiB;"
                           << answers << "answers during the flood";
