@@ -265,14 +265,35 @@ ChatItemView *ChatDialog::addRow(const ZRChatMsg &msg, int row)
     return view;
 }
 
+void ChatDialog::removeRow(int row)
+{
+    // The view goes with its row now, not on some later turn of the event loop: a flood
+    // of messages handled in one go would keep every view until then.
+    QListWidgetItem *item = m_msgList->item(row);
+    QWidget *view = m_msgList->itemWidget(item);
+    delete m_msgList->takeItem(row);
+    delete view;
+}
+
 void ChatDialog::onMessageReceived(const ZRChatMsg &msg)
+{
+    showMessage(msg);
+}
+
+ChatItemView *ChatDialog::showMessage(const ZRChatMsg &msg)
 {
     if (!msg.userId.isEmpty() && msg.userId == UserManager::instance()->userId()
         && takeAwaitedEcho(msg))
-        return; // echoed when it was sent
+        return nullptr; // echoed when it was sent
     QScrollBar *bar = m_msgList->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
-    addRow(msg, -1);
+    if (m_msgList->count() >= kMaxRows) {
+        // A few at once: each removal lays every row out again.
+        const int leaving = m_msgList->count() - kMaxRows + 1 + kMaxRows / 10;
+        for (int i = 0; i < leaving; ++i)
+            removeRow(0);
+    }
+    ChatItemView *view = addRow(msg, -1);
     if (!m_selectingText) {
         if (atBottom && isVisible())
             scrollToBottom();
@@ -280,18 +301,24 @@ void ChatDialog::onMessageReceived(const ZRChatMsg &msg)
         m_newMsgButton->raise();
         m_newMsgButton->show();
     }
+    return view;
 }
 
 void ChatDialog::onMessagesReceived(const QVector<ZRChatMsg> &msgs)
 {
-    for (const ZRChatMsg &msg : msgs)
-        onMessageReceived(msg);
+    // Of a batch longer than the list, only the newest rows would stay.
+    for (int i = qMax(0, msgs.size() - kMaxRows); i < msgs.size(); ++i)
+        onMessageReceived(msgs.at(i));
 }
 
+// Older messages go above the rows there are, as far as the list has room: the newest of
+// the batch, next to the rows shown, come first.
 void ChatDialog::onHistoryMessagesReceived(const QVector<ZRChatMsg> &msgs)
 {
-    for (int i = 0; i < msgs.size(); ++i)
-        addRow(msgs.at(i), i);
+    const int room = qMax(0, kMaxRows - m_msgList->count());
+    const int first = qMax(0, msgs.size() - room);
+    for (int i = first; i < msgs.size(); ++i)
+        addRow(msgs.at(i), i - first);
 }
 
 void ChatDialog::onMutedAll(bool isMuteAll)
@@ -371,11 +398,7 @@ ChatItemView *ChatDialog::appendLocalMessage(const QString &content, bool isImag
     msg.role = m_teacher ? 1 : 2;
     msg.type = isImage ? 1 : 0;
     msg.content = content;
-    const int before = m_msgList->count();
-    onMessageReceived(msg);
-    if (m_msgList->count() == before)
-        return nullptr;
-    return qobject_cast<ChatItemView *>(m_msgList->itemWidget(m_msgList->item(before)));
+    return showMessage(msg);
 }
 
 bool ChatDialog::takeAwaitedEcho(const ZRChatMsg &msg)

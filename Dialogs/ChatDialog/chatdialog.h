@@ -19,11 +19,15 @@ class TToast;
 
 // One page of the chat panel: the chat channel or the question channel.  It composes and
 // sends messages (text at once, a picture once its upload answers), echoes them at once,
-// and turns what Roomcore's ChatManager receives into message rows.
+// and turns what Roomcore's ChatManager receives into message rows.  The list keeps at
+// most kMaxRows rows, the newest: when it is full the oldest tenth leaves, and their views
+// are freed.
 class ChatDialog : public QFrame
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxRows = 300;
+
     ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel);
     ~ChatDialog() override;
 
@@ -62,6 +66,9 @@ private:
     ChatItemView *appendLocalMessage(const QString &content, bool isImage);
     bool takeAwaitedEcho(const ZRChatMsg &msg);
     ChatItemView *addRow(const ZRChatMsg &msg, int row);
+    // The row's view, or null when the message is not shown (the own one come back).
+    ChatItemView *showMessage(const ZRChatMsg &msg);
+    void removeRow(int row);
     void startScreenshot();
     void onScreenshotChosen(bool hideClass, bool hideChat);
     void onScreenshotExit();

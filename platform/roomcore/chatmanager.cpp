@@ -2,6 +2,7 @@
 
 #include "chatwire.h"
 #include "classroster.h"
+#include "syncchannel.h"
 #include "usermanager.h"
 
 #include <QDebug>
@@ -29,6 +30,12 @@ ChatManager::ChatManager()
     qRegisterMetaType<QVector<ZRChatMsg>>("QVector<ZRChatMsg>");
     setTeacherOnly(QLatin1String(kMuteAll));
     setTeacherOnly(QLatin1String(kMuteUser));
+    SyncChannel *channel = SyncChannel::instance();
+    channel->setRateLimit(topic(), kPerSecond, kBurst);
+    // Only students send on this topic besides the teacher's switches, so every frame of
+    // a muted student is a message.
+    channel->setSenderFilter(topic(),
+                             [this](const QString &senderId) { return senderMuted(senderId); });
 }
 
 void ChatManager::stopSync()
@@ -163,14 +170,14 @@ void ChatManager::onMessage(const SyncMessage &message, bool question)
         qWarning().noquote() << "chat: message without a sender refused";
         return;
     }
+    if (senderMuted(message.senderId)) {
+        qWarning().noquote() << "chat: message from muted member" << message.senderId << "dropped";
+        return;
+    }
     ChatWire::Message read;
     QString error;
     if (!ChatWire::readMessage(message.body, question, &read, &error)) {
         qWarning().noquote() << "chat: message from" << message.senderId << "refused:" << error;
-        return;
-    }
-    if (senderMuted(message.senderId)) {
-        qWarning().noquote() << "chat: message from muted member" << message.senderId << "dropped";
         return;
     }
     ZRChatMsg chat;
@@ -185,16 +192,23 @@ void ChatManager::onMessage(const SyncMessage &message, bool question)
     chat.time = message.timeMs;
     const bool other = message.senderId != UserManager::instance()->userId();
     if (question) {
-        chatQuestions.append(chat);
+        keep(&chatQuestions, chat);
         if (m_watchQuestions && other)
             emit unreadQuestionCountChange(++m_unreadQuestions);
         emit questionsReceived({ chat });
     } else {
-        chatMessages.append(chat);
+        keep(&chatMessages, chat);
         if (m_watchMessages && other)
             emit unreadMessageCountChange(++m_unreadMessages);
         emit messagesReceived({ chat });
     }
+}
+
+void ChatManager::keep(QVector<ZRChatMsg> *kept, const ZRChatMsg &chat)
+{
+    if (kept->size() >= kMaxKept)
+        kept->remove(0, kept->size() - kMaxKept + 1);
+    kept->append(chat);
 }
 
 bool ChatManager::fromTeacher(const SyncMessage &message) const

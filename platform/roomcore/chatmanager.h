@@ -14,6 +14,8 @@
 //  - Messages go to every member over the sync channel; the sender and its role are what
 //    the channel names, never what a body says.  A muted student's message is dropped by
 //    every receiver, whatever its program does.
+//  - Another member's messages are dropped unread over a rate no one typing reaches, and
+//    a muted student's before they are read at all.
 //  - A channel that is watched counts the other members' arriving messages as unread.
 //  - The embedded room keeps no history older than what this member received, so a
 //    history request answers an empty batch.
@@ -23,6 +25,12 @@ class ROOMCORE_EXPORT ChatManager : public RoomManagerBase
 public:
     // The refusal code of messageSendResult when a muted student tries to send.
     static constexpr int kMutedCode = 10001;
+    // How often another member's chat (messages and questions) is taken: a burst, then a
+    // steady rate.  One send carries at most two texts and a picture.
+    static constexpr double kBurst = 20;
+    static constexpr double kPerSecond = 5;
+    // The newest messages (and questions) kept for a page built later; older ones leave.
+    static constexpr int kMaxKept = 300;
 
     static ChatManager *instance();
 
@@ -56,7 +64,7 @@ public:
 
     void resetState() override;
 
-    // What arrived so far, oldest first.
+    // What arrived so far (the newest kMaxKept), oldest first.
     QVector<ZRChatMsg> chatMessages;
     QVector<ZRChatMsg> chatQuestions;
 
@@ -82,6 +90,7 @@ private:
     void onMuteUser(const SyncMessage &message);
     void setMuteUser(const QString &userId, bool muted);
     bool senderMuted(const QString &senderId) const;
+    static void keep(QVector<ZRChatMsg> *kept, const ZRChatMsg &chat);
 
     bool m_muteAll = false;
     QSet<QString> m_mutedUsers;

@@ -62,6 +62,7 @@ void SyncChannel::setTransport(std::unique_ptr<ISyncTransport> transport)
     m_transport = std::move(transport);
     m_repeats.clear();
     m_stored.clear();
+    m_rateLimit.clear();
     m_transport->setReceiver([this](const ISyncTransport::Incoming &in) { onIncoming(in); });
     m_transport->setStoredReceiver(
         [this](const QVector<ISyncTransport::Incoming> &in) { onStored(in); });
@@ -141,6 +142,20 @@ void SyncChannel::setTeacherOnly(const QString &topic, const QString &type)
 bool SyncChannel::isTeacherOnly(const QString &topic, const QString &type) const
 {
     return m_teacherOnly.contains(teacherOnlyKey(topic, type));
+}
+
+void SyncChannel::setRateLimit(const QString &topic, double perSecond, double burst)
+{
+    m_rateLimit.setLimit(topic, { perSecond, burst });
+}
+
+void SyncChannel::setSenderFilter(const QString &topic,
+                                  std::function<bool(const QString &)> refused)
+{
+    if (refused)
+        m_senderFilters.insert(topic, std::move(refused));
+    else
+        m_senderFilters.remove(topic);
 }
 
 void SyncChannel::setLastWill(const QString &topic, const QString &stateKey, const QString &type,
@@ -269,8 +284,40 @@ void SyncChannel::watchFlood(const QString &senderId)
                              << "messages a second; they are still delivered";
 }
 
+// Only the transport's word on the sender counts here: nothing of the frame is read.
+bool SyncChannel::admit(const ISyncTransport::Incoming &incoming)
+{
+    const ISyncTransport::Origin &origin = incoming.origin;
+    if (origin.senderId.isEmpty() || incoming.frame.isEmpty())
+        return true; // a frame of this process, or a state taken back
+    UserManager *users = UserManager::instance();
+    if (origin.senderId == users->userId() || origin.senderId == users->teacherId())
+        return true;
+    const SyncRateLimit::Verdict verdict
+        = m_rateLimit.take(origin.senderId, origin.topic, incoming.frame.size());
+    if (verdict.report > 0)
+        qWarning().noquote() << "sync member" << origin.senderId << "sends more than its limit on"
+                             << QStringLiteral("\"%1\":").arg(origin.topic) << verdict.report
+                             << "frame(s) dropped unread since the last line";
+    if (verdict.first)
+        emit sigSenderLimited(origin.senderId);
+    if (!verdict.pass)
+        return false;
+    const auto filter = m_senderFilters.constFind(origin.topic);
+    if (filter == m_senderFilters.constEnd() || !(*filter)(origin.senderId))
+        return true;
+    if (const int report = m_rateLimit.dropped(origin.senderId))
+        qInfo().noquote() << "sync frames of" << origin.senderId << "on"
+                          << QStringLiteral("\"%1\"").arg(origin.topic)
+                          << "refused for now (muted):" << report
+                          << "dropped unread since the last line";
+    return false;
+}
+
 void SyncChannel::onIncoming(const ISyncTransport::Incoming &incoming)
 {
+    if (!admit(incoming))
+        return;
     SyncMessage message;
     if (!accept(incoming, &message))
         return;

@@ -4,6 +4,7 @@
 #include "roomcore/roomcore_global.h"
 #include "roomcore/syncfloodwatch.h"
 #include "roomcore/syncmessage.h"
+#include "roomcore/syncratelimit.h"
 #include "roomcore/syncrepeatfilter.h"
 
 #include <QMultiHash>
@@ -52,6 +53,15 @@ public:
     void setTeacherOnly(const QString &topic, const QString &type);
     bool isTeacherOnly(const QString &topic, const QString &type) const;
 
+    // How often another member may send frames of the topic (a steady rate and a burst,
+    // counted per member); the topics without a limit of their own share one
+    // (SyncRateLimit).  Frames over it are dropped unread; the teacher's are never.
+    void setRateLimit(const QString &topic, double perSecond, double burst);
+    // Frames of the topic from a member for whom refused answers true are dropped unread
+    // (a muted student's chat).  One test per topic; the teacher's frames and this
+    // member's own always pass.
+    void setSenderFilter(const QString &topic, std::function<bool(const QString &)> refused);
+
     // The message the other members get, as this member's state for the key, when this
     // member's program vanishes without leaving.  Kept across transports.
     void setLastWill(const QString &topic, const QString &stateKey, const QString &type,
@@ -95,6 +105,8 @@ signals:
     void sigRejoined();
     void sigRefused(int code);
     void sigTakenOver();
+    // A member's frames are dropped for going over its rate limit: once per member.
+    void sigSenderLimited(const QString &senderId);
 
 private:
     SyncChannel();
@@ -103,6 +115,8 @@ private:
     bool send(const SyncMessage &message, const ISyncTransport::Route &route);
     static bool fitsOneFrame(const SyncMessage &message, const QByteArray &frame);
     bool accept(const ISyncTransport::Incoming &incoming, SyncMessage *message);
+    // What a frame another member sent may cost before it is read (rate, mutes).
+    bool admit(const ISyncTransport::Incoming &incoming);
     void onIncoming(const ISyncTransport::Incoming &incoming);
     void onStored(const QVector<ISyncTransport::Incoming> &incoming);
     void onLink(ISyncTransport::LinkEvent event, int code);
@@ -124,6 +138,8 @@ private:
 
     std::unique_ptr<ISyncTransport> m_transport;
     SyncFloodWatch m_floodWatch;
+    SyncRateLimit m_rateLimit;
+    QHash<QString, std::function<bool(const QString &)>> m_senderFilters; // by topic
     QMultiHash<QString, Subscriber> m_subscribers;
     QSet<QString> m_teacherOnly; // "topic\ntype"
     SyncRepeatFilter m_repeats;

@@ -1,6 +1,9 @@
 #include "teachernotifymanager.h"
 
 #include "jsonnumber.h"
+#include "membermanagerbase.h"
+#include "servertime.h"
+#include "syncchannel.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -21,6 +24,19 @@ TeacherNotifyManager::TeacherNotifyManager()
 {
     // Only the teacher reads the notices, so only the teacher acknowledges them.
     setTeacherOnly(QLatin1String(kReceipt));
+    connect(SyncChannel::instance(), &SyncChannel::sigSenderLimited, this,
+            &TeacherNotifyManager::onSenderLimited);
+}
+
+void TeacherNotifyManager::onSenderLimited(const QString &senderId)
+{
+    if (!m_syncing || !isTeacherRole())
+        return;
+    QString name = MemberManagerBase::current()->getUser(senderId).nickname;
+    if (name.isEmpty())
+        name = senderId;
+    emit notifyRestored(QStringLiteral("flood|") + senderId, ServerTime::instance()->getNowTime(),
+                        QStringLiteral("%1 发送的消息过多，超出的部分已不再显示").arg(name));
 }
 
 void TeacherNotifyManager::syncInfo()

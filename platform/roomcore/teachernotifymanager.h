@@ -10,7 +10,8 @@
 // travels on the sync topic "notify" as "notice" {"msgId", "time" (server ms), "text"}; the
 // teacher's acknowledgement goes back as "receipt" {"msgId"}.  Only the teacher's client is
 // told, and only while the synchronisation runs (syncInfo .. stopSync); a notice once
-// acknowledged is not told again.
+// acknowledged is not told again.  The teacher's client also tells him, once per member,
+// of a member whose messages it drops for coming too fast (SyncChannel::sigSenderLimited).
 class ROOMCORE_EXPORT TeacherNotifyManager : public RoomManagerBase
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ protected:
 private:
     explicit TeacherNotifyManager();
     void onNotice(const SyncMessage &message);
+    void onSenderLimited(const QString &senderId);
 
     bool m_syncing = false;
     QSet<QString> m_acknowledged;

@@ -257,6 +257,68 @@ QString ClassBroker::log() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+int ClassBroker::publishManyAs(const QString &userId, int count, const FrameMaker &frame,
+                               int qos) const
+{
+    struct Many
+    {
+        std::atomic<int> connected { -1 };
+        int acked = 0;
+    } many;
+    mosquitto_lib_init();
+    mosquitto *mosq = mosquitto_new(nullptr, true, &many);
+    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_username_pw_set(mosq, userId.toUtf8().constData(),
+                              credentialOf(userId).toUtf8().constData());
+    secure(mosq);
+    mosquitto_connect_v5_callback_set(
+        mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
+            static_cast<Many *>(object)->connected = rc;
+        });
+    mosquitto_publish_v5_callback_set(
+        mosq, [](mosquitto *, void *object, int, int rc, const mosquitto_property *) {
+            if (rc == 0)
+                ++static_cast<Many *>(object)->acked;
+        });
+    int answer = -1;
+    if (mosquitto_connect_bind_v5(mosq, "127.0.0.1", m_port, 60, nullptr, nullptr)
+        == MOSQ_ERR_SUCCESS) {
+        QElapsedTimer clock;
+        clock.start();
+        while (many.connected < 0 && clock.elapsed() < 5000)
+            mosquitto_loop(mosq, 50, 1);
+        if (many.connected == 0) {
+            int written = 0;
+            for (int i = 0; i < count; ++i) {
+                const QPair<QByteArray, QByteArray> one = frame(i);
+                if (mosquitto_publish_v5(mosq, nullptr, one.first.constData(), one.second.size(),
+                                         one.second.constData(), qos, false, nullptr)
+                    == MOSQ_ERR_SUCCESS)
+                    ++written;
+                // Acknowledgements in, and what waits out, as it goes.
+                if (i % 64 == 63)
+                    mosquitto_loop(mosq, 0, 1);
+            }
+            // Until every frame is out (and acknowledged), or nothing moves for 10 s.
+            int last = -1;
+            clock.restart();
+            while (clock.elapsed() < 10000
+                   && (qos > 0 ? many.acked < written : mosquitto_want_write(mosq))) {
+                mosquitto_loop(mosq, 50, 1);
+                if (many.acked != last) {
+                    last = many.acked;
+                    clock.restart();
+                }
+            }
+            answer = qos > 0 ? many.acked : written;
+        }
+        mosquitto_disconnect(mosq);
+        mosquitto_loop(mosq, 50, 1);
+    }
+    mosquitto_destroy(mosq);
+    return answer;
+}
+
 int ClassBroker::publishAs(const QString &userId, const QByteArray &topic,
                            const QByteArray &payload, const QByteArray &clientId, Retain retain)
 {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <functional>
 
 struct mosquitto;
 
@@ -56,6 +59,13 @@ public:
     // connection names itself clientId when one is given.
     int publishAs(const QString &userId, const QByteArray &topic, const QByteArray &payload,
                   const QByteArray &clientId = QByteArray(), Retain retain = Retain::No);
+
+    // Publishes count frames as the given member over one connection (MQTT 5, at the QoS
+    // given), frame(i) giving the i-th topic and payload; returns how many the broker took
+    // (at QoS 0: how many were written), -1 when it did not let the member in.  May run on
+    // a thread of its own.
+    using FrameMaker = std::function<QPair<QByteArray, QByteArray>(int)>;
+    int publishManyAs(const QString &userId, int count, const FrameMaker &frame, int qos = 1) const;
 
     // Signs in as the given member with plain libmosquitto (MQTT 5) and returns the
     // broker's answer: 0 accepted, else the reason; -1 no answer.
