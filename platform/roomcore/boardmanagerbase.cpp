@@ -41,6 +41,8 @@ BoardManagerBase::BoardManagerBase()
     : ICanvasManager(QStringLiteral("board"))
 {
     setTeacherOnly(kPenAuthType);
+    setStateKind(kPenAuthType);
+    setStateKind(kCursorType);
 }
 
 void BoardManagerBase::onSyncMessage(const SyncMessage &message)

@@ -28,6 +28,8 @@ ChatManager::ChatManager()
     qRegisterMetaType<QVector<ZRChatMsg>>("QVector<ZRChatMsg>");
     setTeacherOnly(QLatin1String(kMuteAll));
     setTeacherOnly(QLatin1String(kMuteUser));
+    setStateKind(QLatin1String(kMuteAll));
+    setStateKind(QLatin1String(kMuteUser));
 }
 
 void ChatManager::stopSync()

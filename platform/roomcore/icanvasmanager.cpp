@@ -65,7 +65,11 @@ bool mayDraw(const QString &topic, const SyncMessage &message, const std::string
 
 ICanvasManager::ICanvasManager(const QString &topic)
     : RoomManagerBase(topic)
-{ }
+{
+    // A finished shape, and each change to it, is its drawer's state.
+    setStateKind(kShape);
+    setStateKind(kChange);
+}
 
 void ICanvasManager::syncBoard()
 {

@@ -143,6 +143,9 @@ struct MqttCallbacks
         incoming.origin.topic = parsed.topic;
         incoming.origin.teacherOnly = parsed.kind == MqttTopics::Kind::Teacher;
         incoming.origin.stateKey = parsed.stateKey;
+        // Without retain-as-published (never asked for), the flag is set only on what the
+        // broker kept and hands over as this member subscribes.
+        incoming.origin.retained = message->retain;
         QMetaObject::invokeMethod(
             self, [self, incoming]() { self->onFrame(incoming); }, Qt::QueuedConnection);
     }
@@ -437,6 +440,26 @@ void MqttTransport::restoreOwnState(const QVector<Incoming> &stored)
     if (restored > 0)
         qInfo().noquote() << "sync: the broker had lost" << restored
                           << "of this member's stored frames; sent them again";
+    takeBackStale(held, going);
+}
+
+void MqttTransport::takeBackStale(const QHash<QByteArray, QByteArray> &held,
+                                  const QSet<QByteArray> &going)
+{
+    // A broker back from a save older than its end still holds what this member has taken
+    // back since (a student taken off the stage, a cleared page): a member who joins later
+    // would find it, unlike those in the class.  The last will stays the broker's.
+    int stale = 0;
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        if (m_ownState.contains(it.key()) || going.contains(it.key()) || it.key() == m_willTopic)
+            continue;
+        publishNow({ it.key(), QByteArray(), true });
+        ++stale;
+    }
+    if (stale > 0)
+        qInfo().noquote() << "sync: the broker came back with" << stale
+                          << "of this member's stored frames that it had taken back; took them "
+                             "back again";
 }
 
 void MqttTransport::onDisconnected(int rc)
@@ -542,6 +565,7 @@ void MqttTransport::clearState(const Route &route)
 void MqttTransport::setLastWill(const QByteArray &frame, const Route &route)
 {
     const QByteArray topic = m_topics.forRoute(route);
+    m_willTopic = route.stateKey.isEmpty() ? QByteArray() : topic;
     mosquitto_will_set_v5(m_mosq, topic.constData(), frame.size(), frame.constData(), 1,
                           !route.stateKey.isEmpty(), nullptr);
 }

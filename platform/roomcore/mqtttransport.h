@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <QVector>
 
@@ -105,6 +106,8 @@ private:
     void finishJoin();
     // Takes the member's stored state the broker handed over; gives it back what it lost.
     void restoreOwnState(const QVector<Incoming> &stored);
+    // Takes back what the broker holds of this member's that the member has taken back.
+    void takeBackStale(const QHash<QByteArray, QByteArray> &held, const QSet<QByteArray> &going);
     void post(const Outgoing &outgoing);
     void publishNow(const Outgoing &outgoing);
 
@@ -145,6 +148,7 @@ private:
     QMap<quint64, Outgoing> m_unacked; // sent, not yet acknowledged, in order of sending
     // The member's stored state, broker topic -> its last frame.
     QHash<QByteArray, QByteArray> m_ownState;
+    QByteArray m_willTopic; // where the last will is kept, when it is state
     QHash<int, quint64> m_unackedByMid;
     quint64 m_nextOutgoing = 1;
     QTimer m_joinTimer;

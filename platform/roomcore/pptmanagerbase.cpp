@@ -17,7 +17,10 @@ const QString kStep = QStringLiteral("step");
 PPTManagerBase::PPTManagerBase(const QString &topic, bool follower)
     : ICanvasManager(topic)
     , m_follower(follower)
-{ }
+{
+    for (const QString &type : { kDeck, kPage, kStep })
+        setStateKind(type);
+}
 
 void PPTManagerBase::syncStatus()
 {

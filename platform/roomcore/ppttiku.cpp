@@ -21,7 +21,9 @@ PPTTiku *PPTTiku::instance()
 
 PPTTiku::PPTTiku()
     : RoomManagerBase(QStringLiteral("tiku"))
-{ }
+{
+    setStateKind(kSlide);
+}
 
 void PPTTiku::getBoardData(qint64 liveId, int resourceId, int pageIndex)
 {
