@@ -162,6 +162,9 @@ MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
         = QStringLiteral("tarvin-%1-%2").arg(settings.liveId, settings.userId).toUtf8();
     m_mosq = mosquitto_new(clientId.constData(), false, this);
     mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    // Frames go as they are written: with Nagle's algorithm a burst (the stored state given
+    // back on rejoining, a stroke's points) waited 40 ms for the broker's delayed ACK.
+    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_threaded_set(m_mosq, true);
     mosquitto_username_pw_set(m_mosq, settings.userId.toUtf8().constData(),
                               settings.password.toUtf8().constData());
@@ -374,7 +377,6 @@ void MqttTransport::finishJoin()
     const QVector<Incoming> pending = m_pending;
     m_pending.clear();
     deliverStored(pending);
-    restoreOwnState(pending);
 
     // What the broker had not acknowledged goes again (the receivers drop repeats), then
     // what waited.
@@ -387,6 +389,8 @@ void MqttTransport::finishJoin()
     m_outbox.clear();
     for (const Outgoing &outgoing : outbox)
         publishNow(outgoing);
+    // After those: what it gives the broker back is not among them (each went twice).
+    restoreOwnState(pending);
     // Once only: on a rejoin the record is either still this program's, or another
     // program's that this one must not overwrite.
     if (!m_claimSent) {
@@ -423,7 +427,7 @@ void MqttTransport::restoreOwnState(const QVector<Incoming> &stored)
     }
     if (!m_everJoined)
         return;
-    // What is about to go anyway need not go twice.
+    // What has just gone again, or waits, need not go twice.
     QSet<QByteArray> going;
     for (const Outgoing &outgoing : qAsConst(m_unacked))
         going.insert(outgoing.topic);
