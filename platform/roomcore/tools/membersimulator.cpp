@@ -1,9 +1,14 @@
 #include "membersimulator.h"
 
+#include "roomcore/boardmanagerbase.h"
+#include "roomcore/canvasprotocol.h"
+#include "roomcore/canvasprotocolbuilder.h"
+#include "roomcore/chatmanager.h"
 #include "roomcore/configmodel.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
+#include "roomcore/pptmanagerbase.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/studentmembermanager.h"
@@ -100,6 +105,9 @@ bool MemberSimulator::start()
     // The managers whose state the member prints hear the class from the start.
     StageManager::instance();
     RoomStatusManager::instance();
+    PPTManagerBase::current();
+    BoardManagerBase::current();
+    ChatManager::instance();
 
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_stdin, &QSocketNotifier::activated, this, &MemberSimulator::onStdin);
@@ -254,8 +262,45 @@ bool MemberSimulator::runCall(const QJsonObject &command, QString *error)
         }
     } else if (call == QLatin1String("requestLogs")) {
         UploadLogManager::instance()->requestUploadLog(userId);
-    } else {
+    } else if (!runClassCall(call, command)) {
         *error = QStringLiteral("unknown call \"%1\"").arg(call);
+        return false;
+    }
+    return true;
+}
+
+bool MemberSimulator::runClassCall(const QString &call, const QJsonObject &command)
+{
+    const int page = command.value(QStringLiteral("page")).toInt();
+    const bool on = command.value(QStringLiteral("on")).toBool();
+    if (call == QLatin1String("deck")) {
+        PPTManagerBase::current()->setPPTUrl(command.value(QStringLiteral("url")).toString(),
+                                             command.value(QStringLiteral("resourceId")).toInt());
+    } else if (call == QLatin1String("page")) {
+        PPTManagerBase::current()->setPageIndex(page);
+    } else if (call == QLatin1String("stroke")) {
+        const int id = command.value(QStringLiteral("id")).toInt();
+        IndexCanvasProtocolAlt where;
+        where.pageIndex = page;
+        const std::vector<PointData> points { PointData(10, 20, 4),
+                                              PointData(40 + id % 100, 60, 4) };
+        BoardManagerBase::current()->addShape(
+            std::make_shared<CanvasPenProtocol>(true, id, QColor(0xfd, 0x57, 0x22), points, 0),
+            &where);
+    } else if (call == QLatin1String("clearPage")) {
+        BoardManagerBase::current()->clearBoard(page);
+    } else if (call == QLatin1String("mute")) {
+        const QString userId = command.value(QStringLiteral("userId")).toString();
+        if (on)
+            ChatManager::instance()->muteStudent(userId);
+        else
+            ChatManager::instance()->unmuteStudent(userId);
+    } else if (call == QLatin1String("muteAll")) {
+        if (on)
+            ChatManager::instance()->muteAll();
+        else
+            ChatManager::instance()->unmuteAll();
+    } else {
         return false;
     }
     return true;
@@ -290,9 +335,23 @@ QJsonObject MemberSimulator::stateDump() const
         { QStringLiteral("startTime"),
           double(DataCenter::instance()->getClassroomModel()->classStartTime) },
     };
+    const PPTManagerBase *deck = PPTManagerBase::current();
+    const QJsonObject deckState { { QStringLiteral("url"), deck->deckUrl() },
+                                  { QStringLiteral("resourceId"), deck->deckResourceId() },
+                                  { QStringLiteral("page"), deck->deckPageIndex() } };
+    const ChatManager *chat = ChatManager::instance();
+    QJsonArray muted;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (chat->isUserMuted(it.key()))
+            muted.append(it.key());
+    }
+    const QJsonObject chatState { { QStringLiteral("muteAll"), chat->isMuteAll() },
+                                  { QStringLiteral("muted"), muted } };
     return { { QStringLiteral("members"), memberState },
              { QStringLiteral("stage"), stageState },
-             { QStringLiteral("room"), roomState } };
+             { QStringLiteral("room"), roomState },
+             { QStringLiteral("ppt"), deckState },
+             { QStringLiteral("chat"), chatState } };
 }
 
 void MemberSimulator::leave()

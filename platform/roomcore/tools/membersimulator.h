@@ -23,7 +23,12 @@ class QSocketNotifier;
 //   {"call":"classOver"}         {"call":"startTime","time":ms}
 //   {"call":"camera","userId":"s-2001","state":-1}   {"call":"microphone",...}
 //   {"call":"requestLogs","userId":"s-2001"}
-//   {"dump":true}   prints {"event":"state",...}: members, devices, stage, room status
+//   {"call":"deck","url":"https://...","resourceId":7}   {"call":"page","page":3}
+//   {"call":"stroke","id":205,"page":0}   a finished pen stroke on the board's page
+//   {"call":"clearPage","page":0}   {"call":"mute","userId":"s-2001","on":true}
+//   {"call":"muteAll","on":true}
+//   {"dump":true}   prints {"event":"state",...}: members, devices, stage, room status, the
+//                   slide deck ("ppt") and who may not chat ("chat")
 //   {"leave":true}  leaves the class;   {"quit":true}  leaves and ends the program
 class MemberSimulator : public QObject
 {
@@ -54,6 +59,8 @@ private:
     void runLine(const QByteArray &line);
     bool runCommand(const QJsonObject &command, QString *error);
     bool runCall(const QJsonObject &command, QString *error);
+    // The calls on the class's deck, board and chat; false for an unknown one.
+    bool runClassCall(const QString &call, const QJsonObject &command);
     QJsonObject stateDump() const;
     void leave();
 

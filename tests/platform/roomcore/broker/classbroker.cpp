@@ -258,7 +258,7 @@ QString ClassBroker::log() const
 }
 
 int ClassBroker::publishAs(const QString &userId, const QByteArray &topic,
-                           const QByteArray &payload, const QByteArray &clientId)
+                           const QByteArray &payload, const QByteArray &clientId, bool retain)
 {
     mosquitto_lib_init();
     PublishResult result;
@@ -285,7 +285,7 @@ int ClassBroker::publishAs(const QString &userId, const QByteArray &topic,
             mosquitto_loop(mosq, 50, 1);
         if (result.connected == 0) {
             mosquitto_publish_v5(mosq, nullptr, topic.constData(), payload.size(),
-                                 payload.constData(), 1, false, nullptr);
+                                 payload.constData(), 1, retain, nullptr);
             while (result.acked < 0 && clock.elapsed() < 5000)
                 mosquitto_loop(mosq, 50, 1);
             answer = result.acked;
@@ -295,4 +295,14 @@ int ClassBroker::publishAs(const QString &userId, const QByteArray &topic,
     }
     mosquitto_destroy(mosq);
     return answer;
+}
+
+int ClassBroker::saves() const
+{
+    return log().count(QLatin1String("Saving in-memory database"));
+}
+
+QString ClassBroker::savedStateFile() const
+{
+    return QFileInfo(m_config).dir().filePath(QStringLiteral("data/mosquitto.db"));
 }
