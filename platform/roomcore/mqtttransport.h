@@ -38,7 +38,12 @@ struct mosquitto;
 // programs that the broker handed over on joining) is remembered: a broker that comes
 // back without it (killed, it had not saved it) is given it again on rejoining, so that
 // whoever joins later still finds it.  The members in the class drop those frames as
-// repeats.
+// repeats.  A broker back from an older save still holds what the member has taken back
+// since; the member takes it back again.
+//
+// The retain flag of a frame received tells whether the broker kept it and hands it over
+// on subscribing (retain-as-published is never asked for); the channel takes only kinds of
+// state from those.
 //
 // One member, one program: the broker names the connection after the member, so a second
 // program signing in as the same member puts the first one's link out (mosquitto just
