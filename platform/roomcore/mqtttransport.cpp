@@ -452,18 +452,16 @@ void MqttTransport::takeBackStale(const QHash<QByteArray, QByteArray> &held,
 {
     // A broker back from a save older than its end still holds what this member has taken
     // back since (a student taken off the stage, a cleared page): a member who joins later
-    // would find it, unlike those in the class.  The last will stays the broker's.
+    // would find it, unlike those in the class.
     int stale = 0;
     for (auto it = held.cbegin(); it != held.cend(); ++it) {
-        if (m_ownState.contains(it.key()) || going.contains(it.key()) || it.key() == m_willTopic)
+        if (!m_takenBack.contains(it.key()) || going.contains(it.key()))
             continue;
         publishNow({ it.key(), QByteArray(), true });
         ++stale;
     }
     if (stale > 0)
-        qInfo().noquote() << "sync: the broker came back with" << stale
-                          << "of this member's stored frames that it had taken back; took them "
-                             "back again";
+        qInfo().noquote() << "sync: took back again" << stale << "stored frames the broker kept";
 }
 
 void MqttTransport::onDisconnected(int rc)
@@ -552,8 +550,10 @@ void MqttTransport::send(const QByteArray &frame, const Route &route)
         return;
     }
     const QByteArray topic = m_topics.forRoute(route);
-    if (!route.stateKey.isEmpty())
+    if (!route.stateKey.isEmpty()) {
         m_ownState.insert(topic, frame);
+        m_takenBack.remove(topic);
+    }
     post({ topic, frame, !route.stateKey.isEmpty() });
 }
 
@@ -563,13 +563,13 @@ void MqttTransport::clearState(const Route &route)
         return;
     const QByteArray topic = m_topics.forRoute(route);
     m_ownState.remove(topic);
+    m_takenBack.insert(topic);
     post({ topic, QByteArray(), true });
 }
 
 void MqttTransport::setLastWill(const QByteArray &frame, const Route &route)
 {
     const QByteArray topic = m_topics.forRoute(route);
-    m_willTopic = route.stateKey.isEmpty() ? QByteArray() : topic;
     mosquitto_will_set_v5(m_mosq, topic.constData(), frame.size(), frame.constData(), 1,
                           !route.stateKey.isEmpty(), nullptr);
 }

@@ -153,7 +153,8 @@ private:
     QMap<quint64, Outgoing> m_unacked; // sent, not yet acknowledged, in order of sending
     // The member's stored state, broker topic -> its last frame.
     QHash<QByteArray, QByteArray> m_ownState;
-    QByteArray m_willTopic; // where the last will is kept, when it is state
+    // Broker topics whose state this program took back (and has not stored again since).
+    QSet<QByteArray> m_takenBack;
     QHash<int, quint64> m_unackedByMid;
     quint64 m_nextOutgoing = 1;
     QTimer m_joinTimer;
