@@ -12,13 +12,18 @@
 #
 # The access list: every member reads the whole class, writes only below its own user id
 # (class/<id>/from/<userId>/...), and only the teacher writes below
-# class/<id>/teacher/<teacherId>/..., so the broker vouches for who sent what.
+# class/<id>/teacher/<teacherId>/..., so the broker vouches for who sent what.  It cannot
+# refuse a retained publish below a member's own id: mosquitto 2.0 has retained messages
+# for all or for none (retain_available), and its access list does not see the retain flag;
+# the members' clients take only kinds of state from what the broker kept.
+# The broker saves what it keeps within two seconds of a change, so that one killed comes
+# back with the class as it stood.
 # The broker listens on 127.0.0.1 unless --listen says otherwise; with --tls-cert and
 # --tls-key it speaks TLS (mqtts://) on that port.
 set -euo pipefail
 
 usage() {
-    sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,22p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -111,6 +116,11 @@ mosquitto_passwd -U "$passwd"
     echo "acl_file $acl"
     echo "persistence true"
     echo "persistence_location $dir/data/"
+    # Saved within two seconds of a change (the broker counts whole seconds, and writes
+    # nothing while nothing changes).  Saving on every change writes the whole database each
+    # time: 3,000 stored strokes of 1 KB took 9 s to publish instead of 0.1 s.
+    echo "autosave_interval 1"
+    echo "autosave_on_changes false"
     echo "max_queued_messages 10000"
     echo "log_dest file $dir/mosquitto.log"
     echo "log_type error"

@@ -20,6 +20,7 @@ AwardManager::AwardManager()
 {
     setTeacherOnly(QLatin1String(kCup));
     setTeacherOnly(QLatin1String(kAllCup));
+    setStateKind(QLatin1String(kCup));
 }
 
 void AwardManager::syncInfo()

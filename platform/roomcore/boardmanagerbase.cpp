@@ -43,6 +43,8 @@ BoardManagerBase::BoardManagerBase()
     setTeacherOnly(kPenAuthType);
     // The cursor shown over every member's board is the teacher's.
     setTeacherOnly(kCursorType);
+    setStateKind(kPenAuthType);
+    setStateKind(kCursorType);
 }
 
 void BoardManagerBase::onSyncMessage(const SyncMessage &message)

@@ -36,6 +36,8 @@ ChatManager::ChatManager()
     // a muted student is a message.
     channel->setSenderFilter(topic(),
                              [this](const QString &senderId) { return senderMuted(senderId); });
+    setStateKind(QLatin1String(kMuteAll));
+    setStateKind(QLatin1String(kMuteUser));
 }
 
 void ChatManager::stopSync()

@@ -15,6 +15,8 @@ CoursewareManagerBase::CoursewareManagerBase()
     setTeacherOnly(QStringLiteral("auth"));
     setTeacherOnly(QStringLiteral("web"));
     setTeacherOnly(QStringLiteral("webEnd"));
+    setStateKind(QStringLiteral("auth"));
+    setStateKind(QStringLiteral("web"));
 }
 
 void CoursewareManagerBase::syncInfo()

@@ -19,6 +19,7 @@ GoOnManagerBase::GoOnManagerBase()
     : RoomManagerBase(QStringLiteral("goon"))
 {
     setTeacherOnly(QLatin1String(kSeat));
+    setStateKind(QLatin1String(kSeat));
 }
 
 void GoOnManagerBase::setUserGoOn(const QString &userId, bool goOn, bool byStudent)

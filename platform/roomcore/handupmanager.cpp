@@ -14,7 +14,9 @@ HandupManager *HandupManager::instance()
 
 HandupManager::HandupManager()
     : RoomManagerBase(QStringLiteral("handup"))
-{ }
+{
+    setStateKind(QLatin1String(kUp));
+}
 
 void HandupManager::doHandup(bool up)
 {

@@ -81,6 +81,9 @@ ICanvasManager::ICanvasManager(const QString &topic)
 {
     // Pen holders draw, but only the teacher clears a page for everyone.
     setTeacherOnly(kClear);
+    // A finished shape, and each change to it, is its drawer's state.
+    setStateKind(kShape);
+    setStateKind(kChange);
 }
 
 void ICanvasManager::syncBoard()

@@ -10,6 +10,7 @@ InteractiveManagerBase::InteractiveManagerBase()
     : RoomManagerBase(QStringLiteral("interactive"))
 {
     setTeacherOnly(QStringLiteral("index"));
+    setStateKind(QStringLiteral("index"));
 }
 
 void InteractiveManagerBase::syncInfo()

@@ -37,6 +37,9 @@ public:
         // says the sender took it back).
         QString stateKey;
         bool teacherOnly = false; // came the way only the teacher may write
+        // The server kept it and handed it over on joining (a retained frame), rather
+        // than passing it on as it was sent.
+        bool retained = false;
     };
 
     struct Incoming

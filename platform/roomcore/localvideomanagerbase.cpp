@@ -13,6 +13,7 @@ LocalVideoManagerBase::LocalVideoManagerBase()
 {
     setTeacherOnly(QStringLiteral("video"));
     setTeacherOnly(QStringLiteral("videoClose"));
+    setStateKind(QStringLiteral("video"));
 }
 
 void LocalVideoManagerBase::syncVideo()

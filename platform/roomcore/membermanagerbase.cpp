@@ -58,6 +58,8 @@ const char kLost[] = "lost";
 MemberManagerBase::MemberManagerBase()
     : RoomManagerBase(QLatin1String(kTopic))
 {
+    for (const char *type : { kJoin, kLeave, kDevice })
+        setStateKind(QLatin1String(type));
     SyncChannel *channel = SyncChannel::instance();
     // While the link was broken the server may have sent our last will.
     connect(channel, &SyncChannel::sigRejoined, this, [this]() {

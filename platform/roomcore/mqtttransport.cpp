@@ -143,6 +143,9 @@ struct MqttCallbacks
         incoming.origin.topic = parsed.topic;
         incoming.origin.teacherOnly = parsed.kind == MqttTopics::Kind::Teacher;
         incoming.origin.stateKey = parsed.stateKey;
+        // Without retain-as-published (never asked for), the flag is set only on what the
+        // broker kept and hands over as this member subscribes.
+        incoming.origin.retained = message->retain;
         QMetaObject::invokeMethod(
             self, [self, incoming]() { self->onFrame(incoming); }, Qt::QueuedConnection);
     }
@@ -159,6 +162,9 @@ MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
         = QStringLiteral("tarvin-%1-%2").arg(settings.liveId, settings.userId).toUtf8();
     m_mosq = mosquitto_new(clientId.constData(), false, this);
     mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    // Frames go as they are written: with Nagle's algorithm a burst (the stored state given
+    // back on rejoining, a stroke's points) waited 40 ms for the broker's delayed ACK.
+    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_threaded_set(m_mosq, true);
     mosquitto_username_pw_set(m_mosq, settings.userId.toUtf8().constData(),
                               settings.password.toUtf8().constData());
@@ -371,7 +377,6 @@ void MqttTransport::finishJoin()
     const QVector<Incoming> pending = m_pending;
     m_pending.clear();
     deliverStored(pending);
-    restoreOwnState(pending);
 
     // What the broker had not acknowledged goes again (the receivers drop repeats), then
     // what waited.
@@ -384,6 +389,8 @@ void MqttTransport::finishJoin()
     m_outbox.clear();
     for (const Outgoing &outgoing : outbox)
         publishNow(outgoing);
+    // After those: what it gives the broker back is not among them (each went twice).
+    restoreOwnState(pending);
     // Once only: on a rejoin the record is either still this program's, or another
     // program's that this one must not overwrite.
     if (!m_claimSent) {
@@ -420,7 +427,7 @@ void MqttTransport::restoreOwnState(const QVector<Incoming> &stored)
     }
     if (!m_everJoined)
         return;
-    // What is about to go anyway need not go twice.
+    // What has just gone again, or waits, need not go twice.
     QSet<QByteArray> going;
     for (const Outgoing &outgoing : qAsConst(m_unacked))
         going.insert(outgoing.topic);
@@ -437,18 +444,24 @@ void MqttTransport::restoreOwnState(const QVector<Incoming> &stored)
     if (restored > 0)
         qInfo().noquote() << "sync: the broker had lost" << restored
                           << "of this member's stored frames; sent them again";
-    // A broker back from an older save holds what this member has taken back since (a
-    // hand lowered, a stage-down): taken back again, or a later member would find it.
-    int cleared = 0;
+    takeBackStale(held, going);
+}
+
+void MqttTransport::takeBackStale(const QHash<QByteArray, QByteArray> &held,
+                                  const QSet<QByteArray> &going)
+{
+    // A broker back from a save older than its end still holds what this member has taken
+    // back since (a student taken off the stage, a cleared page): a member who joins later
+    // would find it, unlike those in the class.
+    int stale = 0;
     for (auto it = held.cbegin(); it != held.cend(); ++it) {
-        if (it.value().isEmpty() || m_ownState.contains(it.key()) || going.contains(it.key()))
+        if (!m_takenBack.contains(it.key()) || going.contains(it.key()))
             continue;
         publishNow({ it.key(), QByteArray(), true });
-        ++cleared;
+        ++stale;
     }
-    if (cleared > 0)
-        qInfo().noquote() << "sync: the broker held" << cleared
-                          << "frames this member had taken back; took them back again";
+    if (stale > 0)
+        qInfo().noquote() << "sync: took back again" << stale << "stored frames the broker kept";
 }
 
 void MqttTransport::onDisconnected(int rc)
@@ -537,8 +550,10 @@ void MqttTransport::send(const QByteArray &frame, const Route &route)
         return;
     }
     const QByteArray topic = m_topics.forRoute(route);
-    if (!route.stateKey.isEmpty())
+    if (!route.stateKey.isEmpty()) {
         m_ownState.insert(topic, frame);
+        m_takenBack.remove(topic);
+    }
     post({ topic, frame, !route.stateKey.isEmpty() });
 }
 
@@ -548,6 +563,7 @@ void MqttTransport::clearState(const Route &route)
         return;
     const QByteArray topic = m_topics.forRoute(route);
     m_ownState.remove(topic);
+    m_takenBack.insert(topic);
     post({ topic, QByteArray(), true });
 }
 

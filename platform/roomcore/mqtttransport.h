@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <QVector>
 
@@ -36,9 +37,13 @@ struct mosquitto;
 // The member's own stored state (its frames with a state key, and those of its earlier
 // programs that the broker handed over on joining) is remembered: a broker that comes
 // back without it (killed, it had not saved it) is given it again on rejoining, so that
-// whoever joins later still finds it; what the broker holds of it that the member has
-// taken back since (a broker back from an older save) is taken back again.  The members
-// in the class drop those frames as repeats.
+// whoever joins later still finds it.  The members in the class drop those frames as
+// repeats.  A broker back from an older save still holds what the member has taken back
+// since; the member takes it back again.
+//
+// The retain flag of a frame received tells whether the broker kept it and hands it over
+// on subscribing (retain-as-published is never asked for); the channel takes only kinds of
+// state from those.
 //
 // One member, one program: the broker names the connection after the member, so a second
 // program signing in as the same member puts the first one's link out (mosquitto just
@@ -106,6 +111,8 @@ private:
     void finishJoin();
     // Takes the member's stored state the broker handed over; gives it back what it lost.
     void restoreOwnState(const QVector<Incoming> &stored);
+    // Takes back what the broker holds of this member's that the member has taken back.
+    void takeBackStale(const QHash<QByteArray, QByteArray> &held, const QSet<QByteArray> &going);
     void post(const Outgoing &outgoing);
     void publishNow(const Outgoing &outgoing);
 
@@ -146,6 +153,8 @@ private:
     QMap<quint64, Outgoing> m_unacked; // sent, not yet acknowledged, in order of sending
     // The member's stored state, broker topic -> its last frame.
     QHash<QByteArray, QByteArray> m_ownState;
+    // Broker topics whose state this program took back (and has not stored again since).
+    QSet<QByteArray> m_takenBack;
     QHash<int, quint64> m_unackedByMid;
     quint64 m_nextOutgoing = 1;
     QTimer m_joinTimer;

@@ -22,6 +22,8 @@ PPTManagerBase::PPTManagerBase(const QString &topic, bool follower)
     // slides, and a deck's address is loaded into the slide view.
     for (const QString &type : { kDeck, kPage, kStep })
         setTeacherOnly(type);
+    for (const QString &type : { kDeck, kPage, kStep })
+        setStateKind(type);
 }
 
 void PPTManagerBase::syncStatus()

@@ -24,6 +24,7 @@ PPTTiku::PPTTiku()
 {
     // The teacher alone stores the slides' drawing.
     setTeacherOnly(kSlide);
+    setStateKind(kSlide);
 }
 
 void PPTTiku::getBoardData(qint64 liveId, int resourceId, int pageIndex)

@@ -40,6 +40,8 @@ PushAnswerSheetManager::PushAnswerSheetManager()
     qRegisterMetaType<StudentAnswerType>("StudentAnswerType");
     setTeacherOnly(QLatin1String(kSheet));
     setTeacherOnly(QLatin1String(kClear));
+    setStateKind(QLatin1String(kSheet));
+    setStateKind(QLatin1String(kAnswer));
 }
 
 void PushAnswerSheetManager::stopSync()

@@ -13,6 +13,7 @@ PushWebManagerBase::PushWebManagerBase()
 {
     setTeacherOnly(QStringLiteral("push"));
     setTeacherOnly(QStringLiteral("pushEnd"));
+    setStateKind(QStringLiteral("push"));
 }
 
 void PushWebManagerBase::syncInfo()

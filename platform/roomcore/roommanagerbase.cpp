@@ -78,6 +78,11 @@ void RoomManagerBase::setTeacherOnly(const QString &type) const
     SyncChannel::instance()->setTeacherOnly(m_topic, type);
 }
 
+void RoomManagerBase::setStateKind(const QString &type) const
+{
+    SyncChannel::instance()->setStateKind(m_topic, type);
+}
+
 void RoomManagerBase::onSyncMessage(const SyncMessage &message)
 {
     Q_UNUSED(message)

@@ -48,6 +48,9 @@ protected:
     // Messages of this type on the manager's topic are refused unless the class's
     // teacher sent them.
     void setTeacherOnly(const QString &type) const;
+    // Messages of this type on the manager's topic are state (sent with publishState):
+    // the only ones taken from what the server kept.
+    void setStateKind(const QString &type) const;
     virtual void onSyncMessage(const SyncMessage &message);
 
 private:

@@ -23,8 +23,10 @@ const char *const kStatusTypes[] = { "startTime", "start", "over", "share", "che
 RoomStatusManager::RoomStatusManager()
     : RoomManagerBase(QStringLiteral("roomstatus"))
 {
-    for (const char *type : kStatusTypes)
+    for (const char *type : kStatusTypes) {
         setTeacherOnly(QLatin1String(type));
+        setStateKind(QLatin1String(type));
+    }
 }
 
 void RoomStatusManager::publishStatus(const QString &type, const QJsonObject &body)

@@ -18,6 +18,7 @@ StageManager::StageManager()
 {
     setTeacherOnly(QLatin1String(kUp));
     setTeacherOnly(QLatin1String(kDown));
+    setStateKind(QLatin1String(kUp));
 }
 
 void StageManager::syncInfo()

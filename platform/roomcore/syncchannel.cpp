@@ -35,6 +35,14 @@ QString teacherOnlyKey(const QString &topic, const QString &type)
     return topic + QLatin1Char('\n') + type;
 }
 
+QString kindOf(const SyncMessage &message)
+{
+    return message.senderId + QLatin1String(": ") + message.topic + QLatin1Char('/') + message.type;
+}
+
+// How many kinds a log line names at most.
+const int kKindsNamed = 4;
+
 } // namespace
 
 SyncChannel *SyncChannel::instance()
@@ -126,6 +134,13 @@ qint64 SyncChannel::publish(const QString &topic, const QString &type, const QJs
 bool SyncChannel::publishState(const QString &topic, const QString &stateKey, const QString &type,
                                const QJsonObject &body)
 {
+    if (!isStateKind(topic, type)) {
+        qWarning().noquote() << QStringLiteral("sync: \"%1/%2\" is published as state but its "
+                                               "manager does not mark it as a kind of state: "
+                                               "members joining later would not take it")
+                                    .arg(topic, type);
+        setStateKind(topic, type);
+    }
     return send(stamp(topic, type, body), { topic, stateKey, isTeacherOnly(topic, type) });
 }
 
@@ -156,6 +171,16 @@ void SyncChannel::setSenderFilter(const QString &topic,
         m_senderFilters.insert(topic, std::move(refused));
     else
         m_senderFilters.remove(topic);
+}
+
+void SyncChannel::setStateKind(const QString &topic, const QString &type)
+{
+    m_stateKinds.insert(teacherOnlyKey(topic, type));
+}
+
+bool SyncChannel::isStateKind(const QString &topic, const QString &type) const
+{
+    return m_stateKinds.contains(teacherOnlyKey(topic, type));
 }
 
 void SyncChannel::setLastWill(const QString &topic, const QString &stateKey, const QString &type,
@@ -191,9 +216,15 @@ void SyncChannel::subscribe(const QString &topic, QObject *context, Handler hand
         QMetaObject::invokeMethod(
             this,
             [this, guard, handler, stored]() {
+                QStringList notState;
                 for (const Stored &entry : stored) {
-                    // The subscriber's manager has marked its teacher-only messages by now.
+                    // The subscriber's manager has marked its teacher-only messages and its
+                    // kinds of state by now.
                     const SyncMessage &message = entry.message;
+                    if (entry.retained && !isStateKind(message.topic, message.type)) {
+                        notState << kindOf(message);
+                        continue;
+                    }
                     if (isTeacherOnly(message.topic, message.type) && !entry.teacherWay) {
                         drop(QStringLiteral("stored \"%1/%2\" from %3 refused: only the teacher "
                                             "may send it")
@@ -203,6 +234,7 @@ void SyncChannel::subscribe(const QString &topic, QObject *context, Handler hand
                     if (guard)
                         handler(message);
                 }
+                dropKept(notState);
             },
             Qt::QueuedConnection);
     }
@@ -225,7 +257,7 @@ bool SyncChannel::store(const ISyncTransport::Incoming &incoming, const SyncMess
         m_stored.remove(id);
         return false;
     }
-    m_stored.insert(id, Stored { message, origin.teacherOnly });
+    m_stored.insert(id, Stored { message, origin.teacherOnly, origin.retained });
     return true;
 }
 
@@ -276,6 +308,38 @@ bool SyncChannel::accept(const ISyncTransport::Incoming &incoming, SyncMessage *
     return true;
 }
 
+SyncChannel::Kept SyncChannel::vetKept(const ISyncTransport::Incoming &incoming,
+                                       const SyncMessage &message) const
+{
+    if (!incoming.origin.retained)
+        return Kept::Take;
+    // What members keep on the server is state, each under its key.
+    if (incoming.origin.stateKey.isEmpty())
+        return Kept::Drop;
+    if (isStateKind(message.topic, message.type))
+        return Kept::Take;
+    // A manager marks its kinds of state as it comes; until then its topic's state waits.
+    return m_subscribers.contains(message.topic) ? Kept::Drop : Kept::Vet;
+}
+
+void SyncChannel::dropKept(const QStringList &kinds)
+{
+    if (kinds.isEmpty())
+        return;
+    QStringList named;
+    for (const QString &kind : kinds) {
+        if (!named.contains(kind))
+            named << kind;
+    }
+    const int more = named.size() - kKindsNamed;
+    named = named.mid(0, kKindsNamed);
+    if (more > 0)
+        named << QStringLiteral("%1 more").arg(more);
+    drop(QStringLiteral("%1 kept frame(s) that are not state: %2")
+             .arg(kinds.size())
+             .arg(named.join(QLatin1String(", "))));
+}
+
 void SyncChannel::watchFlood(const QString &senderId)
 {
     if (m_floodWatch.count(senderId))
@@ -321,9 +385,14 @@ void SyncChannel::onIncoming(const ISyncTransport::Incoming &incoming)
     SyncMessage message;
     if (!accept(incoming, &message))
         return;
+    const Kept kept = vetKept(incoming, message);
+    if (kept == Kept::Drop) {
+        dropKept({ kindOf(message) });
+        return;
+    }
     if (!m_repeats.isNew(message.senderId, message.session, message.seq))
         return;
-    if (store(incoming, message))
+    if (store(incoming, message) && kept == Kept::Take)
         receive(message);
 }
 
@@ -333,16 +402,24 @@ void SyncChannel::onStored(const QVector<ISyncTransport::Incoming> &incoming)
     {
         SyncMessage message;
         ISyncTransport::Incoming incoming;
+        Kept kept = Kept::Take;
     };
     QVector<Arrived> arrived;
     arrived.reserve(incoming.size());
+    QStringList notState;
     for (const ISyncTransport::Incoming &one : incoming) {
         Arrived entry { SyncMessage(), one };
-        if (one.frame.isEmpty() && !one.origin.stateKey.isEmpty())
+        if (one.frame.isEmpty() && !one.origin.stateKey.isEmpty()) {
             store(one, entry.message); // taken back: nothing to order
-        else if (accept(one, &entry.message))
-            arrived.append(entry);
+        } else if (accept(one, &entry.message)) {
+            entry.kept = vetKept(one, entry.message);
+            if (entry.kept == Kept::Drop)
+                notState << kindOf(entry.message);
+            else
+                arrived.append(entry);
+        }
     }
+    dropKept(notState);
     // Oldest first, so the latest word on each thing stands.
     std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
         return olderFirst(a.message, b.message);
@@ -350,7 +427,7 @@ void SyncChannel::onStored(const QVector<ISyncTransport::Incoming> &incoming)
     for (const Arrived &entry : qAsConst(arrived)) {
         const SyncMessage &message = entry.message;
         if (m_repeats.isNew(message.senderId, message.session, message.seq)
-            && store(entry.incoming, message))
+            && store(entry.incoming, message) && entry.kept == Kept::Take)
             receive(message);
     }
 }

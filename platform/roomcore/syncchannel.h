@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -61,6 +62,11 @@ public:
     // (a muted student's chat).  One test per topic; the teacher's frames and this
     // member's own always pass.
     void setSenderFilter(const QString &topic, std::function<bool(const QString &)> refused);
+    // Marks a kind of message that is state (published with publishState).  Of the frames
+    // a server kept and hands over on joining, only these kinds are taken: anything else
+    // kept there was planted by a member and is dropped.
+    void setStateKind(const QString &topic, const QString &type);
+    bool isStateKind(const QString &topic, const QString &type) const;
 
     // The message the other members get, as this member's state for the key, when this
     // member's program vanishes without leaving.  Kept across transports.
@@ -123,6 +129,16 @@ private:
     // Keeps (or forgets) a member's stored state; false for a state taken back.
     bool store(const ISyncTransport::Incoming &incoming, const SyncMessage &message);
     void drop(const QString &reason);
+    // What becomes of a frame the server kept.
+    enum class Kept {
+        Take, // a kind of state
+        Vet, // state of a topic no manager has subscribed to yet: stored, and vetted as it
+             // is handed over
+        Drop, // not state
+    };
+    Kept vetKept(const ISyncTransport::Incoming &incoming, const SyncMessage &message) const;
+    // One log line for the kept frames of a batch that are not state.
+    void dropKept(const QStringList &kinds);
     void watchFlood(const QString &senderId);
 
     struct Subscriber
@@ -142,11 +158,13 @@ private:
     QHash<QString, std::function<bool(const QString &)>> m_senderFilters; // by topic
     QMultiHash<QString, Subscriber> m_subscribers;
     QSet<QString> m_teacherOnly; // "topic\ntype"
+    QSet<QString> m_stateKinds; // "topic\ntype"
     SyncRepeatFilter m_repeats;
     struct Stored
     {
         SyncMessage message;
         bool teacherWay = false; // came the way only the teacher may write
+        bool retained = false; // kept by the server, not yet vetted as state
     };
     QHash<QString, Stored> m_stored; // "sender\ntopic\nkey" -> the latest state
     QString m_session;

@@ -2,6 +2,7 @@
 
 #include "roomcore/awardmanager.h"
 #include "roomcore/boardmanagerbase.h"
+#include "roomcore/canvasprotocol.h"
 #include "roomcore/canvasprotocolbuilder.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/configmodel.h"
@@ -368,7 +369,7 @@ bool MemberSimulator::runCall(const QJsonObject &command, QString *error)
         TeacherBoardManager::instance()->setPPTAuthUser(userId, on);
     } else if (call == QLatin1String("stroke")) {
         return drawStroke(command, error);
-    } else {
+    } else if (!runClassCall(call, command)) {
         *error = QStringLiteral("unknown call \"%1\"").arg(call);
         return false;
     }
@@ -421,6 +422,29 @@ void MemberSimulator::printShapes(const StringMap &records, bool restored)
     }
 }
 
+bool MemberSimulator::runClassCall(const QString &call, const QJsonObject &command)
+{
+    const int page = command.value(QStringLiteral("page")).toInt();
+    const bool on = command.value(QStringLiteral("on")).toBool();
+    if (call == QLatin1String("clearPage")) {
+        BoardManagerBase::current()->clearBoard(page);
+    } else if (call == QLatin1String("mute")) {
+        const QString userId = command.value(QStringLiteral("userId")).toString();
+        if (on)
+            ChatManager::instance()->muteStudent(userId);
+        else
+            ChatManager::instance()->unmuteStudent(userId);
+    } else if (call == QLatin1String("muteAll")) {
+        if (on)
+            ChatManager::instance()->muteAll();
+        else
+            ChatManager::instance()->unmuteAll();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 QJsonObject MemberSimulator::stateDump() const
 {
     MemberManagerBase *members = MemberManagerBase::current();
@@ -457,10 +481,19 @@ QJsonObject MemberSimulator::stateDump() const
         : StudentCloudPPTManager::instance();
     const QJsonObject slideState { { QStringLiteral("ppt"), deckState(PPTManagerBase::current()) },
                                    { QStringLiteral("cloudppt"), deckState(cloudDeck) } };
+    const ChatManager *chat = ChatManager::instance();
+    QJsonArray muted;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (chat->isUserMuted(it.key()))
+            muted.append(it.key());
+    }
+    const QJsonObject chatState { { QStringLiteral("muteAll"), chat->isMuteAll() },
+                                  { QStringLiteral("muted"), muted } };
     return { { QStringLiteral("members"), memberState },
              { QStringLiteral("stage"), stageState },
              { QStringLiteral("room"), roomState },
-             { QStringLiteral("slides"), slideState } };
+             { QStringLiteral("slides"), slideState },
+             { QStringLiteral("chat"), chatState } };
 }
 
 void MemberSimulator::leave()

@@ -35,7 +35,10 @@ class QSocketNotifier;
 //   {"call":"step","step":2}     the slides' deck, page and step (PPTManagerBase)
 //   {"dump":true}   prints {"event":"state",...}: members (online, role, nickname, devices),
 //                   stage, room status,
-//                   slides (where each deck stands: url, resourceId, page, step)
+//                   slides (where each deck stands: url, resourceId, page, step),
+//                   chat (muteAll, muted: who may not chat)
+//   {"call":"clearPage","page":0}   {"call":"mute","userId":"s-2001","on":true}
+//   {"call":"muteAll","on":true}    the teacher's board and chat switches
 //   {"leave":true}  leaves the class;   {"quit":true}  leaves and ends the program
 class MemberSimulator : public QObject
 {
@@ -72,6 +75,8 @@ private:
     bool readRoom(QString *error);
     bool drawStroke(const QJsonObject &command, QString *error);
     void printShapes(const StringMap &records, bool restored);
+    // The teacher's board and chat switches; false for an unknown call.
+    bool runClassCall(const QString &call, const QJsonObject &command);
     QJsonObject stateDump() const;
     void leave();
 

@@ -513,6 +513,108 @@ private slots:
         QCOMPARE(channelError.first().at(0).toInt(), -617); // logged in elsewhere
     }
 
+    // What the server kept (retained) is taken only when it is a kind of state, under a key;
+    // what it passes on as it was sent is taken as before.  The manager of the topic may
+    // come after the frame: its kinds are known once it has subscribed.
+    void keptFramesAreTakenOnlyWhenState_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stateKey");
+        QTest::addColumn<bool>("retained");
+        QTest::addColumn<bool>("joining"); // in the batch handed over on joining
+        QTest::addColumn<bool>("managerLater");
+        QTest::addColumn<bool>("taken");
+        for (const bool joining : { true, false }) {
+            const char *road = joining ? "joining" : "live";
+            auto row = [road](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(name, road)));
+            };
+            row("kept state") << "state"
+                              << "k" << true << joining << false << true;
+            row("kept message") << "message"
+                                << "k" << true << joining << false << false;
+            row("kept state without a key") << "state"
+                                            << "" << true << joining << false << false;
+            row("passed-on message under a key") << "message"
+                                                 << "k" << false << joining << false << true;
+            row("passed-on message") << "message"
+                                     << "" << false << joining << false << true;
+            row("kept state, manager later") << "state"
+                                             << "k" << true << joining << true << true;
+            row("kept message, manager later") << "message"
+                                               << "k" << true << joining << true << false;
+        }
+    }
+
+    void keptFramesAreTakenOnlyWhenState()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, stateKey);
+        QFETCH(bool, retained);
+        QFETCH(bool, joining);
+        QFETCH(bool, managerLater);
+        QFETCH(bool, taken);
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        SyncChannel *channel = SyncChannel::instance();
+        QSignalSpy dropped(channel, &SyncChannel::sigBadFrame);
+        QStringList heard;
+        QObject manager;
+        // As a manager does: subscribes (in its base), then marks its kinds of state.
+        auto managerComes = [&]() {
+            channel->subscribe(QStringLiteral("kept"), &manager,
+                               [&](const SyncMessage &m) { heard << m.type; });
+            channel->setStateKind(QStringLiteral("kept"), QStringLiteral("state"));
+        };
+        if (!managerLater)
+            managerComes();
+        const ISyncTransport::Incoming incoming { frame("kept", type, "s1", {}, 10, "r", 1),
+                                                  { QStringLiteral("s1"), QStringLiteral("kept"),
+                                                    stateKey, false, retained } };
+        if (joining)
+            net->arriveStored({ incoming });
+        else
+            net->arriveAs(incoming.frame, incoming.origin);
+        if (managerLater)
+            managerComes();
+        if (taken) {
+            QTRY_COMPARE(heard, QStringList { type });
+            QCOMPARE(dropped.size(), 0);
+        } else {
+            QTRY_COMPARE(dropped.size(), 1);
+            QVERIFY(heard.isEmpty());
+        }
+    }
+
+    // A thousand frames planted on the server cost one log line as a member joins, and the
+    // state among them still stands.
+    void plantedFramesAreDroppedWithOneLine()
+    {
+        auto transport = std::make_unique<NetTransport>();
+        NetTransport *net = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        SyncChannel *channel = SyncChannel::instance();
+        channel->setStateKind(QStringLiteral("kept"), QStringLiteral("state"));
+        QStringList heard;
+        QObject manager;
+        channel->subscribe(QStringLiteral("kept"), &manager,
+                           [&](const SyncMessage &m) { heard << m.type; });
+        QSignalSpy dropped(channel, &SyncChannel::sigBadFrame);
+        QVector<ISyncTransport::Incoming> batch;
+        for (int i = 0; i < 1000; ++i) {
+            const QString key = QString::number(i);
+            batch.append({ frame("kept", "message", "s1", {}, 10 + i, "r", i + 1),
+                           { QStringLiteral("s1"), QStringLiteral("kept"), key, false, true } });
+        }
+        batch.append({ frame("kept", "state", "s1", {}, 5, "r", 2000),
+                       { QStringLiteral("s1"), QStringLiteral("kept"), "state", false, true } });
+        net->arriveStored(batch);
+        QCOMPARE(heard, QStringList { "state" });
+        QCOMPARE(dropped.size(), 1);
+        QVERIFY(dropped.first().first().toString().startsWith(QStringLiteral("1000 ")));
+    }
+
     void storedStateForALateSubscriberStillNeedsTheTeachersWay()
     {
         UserManager::instance()->setTeacherId(QStringLiteral("t1"));

@@ -358,3 +358,13 @@ int ClassBroker::publishAs(const QString &userId, const QByteArray &topic,
     mosquitto_destroy(mosq);
     return answer;
 }
+
+int ClassBroker::saves() const
+{
+    return log().count(QLatin1String("Saving in-memory database"));
+}
+
+QString ClassBroker::savedStateFile() const
+{
+    return QFileInfo(m_config).dir().filePath(QStringLiteral("data/mosquitto.db"));
+}

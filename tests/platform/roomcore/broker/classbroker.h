@@ -50,13 +50,19 @@ public:
     // Makes a CA and a broker certificate into the folder; false with the reason.
     static bool makeCertificates(const QString &dir, QString *error);
     QString log() const;
+    // How many times the broker has saved what it keeps (its log tells each).
+    int saves() const;
+    // Where it saves what it keeps: a copy put back before restart() brings it back from
+    // that older save.
+    QString savedStateFile() const;
 
     // Whether a frame published by hand is kept by the broker for later joiners.
     enum class Retain { No, Yes };
 
     // Publishes one frame as the given member with plain libmosquitto (MQTT 5, QoS 1)
     // and returns the broker's answer: 0 accepted, 135 not authorized, -1 no answer.  The
-    // connection names itself clientId when one is given.
+    // connection names itself clientId when one is given; with retain the broker keeps the
+    // frame for whoever subscribes later.
     int publishAs(const QString &userId, const QByteArray &topic, const QByteArray &payload,
                   const QByteArray &clientId = QByteArray(), Retain retain = Retain::No);
 
