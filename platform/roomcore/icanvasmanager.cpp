@@ -214,7 +214,8 @@ bool ICanvasManager::publishParts(const QString &stateKey, int page, const QStri
     return allSent;
 }
 
-bool ICanvasManager::joinPart(const SyncMessage &message, std::string *text)
+bool ICanvasManager::joinPart(const SyncMessage &message, std::string *text,
+                              CanvasProtocolPtr *record, IndexCanvasProtocolAlt *page)
 {
     int index = 0;
     int count = 0;
@@ -225,10 +226,10 @@ bool ICanvasManager::joinPart(const SyncMessage &message, std::string *text)
         || !JsonNumber::toInt(message.body.value(kParts), 0, CanvasRecordParts::kMaxParts, &count,
                               &error)) {
         error = QStringLiteral("part or parts: ") + error;
-    } else if (m_parts.take(message.senderId,
-                            message.session + QLatin1Char('/')
-                                + message.body.value(kSent).toString(),
-                            index, count, QByteArray::fromStdString(*text), &whole, &error)) {
+    } else if (m_parts.take(
+                   message.senderId,
+                   message.session + QLatin1Char('/') + message.body.value(kSent).toString(), index,
+                   count, QByteArray::fromStdString(*text), &whole, &error, record, page)) {
         *text = whole.toStdString();
         return true;
     }
@@ -296,13 +297,17 @@ void ICanvasManager::onSyncMessage(const SyncMessage &message)
     int penIndex = 0;
     if (!mayDraw(topic(), message, &penIndex))
         return;
-    // A part waits for the others; the whole record goes on from here.
-    if (message.body.contains(kParts) && !joinPart(message, &text))
-        return;
-    // The one reading of the record here: what does not read goes no further (the builder
-    // says why), and what is handed up is a record that reads.
+    // The one reading of the record here: a part waits for the others and the whole is
+    // read from its parts as they are joined, any other record is read as it stands.  What
+    // does not read goes no further (the builder says why): what is handed up reads.
     IndexCanvasProtocolAlt page;
-    const CanvasProtocolPtr record = CanvasProtocolBuilder::parseCanvasProtocol(text, &page);
+    CanvasProtocolPtr record;
+    if (message.body.contains(kParts)) {
+        if (!joinPart(message, &text, &record, &page))
+            return;
+    } else {
+        record = CanvasProtocolBuilder::parseCanvasProtocol(text, &page);
+    }
     if (!record || !mayTouch(topic(), message, penIndex, *record))
         return;
     if (!pen)

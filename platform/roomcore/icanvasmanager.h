@@ -70,9 +70,10 @@ private:
     // one (CanvasRecordParts); false when a part was not sent.
     bool publishParts(const QString &stateKey, int page, const QString &type,
                       const QVector<QByteArray> &texts, qint64 sent);
-    // Takes a part of a record; true with the whole record's text in *text once its
-    // last part has come.
-    bool joinPart(const SyncMessage &message, std::string *text);
+    // Takes a part of a record; true with the whole record's text in *text, the record
+    // in *record and its page in *page once its last part has come.
+    bool joinPart(const SyncMessage &message, std::string *text, CanvasProtocolPtr *record,
+                  IndexCanvasProtocolAlt *page);
     // The kept drawing: "page|resource|id" -> record text.
     StringMap boardRecords() const;
     // Keeps the drawing up to date with one finished, changed or erased shape (the record

@@ -1,8 +1,9 @@
 // What a drawable page's manager takes in, in a process without a GUI application, as a
 // headless member runs: every kind of record, pictures included, reaches the page as it
-// was sent and joins the kept drawing; a record that does not read is said once in the log
-// and goes to nobody.
+// was sent and joins the kept drawing, a long stroke as one whole; a record that does not
+// read is said once in the log and goes to nobody.
 #include "roomcore/canvasprotocolbuilder.h"
+#include "roomcore/canvasrecordparts.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/studentboardmanager.h"
@@ -44,6 +45,15 @@ CanvasProtocolPtr stroke(int id, int type)
     return std::make_shared<CanvasPenProtocol>(
         false, id, Qt::blue, std::vector<PointData> { PointData(10, 10, 4), PointData(50, 40, 4) },
         type);
+}
+
+// A stroke too long for one message.
+CanvasPenProtocol longStroke(int id)
+{
+    std::vector<PointData> points;
+    for (int i = 0; i < 20000; ++i)
+        points.emplace_back(100 + (i % 900) * 1.37, 80 + (i / 900) * 3.1, 4);
+    return CanvasPenProtocol(false, id, Qt::blue, points, CanvasProtocolBase::Pen);
 }
 
 // The drawing the manager keeps for whoever joins, as its records' texts by id.
@@ -165,6 +175,50 @@ private slots:
         QCOMPARE(handed, QStringList { text });
         QCOMPARE(kept(manager).value(record->id), keptForLaterJoiners ? text : QString());
         QCOMPARE(g_refusals, 0);
+    }
+
+    // The parts of a long stroke are judged, kept and handed up as the one whole record, on
+    // its own page.
+    void longStrokeIsTakenWhole_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("teacher's") << kTeacher << 300 << true;
+        QTest::newRow("pen holder's own") << kPenHolder << 202 << true;
+        QTest::newRow("pen holder's, of another's shape") << kPenHolder << 301 << false;
+    }
+
+    void longStrokeIsTakenWhole()
+    {
+        QFETCH(QString, sender);
+        QFETCH(int, id);
+        QFETCH(bool, taken);
+        ICanvasManager *manager = StudentBoardManager::instance();
+        const CanvasPenProtocol record = longStroke(id);
+        IndexCanvasProtocolAlt where;
+        where.pageIndex = 1;
+        where.resourceId = 17;
+        const QString whole = textOf(record);
+        const QVector<QByteArray> parts = CanvasRecordParts::split(record, where, 40 * 1024);
+        QVERIFY(parts.size() > 1);
+
+        const QStringList handed = handedUp(manager, [&]() {
+            for (int i = 0; i < parts.size(); ++i)
+                RoomcoreTesting::receiveFromMember(sender, kBoard, QStringLiteral("shape"),
+                                                   { { "record", QString::fromUtf8(parts.at(i)) },
+                                                     { "sent", "9" },
+                                                     { "part", i },
+                                                     { "parts", parts.size() } });
+        });
+
+        QCOMPARE(handed, taken ? QStringList { whole } : QStringList());
+        QCOMPARE(kept(manager).value(id), taken ? whole : QString());
+        QCOMPARE(g_refusals, 0);
+        // Kept on its page: clearing the page takes it away.
+        RoomcoreTesting::receiveFromMember(kTeacher, kBoard, QStringLiteral("clear"),
+                                           { { "page", 1 }, { "resource", 17 } });
+        QVERIFY(kept(manager).isEmpty());
     }
 
     void unreadableRecordGoesToNobody_data()
