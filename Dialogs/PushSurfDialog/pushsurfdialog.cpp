@@ -11,7 +11,7 @@
 #include "app/Util/commonhelper.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "Dialogs/PushSurfDialog/contestreply.h"
-#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
+#include "Dialogs/ConfirmDialog/confirmdialog.h"
 #include "roomcore/actiontracting.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"

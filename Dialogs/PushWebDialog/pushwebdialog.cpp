@@ -9,7 +9,7 @@
 #include "app/Util/classserverurl.h"
 #include "app/Util/iscreenlayer.h"
 #include "app/Util/windowsmanager.h"
-#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
+#include "Dialogs/ConfirmDialog/confirmdialog.h"
 #include "roomcore/actiontracting.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
