@@ -1,4 +1,5 @@
 #include "Dialogs/ScreenSelectDialog/screenselectdialog.h"
+#include "app/Controls/formhelpers.h"
 #include "ui_screenselectdialog.h"
 
 #include "Dialogs/ScreenSelectDialog/screenselectitem.h"
@@ -15,15 +16,6 @@
 
 #include <glog/logging.h>
 
-namespace {
-
-int scaled(int value)
-{
-    return int(value * DpiUtil::factor());
-}
-
-} // namespace
-
 ScreenSelectDialog::ScreenSelectDialog(QWidget *parent)
     : QDialog(parent)
     , m_ui(new Ui::ScreenSelectDialog)
@@ -34,21 +26,21 @@ ScreenSelectDialog::ScreenSelectDialog(QWidget *parent)
                    | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     // The frame's corner radius and face as the style sheet draws them.
-    RoundedPopup::install(this, m_ui->frame, scaled(8), QColor(0x1E, 0x18, 0x38));
-    setFixedSize(scaled(728), scaled(567));
+    RoundedPopup::install(this, m_ui->frame, px(8), QColor(0x1E, 0x18, 0x38));
+    setFixedSize(px(728), px(567));
     setStyleSheet(scaleStyleSheetPx(readStyleSheetFile(QStringLiteral(":/qss/ScreenSelectDialog")),
                                     DpiUtil::factor()));
 
-    m_ui->horizontalLayout->setContentsMargins(scaled(16), 0, scaled(16), 0);
-    m_ui->verticalLayout_2->setSpacing(scaled(35));
-    m_ui->verticalLayout_2->setContentsMargins(scaled(28), scaled(28), scaled(28), 0);
-    m_ui->verticalLayout_3->setSpacing(scaled(12));
-    m_ui->verticalLayout_4->setSpacing(scaled(12));
-    m_ui->desktop_gridlayout->setSpacing(scaled(16));
-    m_ui->win_gridlayout->setSpacing(scaled(16));
+    m_ui->horizontalLayout->setContentsMargins(px(16), 0, px(16), 0);
+    m_ui->verticalLayout_2->setSpacing(px(35));
+    m_ui->verticalLayout_2->setContentsMargins(px(28), px(28), px(28), 0);
+    m_ui->verticalLayout_3->setSpacing(px(12));
+    m_ui->verticalLayout_4->setSpacing(px(12));
+    m_ui->desktop_gridlayout->setSpacing(px(16));
+    m_ui->win_gridlayout->setSpacing(px(16));
     m_ui->desktop_gridlayout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_ui->win_gridlayout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    m_ui->horizontalLayout_2->setContentsMargins(0, 0, scaled(24), 0);
+    m_ui->horizontalLayout_2->setContentsMargins(0, 0, px(24), 0);
 
     connect(m_ui->btn_close, &QPushButton::clicked, this,
             &ScreenSelectDialog::on_btn_close_clicked);
@@ -182,7 +174,7 @@ void ScreenSelectDialog::on_btn_close_clicked()
 
 void ScreenSelectDialog::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && event->pos().y() <= scaled(44)) {
+    if (event->button() == Qt::LeftButton && event->pos().y() <= px(44)) {
         m_dragging = true;
         m_dragOffset = event->globalPos() - frameGeometry().topLeft();
     }
