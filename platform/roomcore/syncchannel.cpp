@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -56,6 +57,9 @@ SyncChannel::SyncChannel()
 {
     if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
         moveToThread(QCoreApplication::instance()->thread());
+    m_dropReports = new QTimer(this);
+    m_dropReports->setSingleShot(true);
+    connect(m_dropReports, &QTimer::timeout, this, &SyncChannel::reportDueDrops);
     setTransport(nullptr);
 }
 
@@ -291,6 +295,7 @@ bool SyncChannel::fitsKept(const QString &senderId, int moreStates, qint64 moreB
         qWarning().noquote() << "sync member" << senderId << "keeps more state than"
                              << kMaxKeptStates << "keys or" << kMaxKeptBytes << "bytes:" << report
                              << "state frame(s) dropped since the last line";
+    reportDropsLater();
     return false;
 }
 
@@ -398,8 +403,10 @@ bool SyncChannel::admit(const ISyncTransport::Incoming &incoming)
                              << "frame(s) dropped unread since the last line";
     if (verdict.first)
         emit sigSenderLimited(origin.senderId);
-    if (!verdict.pass)
+    if (!verdict.pass) {
+        reportDropsLater();
         return false;
+    }
     const auto filter = m_senderFilters.constFind(origin.topic);
     if (filter == m_senderFilters.constEnd() || !(*filter)(origin.senderId))
         return true;
@@ -408,7 +415,25 @@ bool SyncChannel::admit(const ISyncTransport::Incoming &incoming)
                           << QStringLiteral("\"%1\"").arg(origin.topic)
                           << "refused for now (muted):" << report
                           << "dropped unread since the last line";
+    reportDropsLater();
     return false;
+}
+
+void SyncChannel::reportDropsLater()
+{
+    if (m_dropReports->isActive())
+        return;
+    const qint64 waitMs = m_rateLimit.msUntilNextReport();
+    if (waitMs >= 0)
+        m_dropReports->start(int(waitMs));
+}
+
+void SyncChannel::reportDueDrops()
+{
+    for (const QPair<QString, int> &due : m_rateLimit.takeDueReports())
+        qWarning().noquote() << "sync member" << due.first << "has" << due.second
+                             << "more frame(s) dropped unread since the last line";
+    reportDropsLater();
 }
 
 void SyncChannel::onIncoming(const ISyncTransport::Incoming &incoming)

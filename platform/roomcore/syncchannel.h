@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 // The room's one sync channel.  Managers publish what the other members must learn under
 // their topic; every member's managers subscribed to that topic receive it, the sender's
 // own included (the echo).  The transport behind it is replaceable.
@@ -137,6 +139,10 @@ private:
     bool store(const ISyncTransport::Incoming &incoming, const SyncMessage &message);
     // Whether the sender's kept state may grow by so many keys and bytes.
     bool fitsKept(const QString &senderId, int moreStates, qint64 moreBytes);
+    // The frames dropped since a member's last line are told once its next line is due,
+    // also when it sends nothing more.
+    void reportDropsLater();
+    void reportDueDrops();
     void drop(const QString &reason);
     // What becomes of a frame the server kept.
     enum class Kept {
@@ -164,6 +170,7 @@ private:
     std::unique_ptr<ISyncTransport> m_transport;
     SyncFloodWatch m_floodWatch;
     SyncRateLimit m_rateLimit;
+    QTimer *m_dropReports = nullptr;
     QHash<QString, std::function<bool(const QString &)>> m_senderFilters; // by topic
     QMultiHash<QString, Subscriber> m_subscribers;
     QSet<QString> m_teacherOnly; // "topic\ntype"
