@@ -34,7 +34,6 @@ public:
     static DWebNavigationFilter defaultNavigationFilter();
     // This page's own filter, in place of the default one.
     void setNavigationFilter(const DWebNavigationFilter &filter);
-    const DWebNavigationFilter &navigationFilter() const { return m_filter; }
     // Loads the address when the filter lets the page go there; false, with the reason
     // logged, when not.
     bool open(const QUrl &url);

@@ -17,10 +17,8 @@ class BASEWIDGETS_EXPORT DWebNavigationFilter
 public:
     // The hosts a page may come from; none: any host.
     void setHosts(const QStringList &hosts);
-    QStringList hosts() const { return m_hosts; }
     // The folders whose files may be shown as pages; none: no local page.
     void setLocalFolders(const QStringList &folders);
-    QStringList localFolders() const { return m_localFolders; }
 
     // Whether a view may show the address; the reason when not.
     bool accepts(const QUrl &url, QString *reason = nullptr) const;

@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -56,6 +57,9 @@ SyncChannel::SyncChannel()
 {
     if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
         moveToThread(QCoreApplication::instance()->thread());
+    m_dropReports = new QTimer(this);
+    m_dropReports->setSingleShot(true);
+    connect(m_dropReports, &QTimer::timeout, this, &SyncChannel::reportDueDrops);
     setTransport(nullptr);
 }
 
@@ -70,6 +74,7 @@ void SyncChannel::setTransport(std::unique_ptr<ISyncTransport> transport)
     m_transport = std::move(transport);
     m_repeats.clear();
     m_stored.clear();
+    m_keptCosts.clear();
     m_rateLimit.clear();
     m_transport->setReceiver([this](const ISyncTransport::Incoming &in) { onIncoming(in); });
     m_transport->setStoredReceiver(
@@ -253,12 +258,45 @@ bool SyncChannel::store(const ISyncTransport::Incoming &incoming, const SyncMess
     if (origin.stateKey.isEmpty() || origin.senderId.isEmpty())
         return true;
     const QString id = stateId(origin.senderId, origin.topic, origin.stateKey);
+    const auto kept = m_stored.constFind(id);
+    const bool known = kept != m_stored.cend();
+    const qint64 keptBytes = known ? kept->bytes : 0;
     if (incoming.frame.isEmpty()) {
-        m_stored.remove(id);
+        if (known) {
+            KeptCost &cost = m_keptCosts[origin.senderId];
+            cost.states -= 1;
+            cost.bytes -= keptBytes;
+            m_stored.erase(kept);
+        }
         return false;
     }
-    m_stored.insert(id, Stored { message, origin.teacherOnly, origin.retained });
+    const qint64 bytes = incoming.frame.size();
+    if (!fitsKept(origin.senderId, known ? 0 : 1, bytes - keptBytes))
+        return false;
+    KeptCost &cost = m_keptCosts[origin.senderId];
+    cost.states += known ? 0 : 1;
+    cost.bytes += bytes - keptBytes;
+    m_stored.insert(id, Stored { message, origin.teacherOnly, origin.retained, bytes });
     return true;
+}
+
+// A member may leave any number of keys below its own topics, on the server too, and
+// every member joining later would keep them all.
+bool SyncChannel::fitsKept(const QString &senderId, int moreStates, qint64 moreBytes)
+{
+    const UserManager *users = UserManager::instance();
+    if (senderId == users->userId() || senderId == users->teacherId())
+        return true;
+    const KeptCost cost = m_keptCosts.value(senderId);
+    if ((moreStates <= 0 || cost.states + moreStates <= kMaxKeptStates)
+        && (moreBytes <= 0 || cost.bytes + moreBytes <= kMaxKeptBytes))
+        return true;
+    if (const int report = m_rateLimit.dropped(senderId))
+        qWarning().noquote() << "sync member" << senderId << "keeps more state than"
+                             << kMaxKeptStates << "keys or" << kMaxKeptBytes << "bytes:" << report
+                             << "state frame(s) dropped since the last line";
+    reportDropsLater();
+    return false;
 }
 
 bool SyncChannel::accept(const ISyncTransport::Incoming &incoming, SyncMessage *message)
@@ -365,8 +403,10 @@ bool SyncChannel::admit(const ISyncTransport::Incoming &incoming)
                              << "frame(s) dropped unread since the last line";
     if (verdict.first)
         emit sigSenderLimited(origin.senderId);
-    if (!verdict.pass)
+    if (!verdict.pass) {
+        reportDropsLater();
         return false;
+    }
     const auto filter = m_senderFilters.constFind(origin.topic);
     if (filter == m_senderFilters.constEnd() || !(*filter)(origin.senderId))
         return true;
@@ -375,7 +415,25 @@ bool SyncChannel::admit(const ISyncTransport::Incoming &incoming)
                           << QStringLiteral("\"%1\"").arg(origin.topic)
                           << "refused for now (muted):" << report
                           << "dropped unread since the last line";
+    reportDropsLater();
     return false;
+}
+
+void SyncChannel::reportDropsLater()
+{
+    if (m_dropReports->isActive())
+        return;
+    const qint64 waitMs = m_rateLimit.msUntilNextReport();
+    if (waitMs >= 0)
+        m_dropReports->start(int(waitMs));
+}
+
+void SyncChannel::reportDueDrops()
+{
+    for (const QPair<QString, int> &due : m_rateLimit.takeDueReports())
+        qWarning().noquote() << "sync member" << due.first << "has" << due.second
+                             << "more frame(s) dropped unread since the last line";
+    reportDropsLater();
 }
 
 void SyncChannel::onIncoming(const ISyncTransport::Incoming &incoming)

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 // The room's one sync channel.  Managers publish what the other members must learn under
 // their topic; every member's managers subscribed to that topic receive it, the sender's
 // own included (the echo).  The transport behind it is replaceable.
@@ -36,6 +38,12 @@ public:
     // Frames longer than this are refused unread; real messages are a few KiB at most.
     // The sender checks it too: a message whose frame would be longer is not sent.
     static constexpr int kMaxFrameBytes = 256 * 1024;
+    // What another member's state may cost this one: at most so many keys, and so many
+    // bytes of frames, kept per member (the teacher's are not bounded).  A state over it is
+    // dropped, logged once a second at most; its own earlier word on a key stays, and
+    // taking a state back makes room.
+    static constexpr int kMaxKeptStates = 20000;
+    static constexpr qint64 kMaxKeptBytes = 32 * 1024 * 1024;
 
     static SyncChannel *instance();
 
@@ -126,8 +134,15 @@ private:
     void onIncoming(const ISyncTransport::Incoming &incoming);
     void onStored(const QVector<ISyncTransport::Incoming> &incoming);
     void onLink(ISyncTransport::LinkEvent event, int code);
-    // Keeps (or forgets) a member's stored state; false for a state taken back.
+    // Keeps (or forgets) a member's stored state; false for a state taken back, or one
+    // over what the member may keep here (dropped).
     bool store(const ISyncTransport::Incoming &incoming, const SyncMessage &message);
+    // Whether the sender's kept state may grow by so many keys and bytes.
+    bool fitsKept(const QString &senderId, int moreStates, qint64 moreBytes);
+    // The frames dropped since a member's last line are told once its next line is due,
+    // also when it sends nothing more.
+    void reportDropsLater();
+    void reportDueDrops();
     void drop(const QString &reason);
     // What becomes of a frame the server kept.
     enum class Kept {
@@ -155,6 +170,7 @@ private:
     std::unique_ptr<ISyncTransport> m_transport;
     SyncFloodWatch m_floodWatch;
     SyncRateLimit m_rateLimit;
+    QTimer *m_dropReports = nullptr;
     QHash<QString, std::function<bool(const QString &)>> m_senderFilters; // by topic
     QMultiHash<QString, Subscriber> m_subscribers;
     QSet<QString> m_teacherOnly; // "topic\ntype"
@@ -165,8 +181,15 @@ private:
         SyncMessage message;
         bool teacherWay = false; // came the way only the teacher may write
         bool retained = false; // kept by the server, not yet vetted as state
+        qint64 bytes = 0; // the frame's
     };
     QHash<QString, Stored> m_stored; // "sender\ntopic\nkey" -> the latest state
+    struct KeptCost
+    {
+        int states = 0;
+        qint64 bytes = 0;
+    };
+    QHash<QString, KeptCost> m_keptCosts; // by sender: what m_stored holds of it
     QString m_session;
     qint64 m_nextSeq = 1;
     std::unique_ptr<Will> m_will;

@@ -85,8 +85,48 @@ int SyncRateLimit::dropped(const QString &senderId, qint64 nowMs)
     return report;
 }
 
+QVector<QPair<QString, int>> SyncRateLimit::takeDueReports()
+{
+    if (!m_clock.isValid())
+        m_clock.start();
+    return takeDueReports(m_clock.elapsed());
+}
+
+QVector<QPair<QString, int>> SyncRateLimit::takeDueReports(qint64 nowMs)
+{
+    QVector<QPair<QString, int>> due;
+    for (auto it = m_senders.begin(); it != m_senders.end(); ++it) {
+        if (it->unreported == 0 || nowMs - it->reportedMs < kReportIntervalMs)
+            continue;
+        due.append({ it.key(), it->unreported });
+        it->unreported = 0;
+        it->reportedMs = nowMs;
+    }
+    return due;
+}
+
+qint64 SyncRateLimit::msUntilNextReport()
+{
+    if (!m_clock.isValid())
+        m_clock.start();
+    return msUntilNextReport(m_clock.elapsed());
+}
+
+qint64 SyncRateLimit::msUntilNextReport(qint64 nowMs) const
+{
+    qint64 soonest = -1;
+    for (const Sender &sender : m_senders) {
+        if (sender.unreported == 0)
+            continue;
+        const qint64 waitMs = qMax<qint64>(0, sender.reportedMs + kReportIntervalMs - nowMs);
+        soonest = soonest < 0 ? waitMs : qMin(soonest, waitMs);
+    }
+    return soonest;
+}
+
 // A sender quiet for long enough that every budget of it is full again is as good as new:
-// it is let go (at most once an interval) rather than kept for ever.
+// it is let go (at most once an interval) rather than kept for ever, once its drops are
+// reported.
 void SyncRateLimit::forgetQuietSenders(qint64 nowMs)
 {
     if (nowMs - m_lastSweepMs < kReportIntervalMs)
@@ -97,7 +137,7 @@ void SyncRateLimit::forgetQuietSenders(qint64 nowMs)
     for (const Limit &limit : qAsConst(m_limits))
         forgetAfterMs = qMax(forgetAfterMs, refillMs(limit));
     for (auto it = m_senders.begin(); it != m_senders.end();) {
-        if (nowMs - it->lastFrameMs > forgetAfterMs)
+        if (nowMs - it->lastFrameMs > forgetAfterMs && it->unreported == 0)
             it = m_senders.erase(it);
         else
             ++it;

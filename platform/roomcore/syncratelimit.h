@@ -4,14 +4,17 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 // Bounds what one member's frames may cost everyone else.  Each sender has a budget of
 // frames per kind (a topic given a limit of its own, or all other topics together) and a
 // budget of bytes over every topic; each budget fills again at a steady rate up to its
 // burst.  A frame over either budget is to be dropped before it is read; what is dropped
-// is reported at most once per interval and sender.
+// is reported at most once per interval and sender, and every drop is reported in the end
+// (takeDueReports), also when the sender goes quiet.
 class ROOMCORE_EXPORT SyncRateLimit
 {
 public:
@@ -48,6 +51,13 @@ public:
     // as Verdict::report.
     int dropped(const QString &senderId, qint64 nowMs);
     int dropped(const QString &senderId);
+    // The drops not reported yet whose line is due by nowMs (an interval after the sender's
+    // last line), by sender; they count as reported now.
+    QVector<QPair<QString, int>> takeDueReports(qint64 nowMs);
+    QVector<QPair<QString, int>> takeDueReports();
+    // How long until the next of those lines is due: -1 when no drop waits for one.
+    qint64 msUntilNextReport(qint64 nowMs) const;
+    qint64 msUntilNextReport();
 
     // Forgets every sender (not the limits).
     void clear();

@@ -9,6 +9,7 @@
 #include "BaseWidgets/dwebnavigationfilter.h"
 
 #include "http/localhttpserver.h"
+#include "logging/gloglines.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -112,31 +113,6 @@ QVariant evaluate(QWebEnginePage *page, const QString &script)
         return QStringLiteral("<no answer>");
     return answer;
 }
-
-// The log lines that start with a prefix.
-class LineSink : public google::LogSink
-{
-public:
-    explicit LineSink(const QString &prefix)
-        : m_prefix(prefix)
-    {
-        google::AddLogSink(this);
-    }
-    ~LineSink() override { google::RemoveLogSink(this); }
-
-    using google::LogSink::send;
-    void send(google::LogSeverity, const char *, const char *, int, const google::LogMessageTime &,
-              const char *message, size_t length) override
-    {
-        const QString line = QString::fromUtf8(message, static_cast<int>(length));
-        if (line.startsWith(m_prefix))
-            lines << line;
-    }
-    QStringList lines;
-
-private:
-    QString m_prefix;
-};
 
 } // namespace
 
@@ -416,7 +392,7 @@ void TestDWebEngineView::consoleMessages()
     DWebEngineView view(true);
     QVERIFY(loadAndWait(view, QUrl::fromLocalFile(page)));
     QSignalSpy errors(&view, &DWebEngineView::sigErrorLog);
-    LineSink sink(QStringLiteral("web console message:"));
+    GlogLines sink(QStringLiteral("web console message:"));
     // A warning after the tested message: once its line is written, the tested one has
     // been seen too.
     view.page()->runJavaScript(
@@ -522,7 +498,7 @@ void TestDWebEngineView::pageGoesOnlyWhereItsFilterLets()
                                     pageWithScript(QStringLiteral("document.title='ready';")));
     QVERIFY(view.open(QUrl::fromLocalFile(start)));
     QVERIFY(waitForTitle(view, QStringLiteral("ready")));
-    LineSink refusals(QStringLiteral("web navigation refused:"));
+    GlogLines refusals(QStringLiteral("web navigation refused:"));
     view.page()->runJavaScript(QStringLiteral("location.href = '%1';").arg(address));
     if (arrives) {
         QVERIFY2(waitForTitle(view, QStringLiteral("arrived")), qPrintable(view.title()));
@@ -592,7 +568,7 @@ void TestDWebEngineView::downloadsAskWhereToSave()
     answerer.start(20);
 
     DWebEngineView view(true);
-    LineSink downloadLines(QStringLiteral("webengine download"));
+    GlogLines downloadLines(QStringLiteral("webengine download"));
     view.load(QUrl(m_server.url(path)));
     QVERIFY(QTest::qWaitFor([&] { return asked; }, kLoadWaitMs));
     if (save) {

@@ -79,12 +79,12 @@ void TstDWebNavigationFilter::addresses()
 void TstDWebNavigationFilter::foldersAndHostsAreCleaned()
 {
     DWebNavigationFilter filter;
-    filter.setHosts({ QStringLiteral(" Slides.Class.Example "), QString(),
-                      QStringLiteral("slides.class.example") });
-    QCOMPARE(filter.hosts(), QStringList { QStringLiteral("slides.class.example") });
+    filter.setHosts({ QStringLiteral(" Slides.Class.Example "), QString() });
+    QVERIFY(filter.accepts(QUrl(QStringLiteral("https://slides.class.example/x"))));
+    QVERIFY(!filter.accepts(QUrl(QStringLiteral("https://evil.example/x"))));
     // A relative or empty folder names no place: it takes no file.
     filter.setLocalFolders({ QStringLiteral("pages"), QString(), QStringLiteral("/a/b/../c//") });
-    QCOMPARE(filter.localFolders(), QStringList { QStringLiteral("/a/c") });
+    QVERIFY(!filter.accepts(QUrl(QStringLiteral("file:///pages/x.html"))));
     QVERIFY(!filter.accepts(QUrl(QStringLiteral("file:///a/b/x.html"))));
     QVERIFY(filter.accepts(QUrl(QStringLiteral("file:///a/c/x.html"))));
     // Without folders no local page at all.

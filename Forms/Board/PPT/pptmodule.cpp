@@ -387,6 +387,16 @@ void PPTModule::initStudentPPTControlStatus(const QString &url, const QString &n
 
 void PPTModule::onChangeStudentPPT(const QString &url, int resourceId)
 {
+    // Checked against the class's hosts before the deck becomes the room's: once it is,
+    // its own host counts among them.
+    DWebNavigationFilter classPages;
+    classPages.setHosts(classWebHosts());
+    QString reason;
+    if (!classPages.accepts(QUrl(url), &reason)) {
+        LOG(WARNING) << "slide player page refused: " << url.toStdString() << " ("
+                     << reason.toStdString() << ")";
+        return;
+    }
     if (resourceId != m_deck.resourceId) {
         m_deck.packageUrl.clear();
         m_deck.deckFolder.clear();

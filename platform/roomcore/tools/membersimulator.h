@@ -12,33 +12,38 @@ class QSocketNotifier;
 // One member of a class, run through Roomcore's managers and sync channel as the client
 // runs them.  Every message it receives is printed as one JSON line
 //   {"topic":"stage","type":"up","sender":"t-1001","body":{...}}
-// and so is everything that happens to it ({"event":"joined"}, {"event":"reconnecting",
-// "code":7}, {"event":"joined again"}, {"event":"online","userId":...},
-// {"event":"offline","userId":...}, {"event":"dropped","reason":...}, a chat message as the
-// chat shows it {"event":"chat","userId":...,"nickName":...,"role":2,"content":...}, ...).
+// and so is everything that happens to it:
+//   {"event":"joined"}   {"event":"reconnecting","code":7}   {"event":"joined again"}
+//   {"event":"online","userId":...}   {"event":"offline","userId":...}
+//   {"event":"dropped","reason":...}  a frame the channel refused
+//   {"event":"chat","userId":...,"nickName":...,"role":2,"content":...}  a chat message as
+//                                the chat shows it
+//   {"event":"shape","id":..,"page":..,"erased":..,"restored":..,"points":[[x,y],...]}  a
+//                                finished shape of the whiteboard (restored: found on joining)
 //
 // Commands come as JSON lines, from a script file once joined and then from standard
 // input; each is answered with {"event":"done","n":<its number>} or {"event":"error"}:
 //   {"send":{"topic":"chat","type":"text","body":{...}}}  any message
+//   the class:
 //   {"call":"stageUp","userId":"s-2001","x":0,"y":0,"w":320,"h":240}
 //   {"call":"stageDown","userId":"s-2001"}
 //   {"call":"share","on":true}   {"call":"chess","on":true}   {"call":"classStart"}
 //   {"call":"classOver"}         {"call":"startTime","time":ms}
 //   {"call":"camera","userId":"s-2001","state":-1}   {"call":"microphone",...}
 //   {"call":"requestLogs","userId":"s-2001"}
+//   the board and the slides:
 //   {"call":"givePen","userId":"s-2001","on":true}   (the teacher)
 //   {"call":"stroke","id":7,"page":0,"width":4,"points":[[x,y],...]}  a finished pen stroke
 //                                on the whiteboard
-// Finished shapes of the whiteboard that reach it print as {"event":"shape","id":..,
-// "page":..,"erased":..,"restored":..,"points":[[x,y],...]} (restored: found on joining).
+//   {"call":"clearPage","page":0}
 //   {"call":"deck","url":"https://...","resourceId":7}   {"call":"slide","page":3}
 //   {"call":"step","step":2}     the slides' deck, page and step (PPTManagerBase)
+//   the chat:
+//   {"call":"mute","userId":"s-2001","on":true}   {"call":"muteAll","on":true}
+//   the member:
 //   {"dump":true}   prints {"event":"state",...}: members (online, role, nickname, devices),
-//                   stage, room status,
-//                   slides (where each deck stands: url, resourceId, page, step),
-//                   chat (muteAll, muted: who may not chat)
-//   {"call":"clearPage","page":0}   {"call":"mute","userId":"s-2001","on":true}
-//   {"call":"muteAll","on":true}    the teacher's board and chat switches
+//                   stage, room status, slides (where each deck stands: url, resourceId,
+//                   page, step), chat (muteAll, muted: who may not chat)
 //   {"leave":true}  leaves the class;   {"quit":true}  leaves and ends the program
 class MemberSimulator : public QObject
 {
@@ -75,7 +80,7 @@ private:
     bool readRoom(QString *error);
     bool drawStroke(const QJsonObject &command, QString *error);
     void printShapes(const StringMap &records, bool restored);
-    // The teacher's board and chat switches; false for an unknown call.
+    // The calls on the board's pages and the chat; false for an unknown call.
     bool runClassCall(const QString &call, const QJsonObject &command);
     QJsonObject stateDump() const;
     void leave();

@@ -11,6 +11,7 @@
 #include "roomcore/vouchedtransport.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,6 +19,18 @@ namespace {
 
 const QString kTeacher = QStringLiteral("t1");
 const QString kChat = QStringLiteral("chat");
+
+// The frames the warnings name as dropped for coming too fast.
+int s_droppedTold = 0;
+
+void countDroppedTold(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    static const QRegularExpression told(
+        QStringLiteral("^sync member \\S+ (?:sends more than its limit on \\S+ |has )(\\d+) "));
+    const QRegularExpressionMatch match = told.match(text);
+    if (type == QtWarningMsg && match.hasMatch())
+        s_droppedTold += match.captured(1).toInt();
+}
 
 QJsonObject chatBody(int i)
 {
@@ -111,6 +124,24 @@ private slots:
         QCOMPARE(limitedSpy.size(), burst == 0 ? 0 : 1);
         if (burst != 0)
             QCOMPARE(limitedSpy.first().at(0).toString(), sender);
+    }
+
+    // Every frame dropped is told in the log, also when the flood stops within the second
+    // after its first line.
+    void everyDropIsTold()
+    {
+        int delivered = 0;
+        QObject context;
+        SyncChannel::instance()->subscribe(kChat, &context,
+                                           [&](const SyncMessage &) { ++delivered; });
+        s_droppedTold = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(countDroppedTold);
+        for (int i = 0; i < 1000; ++i)
+            m_net->arrive(QStringLiteral("s1"), kChat, QStringLiteral("message"), chatBody(i));
+        QVERIFY(delivered < 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(s_droppedTold, 1000 - delivered,
+                                  3 * int(SyncRateLimit::kReportIntervalMs));
+        qInstallMessageHandler(previous);
     }
 
     // A muted student's frames on the chat are not even read: one that is no JSON at all

@@ -37,6 +37,8 @@ private slots:
     void limitsFramesAndBytes_data();
     void limitsFramesAndBytes();
     void dropsAreReportedOnceAnIntervalAndTheFirstOnce();
+    void dropsOfASenderGoneQuietAreReportedInFull_data();
+    void dropsOfASenderGoneQuietAreReportedInFull();
     void aQuietSenderStartsWithAFullBudget();
 };
 
@@ -120,6 +122,45 @@ void TstSyncRateLimit::dropsAreReportedOnceAnIntervalAndTheFirstOnce()
     // A frame dropped for another reason counts in the same lines.
     QCOMPARE(limit.dropped("s2", 3500), 0);
     QCOMPARE(limit.dropped("s2", 4400), 2);
+}
+
+void TstSyncRateLimit::dropsOfASenderGoneQuietAreReportedInFull_data()
+{
+    QTest::addColumn<qint64>("askedAtMs");
+    QTest::addColumn<bool>("othersMeanwhile"); // others' frames keep the clock going
+    QTest::addColumn<int>("reported");
+    QTest::newRow("before the line is due") << qint64(999) << false << 0;
+    QTest::newRow("when it is due") << qint64(1000) << false << 97;
+    QTest::newRow("long after, others sending meanwhile") << qint64(20000) << true << 97;
+}
+
+// A flood at once and then nothing: its first drop has its line at once, the rest theirs
+// when the next line is due, not when (if ever) the sender sends again.
+void TstSyncRateLimit::dropsOfASenderGoneQuietAreReportedInFull()
+{
+    QFETCH(qint64, askedAtMs);
+    QFETCH(bool, othersMeanwhile);
+    QFETCH(int, reported);
+    SyncRateLimit limit;
+    limit.setLimit("chat", { 5, 2 });
+    int reportedAtOnce = 0;
+    for (int i = 0; i < 100; ++i)
+        reportedAtOnce += limit.take("s1", "chat", 10, 0).report;
+    QCOMPARE(reportedAtOnce, 1);
+    QCOMPARE(limit.msUntilNextReport(0), qint64(1000));
+    if (othersMeanwhile) {
+        for (qint64 t = 1000; t < askedAtMs; t += 1000)
+            limit.take("s2", "board", 10, t);
+    }
+    const QVector<QPair<QString, int>> due = limit.takeDueReports(askedAtMs);
+    QCOMPARE(due.isEmpty() ? 0 : due.first().second, reported);
+    if (reported) {
+        QCOMPARE(due.size(), 1);
+        QCOMPARE(due.first().first, QStringLiteral("s1"));
+        // Told once.
+        QVERIFY(limit.takeDueReports(askedAtMs + 5000).isEmpty());
+        QCOMPARE(limit.msUntilNextReport(askedAtMs), qint64(-1));
+    }
 }
 
 void TstSyncRateLimit::aQuietSenderStartsWithAFullBudget()

@@ -5,6 +5,7 @@
 #include "Forms/Board/PPT/pptmodule.h"
 
 #include "BaseWidgets/dwebengineview.h"
+#include "logging/gloglines.h"
 
 #include "../Controller/boarddrawing.h"
 #include "deckpage.h"
@@ -258,8 +259,14 @@ void TestPPTModuleStudent::aDeckAddressOutsideTheClassIsNotLoaded()
     QFETCH(QString, address);
     QWebEngineView *view = m_module->webView();
     QSignalSpy shown(view, &QWebEngineView::urlChanged);
+    GlogLines refused(QStringLiteral("slide player page refused:"));
     teacherSays("deck",
                 { { QStringLiteral("url"), address }, { QStringLiteral("resourceId"), 18 } });
+    // Refused at once; a view that went there shows the address or what its script did.
+    QTRY_VERIFY_WITH_TIMEOUT(!refused.lines.isEmpty() || view->url() == QUrl(address)
+                                 || view->title() == QLatin1String("ran"),
+                             kWaitMs);
+    QCOMPARE(refused.lines.size(), 1);
     // Then a deck of our own: once it shows, the address before it has had its turn.
     const QUrl next(QString::fromLatin1(DeckPage::kDeckUrl) + QStringLiteral("?next"));
     teacherSays(
