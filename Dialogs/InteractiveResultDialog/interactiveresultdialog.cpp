@@ -1,6 +1,7 @@
 #include "Dialogs/InteractiveResultDialog/interactiveresultdialog.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Global/windownames.h"
 #include "app/Util/classserverreply.h"
 #include "app/Util/classserverurl.h"
 #include "Dialogs/AnswerSheetDialog/answersheetrules.h"
@@ -67,7 +68,7 @@ QTableWidgetItem *centred(const QString &text)
 InteractiveResultDialog::InteractiveResultDialog(QWidget *parent)
     : TDialog(parent, true)
 {
-    setObjectName(QStringLiteral("InteractiveResultDialog"));
+    setObjectName(WindowName::InteractiveResultDialog);
     setAttribute(Qt::WA_TranslucentBackground);
     buildForm();
     setScaledFixedSize(540, 480);

@@ -1,6 +1,7 @@
 #include "Dialogs/PushWebDialog/selectcoursewaredialog.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Global/windownames.h"
 #include "roomcore/datacenter.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ int px(int value)
 SelectCoursewareDialog::SelectCoursewareDialog(QWidget *parent)
     : TDialog(parent, true)
 {
-    setObjectName(QStringLiteral("SelectCoursewareDialog"));
+    setObjectName(WindowName::SelectCoursewareDialog);
     setAttribute(Qt::WA_TranslucentBackground);
 
     auto *root = new QVBoxLayout(this);
