@@ -11,7 +11,8 @@ that may include app/Global: app/, Forms/, Dialogs/, managers/, Canvas/) and rep
   - a name the table holds twice,
   - a text given to setObjectName, or compared with an object name, that is a window name
     of the table,
-  - any text given to WindowsManager's lookups (findWidget, hideWidget, showWindow).
+  - any text given to a lookup (WindowsManager's findWidget, hideWidget and showWindow,
+    findOrCreateAudioPlayerDialog).
 Comments are not read.
 
     scripts/check-window-names.py [--root DIR]
@@ -34,7 +35,8 @@ SETS = re.compile(r"\bsetObjectName\s*\(\s*WindowName::(\w+)\s*\)")
 # A text as it is written in the client: bare, or wrapped once in one of Qt's makers.
 TEXT = (r'(?:(?:QStringLiteral|QLatin1String|QLatin1Literal|QString::fromLatin1|'
         r'QString::fromUtf8|QString)\s*\(\s*)?"([^"\\]*)"')
-LOOKUP = re.compile(r"\b(findWidget|hideWidget|showWindow\s*<[^>]*>)\s*\(\s*" + TEXT)
+LOOKUP = re.compile(r"\b(findWidget|hideWidget|showWindow\s*<[^>]*>|findOrCreateAudioPlayerDialog)"
+                    r"\s*\(\s*" + TEXT)
 NAMING = re.compile(r"\bsetObjectName\s*\(\s*" + TEXT)
 COMPARED = re.compile(r"\bobjectName\s*\(\s*\)\s*[!=]=\s*" + TEXT)
 

@@ -109,7 +109,8 @@ class CheckWindowNames(unittest.TestCase):
              "use WindowName::ChatDialog"),
             ("a lookup by a misspelt text",
              with_file("app/Controls/toast.cpp",
-                       'QWidget *w = WindowsManager::findWidget(QStringLiteral("ClassroomWidget"));\n'),
+                       "QWidget *w = WindowsManager::findWidget("
+                       'QStringLiteral("ClassroomWidget"));\n'),
              'app/Controls/toast.cpp:1: findWidget looks a window up by the text '
              '"ClassroomWidget": use a name of the table'),
             ("a window hidden by a bare text",
@@ -123,9 +124,16 @@ class CheckWindowNames(unittest.TestCase):
                        'QStringLiteral("ScreenWidget"), nullptr, true);\n}\n'),
              'Dialogs/ChatDialog/chatdialog_shot.cpp:3: showWindow<ScreenWidget> looks a '
              'window up by the text "ScreenWidget"'),
+            ("the music window looked up by a text",
+             with_file("Canvas/tabmenu.cpp",
+                       "void f() { findOrCreateAudioPlayerDialog("
+                       '"AudioPlayer", nullptr, true); }\n'),
+             'Canvas/tabmenu.cpp:1: findOrCreateAudioPlayerDialog looks a window up by the text '
+             '"AudioPlayer"'),
             ("an object name compared with the text of a window",
              with_file("app/Util/lookup.cpp",
-                       'bool f(QWidget *w) { return w->objectName() == QLatin1String("ChatDialog"); }\n'),
+                       "bool f(QWidget *w) { return w->objectName() == "
+                       'QLatin1String("ChatDialog"); }\n'),
              'app/Util/lookup.cpp:1: compares with the window name "ChatDialog" as a text: '
              "use WindowName::ChatDialog"),
         ]
