@@ -1,5 +1,6 @@
 #include "Canvas/canvasrecordbuilder.h"
 
+#include "Canvas/canvasimagerecord.h"
 #include "Canvas/shapeimage.h"
 #include "Canvas/shapepen.h"
 #include "Canvas/shapepenellipse.h"
@@ -55,9 +56,8 @@ CanvasProtocolPtr CanvasRecordBuilder::record(IShapeBase *item) const
         if (!image)
             return nullptr;
         const QRectF rect = m_scale.toPage(image->contentRect().translated(image->pos()));
-        auto record = std::make_shared<CanvasImageProtocol>(image->id(), image->url(), rect);
-        record->pixmap = image->pixmap().copy();
-        return record;
+        return std::make_shared<CanvasImageRecord>(image->id(), image->url(), rect,
+                                                   image->pixmap().copy());
     }
     case ShapeType::Text: {
         auto *text = dynamic_cast<ShapeText *>(item);
@@ -135,7 +135,9 @@ void CanvasRecordBuilder::apply(IShapeBase *item, const CanvasProtocolPtr &recor
             return;
         }
         if (const auto *imageRecord = dynamic_cast<const CanvasImageProtocol *>(record.get())) {
-            image->sourcePixmap = imageRecord->pixmap;
+            // Only an image placed here brings its picture; another member's has its URL.
+            const auto *placedHere = dynamic_cast<const CanvasImageRecord *>(imageRecord);
+            image->sourcePixmap = placedHere ? placedHere->pixmap : QPixmap();
             image->setUrl(imageRecord->url);
         }
         if (image->sourcePixmap.isNull()) {

@@ -2,6 +2,7 @@
 // images, answer areas and remote points).
 #include "Canvas/canvasscene.h"
 
+#include "Canvas/canvasimagerecord.h"
 #include "Canvas/canvasrecordbuilder.h"
 #include "Canvas/canvasroomcontext.h"
 #include "Canvas/markbutton.h"
@@ -224,7 +225,7 @@ void CanvasScene::keepPagePositions(const PageScale &before)
         if (!record)
             continue;
         auto *image = dynamic_cast<ShapeImage *>(item);
-        auto *imageRecord = dynamic_cast<CanvasImageProtocol *>(record.get());
+        auto *imageRecord = dynamic_cast<CanvasImageRecord *>(record.get());
         if (image && imageRecord)
             imageRecord->pixmap = image->sourcePixmap; // the picture itself, not as shown
         laidOut.apply(item, record);

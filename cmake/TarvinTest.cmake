@@ -20,6 +20,10 @@
 #                             threads or locks (run under ThreadSanitizer by
 #                             scripts/test.sh --tsan).  tarvin_add_label_targets() makes a
 #                             target "tests_<label>" that builds the tests of each label.
+#                             A screenshot program (one that links ScreenshotTesting) is
+#                             labelled "screenshots" without asking: it renders pictures
+#                             for a reviewer and checks little, so "ctest -LE screenshots"
+#                             counts the tests that check behaviour.
 #
 # Tests of one folder with the same SOURCES, LIBS, GTEST and RESOURCES share one program
 # (the first of them builds it); they differ in how they run.
@@ -69,6 +73,9 @@ function(tarvin_add_test name)
     endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
+    endif()
+    if("ScreenshotTesting" IN_LIST T_LIBS AND NOT "screenshots" IN_LIST T_LABELS)
+        list(APPEND T_LABELS screenshots)
     endif()
 
     # A test is never left out quietly: a missing source fails the configure.

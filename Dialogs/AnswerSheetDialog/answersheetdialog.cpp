@@ -24,12 +24,6 @@ const char kMarked[] = "background-color: #EF9035 ";
 // Action number of the usage report of a sent sheet.
 constexpr int kActionSheetSent = 17;
 
-QWidget *named(QWidget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 AnswerSheetDialog::AnswerSheetDialog(QWidget *parent)

@@ -1,5 +1,6 @@
 #include "Dialogs/AudioPlayerDialog/audioplayerform.h"
 
+#include "app/Controls/formhelpers.h"
 #include "Dialogs/AudioPlayerDialog/audioplayerslider.h"
 #include "app/Controls/tpushbutton.h"
 #include "app/Controls/ttoolbutton.h"
@@ -13,11 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-int scaled(int value)
-{
-    return int(value * DpiUtil::factor());
-}
 
 TToolButton *toolButton(const char *name, QWidget *parent, int size)
 {
@@ -45,10 +41,10 @@ void AudioPlayerForm::setupUi(QWidget *dialog)
     ui_header = new QWidget(dialog);
     ui_header->setObjectName(QStringLiteral("ui_header"));
     ui_header->setAttribute(Qt::WA_StyledBackground, true);
-    ui_header->setFixedHeight(scaled(40));
+    ui_header->setFixedHeight(px(40));
     auto *header = new QHBoxLayout(ui_header);
-    header->setContentsMargins(scaled(16), 0, scaled(10), 0);
-    header->setSpacing(scaled(6));
+    header->setContentsMargins(px(16), 0, px(10), 0);
+    header->setSpacing(px(6));
     title_label = new QLabel(formText("播放器"), ui_header);
     title_label->setObjectName(QStringLiteral("title_label"));
     btn_min = toolButton("btn_min", ui_header, 24);
@@ -62,15 +58,15 @@ void AudioPlayerForm::setupUi(QWidget *dialog)
     frame = new QFrame(dialog);
     frame->setObjectName(QStringLiteral("frame"));
     auto *body = new QVBoxLayout(frame);
-    body->setContentsMargins(scaled(16), scaled(8), scaled(16), scaled(8));
-    body->setSpacing(scaled(6));
+    body->setContentsMargins(px(16), px(8), px(16), px(8));
+    body->setSpacing(px(6));
 
     widget_list = new QWidget(frame);
     widget_list->setObjectName(QStringLiteral("widget_list"));
     widget_list->setAttribute(Qt::WA_StyledBackground, true);
     auto *list = new QVBoxLayout(widget_list);
     list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(scaled(4));
+    list->setSpacing(px(4));
     auto *listHead = new QHBoxLayout;
     listHead->setContentsMargins(0, 0, 0, 0);
     lb_playlist = new QLabel(formText("播放列表"), widget_list);
@@ -100,7 +96,7 @@ void AudioPlayerForm::setupUi(QWidget *dialog)
     widget->setScaledFixedHeight(32);
     auto *controls = new QHBoxLayout(widget);
     controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(scaled(10));
+    controls->setSpacing(px(10));
     btn_play = toolButton("btn_play", widget, 32);
     lb_time = new QLabel(QStringLiteral("00:00/00:00"), widget);
     lb_time->setObjectName(QStringLiteral("lb_time"));

@@ -1,21 +1,12 @@
 #include "Dialogs/AudioPlayerDialog/volumewidget.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 #include "app/Controls/tslider.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-namespace {
-
-int scaled(int value)
-{
-    return int(value * DpiUtil::factor());
-}
-
-} // namespace
 
 VolumeWidget::VolumeWidget(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
@@ -24,7 +15,7 @@ VolumeWidget::VolumeWidget(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_StyledBackground, true);
     setMouseTracking(true);
-    setFixedSize(scaled(36), scaled(100));
+    setFixedSize(px(36), px(100));
     setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/AudioVolumeWidget"))));
 
     m_label = new QLabel(QStringLiteral("100"), this);
@@ -37,10 +28,10 @@ VolumeWidget::VolumeWidget(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addSpacing(scaled(4));
+    layout->addSpacing(px(4));
     layout->addWidget(m_label, 0, Qt::AlignHCenter);
     layout->addWidget(m_slider, 1, Qt::AlignHCenter);
-    layout->addSpacing(scaled(6));
+    layout->addSpacing(px(6));
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         m_label->setText(QString::number(value));

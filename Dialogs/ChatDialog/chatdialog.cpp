@@ -1,5 +1,6 @@
 #include "Dialogs/ChatDialog/chatdialog.h"
 
+#include "app/Controls/formhelpers.h"
 #include "Dialogs/ChatDialog/chatinputeditor.h"
 #include "Dialogs/ChatDialog/chatitemview.h"
 #include "Dialogs/ChatDialog/chatuploads.h"
@@ -37,11 +38,6 @@ namespace {
 int ceilScaled(int px)
 {
     return static_cast<int>(std::ceil(px * DpiUtil::factor()));
-}
-
-int scaled(int px)
-{
-    return static_cast<int>(px * DpiUtil::factor());
 }
 
 const QString kLocalPrefix = QStringLiteral("file:///");
@@ -215,7 +211,7 @@ void ChatDialog::buildForm()
 
     m_newMsgButton = new QPushButton(this);
     m_newMsgButton->setObjectName(QStringLiteral("new_msg_btn"));
-    m_newMsgButton->setFixedSize(scaled(30), scaled(30));
+    m_newMsgButton->setFixedSize(px(30), px(30));
     m_newMsgButton->hide();
 }
 

@@ -1,7 +1,7 @@
 #include "Dialogs/ChatDialog/chatentry.h"
 
+#include "app/Controls/formhelpers.h"
 #include "Dialogs/ChatDialog/chattabwidget.h"
-#include "app/Controls/dpiutil.h"
 #include "app/Controls/roundedpopup.h"
 #include "roomcore/chatmanager.h"
 
@@ -22,11 +22,6 @@ const QString kIconPlain = QStringLiteral("border-image: url(%1)").arg(kIconPlai
 const QString kIconNew = QStringLiteral("border-image: url(%1)").arg(kIconNewPath);
 // The round face of both pictures.
 const QColor kIconFace(79, 124, 255);
-
-int scaled(int px)
-{
-    return static_cast<int>(px * DpiUtil::factor());
-}
 
 } // namespace
 
@@ -56,12 +51,12 @@ ChatEntry::ChatEntry(QWidget *parent)
     m_unreadQuestions = chat->unreadQuestionCount();
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("btn_chat_icon"));
-    m_icon->setFixedSize(scaled(50), scaled(50));
+    m_icon->setFixedSize(px(50), px(50));
     setIconNew(m_unreadMessages > 0 || m_unreadQuestions > 0);
 
     m_panel = new ChatTabWidget(this, false);
     connect(m_panel, &ChatTabWidget::sigClose, this, &ChatEntry::onChatDialogClose);
-    setFixedSize(scaled(50), scaled(50));
+    setFixedSize(px(50), px(50));
 
     connect(chat, &ChatManager::unreadMessageCountChange, this, [this](int count) {
         m_unreadMessages = count;

@@ -1,6 +1,6 @@
 #include "Dialogs/ChatDialog/chatitemview.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/chatwire.h"
 #include "roomcore/membermanagerbase.h"
@@ -31,14 +31,9 @@ constexpr int kSideMargin = 10; // pixels as they are
 const QString kPlaceholder = QStringLiteral(":/chat/res/default/chat/chat_no_image.png");
 const QString kLocalPrefix = QStringLiteral("file:///");
 
-int scaled(int px)
-{
-    return static_cast<int>(px * DpiUtil::factor());
-}
-
 QPixmap thumbnail(const QPixmap &pixmap)
 {
-    return pixmap.scaled(scaled(50), scaled(50), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return pixmap.scaled(px(50), px(50), Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 // A link to url that shows the text given.
@@ -96,10 +91,10 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
 {
     const bool teacherClient = UserManager::instance()->role() == 1;
     m_container = new QWidget(this);
-    m_container->setFixedWidth(scaled(kRowWidth));
+    m_container->setFixedWidth(px(kRowWidth));
     // The row's lines fit inside its side margins: at the row's own width they ran past
     // its right edge, which cut off the end of every wrapped line.
-    const int lineWidth = scaled(kRowWidth) - 2 * kSideMargin;
+    const int lineWidth = px(kRowWidth) - 2 * kSideMargin;
     auto *containerLayout = new QVBoxLayout(m_container);
     containerLayout->setSpacing(1);
     containerLayout->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +108,7 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
     innerLayout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
 
     m_nameLabel = new QLabel(inner);
-    m_nameLabel->setFixedHeight(scaled(30));
+    m_nameLabel->setFixedHeight(px(30));
     m_nameLabel->setTextFormat(Qt::RichText);
     innerLayout->addWidget(m_nameLabel);
 

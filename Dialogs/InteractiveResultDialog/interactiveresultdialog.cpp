@@ -1,6 +1,8 @@
 #include "Dialogs/InteractiveResultDialog/interactiveresultdialog.h"
 
+#include "app/Controls/dialogframe.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 #include "app/Global/windownames.h"
 #include "app/Util/classserverreply.h"
 #include "app/Util/classserverurl.h"
@@ -35,18 +37,6 @@ const char kEndPath[] = "/pc/teacher/endOfAnswer";
 const char kRightLabelStyle[] = "color: rgb(71, 193, 112)";
 const char kRightBarStyle[] = "QProgressBar { color: rgb(255, 255, 255); }"
                               "QProgressBar::chunk { background:rgb(71, 193, 112); }";
-
-template<class W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-int px(int value)
-{
-    return static_cast<int>(value * DpiUtil::factor());
-}
 
 QString letterOf(int value)
 {
@@ -103,23 +93,9 @@ InteractiveResultDialog::~InteractiveResultDialog() = default;
 
 void InteractiveResultDialog::buildForm()
 {
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto *head = named(new QWidget(this), "ui_head");
-    head->setFixedHeight(px(40));
-    auto *headLayout = new QHBoxLayout(head);
-    headLayout->setContentsMargins(px(20), 0, px(20), 0);
-    headLayout->addStretch();
-    headLayout->addWidget(named(new QLabel(tr("title"), head), "title"));
-    headLayout->addStretch();
-    auto *close = named(new QPushButton(head), "btn_close");
-    close->setProperty("style", QStringLiteral("close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    connect(close, &QPushButton::clicked, this, &InteractiveResultDialog::endInteract);
-    headLayout->addWidget(close);
-    root->addWidget(head);
+    auto *root = new DialogFrame(this, tr("title"), DialogFrame::TitlePlacement::Centred);
+    connect(root->closeButton(), &QPushButton::clicked, this,
+            &InteractiveResultDialog::endInteract);
     root->addWidget(buildBody(), 1);
 
     auto *foot = named(new QWidget(this), "ui_foot");

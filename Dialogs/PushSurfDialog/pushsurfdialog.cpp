@@ -1,6 +1,8 @@
 #include "Dialogs/PushSurfDialog/pushsurfdialog.h"
 
+#include "app/Controls/dialogframe.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 #include "app/Controls/qflowlayout.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/toastplacement.h"
@@ -10,7 +12,7 @@
 #include "app/Util/commonhelper.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "Dialogs/PushSurfDialog/contestreply.h"
-#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
+#include "Dialogs/ConfirmDialog/confirmdialog.h"
 #include "roomcore/actiontracting.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
@@ -43,18 +45,6 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 440;
 const char kCreatePath[] = "/pc/teacher/createContest";
 const char kEndPath[] = "/pc/teacher/endContest";
-
-template<class W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-int px(int value)
-{
-    return static_cast<int>(value * DpiUtil::factor());
-}
 
 qint64 liveId()
 {
@@ -115,21 +105,8 @@ PushSurfDialog::~PushSurfDialog() = default;
 
 void PushSurfDialog::buildForm()
 {
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    auto *head = named(new QWidget(this), "ui_head");
-    head->setFixedHeight(px(40));
-    auto *headLayout = new QHBoxLayout(head);
-    headLayout->setContentsMargins(px(20), 0, px(20), 0);
-    headLayout->addWidget(named(new QLabel(tr("答题竞赛"), head), "title"));
-    headLayout->addStretch();
-    auto *close = named(new QPushButton(head), "btn_close");
-    close->setProperty("style", QStringLiteral("close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    connect(close, &QPushButton::clicked, this, &PushSurfDialog::reject);
-    headLayout->addWidget(close);
-    root->addWidget(head);
+    auto *root = new DialogFrame(this, tr("答题竞赛"));
+    connectClose(root->closeButton());
 
     m_pages = named(new QStackedWidget(this), "stackedWidget");
     m_pages->addWidget(buildSetupPage());

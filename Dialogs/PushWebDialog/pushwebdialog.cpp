@@ -1,6 +1,8 @@
 #include "Dialogs/PushWebDialog/pushwebdialog.h"
 
+#include "app/Controls/dialogframe.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Global/globalconstants.h"
 #include "app/Global/windownames.h"
@@ -8,7 +10,7 @@
 #include "app/Util/classserverurl.h"
 #include "app/Util/iscreenlayer.h"
 #include "app/Util/windowsmanager.h"
-#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
+#include "Dialogs/ConfirmDialog/confirmdialog.h"
 #include "roomcore/actiontracting.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
@@ -36,18 +38,6 @@ namespace {
 constexpr int kActionPushWeb = 15;
 constexpr int kActionEndPushWeb = 16;
 const char kLocalInfoPath[] = "/resource/local/info";
-
-template<class W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-int px(int value)
-{
-    return static_cast<int>(value * DpiUtil::factor());
-}
 
 qint64 nowSeconds()
 {
@@ -99,22 +89,8 @@ PushWebDialog::~PushWebDialog()
 
 void PushWebDialog::buildForm(bool showPreview)
 {
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto *head = named(new QWidget(this), "ui_head");
-    head->setFixedHeight(px(40));
-    auto *headLayout = new QHBoxLayout(head);
-    headLayout->setContentsMargins(px(20), 0, px(20), 0);
-    headLayout->addWidget(named(new QLabel(tr("title"), head), "title"));
-    headLayout->addStretch();
-    auto *close = named(new QPushButton(head), "btn_close");
-    close->setProperty("style", QStringLiteral("close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    connect(close, &QPushButton::clicked, this, &PushWebDialog::reject);
-    headLayout->addWidget(close);
-    root->addWidget(head);
+    auto *root = new DialogFrame(this, tr("title"));
+    connectClose(root->closeButton());
 
     m_pages = named(new QStackedWidget(this), "stackedWidget");
     m_pages->addWidget(buildChoosePage());

@@ -1,6 +1,7 @@
 #include "Dialogs/PushWebDialog/selectcoursewaredialog.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/dialogframe.h"
+#include "app/Controls/formhelpers.h"
 #include "app/Global/windownames.h"
 #include "roomcore/datacenter.h"
 
@@ -11,43 +12,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template<class W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-int px(int value)
-{
-    return static_cast<int>(value * DpiUtil::factor());
-}
-
-} // namespace
-
 SelectCoursewareDialog::SelectCoursewareDialog(QWidget *parent)
     : TDialog(parent, true)
 {
     setObjectName(WindowName::SelectCoursewareDialog);
     setAttribute(Qt::WA_TranslucentBackground);
 
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    auto *head = named(new QWidget(this), "ui_head");
-    head->setFixedHeight(px(40));
-    auto *headLayout = new QHBoxLayout(head);
-    headLayout->setContentsMargins(px(20), 0, px(20), 0);
-    headLayout->addWidget(named(new QLabel(tr("title"), head), "title"));
-    headLayout->addStretch();
-    auto *close = named(new QPushButton(head), "btn_close");
-    close->setProperty("style", QStringLiteral("close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    connectClose(close);
-    headLayout->addWidget(close);
-    root->addWidget(head);
+    auto *root = new DialogFrame(this, tr("title"));
+    connectClose(root->closeButton());
 
     auto *frame = named(new QWidget(this), "frame");
     auto *layout = new QVBoxLayout(frame);

@@ -1,6 +1,6 @@
 #include "Dialogs/SettingDialog/camerapreview.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 #include "app/Controls/floatlayout.h"
 #include "Forms/Seat/userwidget.h"
 
@@ -14,15 +14,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-int scaled(int value)
-{
-    return int(value * DpiUtil::factor());
-}
-
-} // namespace
 
 QRect cameraPreviewSourceRect(const QSize &image, const QSize &widget)
 {
@@ -51,14 +42,14 @@ CameraPreview::CameraPreview(QWidget *parent)
     placeholderLayout->setContentsMargins(0, 0, 0, 0);
     placeholderLayout->addStretch();
     m_placeholderIcon = new QLabel(m_placeholder);
-    m_placeholderIcon->setFixedSize(scaled(200), scaled(200));
+    m_placeholderIcon->setFixedSize(px(200), px(200));
     m_placeholderIcon->setStyleSheet(
         QStringLiteral("border-image:url(:/seat/res/default/seat/ic_video_disable.png);"));
     placeholderLayout->addWidget(m_placeholderIcon, 0, Qt::AlignCenter);
     placeholderLayout->addStretch();
 
     m_nickName = new QLabel(UserManager::instance()->nickName(), this);
-    m_nickName->setFixedSize(scaled(120), scaled(32));
+    m_nickName->setFixedSize(px(120), px(32));
     m_nickName->setAlignment(Qt::AlignCenter);
     m_nickName->setStyleSheet(scaleStyleSheet(
         QStringLiteral("background: rgba(30,26,51,0.65);font-size:13px;color: rgba(255, 255, 255, "

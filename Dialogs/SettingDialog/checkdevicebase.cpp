@@ -1,6 +1,6 @@
 #include "Dialogs/SettingDialog/checkdevicebase.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanagerbase.h"
@@ -22,11 +22,6 @@ const QString CheckDeviceBase::kNoDevice = QStringLiteral("no_device");
 
 namespace {
 
-int scaled(int value)
-{
-    return int(value * DpiUtil::factor());
-}
-
 // The steps' style sheet, read once.
 const QString &pageStyleSheet()
 {
@@ -43,7 +38,7 @@ CheckDeviceBase::CheckDeviceBase(QWidget *parent, int kind, const QString &formN
 {
     setObjectName(formName);
     m_layout = new QVBoxLayout(this);
-    m_layout->setSpacing(scaled(30));
+    m_layout->setSpacing(px(30));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_answerTimer.setSingleShot(true);
     connect(&m_answerTimer, &QTimer::timeout, this, &CheckDeviceBase::onAnswerTimeout);

@@ -1,6 +1,6 @@
 #include "Dialogs/SettingDialog/checkdevicecamera.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 #include "Dialogs/SettingDialog/camerapreview.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 
@@ -20,21 +20,12 @@
 
 #include <glog/logging.h>
 
-namespace {
-
-int scaled(int value)
-{
-    return int(value * DpiUtil::factor());
-}
-
-} // namespace
-
 CheckDeviceCamera::CheckDeviceCamera(QWidget *parent)
     : CheckDeviceBase(parent, LocalSetting::Camera, QStringLiteral("CheckDeviceCamera"))
 {
     m_preview = new CameraPreview(this);
     m_preview->setObjectName(QStringLiteral("widget_camera"));
-    m_preview->setFixedSize(scaled(266), scaled(150));
+    m_preview->setFixedSize(px(266), px(150));
     m_layout->addWidget(m_preview, 0, Qt::AlignHCenter);
 
     buildDeviceRow(QStringLiteral("摄像头"), QStringLiteral("combo_camera"));

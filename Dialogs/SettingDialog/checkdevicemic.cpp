@@ -1,6 +1,6 @@
 #include "Dialogs/SettingDialog/checkdevicemic.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanager.h"
@@ -20,11 +20,6 @@
 
 namespace {
 
-int scaled(int value)
-{
-    return int(value * DpiUtil::factor());
-}
-
 const char kLevelPattern[] = ":/checkdevice/res/default/checkdevice/ic_mic_%1.png";
 
 } // namespace
@@ -39,17 +34,17 @@ CheckDeviceMic::CheckDeviceMic(QWidget *parent)
 {
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ic_microphone"));
-    icon->setFixedSize(scaled(144), scaled(144));
+    icon->setFixedSize(px(144), px(144));
     m_layout->addWidget(icon, 0, Qt::AlignHCenter);
     m_level = new QLabel(icon);
-    m_level->setGeometry(scaled(32), scaled(32), scaled(80), scaled(80));
+    m_level->setGeometry(px(32), px(32), px(80), px(80));
     m_level->setStyleSheet(
         QStringLiteral("border-image: url(:/checkdevice/res/default/checkdevice/ic_mic_0.png);"));
 
     buildDeviceRow(QStringLiteral("麦克风"), QStringLiteral("combo_microphone"));
     auto *texts = new QVBoxLayout;
     texts->setObjectName(QStringLiteral("verticalLayout_2"));
-    texts->setSpacing(scaled(5));
+    texts->setSpacing(px(5));
     m_tips = new QLabel(QCoreApplication::translate("CheckDeviceMicrophone",
                                                     "正在检测麦克风情况，请说“塔文优享课”"),
                         this);

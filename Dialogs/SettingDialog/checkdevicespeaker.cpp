@@ -1,6 +1,6 @@
 #include "Dialogs/SettingDialog/checkdevicespeaker.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 
 #include "roomcore/localsetting.h"
 #include "roomcore/rtcenginebase.h"
@@ -17,11 +17,6 @@
 
 namespace {
 
-int scaled(int value)
-{
-    return int(value * DpiUtil::factor());
-}
-
 // The picture of every speaker step, 0 or 1.
 int animationToggle = 0;
 
@@ -35,10 +30,10 @@ CheckDeviceSpeaker::CheckDeviceSpeaker(QWidget *parent)
 {
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ic_speaker"));
-    icon->setFixedSize(scaled(144), scaled(144));
+    icon->setFixedSize(px(144), px(144));
     m_layout->addWidget(icon, 0, Qt::AlignHCenter);
     m_animation = new QLabel(icon);
-    m_animation->setGeometry(scaled(32), scaled(32), scaled(80), scaled(80));
+    m_animation->setGeometry(px(32), px(32), px(80), px(80));
     m_animation->setStyleSheet(QString::fromLatin1(kVoiceImage).arg(0));
 
     buildDeviceRow(QStringLiteral("扬声器"), QStringLiteral("combo_speaker"));

@@ -9,7 +9,7 @@
 #include "Dialogs/SettingDialog/checkresultfailed.h"
 #include "Dialogs/SettingDialog/checkresultsuccess.h"
 #include "Dialogs/SettingDialog/devicecheckreport.h"
-#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
+#include "Dialogs/ConfirmDialog/confirmdialog.h"
 
 #include "roomcore/configmanager.h"
 #include "roomcore/localsetting.h"

@@ -1,6 +1,6 @@
 #include "Dialogs/SettingDialog/checkresultfailed.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 #include "app/Global/globalconstants.h"
 #include "Dialogs/SettingDialog/checkdevicebase.h"
 
@@ -11,23 +11,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-int scaled(int value)
-{
-    return int(value * DpiUtil::factor());
-}
-
-} // namespace
-
 CheckResultFailed::CheckResultFailed(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("CheckResultFailed"));
-    setFixedSize(scaled(832), scaled(397));
+    setFixedSize(px(832), px(397));
     auto *root = new QVBoxLayout(this);
     root->setObjectName(QStringLiteral("verticalLayout_4"));
-    root->setContentsMargins(scaled(190), scaled(30), scaled(190), scaled(30));
+    root->setContentsMargins(px(190), px(30), px(190), px(30));
 
     m_rows[0]
         = addRow(QStringLiteral("widget"), QStringLiteral("ic_speaker"), QStringLiteral("widget_2"),
@@ -46,7 +37,7 @@ CheckResultFailed::CheckResultFailed(QWidget *parent)
     buttons->setObjectName(QStringLiteral("widget_7"));
     auto *row = new QHBoxLayout(buttons);
     row->setObjectName(QStringLiteral("horizontalLayout_4"));
-    row->setContentsMargins(scaled(10), 0, scaled(10), 0);
+    row->setContentsMargins(px(10), 0, px(10), 0);
     auto *help = new QPushButton(tr("更多帮助"), buttons);
     help->setObjectName(QStringLiteral("btn_help"));
     help->setCursor(Qt::PointingHandCursor);
@@ -73,11 +64,11 @@ CheckResultFailed::Row CheckResultFailed::addRow(const QString &rowName, const Q
     auto *rowWidget = new QWidget(this);
     rowWidget->setObjectName(rowName);
     auto *row = new QHBoxLayout(rowWidget);
-    row->setSpacing(scaled(27));
+    row->setSpacing(px(27));
     row->setContentsMargins(0, 0, 0, 0);
     auto *icon = new QLabel(rowWidget);
     icon->setObjectName(iconName);
-    icon->setFixedSize(scaled(48), scaled(48));
+    icon->setFixedSize(px(48), px(48));
     row->addWidget(icon);
     auto *column = new QWidget(rowWidget);
     column->setObjectName(columnName);
@@ -96,7 +87,7 @@ CheckResultFailed::Row CheckResultFailed::addRow(const QString &rowName, const Q
     row->addWidget(column, 1);
     result.badge = new QLabel(icon);
     result.badge->setObjectName(badgeName);
-    result.badge->setGeometry(scaled(30), scaled(30), scaled(18), scaled(18));
+    result.badge->setGeometry(px(30), px(30), px(18), px(18));
     CheckDeviceBase::setStyleValue(result.badge, "normal");
     static_cast<QVBoxLayout *>(layout())->addWidget(rowWidget);
     return result;

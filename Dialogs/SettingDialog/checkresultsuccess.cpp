@@ -1,25 +1,16 @@
 #include "Dialogs/SettingDialog/checkresultsuccess.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-int scaled(int value)
-{
-    return int(value * DpiUtil::factor());
-}
-
-} // namespace
-
 CheckResultSuccess::CheckResultSuccess(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("CheckResultSuccess"));
-    setFixedSize(scaled(832), scaled(397));
+    setFixedSize(px(832), px(397));
     auto *root = new QVBoxLayout(this);
     root->setObjectName(QStringLiteral("verticalLayout_4"));
     root->setContentsMargins(0, 0, 0, 0);
@@ -28,7 +19,7 @@ CheckResultSuccess::CheckResultSuccess(QWidget *parent)
     root->addWidget(bg);
     auto *content = new QVBoxLayout(bg);
     content->setObjectName(QStringLiteral("verticalLayout_5"));
-    content->setSpacing(scaled(63));
+    content->setSpacing(px(63));
     auto *title = new QLabel(tr("课前小贴士"), bg);
     title->setObjectName(QStringLiteral("lab_tip"));
     title->setAlignment(Qt::AlignCenter);
@@ -38,7 +29,7 @@ CheckResultSuccess::CheckResultSuccess(QWidget *parent)
     tips->setObjectName(QStringLiteral("widget"));
     auto *row = new QHBoxLayout(tips);
     row->setObjectName(QStringLiteral("horizontalLayout"));
-    row->setContentsMargins(scaled(154), scaled(30), scaled(154), scaled(30));
+    row->setContentsMargins(px(154), px(30), px(154), px(30));
     const struct
     {
         const char *column;
@@ -54,11 +45,11 @@ CheckResultSuccess::CheckResultSuccess(QWidget *parent)
         auto *column = new QWidget(tips);
         column->setObjectName(QString::fromLatin1(entry.column));
         auto *stack = new QVBoxLayout(column);
-        stack->setSpacing(scaled(36));
+        stack->setSpacing(px(36));
         stack->setContentsMargins(0, 0, 0, 0);
         auto *icon = new QLabel(column);
         icon->setObjectName(QString::fromLatin1(entry.icon));
-        icon->setFixedSize(scaled(112), scaled(112));
+        icon->setFixedSize(px(112), px(112));
         stack->addWidget(icon, 0, Qt::AlignHCenter);
         auto *label = new QLabel(tr(entry.text), column);
         label->setObjectName(QString::fromLatin1(entry.label));

@@ -11,7 +11,7 @@
 #include "Forms/Board/CenterLayer/boardcenterlayer.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
 #include "Forms/Board/pagewidget.h"
-#include "Forms/ClassRoom/Dialogs/clouddiskdialog.h"
+#include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
 #include "Forms/Seat/userwidget.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Global/windownames.h"

@@ -1,5 +1,6 @@
 #include "Forms/ClassRoom/classroomrecordtiptoast.h"
 
+#include "app/Controls/formhelpers.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
 
@@ -17,11 +18,6 @@
 #include <cmath>
 
 namespace {
-
-int scaled(int px)
-{
-    return static_cast<int>(px * DpiUtil::factor());
-}
 
 QString iconStyle(const QString &image)
 {
@@ -69,30 +65,30 @@ ClassroomRecordTipToast::ClassroomRecordTipToast(QWidget *parent)
     auto *background = new QWidget(this);
     background->setObjectName(QStringLiteral("bg"));
     background->setAttribute(Qt::WA_StyledBackground);
-    background->setFixedHeight(scaled(62));
+    background->setFixedHeight(px(62));
     auto *outer = new FloatLayout(this);
     outer->addWidget(background, Qt::AlignTop | Qt::AlignHCenter, QMargins());
 
     m_leftLabel = new QLabel(background);
     m_leftLabel->setObjectName(QStringLiteral("lab_msg_left"));
     m_leftLabel->setAlignment(Qt::AlignCenter);
-    m_leftLabel->setFixedHeight(scaled(40));
+    m_leftLabel->setFixedHeight(px(40));
     m_icon = new QLabel(background);
     m_icon->setObjectName(QStringLiteral("lab_icon"));
-    m_icon->setFixedSize(scaled(28), scaled(28));
+    m_icon->setFixedSize(px(28), px(28));
     m_rightLabel = new QLabel(background);
     m_rightLabel->setObjectName(QStringLiteral("lab_msg_right"));
     m_rightLabel->setAlignment(Qt::AlignCenter);
-    m_rightLabel->setFixedHeight(scaled(40));
+    m_rightLabel->setFixedHeight(px(40));
     m_button = new QPushButton(tr("got it!"), background);
     m_button->setObjectName(QStringLiteral("btn_ok"));
     m_button->setProperty("style", QStringLiteral("orange"));
-    m_button->setFixedSize(scaled(84), scaled(32));
+    m_button->setFixedSize(px(84), px(32));
 
     auto *row = new QHBoxLayout(background);
     const int margin = static_cast<int>(std::ceil(20 * DpiUtil::factor()));
     row->setContentsMargins(margin, 0, margin, 0);
-    row->setSpacing(scaled(10));
+    row->setSpacing(px(10));
     row->addWidget(m_leftLabel);
     row->addWidget(m_icon);
     row->addWidget(m_rightLabel);
@@ -100,7 +96,7 @@ ClassroomRecordTipToast::ClassroomRecordTipToast(QWidget *parent)
     row->addWidget(m_button);
 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedSize(scaled(720), scaled(62));
+    setFixedSize(px(720), px(62));
     setStyleSheet(
         scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/ClassroomRecordTipToast"))));
     connect(m_button, &QPushButton::clicked, this, &ClassroomRecordTipToast::onGotIt);
@@ -125,7 +121,7 @@ qint64 ClassroomRecordTipToast::msToStart() const
 
 void ClassroomRecordTipToast::showRecordTip()
 {
-    setFixedSize(scaled(720), scaled(62));
+    setFixedSize(px(720), px(62));
     m_rightLabel->setText(m_manualText);
     m_button->show();
     setLeftText(m_recordTipText, m_manualText);
@@ -136,7 +132,7 @@ void ClassroomRecordTipToast::showRecordTip()
 
 void ClassroomRecordTipToast::showCountdown()
 {
-    setFixedSize(scaled(340), scaled(62));
+    setFixedSize(px(340), px(62));
     m_button->hide();
     m_rightLabel->setText(QStringLiteral("00:15"));
     // More than 99 seconds to go show three digits.

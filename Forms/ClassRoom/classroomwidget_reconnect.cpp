@@ -3,9 +3,9 @@
 #include "Forms/ClassRoom/classroomwidget.h"
 #include "ui_classroomwidget.h"
 
-#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
-#include "Forms/ClassRoom/Dialogs/fenzinactivedialog.h"
-#include "Forms/ClassRoom/Dialogs/focusmodedialog.h"
+#include "Dialogs/ConfirmDialog/confirmdialog.h"
+#include "Dialogs/FenzInactiveDialog/fenzinactivedialog.h"
+#include "Dialogs/FocusModeDialog/focusmodedialog.h"
 #include "app/Util/commonhelper.h"
 #include "app/Util/systeminfo.h"
 #include "managers/UserVideoManager/uservideomanager.h"

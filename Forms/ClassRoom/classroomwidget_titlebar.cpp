@@ -6,7 +6,7 @@
 #include "BaseWidgets/dcommonmessagebox.h"
 #include "Dialogs/MonitorDialog/monitordialog.h"
 #include "Forms/ClassRoom/clientinfo.h"
-#include "Forms/ClassRoom/networkdialog.h"
+#include "Dialogs/NetworkDialog/networkdialog.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/toastplacement.h"

@@ -1,7 +1,7 @@
 #include "Forms/ClassRoom/clientinfo.h"
+#include "app/Controls/formhelpers.h"
 #include "ui_clientinfo.h"
 
-#include "app/Controls/dpiutil.h"
 #include "app/Global/globalconstants.h"
 #include "roomcore/datacenter.h"
 
@@ -11,21 +11,12 @@
 #include <QPushButton>
 #include <QStringList>
 
-namespace {
-
-int scaled(int value)
-{
-    return static_cast<int>(value * DpiUtil::factor());
-}
-
-} // namespace
-
 ClientInfo::ClientInfo(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::ClientInfo)
 {
     ui->setupUi(this);
-    setFixedSize(scaled(400), scaled(360));
+    setFixedSize(px(400), px(360));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
 
@@ -39,7 +30,7 @@ ClientInfo::ClientInfo(QWidget *parent)
     // A teacher's nickname on the command line carries a one-letter role prefix.
     ui->l_userId->setText(user->role == 1 ? user->nickname.mid(1) : user->nickname);
 
-    ui->btn_copy->setFixedSize(scaled(100), scaled(36));
+    ui->btn_copy->setFixedSize(px(100), px(36));
     setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/ClientInfo.qss"))));
 
     connect(ui->btn_copy, &QPushButton::clicked, this, &ClientInfo::on_btn_copy_clicked);

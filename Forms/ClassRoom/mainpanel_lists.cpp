@@ -5,7 +5,7 @@
 #include "Forms/Board/board.h"
 #include "Forms/ClassRoom/PPTThumbnail/pptthumbnail.h"
 #include "Forms/ClassRoom/boardseatllayout.h"
-#include "Forms/ClassRoom/teachernotifydialog.h"
+#include "Dialogs/TeacherNotifyDialog/teachernotifydialog.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Global/windownames.h"
 #include "app/Util/iscreenlayer.h"

@@ -8,7 +8,7 @@
 #include "Forms/ScreenShare/overlaycutout.h"
 #include "Forms/ScreenShare/screensharecanvascontroller.h"
 #include "Forms/ScreenShare/screensharelistener.h"
-#include "Forms/ScreenShare/screenselectdialog.h"
+#include "Dialogs/ScreenSelectDialog/screenselectdialog.h"
 #include "Forms/ScreenShare/screentopbar.h"
 #include "Forms/Seat/floatseatingwidget.h"
 #include "Forms/Seat/topfloatseatingwidget.h"

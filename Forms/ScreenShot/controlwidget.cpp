@@ -1,6 +1,5 @@
 #include "Forms/ScreenShot/controlwidget.h"
 
-#include "Forms/ScreenShot/screenwidget.h"
 #include "app/Controls/dpiutil.h"
 
 #include <QFrame>
@@ -8,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ControlWidget::ControlWidget(ScreenWidget *parent)
+ControlWidget::ControlWidget(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ControlWidget"));
@@ -57,14 +56,12 @@ ControlWidget::ControlWidget(ScreenWidget *parent)
 
 void ControlWidget::cancelBtn_slot()
 {
-    if (m_owner)
-        m_owner->cancelShot();
+    emit sigCancel();
     hide();
 }
 
 void ControlWidget::finishBtn_slot()
 {
-    if (m_owner)
-        m_owner->finishShot();
+    emit sigFinish();
     hide();
 }

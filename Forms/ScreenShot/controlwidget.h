@@ -3,25 +3,27 @@
 #include <QWidget>
 
 class QPushButton;
-class ScreenWidget;
 
-// The small bar beside a screenshot selection: exit and finish.
+// The small bar beside a screenshot selection: exit and finish.  It says which was asked
+// for and hides; the screenshot window that shows it does the rest.
 class ControlWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ControlWidget(ScreenWidget *parent);
+    explicit ControlWidget(QWidget *parent = nullptr);
 
-    void setOwner(ScreenWidget *owner) { m_owner = owner; }
     QPushButton *cancelButton() const { return m_cancelBtn; }
     QPushButton *finishButton() const { return m_finishBtn; }
+
+signals:
+    void sigCancel();
+    void sigFinish();
 
 public slots:
     void cancelBtn_slot();
     void finishBtn_slot();
 
 private:
-    ScreenWidget *m_owner = nullptr;
     QPushButton *m_cancelBtn = nullptr;
     QPushButton *m_finishBtn = nullptr;
 };

@@ -321,7 +321,8 @@ void ScreenWidget::mouseReleaseEvent(QMouseEvent *event)
     if (!m_controlBar) {
         m_controlBar = new ControlWidget(this);
         m_controlBar->setAttribute(Qt::WA_TranslucentBackground);
-        m_controlBar->setOwner(this);
+        connect(m_controlBar, &ControlWidget::sigCancel, this, &ScreenWidget::cancelShot);
+        connect(m_controlBar, &ControlWidget::sigFinish, this, &ScreenWidget::finishShot);
         m_controlBar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     }
     placeControlBar();

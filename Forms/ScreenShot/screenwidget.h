@@ -41,11 +41,6 @@ public:
     ControlWidget *controlBar() const { return m_controlBar; }
     int hitTest(const QPoint &point) const;
 
-    // Ends the tool with the selected part of the picture.
-    void finishShot();
-    // Ends the tool without a result.
-    void cancelShot();
-
 signals:
     void sigSnapPixmap(const QPixmap &pixmap);
     void sigExit();
@@ -59,6 +54,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Ends the tool with the selected part of the picture.
+    void finishShot();
+    // Ends the tool without a result.
+    void cancelShot();
     QPixmap grabAllScreens();
     void resetSelection();
     void setSelection(const QPoint &a, const QPoint &b);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 
 #include <QSize>
 #include <QWidget>
@@ -33,5 +34,5 @@ public:
     }
 
 protected:
-    static int scaled(int value) { return static_cast<int>(value * DpiUtil::factor()); }
+    static int scaled(int value) { return px(value); }
 };

@@ -3,7 +3,7 @@
 #include <QObject>
 
 #ifdef Q_OS_WIN
-#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
+#include "Dialogs/ConfirmDialog/confirmdialog.h"
 
 #include <QCoreApplication>
 #include <QFile>

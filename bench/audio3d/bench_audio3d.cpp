@@ -79,7 +79,7 @@ int main(int argc, char **argv)
         component.getParameter(kIndex, &get);
         sources.push_back(id);
     }
-    vraudio::RoomProperties room;
+    vraudio::RoomDescription room;
     room.dimensions[0] = 8;
     room.dimensions[1] = 3;
     room.dimensions[2] = 6;

@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     rtchost::PluginComponent component(library.functions(rtchost::ExportLookup::Registry),
                                        "OMX.quorvel.videodenoise.process");
     if (!component.isValid()) {
-        std::printf("bench_denoise: no component\n");
+        std::printf("bench_denoise: %s\n", component.errorString().c_str());
         return 1;
     }
 

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QMetaType>
-#include <QPixmap>
 #include <QRectF>
 #include <QString>
 
@@ -28,7 +27,9 @@ public:
 };
 
 // A board record: what one member drew, moved or erased on one page.  The client builds
-// the records; the board managers serialise and carry them.
+// the records; the board managers serialise and carry them.  The records hold values only,
+// nothing that needs a GUI application (no pixmap, font or cursor): a headless member
+// reads and writes every kind.
 class ROOMCORE_EXPORT CanvasProtocolBase
 {
 public:
@@ -86,9 +87,9 @@ class ROOMCORE_EXPORT CanvasImageProtocol : public CanvasProtocolBase
 public:
     CanvasImageProtocol(int id, const QString &url, const QRectF &rect);
 
+    // Where every member loads the picture from; the picture itself stays with the canvas
+    // that placed it.
     QString url;
-    // A copy of the image, so that undo can bring it back.
-    QPixmap pixmap;
 };
 
 Q_DECLARE_METATYPE(CanvasProtocolPtr)

@@ -29,8 +29,8 @@ public:
 // are [x, y, width, state] in page units.  Nothing lies further than eight page widths from
 // the page's origin; boxes are at most two page widths a side, pens and text sizes at most
 // one: a record beyond that is refused, as the canvas would build pixmaps and outlines
-// of its size.  An image record's pixmap stays with the member
-// who made it; the others load the image from its URL.
+// of its size.  An image record carries its URL: the picture stays with the member who
+// placed it, the others load it from there.
 class ROOMCORE_EXPORT CanvasProtocolBuilder
 {
 public:

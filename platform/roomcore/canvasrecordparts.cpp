@@ -56,7 +56,8 @@ QVector<QByteArray> CanvasRecordParts::split(const CanvasProtocolBase &record,
 }
 
 bool CanvasRecordParts::take(const QString &senderId, const QString &sending, int index, int count,
-                             const QByteArray &text, QByteArray *whole, QString *error)
+                             const QByteArray &text, QByteArray *whole, QString *error,
+                             CanvasProtocolPtr *record, IndexCanvasProtocolAlt *page)
 {
     const QString key = pendingKey(senderId, sending);
     if (count < 2 || count > kMaxParts || index < 0 || index >= count) {
@@ -94,7 +95,7 @@ bool CanvasRecordParts::take(const QString &senderId, const QString &sending, in
         return false;
     const QVector<QByteArray> parts = it->parts;
     m_pending.erase(it);
-    return join(parts, whole, error);
+    return join(parts, whole, error, record, page);
 }
 
 void CanvasRecordParts::forgetOldest(const QString &senderId, const QString &keep, qint64 needed)
@@ -120,10 +121,11 @@ void CanvasRecordParts::forgetOldest(const QString &senderId, const QString &kee
     }
 }
 
-bool CanvasRecordParts::join(const QVector<QByteArray> &parts, QByteArray *whole, QString *error)
+bool CanvasRecordParts::join(const QVector<QByteArray> &parts, QByteArray *whole, QString *error,
+                             CanvasProtocolPtr *record, IndexCanvasProtocolAlt *page)
 {
     CanvasProtocolPtr joined;
-    IndexCanvasProtocolAlt page;
+    IndexCanvasProtocolAlt joinedPage;
     for (int i = 0; i < parts.size(); ++i) {
         IndexCanvasProtocolAlt partPage;
         QString reason;
@@ -135,17 +137,22 @@ bool CanvasRecordParts::join(const QVector<QByteArray> &parts, QByteArray *whole
         }
         if (!joined) {
             joined = part;
-            page = partPage;
+            joinedPage = partPage;
             continue;
         }
         if (part->id != joined->id || part->type != joined->type
-            || partPage.pageIndex != page.pageIndex || partPage.resourceId != page.resourceId) {
+            || partPage.pageIndex != joinedPage.pageIndex
+            || partPage.resourceId != joinedPage.resourceId) {
             *error = QStringLiteral("part %1 is of another record").arg(i);
             return false;
         }
         joined->points.insert(joined->points.end(), part->points.begin(), part->points.end());
     }
-    *whole = CanvasProtocolBuilder::toText(*joined, page);
+    *whole = CanvasProtocolBuilder::toText(*joined, joinedPage);
+    if (record)
+        *record = joined;
+    if (page)
+        *page = joinedPage;
     return true;
 }
 

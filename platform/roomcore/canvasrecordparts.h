@@ -31,10 +31,12 @@ public:
 
     // One part of a sending (sending: what names it among the sender's, the same on each
     // of its parts; index from 0 of count).  Answers true and the whole record's text in
-    // *whole when this part completes it; false while parts are missing, and false with
+    // *whole when this part completes it, and when asked the whole record as read from its
+    // parts in *record and its page in *page; false while parts are missing, and false with
     // *error for a part that does not belong (its group refused and forgotten).
     bool take(const QString &senderId, const QString &sending, int index, int count,
-              const QByteArray &text, QByteArray *whole, QString *error);
+              const QByteArray &text, QByteArray *whole, QString *error,
+              CanvasProtocolPtr *record = nullptr, IndexCanvasProtocolAlt *page = nullptr);
 
     void clear();
 
@@ -49,7 +51,8 @@ private:
     };
 
     // Joins a complete sending; false with the reason when its parts are not one record.
-    static bool join(const QVector<QByteArray> &parts, QByteArray *whole, QString *error);
+    static bool join(const QVector<QByteArray> &parts, QByteArray *whole, QString *error,
+                     CanvasProtocolPtr *record, IndexCanvasProtocolAlt *page);
     // Makes room for `needed` more bytes of the sender's parts by forgetting its oldest
     // sendings, never the one under `keep`.
     void forgetOldest(const QString &senderId, const QString &keep, qint64 needed);

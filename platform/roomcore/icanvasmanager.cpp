@@ -46,30 +46,36 @@ QString partKey(const QString &stateKey, int index)
     return index == 0 ? stateKey : stateKey + QLatin1Char('|') + QString::number(index);
 }
 
-// Whether the sender may send this drawing record: the teacher any, a pen holder only the
-// shapes it numbered itself.
-bool mayDraw(const QString &topic, const SyncMessage &message, const std::string &text)
+// Whether the sender may draw on the page at all: the teacher, or a student holding a pen.
+// *penIndex gets the holder's pen index (0 for the teacher).
+bool mayDraw(const QString &topic, const SyncMessage &message, int *penIndex)
 {
+    *penIndex = 0;
     if (isFromTeacher(message))
         return true;
     BoardManagerBase *board = BoardManagerBase::current();
-    const int penIndex = board ? board->penIndex(message.senderId) : 0;
-    if (penIndex < 1) {
-        qWarning().noquote() << topic << message.type << "record from" << message.senderId
-                             << "refused: the member holds no pen";
-        return false;
-    }
+    *penIndex = board ? board->penIndex(message.senderId) : 0;
+    if (*penIndex >= 1)
+        return true;
+    qWarning().noquote() << topic << message.type << "record from" << message.senderId
+                         << "refused: the member holds no pen";
+    return false;
+}
+
+// Whether a pen holder's record is of a shape it numbered itself (any record for the
+// teacher, penIndex 0).
+bool mayTouch(const QString &topic, const SyncMessage &message, int penIndex,
+              const CanvasProtocolBase &record)
+{
+    if (penIndex < 1)
+        return true;
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     const int blockSize = model ? model->shapeIdBlockSize : 0;
     // Without id blocks the ids do not tell who drew a shape: a pen holder is trusted.
-    if (blockSize <= 1)
+    if (blockSize <= 1 || record.id % blockSize == penIndex % blockSize)
         return true;
-    IndexCanvasProtocolAlt page;
-    const CanvasProtocolPtr record = CanvasProtocolBuilder::parseCanvasProtocol(text, &page);
-    if (record && record->id % blockSize == penIndex % blockSize)
-        return true;
-    qWarning().noquote() << topic << message.type << "record" << (record ? record->id : -1)
-                         << "from" << message.senderId
+    qWarning().noquote() << topic << message.type << "record" << record.id << "from"
+                         << message.senderId
                          << "refused: a pen holder may only draw, change or erase its own shapes";
     return false;
 }
@@ -208,7 +214,8 @@ bool ICanvasManager::publishParts(const QString &stateKey, int page, const QStri
     return allSent;
 }
 
-bool ICanvasManager::joinPart(const SyncMessage &message, std::string *text)
+bool ICanvasManager::joinPart(const SyncMessage &message, std::string *text,
+                              CanvasProtocolPtr *record, IndexCanvasProtocolAlt *page)
 {
     int index = 0;
     int count = 0;
@@ -219,10 +226,10 @@ bool ICanvasManager::joinPart(const SyncMessage &message, std::string *text)
         || !JsonNumber::toInt(message.body.value(kParts), 0, CanvasRecordParts::kMaxParts, &count,
                               &error)) {
         error = QStringLiteral("part or parts: ") + error;
-    } else if (m_parts.take(message.senderId,
-                            message.session + QLatin1Char('/')
-                                + message.body.value(kSent).toString(),
-                            index, count, QByteArray::fromStdString(*text), &whole, &error)) {
+    } else if (m_parts.take(
+                   message.senderId,
+                   message.session + QLatin1Char('/') + message.body.value(kSent).toString(), index,
+                   count, QByteArray::fromStdString(*text), &whole, &error, record, page)) {
         *text = whole.toStdString();
         return true;
     }
@@ -232,14 +239,11 @@ bool ICanvasManager::joinPart(const SyncMessage &message, std::string *text)
     return false;
 }
 
-void ICanvasManager::keep(const std::string &text)
+void ICanvasManager::keep(const CanvasProtocolBase &record, const IndexCanvasProtocolAlt &page,
+                          const std::string &text)
 {
-    IndexCanvasProtocolAlt page;
-    const CanvasProtocolPtr record = CanvasProtocolBuilder::parseCanvasProtocol(text, &page);
-    if (!record)
-        return;
-    const QString key = boardKey(page, record->id);
-    if (record->mark)
+    const QString key = boardKey(page, record.id);
+    if (record.mark)
         m_board.remove(key);
     else
         m_board.insert(key, text);
@@ -283,22 +287,31 @@ void ICanvasManager::onSyncMessage(const SyncMessage &message)
     const bool change = message.type == kChange;
     if (!pen && !shape && !change)
         return;
-    // The record itself is read by whoever takes it (CanvasProtocolBuilder); here it only
-    // has to be text.
-    const QJsonValue record = message.body.value(kRecord);
-    if (!record.isString()) {
+    const QJsonValue value = message.body.value(kRecord);
+    if (!value.isString()) {
         qWarning().noquote() << topic() << message.type << "message without a record from"
                              << message.senderId;
         return;
     }
-    std::string text = record.toString().toStdString();
-    if (!mayDraw(topic(), message, text))
+    std::string text = value.toString().toStdString();
+    int penIndex = 0;
+    if (!mayDraw(topic(), message, &penIndex))
         return;
-    // A part waits for the others; the whole record goes on from here.
-    if (message.body.contains(kParts) && !joinPart(message, &text))
+    // The one reading of the record here: a part waits for the others and the whole is
+    // read from its parts as they are joined, any other record is read as it stands.  What
+    // does not read goes no further (the builder says why): what is handed up reads.
+    IndexCanvasProtocolAlt page;
+    CanvasProtocolPtr record;
+    if (message.body.contains(kParts)) {
+        if (!joinPart(message, &text, &record, &page))
+            return;
+    } else {
+        record = CanvasProtocolBuilder::parseCanvasProtocol(text, &page);
+    }
+    if (!record || !mayTouch(topic(), message, penIndex, *record))
         return;
     if (!pen)
-        keep(text);
+        keep(*record, page, text);
     if (message.session == SyncChannel::instance()->session()
         && m_sentRecords.remove(message.body.value(kSent).toString().toLongLong()))
         return; // the own echo

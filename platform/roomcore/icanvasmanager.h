@@ -15,10 +15,11 @@
 // with the same page (-1 for all pages).  Records go the same way, serialised with their
 // page (CanvasProtocolBuilder): live pen points come back as onAddPenData, finished and
 // erased shapes as onAddShapeData, changed shapes as onHandleShapeData; the map keys are
-// the record ids.  A record this manager sent itself in this run is not handed back when
-// its echo arrives: the canvas that drew it has it already, and may since have erased or
-// changed it.  Records of an earlier run of the same member (what a member finds when it
-// joins) are handed over like any other.
+// the record ids.  Each record is read once on its way in, after its parts are joined; one
+// that does not read is logged and goes to nobody.  A record this manager sent itself in
+// this run is not handed back when its echo arrives: the canvas that drew it has it
+// already, and may since have erased or changed it.  Records of an earlier run of the same
+// member (what a member finds when it joins) are handed over like any other.
 //
 // The manager keeps the drawing of the board as it stands (every page's finished shapes,
 // erased ones taken out, cleared pages emptied), and each member's finished shapes stay
@@ -69,13 +70,16 @@ private:
     // one (CanvasRecordParts); false when a part was not sent.
     bool publishParts(const QString &stateKey, int page, const QString &type,
                       const QVector<QByteArray> &texts, qint64 sent);
-    // Takes a part of a record; true with the whole record's text in *text once its
-    // last part has come.
-    bool joinPart(const SyncMessage &message, std::string *text);
+    // Takes a part of a record; true with the whole record's text in *text, the record
+    // in *record and its page in *page once its last part has come.
+    bool joinPart(const SyncMessage &message, std::string *text, CanvasProtocolPtr *record,
+                  IndexCanvasProtocolAlt *page);
     // The kept drawing: "page|resource|id" -> record text.
     StringMap boardRecords() const;
-    // Keeps the drawing up to date with one finished, changed or erased shape.
-    void keep(const std::string &text);
+    // Keeps the drawing up to date with one finished, changed or erased shape (the record
+    // read from text).
+    void keep(const CanvasProtocolBase &record, const IndexCanvasProtocolAlt &page,
+              const std::string &text);
     // Forgets the drawing of a deck's page (every page for -1, every deck for resourceId
     // -1), and takes back what this member left on the channel for it.
     void forget(int page, int resourceId);

@@ -2,6 +2,8 @@
 
 #include "OMXComponentBase.h"
 
+#include <sstream>
+
 namespace rtchost {
 
 namespace {
@@ -10,9 +12,32 @@ OMX_BUFFERHEADERTYPE headerFor(BufferPayload *payload)
 {
     OMX_BUFFERHEADERTYPE header {};
     header.nSize = sizeof(OMX_BUFFERHEADERTYPE);
-    header.nVersion = OMX_VERSIONTYPE { 1, 0, 0, 0 };
+    header.nVersion = kQvOMXRecordVersion;
     header.pBuffer = payload;
     return header;
+}
+
+std::string versionText(const OMX_VERSIONTYPE &version)
+{
+    std::ostringstream text;
+    text << int(version.nVersionMajor) << '.' << int(version.nVersionMinor) << '.'
+         << int(version.nRevision) << '.' << int(version.nStep);
+    return text.str();
+}
+
+// Empty when the host can use the record; otherwise the reason.  Every version of the
+// record begins with nSize and nVersion, so those two can always be read.
+std::string recordMismatch(const OMX_COMPONENTTYPE &record)
+{
+    if (record.nSize == sizeof(OMX_COMPONENTTYPE)
+        && record.nVersion.nVersionMajor == kQvOMXRecordVersion.nVersionMajor)
+        return std::string();
+    std::ostringstream text;
+    text << "component record of " << record.nSize << " bytes, version "
+         << versionText(record.nVersion) << ": this host takes records of "
+         << sizeof(OMX_COMPONENTTYPE) << " bytes, version "
+         << int(kQvOMXRecordVersion.nVersionMajor) << ".x";
+    return text.str();
 }
 
 } // namespace
@@ -23,10 +48,26 @@ PluginComponent::PluginComponent(const PluginFunctions &functions, const char *c
     , m_componentName(componentName ? componentName : "")
     , m_hasName(componentName != nullptr)
 {
+    if (m_functions.isComplete())
+        m_object = m_functions.create(m_hasName ? m_componentName.c_str() : nullptr, hostContext,
+                                      appPrivate, &m_record);
     if (!m_functions.isComplete())
+        m_error = "the library offers no createOMXComponent and destroyOMXComponent";
+    else if (!m_object)
+        m_error = "createOMXComponent made no component";
+    else if (!m_record)
+        m_error = "createOMXComponent gave no component record";
+    else
+        m_error = recordMismatch(*m_record);
+    if (m_error.empty())
         return;
-    m_object = m_functions.create(m_hasName ? m_componentName.c_str() : nullptr, hostContext,
-                                  appPrivate, &m_record);
+    if (m_hasName)
+        m_error = m_componentName + ": " + m_error;
+    // Refused: nothing of it is used, not even through the record's entries.
+    if (m_object)
+        m_functions.destroy(m_object);
+    m_object = nullptr;
+    m_record = nullptr;
 }
 
 PluginComponent::~PluginComponent()

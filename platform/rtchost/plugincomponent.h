@@ -1,6 +1,8 @@
 // One plug-in component driven the way the RTC SDK drives it: created through the
 // library's createOMXComponent, configured and fed through its OMX_COMPONENTTYPE record,
 // destroyed through destroyOMXComponent.  Calls come from one thread at a time.
+// A component whose record has another size or major version than the host's is refused:
+// the host ends it at once and says why in errorString().
 #pragma once
 
 #include "pluginlibrary.h"
@@ -13,7 +15,8 @@ namespace rtchost {
 class PluginComponent
 {
 public:
-    // componentName may be null; the host keeps its own copy for the component.
+    // componentName may be null; the host keeps its own copy for the component.  Check
+    // isValid() afterwards: false with errorString() when no component could be used.
     PluginComponent(const PluginFunctions &functions, const char *componentName,
                     void *hostContext = nullptr, void *appPrivate = nullptr);
     ~PluginComponent(); // destroyOMXComponent
@@ -24,6 +27,8 @@ public:
     bool isValid() const { return m_object != nullptr && m_record != nullptr; }
     void *object() const { return m_object; }
     OMX_COMPONENTTYPE *record() const { return m_record; }
+    // Why the component is not valid; empty while it is, and after release().
+    const std::string &errorString() const { return m_error; }
 
     // The component's own name check (first operation of the object).
     OMX_ERRORTYPE checkComponentName();
@@ -50,6 +55,7 @@ public:
 private:
     PluginFunctions m_functions;
     std::string m_componentName; // the component keeps the pointer
+    std::string m_error;
     bool m_hasName = false;
     void *m_object = nullptr;
     OMX_COMPONENTTYPE *m_record = nullptr;

@@ -98,7 +98,7 @@ OMX_ERRORTYPE Audio3dOMXComponent::applyToEngine(int32_t command, const void *va
                                   m_scene.headRotation[2], m_scene.headRotation[3]);
         break;
     case 13: {
-        vraudio::RoomProperties room;
+        vraudio::RoomDescription room;
         std::memcpy(&room, value, sizeof room);
         m_engine->SetReflectionProperties(vraudio::ComputeReflectionProperties(room));
         m_engine->SetReverbProperties(vraudio::ComputeReverbProperties(room));

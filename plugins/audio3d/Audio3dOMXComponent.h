@@ -6,7 +6,7 @@
 //                 1 engine channels, 2 engine frames per buffer, 3 engine sample rate,
 //                 4 output frames per FillThisBuffer, 5 output channels (int32 each)
 //                 7, 8, 15, 16, 21 an AudioSceneRecord (head position, head rotation,
-//                 reverb, reflections, new source); 13 a vraudio::RoomProperties;
+//                 reverb, reflections, new source); 13 a vraudio::RoomDescription;
 //                 14 one byte: room effects on or off; 17, 18, 20 an AudioSourceRecord
 //                 (position, distance model, next block of samples); 19 an int32 source id
 //   GetParameter  0 one byte: 1 when the engine exists; 21 int32: the last source made;

@@ -77,7 +77,7 @@ OMXComponentBase::OMXComponentBase(const char *componentName, void *hostContext,
     , m_handle(new OMX_COMPONENTTYPE {})
 {
     m_handle->nSize = sizeof(OMX_COMPONENTTYPE);
-    m_handle->nVersion = OMX_VERSIONTYPE { 1, 0, 0, 0 };
+    m_handle->nVersion = kQvOMXRecordVersion;
     m_handle->pComponentPrivate = this;
     m_handle->pApplicationPrivate = appPrivate;
     m_handle->GetParameter = &entryGetParameter;

@@ -27,6 +27,11 @@ struct OMX_VERSIONTYPE
     uint8_t nStep;
 };
 
+// The version that the records of this header carry in nVersion.  A host takes a
+// component record of its own size and major version: a record of another size or major
+// version has another layout.  Minor version, revision and step do not change it.
+constexpr OMX_VERSIONTYPE kQvOMXRecordVersion { 1, 0, 0, 0 };
+
 // The plug-ins read only pBuffer, which points to a BufferPayload.
 struct OMX_BUFFERHEADERTYPE
 {

@@ -60,7 +60,7 @@ enum MaterialName : int32_t {
     kNumMaterialNames = 10,
 };
 
-struct RoomProperties
+struct RoomDescription
 {
     float position[3] = { 0, 0, 0 };
     float rotation[4] = { 0, 0, 0, 1 };
@@ -75,12 +75,12 @@ struct RoomProperties
 
 static_assert(sizeof(ReflectionProperties) == 72, "reflection record");
 static_assert(sizeof(ReverbProperties) == 40, "reverb record");
-static_assert(sizeof(RoomProperties) == 80, "room record");
+static_assert(sizeof(RoomDescription) == 80, "room record");
 
 // Sabine's reverberation time (60 dB decay), in seconds, of a room with these surfaces.
-float sabineRt60Seconds(const RoomProperties &room);
-ReflectionProperties ComputeReflectionProperties(const RoomProperties &room);
-ReverbProperties ComputeReverbProperties(const RoomProperties &room);
+float sabineRt60Seconds(const RoomDescription &room);
+ReflectionProperties ComputeReflectionProperties(const RoomDescription &room);
+ReverbProperties ComputeReverbProperties(const RoomDescription &room);
 
 class ResonanceAudioApi
 {

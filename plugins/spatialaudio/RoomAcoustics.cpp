@@ -31,7 +31,7 @@ float absorptionOf(MaterialName material)
 }
 
 // Areas in the surface order: left, right, floor, ceiling, front, back.
-void surfaceAreas(const RoomProperties &room, float areas[kNumRoomSurfaces])
+void surfaceAreas(const RoomDescription &room, float areas[kNumRoomSurfaces])
 {
     const float w = std::max(room.dimensions[0], 0.0f);
     const float h = std::max(room.dimensions[1], 0.0f);
@@ -43,7 +43,7 @@ void surfaceAreas(const RoomProperties &room, float areas[kNumRoomSurfaces])
 
 } // namespace
 
-float sabineRt60Seconds(const RoomProperties &room)
+float sabineRt60Seconds(const RoomDescription &room)
 {
     float areas[kNumRoomSurfaces];
     surfaceAreas(room, areas);
@@ -57,7 +57,7 @@ float sabineRt60Seconds(const RoomProperties &room)
     return 0.161f * volume / absorption;
 }
 
-ReflectionProperties ComputeReflectionProperties(const RoomProperties &room)
+ReflectionProperties ComputeReflectionProperties(const RoomDescription &room)
 {
     ReflectionProperties reflection;
     std::copy(room.position, room.position + 3, reflection.room_position);
@@ -70,7 +70,7 @@ ReflectionProperties ComputeReflectionProperties(const RoomProperties &room)
     return reflection;
 }
 
-ReverbProperties ComputeReverbProperties(const RoomProperties &room)
+ReverbProperties ComputeReverbProperties(const RoomDescription &room)
 {
     ReverbProperties reverb;
     const float rt60 = sabineRt60Seconds(room) * std::max(room.reverb_time, 0.0f);

@@ -2,6 +2,7 @@
 #include "canvastestsupport.h"
 
 #include "Canvas/canvascursor.h"
+#include "Canvas/canvasimagerecord.h"
 #include "Canvas/shapeids.h"
 #include "Canvas/shapeimage.h"
 #include "Canvas/shapepen.h"
@@ -119,6 +120,8 @@ void TestCanvasRecords::undoTakesBackEachKindOfStep()
     QVERIFY(item);
     const int id = item->id();
     const CanvasProtocolPtr drawn = scene.recordFromItem(item);
+    const auto *drawnImage = dynamic_cast<ShapeImage *>(item);
+    const QSize shownSize = drawnImage ? drawnImage->pixmap().size() : QSize();
     QVERIFY(scene.canUndo());
     if (erasedFirst) {
         scene.eraseShape(scene.canvasId(), id, true, true);
@@ -142,6 +145,14 @@ void TestCanvasRecords::undoTakesBackEachKindOfStep()
         QCOMPARE(record->rect, drawn->rect);
         QCOMPARE(record->points.size(), drawn->points.size());
         QCOMPARE(record->color, drawn->color);
+        if (kind == QLatin1String("image")) {
+            // The picture placed here comes back itself, not a placeholder of its box.
+            const auto *image = dynamic_cast<ShapeImage *>(lastItem(scene));
+            QVERIFY(image);
+            const QImage picture = image->sourcePixmap.toImage();
+            QCOMPARE(picture.size(), shownSize);
+            QCOMPARE(picture.pixelColor(picture.rect().center()), QColor(Qt::darkGreen));
+        }
         // The step that erased it is used up; the one that added it is next.
         QVERIFY(scene.canUndo());
     } else {
@@ -348,7 +359,9 @@ void TestCanvasRecords::drawingKeepsItsPagePlaceWhenTheSceneIsSized()
     if (sentText)
         QCOMPARE(dynamic_cast<CanvasTextProtocol *>(shown.get())->size, sentText->size);
     // A picture keeps the pixels it came with, not those of a smaller showing.
-    if (const auto *sentImage = dynamic_cast<CanvasImageProtocol *>(sent.get())) {
+    if (dynamic_cast<CanvasImageProtocol *>(sent.get())) {
+        const auto *sentImage = dynamic_cast<CanvasImageRecord *>(sent.get());
+        QVERIFY(sentImage); // placed here: the record keeps the picture
         const auto *image = dynamic_cast<ShapeImage *>(lastItem(scene));
         QVERIFY(image);
         QCOMPARE(image->sourcePixmap.size(), sentImage->pixmap.size());

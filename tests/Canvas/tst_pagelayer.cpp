@@ -2,6 +2,7 @@
 // holds, and a change draws the layer again only where it changed.
 #include "canvastestsupport.h"
 
+#include "Canvas/canvasimagerecord.h"
 #include "Canvas/shapeimage.h"
 #include "Canvas/shapepen.h"
 
@@ -44,11 +45,9 @@ CanvasProtocolPtr lineRecord(int id, const QPointF &from, const QPointF &to)
 
 CanvasProtocolPtr imageRecord(int id, const QRectF &pageRect)
 {
-    auto record = std::make_shared<CanvasImageProtocol>(id, QStringLiteral("u"), pageRect);
     QPixmap pixmap(40, 40);
     pixmap.fill(Blue);
-    record->pixmap = pixmap;
-    return record;
+    return std::make_shared<CanvasImageRecord>(id, QStringLiteral("u"), pageRect, pixmap);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "Forms/Board/CenterLayer/boardcenterlayer.h"
 
+#include "app/Controls/formhelpers.h"
 #include "Dialogs/AnswerSheetDialog/answersheetresultdialog.h"
 #include "Dialogs/AnswerSheetDialog/studentansersheetwidget.h"
 #include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
-#include "app/Controls/dpiutil.h"
 #include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/datacenter.h"
@@ -20,11 +20,6 @@ const int kClassClockMs = 1000;
 // The student's panel keeps off the board's right and bottom edges by these.
 constexpr int kPanelRightMargin = 22;
 constexpr int kPanelBottomMargin = 12;
-
-int scaled(int pixels)
-{
-    return int(pixels * DpiUtil::factor());
-}
 
 bool isTeacher()
 {
@@ -67,7 +62,7 @@ BoardCenterLayer::BoardCenterLayer(QWidget *board)
     // column spans the board.
     m_answerPanel = new StudentAnserSheetWidget(board);
     m_answerPanel->hide();
-    setContentsMargins(0, 0, scaled(kPanelRightMargin), scaled(kPanelBottomMargin));
+    setContentsMargins(0, 0, px(kPanelRightMargin), px(kPanelBottomMargin));
     addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding));
     addWidget(m_answerPanel, 0, Qt::AlignRight);
     connect(sheets, &PushAnswerSheetManager::OnTeacherSendSheet, this,

@@ -1,23 +1,14 @@
 #include "Forms/Board/CenterLayer/studentbuttonface.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 #include "app/Controls/floatlayout.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-int scaled(int pixels)
-{
-    return int(pixels * DpiUtil::factor());
-}
-
-} // namespace
-
 StudentButtonFace StudentButtonFace::build(QWidget *button, QSize iconSize, const QString &text)
 {
-    button->setFixedSize(scaled(54), scaled(76));
+    button->setFixedSize(px(54), px(76));
     button->setStyleSheet(scaleStyleSheet(QStringLiteral(
         "#bg{width: 54px; height: 76px; background: rgba(0, 0, 0, 0.6); border-radius:27px}")));
     auto *layout = new FloatLayout(button);
@@ -28,11 +19,11 @@ StudentButtonFace StudentButtonFace::build(QWidget *button, QSize iconSize, cons
 
     StudentButtonFace face;
     face.icon = new QLabel(bg);
-    face.icon->setFixedSize(scaled(iconSize.width()), scaled(iconSize.height()));
+    face.icon->setFixedSize(px(iconSize.width()), px(iconSize.height()));
     face.text = new QLabel(text, bg);
     auto *column = new QVBoxLayout(bg);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(scaled(8));
+    column->setSpacing(px(8));
     column->addStretch();
     column->addWidget(face.icon, 0, Qt::AlignCenter);
     column->addWidget(face.text, 0, Qt::AlignCenter);

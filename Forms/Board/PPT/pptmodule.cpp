@@ -1,5 +1,6 @@
 #include "Forms/Board/PPT/pptmodule.h"
 
+#include "app/Controls/formhelpers.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "Forms/Board/PPT/pptdeckpage.h"
@@ -10,7 +11,6 @@
 
 #include "BaseWidgets/dwebengineview.h"
 #include "BaseWidgets/dwebnavigationfilter.h"
-#include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
 #include "app/Util/classwebhosts.h"
 
@@ -43,11 +43,6 @@ constexpr int kRestoreDelayMs = 2000;
 // The one player failure that a reload repairs.
 const char kPlayerFault[]
     = "Uncaught (in promise) TypeError: Cannot read property 'qd' of undefined";
-
-int scaled(int pixels)
-{
-    return int(pixels * DpiUtil::factor());
-}
 
 ClassroomModel *classroomModel()
 {
@@ -127,7 +122,7 @@ void PPTModule::buildNavigator()
 {
     m_navigator = new PPTNavigator(this);
     m_layout->addWidget(m_navigator, Qt::AlignLeft | Qt::AlignBottom,
-                        QMargins(scaled(22), 0, 0, scaled(12)));
+                        QMargins(px(22), 0, 0, px(12)));
     connect(m_navigator, &PPTNavigator::sigPrevSlide, this, [this] { onPrevSlide(); });
     connect(m_navigator, &PPTNavigator::sigNextSlide, this, [this] { onNextSlide(); });
     connect(m_navigator, &PPTNavigator::sigPrevStep, this, [this] { onPrevAnimation(); });
@@ -501,7 +496,7 @@ void PPTModule::showEvent(QShowEvent *event)
         }
         onAnimationSwitch();
         if (m_navigator) {
-            m_navigator->setFixedSize(scaled(183), scaled(34));
+            m_navigator->setFixedSize(px(183), px(34));
             m_navigator->show();
             m_navigator->raise();
         }

@@ -1,6 +1,6 @@
 #include "Forms/Board/PPT/pptnavigator.h"
 
-#include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,11 +13,6 @@
 #include <utility>
 
 namespace {
-
-int scaled(int pixels)
-{
-    return int(pixels * DpiUtil::factor());
-}
 
 QPushButton *navigatorButton(QWidget *parent, const char *name, const QString &text)
 {
@@ -45,9 +40,9 @@ PPTNavigator::PPTNavigator(QWidget *parent)
         "border-radius:3px;font-size:13px;}"
         "QLabel{color:#ffffff;font-size:13px;}"
         "#next{border-top-right-radius: 8px;border-bottom-right-radius: 8px;}")));
-    setFixedSize(scaled(183), scaled(34));
+    setFixedSize(px(183), px(34));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(scaled(1), scaled(1), scaled(1), scaled(1));
+    row->setContentsMargins(px(1), px(1), px(1), px(1));
     row->setSpacing(0);
     m_prevAnimation = navigatorButton(this, "prevAnimation", QStringLiteral("\u00AB"));
     m_prevAnimation->hide();
@@ -69,7 +64,7 @@ PPTNavigator::PPTNavigator(QWidget *parent)
         = { { m_prevAnimation, 26 }, { m_note, 38 },          { m_previous, 26 }, { m_current, 28 },
             { m_total, 30 },         { m_nextAnimation, 32 }, { m_next, 26 } };
     for (const auto &[part, width] : parts) {
-        part->setFixedWidth(scaled(width));
+        part->setFixedWidth(px(width));
         row->addWidget(part);
     }
 

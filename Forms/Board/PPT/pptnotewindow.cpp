@@ -1,6 +1,6 @@
 #include "Forms/Board/PPT/pptnotewindow.h"
 
-#include "Forms/ClassRoom/pptnotedialog.h"
+#include "Dialogs/PPTNoteDialog/pptnotedialog.h"
 #include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 

@@ -4,12 +4,12 @@
 // in the source texts and ("_zh") with the Chinese translation when the build has made it.
 // Usage: panel_screenshots <output folder>
 
-#include "Forms/ClassRoom/Dialogs/fenzinactivedialog.h"
-#include "Forms/ClassRoom/Dialogs/videoselectdialog.h"
+#include "Dialogs/FenzInactiveDialog/fenzinactivedialog.h"
+#include "Dialogs/VideoSelectDialog/videoselectdialog.h"
 #include "Forms/ClassRoom/clientinfo.h"
-#include "Forms/ClassRoom/networkdialog.h"
+#include "Dialogs/NetworkDialog/networkdialog.h"
 #include "Forms/ClassRoom/networklabel.h"
-#include "Forms/ClassRoom/pptnotedialog.h"
+#include "Dialogs/PPTNoteDialog/pptnotedialog.h"
 #include "app/Controls/dpiutil.h"
 #include "paths/testpaths.h"
 #include "roomcore/datacenter.h"

@@ -8,7 +8,7 @@
 #include "BaseWidgets/dwebengineview.h"
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
 #include "Forms/Board/PPT/pptmodule.h"
-#include "Forms/ClassRoom/Dialogs/clouddiskdialog.h"
+#include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
 #include "app/Controls/dpiutil.h"
 #include "screenshots/screenshotcamera.h"
 #include "screenshots/screenshotsetup.h"

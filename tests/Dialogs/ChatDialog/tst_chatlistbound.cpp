@@ -121,6 +121,9 @@ private slots:
     // that stays, the views that left were freed.  (Each view kept took some tens of KiB.)
     void memoryStopsGrowingAtTheBound()
     {
+        if (!kMemoryTells)
+            QSKIP("AddressSanitizer's quarantine hides what is freed (the bound and the order "
+                  "are checked by keepsTheNewestRows)");
         // Hidden, a page shows every message as well, without following them down.
         m_page->hide();
         const int bound = ChatDialog::kMaxRows;

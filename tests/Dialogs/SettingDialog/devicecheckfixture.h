@@ -6,7 +6,7 @@
 #include "app/Controls/dpiutil.h"
 #include "Dialogs/SettingDialog/devicechecktimings.h"
 #include "support/devicecheck/devicechecktesting.h"
-#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
+#include "Dialogs/ConfirmDialog/confirmdialog.h"
 
 #include "roomcore/localsetting.h"
 #include "roomcore/roomcoretesting.h"

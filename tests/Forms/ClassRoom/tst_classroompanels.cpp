@@ -1,9 +1,9 @@
 // The room-information panel, the network box and indicator and the slide-note window.
 
 #include "Forms/ClassRoom/clientinfo.h"
-#include "Forms/ClassRoom/networkdialog.h"
+#include "Dialogs/NetworkDialog/networkdialog.h"
 #include "Forms/ClassRoom/networklabel.h"
-#include "Forms/ClassRoom/pptnotedialog.h"
+#include "Dialogs/PPTNoteDialog/pptnotedialog.h"
 #include "app/Controls/dpiutil.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"

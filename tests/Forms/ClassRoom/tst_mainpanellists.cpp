@@ -6,7 +6,7 @@
 #include "Forms/Board/board.h"
 #include "Forms/ClassRoom/PPTThumbnail/pptthumbnail.h"
 #include "Forms/ClassRoom/PPTThumbnail/thumbnailitem.h"
-#include "Forms/ClassRoom/teachernotifydialog.h"
+#include "Dialogs/TeacherNotifyDialog/teachernotifydialog.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/datacenter.h"

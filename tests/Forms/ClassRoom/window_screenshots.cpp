@@ -15,7 +15,7 @@
 #include "Forms/ClassRoom/PPTThumbnail/pptthumbnail.h"
 #include "Forms/ClassRoom/mainpanel.h"
 #include "Canvas/canvasview.h"
-#include "Forms/ClassRoom/teachernotifydialog.h"
+#include "Dialogs/TeacherNotifyDialog/teachernotifydialog.h"
 
 #include "app/Controls/dpiutil.h"
 #include "roomcore/datacenter.h"

@@ -2,8 +2,8 @@
 // over two screens and a few windows of another program.
 // Usage: picker_screenshots <output folder>
 
-#include "Forms/ScreenShare/screenselectdialog.h"
-#include "Forms/ScreenShare/screenselectitem.h"
+#include "Dialogs/ScreenSelectDialog/screenselectdialog.h"
+#include "Dialogs/ScreenSelectDialog/screenselectitem.h"
 #include "app/Controls/dpiutil.h"
 #include "paths/testpaths.h"
 #include "screenshots/screenshotcamera.h"

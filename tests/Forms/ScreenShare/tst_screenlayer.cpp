@@ -1,7 +1,7 @@
 #include "Forms/ScreenShare/desktopcapturerwin.h"
 #include "Forms/ScreenShare/screenlayer.h"
-#include "Forms/ScreenShare/screenselectdialog.h"
-#include "Forms/ScreenShare/screenselectitem.h"
+#include "Dialogs/ScreenSelectDialog/screenselectdialog.h"
+#include "Dialogs/ScreenSelectDialog/screenselectitem.h"
 
 #include "app/Controls/dpiutil.h"
 #include "app/Util/windowsmanager.h"

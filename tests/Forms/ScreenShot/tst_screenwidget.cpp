@@ -7,6 +7,7 @@
 #include "app/Controls/dpiutil.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,6 +26,15 @@ void rightClick(QWidget *widget, const QPoint &at)
 {
     QTest::mousePress(widget, Qt::RightButton, Qt::NoModifier, at);
     QTest::mouseRelease(widget, Qt::RightButton, Qt::NoModifier, at);
+}
+
+// A click on a button of the bar beside the selection, found by its name.
+void clickBarButton(ScreenWidget *tool, const QString &name)
+{
+    QVERIFY(tool->controlBar() && tool->controlBar()->isVisible());
+    auto *button = tool->controlBar()->findChild<QPushButton *>(name);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 } // namespace
@@ -129,14 +139,25 @@ private slots:
         QCOMPARE(tool.controlBar()->geometry().y(), tool.origin().y());
     }
 
+    void finishHandsOverTheSelection_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("return") << "return";
+        QTest::newRow("finish button") << "button";
+    }
+
     void finishHandsOverTheSelection()
     {
+        QFETCH(QString, how);
         QPointer<ScreenWidget> tool = new ScreenWidget;
         tool->show();
         QSignalSpy snap(tool.data(), &ScreenWidget::sigSnapPixmap);
         QSignalSpy exit(tool.data(), &ScreenWidget::sigExit);
         drag(tool, QPoint(10, 20), QPoint(110, 70));
-        QTest::keyClick(tool, Qt::Key_Return);
+        if (how == QLatin1String("return"))
+            QTest::keyClick(tool, Qt::Key_Return);
+        else
+            clickBarButton(tool, QStringLiteral("finishBtn"));
         QCOMPARE(snap.size(), 1);
         QCOMPARE(snap.first().at(0).value<QPixmap>().size(), QSize(100, 50));
         QCOMPARE(exit.size(), 1);
@@ -209,7 +230,7 @@ private slots:
             QVERIFY(!tool->controlBar()->isVisible());
             rightClick(tool, QPoint(50, 50));
         } else {
-            tool->controlBar()->cancelBtn_slot();
+            clickBarButton(tool, QStringLiteral("cancelBtn"));
         }
         QCOMPARE(exit.size(), 1);
         QCOMPARE(snap.size(), 0);

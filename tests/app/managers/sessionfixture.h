@@ -8,7 +8,7 @@
 #include "app/managers/classroommanager.h"
 #include "app/managers/sessionprocess.h"
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
-#include "Forms/ClassRoom/Dialogs/confirmdialog.h"
+#include "Dialogs/ConfirmDialog/confirmdialog.h"
 #include "Forms/ClassRoom/classroomwidget.h"
 #include "paths/testpaths.h"
 #include "session/classroommanagertesting.h"

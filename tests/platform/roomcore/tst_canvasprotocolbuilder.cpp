@@ -1,5 +1,7 @@
 // Canvas records as text: every kind read back equals what was written, and text that is
-// not a record is refused with a logged reason.
+// not a record is refused with a logged reason.  No application object exists here: the
+// records need none, so a headless member or a worker thread reads and writes every kind,
+// pictures included.
 #include "roomcore/canvasprotocolbuilder.h"
 
 #include <QRegularExpression>
@@ -225,5 +227,5 @@ void TestCanvasProtocolBuilder::malformedTextIsRefused()
     QCOMPARE(page.pageIndex, 7); // untouched
 }
 
-QTEST_MAIN(TestCanvasProtocolBuilder)
+QTEST_APPLESS_MAIN(TestCanvasProtocolBuilder)
 #include "tst_canvasprotocolbuilder.moc"

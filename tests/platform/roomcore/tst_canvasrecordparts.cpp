@@ -83,14 +83,19 @@ private slots:
         CanvasRecordParts receiver;
         QByteArray joined;
         QString error;
+        CanvasProtocolPtr joinedRecord;
+        IndexCanvasProtocolAlt joinedPage;
         for (int n = 0; n < order.size(); ++n) {
             const bool complete
                 = receiver.take(kTeacher, QStringLiteral("s/1"), order.at(n), parts.size(),
-                                parts.at(order.at(n)), &joined, &error);
+                                parts.at(order.at(n)), &joined, &error, &joinedRecord, &joinedPage);
             QCOMPARE(complete, n == order.size() - 1);
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
         QCOMPARE(joined, whole);
+        // The record as joined is the one sent, on its page.
+        QVERIFY(joinedRecord);
+        QCOMPARE(CanvasProtocolBuilder::toText(*joinedRecord, joinedPage), whole);
     }
 
     void recordThatCannotBeCutIsNotSplit_data()

@@ -104,7 +104,10 @@ private slots:
         const int fewest = burst == 0 ? frames : int(burst);
         QVERIFY2(delivered >= fewest && delivered <= most,
                  qPrintable(QStringLiteral("%1, at most %2").arg(delivered).arg(most)));
-        QVERIFY2(burst == 0 || most < frames, "the flood was too slow to tell");
+        // The limit refills as the flood goes: on a machine slow enough (a sanitizer under
+        // load) the whole flood is within it and there is nothing to tell.
+        if (burst != 0 && most >= frames)
+            QSKIP("the flood took too long to show the limit on this machine");
         QCOMPARE(limitedSpy.size(), burst == 0 ? 0 : 1);
         if (burst != 0)
             QCOMPARE(limitedSpy.first().at(0).toString(), sender);

@@ -112,7 +112,7 @@ TEST_P(PluginHostNames, EachLibraryAcceptsOnlyItsOwnComponentName)
     const NameCase &row = GetParam();
     auto library = load(row.denoiseLibrary ? kDenoisePath : kEchoPath);
     PluginComponent component(library->functions(ExportLookup::Registry), row.componentName);
-    ASSERT_TRUE(component.isValid());
+    ASSERT_TRUE(component.isValid()) << component.errorString();
     EXPECT_EQ(component.checkComponentName(), row.expected);
 }
 
@@ -147,7 +147,7 @@ TEST(PluginHost, EachLibraryRunsOnlyItsOwnCode)
         EXPECT_EQ(libraryBaseOf(reinterpret_cast<const void *>(functions.destroy)), base);
 
         PluginComponent component(functions, nullptr);
-        ASSERT_TRUE(component.isValid());
+        ASSERT_TRUE(component.isValid()) << component.errorString();
         // The framework code both libraries carry under the same names: the record's
         // entries and the object's virtual table must be this library's own copies.
         OMX_COMPONENTTYPE *record = component.record();
@@ -218,6 +218,149 @@ TEST(PluginHost, DrivesComponentsThroughTheirRecords)
 
     EXPECT_EQ(denoiser.processVideoFrame(input.desc(), output.desc()), OMX_ErrorNone);
     EXPECT_EQ(std::memcmp(output.luma(), input.luma(), input.lumaBytes()), 0);
+}
+
+namespace {
+
+// A component of the test's own making, whose record is filled as a plug-in built
+// against another version of the records would fill it.
+struct MadeComponent
+{
+    OMX_COMPONENTTYPE record {};
+};
+
+enum class Made { Component, NoObject, NoRecord };
+
+struct RecordCase
+{
+    const char *label;
+    Made made;
+    uint32_t size;
+    OMX_VERSIONTYPE version;
+    const char *refusal; // null when the component is taken
+};
+
+const RecordCase *g_making = nullptr;
+int g_destroyed = 0;
+int g_parameterCalls = 0;
+
+OMX_ERRORTYPE countParameterCall(OMX_HANDLETYPE, uint32_t, void *)
+{
+    ++g_parameterCalls;
+    return OMX_ErrorNone;
+}
+
+void *createMade(const char *, void *, void *, OMX_COMPONENTTYPE **outHandle)
+{
+    if (g_making->made == Made::NoObject)
+        return nullptr;
+    auto *component = new MadeComponent;
+    component->record.nSize = g_making->size;
+    component->record.nVersion = g_making->version;
+    component->record.pComponentPrivate = component;
+    component->record.GetParameter = &countParameterCall;
+    *outHandle = g_making->made == Made::NoRecord ? nullptr : &component->record;
+    return component;
+}
+
+void destroyMade(void *component)
+{
+    ++g_destroyed;
+    delete static_cast<MadeComponent *>(component);
+}
+
+class PluginHostRecords : public testing::TestWithParam<RecordCase>
+{
+};
+
+} // namespace
+
+TEST_P(PluginHostRecords, TakesOnlyARecordOfItsOwnSizeAndMajorVersion)
+{
+    const RecordCase &row = GetParam();
+    g_making = &row;
+    g_destroyed = 0;
+    g_parameterCalls = 0;
+    {
+        PluginComponent component(PluginFunctions { &createMade, &destroyMade },
+                                  "OMX.quorvel.made.process");
+        int32_t value = 0;
+        if (!row.refusal) {
+            EXPECT_TRUE(component.isValid());
+            EXPECT_EQ(component.errorString(), "");
+            EXPECT_EQ(component.getParameter(1, &value), OMX_ErrorNone);
+            EXPECT_EQ(g_parameterCalls, 1);
+            EXPECT_EQ(g_destroyed, 0);
+        } else {
+            EXPECT_EQ(component.errorString(), row.refusal);
+            // The object is not one of the framework's: nothing below may reach it.
+            ASSERT_FALSE(component.isValid());
+            EXPECT_EQ(component.record(), nullptr);
+            // Ended at once, and never called.
+            EXPECT_EQ(g_destroyed, row.made == Made::NoObject ? 0 : 1);
+            EXPECT_EQ(component.getParameter(1, &value), OMX_ErrorUndefined);
+            EXPECT_EQ(component.checkComponentName(), OMX_ErrorInvalidComponent);
+            EXPECT_EQ(g_parameterCalls, 0);
+        }
+    }
+    EXPECT_EQ(g_destroyed, row.made == Made::NoObject ? 0 : 1);
+    g_making = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, PluginHostRecords,
+    testing::Values(
+        RecordCase { "sameVersion", Made::Component, 168, { 1, 0, 0, 0 }, nullptr },
+        RecordCase { "laterMinorRevisionAndStep", Made::Component, 168, { 1, 3, 2, 1 }, nullptr },
+        RecordCase { "thirtyTwoBitRecord",
+                     Made::Component,
+                     88,
+                     { 1, 0, 0, 0 },
+                     "OMX.quorvel.made.process: component record of 88 bytes, version "
+                     "1.0.0.0: this host takes records of 168 bytes, version 1.x" },
+        RecordCase { "largerRecord",
+                     Made::Component,
+                     176,
+                     { 1, 1, 0, 0 },
+                     "OMX.quorvel.made.process: component record of 176 bytes, version "
+                     "1.1.0.0: this host takes records of 168 bytes, version 1.x" },
+        RecordCase { "nextMajorVersion",
+                     Made::Component,
+                     168,
+                     { 2, 0, 0, 0 },
+                     "OMX.quorvel.made.process: component record of 168 bytes, version "
+                     "2.0.0.0: this host takes records of 168 bytes, version 1.x" },
+        RecordCase { "majorVersionZero",
+                     Made::Component,
+                     168,
+                     { 0, 9, 0, 0 },
+                     "OMX.quorvel.made.process: component record of 168 bytes, version "
+                     "0.9.0.0: this host takes records of 168 bytes, version 1.x" },
+        RecordCase { "unfilledRecord",
+                     Made::Component,
+                     0,
+                     { 0, 0, 0, 0 },
+                     "OMX.quorvel.made.process: component record of 0 bytes, version "
+                     "0.0.0.0: this host takes records of 168 bytes, version 1.x" },
+        RecordCase { "noComponent",
+                     Made::NoObject,
+                     168,
+                     { 1, 0, 0, 0 },
+                     "OMX.quorvel.made.process: createOMXComponent made no component" },
+        RecordCase { "noRecord",
+                     Made::NoRecord,
+                     168,
+                     { 1, 0, 0, 0 },
+                     "OMX.quorvel.made.process: createOMXComponent gave no component "
+                     "record" }),
+    [](const testing::TestParamInfo<RecordCase> &info) { return info.param.label; });
+
+TEST(PluginHost, ComponentOfALibraryWithoutItsFunctionsIsRefused)
+{
+    PluginComponent component(PluginFunctions {}, nullptr);
+    EXPECT_FALSE(component.isValid());
+    EXPECT_EQ(component.errorString(),
+              "the library offers no createOMXComponent and destroyOMXComponent");
 }
 
 TEST(PluginHost, ReleaseEndsAComponentLikeDestroy)

@@ -134,7 +134,7 @@ TEST(SpatialAudioEngine, FillsOnlyStereoOfItsOwnBufferSize)
 
 TEST(RoomAcoustics, SabineGivesTheDecayOfAKnownRoom)
 {
-    RoomProperties room;
+    RoomDescription room;
     room.dimensions[0] = 10;
     room.dimensions[1] = 3;
     room.dimensions[2] = 8;
@@ -147,7 +147,7 @@ TEST(RoomAcoustics, SabineGivesTheDecayOfAKnownRoom)
     const ReverbProperties reverb = ComputeReverbProperties(room);
     for (float rt60 : reverb.rt60_values)
         EXPECT_NEAR(rt60, sabineRt60Seconds(room), 1e-5);
-    RoomProperties open; // transparent surfaces take everything
+    RoomDescription open; // transparent surfaces take everything
     open.dimensions[0] = open.dimensions[1] = open.dimensions[2] = 5;
     EXPECT_NEAR(sabineRt60Seconds(open), 0.161 * 125 / 150, 1e-4);
     EXPECT_NEAR(ComputeReflectionProperties(open).coefficients[0], 0.0f, 1e-6f);
@@ -158,7 +158,7 @@ TEST(SpatialAudioEngine, RoomEffectsLeaveATailAfterTheVoiceStops)
     std::unique_ptr<ResonanceAudioApi> api(CreateResonanceAudioApi(2, kFrames, 48000));
     const SourceId id = api->CreateSoundObjectSource(kStereoPanning);
     api->SetSourcePosition(id, 0, 0, -1);
-    RoomProperties room;
+    RoomDescription room;
     room.dimensions[0] = room.dimensions[1] = room.dimensions[2] = 6;
     for (auto &m : room.material_names)
         m = kBrickBare;

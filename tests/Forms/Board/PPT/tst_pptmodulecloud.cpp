@@ -11,7 +11,7 @@
 
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
-#include "Forms/ClassRoom/pptnotedialog.h"
+#include "Dialogs/PPTNoteDialog/pptnotedialog.h"
 
 #include "BaseWidgets/dwebengineview.h"
 #include "Canvas/canvasconfig.h"

@@ -84,6 +84,11 @@ constexpr bool kMemoryTells = false;
 constexpr bool kMemoryTells = true;
 #endif
 
+// Under AddressSanitizer the session-name flood is a tenth as long: its memory is not judged
+// there, and the member answering throughout a long flood is judged as well by a shorter one
+// (400,000 frames took some four minutes there).
+constexpr int kSessionNames = kMemoryTells ? 400000 : 40000;
+
 } // namespace
 
 class TstBrokerFlood : public QObject
@@ -125,7 +130,7 @@ private slots:
         // The repeat filter would keep one entry per session without its bound.
         QTest::newRow("400,000 session names")
             << "board"
-            << "pen" << 400000 << 0 << true << false << 400000 << 32;
+            << "pen" << kSessionNames << 0 << true << false << kSessionNames << 32;
     }
 
     void floodCostsTheOthersLittle()

@@ -1,0 +1,318 @@
+// The cloud-disk dialog with a page of our own in a real web engine: the page's two calls
+// on the bridge, and the question before closing during an upload.
+
+#include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
+
+#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebengineview.h"
+#include "Canvas/canvasconfig.h"
+#include "Forms/Board/board.h"
+#include "Dialogs/CloudDiskDialog/clouddiskjsbridge.h"
+#include "../../Forms/ClassRoom/modalanswerer.h"
+#include "app/Controls/dpiutil.h"
+#include "roomcore/datacenter.h"
+#include "roomcore/roomcoretesting.h"
+#include "utilcore/pathutil.h"
+
+#include "widgets/classroomlayout.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// The page reports an upload when asked through its address ("#uploading") and keeps
+// the bridge for the test to call.
+const char kCloudPage[] = R"(<html><head><title>cloud</title></head><body><p>cloud</p>
+<script>
+window.addEventListener('load', function () {
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    window.bridge = channel.objects.bridge;
+    if (location.hash === '#uploading')
+      window.bridge.cloudStateChange({ uploadState: true });
+    document.title = 'connected';
+  });
+});
+</script></body></html>)";
+
+// The test setting that points the dialog at a page.
+void setCloudUrl(const QString &address)
+{
+    QDir().mkpath(PathUtil::getClassAppDataDir());
+    QFile config(QDir(PathUtil::getClassAppDataDir()).filePath(QStringLiteral("testconfig.ini")));
+    QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write("cloudUrl=" + address.toUtf8() + "\n");
+}
+
+DWebEngineView *viewOf(QWidget *dialog)
+{
+    return dialog->findChild<DWebEngineView *>();
+}
+
+CloudDiskJsBridge *bridgeOf(QWidget *dialog)
+{
+    return dialog->findChild<CloudDiskJsBridge *>();
+}
+
+bool waitForPage(QWidget *dialog)
+{
+    DWebEngineView *view = viewOf(dialog);
+    return view
+        && QTest::qWaitFor([view] { return view->title() == QLatin1String("connected"); }, kWaitMs);
+}
+
+} // namespace
+
+class TestCloudDiskDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void stateChangesFromThePage_data();
+    void stateChangesFromThePage();
+    void pageUploadsThenClosesTheDialog();
+    void closingAsksDuringAnUpload_data();
+    void closingAsksDuringAnUpload();
+    void pageClosesTheDialogWhileAsking();
+    void boardOpensOneCloudDiskOverTheClassroom();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_page;
+};
+
+void TestCloudDiskDialog::initTestCase()
+{
+    DpiUtil::init();
+    QVERIFY(m_dir.isValid());
+    QFile page(m_dir.filePath(QStringLiteral("cloud.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write(kCloudPage);
+    m_page = page.fileName();
+    // The test's folder is a local pages' folder, as the program's slides folder is.
+    DWebNavigationFilter localPages;
+    localPages.setLocalFolders({ m_dir.path() });
+    DWebEnginePage::setDefaultNavigationFilter(localPages);
+}
+
+void TestCloudDiskDialog::init()
+{
+    RoomcoreTesting::resetRoom();
+    setCloudUrl(QUrl::fromLocalFile(m_page).toString());
+}
+
+void TestCloudDiskDialog::cleanup()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<CloudDiskDialog *>(widget))
+            delete widget;
+    }
+}
+
+void TestCloudDiskDialog::stateChangesFromThePage_data()
+{
+    QTest::addColumn<QVariant>("message");
+    QTest::addColumn<QList<bool>>("reported");
+
+    const auto object = [](const QVariant &state) {
+        return QVariant(QVariantMap { { QStringLiteral("uploadState"), state } });
+    };
+    QTest::newRow("upload starts") << object(true) << QList<bool> { true };
+    QTest::newRow("upload ends") << object(false) << QList<bool> { false };
+    QTest::newRow("as JSON object")
+        << QVariant(QJsonObject { { QStringLiteral("uploadState"), true } })
+        << QList<bool> { true };
+    QTest::newRow("as JSON text") << QVariant(QStringLiteral(R"({"uploadState":true})"))
+                                  << QList<bool> { true };
+    QTest::newRow("other keys only")
+        << QVariant(QVariantMap { { QStringLiteral("progress"), 50 } }) << QList<bool> {};
+    QTest::newRow("a number") << QVariant(42) << QList<bool> {};
+    QTest::newRow("text that is no object")
+        << QVariant(QStringLiteral("uploading")) << QList<bool> {};
+    QTest::newRow("state neither true nor false")
+        << object(QStringLiteral("yes")) << QList<bool> {};
+    QTest::newRow("no value") << QVariant() << QList<bool> {};
+}
+
+void TestCloudDiskDialog::stateChangesFromThePage()
+{
+    QFETCH(QVariant, message);
+    QFETCH(QList<bool>, reported);
+    DWebEngineView view(true);
+    auto *bridge = new CloudDiskJsBridge(&view);
+    QSignalSpy changes(bridge, &CloudDiskJsBridge::sigCloudStateChange);
+    QSignalSpy closes(bridge, &CloudDiskJsBridge::closeCloudDlgSig);
+    bridge->cloudStateChange(message);
+    QList<bool> seen;
+    for (const QList<QVariant> &change : changes)
+        seen << change.first().toBool();
+    QCOMPARE(seen, reported);
+    QCOMPARE(closes.size(), 0);
+}
+
+void TestCloudDiskDialog::pageUploadsThenClosesTheDialog()
+{
+    setCloudUrl(QUrl::fromLocalFile(m_page).toString() + QStringLiteral("#uploading"));
+    QPointer<CloudDiskDialog> dialog = new CloudDiskDialog;
+    dialog->show();
+    CloudDiskJsBridge *bridge = bridgeOf(dialog);
+    QVERIFY(bridge);
+    QSignalSpy changes(bridge, &CloudDiskJsBridge::sigCloudStateChange);
+    QVERIFY(waitForPage(dialog));
+    QVERIFY(changes.size() == 1 || changes.wait(kWaitMs));
+    QCOMPARE(changes.first().first().toBool(), true);
+    // The page named in the test setting is the one shown.
+    QCOMPARE(viewOf(dialog)->url().toLocalFile(), m_page);
+
+    // During the upload the close button asks; continuing keeps the dialog.
+    ModalAnswerer answerer;
+    answerer.ignore(QStringLiteral("CloudDiskDialog"));
+    answerer.answer(QStringLiteral("ConfirmDialog"), QStringLiteral("m_ok"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_close")),
+                      Qt::LeftButton);
+    QVERIFY(answerer.isDone());
+    QCOMPARE(answerer.seen(), QStringList { QStringLiteral("ConfirmDialog") });
+    QVERIFY(dialog && dialog->isVisible());
+
+    // The page's own close request closes at once, without a question.
+    viewOf(dialog)->page()->runJavaScript(QStringLiteral("window.bridge.closeCloudDialog();"));
+    QVERIFY(QTest::qWaitFor([&] { return dialog.isNull(); }, kWaitMs));
+    QCOMPARE(answerer.seen(), QStringList { QStringLiteral("ConfirmDialog") });
+}
+
+void TestCloudDiskDialog::closingAsksDuringAnUpload_data()
+{
+    QTest::addColumn<bool>("uploading");
+    QTest::addColumn<bool>("byEscape");
+    QTest::addColumn<QString>("answer"); // the button of the question, if one is asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("staysOpen");
+
+    QTest::newRow("idle") << false << false << QString() << false << false;
+    QTest::newRow("idle, Escape") << false << true << QString() << false << false;
+    QTest::newRow("uploading, continue") << true << false << QStringLiteral("m_ok") << true << true;
+    QTest::newRow("uploading, cancel")
+        << true << false << QStringLiteral("m_cancel") << true << false;
+    QTest::newRow("uploading, question closed")
+        << true << false << QStringLiteral("m_close") << true << false;
+    QTest::newRow("uploading, Escape, continue")
+        << true << true << QStringLiteral("m_ok") << true << true;
+}
+
+void TestCloudDiskDialog::closingAsksDuringAnUpload()
+{
+    QFETCH(bool, uploading);
+    QFETCH(bool, byEscape);
+    QFETCH(QString, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, staysOpen);
+
+    QPointer<CloudDiskDialog> dialog = new CloudDiskDialog;
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    bridgeOf(dialog)->cloudStateChange(
+        QVariantMap { { QStringLiteral("uploadState"), uploading } });
+
+    ModalAnswerer answerer;
+    answerer.ignore(QStringLiteral("CloudDiskDialog"));
+    if (!answer.isEmpty())
+        answerer.answer(QStringLiteral("ConfirmDialog"), answer);
+    if (byEscape)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_close")),
+                          Qt::LeftButton);
+
+    QCOMPARE(answerer.seen(),
+             asked ? QStringList { QStringLiteral("ConfirmDialog") } : QStringList {});
+    if (staysOpen) {
+        QTest::qWait(100);
+        QVERIFY(dialog && dialog->isVisible());
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return dialog.isNull(); }, kWaitMs));
+    }
+}
+
+void TestCloudDiskDialog::pageClosesTheDialogWhileAsking()
+{
+    QPointer<CloudDiskDialog> dialog = new CloudDiskDialog;
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    CloudDiskJsBridge *bridge = bridgeOf(dialog);
+    bridge->cloudStateChange(QVariantMap { { QStringLiteral("uploadState"), true } });
+
+    ModalAnswerer answerer;
+    answerer.ignore(QStringLiteral("CloudDiskDialog"));
+    answerer.whileShown(QStringLiteral("ConfirmDialog"), [bridge] { bridge->closeCloudDialog(); });
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_close")),
+                      Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return dialog.isNull(); }, kWaitMs));
+    QCOMPARE(answerer.seen(), QStringList { QStringLiteral("ConfirmDialog") });
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY2(widget->objectName() != QLatin1String("ConfirmDialog") || !widget->isVisible(),
+                 "the question outlived its dialog");
+}
+
+void TestCloudDiskDialog::boardOpensOneCloudDiskOverTheClassroom()
+{
+    auto model = std::make_shared<ClassroomModel>();
+    model->shapeIdBlockSize = 100;
+    DataCenter::instance()->setClassroomModel(model);
+    ClassroomLayout::building();
+    auto classroom = std::make_unique<QWidget>();
+    classroom->setObjectName(QStringLiteral("ClassRoomWidget"));
+    auto *board = new Board(classroom.get(), nullptr);
+    classroom->resize(800, 600);
+    QVERIFY(ClassroomLayout::show(classroom.get()));
+
+    const auto cloudDisks = [] {
+        QList<CloudDiskDialog *> found;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<CloudDiskDialog *>(widget))
+                found << dialog;
+        }
+        return found;
+    };
+
+    board->openCloudDisk();
+    const QList<CloudDiskDialog *> opened = cloudDisks();
+    QCOMPARE(opened.size(), 1);
+    QPointer<CloudDiskDialog> dialog = opened.first();
+    QCOMPARE(dialog->parentWidget(), classroom.get());
+    QVERIFY(dialog->isVisible());
+
+    // Asked again, with the dialog hidden behind: the same dialog comes back.
+    dialog->hide();
+    board->openCloudDisk();
+    QCOMPARE(cloudDisks(), opened);
+    QVERIFY(dialog->isVisible());
+
+    classroom.reset();
+    QVERIFY(dialog.isNull());
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestCloudDiskDialog test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_clouddiskdialog.moc"
