@@ -2,6 +2,8 @@
 
 #include "Canvas/icanvascontrol.h"
 
+#include "roomcore/roomconstants.h"
+
 #include <QColor>
 #include <QMap>
 #include <QScrollArea>
@@ -25,7 +27,7 @@ class QVBoxLayout;
 class CanvasList : public QScrollArea, public ICanvasControl
 {
 public:
-    static constexpr double PageWidth = 1240.0;
+    static constexpr double PageWidth = room::pageWidth;
     static constexpr double PageHeight = 1754.0;
 
     explicit CanvasList(QWidget *parent = nullptr);

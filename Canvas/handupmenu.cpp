@@ -4,6 +4,7 @@
 #include "Canvas/handupmenuform.h"
 #include "Canvas/menuframe.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Global/windownames.h"
 #include "app/Util/commonhelper.h"
 
 #include "roomcore/awardmanager.h"
@@ -47,8 +48,8 @@ HandUpMenu::HandUpMenu(QWidget *parent)
     : TWidget(parent)
     , m_form(std::make_unique<HandUpMenuForm>())
 {
+    setObjectName(WindowName::HandUpMenu);
     m_form->setupUi(this);
-    setObjectName(QStringLiteral("HandUpMenu"));
     // The form's margins stay: room above the list for its shadow, none below.
     const QMargins margins = m_form->verticalLayout_2->contentsMargins();
     MenuFrame::apply(this, m_form->verticalLayout_2, m_form->frame, ":/qss/widget/HandupMenu");

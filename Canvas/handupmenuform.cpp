@@ -34,8 +34,6 @@ const QString kSeat = QStringLiteral(":/seat/res/default/seat/");
 void HandUpMenuForm::setupUi(QWidget *menu)
 {
     const double f = DpiUtil::factor();
-    if (menu->objectName().isEmpty())
-        menu->setObjectName(QStringLiteral("HandUpMenu"));
     menu->resize(302, 179);
     menu->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     menu->setWindowTitle(QStringLiteral("Form"));

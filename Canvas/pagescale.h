@@ -1,16 +1,18 @@
 #pragma once
 
+#include "roomcore/roomconstants.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
 
-// How a board page's scene relates to the page the members exchange: a page is 1240
-// units wide whatever the scene's width.  Scene to page multiplies by the factor, page
-// to scene divides by it, for points, rectangles and lengths alike.
+// How a board page's scene relates to the page the members exchange: a page is
+// room::pageWidth units wide whatever the scene's width.  Scene to page multiplies by the factor,
+// page to scene divides by it, for points, rectangles and lengths alike.
 class PageScale
 {
 public:
-    static constexpr double PageWidth = 1240.0;
+    static constexpr double PageWidth = room::pageWidth;
 
     PageScale() = default;
     // The scale of a scene of that width (a width below 1 counts as 1).

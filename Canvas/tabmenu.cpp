@@ -3,6 +3,7 @@
 #include "Canvas/menuframe.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/toastplacement.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 
 #include "roomcore/datacenter.h"
@@ -14,12 +15,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-const QString kPushWebDialog = QStringLiteral("PushWebDialog");
-
-} // namespace
 
 TabMenu::TabMenu(QWidget *parent, bool shareMode)
     : TWidget(parent)
@@ -167,7 +162,7 @@ void TabMenu::onEntryClicked(TabType type)
     // An open pushed web page comes back to the front.  The push-web dialog itself is made
     // by the board host when its entry is chosen, so nothing is created here.
     QWidget *pushWeb
-        = type != TabScreenShare ? WindowsManager::findWidget(kPushWebDialog) : nullptr;
+        = type != TabScreenShare ? WindowsManager::findWidget(WindowName::PushWebDialog) : nullptr;
     if (pushWeb) {
         pushWeb->activateWindow();
         pushWeb->show();

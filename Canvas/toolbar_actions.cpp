@@ -4,6 +4,7 @@
 #include "Canvas/toolbar.h"
 
 #include "app/Controls/toastplacement.h"
+#include "app/Global/windownames.h"
 #include "app/Util/iscreenlayer.h"
 #include "app/Util/windowsmanager.h"
 
@@ -44,7 +45,7 @@ void ToolBar::setVideoDialogFactory(VideoDialogFactory factory)
 
 void ToolBar::onVideoReleased()
 {
-    if (WindowsManager::findWidget(QStringLiteral("PushWebDialog"))) {
+    if (WindowsManager::findWidget(WindowName::PushWebDialog)) {
         showToast(tr("please close push web"));
         return;
     }
@@ -55,10 +56,10 @@ void ToolBar::onVideoReleased()
         emit sigVideoClicked(VideoInfo(videos->getVideo(0)));
         return;
     }
-    if (WindowsManager::findWidget(QStringLiteral("VideoSelectDialog")) || !m_videoDialogFactory)
+    if (WindowsManager::findWidget(WindowName::VideoSelectDialog) || !m_videoDialogFactory)
         return;
     QPointer<QDialog> dialog
-        = m_videoDialogFactory(WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")),
+        = m_videoDialogFactory(WindowsManager::findWidget(WindowName::ClassRoomWidget),
                                [bar = QPointer<ToolBar>(this)](const VideoInfo &info) {
                                    if (bar)
                                        emit bar->sigVideoClicked(info);
@@ -76,12 +77,12 @@ void ToolBar::onRosterClicked()
         layer->updateExcludeWindows();
         return;
     }
-    toggleRosterDialog(WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+    toggleRosterDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget));
 }
 
 void ToolBar::toggleRosterDialog(QWidget *parent)
 {
-    if (QWidget *roster = WindowsManager::findWidget(QStringLiteral("RosterDialog"))) {
+    if (QWidget *roster = WindowsManager::findWidget(WindowName::RosterDialog)) {
         if (roster->isHidden()) {
             roster->activateWindow();
             roster->show();

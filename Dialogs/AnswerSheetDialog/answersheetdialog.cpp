@@ -1,6 +1,7 @@
 #include "Dialogs/AnswerSheetDialog/answersheetdialog.h"
 
 #include "app/Controls/roundedpopup.h"
+#include "app/Global/windownames.h"
 #include "roomcore/actiontracting.h"
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/pushanswersheetmanager.h"
@@ -28,7 +29,7 @@ constexpr int kActionSheetSent = 17;
 AnswerSheetDialog::AnswerSheetDialog(QWidget *parent)
     : TDialog(parent, true)
 {
-    setObjectName(QStringLiteral("AnswerSheetDialog"));
+    setObjectName(WindowName::AnswerSheetDialog);
     // Rounded at its four corners by the style sheet: without a compositing manager it is
     // opaque and cut to that outline, or its corners would show black.
     RoundedPopup::install(this, this, scaled(kCornerRadius), kFrameColour);

@@ -2,6 +2,7 @@
 
 #include "Dialogs/AnswerSheetDialog/answersheetrules.h"
 #include "app/Controls/roundedpopup.h"
+#include "app/Global/windownames.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/actiontracting.h"
 #include "roomcore/awardmanager.h"
@@ -65,7 +66,7 @@ AnswerSheetResultDialog::AnswerSheetResultDialog(const QVector<QString> &options
     , m_rightAnswers(rightAnswers)
     , m_studentNumber(number == 0 ? 1 : number)
 {
-    setObjectName(QStringLiteral("AnswerSheetResultDialog"));
+    setObjectName(WindowName::AnswerSheetResultDialog);
     // Rounded at its four corners by the style sheet: without a compositing manager it is
     // opaque and cut to that outline, or its corners would show black.
     RoundedPopup::install(this, this, scaled(kCornerRadius), kFrameColour);

@@ -5,6 +5,7 @@
 #include "Dialogs/AudioPlayerDialog/volumewidget.h"
 #include "app/Controls/tpushbutton.h"
 #include "app/Controls/ttoolbutton.h"
+#include "app/Global/windownames.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/localsetting.h"
@@ -48,7 +49,7 @@ QString timeText(qint64 seconds)
 AudioPlayerDialog::AudioPlayerDialog(QWidget *parent)
     : TDialog(parent, false)
 {
-    setObjectName(QStringLiteral("AudioPlayerDialog"));
+    setObjectName(WindowName::AudioPlayerDialog);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowStaysOnTopHint);

@@ -13,6 +13,7 @@
 #include "app/Controls/tlabel.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Controls/ttoast.h"
+#include "app/Global/windownames.h"
 #include "app/Util/unmapwatch.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/chatmanager.h"
@@ -49,7 +50,7 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
     , m_floatingPanel(floatingPanel)
     , m_teacher(UserManager::instance()->role() == 1)
 {
-    setObjectName(QStringLiteral("ChatDialog"));
+    setObjectName(WindowName::ChatDialog);
     setAttribute(Qt::WA_StyledBackground);
     // The style sheet goes on before the form is built: under a window that has a style
     // sheet of its own (the classroom window), a part polished before this sheet is set
@@ -506,9 +507,8 @@ void ChatDialog::onScreenshotChosen(bool hideClass, bool hideChat)
     m_hideClassForShot = hideClass;
     // The menu and what the teacher chose to hide leave the screen before the tool freezes
     // it.
-    const QList<QWidget *> leaving {
-        m_screenShotMenu, this, WindowsManager::findWidget(QStringLiteral("ClassRoomWidget"))
-    };
+    const QList<QWidget *> leaving { m_screenShotMenu, this,
+                                     WindowsManager::findWidget(WindowName::ClassRoomWidget) };
     UnmapWatch::hideThen(
         leaving,
         [this, hideClass, hideChat] {
@@ -516,15 +516,14 @@ void ChatDialog::onScreenshotChosen(bool hideClass, bool hideChat)
             if (hideChat)
                 emit sigHideChatWidget();
             if (hideClass)
-                WindowsManager::hideWidget(QStringLiteral("ClassRoomWidget"));
+                WindowsManager::hideWidget(WindowName::ClassRoomWidget);
         },
         this, [this] { startScreenshot(); });
 }
 
 void ChatDialog::startScreenshot()
 {
-    auto *tool
-        = WindowsManager::showWindow<ScreenWidget>(QStringLiteral("ScreenWidget"), nullptr, true);
+    auto *tool = WindowsManager::showWindow<ScreenWidget>(WindowName::ScreenWidget, nullptr, true);
     if (!tool)
         return;
     connect(tool, &ScreenWidget::sigSnapPixmap, m_input, &ChatInputEditor::onSnapPixmap,
@@ -537,7 +536,7 @@ void ChatDialog::onScreenshotExit()
 {
     emit sigShowChatWidget();
     if (m_hideClassForShot) {
-        if (QWidget *room = WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")))
+        if (QWidget *room = WindowsManager::findWidget(WindowName::ClassRoomWidget))
             room->show();
         m_hideClassForShot = false;
     }
@@ -545,8 +544,7 @@ void ChatDialog::onScreenshotExit()
 
 void ChatDialog::openImage(const QString &filePath)
 {
-    auto *viewer
-        = WindowsManager::showWindow<ImageViewer>(QStringLiteral("ImageViewer"), nullptr, true);
+    auto *viewer = WindowsManager::showWindow<ImageViewer>(WindowName::ImageViewer, nullptr, true);
     if (viewer)
         viewer->showImage(filePath);
 }

@@ -2,6 +2,7 @@
 
 #include "Dialogs/ChatDialog/chatdialog.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Global/windownames.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/usermanager.h"
 
@@ -35,7 +36,7 @@ ChatTabWidget::ChatTabWidget(QWidget *parent, bool embedded)
     : QWidget(parent)
     , m_embedded(embedded)
 {
-    setObjectName(QStringLiteral("ChatTabWidget"));
+    setObjectName(WindowName::ChatTabWidget);
     setWindowTitle(QStringLiteral("Form"));
     setAttribute(Qt::WA_StyledBackground);
     auto *outer = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 
@@ -20,7 +21,7 @@ ImageViewer::ImageViewer(QWidget *parent)
     : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("ImageViewer"));
-    setObjectName(QStringLiteral("ImageViewer"));
+    setObjectName(WindowName::ImageViewer);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     const double f = DpiUtil::factor();
@@ -48,7 +49,7 @@ void ImageViewer::showImage(const QString &filePath)
     const int h0 = m_loadedPixmap.height();
     const double f = DpiUtil::factor();
     const double z = UserVideoManager::instance()->boardZoom() * f;
-    QWidget *room = WindowsManager::findWidget(QStringLiteral("ClassRoomWidget"));
+    QWidget *room = WindowsManager::findWidget(WindowName::ClassRoomWidget);
     int maxW = static_cast<int>(560 * z);
     int maxH = static_cast<int>(420 * z);
     if (room) {

@@ -5,6 +5,7 @@
 #include "Dialogs/CloudDiskDialog/clouddiskjsbridge.h"
 #include "Dialogs/ConfirmDialog/confirmdialog.h"
 #include "app/Global/globalconstants.h"
+#include "app/Global/windownames.h"
 #include "app/Util/commonhelper.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/usermanager.h"
@@ -23,7 +24,7 @@ CloudDiskDialog::CloudDiskDialog(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowModality(Qt::WindowModal);
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("CloudDiskDialog"));
+    setObjectName(WindowName::CloudDiskDialog);
 
     setScaledFixedSize(750, 500);
     m_ui->title->setFixedHeight(scaled(50));

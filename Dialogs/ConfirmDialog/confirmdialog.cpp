@@ -3,6 +3,7 @@
 
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/roundedpopup.h"
+#include "app/Global/windownames.h"
 
 #include <QGraphicsDropShadowEffect>
 
@@ -39,7 +40,7 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &message, const QStr
     : TDialog(parent, false)
     , m_ui(new Ui::ConfirmDialog)
 {
-    setObjectName(QStringLiteral("ConfirmDialog"));
+    setObjectName(WindowName::ConfirmDialog);
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 

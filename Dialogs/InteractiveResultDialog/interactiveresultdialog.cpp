@@ -3,6 +3,7 @@
 #include "app/Controls/dialogframe.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/formhelpers.h"
+#include "app/Global/windownames.h"
 #include "app/Util/classserverreply.h"
 #include "app/Util/classserverurl.h"
 #include "Dialogs/AnswerSheetDialog/answersheetrules.h"
@@ -57,7 +58,7 @@ QTableWidgetItem *centred(const QString &text)
 InteractiveResultDialog::InteractiveResultDialog(QWidget *parent)
     : TDialog(parent, true)
 {
-    setObjectName(QStringLiteral("InteractiveResultDialog"));
+    setObjectName(WindowName::InteractiveResultDialog);
     setAttribute(Qt::WA_TranslucentBackground);
     buildForm();
     setScaledFixedSize(540, 480);

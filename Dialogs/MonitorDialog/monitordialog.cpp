@@ -1,5 +1,7 @@
 #include "Dialogs/MonitorDialog/monitordialog.h"
 
+#include "app/Global/windownames.h"
+
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/user.h"
 
@@ -11,7 +13,7 @@
 MonitorDialog::MonitorDialog(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("MonitorDialog"));
+    setObjectName(WindowName::MonitorDialog);
     setWindowTitle(tr("monitor"));
     auto *layout = new QVBoxLayout(this);
     m_students = new QLabel(this);

@@ -2,6 +2,7 @@
 #include "ui_pptnotedialog.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Global/windownames.h"
 #include "roomcore/teachercloudpptmanager.h"
 #include "roomcore/teacherpptmanager.h"
 
@@ -15,7 +16,7 @@ PPTNoteDialog::PPTNoteDialog(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // Screen sharing leaves this window out of its capture by this name.
-    setObjectName(QStringLiteral("PPTNoteDialog"));
+    setObjectName(WindowName::PPTNoteDialog);
     ui->setupUi(this);
     connectClose(ui->btn_close);
     ui->ui_head->setFixedHeight(scaled(36));

@@ -6,6 +6,7 @@
 #include "app/Controls/qflowlayout.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/toastplacement.h"
+#include "app/Global/windownames.h"
 #include "app/Util/classserverreply.h"
 #include "app/Util/classserverurl.h"
 #include "app/Util/commonhelper.h"
@@ -87,7 +88,7 @@ void postEndContest(const QString &contestId)
 PushSurfDialog::PushSurfDialog(QWidget *parent)
     : TDialog(parent, true)
 {
-    setObjectName(QStringLiteral("PushSurfDialog"));
+    setObjectName(WindowName::PushSurfDialog);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     buildForm();

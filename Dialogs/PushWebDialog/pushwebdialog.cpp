@@ -5,6 +5,7 @@
 #include "app/Controls/formhelpers.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Global/globalconstants.h"
+#include "app/Global/windownames.h"
 #include "app/Util/classserverreply.h"
 #include "app/Util/classserverurl.h"
 #include "app/Util/iscreenlayer.h"
@@ -59,7 +60,7 @@ PushWebDialog::PushWebDialog(QWidget *parent, bool showPreview)
     : TDialog(parent, true)
     , m_showPreview(showPreview)
 {
-    setObjectName(QStringLiteral("PushWebDialog"));
+    setObjectName(WindowName::PushWebDialog);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     buildForm(showPreview);

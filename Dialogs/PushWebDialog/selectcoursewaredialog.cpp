@@ -2,6 +2,7 @@
 
 #include "app/Controls/dialogframe.h"
 #include "app/Controls/formhelpers.h"
+#include "app/Global/windownames.h"
 #include "roomcore/datacenter.h"
 
 #include <QDateTime>
@@ -14,7 +15,7 @@
 SelectCoursewareDialog::SelectCoursewareDialog(QWidget *parent)
     : TDialog(parent, true)
 {
-    setObjectName(QStringLiteral("SelectCoursewareDialog"));
+    setObjectName(WindowName::SelectCoursewareDialog);
     setAttribute(Qt::WA_TranslucentBackground);
 
     auto *root = new DialogFrame(this, tr("title"));

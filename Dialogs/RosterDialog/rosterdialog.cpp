@@ -1,5 +1,7 @@
 #include "Dialogs/RosterDialog/rosterdialog.h"
 
+#include "app/Global/windownames.h"
+
 #include "roomcore/datacenter.h"
 
 #include <QLabel>
@@ -10,7 +12,7 @@
 RosterDialog::RosterDialog(QWidget *parent)
     : TDialog(parent, false)
 {
-    setObjectName(QStringLiteral("RosterDialog"));
+    setObjectName(WindowName::RosterDialog);
     setScaledFixedSize(360, 420);
     auto *column = new QVBoxLayout(this);
     auto *title = new QLabel(tr("roster"), this);

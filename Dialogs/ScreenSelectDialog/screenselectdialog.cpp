@@ -6,6 +6,7 @@
 #include "Forms/ScreenShare/x11windows.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/roundedpopup.h"
+#include "app/Global/windownames.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -21,7 +22,7 @@ ScreenSelectDialog::ScreenSelectDialog(QWidget *parent)
     , m_ui(new Ui::ScreenSelectDialog)
 {
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("ScreenSelectDialog"));
+    setObjectName(WindowName::ScreenSelectDialog);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint
                    | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -3,8 +3,8 @@
 #include "app/Controls/formhelpers.h"
 #include "app/Controls/floatlayout.h"
 #include "Forms/Seat/userwidget.h"
-#include "managers/UserVideoManager/seatids.h"
 
+#include "roomcore/roomconstants.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtcvideoprocessor.h"
@@ -73,7 +73,7 @@ void CameraPreview::startPreview(const QString &userId)
     RtcEngineBase *engine = RtcEngineManager::instance()->engine();
     if (engine && m_userId == self)
         m_processor = engine->getMainCameraProcessor();
-    else if (engine && m_userId == QLatin1String(seats::kSecondCameraUserId))
+    else if (engine && m_userId == room::secondCameraUserId)
         m_processor = engine->getMinorCameraProcessor();
     if (!m_processor)
         return;

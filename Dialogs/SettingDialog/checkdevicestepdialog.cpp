@@ -10,11 +10,11 @@
 #include "Dialogs/SettingDialog/checkresultsuccess.h"
 #include "Dialogs/SettingDialog/devicecheckreport.h"
 #include "Dialogs/ConfirmDialog/confirmdialog.h"
-#include "managers/UserVideoManager/seatids.h"
 
 #include "roomcore/configmanager.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanagerbase.h"
+#include "roomcore/roomconstants.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -304,8 +304,7 @@ void CheckDeviceStepDialog::initConnection()
             &CheckDeviceStepDialog::buildStepPages);
     connect(RtcEngineManager::instance()->listener(), &RtcEventListener::sigGroupStateChanged, this,
             [](const QString &id, rtc::ConnectionState state) {
-                if (state != rtc::ConnectionStateConnected
-                    || id.contains(QLatin1String(seats::kSecondCameraUserId)))
+                if (state != rtc::ConnectionStateConnected || id.contains(room::secondCameraUserId))
                     return;
                 if (RtcEngineBase *rtc = engine())
                     rtc->startGroupMedia();

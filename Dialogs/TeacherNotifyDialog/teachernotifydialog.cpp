@@ -1,6 +1,7 @@
 #include "Dialogs/TeacherNotifyDialog/teachernotifydialog.h"
 
 #include "Dialogs/TeacherNotifyDialog/teachernotifyitem.h"
+#include "app/Global/windownames.h"
 #include "roomcore/servertime.h"
 #include "roomcore/teachernotifymanager.h"
 
@@ -33,7 +34,7 @@ QWidget *minimumHeightWidget(QWidget *parent, const char *name)
 TeacherNotifyDialog::TeacherNotifyDialog(QWidget *parent)
     : TDialog(parent, true)
 {
-    setObjectName(QStringLiteral("TeacherNotifyDialog"));
+    setObjectName(WindowName::TeacherNotifyDialog);
     setWindowTitle(QStringLiteral("Form"));
     setAttribute(Qt::WA_TranslucentBackground);
     m_contentHeight = kFrameHeight;

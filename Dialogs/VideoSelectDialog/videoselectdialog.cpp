@@ -3,6 +3,7 @@
 
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/toastplacement.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/teacherlocalvideomanager.h"
@@ -16,7 +17,7 @@ VideoSelectDialog::VideoSelectDialog(QWidget *parent)
     : TDialog(parent, true)
     , ui(new Ui::VideoSelectDialog)
 {
-    setObjectName(QStringLiteral("VideoSelectDialog"));
+    setObjectName(WindowName::VideoSelectDialog);
     setAttribute(Qt::WA_TranslucentBackground);
     ui->setupUi(this);
 
@@ -64,7 +65,7 @@ void VideoSelectDialog::on_table_clicked(QModelIndex index)
 void VideoSelectDialog::onOk()
 {
     // A pushed web page covers the board: the video would play unseen beneath it.
-    if (WindowsManager::findWidget(QStringLiteral("PushWebDialog"))) {
+    if (WindowsManager::findWidget(WindowName::PushWebDialog)) {
         showToast(tr("please close push web"));
         return;
     }

@@ -14,12 +14,13 @@
 #include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
 #include "Forms/Seat/userwidget.h"
 #include "app/Controls/toastplacement.h"
+#include "app/Global/windownames.h"
 #include "app/Util/commonhelper.h"
 #include "app/Util/windowsmanager.h"
-#include "managers/UserVideoManager/seatids.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
+#include "roomcore/roomconstants.h"
 #include "roomcore/servertime.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/teacherboardmanager.h"
@@ -170,9 +171,9 @@ void Board::onMicControl(bool enable)
 
 void Board::openCloudDisk()
 {
-    QWidget *dialog = WindowsManager::findWidget(QStringLiteral("CloudDiskDialog"));
+    QWidget *dialog = WindowsManager::findWidget(WindowName::CloudDiskDialog);
     if (!dialog)
-        dialog = new CloudDiskDialog(WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+        dialog = new CloudDiskDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget));
     dialog->show();
 }
 
@@ -194,10 +195,10 @@ void Board::onAddNewTab()
 
 void Board::createSelectCoursewareDialog(int type)
 {
-    if (WindowsManager::findWidget(QStringLiteral("SelectCoursewareDialog")))
+    if (WindowsManager::findWidget(WindowName::SelectCoursewareDialog))
         return;
     auto *dialog
-        = new SelectCoursewareDialog(WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+        = new SelectCoursewareDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget));
     const auto model = DataCenter::instance()->getClassroomModel();
     if (type == 1 && model)
         dialog->setUrlAndTitle(model->secondChessUrl, tr("chess title"));
@@ -239,14 +240,14 @@ void Board::createTeacherPushWebDialog(PushWebProtocol::Type type, const QString
                                        const QString &title, const QJsonObject &data,
                                        qint64 startTime, bool isSurf)
 {
-    QWidget *classroom = WindowsManager::findWidget(QStringLiteral("ClassRoomWidget"));
+    QWidget *classroom = WindowsManager::findWidget(WindowName::ClassRoomWidget);
     if (isSurf) {
-        if (WindowsManager::findWidget(QStringLiteral("PushWebDialog"))) {
+        if (WindowsManager::findWidget(WindowName::PushWebDialog)) {
             showToast(tr("please close push web"), this);
             return;
         }
         auto *surf = qobject_cast<PushSurfDialog *>(
-            WindowsManager::findWidget(QStringLiteral("PushSurfDialog")));
+            WindowsManager::findWidget(WindowName::PushSurfDialog));
         if (!surf)
             surf = new PushSurfDialog(classroom);
         if (!url.isEmpty())
@@ -254,12 +255,12 @@ void Board::createTeacherPushWebDialog(PushWebProtocol::Type type, const QString
         surf->show();
         return;
     }
-    if (WindowsManager::findWidget(QStringLiteral("PushSurfDialog"))) {
+    if (WindowsManager::findWidget(WindowName::PushSurfDialog)) {
         showToast(tr("please close push surf"), this);
         return;
     }
-    auto *web = qobject_cast<PushWebDialog *>(
-        WindowsManager::findWidget(QStringLiteral("PushWebDialog")));
+    auto *web
+        = qobject_cast<PushWebDialog *>(WindowsManager::findWidget(WindowName::PushWebDialog));
     if (!web) {
         web = new PushWebDialog(classroom, true);
         if (!url.isEmpty())
@@ -284,16 +285,15 @@ void Board::createTimerConfigDialog()
 void Board::createAnswerSheetDialog()
 {
     // One sheet at a time: its results stay open until the teacher ends it.
-    if (WindowsManager::findWidget(QStringLiteral("AnswerSheetResultDialog"))) {
+    if (WindowsManager::findWidget(WindowName::AnswerSheetResultDialog)) {
         showToast(tr("please close AnswerSheetResultDialog"), this);
         return;
     }
     QTimer::singleShot(0, this, [this] {
         auto *dialog = qobject_cast<AnswerSheetDialog *>(
-            WindowsManager::findWidget(QStringLiteral("AnswerSheetDialog")));
+            WindowsManager::findWidget(WindowName::AnswerSheetDialog));
         if (!dialog) {
-            dialog = new AnswerSheetDialog(
-                WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+            dialog = new AnswerSheetDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget));
         }
         connect(dialog, &AnswerSheetDialog::OnSetAnswerSheetFinish, m_centerLayer,
                 &BoardCenterLayer::OnTeacherSetSheet, Qt::UniqueConnection);
@@ -310,15 +310,15 @@ void Board::createLocalVideo(const VideoInfo &info, bool triggerByUI)
 void Board::startScreenShare()
 {
     // The share hides the classroom window: what must stay in sight refuses it.
-    if (StageManager::instance()->isUserStageUp(QLatin1String(seats::kSecondCameraUserId))) {
+    if (StageManager::instance()->isUserStageUp(room::secondCameraUserId)) {
         showToast(tr("please close minor camera"), this);
         return;
     }
-    if (WindowsManager::findWidget(QStringLiteral("AnswerSheetResultDialog"))) {
+    if (WindowsManager::findWidget(WindowName::AnswerSheetResultDialog)) {
         showToast(tr("please close AnswerSheetResultDialog"), this);
         return;
     }
-    if (WindowsManager::findWidget(QStringLiteral("InteractiveResultDialog"))) {
+    if (WindowsManager::findWidget(WindowName::InteractiveResultDialog)) {
         showToast(tr("please close interact"), this);
         return;
     }

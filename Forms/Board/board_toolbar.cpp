@@ -20,6 +20,7 @@
 #include "Dialogs/RosterDialog/rosterdialog.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/toastplacement.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "managers/RecordManager/recordmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
@@ -43,8 +44,7 @@ namespace {
 // The background-music player, made when missing and shown on the primary screen.
 void showAudioPlayer()
 {
-    QWidget *player
-        = findOrCreateAudioPlayerDialog(QStringLiteral("AudioPlayerDialog"), nullptr, true);
+    QWidget *player = findOrCreateAudioPlayerDialog(WindowName::AudioPlayerDialog, nullptr, true);
     if (player->isMinimized())
         player->showNormal();
 }
@@ -347,7 +347,7 @@ void Board::applyTabState(int tabId)
                                                  && !RoomStatusManager::instance()->isChessMode());
     UserVideoManager::instance()->showPenAuth(tabId == PageWidget::kSlides || cloud);
     if (tabId != PageWidget::kSlides && !cloud) {
-        QWidget *notes = WindowsManager::findWidget(QStringLiteral("PPTNoteDialog"));
+        QWidget *notes = WindowsManager::findWidget(WindowName::PPTNoteDialog);
         if (notes && notes->isVisible())
             notes->hide();
     }

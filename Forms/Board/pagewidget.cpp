@@ -13,6 +13,7 @@
 #include "Forms/Board/PPT/pptmodule.h"
 #include "Forms/Board/board.h"
 #include "Forms/ScreenShare/screensharewidget.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomstatusmanager.h"
@@ -221,7 +222,7 @@ void PageWidget::closeTab(int id)
     } else if (id == kWebCourseware) {
         dropWebCoursewareModule();
     } else if (id == kInteractive) {
-        if (isTeacher() && WindowsManager::findWidget(QStringLiteral("InteractiveResultDialog")))
+        if (isTeacher() && WindowsManager::findWidget(WindowName::InteractiveResultDialog))
             return;
         m_tabWidget->removePage(kInteractive);
         TeacherInteractiveManager::instance()->clearInfo();

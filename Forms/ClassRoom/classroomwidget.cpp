@@ -16,6 +16,7 @@
 #include "Forms/ClassRoom/coursewarepreparation.h"
 #include "Forms/ClassRoom/mainpanel.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/datacenter.h"
@@ -25,6 +26,7 @@
 #include "roomcore/interactivemanagerbase.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/pushanswersheetmanager.h"
+#include "roomcore/roomconstants.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -58,7 +60,6 @@
 namespace {
 
 // The pseudo user under which the teacher's second camera stands on the stage.
-const char kSecondCameraUserId[] = "1daa55f0-96db-2375-f01f-d96e11fb8959";
 
 constexpr int kTitleStripHeight = 32;
 
@@ -106,7 +107,7 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
     : TDialog(parent, true)
     , ui(new Ui::ClassRoomWidget)
 {
-    setObjectName(QStringLiteral("ClassRoomWidget"));
+    setObjectName(WindowName::ClassRoomWidget);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     ui->setupUi(this);
@@ -242,7 +243,7 @@ void ClassRoomWidget::openClassroom()
     if (!m_preview)
         UserVideoManager::instance()->refreshSubscriptions();
     if (rtc) {
-        rtc->setSecondaryUserId(QString::fromLatin1(kSecondCameraUserId));
+        rtc->setSecondaryUserId(QString(room::secondCameraUserId));
         rtc->setSpeakerSwitch(false);
     }
 
@@ -509,7 +510,7 @@ void ClassRoomWidget::pasteImage()
 bool ClassRoomWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == this && event->type() == QEvent::WindowStateChange && isMinimized()) {
-        QWidget *player = WindowsManager::findWidget(QStringLiteral("AudioPlayerDialog"));
+        QWidget *player = WindowsManager::findWidget(WindowName::AudioPlayerDialog);
         if (player && player->isVisible())
             player->showMinimized();
     }

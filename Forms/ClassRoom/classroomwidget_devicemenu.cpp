@@ -6,10 +6,12 @@
 #include "Dialogs/SettingDialog/devicesetting.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/tmenu.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanager.h"
+#include "roomcore/roomconstants.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/stagemanager.h"
@@ -20,8 +22,6 @@
 #include <QWidgetAction>
 
 namespace {
-
-const char kSecondCameraUserId[] = "1daa55f0-96db-2375-f01f-d96e11fb8959";
 
 QAction *addCheckableEntry(QMenu *menu, const QString &text, bool checked)
 {
@@ -135,7 +135,7 @@ void ClassRoomWidget::onShowCameraMenu()
     const QString main = rtc->getCurrentMainCamera();
     const QString minor = rtc->getCurrentMinorCamera();
     const bool minorOnStage
-        = StageManager::instance()->isUserStageUp(QString::fromLatin1(kSecondCameraUserId));
+        = StageManager::instance()->isUserStageUp(QString(room::secondCameraUserId));
     if (cameras.isEmpty()) {
         addNoDeviceEntry(menu, tr("no camera"));
     } else {
@@ -173,7 +173,7 @@ void ClassRoomWidget::onShowCameraMenu()
 void ClassRoomWidget::onSetting()
 {
     emit sigHideRecordTip();
-    QWidget *player = WindowsManager::findWidget(QStringLiteral("AudioPlayerDialog"));
+    QWidget *player = WindowsManager::findWidget(WindowName::AudioPlayerDialog);
     if (player && player->isVisible())
         player->showMinimized();
     QPointer<DeviceSetting> setting = new DeviceSetting(this);

@@ -12,6 +12,7 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/devicemonitor.h"
 #include "roomcore/localsetting.h"
+#include "roomcore/roomconstants.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/stagemanager.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-const char kSecondCameraUserId[] = "1daa55f0-96db-2375-f01f-d96e11fb8959";
 constexpr int kReconnectPromptMs = 5000;
 // The reconnect prompt ended from outside: nothing to do.
 constexpr int kPromptEndedOutside = 2;
@@ -114,7 +114,7 @@ void ClassRoomWidget::resendStageUp()
 {
     if (role() != 1)
         return;
-    const QString minorId = QString::fromLatin1(kSecondCameraUserId);
+    const QString minorId = QString(room::secondCameraUserId);
     StageManager *stage = StageManager::instance();
     if (stage->isUserStageUp(minorId)) {
         RtcEngineBase *rtc = RtcEngineManager::instance()->engine();

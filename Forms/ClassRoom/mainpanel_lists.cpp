@@ -7,6 +7,7 @@
 #include "Forms/ClassRoom/boardseatllayout.h"
 #include "Dialogs/TeacherNotifyDialog/teachernotifydialog.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Global/windownames.h"
 #include "app/Util/iscreenlayer.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/datacenter.h"
@@ -72,7 +73,7 @@ void MainPanel::onTeacherNotifyAdd(const QString &msgId, qint64 time, const QStr
     const double s = DpiUtil::factor();
     IScreenLayer *screenLayer = WindowsManager::instance()->screenLayer();
     auto *dialog = qobject_cast<TeacherNotifyDialog *>(
-        WindowsManager::findWidget(QStringLiteral("TeacherNotifyDialog")));
+        WindowsManager::findWidget(WindowName::TeacherNotifyDialog));
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!dialog) {
         dialog = new TeacherNotifyDialog(screenLayer ? screenLayer->widget() : this);

@@ -15,6 +15,7 @@
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
 #include "app/Controls/toastplacement.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "managers/RecordManager/classrecording.h"
 #include "managers/RecordManager/recordmanager.h"
@@ -22,6 +23,7 @@
 #include "roomcore/actiontracting.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
+#include "roomcore/roomconstants.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/stagemanager.h"
@@ -37,13 +39,6 @@
 
 namespace {
 
-// The client's windows that may stand over a running share, most important first.
-const char *const kExcludedNames[] = {
-    "ChatDialog", "RosterDialog", "PushWebDialog",      "ConfirmDialog", "TeacherNotifyDialog",
-    "TToast",     "QToast",       "ScreenSelectDialog", "ChatTabWidget", "AudioPlayerDialog",
-    "HandUpMenu",
-};
-const char *const kSecondCameraUser = "1daa55f0-96db-2375-f01f-d96e11fb8959";
 const char *const kCanvasStyle = "background: rgba(0, 0, 0, %1);border: 5px solid #00aa00;";
 // The canvas's green frame (kCanvasStyle) lies on the capture's margin.
 constexpr int kFrameWidth = DesktopCapturerWin::frameMargin;
@@ -76,7 +71,7 @@ int ScreenLayer::scaled(double value)
 ScreenLayer::ScreenLayer(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("screenlayer"));
+    setObjectName(WindowName::screenlayer);
     const QSize screen = primarySize();
     resize(screen);
     move(0, 0);
@@ -194,7 +189,7 @@ void ScreenLayer::showLayer()
     // Shown before the layer: it would stay under it.
     if (m_chatEntry)
         m_chatEntry->raise();
-    if (QWidget *notes = WindowsManager::findWidget(QStringLiteral("PPTNoteDialog"))) {
+    if (QWidget *notes = WindowsManager::findWidget(WindowName::PPTNoteDialog)) {
         if (notes->isVisible())
             notes->hide();
     }
@@ -244,7 +239,7 @@ void ScreenLayer::startShare()
     if (m_sharing && m_capturer)
         m_capturer->stop();
     StageManager *stage = StageManager::instance();
-    if (stage->isUserStageUp(QString::fromLatin1(kSecondCameraUser)))
+    if (stage->isUserStageUp(QString(room::secondCameraUserId)))
         showToast(tr("start screen share and close second camera"));
     if (stage->hasUserStageUp())
         showToast(tr("start screen share and all user stage down"));
@@ -364,8 +359,8 @@ std::vector<WId> ScreenLayer::excludedWindows() const
         if (own && own->isWindow() && own->internalWinId())
             windows.push_back(own->internalWinId());
     }
-    for (const char *name : kExcludedNames) {
-        QWidget *widget = WindowsManager::instance()->findWidget(QString::fromLatin1(name));
+    for (const QLatin1String name : WindowName::captureExcluded) {
+        QWidget *widget = WindowsManager::findWidget(name);
         if (widget && widget->isWindow() && widget->internalWinId())
             windows.push_back(widget->internalWinId());
     }

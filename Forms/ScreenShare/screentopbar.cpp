@@ -9,6 +9,7 @@
 #include "app/Controls/roundedpopup.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/tpushbutton.h"
+#include "app/Global/windownames.h"
 #include "app/Util/iscreenlayer.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/eventtracting.h"
@@ -153,9 +154,9 @@ void ScreenTopBar::onTabClicked(TabType type)
 {
     switch (type) {
     case TabPushWeb:
-        if (!WindowsManager::findWidget(QStringLiteral("PushWebDialog"))) {
-            auto *dialog = new PushWebDialog(
-                WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")), false);
+        if (!WindowsManager::findWidget(WindowName::PushWebDialog)) {
+            auto *dialog
+                = new PushWebDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget), false);
             dialog->show();
             if (IScreenLayer *layer = WindowsManager::instance()->screenLayer())
                 layer->updateExcludeWindows();
@@ -169,7 +170,7 @@ void ScreenTopBar::onTabClicked(TabType type)
         break;
     case TabAudio:
         if (QWidget *player
-            = findOrCreateAudioPlayerDialog(QStringLiteral("AudioPlayerDialog"), nullptr, true)) {
+            = findOrCreateAudioPlayerDialog(WindowName::AudioPlayerDialog, nullptr, true)) {
             if (player->isMinimized())
                 player->showNormal();
             // The player lists the teacher's own files: it stays out of a running share.

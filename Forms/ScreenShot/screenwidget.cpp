@@ -1,6 +1,7 @@
 #include "Forms/ScreenShot/screenwidget.h"
 
 #include "Forms/ScreenShot/controlwidget.h"
+#include "app/Global/windownames.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,7 +39,7 @@ ScreenWidget::ScreenWidget(QWidget *parent)
 {
     setWindowFlags(windowFlags() | Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QStringLiteral("ScreenWidget"));
+    setObjectName(WindowName::ScreenWidget);
     setMouseTracking(true);
     m_desktopPixmap = grabAllScreens();
     const int w = m_desktopRect.width();

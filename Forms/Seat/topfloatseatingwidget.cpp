@@ -2,6 +2,7 @@
 
 #include "Forms/Seat/topflexseatingwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 
 #include <QGuiApplication>
@@ -43,7 +44,7 @@ TopFlexSeatingWidget *TopFloatSeatingWidget::seating() const
 
 void TopFloatSeatingWidget::beforeSettings()
 {
-    QWidget *player = WindowsManager::findWidget(QStringLiteral("AudioPlayerDialog"));
+    QWidget *player = WindowsManager::findWidget(WindowName::AudioPlayerDialog);
     if (player && player->isVisible())
         player->showMinimized();
 }

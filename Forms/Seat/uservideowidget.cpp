@@ -4,6 +4,7 @@
 #include "app/Controls/floatlayout.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/roomconstants.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtcvideoprocessor.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const char kSecondCameraUserId[] = "1daa55f0-96db-2375-f01f-d96e11fb8959";
 const char kStudentAvatar[] = "border-image:url(:/seat/res/default/seat/ic_student_bg.png);";
 const char kTeacherAvatar[] = "border-image:url(:/seat/res/default/seat/ic_teacher_bg.png);";
 const char kCameraOffAvatar[] = "border-image:url(:/seat/res/default/seat/ic_video_disable.png);";
@@ -69,7 +69,7 @@ void UserVideoWidget::startVideo()
     std::shared_ptr<RtcVideoProcessor> processor;
     if (m_userId == UserManager::instance()->userId())
         processor = engine->getMainCameraProcessor();
-    else if (m_userId == QLatin1String(kSecondCameraUserId) && isTeacherClient())
+    else if (m_userId == room::secondCameraUserId && isTeacherClient())
         processor = engine->getMinorCameraProcessor();
     else
         processor = engine->getRemoteVideoProcessor(m_userId);
@@ -129,8 +129,7 @@ void UserVideoWidget::setUserId(const QString &userId)
 {
     m_userId = userId;
     m_ownTeacherTile = isTeacherClient()
-        && (userId == UserManager::instance()->userId()
-            || userId == QLatin1String(kSecondCameraUserId));
+        && (userId == UserManager::instance()->userId() || userId == room::secondCameraUserId);
     if (m_ownTeacherTile)
         m_avatar->setStyleSheet(QLatin1String(kTeacherAvatar));
 }

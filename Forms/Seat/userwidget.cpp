@@ -14,6 +14,7 @@
 #include "roomcore/eventtracting.h"
 #include "roomcore/handupmanager.h"
 #include "roomcore/membermanagerbase.h"
+#include "roomcore/roomconstants.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/user.h"
@@ -30,8 +31,6 @@
 #include <QTimer>
 
 namespace {
-
-const char kSecondCameraUserId[] = "1daa55f0-96db-2375-f01f-d96e11fb8959";
 
 double dpiFactor()
 {
@@ -119,7 +118,7 @@ void UserWidget::setUserId(const QString &userId)
     m_userId = userId;
     m_video->setUserId(userId);
     QString nameSource = userId;
-    if (userId == QLatin1String(kSecondCameraUserId)) {
+    if (userId == room::secondCameraUserId) {
         m_status->hideMicIcon();
         m_status->hideCupBar();
         m_control->hideBar();

@@ -2,6 +2,7 @@
 
 #include "app/Controls/floatlayout.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Global/windownames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ QToast::QToast()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_timer(new QTimer(this))
 {
-    setObjectName(QStringLiteral("QToast"));
+    setObjectName(WindowName::QToast);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
 

@@ -3,6 +3,7 @@
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/qtoast.h"
 #include "app/Controls/ttoast.h"
+#include "app/Global/windownames.h"
 #include "app/Util/iscreenlayer.h"
 #include "app/Util/windowsmanager.h"
 
@@ -23,7 +24,7 @@ constexpr int kPillTopOffset = 40;
 
 QWidget *boardWidget()
 {
-    QWidget *classRoom = WindowsManager::findWidget(QStringLiteral("ClassRoomWidget"));
+    QWidget *classRoom = WindowsManager::findWidget(WindowName::ClassRoomWidget);
     if (!classRoom) {
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/roundedpopup.h"
+#include "app/Global/windownames.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ TToast::TToast(QWidget *parent)
     , m_label(new QLabel(this))
     , m_timer(new QTimer(this))
 {
-    setObjectName(QStringLiteral("TToast"));
+    setObjectName(WindowName::TToast);
     setAttribute(Qt::WA_DeleteOnClose);
     RoundedPopup::install(this, this, ceilScaled(kCornerRadius), background());
 

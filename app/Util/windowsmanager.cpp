@@ -1,5 +1,6 @@
 #include "app/Util/windowsmanager.h"
 
+#include "app/Global/windownames.h"
 #include "app/Util/iscreenlayer.h"
 
 #include <QApplication>
@@ -11,12 +12,6 @@
 #include <utility>
 
 namespace {
-
-const QString kClassRoomWidget = QStringLiteral("ClassRoomWidget");
-const QString kRosterDialog = QStringLiteral("RosterDialog");
-const QString kChatDialog = QStringLiteral("ChatDialog");
-const QString kTeacherNotifyDialog = QStringLiteral("TeacherNotifyDialog");
-const QString kAudioPlayerDialog = QStringLiteral("AudioPlayerDialog");
 
 enum class PowerRequest {
     // Display on and system awake until further notice.
@@ -32,7 +27,7 @@ void requestPower(PowerRequest request)
     Q_UNUSED(request)
 }
 
-void closeWidget(const QString &name)
+void closeWidget(QLatin1String name)
 {
     if (QWidget *widget = WindowsManager::findWidget(name)) {
         widget->close();
@@ -83,8 +78,8 @@ void WindowsManager::onShareScreen()
     } else {
         LOG(WARNING) << "screen share without an overlay";
     }
-    for (const QString &name :
-         { kClassRoomWidget, kRosterDialog, kChatDialog, kTeacherNotifyDialog }) {
+    for (const QLatin1String name : { WindowName::ClassRoomWidget, WindowName::RosterDialog,
+                                      WindowName::ChatDialog, WindowName::TeacherNotifyDialog }) {
         hideWidget(name);
     }
     requestPower(PowerRequest::KeepAwake);
@@ -118,20 +113,20 @@ void WindowsManager::deleteAllWindows()
 void WindowsManager::onStopShareScreen()
 {
     tearDownScreenLayer();
-    if (QWidget *classRoom = findWidget(kClassRoomWidget)) {
+    if (QWidget *classRoom = findWidget(WindowName::ClassRoomWidget)) {
         classRoom->show();
     }
-    closeWidget(kRosterDialog);
-    closeWidget(kChatDialog);
+    closeWidget(WindowName::RosterDialog);
+    closeWidget(WindowName::ChatDialog);
     requestPower(PowerRequest::Normal);
 }
 
 void WindowsManager::closeClassWindows()
 {
     tearDownScreenLayer();
-    closeWidget(kRosterDialog);
-    closeWidget(kChatDialog);
-    if (QWidget *player = findWidget(kAudioPlayerDialog)) {
+    closeWidget(WindowName::RosterDialog);
+    closeWidget(WindowName::ChatDialog);
+    if (QWidget *player = findWidget(WindowName::AudioPlayerDialog)) {
         player->close();
         delete player;
     }

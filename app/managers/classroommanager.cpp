@@ -1,5 +1,6 @@
 #include "app/managers/classroommanager.h"
 
+#include "app/Global/windownames.h"
 #include "app/Splash/splashwindow.h"
 #include "app/Util/dumplogcollection.h"
 #include "app/Util/windowsmanager.h"
@@ -185,8 +186,8 @@ void ClassroomManager::ensureWindow()
 {
     if (m_window)
         return;
-    m_window = qobject_cast<ClassRoomWidget *>(
-        WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+    m_window
+        = qobject_cast<ClassRoomWidget *>(WindowsManager::findWidget(WindowName::ClassRoomWidget));
     if (!m_window)
         m_window = new ClassRoomWidget(nullptr);
     // What the window asks of the session from the start; its leaving signals are

@@ -1,5 +1,6 @@
 #include "managers/RecordManager/recordmanager.h"
 
+#include "app/Global/windownames.h"
 #include "managers/RecordManager/recorddeliverthread.h"
 #include "managers/RecordManager/recordlayout.h"
 #include "managers/UserVideoManager/uservideomanager.h"
@@ -95,7 +96,7 @@ void RecordManager::shutdown()
 void RecordManager::setRecordSource(RecordSource source)
 {
     m_source = source;
-    QWidget *window = WindowsManager::findWidget(QStringLiteral("ClassRoomWidget"));
+    QWidget *window = WindowsManager::findWidget(WindowName::ClassRoomWidget);
     if (!window)
         return;
     switch (source) {

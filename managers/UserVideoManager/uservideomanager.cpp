@@ -3,8 +3,8 @@
 #include "Forms/Seat/seatingwidget.h"
 #include "Forms/Seat/teacheruserwidget.h"
 #include "Forms/Seat/userwidget.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
-#include "managers/UserVideoManager/seatids.h"
 #include "roomcore/awardmanager.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/configmanager.h"
@@ -14,6 +14,7 @@
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
+#include "roomcore/roomconstants.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -46,7 +47,7 @@ void UserVideoManager::setBoard(QWidget *board)
     }
     m_board = board;
     if (board)
-        m_boardZoom = board->width() > 0 ? float(board->width() / seats::kPageWidth) : 1.0f;
+        m_boardZoom = board->width() > 0 ? float(board->width() / room::pageWidth) : 1.0f;
     if (!m_userList.contains(&m_stageUsersMap))
         m_userList.append(&m_stageUsersMap);
 }
@@ -151,7 +152,7 @@ void UserVideoManager::addUserImpl(const User &user, bool flex)
     const Device device = MemberManagerBase::current()->getDevice(id);
     bool mirror = false;
     if (teacherSide) {
-        if (id == QLatin1String(seats::kSecondCameraUserId))
+        if (id == room::secondCameraUserId)
             mirror = LocalSetting::instance()->isMinorCameraMirror();
         else if (id == self)
             mirror = LocalSetting::instance()->isMainCameraMirror();
@@ -255,7 +256,7 @@ void UserVideoManager::refreshMixOutput()
 void UserVideoManager::updateUserSubscription(const QString &userId, int kind)
 {
     if (userId.isEmpty() || userId == UserManager::instance()->userId()
-        || userId == QLatin1String(seats::kSecondCameraUserId))
+        || userId == room::secondCameraUserId)
         return;
     RtcEngineBase *engine = RtcEngineManager::instance()->engine();
     if (!engine)
@@ -277,7 +278,7 @@ void UserVideoManager::updateUserSubscription(const QString &userId, int kind)
         refreshMixOutput();
     }
     if (kind == 0 || kind == 2) {
-        QWidget *monitor = WindowsManager::findWidget(QStringLiteral("MonitorDialog"));
+        QWidget *monitor = WindowsManager::findWidget(WindowName::MonitorDialog);
         const bool video = (device.camera == 1 && !suppressed) || (monitor && monitor->isVisible());
         engine->subscribeVideo(userId, video);
     }
@@ -286,8 +287,8 @@ void UserVideoManager::updateUserSubscription(const QString &userId, int kind)
 void UserVideoManager::startSelfVideo(bool mainCamera)
 {
     qInfo() << "startSelfVideo mainCamera:" << mainCamera;
-    const QString userId = mainCamera ? UserManager::instance()->userId()
-                                      : QString::fromLatin1(seats::kSecondCameraUserId);
+    const QString userId
+        = mainCamera ? UserManager::instance()->userId() : QString(room::secondCameraUserId);
     if (userId.isEmpty())
         return;
     MemberManagerBase::current()->addVideoUser(userId);
@@ -297,8 +298,8 @@ void UserVideoManager::startSelfVideo(bool mainCamera)
 void UserVideoManager::stopSelfVideo(bool mainCamera)
 {
     qInfo() << "stopSelfVideo mainCamera:" << mainCamera;
-    const QString userId = mainCamera ? UserManager::instance()->userId()
-                                      : QString::fromLatin1(seats::kSecondCameraUserId);
+    const QString userId
+        = mainCamera ? UserManager::instance()->userId() : QString(room::secondCameraUserId);
     forEachTile(userId, [](UserWidget *tile) { tile->stopVideo(); });
 }
 
@@ -311,7 +312,7 @@ void UserVideoManager::refreshSelfVideoMirror()
     if (!RoomManagerBase::isTeacherRole())
         return;
     const int minorMirror = LocalSetting::instance()->isMinorCameraMirror() ? 1 : 0;
-    forEachTile(QString::fromLatin1(seats::kSecondCameraUserId),
+    forEachTile(QString(room::secondCameraUserId),
                 [minorMirror](UserWidget *tile) { tile->onCameraMirrorChanged(minorMirror); });
 }
 

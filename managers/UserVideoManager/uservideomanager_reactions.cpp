@@ -4,7 +4,6 @@
 #include "Forms/Seat/userwidget.h"
 #include "Forms/Seat/seatingwidget.h"
 #include "app/Controls/toastplacement.h"
-#include "managers/UserVideoManager/seatids.h"
 #include "roomcore/awardmanager.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/coursewaremanagerbase.h"
@@ -13,6 +12,7 @@
 #include "roomcore/handupmanager.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanagerbase.h"
+#include "roomcore/roomconstants.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -246,7 +246,7 @@ void UserVideoManager::refreshSubscriptions()
 
 void UserVideoManager::onGroupStreamAdd(const QString &)
 {
-    const QString pseudo = QString::fromLatin1(seats::kSecondCameraUserId);
+    const QString pseudo = QString(room::secondCameraUserId);
     MemberManagerBase::current()->addVideoUser(pseudo);
     QRect rect;
     if (StageManager::instance()->isUserStageUp(pseudo)
@@ -256,12 +256,12 @@ void UserVideoManager::onGroupStreamAdd(const QString &)
 
 void UserVideoManager::onGroupVideoEvent(const QString &, rtc::MediaState state)
 {
-    onVideoStatusChanged(QString::fromLatin1(seats::kSecondCameraUserId), state);
+    onVideoStatusChanged(QString(room::secondCameraUserId), state);
 }
 
 void UserVideoManager::removeSecondCameraTile()
 {
-    onRemoveUser(QString::fromLatin1(seats::kSecondCameraUserId), false);
+    onRemoveUser(QString(room::secondCameraUserId), false);
 }
 
 void UserVideoManager::onForegroundChanged(const QString &userId, int status)

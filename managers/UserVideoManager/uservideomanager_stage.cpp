@@ -18,6 +18,7 @@
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
+#include "roomcore/roomconstants.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -40,7 +41,7 @@ constexpr int kActionStageDown = 1;
 
 bool isPseudo(const QString &userId)
 {
-    return userId == QLatin1String(seats::kSecondCameraUserId);
+    return userId == room::secondCameraUserId;
 }
 
 int seatCount()
@@ -62,8 +63,7 @@ void attachToBoard(QWidget *host, UserWidget *tile)
 
 float UserVideoManager::boardZoom()
 {
-    if (m_board && m_board->width() > 0
-        && float(m_board->width() / seats::kPageWidth) != m_boardZoom)
+    if (m_board && m_board->width() > 0 && float(m_board->width() / room::pageWidth) != m_boardZoom)
         resizeStageUsers();
     return m_boardZoom;
 }
@@ -74,7 +74,7 @@ void UserVideoManager::resizeStageUsers()
     if (!m_board || m_board->width() <= 0)
         return;
     const float last = m_boardZoom;
-    m_boardZoom = float(m_board->width() / seats::kPageWidth);
+    m_boardZoom = float(m_board->width() / room::pageWidth);
     const double ratio = double(m_boardZoom) / double(last);
     for (const QPointer<UserWidget> &tile : qAsConst(m_stageUsersMap)) {
         if (!tile)
@@ -125,7 +125,7 @@ void UserVideoManager::addStageUser(const QString &userId, QPoint at, int qualit
     int x = at.x();
     int y = at.y();
     qInfo() << "addStageUser in width:" << w << " height:" << h << " x:" << x << " y : " << y;
-    const int boardWidth = m_board ? m_board->width() : int(seats::kPageWidth);
+    const int boardWidth = m_board ? m_board->width() : int(room::pageWidth);
     const int boardHeight = m_board ? m_board->height() : 0;
     if (x > boardWidth - w)
         x = boardWidth - w;

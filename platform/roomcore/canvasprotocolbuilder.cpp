@@ -1,6 +1,7 @@
 #include "canvasprotocolbuilder.h"
 
 #include "jsonnumber.h"
+#include "roomconstants.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,12 +31,12 @@ const QString kTouched = QStringLiteral("touched");
 const QString kUrl = QStringLiteral("url");
 
 // How far from the page's origin anything a member draws may lie, and how large a box or a
-// pen may be, in page units (a page is 1240 wide).  The receiving canvas makes pixmaps and
-// outlines of these sizes: a record beyond them would make it allocate without bound.
-constexpr double kMaxPageReach = 8 * 1240.0;
-constexpr double kMaxBoxSide = 2 * 1240.0;
-constexpr double kMaxPenWidth = 1240.0;
-constexpr int kMaxTextSize = 1240;
+// pen may be, in page units.  The receiving canvas makes pixmaps and outlines of these
+// sizes: a record beyond them would make it allocate without bound.
+constexpr double kMaxPageReach = 8 * room::pageWidth;
+constexpr double kMaxBoxSide = 2 * room::pageWidth;
+constexpr double kMaxPenWidth = room::pageWidth;
+constexpr int kMaxTextSize = int(room::pageWidth);
 
 bool within(double value, double minimum, double maximum)
 {

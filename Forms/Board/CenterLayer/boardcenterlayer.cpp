@@ -4,6 +4,7 @@
 #include "Dialogs/AnswerSheetDialog/answersheetresultdialog.h"
 #include "Dialogs/AnswerSheetDialog/studentansersheetwidget.h"
 #include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomstatusmanager.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-const char kResultDialog[] = "AnswerSheetResultDialog";
 const int kClassClockMs = 1000;
 // The student's panel keeps off the board's right and bottom edges by these.
 constexpr int kPanelRightMargin = 22;
@@ -29,7 +29,7 @@ bool isTeacher()
 AnswerSheetResultDialog *openResultDialog()
 {
     return qobject_cast<AnswerSheetResultDialog *>(
-        WindowsManager::findWidget(QLatin1String(kResultDialog)));
+        WindowsManager::findWidget(WindowName::AnswerSheetResultDialog));
 }
 
 void insertAnswers(AnswerSheetResultDialog *dialog, const StudentAnswerType &studentAnswer)
@@ -95,9 +95,9 @@ void BoardCenterLayer::OnTeacherSetSheet(const QVector<QString> &options,
 {
     QWidget *dialog = openResultDialog();
     if (!dialog) {
-        dialog = new AnswerSheetResultDialog(
-            options, rightAnswers, liveMemberNumber,
-            WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+        dialog
+            = new AnswerSheetResultDialog(options, rightAnswers, liveMemberNumber,
+                                          WindowsManager::findWidget(WindowName::ClassRoomWidget));
     }
     dialog->show();
 }
@@ -113,7 +113,7 @@ void BoardCenterLayer::RestoreAnswerSheetData(const QVector<QString> &options,
         if (!dialog) {
             dialog = new AnswerSheetResultDialog(
                 options, rightAnswers, liveMemberNumber,
-                WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+                WindowsManager::findWidget(WindowName::ClassRoomWidget));
         }
         insertAnswers(dialog, studentAnswer);
         dialog->show();

@@ -1,6 +1,7 @@
 #include "Forms/Board/PPT/pptnotewindow.h"
 
 #include "Dialogs/PPTNoteDialog/pptnotedialog.h"
+#include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 
 #include "roomcore/teacherpptmanager.h"
@@ -8,8 +9,6 @@
 namespace PPTNoteWindow {
 
 namespace {
-
-const QString kName = QStringLiteral("PPTNoteDialog");
 
 void fill(QWidget *window, int resourceId, int slide, const QString &deckName)
 {
@@ -22,9 +21,9 @@ void fill(QWidget *window, int resourceId, int slide, const QString &deckName)
 
 void toggle(int resourceId, int slide, const QString &deckName)
 {
-    QWidget *dialog = WindowsManager::findWidget(kName);
+    QWidget *dialog = WindowsManager::findWidget(WindowName::PPTNoteDialog);
     if (!dialog) {
-        dialog = new PPTNoteDialog(WindowsManager::findWidget(QStringLiteral("ClassRoomWidget")));
+        dialog = new PPTNoteDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget));
         fill(dialog, resourceId, slide, deckName);
         dialog->move(50, 100);
     }
@@ -33,7 +32,7 @@ void toggle(int resourceId, int slide, const QString &deckName)
 
 void refillIfShown(int resourceId, int slide, const QString &deckName)
 {
-    QWidget *dialog = WindowsManager::findWidget(kName);
+    QWidget *dialog = WindowsManager::findWidget(WindowName::PPTNoteDialog);
     if (dialog && dialog->isVisible())
         fill(dialog, resourceId, slide, deckName);
 }

@@ -3,8 +3,8 @@
 
 #include "app/Controls/dpiutil.h"
 #include "Dialogs/SettingDialog/camerapreview.h"
-#include "managers/UserVideoManager/seatids.h"
 
+#include "roomcore/roomconstants.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -87,15 +87,15 @@ private slots:
         CameraPreview preview;
         preview.resize(200, 100);
         auto processor = RtcEngineManager::instance()->engine()->getMinorCameraProcessor();
-        preview.startPreview(QLatin1String(seats::kSecondCameraUserId));
+        preview.startPreview(room::secondCameraUserId);
         processor->deliverFrame(halves(400, 200));
         QCOMPARE(shown(preview), QStringLiteral("frame"));
 
         preview.onVideoStatusChanged(QStringLiteral("someone else"), -1);
         QCOMPARE(shown(preview), QStringLiteral("frame"));
-        preview.onVideoStatusChanged(QLatin1String(seats::kSecondCameraUserId), -1);
+        preview.onVideoStatusChanged(room::secondCameraUserId, -1);
         QCOMPARE(shown(preview), QStringLiteral("placeholder"));
-        preview.onVideoStatusChanged(QLatin1String(seats::kSecondCameraUserId), 0);
+        preview.onVideoStatusChanged(room::secondCameraUserId, 0);
         QCOMPARE(shown(preview), QStringLiteral("frame"));
     }
 
@@ -104,7 +104,7 @@ private slots:
         CameraPreview preview;
         preview.resize(200, 100);
         auto processor = RtcEngineManager::instance()->engine()->getMinorCameraProcessor();
-        preview.startPreview(QLatin1String(seats::kSecondCameraUserId));
+        preview.startPreview(room::secondCameraUserId);
         processor->deliverFrame(halves(400, 200));
         preview.setMirror(true);
         const QImage shot = preview.grab().toImage();
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(preview.userId(), QStringLiteral("s7"));
         QCOMPARE(shown(preview), QStringLiteral("placeholder"));
 
-        preview.startPreview(QLatin1String(seats::kSecondCameraUserId));
+        preview.startPreview(room::secondCameraUserId);
         QCOMPARE(shown(preview), QStringLiteral("frame"));
         preview.stopPreview();
         QCOMPARE(shown(preview), QStringLiteral("placeholder"));

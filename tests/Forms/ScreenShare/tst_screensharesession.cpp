@@ -99,6 +99,8 @@ private slots:
     void barFollowsTheTopSeatsUntilTheUserMovesIt();
     void ownWindowsAndNewToastsStayOutOfTheCapture();
     void musicPlayerOpenedFromTheBarStaysOutOfTheCapture();
+    void openWindowsStayOutOfTheCaptureByName_data();
+    void openWindowsStayOutOfTheCaptureByName();
     void capturerErrorEndsTheShareBeforeItsMessage();
     void engineCapturerIsTheSharesOwn();
     void stageToastsComeBeforeTheStageIsCleared();
@@ -393,6 +395,50 @@ void TestScreenShareSession::musicPlayerOpenedFromTheBarStaysOutOfTheCapture()
     // The file names in the player are the teacher's: the students never see them.
     const std::vector<WId> windows = engine->screenCapture().excludedWindows;
     QVERIFY(std::find(windows.begin(), windows.end(), player->winId()) != windows.end());
+}
+
+void TestScreenShareSession::openWindowsStayOutOfTheCaptureByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("leftOut");
+    // The windows that may show what the students must not see, or stand over the share.
+    for (const char *name : { "ChatDialog", "RosterDialog", "PushWebDialog", "ConfirmDialog",
+                              "TeacherNotifyDialog", "TToast", "QToast", "ScreenSelectDialog",
+                              "ChatTabWidget", "AudioPlayerDialog", "HandUpMenu" })
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+    // Everything else is shared as it shows; names are matched exactly.
+    QTest::newRow("classroom window") << QStringLiteral("ClassRoomWidget") << false;
+    QTest::newRow("speaker notes") << QStringLiteral("PPTNoteDialog") << false;
+    QTest::newRow("chat in other case") << QStringLiteral("chatdialog") << false;
+}
+
+void TestScreenShareSession::openWindowsStayOutOfTheCaptureByName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, leftOut);
+    QVERIFY(RtcEngineManager::instance()->initEngine(1));
+    auto *engine = qobject_cast<RtcEngineQv *>(RtcEngineManager::instance()->engine());
+    QVERIFY(engine);
+    ScreenLayer *layer = share(true);
+    QVERIFY(layer);
+    // The share's bar and chat entry hold their own hand-up menu and chat panel: those are
+    // the ones shown.  Any other name gets a window of its own.
+    std::unique_ptr<QWidget> made;
+    QWidget *window = WindowsManager::findWidget(name);
+    if (!window) {
+        made = std::make_unique<QWidget>();
+        made->setObjectName(name);
+        made->setGeometry(40, 40, 120, 80);
+        window = made.get();
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    layer->updateExcludeWindows();
+    const std::vector<WId> windows = engine->screenCapture().excludedWindows;
+    const bool excluded
+        = std::find(windows.begin(), windows.end(), window->winId()) != windows.end();
+    window->hide();
+    QCOMPARE(excluded, leftOut);
 }
 
 namespace {
