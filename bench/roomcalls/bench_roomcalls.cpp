@@ -6,7 +6,7 @@
 // (the journal, the sent sync messages, the usage events, the reports), as tests do.
 #include "roomcore/configmanager.h"
 #include "roomcore/eventtracting.h"
-#include "roomcore/roomjournal.h"
+#include "roomcore/roomcallobserver.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/syncchannel.h"
 #include "roomcore/usermanager.h"
@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVector>
 
 #include <cstdio>
 #include <functional>
@@ -88,6 +89,26 @@ void roomCall(int i)
 
 int queries = 0;
 
+// Keeps every call it is told of, as the tests' journal does.
+class KeptCalls : public RoomCallObserver
+{
+public:
+    struct Entry
+    {
+        QString className;
+        QString operation;
+        QVariantList args;
+    };
+
+    void called(const QString &className, const QString &operation,
+                const QVariantList &args) override
+    {
+        entries.append(Entry { className, operation, args });
+    }
+
+    QVector<Entry> entries;
+};
+
 void pureQuery(int i)
 {
     queries += UserManager::instance()->role() + (i & 1);
@@ -115,7 +136,9 @@ int main(int argc, char *argv[])
 
     UserManager::instance()->setRole(1);
     UserManager::instance()->setUserId(QStringLiteral("t1"));
-    RoomJournal::instance()->setRecording(recording);
+    KeptCalls kept;
+    if (recording)
+        RoomCallObserver::install(&kept);
     SyncChannel::instance()->setRecording(recording);
     EventTracting::setRecording(recording);
     Stavelog::instance()->setRecording(recording);
@@ -135,8 +158,7 @@ int main(int argc, char *argv[])
                 "floor (%d pure queries) %ld KiB\n",
                 recording ? "recording on" : "recording off", CallCount, growth, CallCount, floor);
     std::printf("  kept: journal %d, sent sync messages %d, usage events %d, reports %d\n",
-                RoomJournal::instance()->entries().size(),
-                SyncChannel::instance()->sentMessages().size(), EventTracting::events().size(),
-                Stavelog::instance()->reports().size());
+                kept.entries.size(), SyncChannel::instance()->sentMessages().size(),
+                EventTracting::events().size(), Stavelog::instance()->reports().size());
     return queries < 0 ? 1 : 0;
 }

@@ -102,6 +102,7 @@ void TstProgramContents::noTestSeam_data()
     QTest::newRow("session test support") << QString(R"(\bClassroomManagerTesting::)");
     QTest::newRow("notice answering") << QString(R"(\bNoticeAnswerer::)");
     QTest::newRow("Roomcore test support") << QString(R"(\bRoomcoreTesting::)");
+    QTest::newRow("Roomcore call journal") << QString(R"(\bRoomJournal::)");
 }
 
 void TstProgramContents::noTestSeam()

@@ -1,9 +1,10 @@
-// Roomcore as the program links it (without the test-support library): the in-memory
-// records of calls, sent sync messages, usage events, remote-log reports and request
-// bodies stay empty unless recording is turned on, while the calls still do their work.
+// Roomcore as the program links it (without the test-support library): no call observer
+// is told of anything unless one is installed, and the in-memory records of sent sync
+// messages, usage events and remote-log reports stay empty unless recording is turned on,
+// while the calls still do their work.
 #include "roomcore/configmanager.h"
 #include "roomcore/eventtracting.h"
-#include "roomcore/roomjournal.h"
+#include "roomcore/roomcallobserver.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/syncchannel.h"
 #include "roomcore/zrnetworkmanager.h"
@@ -15,14 +16,41 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVector>
 
 namespace {
 
 enum class Call { Operation, SyncMessage, UsageEvent, Report, RequestWithBody };
 
+// Keeps what it is told, as the tests' journal does.
+class KeptCalls : public RoomCallObserver
+{
+public:
+    struct Entry
+    {
+        QString className;
+        QString operation;
+        QVariantList args;
+    };
+
+    void called(const QString &className, const QString &operation,
+                const QVariantList &args) override
+    {
+        entries.append(Entry { className, operation, args });
+    }
+
+    QVector<Entry> entries;
+};
+
+KeptCalls &keptCalls()
+{
+    static KeptCalls kept;
+    return kept;
+}
+
 void setRecording(bool on)
 {
-    RoomJournal::instance()->setRecording(on);
+    RoomCallObserver::install(on ? &keptCalls() : nullptr);
     SyncChannel::instance()->setRecording(on);
     EventTracting::setRecording(on);
     Stavelog::instance()->setRecording(on);
@@ -44,7 +72,9 @@ class TstRoomRecording : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(!RoomJournal::instance()->isRecording());
+        // Nothing installed: a call is told to no one.
+        ConfigManager::instance()->setMasterPort(1);
+        QVERIFY(keptCalls().entries.isEmpty());
         QVERIFY(!SyncChannel::instance()->isRecording());
         QVERIFY(!EventTracting::isRecording());
         QVERIFY(!Stavelog::instance()->isRecording());
@@ -53,7 +83,7 @@ private slots:
     void init()
     {
         setRecording(false);
-        RoomJournal::instance()->clear();
+        keptCalls().entries.clear();
         SyncChannel::instance()->clearSentMessages();
         EventTracting::clearEvents();
         Stavelog::instance()->clearReports();
@@ -125,12 +155,12 @@ private slots:
         }
         }
 
-        QCOMPARE(RoomJournal::instance()->entries().size(), journal);
+        QCOMPARE(keptCalls().entries.size(), journal);
         QCOMPARE(SyncChannel::instance()->sentMessages().size(), sent);
         QCOMPARE(EventTracting::events().size(), events);
         QCOMPARE(Stavelog::instance()->reports().size(), reports);
         if (call == Call::RequestWithBody && recording) {
-            const RoomJournal::Entry entry = RoomJournal::instance()->entries().first();
+            const KeptCalls::Entry entry = keptCalls().entries.first();
             QCOMPARE(entry.args.value(1).toByteArray(), QByteArrayLiteral("{\"answer\":42}"));
         }
     }
@@ -142,7 +172,22 @@ private slots:
         setRecording(false);
         for (int i = 0; i < 100; ++i)
             ConfigManager::instance()->setMasterPort(i);
-        QCOMPARE(RoomJournal::instance()->entries().size(), 1);
+        QCOMPARE(keptCalls().entries.size(), 1);
+        QCOMPARE(keptCalls().entries.first().className, QStringLiteral("ConfigManager"));
+        QCOMPARE(keptCalls().entries.first().operation, QStringLiteral("setMasterPort"));
+    }
+
+    // An observer that goes away while installed is no longer told (and not called
+    // after its end).
+    void observerGoneIsToldNothing()
+    {
+        auto *observer = new KeptCalls;
+        RoomCallObserver::install(observer);
+        ConfigManager::instance()->setMasterPort(2);
+        QCOMPARE(observer->entries.size(), 1);
+        delete observer;
+        ConfigManager::instance()->setMasterPort(3);
+        QCOMPARE(ConfigManager::instance()->masterPort(), 3);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "roomcore/eventtracting.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtcengineqv.h"
 #include "roomcore/rtceventlistener.h"
 #include "roomcore/servertime.h"
 #include "roomcore/syncchannel.h"
@@ -25,6 +26,36 @@ std::shared_ptr<FixedDeviceSource> &fixedDevices()
     return devices;
 }
 
+// How the engines the tests make behave: whether they start, and how long they take to
+// answer.
+struct EngineSettings
+{
+    bool initFails = false;
+    int stateDelayMs = RtcEngineManager::StateDelayMs;
+};
+
+EngineSettings &engineSettings()
+{
+    static EngineSettings settings;
+    return settings;
+}
+
+// Makes the engines as the program does, with the settings the test chose.
+void installEngineMaker()
+{
+    const EngineSettings settings = engineSettings();
+    RtcEngineManager::instance()->setEngineMaker(
+        [settings](int type, RtcEventListener *listener,
+                   std::shared_ptr<const RtcDeviceSource> devices,
+                   QObject *parent) -> RtcEngineBase * {
+            if (settings.initFails)
+                return nullptr;
+            if (type == rtc::RtcTypeQv)
+                return new RtcEngineQv(listener, settings.stateDelayMs, std::move(devices), parent);
+            return new LocalRtcEngine(listener, settings.stateDelayMs, std::move(devices), parent);
+        });
+}
+
 } // namespace
 
 void resetRoom()
@@ -32,6 +63,7 @@ void resetRoom()
     SyncChannel::instance()->setTransport(nullptr);
     SyncChannel::instance()->clearSentMessages();
     RoomManagerBase::resetAll();
+    engineSettings() = EngineSettings();
     fixedDevices() = std::make_shared<FixedDeviceSource>();
     RtcEngineManager::instance()->setDeviceSource(fixedDevices());
     RoomJournal::instance()->clear();
@@ -144,12 +176,14 @@ void setLocalRoomFile(const QString &path)
 
 void setRtcInitFails(bool fails)
 {
-    RtcEngineManager::instance()->setInitFails(fails);
+    engineSettings().initFails = fails;
+    installEngineMaker();
 }
 
 void setRtcStateDelayMs(int delayMs)
 {
-    RtcEngineManager::instance()->setStateDelayMs(delayMs);
+    engineSettings().stateDelayMs = qMax(0, delayMs);
+    installEngineMaker();
 }
 
 void emitRtcError(int code, const QString &text)

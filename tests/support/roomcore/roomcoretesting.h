@@ -63,7 +63,8 @@ void setSyncTransport(std::unique_ptr<ISyncTransport> transport);
 // The room description ConfigManager::init() reads when no server is configured.
 void setLocalRoomFile(const QString &path);
 
-// RTC: make initEngine fail; the delay of the engine's answers; the engine reports.
+// RTC: the engines made from now on (until the next resetRoom) fail to start, or answer
+// after the delay given; the engine reports.
 void setRtcInitFails(bool fails);
 void setRtcStateDelayMs(int delayMs);
 void emitRtcError(int code, const QString &text);

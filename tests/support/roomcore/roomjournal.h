@@ -1,19 +1,17 @@
 #pragma once
 
-#include "roomcore/roomcore_global.h"
+#include "roomcore/roomcallobserver.h"
 
 #include <QMutex>
 #include <QString>
-#include <QVariant>
 #include <QVariantList>
 #include <QVector>
 
-#include <atomic>
-
 // The calls the client made on Roomcore (class, operation, arguments), in order, so
-// that one can ask "did Roomcore get X?".  Pure queries are not recorded.  Recording is
-// off until someone turns it on; while off nothing is kept.  Thread-safe.
-class ROOMCORE_EXPORT RoomJournal
+// that a test can ask "did Roomcore get X?".  It keeps them while it records, that is
+// while it is Roomcore's installed call observer; off until someone turns it on.
+// Thread-safe.
+class RoomJournal : public RoomCallObserver
 {
 public:
     struct Entry
@@ -29,17 +27,18 @@ public:
     void setRecording(bool on);
     bool isRecording() const;
 
-    void record(const QString &className, const QString &operation, const QVariantList &args = {});
-
     QVector<Entry> entries() const;
     // The entries of one class (and one operation when it is not empty), oldest first.
     QVector<Entry> entries(const QString &className, const QString &operation = QString()) const;
     void clear();
 
+    void called(const QString &className, const QString &operation,
+                const QVariantList &args) override;
+
 private:
     RoomJournal() = default;
 
-    std::atomic<bool> m_recording { false };
+    bool m_recording = false;
     mutable QMutex m_mutex;
     QVector<Entry> m_entries;
 };

@@ -10,19 +10,18 @@ RoomJournal *RoomJournal::instance()
 
 void RoomJournal::setRecording(bool on)
 {
-    m_recording.store(on);
+    m_recording = on;
+    RoomCallObserver::install(on ? this : nullptr);
 }
 
 bool RoomJournal::isRecording() const
 {
-    return m_recording.load();
+    return m_recording;
 }
 
-void RoomJournal::record(const QString &className, const QString &operation,
+void RoomJournal::called(const QString &className, const QString &operation,
                          const QVariantList &args)
 {
-    if (!isRecording())
-        return;
     QMutexLocker lock(&m_mutex);
     m_entries.append(Entry { className, operation, args });
 }
