@@ -6,9 +6,8 @@
 // (the journal, the sent sync messages, the usage events, the reports), as tests do.
 #include "roomcore/configmanager.h"
 #include "roomcore/eventtracting.h"
-#include "roomcore/roomcallobserver.h"
+#include "roomcore/roomobserver.h"
 #include "roomcore/stagemanager.h"
-#include "roomcore/syncchannel.h"
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
 
@@ -89,8 +88,8 @@ void roomCall(int i)
 
 int queries = 0;
 
-// Keeps every call it is told of, as the tests' journal does.
-class KeptCalls : public RoomCallObserver
+// Keeps everything it is told of, as the tests' journal does.
+class KeptCalls : public RoomObserver
 {
 public:
     struct Entry
@@ -105,8 +104,12 @@ public:
     {
         entries.append(Entry { className, operation, args });
     }
+    void sent(const SyncMessage &message) override { sentMessages.append(message); }
+    void tracked(const EventTracting::Event &event) override { events.append(event); }
 
     QVector<Entry> entries;
+    QVector<SyncMessage> sentMessages;
+    QVector<EventTracting::Event> events;
 };
 
 void pureQuery(int i)
@@ -138,9 +141,7 @@ int main(int argc, char *argv[])
     UserManager::instance()->setUserId(QStringLiteral("t1"));
     KeptCalls kept;
     if (recording)
-        RoomCallObserver::install(&kept);
-    SyncChannel::instance()->setRecording(recording);
-    EventTracting::setRecording(recording);
+        RoomObserver::install(&kept);
     Stavelog::instance()->setRecording(recording);
 
     runInEventLoop(WarmUpCount, roomCall);
@@ -158,7 +159,7 @@ int main(int argc, char *argv[])
                 "floor (%d pure queries) %ld KiB\n",
                 recording ? "recording on" : "recording off", CallCount, growth, CallCount, floor);
     std::printf("  kept: journal %d, sent sync messages %d, usage events %d, reports %d\n",
-                kept.entries.size(), SyncChannel::instance()->sentMessages().size(),
-                EventTracting::events().size(), Stavelog::instance()->reports().size());
+                kept.entries.size(), kept.sentMessages.size(), kept.events.size(),
+                Stavelog::instance()->reports().size());
     return queries < 0 ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 #include "roommanagerbase.h"
 
-#include "roomcallobserver.h"
+#include "roomobserver.h"
 #include "syncchannel.h"
 #include "usermanager.h"
 
@@ -50,7 +50,7 @@ bool RoomManagerBase::isTeacherRole()
 
 void RoomManagerBase::journal(const char *operation, const QVariantList &args) const
 {
-    RoomCallObserver::notify(metaObject()->className(), operation, args);
+    RoomObserver::notifyCall(metaObject()->className(), operation, args);
 }
 
 qint64 RoomManagerBase::publish(const QString &type, const QJsonObject &body) const

@@ -10,7 +10,7 @@
 
 // Base of every Roomcore manager singleton.  It gives a manager:
 //  - journal(): an operation the client called, told to the installed
-//    RoomCallObserver (none in the program);
+//    RoomObserver (none in the program);
 //  - publish()/onSyncMessage(): its topic on the room's sync channel; what it publishes
 //    comes back to every member, itself included;
 //  - resetState(): back to the state after construction (a fresh room; the objects

@@ -219,7 +219,7 @@ void TstClassRoomWidget::exitPaths()
     if (quits)
         QCOMPARE(order, (QStringList { "quit", "leave" }));
     if (!event.isEmpty())
-        QVERIFY(EventTracting::eventNames().contains(event));
+        QVERIFY(RoomcoreTesting::eventNames().contains(event));
     if (leaves) {
         QTRY_VERIFY(window.isNull());
         QVERIFY(QGuiApplication::quitOnLastWindowClosed());

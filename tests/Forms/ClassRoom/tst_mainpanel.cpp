@@ -314,7 +314,7 @@ void TestMainPanel::seatToggleDuringScreenShare()
     auto *toggle = child<QCheckBox>(panel.get(), "kShowHideSeatingButton");
     QWidget *seats = panel->seating();
     const auto immersion = [] {
-        QStringList names = EventTracting::eventNames();
+        QStringList names = RoomcoreTesting::eventNames();
         names = names.filter(QStringLiteral("ImmersionModel"));
         return names;
     };

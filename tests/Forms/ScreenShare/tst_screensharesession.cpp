@@ -214,7 +214,7 @@ void TestScreenShareSession::shareStartsAndStopsWithOverlayAndBar()
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                        QStringLiteral("setScreenShareMode")));
     QCOMPARE(teacherActions(4), 1);
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
     QTRY_VERIFY(RoomStatusManager::instance()->isScreenShareMode());
 
@@ -223,7 +223,7 @@ void TestScreenShareSession::shareStartsAndStopsWithOverlayAndBar()
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                        QStringLiteral("stopScreenShareMode")));
     QCOMPARE(teacherActions(5), 1);
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
     QTRY_VERIFY(!RoomStatusManager::instance()->isScreenShareMode());
     // The bar and the chat button went with the overlay.
@@ -236,7 +236,7 @@ void TestScreenShareSession::cancellingTheFirstChoiceTellsNobody()
     QVERIFY(m_answered);
     QCOMPARE(teacherActions(4), 0);
     QCOMPARE(teacherActions(5), 0);
-    QVERIFY(EventTracting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
+    QVERIFY(RoomcoreTesting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                         QStringLiteral("setScreenShareMode")));
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
@@ -260,7 +260,7 @@ void TestScreenShareSession::recordingBegunWhileChoosingReturnsToTheBoardOnCance
     // Giving up the choice puts the board back into the recording, and still tells nobody.
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
     QCOMPARE(teacherActions(5), 0);
-    QVERIFY(EventTracting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
+    QVERIFY(RoomcoreTesting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                         QStringLiteral("stopScreenShareMode")));
 }
@@ -274,7 +274,7 @@ void TestScreenShareSession::newChoiceWhileSharingStartsNothingTwice()
     QVERIFY(ShareOverlay::isSharing(second));
     QVERIFY(ShareOverlay::mask(second)->isHidden());
     QCOMPARE(teacherActions(4), 1);
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
     QCOMPARE(RoomcoreTesting::calls(QStringLiteral("RoomStatusManager"),
                                     QStringLiteral("setScreenShareMode"))
                  .size(),
@@ -432,7 +432,7 @@ void TestScreenShareSession::capturerErrorEndsTheShareBeforeItsMessage()
     QTRY_VERIFY(watch.texts.contains(ScreenShareListener::errorText(1)));
     qApp->removeEventFilter(&watch);
     QCOMPARE(watch.layerAlive.at(watch.texts.indexOf(ScreenShareListener::errorText(1))), false);
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
 }
 
 void TestScreenShareSession::engineCapturerIsTheSharesOwn()

@@ -90,8 +90,8 @@ void TstSessionFlow::inHouseEngineEntersAndSyncs()
                                           QStringLiteral("syncMembers"));
     }));
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("ChatManager"), QStringLiteral("syncChat")));
-    QVERIFY(EventTracting::eventNames().contains(QStringLiteral("FenzServiceActive")));
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("LiveEnter")), 2);
+    QVERIFY(RoomcoreTesting::eventNames().contains(QStringLiteral("FenzServiceActive")));
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("LiveEnter")), 2);
     QVERIFY(m_session.exits.isEmpty());
 }
 
@@ -313,7 +313,7 @@ void TstSessionFlow::lateRoomInformationStartsNoClass()
                                         QStringLiteral("initEngine")));
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineBase"),
                                         QStringLiteral("joinChannel")));
-    QVERIFY(!EventTracting::eventNames().contains(QStringLiteral("LiveEnter")));
+    QVERIFY(!RoomcoreTesting::eventNames().contains(QStringLiteral("LiveEnter")));
 }
 
 void TstSessionFlow::startFailures_data()
@@ -395,7 +395,7 @@ void TstSessionFlow::replay()
         return;
     }
     QCOMPARE(shown, interactive ? QStringLiteral("replay") : QStringLiteral("playback 0"));
-    QVERIFY(EventTracting::eventNames().contains(QStringLiteral("Viewplayback")));
+    QVERIFY(RoomcoreTesting::eventNames().contains(QStringLiteral("Viewplayback")));
     QVERIFY(!SessionFixture::window());
     QCOMPARE(tips.size(), 0);
 }

@@ -103,6 +103,10 @@ void TstProgramContents::noTestSeam_data()
     QTest::newRow("notice answering") << QString(R"(\bNoticeAnswerer::)");
     QTest::newRow("Roomcore test support") << QString(R"(\bRoomcoreTesting::)");
     QTest::newRow("Roomcore call journal") << QString(R"(\bRoomJournal::)");
+    QTest::newRow("sent sync messages kept")
+        << QString(R"(\bSyncChannel::(sentMessages|clearSentMessages|setRecording)\()");
+    QTest::newRow("usage events kept")
+        << QString(R"(\bEventTracting::(events|eventNames|clearEvents|setRecording)\()");
 }
 
 void TstProgramContents::noTestSeam()

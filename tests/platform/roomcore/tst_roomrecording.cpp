@@ -1,12 +1,11 @@
-// Roomcore as the program links it (without the test-support library): no call observer
-// is told of anything unless one is installed, and the in-memory records of sent sync
-// messages, usage events and remote-log reports stay empty unless recording is turned on,
-// while the calls still do their work.
+// Roomcore as the program links it (without the test-support library): no observer is
+// told of the calls, sent sync messages and usage events unless one is installed, and the
+// remote-log reports stay empty in memory unless recording is turned on, while the calls
+// still do their work.
 #include "roomcore/configmanager.h"
 #include "roomcore/eventtracting.h"
-#include "roomcore/roomcallobserver.h"
+#include "roomcore/roomobserver.h"
 #include "roomcore/stagemanager.h"
-#include "roomcore/syncchannel.h"
 #include "roomcore/zrnetworkmanager.h"
 #include "stavelog/stavelog.h"
 
@@ -23,7 +22,7 @@ namespace {
 enum class Call { Operation, SyncMessage, UsageEvent, Report, RequestWithBody };
 
 // Keeps what it is told, as the tests' journal does.
-class KeptCalls : public RoomCallObserver
+class KeptCalls : public RoomObserver
 {
 public:
     struct Entry
@@ -38,8 +37,19 @@ public:
     {
         entries.append(Entry { className, operation, args });
     }
+    void sent(const SyncMessage &message) override { sentMessages.append(message); }
+    void tracked(const EventTracting::Event &event) override { events.append(event); }
+
+    void clear()
+    {
+        entries.clear();
+        sentMessages.clear();
+        events.clear();
+    }
 
     QVector<Entry> entries;
+    QVector<SyncMessage> sentMessages;
+    QVector<EventTracting::Event> events;
 };
 
 KeptCalls &keptCalls()
@@ -50,9 +60,7 @@ KeptCalls &keptCalls()
 
 void setRecording(bool on)
 {
-    RoomCallObserver::install(on ? &keptCalls() : nullptr);
-    SyncChannel::instance()->setRecording(on);
-    EventTracting::setRecording(on);
+    RoomObserver::install(on ? &keptCalls() : nullptr);
     Stavelog::instance()->setRecording(on);
 }
 
@@ -75,17 +83,13 @@ private slots:
         // Nothing installed: a call is told to no one.
         ConfigManager::instance()->setMasterPort(1);
         QVERIFY(keptCalls().entries.isEmpty());
-        QVERIFY(!SyncChannel::instance()->isRecording());
-        QVERIFY(!EventTracting::isRecording());
         QVERIFY(!Stavelog::instance()->isRecording());
     }
 
     void init()
     {
         setRecording(false);
-        keptCalls().entries.clear();
-        SyncChannel::instance()->clearSentMessages();
-        EventTracting::clearEvents();
+        keptCalls().clear();
         Stavelog::instance()->clearReports();
         QFile::remove(Stavelog::instance()->journalPath());
     }
@@ -156,8 +160,8 @@ private slots:
         }
 
         QCOMPARE(keptCalls().entries.size(), journal);
-        QCOMPARE(SyncChannel::instance()->sentMessages().size(), sent);
-        QCOMPARE(EventTracting::events().size(), events);
+        QCOMPARE(keptCalls().sentMessages.size(), sent);
+        QCOMPARE(keptCalls().events.size(), events);
         QCOMPARE(Stavelog::instance()->reports().size(), reports);
         if (call == Call::RequestWithBody && recording) {
             const KeptCalls::Entry entry = keptCalls().entries.first();
@@ -182,7 +186,7 @@ private slots:
     void observerGoneIsToldNothing()
     {
         auto *observer = new KeptCalls;
-        RoomCallObserver::install(observer);
+        RoomObserver::install(observer);
         ConfigManager::instance()->setMasterPort(2);
         QCOMPARE(observer->entries.size(), 1);
         delete observer;

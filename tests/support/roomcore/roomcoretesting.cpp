@@ -5,7 +5,6 @@
 #include "roomcore/classroommodel.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
-#include "roomcore/eventtracting.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtcengineqv.h"
@@ -61,13 +60,13 @@ void installEngineMaker()
 void resetRoom()
 {
     SyncChannel::instance()->setTransport(nullptr);
-    SyncChannel::instance()->clearSentMessages();
+    RoomJournal::instance()->clearSentMessages();
     RoomManagerBase::resetAll();
     engineSettings() = EngineSettings();
     fixedDevices() = std::make_shared<FixedDeviceSource>();
     RtcEngineManager::instance()->setDeviceSource(fixedDevices());
     RoomJournal::instance()->clear();
-    EventTracting::clearEvents();
+    RoomJournal::instance()->clearEvents();
     Stavelog::instance()->clearReports();
     setRecording(true);
 }
@@ -75,8 +74,6 @@ void resetRoom()
 void setRecording(bool on)
 {
     RoomJournal::instance()->setRecording(on);
-    SyncChannel::instance()->setRecording(on);
-    EventTracting::setRecording(on);
     Stavelog::instance()->setRecording(on);
 }
 
@@ -93,6 +90,26 @@ bool wasCalled(const QString &className, const QString &operation)
 void clearJournal()
 {
     RoomJournal::instance()->clear();
+}
+
+QVector<EventTracting::Event> events()
+{
+    return RoomJournal::instance()->events();
+}
+
+QStringList eventNames()
+{
+    return RoomJournal::instance()->eventNames();
+}
+
+void clearEvents()
+{
+    RoomJournal::instance()->clearEvents();
+}
+
+void clearSentSyncMessages()
+{
+    RoomJournal::instance()->clearSentMessages();
 }
 
 void setServerTime(qint64 nowMs)
@@ -139,7 +156,7 @@ void receiveFromMember(const QString &senderId, const QString &topic, const QStr
 QVector<SyncMessage> sentSyncMessages(const QString &topic)
 {
     QVector<SyncMessage> sent;
-    for (const SyncMessage &message : SyncChannel::instance()->sentMessages()) {
+    for (const SyncMessage &message : RoomJournal::instance()->sentMessages()) {
         if (topic.isEmpty() || message.topic == topic)
             sent.append(message);
     }

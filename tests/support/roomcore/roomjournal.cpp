@@ -11,7 +11,7 @@ RoomJournal *RoomJournal::instance()
 void RoomJournal::setRecording(bool on)
 {
     m_recording = on;
-    RoomCallObserver::install(on ? this : nullptr);
+    RoomObserver::install(on ? this : nullptr);
 }
 
 bool RoomJournal::isRecording() const
@@ -24,6 +24,18 @@ void RoomJournal::called(const QString &className, const QString &operation,
 {
     QMutexLocker lock(&m_mutex);
     m_entries.append(Entry { className, operation, args });
+}
+
+void RoomJournal::sent(const SyncMessage &message)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sent.append(message);
+}
+
+void RoomJournal::tracked(const EventTracting::Event &event)
+{
+    QMutexLocker lock(&m_mutex);
+    m_events.append(event);
 }
 
 QVector<RoomJournal::Entry> RoomJournal::entries() const
@@ -48,4 +60,36 @@ void RoomJournal::clear()
 {
     QMutexLocker lock(&m_mutex);
     m_entries.clear();
+}
+
+QVector<SyncMessage> RoomJournal::sentMessages() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sent;
+}
+
+void RoomJournal::clearSentMessages()
+{
+    QMutexLocker lock(&m_mutex);
+    m_sent.clear();
+}
+
+QVector<EventTracting::Event> RoomJournal::events() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_events;
+}
+
+QStringList RoomJournal::eventNames() const
+{
+    QStringList names;
+    for (const EventTracting::Event &event : events())
+        names << event.name;
+    return names;
+}
+
+void RoomJournal::clearEvents()
+{
+    QMutexLocker lock(&m_mutex);
+    m_events.clear();
 }

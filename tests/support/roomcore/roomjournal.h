@@ -1,17 +1,20 @@
 #pragma once
 
-#include "roomcore/roomcallobserver.h"
+#include "roomcore/eventtracting.h"
+#include "roomcore/roomobserver.h"
+#include "roomcore/syncmessage.h"
 
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
-// The calls the client made on Roomcore (class, operation, arguments), in order, so
-// that a test can ask "did Roomcore get X?".  It keeps them while it records, that is
-// while it is Roomcore's installed call observer; off until someone turns it on.
-// Thread-safe.
-class RoomJournal : public RoomCallObserver
+// What the client had Roomcore do, in order, so that a test can ask "did Roomcore get
+// X?": the calls (class, operation, arguments), the messages this member sent on the sync
+// channel and the usage events.  It keeps them while it records, that is while it is
+// Roomcore's installed observer; off until someone turns it on.  Thread-safe.
+class RoomJournal : public RoomObserver
 {
 public:
     struct Entry
@@ -30,10 +33,22 @@ public:
     QVector<Entry> entries() const;
     // The entries of one class (and one operation when it is not empty), oldest first.
     QVector<Entry> entries(const QString &className, const QString &operation = QString()) const;
+    // The calls only.
     void clear();
+
+    // Sent while recording, oldest first.
+    QVector<SyncMessage> sentMessages() const;
+    void clearSentMessages();
+
+    // Tracked while recording, oldest first.
+    QVector<EventTracting::Event> events() const;
+    QStringList eventNames() const;
+    void clearEvents();
 
     void called(const QString &className, const QString &operation,
                 const QVariantList &args) override;
+    void sent(const SyncMessage &message) override;
+    void tracked(const EventTracting::Event &event) override;
 
 private:
     RoomJournal() = default;
@@ -41,4 +56,6 @@ private:
     bool m_recording = false;
     mutable QMutex m_mutex;
     QVector<Entry> m_entries;
+    QVector<SyncMessage> m_sent;
+    QVector<EventTracting::Event> m_events;
 };

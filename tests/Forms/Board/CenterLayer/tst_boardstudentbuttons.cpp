@@ -38,7 +38,7 @@ QStringList hands()
 QStringList handEvents()
 {
     QStringList names;
-    for (const QString &name : EventTracting::eventNames()) {
+    for (const QString &name : RoomcoreTesting::eventNames()) {
         if (name.contains(QLatin1String("RaiseHand")))
             names << name;
     }
