@@ -10,6 +10,7 @@
 #include "roomcore/stagemanager.h"
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
+#include "stavelog/stavelogobserver.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -89,7 +90,7 @@ void roomCall(int i)
 int queries = 0;
 
 // Keeps everything it is told of, as the tests' journal does.
-class KeptCalls : public RoomObserver
+class KeptCalls : public RoomObserver, public StavelogObserver
 {
 public:
     struct Entry
@@ -106,10 +107,12 @@ public:
     }
     void sent(const SyncMessage &message) override { sentMessages.append(message); }
     void tracked(const EventTracting::Event &event) override { events.append(event); }
+    void reported(const Stavelog::Report &report) override { reports.append(report); }
 
     QVector<Entry> entries;
     QVector<SyncMessage> sentMessages;
     QVector<EventTracting::Event> events;
+    QVector<Stavelog::Report> reports;
 };
 
 void pureQuery(int i)
@@ -140,9 +143,10 @@ int main(int argc, char *argv[])
     UserManager::instance()->setRole(1);
     UserManager::instance()->setUserId(QStringLiteral("t1"));
     KeptCalls kept;
-    if (recording)
+    if (recording) {
         RoomObserver::install(&kept);
-    Stavelog::instance()->setRecording(recording);
+        StavelogObserver::install(&kept);
+    }
 
     runInEventLoop(WarmUpCount, roomCall);
     runInEventLoop(WarmUpCount, pureQuery);
@@ -160,6 +164,6 @@ int main(int argc, char *argv[])
                 recording ? "recording on" : "recording off", CallCount, growth, CallCount, floor);
     std::printf("  kept: journal %d, sent sync messages %d, usage events %d, reports %d\n",
                 kept.entries.size(), kept.sentMessages.size(), kept.events.size(),
-                Stavelog::instance()->reports().size());
+                kept.reports.size());
     return queries < 0 ? 1 : 0;
 }

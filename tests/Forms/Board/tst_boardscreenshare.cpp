@@ -169,7 +169,7 @@ void TestBoardScreenShare::shareEntryOfTheTabMenuStartsTheShare()
     // The students' boards follow the room into screen-share mode.
     QTRY_VERIFY(RoomStatusManager::instance()->isScreenShareMode());
     bool reported = false;
-    for (const auto &report : Stavelog::instance()->reports())
+    for (const auto &report : RoomcoreTesting::reports())
         reported = reported || report.json.contains(QStringLiteral("新建课件按钮"));
     QVERIFY(reported);
 

@@ -107,6 +107,8 @@ void TstProgramContents::noTestSeam_data()
         << QString(R"(\bSyncChannel::(sentMessages|clearSentMessages|setRecording)\()");
     QTest::newRow("usage events kept")
         << QString(R"(\bEventTracting::(events|eventNames|clearEvents|setRecording)\()");
+    QTest::newRow("remote-log reports kept")
+        << QString(R"(\bStavelog::(reports|clearReports|setRecording)\()");
 }
 
 void TstProgramContents::noTestSeam()

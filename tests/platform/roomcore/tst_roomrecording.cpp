@@ -1,13 +1,13 @@
-// Roomcore as the program links it (without the test-support library): no observer is
-// told of the calls, sent sync messages and usage events unless one is installed, and the
-// remote-log reports stay empty in memory unless recording is turned on, while the calls
-// still do their work.
+// Roomcore as the program links it (without the test-support library): no observer is told
+// of the calls, sent sync messages, usage events and remote-log reports unless one is
+// installed, while the calls still do their work.
 #include "roomcore/configmanager.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/roomobserver.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/zrnetworkmanager.h"
 #include "stavelog/stavelog.h"
+#include "stavelog/stavelogobserver.h"
 
 #include <QFile>
 #include <QNetworkReply>
@@ -22,7 +22,7 @@ namespace {
 enum class Call { Operation, SyncMessage, UsageEvent, Report, RequestWithBody };
 
 // Keeps what it is told, as the tests' journal does.
-class KeptCalls : public RoomObserver
+class KeptCalls : public RoomObserver, public StavelogObserver
 {
 public:
     struct Entry
@@ -39,17 +39,20 @@ public:
     }
     void sent(const SyncMessage &message) override { sentMessages.append(message); }
     void tracked(const EventTracting::Event &event) override { events.append(event); }
+    void reported(const Stavelog::Report &report) override { reports.append(report); }
 
     void clear()
     {
         entries.clear();
         sentMessages.clear();
         events.clear();
+        reports.clear();
     }
 
     QVector<Entry> entries;
     QVector<SyncMessage> sentMessages;
     QVector<EventTracting::Event> events;
+    QVector<Stavelog::Report> reports;
 };
 
 KeptCalls &keptCalls()
@@ -61,7 +64,7 @@ KeptCalls &keptCalls()
 void setRecording(bool on)
 {
     RoomObserver::install(on ? &keptCalls() : nullptr);
-    Stavelog::instance()->setRecording(on);
+    StavelogObserver::install(on ? &keptCalls() : nullptr);
 }
 
 int fileLines(const QString &path)
@@ -83,14 +86,12 @@ private slots:
         // Nothing installed: a call is told to no one.
         ConfigManager::instance()->setMasterPort(1);
         QVERIFY(keptCalls().entries.isEmpty());
-        QVERIFY(!Stavelog::instance()->isRecording());
     }
 
     void init()
     {
         setRecording(false);
         keptCalls().clear();
-        Stavelog::instance()->clearReports();
         QFile::remove(Stavelog::instance()->journalPath());
     }
 
@@ -162,7 +163,7 @@ private slots:
         QCOMPARE(keptCalls().entries.size(), journal);
         QCOMPARE(keptCalls().sentMessages.size(), sent);
         QCOMPARE(keptCalls().events.size(), events);
-        QCOMPARE(Stavelog::instance()->reports().size(), reports);
+        QCOMPARE(keptCalls().reports.size(), reports);
         if (call == Call::RequestWithBody && recording) {
             const KeptCalls::Entry entry = keptCalls().entries.first();
             QCOMPARE(entry.args.value(1).toByteArray(), QByteArrayLiteral("{\"answer\":42}"));
@@ -187,10 +188,14 @@ private slots:
     {
         auto *observer = new KeptCalls;
         RoomObserver::install(observer);
+        StavelogObserver::install(observer);
         ConfigManager::instance()->setMasterPort(2);
+        Stavelog::instance()->report("e", "{}");
         QCOMPARE(observer->entries.size(), 1);
+        QCOMPARE(observer->reports.size(), 1);
         delete observer;
         ConfigManager::instance()->setMasterPort(3);
+        Stavelog::instance()->report("e", "{}");
         QCOMPARE(ConfigManager::instance()->masterPort(), 3);
     }
 };

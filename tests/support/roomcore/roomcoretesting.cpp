@@ -11,7 +11,6 @@
 #include "roomcore/rtceventlistener.h"
 #include "roomcore/servertime.h"
 #include "roomcore/syncchannel.h"
-#include "stavelog/stavelog.h"
 
 #include <QCoreApplication>
 
@@ -67,14 +66,13 @@ void resetRoom()
     RtcEngineManager::instance()->setDeviceSource(fixedDevices());
     RoomJournal::instance()->clear();
     RoomJournal::instance()->clearEvents();
-    Stavelog::instance()->clearReports();
+    RoomJournal::instance()->clearReports();
     setRecording(true);
 }
 
 void setRecording(bool on)
 {
     RoomJournal::instance()->setRecording(on);
-    Stavelog::instance()->setRecording(on);
 }
 
 QVector<RoomJournal::Entry> calls(const QString &className, const QString &operation)
@@ -105,6 +103,16 @@ QStringList eventNames()
 void clearEvents()
 {
     RoomJournal::instance()->clearEvents();
+}
+
+QVector<Stavelog::Report> reports()
+{
+    return RoomJournal::instance()->reports();
+}
+
+void clearReports()
+{
+    RoomJournal::instance()->clearReports();
 }
 
 void clearSentSyncMessages()

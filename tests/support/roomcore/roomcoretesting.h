@@ -11,6 +11,7 @@
 #include "roomcore/rtcdevicesource.h"
 #include "roomcore/rtctypes.h"
 #include "roomcore/syncmessage.h"
+#include "stavelog/stavelog.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -42,6 +43,10 @@ void clearJournal();
 QVector<EventTracting::Event> events();
 QStringList eventNames();
 void clearEvents();
+
+// The remote-log reports, oldest first.
+QVector<Stavelog::Report> reports();
+void clearReports();
 
 // The server clock: fixed at a time until advanced (or back to the real clock).
 void setServerTime(qint64 nowMs);

@@ -12,6 +12,7 @@ void RoomJournal::setRecording(bool on)
 {
     m_recording = on;
     RoomObserver::install(on ? this : nullptr);
+    StavelogObserver::install(on ? this : nullptr);
 }
 
 bool RoomJournal::isRecording() const
@@ -36,6 +37,12 @@ void RoomJournal::tracked(const EventTracting::Event &event)
 {
     QMutexLocker lock(&m_mutex);
     m_events.append(event);
+}
+
+void RoomJournal::reported(const Stavelog::Report &report)
+{
+    QMutexLocker lock(&m_mutex);
+    m_reports.append(report);
 }
 
 QVector<RoomJournal::Entry> RoomJournal::entries() const
@@ -92,4 +99,16 @@ void RoomJournal::clearEvents()
 {
     QMutexLocker lock(&m_mutex);
     m_events.clear();
+}
+
+QVector<Stavelog::Report> RoomJournal::reports() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_reports;
+}
+
+void RoomJournal::clearReports()
+{
+    QMutexLocker lock(&m_mutex);
+    m_reports.clear();
 }

@@ -3,6 +3,7 @@
 #include "roomcore/eventtracting.h"
 #include "roomcore/roomobserver.h"
 #include "roomcore/syncmessage.h"
+#include "stavelog/stavelogobserver.h"
 
 #include <QMutex>
 #include <QString>
@@ -12,9 +13,10 @@
 
 // What the client had Roomcore do, in order, so that a test can ask "did Roomcore get
 // X?": the calls (class, operation, arguments), the messages this member sent on the sync
-// channel and the usage events.  It keeps them while it records, that is while it is
-// Roomcore's installed observer; off until someone turns it on.  Thread-safe.
-class RoomJournal : public RoomObserver
+// channel, the usage events and the remote-log reports.  It keeps them while it records,
+// that is while it is the installed observer of Roomcore and of Stavelog; off until someone
+// turns it on.  Thread-safe.
+class RoomJournal : public RoomObserver, public StavelogObserver
 {
 public:
     struct Entry
@@ -45,10 +47,15 @@ public:
     QStringList eventNames() const;
     void clearEvents();
 
+    // Reported while recording, oldest first.
+    QVector<Stavelog::Report> reports() const;
+    void clearReports();
+
     void called(const QString &className, const QString &operation,
                 const QVariantList &args) override;
     void sent(const SyncMessage &message) override;
     void tracked(const EventTracting::Event &event) override;
+    void reported(const Stavelog::Report &report) override;
 
 private:
     RoomJournal() = default;
@@ -58,4 +65,5 @@ private:
     QVector<Entry> m_entries;
     QVector<SyncMessage> m_sent;
     QVector<EventTracting::Event> m_events;
+    QVector<Stavelog::Report> m_reports;
 };
