@@ -476,7 +476,11 @@ private slots:
                 studentQuestions.findChild<QWidget *>("area_edit")->isVisibleTo(&studentQuestions));
             QVERIFY(!studentQuestions.findChild<QWidget *>("btn_sreenshot")
                          ->isVisibleTo(&studentQuestions));
-            QVERIFY(!studentQuestions.findChild<ChatInputEditor *>("input")->isImageEnabled());
+            // Nor does a picture pasted into it go in.
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::green);
+            QVERIFY(!studentQuestions.findChild<ChatInputEditor *>("input")->insertImage(
+                QUrl("image"), image));
         });
     }
 

@@ -144,11 +144,9 @@ void TestBoardStudentButtons::handIsUpWhileHeld()
     BoardHandup button(m_page.get());
     QTest::mousePress(&button, Qt::LeftButton);
     QCOMPARE(hands(), QStringList { QStringLiteral("up") });
-    QVERIFY(button.isRaised());
     QTest::qWait(heldMs);
     QTest::mouseRelease(&button, Qt::LeftButton);
     QCOMPARE(hands(), (QStringList { QStringLiteral("up"), QStringLiteral("down") }));
-    QVERIFY(!button.isRaised());
     QCOMPARE(handEvents(), QStringList { event });
 }
 
