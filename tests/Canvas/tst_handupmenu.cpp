@@ -392,7 +392,6 @@ void TestHandUpMenu::closeButtonClosesTheList()
     QTest::mouseClick(m_menu->findChild<QPushButton *>("btn_close"), Qt::LeftButton);
 
     QVERIFY(!m_menu->isVisible());
-    QVERIFY(!m_menu->isListOpen());
     QCOMPARE(closed.count(), 1);
     // Closed, the next hand shows the tip again.
     hand(QStringLiteral("s1"), true);

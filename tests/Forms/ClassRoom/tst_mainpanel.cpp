@@ -291,7 +291,7 @@ void TestMainPanel::cupForSelfOnly()
     const auto effects = panel->findChildren<AwardEffect *>();
     QCOMPARE(effects.size(), 1);
     QVERIFY(effects.first()->isVisible());
-    QVERIFY(effects.first()->isCup());
+    QCOMPARE(effects.first()->objectName(), QStringLiteral("awardCup"));
     QTest::qWait(2800);
     QCOMPARE(panel->findChildren<AwardEffect *>().size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(panel->findChildren<AwardEffect *>().isEmpty(), 1500);
@@ -310,7 +310,7 @@ void TestMainPanel::treasureForStudentsOnly()
     student->showTreasureEffect();
     const auto effects = student->findChildren<AwardEffect *>();
     QCOMPARE(effects.size(), 1);
-    QVERIFY(!effects.first()->isCup());
+    QCOMPARE(effects.first()->objectName(), QStringLiteral("awardTreasure"));
 }
 
 void TestMainPanel::seatToggleDuringScreenShare()
