@@ -158,7 +158,9 @@ void TstSessionFlow::deviceCheckRuns()
         QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }, 30000));
     auto *dialog = SessionFixture::topLevel<CheckDeviceStepDialog>();
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->isJoinMode(), inClass);
+    // Offered the way into the class when the check comes before it.
+    QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("btn_join_class"))->isVisible(),
+             inClass);
     QVERIFY(RoomStatusManager::instance()->isCheckingDevice());
     QVERIFY(!SessionFixture::window()->isVisible());
     QCOMPARE(argsOf(QStringLiteral("joinChannel")).value(0).toString(), channel);
