@@ -28,7 +28,6 @@ public:
 
     void showList();
     void closeMenu();
-    bool isListOpen() const { return m_listOpen; }
     // The table row of a student; -1 when the student has none.
     int rowOfUser(const QString &userId) const;
 

@@ -17,7 +17,6 @@ class TabMenu : public TWidget
 public:
     TabMenu(QWidget *parent, bool shareMode);
 
-    bool isShareMode() const { return m_shareMode; }
     // Classroom only: answer sheet, timer, audio, push web page, quiz contest, random pick.
     void showToolEntries();
     // Classroom only: screen share, mirroring, Go, chess and, with the cloud disk, the

@@ -31,8 +31,6 @@ public:
     ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel);
     ~ChatDialog() override;
 
-    bool isQuestionChannel() const { return m_questionChannel; }
-
 signals:
     void sigOpenImage(const QString &filePath);
     void sigHideChatWidget();

@@ -18,7 +18,6 @@ public:
     explicit ChatInputEditor(QWidget *parent = nullptr);
 
     void setImageEnabled(bool enabled) { m_imageEnabled = enabled; }
-    bool isImageEnabled() const { return m_imageEnabled; }
     // The saved file of the picture in the box, or empty when there is none.
     QString imagePath() const;
     // The text before and after the picture (or the whole text); empty for blank input.

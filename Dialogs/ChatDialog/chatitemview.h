@@ -33,7 +33,6 @@ public:
     static bool isOwnEchoFile(const QString &localPath);
 
     QString localImagePath() const { return m_localImagePath; }
-    bool isDownloading() const { return m_downloading; }
     // The own picture could not be sent: the name line says so.
     void setSendFailed();
 

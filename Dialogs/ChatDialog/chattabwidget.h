@@ -20,7 +20,6 @@ public:
 
     ChatDialog *chatPage() const { return m_chatPage; }
     ChatDialog *questionPage() const { return m_questionPage; }
-    int currentTab() const { return m_currentTab; }
 
 signals:
     void sigClose();

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 #include <glog/logging.h>
@@ -29,10 +30,11 @@ int heartbeatIntervalMs()
 ReplayHeartbeat::ReplayHeartbeat(ProgressSource source, QObject *parent)
     : QObject(parent)
     , m_source(std::move(source))
+    , m_timer(new QTimer(this))
 {
-    m_timer.setInterval(heartbeatIntervalMs());
-    connect(&m_timer, &QTimer::timeout, this, &ReplayHeartbeat::onHeartbeatTimer);
-    m_timer.start();
+    m_timer->setInterval(heartbeatIntervalMs());
+    connect(m_timer, &QTimer::timeout, this, &ReplayHeartbeat::onHeartbeatTimer);
+    m_timer->start();
 }
 
 QString ReplayHeartbeat::path(qint64 liveId)

@@ -3,11 +3,11 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 
 class QNetworkReply;
+class QTimer;
 
 // The viewer's progress, told to the class server every 15 s while a replay player
 // lives (whatever the video is doing): POST <base>/app/student/heartbeat?liveId=<id>
@@ -31,8 +31,6 @@ public:
     // Starts beating at once; each beat asks the source where the viewer is.
     ReplayHeartbeat(ProgressSource source, QObject *parent);
 
-    int intervalMs() const { return m_timer.interval(); }
-
     static QString path(qint64 liveId);
     static QByteArray body(const Progress &progress);
     // The server's answer: true when it asks for a warning (a JSON object whose "code"
@@ -45,5 +43,6 @@ public:
 
 private:
     ProgressSource m_source;
-    QTimer m_timer;
+    // The beat's clock, a child of the heartbeat.
+    QTimer *m_timer = nullptr;
 };

@@ -80,7 +80,6 @@ void setStyleValue(QWidget *widget, const char *value)
 
 CheckDeviceStepDialog::CheckDeviceStepDialog(QWidget *parent, bool joinMode)
     : QDialog(parent)
-    , m_joinMode(joinMode)
 {
     setObjectName(QStringLiteral("CheckDeviceStepDialog"));
     buildForm();

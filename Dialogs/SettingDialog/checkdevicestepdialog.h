@@ -30,7 +30,6 @@ public:
     CheckDeviceStepDialog(QWidget *parent, bool joinMode);
     ~CheckDeviceStepDialog() override;
 
-    bool isJoinMode() const { return m_joinMode; }
     int currentStep() const { return m_currentStep; }
 
     void switchStep(int step);
@@ -75,7 +74,6 @@ private:
     CheckDeviceBase *page(int kind) const;
 
     bool m_joined = false;
-    bool m_joinMode = false;
     bool m_dragging = false;
     QPoint m_dragOffset;
     bool m_speakerPassed = false;

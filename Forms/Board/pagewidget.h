@@ -56,7 +56,6 @@ public:
     IpadAirplayModule *airplayModule() const { return m_airplayModule; }
     PPTModule *pptModule() const { return m_pptModule; }
     PPTModule *cloudModule(int id) const { return m_cloudModules.value(id); }
-    ScreenShareWidget *screenShareWidget() const { return m_screenShareWidget; }
 
     void openWebCoursewareTab(bool select);
     void openInteractiveTab(bool select);

@@ -47,7 +47,6 @@ public:
     void checkH5Resouce();
     void setForeground();
     void showReconnecting(bool show);
-    bool isReconnecting() const { return m_reconnecting; }
     void resendStageUp();
     void startDeviceMonitor();
     void setFocusModeButtonVisible(bool on);

@@ -355,11 +355,6 @@ void MainPanel::setCoursewareDownloadResult(int code)
              { QStringLiteral("fail_code"), code } });
 }
 
-bool MainPanel::isLoadingPageVisible() const
-{
-    return !m_areaLoading->isHidden();
-}
-
 void MainPanel::on_btn_retry_clicked()
 {
     emit sigClickRetry();

@@ -39,7 +39,6 @@ public:
     void setCoursewareDownloadProgress(qint64 received, qint64 total);
     // 0 hides the loading page; any other code shows the failure with retry and enter.
     void setCoursewareDownloadResult(int code);
-    bool isLoadingPageVisible() const;
     // The treasure a student finds on entering; nothing for the teacher.
     void showTreasureEffect();
 

@@ -23,9 +23,6 @@ public:
     void startRender();
     // Stops and shows the placeholder.
     void stopRender();
-    // Between startRender and stopRender, with or without the teacher's video.
-    bool isRendering() const { return m_rendering; }
-    QWidget *placeholder() const { return m_placeholder; }
 
 public slots:
     // The teacher's video is there (normal) or gone.

@@ -4,7 +4,6 @@
 
 AwardEffect::AwardEffect(QWidget *parent, bool cup, bool withSound)
     : QLabel(parent)
-    , m_cup(cup)
 {
     Q_UNUSED(withSound)
     setObjectName(cup ? QStringLiteral("awardCup") : QStringLiteral("awardTreasure"));

@@ -11,8 +11,4 @@ public:
     AwardEffect(QWidget *parent, bool cup, bool withSound);
 
     void showEffect();
-    bool isCup() const { return m_cup; }
-
-private:
-    bool m_cup = true;
 };

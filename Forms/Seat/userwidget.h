@@ -29,7 +29,6 @@ public:
     QString userId() const { return m_userId; }
     int seatKind() const { return m_seatKind; }
     bool isOnStage() const { return m_onStage; }
-    bool isVideoHidden() const { return m_videoHidden; }
     int cups() const { return m_cups; }
 
     void setStage(bool onStage);

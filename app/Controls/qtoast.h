@@ -20,7 +20,6 @@ public:
     // more lines and the pill grows downwards.
     void setText(const QString &text, bool showIcon);
     QString text() const;
-    bool iconShown() const { return m_showIcon; }
 
     // How long an auto-hidden toast stays; restarts a running count.
     void setDurationMs(int durationMs);

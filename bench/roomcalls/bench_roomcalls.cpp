@@ -6,11 +6,11 @@
 // (the journal, the sent sync messages, the usage events, the reports), as tests do.
 #include "roomcore/configmanager.h"
 #include "roomcore/eventtracting.h"
-#include "roomcore/roomjournal.h"
+#include "roomcore/roomobserver.h"
 #include "roomcore/stagemanager.h"
-#include "roomcore/syncchannel.h"
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
+#include "stavelog/stavelogobserver.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVector>
 
 #include <cstdio>
 #include <functional>
@@ -88,6 +89,32 @@ void roomCall(int i)
 
 int queries = 0;
 
+// Keeps everything it is told of, as the tests' journal does.
+class KeptCalls : public RoomObserver, public StavelogObserver
+{
+public:
+    struct Entry
+    {
+        QString className;
+        QString operation;
+        QVariantList args;
+    };
+
+    void called(const QString &className, const QString &operation,
+                const QVariantList &args) override
+    {
+        entries.append(Entry { className, operation, args });
+    }
+    void sent(const SyncMessage &message) override { sentMessages.append(message); }
+    void tracked(const EventTracting::Event &event) override { events.append(event); }
+    void reported(const Stavelog::Report &report) override { reports.append(report); }
+
+    QVector<Entry> entries;
+    QVector<SyncMessage> sentMessages;
+    QVector<EventTracting::Event> events;
+    QVector<Stavelog::Report> reports;
+};
+
 void pureQuery(int i)
 {
     queries += UserManager::instance()->role() + (i & 1);
@@ -115,10 +142,11 @@ int main(int argc, char *argv[])
 
     UserManager::instance()->setRole(1);
     UserManager::instance()->setUserId(QStringLiteral("t1"));
-    RoomJournal::instance()->setRecording(recording);
-    SyncChannel::instance()->setRecording(recording);
-    EventTracting::setRecording(recording);
-    Stavelog::instance()->setRecording(recording);
+    KeptCalls kept;
+    if (recording) {
+        RoomObserver::install(&kept);
+        StavelogObserver::install(&kept);
+    }
 
     runInEventLoop(WarmUpCount, roomCall);
     runInEventLoop(WarmUpCount, pureQuery);
@@ -135,8 +163,7 @@ int main(int argc, char *argv[])
                 "floor (%d pure queries) %ld KiB\n",
                 recording ? "recording on" : "recording off", CallCount, growth, CallCount, floor);
     std::printf("  kept: journal %d, sent sync messages %d, usage events %d, reports %d\n",
-                RoomJournal::instance()->entries().size(),
-                SyncChannel::instance()->sentMessages().size(), EventTracting::events().size(),
-                Stavelog::instance()->reports().size());
+                kept.entries.size(), kept.sentMessages.size(), kept.events.size(),
+                kept.reports.size());
     return queries < 0 ? 1 : 0;
 }

@@ -1,34 +1,15 @@
 #include "eventtracting.h"
 
-#include <QDebug>
-#include <QMutex>
-#include <QMutexLocker>
+#include "roomobserver.h"
 
-#include <atomic>
+#include <QDebug>
 
 namespace {
-
-struct Store
-{
-    std::atomic<bool> recording { false };
-    QMutex mutex;
-    QVector<EventTracting::Event> events;
-};
-
-Store &store()
-{
-    static Store s;
-    return s;
-}
 
 void keep(const EventTracting::Event &event)
 {
     qInfo().noquote() << "event" << event.name << event.value;
-    Store &s = store();
-    if (!s.recording.load())
-        return;
-    QMutexLocker lock(&s.mutex);
-    s.events.append(event);
+    RoomObserver::notifyTracked(event);
 }
 
 } // namespace
@@ -52,36 +33,4 @@ void EventTracting::sendEvent(const QString &name, int deviceStatus, const QStri
     fields.insert(QStringLiteral("stageStatus"), stageStatus);
     fields.insert(QStringLiteral("rosterStatus"), rosterStatus);
     keep(Event { Kind::Member, name, text, fields });
-}
-
-void EventTracting::setRecording(bool on)
-{
-    store().recording.store(on);
-}
-
-bool EventTracting::isRecording()
-{
-    return store().recording.load();
-}
-
-QVector<EventTracting::Event> EventTracting::events()
-{
-    Store &s = store();
-    QMutexLocker lock(&s.mutex);
-    return s.events;
-}
-
-QStringList EventTracting::eventNames()
-{
-    QStringList names;
-    for (const Event &event : events())
-        names << event.name;
-    return names;
-}
-
-void EventTracting::clearEvents()
-{
-    Store &s = store();
-    QMutexLocker lock(&s.mutex);
-    s.events.clear();
 }

@@ -5,10 +5,8 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
-#include <QVector>
 
-// Usage events.  Every event is written to the log; a copy is kept in memory only while
-// recording is on (off by default).
+// Usage events.  Every event is written to the log and told to the installed RoomObserver.
 class ROOMCORE_EXPORT EventTracting
 {
 public:
@@ -30,13 +28,4 @@ public:
     static void sendCustomEvent(const QString &name, const QMap<QString, QVariant> &fields);
     static void sendEvent(const QString &name, int deviceStatus, const QString &userId,
                           int stageStatus, int rosterStatus, const QString &text);
-
-    // Keeping the events in memory.  Turning it off keeps what was kept so far.
-    static void setRecording(bool on);
-    static bool isRecording();
-
-    // Sent while recording, oldest first.  Thread-safe.
-    static QVector<Event> events();
-    static QStringList eventNames();
-    static void clearEvents();
 };

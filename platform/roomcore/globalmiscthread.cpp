@@ -1,6 +1,6 @@
 #include "globalmiscthread.h"
 
-#include "roomjournal.h"
+#include "roomobserver.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -33,7 +33,7 @@ GlobalMiscThread::~GlobalMiscThread()
 
 void GlobalMiscThread::postTask(Task task)
 {
-    RoomJournal::instance()->record(QStringLiteral("GlobalMiscThread"), QStringLiteral("postTask"));
+    RoomObserver::notifyCall("GlobalMiscThread", "postTask");
     if (!task)
         return;
     QMutexLocker lock(&m_mutex);
@@ -43,8 +43,7 @@ void GlobalMiscThread::postTask(Task task)
 
 void GlobalMiscThread::stopAllTask()
 {
-    RoomJournal::instance()->record(QStringLiteral("GlobalMiscThread"),
-                                    QStringLiteral("stopAllTask"));
+    RoomObserver::notifyCall("GlobalMiscThread", "stopAllTask");
     QMutexLocker lock(&m_mutex);
     m_tasks.clear();
     m_idle.wakeAll();

@@ -3,7 +3,7 @@
 #include "delivertask.h"
 #include "localsetting.h"
 #include "membermanagerbase.h"
-#include "roomjournal.h"
+#include "roomobserver.h"
 #include "rtcaudiomixer.h"
 #include "rtccameracapture.h"
 #include "rtceventlistener.h"
@@ -85,8 +85,7 @@ void LocalRtcEngine::emitDeviceState(RtcDeviceSource::Kind kind, int state)
 
 void LocalRtcEngine::record(const char *operation, const QVariantList &args) const
 {
-    RoomJournal::instance()->record(QStringLiteral("RtcEngineBase"), QString::fromLatin1(operation),
-                                    args);
+    RoomObserver::notifyCall("RtcEngineBase", operation, args);
 }
 
 void LocalRtcEngine::later(std::function<void()> step)

@@ -1,6 +1,6 @@
 #include "roommanagerbase.h"
 
-#include "roomjournal.h"
+#include "roomobserver.h"
 #include "syncchannel.h"
 #include "usermanager.h"
 
@@ -50,11 +50,7 @@ bool RoomManagerBase::isTeacherRole()
 
 void RoomManagerBase::journal(const char *operation, const QVariantList &args) const
 {
-    RoomJournal *roomJournal = RoomJournal::instance();
-    if (!roomJournal->isRecording())
-        return;
-    roomJournal->record(QString::fromLatin1(metaObject()->className()),
-                        QString::fromLatin1(operation), args);
+    RoomObserver::notifyCall(metaObject()->className(), operation, args);
 }
 
 qint64 RoomManagerBase::publish(const QString &type, const QJsonObject &body) const

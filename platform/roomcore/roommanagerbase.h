@@ -9,8 +9,8 @@
 #include <QVariantList>
 
 // Base of every Roomcore manager singleton.  It gives a manager:
-//  - journal(): the record of an operation the client called (RoomJournal, when it
-//    records);
+//  - journal(): an operation the client called, told to the installed
+//    RoomObserver (none in the program);
 //  - publish()/onSyncMessage(): its topic on the room's sync channel; what it publishes
 //    comes back to every member, itself included;
 //  - resetState(): back to the state after construction (a fresh room; the objects

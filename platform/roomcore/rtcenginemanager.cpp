@@ -7,6 +7,19 @@
 
 #include <QDebug>
 
+namespace {
+
+RtcEngineBase *makeLocalEngine(int type, RtcEventListener *listener,
+                               std::shared_ptr<const RtcDeviceSource> devices, QObject *parent)
+{
+    if (type == rtc::RtcTypeQv)
+        return new RtcEngineQv(listener, RtcEngineManager::StateDelayMs, std::move(devices),
+                               parent);
+    return new LocalRtcEngine(listener, RtcEngineManager::StateDelayMs, std::move(devices), parent);
+}
+
+} // namespace
+
 RtcEngineManager *RtcEngineManager::instance()
 {
     static RtcEngineManager manager;
@@ -23,21 +36,20 @@ RtcEngineManager::RtcEngineManager()
 bool RtcEngineManager::initEngine(int type)
 {
     journal("initEngine", { type });
-    if (m_initFails) {
-        qWarning() << "rtc engine failed to start";
-        return false;
-    }
     if (type != rtc::RtcTypeFenz && type != rtc::RtcTypeQv) {
         qWarning() << "unknown rtc engine type" << type;
         return false;
     }
     if (m_engine && m_type == type)
         return true;
+    RtcEngineBase *made = m_maker ? m_maker(type, m_listener, m_devices, this)
+                                  : makeLocalEngine(type, m_listener, m_devices, this);
+    if (!made) {
+        qWarning() << "rtc engine failed to start";
+        return false;
+    }
     releaseEngine();
-    if (type == rtc::RtcTypeQv)
-        m_engine = new RtcEngineQv(m_listener, m_stateDelayMs, m_devices, this);
-    else
-        m_engine = new LocalRtcEngine(m_listener, m_stateDelayMs, m_devices, this);
+    m_engine = made;
     m_type = type;
     return true;
 }
@@ -57,9 +69,13 @@ void RtcEngineManager::resetState()
     delete m_engine;
     m_engine = nullptr;
     m_type = 0;
-    m_initFails = false;
-    m_stateDelayMs = 50;
+    m_maker = nullptr;
     m_devices = std::make_shared<SystemDeviceSource>();
+}
+
+void RtcEngineManager::setEngineMaker(EngineMaker maker)
+{
+    m_maker = std::move(maker);
 }
 
 void RtcEngineManager::setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices)

@@ -4,6 +4,7 @@
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtctypes.h"
 
+#include <functional>
 #include <memory>
 
 class RtcDeviceSource;
@@ -28,10 +29,16 @@ public:
     RtcEngineBase *engine() const { return m_engine; }
     void releaseEngine();
 
-    // Settings of the local engine: the next initEngine calls fail (as when the engine
-    // cannot start); the delay of the engine's answers.
-    void setInitFails(bool fails) { m_initFails = fails; }
-    void setStateDelayMs(int delayMs) { m_stateDelayMs = qMax(0, delayMs); }
+    // How long the local engines take to answer.
+    static constexpr int StateDelayMs = 50;
+    // Makes the engine of a known type, with the listener, the device source and the
+    // parent given; null when the engine cannot start.
+    using EngineMaker = std::function<RtcEngineBase *(
+        int type, RtcEventListener *listener, std::shared_ptr<const RtcDeviceSource> devices,
+        QObject *parent)>;
+    // Replaces what makes the engines from the next initEngine on (null: the local
+    // engines, answering after StateDelayMs), until resetState.
+    void setEngineMaker(EngineMaker maker);
     // Where the engines find the devices: the machine's (SystemDeviceSource) unless
     // another source is given; it applies to the running engine too.
     void setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices);
@@ -45,7 +52,6 @@ private:
     RtcEventListener *m_listener = nullptr;
     RtcEngineBase *m_engine = nullptr;
     int m_type = 0;
-    bool m_initFails = false;
-    int m_stateDelayMs = 50;
+    EngineMaker m_maker;
     std::shared_ptr<const RtcDeviceSource> m_devices;
 };

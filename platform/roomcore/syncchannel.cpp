@@ -1,6 +1,7 @@
 #include "syncchannel.h"
 
 #include "loopbacktransport.h"
+#include "roomobserver.h"
 #include "servertime.h"
 #include "usermanager.h"
 
@@ -124,8 +125,7 @@ bool SyncChannel::send(const SyncMessage &message, const ISyncTransport::Route &
     const QByteArray frame = message.toBytes();
     if (!fitsOneFrame(message, frame))
         return false;
-    if (m_recording)
-        m_sent.append(message);
+    RoomObserver::notifySent(message);
     m_transport->send(frame, route);
     return true;
 }
@@ -534,19 +534,4 @@ void SyncChannel::receive(const SyncMessage &message)
         else
             ++it;
     }
-}
-
-void SyncChannel::setRecording(bool on)
-{
-    m_recording = on;
-}
-
-QVector<SyncMessage> SyncChannel::sentMessages() const
-{
-    return m_sent;
-}
-
-void SyncChannel::clearSentMessages()
-{
-    m_sent.clear();
 }

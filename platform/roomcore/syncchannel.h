@@ -102,14 +102,6 @@ public:
     // This run's session, stamped on every message sent.
     QString session() const { return m_session; }
 
-    // Keeping a copy of every message this member sends; off by default, and while off
-    // nothing is kept.  Turning it off keeps what was kept so far.
-    void setRecording(bool on);
-    bool isRecording() const { return m_recording; }
-    // What this member has sent while recording, oldest first.
-    QVector<SyncMessage> sentMessages() const;
-    void clearSentMessages();
-
 signals:
     // A frame that could not be read or was refused, with the reason; it is dropped.
     void sigBadFrame(const QString &reason);
@@ -193,6 +185,4 @@ private:
     QString m_session;
     qint64 m_nextSeq = 1;
     std::unique_ptr<Will> m_will;
-    bool m_recording = false;
-    QVector<SyncMessage> m_sent;
 };

@@ -1,5 +1,7 @@
 #include "stavelog.h"
 
+#include "stavelogobserver.h"
+
 #include "utilcore/pathutil.h"
 
 #include <QDateTime>
@@ -73,8 +75,7 @@ void Stavelog::report(const QString &event, const QString &json)
         common.insert(it.key(), it.value());
     line.insert(QStringLiteral("common"), common);
     line.insert(QStringLiteral("product"), m_productId);
-    if (m_recording)
-        m_reports.append(r);
+    StavelogObserver::notify(r);
 
     QFile file(journalPath());
     const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
@@ -92,30 +93,6 @@ void Stavelog::tellUnwritten(const QFile &file)
     std::fprintf(stderr, "stavelog: the reports cannot be written to %s (%s)\n",
                  qPrintable(file.fileName()), qPrintable(file.errorString()));
     std::fflush(stderr);
-}
-
-void Stavelog::setRecording(bool on)
-{
-    QMutexLocker lock(&m_mutex);
-    m_recording = on;
-}
-
-bool Stavelog::isRecording() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_recording;
-}
-
-QVector<Stavelog::Report> Stavelog::reports() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_reports;
-}
-
-void Stavelog::clearReports()
-{
-    QMutexLocker lock(&m_mutex);
-    m_reports.clear();
 }
 
 QString Stavelog::journalPath() const

@@ -6,13 +6,13 @@
 #include <QMap>
 #include <QMutex>
 #include <QString>
-#include <QVector>
 
 class QFile;
 
 // The remote-log reporter.  Reports are kept as JSON lines in a local file
 // ("stavelog.jsonl" in the log folder); each line holds the event, its JSON text, the
-// common parameters in force and the time.  Nothing leaves the machine.  When the file
+// common parameters in force and the time, and told to the installed StavelogObserver.
+// Nothing leaves the machine.  When the file
 // cannot take a report (a full disk), standard error says so once.  The
 // application key is a credential and is never written out.
 class STAVELOG_EXPORT Stavelog
@@ -38,13 +38,6 @@ public:
     void report(const char *event, const char *json);
     void report(const QString &event, const QString &json);
 
-    // Keeping a copy of every report in memory; off by default, and while off nothing is
-    // kept (the file gets every report regardless).  Turning it off keeps what was kept.
-    void setRecording(bool on);
-    bool isRecording() const;
-    // What was reported while recording, oldest first.
-    QVector<Report> reports() const;
-    void clearReports();
     // The file the reports are appended to.
     QString journalPath() const;
 
@@ -56,9 +49,7 @@ private:
 
     mutable QMutex m_mutex;
     bool m_initialized = false;
-    bool m_recording = false;
     bool m_toldUnwritten = false;
     QString m_productId;
     QMap<QString, QString> m_common;
-    QVector<Report> m_reports;
 };

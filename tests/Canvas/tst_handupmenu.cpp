@@ -303,7 +303,7 @@ void TestHandUpMenu::stageButtonsAskForTheStage()
     QCOMPARE(asked.takeFirst(), (QVariantList { QStringLiteral("s2") }));
     // The stage is the room's word: the button waits for it.
     QVERIFY(rowStage(1)->isEnabled());
-    const auto reports = Stavelog::instance()->reports();
+    const auto reports = RoomcoreTesting::reports();
     QCOMPARE(reports.size(), 1);
     QCOMPARE(reports.first().event, QStringLiteral("上台点击"));
     QCOMPARE(reports.first().json,
@@ -392,7 +392,6 @@ void TestHandUpMenu::closeButtonClosesTheList()
     QTest::mouseClick(m_menu->findChild<QPushButton *>("btn_close"), Qt::LeftButton);
 
     QVERIFY(!m_menu->isVisible());
-    QVERIFY(!m_menu->isListOpen());
     QCOMPARE(closed.count(), 1);
     // Closed, the next hand shows the tip again.
     hand(QStringLiteral("s1"), true);

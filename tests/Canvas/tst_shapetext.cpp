@@ -3,6 +3,7 @@
 
 #include "Canvas/shapetext.h"
 
+#include "roomcore/roomcoretesting.h"
 #include "roomcore/studentboardmanager.h"
 #include "stavelog/stavelog.h"
 
@@ -221,11 +222,11 @@ void TestShapeText::removedWhileEditing()
 
 void TestShapeText::studentTextBoxIsReported()
 {
-    Stavelog::instance()->setRecording(true);
-    Stavelog::instance()->clearReports();
+    RoomcoreTesting::setRecording(true);
+    RoomcoreTesting::clearReports();
     ShapeText *teacherText = openTextBox(QPoint(100, 100));
     QVERIFY(teacherText);
-    QVERIFY(Stavelog::instance()->reports().isEmpty());
+    QVERIFY(RoomcoreTesting::reports().isEmpty());
 
     UserManager::instance()->setRole(0);
     auto student = showCanvas(QStringLiteral("student-text"), QSize(930, 523));
@@ -236,7 +237,7 @@ void TestShapeText::studentTextBoxIsReported()
     release(student->viewport(), QPoint(200, 200));
     QCOMPARE(student->canvasScene()->shapeItems().size(), 1);
     QCOMPARE(dynamic_cast<ShapeText *>(student->canvasScene()->shapeItems().first())->id(), 7);
-    const QVector<Stavelog::Report> reports = Stavelog::instance()->reports();
+    const QVector<Stavelog::Report> reports = RoomcoreTesting::reports();
     QCOMPARE(reports.size(), 1);
     QCOMPARE(reports.first().event, QStringLiteral("click_button"));
     QCOMPARE(reports.first().json, QStringLiteral("{\"button_name\":\"学生添加文本框\"}"));

@@ -141,7 +141,6 @@ void TestTabMenu::subsetShowsItsEntries()
 void TestTabMenu::shareModeKeepsItsOneEntry()
 {
     TabMenu menu(nullptr, true);
-    QVERIFY(menu.isShareMode());
     QCOMPARE(shownLabels(menu), QStringList { "新的分享" });
     QCOMPARE(menu.size(), QSize(100, 126));
     menu.showToolEntries();

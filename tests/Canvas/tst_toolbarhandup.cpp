@@ -115,7 +115,9 @@ void TestToolBarHandup::buttonOpensAndClosesTheList()
 
     QVERIFY(handupButton()->isChecked());
     QVERIFY(menu->isVisible());
-    QVERIFY(menu->isListOpen());
+    // The list, not the tip of one hand.
+    QVERIFY(menu->findChild<QWidget *>(QStringLiteral("frame"))->isVisible());
+    QVERIFY(!menu->findChild<QWidget *>(QStringLiteral("area_tip"))->isVisible());
     QCOMPARE(menu->rowOfUser(QStringLiteral("s1")), 0);
     // The list's bottom edge touches the button's top.
     QCOMPARE(menu->geometry().bottom() + 1, anchor().y());
@@ -127,7 +129,6 @@ void TestToolBarHandup::buttonOpensAndClosesTheList()
     QTest::mouseClick(handupButton(), Qt::LeftButton);
     QVERIFY(!handupButton()->isChecked());
     QVERIFY(!menu->isVisible());
-    QVERIFY(!menu->isListOpen());
 }
 
 void TestToolBarHandup::closingTheMenuUnchecksTheButton()

@@ -319,13 +319,13 @@ void TestToolBarMenus::tabChoiceHidesTheMenuAndIsPassedOn()
     QFETCH(bool, pushQuizEvent);
     QSignalSpy tabs(m_bar, &ToolBar::sigTabClicked);
     send(button(QStringLiteral("btn_tab")), QEvent::Enter);
-    EventTracting::clearEvents();
+    RoomcoreTesting::clearEvents();
     QTest::mouseClick(m_bar->tabMenu()->findChild<QWidget *>(entry), Qt::LeftButton, Qt::NoModifier,
                       QPoint(5, 5));
     QCOMPARE(tabs.size(), 1);
     QCOMPARE(int(tabs.first().first().value<TabType>()), value);
     QVERIFY(!m_bar->tabMenu()->isVisible());
-    QCOMPARE(EventTracting::eventNames().contains(QStringLiteral("LiveClickPushQuiz")),
+    QCOMPARE(RoomcoreTesting::eventNames().contains(QStringLiteral("LiveClickPushQuiz")),
              pushQuizEvent);
 }
 
@@ -365,7 +365,7 @@ void TestToolBarMenus::videoButton()
             return dialog;
         });
     QSignalSpy chosen(m_bar, &ToolBar::sigVideoClicked);
-    EventTracting::clearEvents();
+    RoomcoreTesting::clearEvents();
     release(video);
     QTest::qWait(20);
     QCOMPARE(made, dialogs);
@@ -373,7 +373,7 @@ void TestToolBarMenus::videoButton()
     for (const QList<QVariant> &args : chosen)
         got.append(args.first().value<VideoInfo>().name);
     QCOMPARE(got, played);
-    QVERIFY(EventTracting::eventNames().contains(QStringLiteral("LiveVideo")));
+    QVERIFY(RoomcoreTesting::eventNames().contains(QStringLiteral("LiveVideo")));
 }
 
 void TestToolBarMenus::videoRefusedWhilePushWebIsOpen()
@@ -442,7 +442,7 @@ void TestToolBarMenus::rosterButtonToggles()
         roster->resize(200, 100);
         return roster;
     });
-    EventTracting::clearEvents();
+    RoomcoreTesting::clearEvents();
     QPushButton *roster = button(QStringLiteral("btn_roster"));
     const QList<bool> shownAfterClick = { true, false, true };
     for (bool shown : shownAfterClick) {
@@ -456,7 +456,7 @@ void TestToolBarMenus::rosterButtonToggles()
         QCOMPARE(window->isVisible(), shown);
     }
     QCOMPARE(made, 1);
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("LiveClickRoster")), 3);
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("LiveClickRoster")), 3);
 }
 
 void TestToolBarMenus::interactiveNeedsQuestions_data()

@@ -15,8 +15,6 @@ public:
     // The argument is not the button's parent: a layout adopts the button.
     explicit BoardHandup(QWidget *parent);
 
-    bool isRaised() const { return m_raised; }
-
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -259,7 +260,13 @@ private slots:
             QCOMPARE(contents(m_studentPage.get()), (QStringList { "picture", "look" }));
             auto *echo = viewAt(m_studentPage.get(), 0);
             QVERIFY(echo->localImagePath().startsWith(PathUtil::getClassAppDataChatImageDir()));
-            QVERIFY(!echo->isDownloading());
+            // Shown from the kept file at once: green, not the placeholder.
+            const QImage shown = echo->findChild<QLabel *>(QStringLiteral("content"))
+                                     ->pixmap(Qt::ReturnByValue)
+                                     .toImage();
+            QVERIFY(!shown.isNull());
+            const QRgb middle = shown.pixel(shown.rect().center());
+            QVERIFY2(qGreen(middle) > 200 && qRed(middle) < 60, "the placeholder is shown");
             QTRY_COMPARE(sentPictures(), 1); // sent once its upload answered
             // Delivered while this process still speaks as the student: after the switch
             // back, the student's own page would take them for another member's.
@@ -269,8 +276,7 @@ private slots:
         QCOMPARE(contents(m_teacherPage.get()).first(), QStringLiteral("look"));
         QCOMPARE(names(m_teacherPage.get()).last(), kStudentName);
         QTRY_COMPARE(m_server->requests("/files/p1.jpg"), 1);
-        QTRY_VERIFY(!lastView(m_teacherPage.get())->isDownloading());
-        QCOMPARE(QImage(lastView(m_teacherPage.get())->localImagePath()).size(), QSize(64, 48));
+        QTRY_COMPARE(QImage(lastView(m_teacherPage.get())->localImagePath()).size(), QSize(64, 48));
         QCOMPARE(m_server->requests("/api/upload/image"), 1);
     }
 
@@ -470,7 +476,11 @@ private slots:
                 studentQuestions.findChild<QWidget *>("area_edit")->isVisibleTo(&studentQuestions));
             QVERIFY(!studentQuestions.findChild<QWidget *>("btn_sreenshot")
                          ->isVisibleTo(&studentQuestions));
-            QVERIFY(!studentQuestions.findChild<ChatInputEditor *>("input")->isImageEnabled());
+            // Nor does a picture pasted into it go in.
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::green);
+            QVERIFY(!studentQuestions.findChild<ChatInputEditor *>("input")->insertImage(
+                QUrl("image"), image));
         });
     }
 

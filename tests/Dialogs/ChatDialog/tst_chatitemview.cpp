@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,9 +178,8 @@ private slots:
             = writeImage(PathUtil::getClassAppDataChatImageDir() + QStringLiteral("echo.jpg"));
         ChatItemView view(picture(QString(), QStringLiteral("file:///") + path), nullptr);
         QCOMPARE(view.localImagePath(), path);
-        QVERIFY(!view.isDownloading());
-        QCOMPARE(content(view)->pixmap(Qt::ReturnByValue).width(),
-                 50); // the thumbnail, not the placeholder
+        // Read from the file at once, nothing fetched: the thumbnail, not the placeholder.
+        QCOMPARE(content(view)->pixmap(Qt::ReturnByValue).width(), 50);
     }
 
     void localFileIsRefused_data()
@@ -199,9 +199,12 @@ private slots:
         const QString path = writeImage(
             (insideFolder ? PathUtil::getClassAppDataChatImageDir() : elsewhere.path() + '/')
             + QStringLiteral("secret.jpg"));
+        // Refused as it comes, neither read nor fetched.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^chat: picture naming a local file "
+                                                               "refused from")));
         ChatItemView view(picture(userId, QStringLiteral("file:///") + path), nullptr);
         QVERIFY(view.localImagePath().isEmpty());
-        QVERIFY(!view.isDownloading());
         QSignalSpy open(&view, &ChatItemView::sigOpenImage);
         QTest::mouseClick(content(view), Qt::LeftButton);
         QCOMPARE(open.size(), 0);
@@ -232,14 +235,16 @@ private slots:
         QFile::remove(ChatItemView::cachePath(url));
 
         ChatItemView first(picture(QStringLiteral("s2"), url), nullptr);
-        QVERIFY(first.isDownloading());
-        QTRY_VERIFY(!first.isDownloading());
+        // The placeholder until the picture has come, then the thumbnail.
+        QVERIFY(content(first)->pixmap(Qt::ReturnByValue).height() != 25);
+        QTRY_COMPARE(content(first)->pixmap(Qt::ReturnByValue).height(), 25);
         QCOMPARE(first.localImagePath(), QDir::fromNativeSeparators(ChatItemView::cachePath(url)));
         QCOMPARE(QImage(first.localImagePath()).size(), QSize(80, 40));
-        QCOMPARE(content(first)->pixmap(Qt::ReturnByValue).height(), 25); // the thumbnail
+        QCOMPARE(server.requests(QStringLiteral("/p/1.jpg")), 1);
 
+        // The second row shows the kept picture at once, without asking again.
         ChatItemView again(picture(QStringLiteral("s3"), url), nullptr);
-        QVERIFY(!again.isDownloading());
+        QCOMPARE(content(again)->pixmap(Qt::ReturnByValue).height(), 25);
         QCOMPARE(server.requests(QStringLiteral("/p/1.jpg")), 1);
     }
 

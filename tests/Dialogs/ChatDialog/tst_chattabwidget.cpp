@@ -51,8 +51,9 @@ private slots:
     {
         ChatTabWidget panel(nullptr, true);
         panel.show();
-        QCOMPARE(panel.currentTab(), 0);
         QCOMPARE(page(panel), 0);
+        QCOMPARE(panel.findChild<QStackedWidget *>("stackedWidget")->currentWidget()->objectName(),
+                 QStringLiteral("RosterWidget"));
         QVERIFY(!panel.findChild<QPushButton *>("btn_close")->isVisible());
         click(&panel, "btn_chat");
         QCOMPARE(page(panel), 1);
@@ -68,7 +69,7 @@ private slots:
             ChatTabWidget panel(nullptr, false);
             panel.show();
             QVERIFY(!panel.findChild<QPushButton *>("btn_roster")->isVisible());
-            QCOMPARE(panel.currentTab(), 1);
+            QVERIFY(panel.findChild<QPushButton *>("btn_chat")->isChecked());
             QCOMPARE(page(panel), 0);
             click(&panel, "btn_question");
             QCOMPARE(page(panel), 1);

@@ -65,7 +65,7 @@ bool visibleIn(QDialog *dialog, const QString &name)
 QStringList exitEvents()
 {
     QStringList names;
-    for (const EventTracting::Event &event : EventTracting::events()) {
+    for (const EventTracting::Event &event : RoomcoreTesting::events()) {
         if (event.name == QLatin1String("LiveTeacherExit")) {
             names.append(event.fields.value(QStringLiteral("userId")).toString());
         }
@@ -206,12 +206,12 @@ void TstExitDialogs::stopNowOffered()
 void TstExitDialogs::leaveSendsTheExitEvent()
 {
     for (bool teacherMode : { true, false }) {
-        EventTracting::clearEvents();
+        RoomcoreTesting::clearEvents();
         ExitDialog dialog(nullptr, teacherMode);
         answerLater(&dialog, QStringLiteral("btn_leave"));
         QCOMPARE(dialog.exec(), int(ExitDialog::Leave));
         QCOMPARE(exitEvents(), QStringList { QString() });
-        const EventTracting::Event event = EventTracting::events().constLast();
+        const EventTracting::Event event = RoomcoreTesting::events().constLast();
         QCOMPARE(event.kind, EventTracting::Kind::Member);
         QCOMPARE(event.fields.value(QStringLiteral("deviceStatus")).toInt(), 2);
         QCOMPARE(event.fields.value(QStringLiteral("stageStatus")).toInt(), 2);
@@ -220,7 +220,7 @@ void TstExitDialogs::leaveSendsTheExitEvent()
     }
 
     // Staying or ending the class sends nothing.
-    EventTracting::clearEvents();
+    RoomcoreTesting::clearEvents();
     ExitDialog dialog(nullptr, true);
     answerLater(&dialog, QStringLiteral("btn_cancel"));
     dialog.exec();

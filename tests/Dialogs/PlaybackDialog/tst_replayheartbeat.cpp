@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 class TstReplayHeartbeat : public QObject
 {
@@ -75,7 +76,10 @@ void TstReplayHeartbeat::intervalComesFromTheTestSettingOnly()
     if (!setting.isNull())
         QSettings(settingsPath(), QSettings::IniFormat).setValue("replayHeartbeatMs", setting);
     ReplayHeartbeat heartbeat([] { return ReplayHeartbeat::Progress(); }, nullptr);
-    QCOMPARE(heartbeat.intervalMs(), intervalMs);
+    const QList<QTimer *> clocks = heartbeat.findChildren<QTimer *>();
+    QCOMPARE(clocks.size(), 1);
+    QVERIFY(clocks.first()->isActive());
+    QCOMPARE(clocks.first()->interval(), intervalMs);
 }
 
 void TstReplayHeartbeat::refusalIsOnlyAnObjectWithAnotherCode_data()

@@ -71,7 +71,7 @@ QString toastText()
 QVector<QJsonObject> reports(const QString &event)
 {
     QVector<QJsonObject> found;
-    for (const Stavelog::Report &report : Stavelog::instance()->reports()) {
+    for (const Stavelog::Report &report : RoomcoreTesting::reports()) {
         if (report.event == event)
             found << QJsonDocument::fromJson(report.json.toUtf8()).object();
     }

@@ -309,7 +309,7 @@ void TstPushWebDialog::previewAsksForTheTypedAddress()
     QCOMPARE(preview.first().at(1).toString(), PushWebDialog::tr("PushWeb"));
     QCOMPARE(preview.first().at(2).toJsonObject().value("path").toString(),
              QStringLiteral("pages/p1"));
-    QVERIFY(EventTracting::eventNames().contains(QStringLiteral("PushWebPreview")));
+    QVERIFY(RoomcoreTesting::eventNames().contains(QStringLiteral("PushWebPreview")));
     // A preview pushes nothing: the teacher may look again, and push later.
     QCOMPARE(page(dialog), 0);
     QVERIFY(button(dialog, "btnSend")->isEnabled());
@@ -349,7 +349,7 @@ void TstPushWebDialog::pushShowsTheClockAndAnnounces()
     QCOMPARE(action.size(), 1);
     QCOMPARE(action.first().args.at(0).toInt(), 15);
     QCOMPARE(action.first().args.at(2).toString(), typed);
-    const auto events = EventTracting::events();
+    const auto events = RoomcoreTesting::events();
     QVERIFY(std::any_of(events.cbegin(), events.cend(), [](const EventTracting::Event &e) {
         return e.name == QLatin1String("PushWebSend")
             && e.value == QLatin1String("type=Screensharing");

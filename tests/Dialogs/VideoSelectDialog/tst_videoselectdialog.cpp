@@ -130,7 +130,7 @@ void TestVideoSelectDialog::clickedRowIsSent()
 
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).value<VideoInfo>().name, name);
-    QCOMPARE(EventTracting::eventNames(), QStringList { "LiveVideoChoose" });
+    QCOMPARE(RoomcoreTesting::eventNames(), QStringList { "LiveVideoChoose" });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!guard);
 }
@@ -162,7 +162,7 @@ void TestVideoSelectDialog::pushedWebPageBlocksTheChoice()
     QCOMPARE(spy.count(), 0);
     QVERIFY(dialog.isVisible());
     QVERIFY(toastShown(QStringLiteral("please close push web")));
-    QVERIFY(EventTracting::eventNames().isEmpty());
+    QVERIFY(RoomcoreTesting::eventNames().isEmpty());
 }
 
 QTEST_MAIN(TestVideoSelectDialog)

@@ -163,13 +163,13 @@ void TestBoardScreenShare::shareEntryOfTheTabMenuStartsTheShare()
     auto *layer = dynamic_cast<ScreenLayer *>(WindowsManager::instance()->screenLayer());
     QVERIFY(layer);
     QTRY_VERIFY(ShareOverlay::isSharing(layer));
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharing")), 1);
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("ScreenSharing")), 1);
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("TeacherBoardManager"),
                                        QStringLiteral("clearPPTAuth")));
     // The students' boards follow the room into screen-share mode.
     QTRY_VERIFY(RoomStatusManager::instance()->isScreenShareMode());
     bool reported = false;
-    for (const auto &report : Stavelog::instance()->reports())
+    for (const auto &report : RoomcoreTesting::reports())
         reported = reported || report.json.contains(QStringLiteral("新建课件按钮"));
     QVERIFY(reported);
 
@@ -214,14 +214,14 @@ void TestBoardScreenShare::shareIsRefusedWhile()
         m_otherWindow->show();
     }
     RoomcoreTesting::clearJournal();
-    EventTracting::clearEvents();
+    RoomcoreTesting::clearEvents();
     clickShareEntry();
     if (QTest::currentTestFailed())
         return;
     QVERIFY(toastShown(toast));
     QVERIFY(!WindowsManager::instance()->screenLayer());
     QVERIFY(m_classroom->isVisible());
-    QVERIFY(EventTracting::eventNames().isEmpty());
+    QVERIFY(RoomcoreTesting::eventNames().isEmpty());
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("TeacherBoardManager"),
                                         QStringLiteral("clearPPTAuth")));
 }

@@ -188,7 +188,7 @@ void TestBoardToolbar::eraserEntryArmsTheEraser()
 {
     button("radio_select")->click();
     QVERIFY(button("radio_select")->isChecked());
-    EventTracting::clearEvents();
+    RoomcoreTesting::clearEvents();
     EraserMenu *menu = m_toolBar->eraserMenu();
     menu->show();
     clickMenuEntry(menu, QStringLiteral("erase_menu_erase_label"));
@@ -196,7 +196,7 @@ void TestBoardToolbar::eraserEntryArmsTheEraser()
     for (const char *other : { "radio_mouse", "radio_select", "radio_pen", "radio_text" })
         QVERIFY2(!button(other)->isChecked(), other);
     QCOMPARE(view()->canvasScene()->shapeType(), 1);
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("LiveClickEraser")), 1);
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("LiveClickEraser")), 1);
     QVERIFY(!menu->isVisible());
 }
 

@@ -15,10 +15,14 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roomstatusmanager.h"
+#include "roomcore/rtcenginebase.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtcvideoprocessor.h"
 #include "roomcore/teachercloudpptmanager.h"
 #include "roomcore/usermanager.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
@@ -290,16 +294,29 @@ void TestPageWidget::slidesNeedADeck()
 
 void TestPageWidget::studentsSeeTheScreenShareAndComeBack()
 {
+    QVERIFY(RtcEngineManager::instance()->initEngine(0));
+    UserManager::instance()->setTeacherId(QStringLiteral("t1"));
     makeBoard(0);
     PageWidget *pages = m_board->pageWidget();
     QVERIFY(!tabs()->tabBar()->isVisible());
     QVERIFY(tabs()->tabBar()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    auto *share = pages->findChild<ScreenShareWidget *>();
+    QVERIFY(share);
+    auto *placeholder = share->findChild<QWidget *>(QStringLiteral("screenshare_placeholder"));
+    QVERIFY(placeholder);
     pages->studentStartScreenShare();
-    QCOMPARE(pages->currentIndex(), 1);
-    QVERIFY(pages->screenShareWidget()->isRendering());
+    QCOMPARE(pages->currentWidget(), share);
+    // The view shows the teacher's picture once it comes.
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    RtcEngineManager::instance()
+        ->engine()
+        ->getUserVideoProcessor(QStringLiteral("t1"))
+        ->deliverFrame(picture);
+    QTRY_VERIFY(placeholder->isHidden());
     pages->studentStopShareScreen();
     QCOMPARE(pages->currentIndex(), 0);
-    QVERIFY(!pages->screenShareWidget()->isRendering());
+    QVERIFY(!placeholder->isHidden());
 }
 
 QTEST_MAIN(TestPageWidget)

@@ -40,8 +40,10 @@ ChatDialog *openChat(QWidget *window)
         QTest::mouseClick(column->findChild<QPushButton *>(QStringLiteral("btn_chat")),
                           Qt::LeftButton);
     }
+    // The chat tab is on screen: its page is the one shown (the question page lies under
+    // it in the panel's stack).
     for (auto *page : window->findChildren<ChatDialog *>()) {
-        if (page->isVisible() && !page->isQuestionChannel())
+        if (page->isVisible())
             return page;
     }
     return nullptr;

@@ -5,6 +5,7 @@
 #include "classroomfixture.h"
 #include "modalanswerer.h"
 #include "roomcore/localsetting.h"
+#include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
 #include "stavelog/stavelog.h"
@@ -32,7 +33,7 @@ void poorNetwork()
 QStringList focusReports()
 {
     QStringList found;
-    for (const Stavelog::Report &report : Stavelog::instance()->reports()) {
+    for (const Stavelog::Report &report : RoomcoreTesting::reports()) {
         if (!report.event.endsWith(QStringLiteral("专注模式")))
             continue;
         const QJsonObject json = QJsonDocument::fromJson(report.json.toUtf8()).object();
@@ -84,7 +85,7 @@ void TstClassRoomFocusMode::memoryOffer()
     QFETCH(QString, reported);
     QPointer<ClassRoomWidget> window = shownWindow(0);
     LocalSetting::instance()->setForbidShowFocusTip(false);
-    Stavelog::instance()->clearReports();
+    RoomcoreTesting::clearReports();
     ModalAnswerer answerer;
     QString message;
     bool normalModeOffered = false;
@@ -155,7 +156,7 @@ void TstClassRoomFocusMode::networkOffer()
     QFETCH(int, offers);
     QFETCH(QStringList, reports);
     QPointer<ClassRoomWidget> window = shownWindow(role);
-    Stavelog::instance()->clearReports();
+    RoomcoreTesting::clearReports();
     ModalAnswerer answerer;
     QString message;
     bool normalModeOffered = true;

@@ -39,7 +39,7 @@ void sendMouse(QWidget *target, QWidget *window, QEvent::Type type, const QPoint
 int monitorReports()
 {
     int count = 0;
-    for (const Stavelog::Report &report : Stavelog::instance()->reports()) {
+    for (const Stavelog::Report &report : RoomcoreTesting::reports()) {
         if (report.event != QStringLiteral("点击监控屏按钮"))
             continue;
         const QJsonObject json = QJsonDocument::fromJson(report.json.toUtf8()).object();
@@ -260,7 +260,7 @@ void TstClassRoomTitleBar::monitorButton()
     window->showClassroom();
     auto *button = child<QAbstractButton>(window, "btn_monitor");
     QVERIFY(button->isVisible());
-    Stavelog::instance()->clearReports();
+    RoomcoreTesting::clearReports();
 
     button->click();
     QWidget *monitor = topLevel("MonitorDialog");

@@ -219,7 +219,7 @@ void TstClassRoomWidget::exitPaths()
     if (quits)
         QCOMPARE(order, (QStringList { "quit", "leave" }));
     if (!event.isEmpty())
-        QVERIFY(EventTracting::eventNames().contains(event));
+        QVERIFY(RoomcoreTesting::eventNames().contains(event));
     if (leaves) {
         QTRY_VERIFY(window.isNull());
         QVERIFY(QGuiApplication::quitOnLastWindowClosed());
@@ -327,7 +327,8 @@ void TstClassRoomWidget::forcedExitShowsOneNotice()
             noticeText = title->text();
         window->showErrorTipAndExit(QStringLiteral("a second error"));
         window->showReconnecting(true);
-        reconnectingOverNotice = window->isReconnecting();
+        QWidget *inactive = topLevel("FenzInactiveDialog");
+        reconnectingOverNotice = inactive && inactive->isVisible();
         window->close();
         openAfterSystemClose = window && window->isVisible();
     });
@@ -648,7 +649,6 @@ void TstClassRoomWidget::reconnectNotice()
 
     window->showReconnecting(true);
     QVERIFY(notice->isVisible());
-    QVERIFY(window->isReconnecting());
     QCOMPARE(networkIcon(window), QStringLiteral("network_disabled.svg"));
     // A good grade from the engine does not hide the lost connection.
     emit RtcEngineManager::instance()->listener()->sigNetworkStatus(rtc::NetworkState(1), 20);
@@ -656,7 +656,6 @@ void TstClassRoomWidget::reconnectNotice()
 
     window->showReconnecting(false);
     QVERIFY(!notice->isVisible());
-    QVERIFY(!window->isReconnecting());
     QCOMPARE(networkIcon(window), QStringLiteral("network_good.svg"));
     closeWindow(window);
     QTRY_VERIFY(!topLevel("FenzInactiveDialog"));
@@ -700,7 +699,8 @@ void TstClassRoomWidget::reconnectPrompt()
         QTRY_VERIFY(window.isNull());
     } else {
         QTRY_VERIFY(!child(window, "ReconnectDialog")->isVisible());
-        QVERIFY(!window->isReconnecting());
+        QVERIFY(!topLevel("FenzInactiveDialog")->isVisible());
+        QCOMPARE(networkIcon(window), QStringLiteral("network_good.svg"));
         QVERIFY(window->isVisible());
     }
     closeWindow(window);

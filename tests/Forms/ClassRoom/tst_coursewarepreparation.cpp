@@ -32,6 +32,12 @@
 
 namespace {
 
+// The courseware loading page is up.
+bool loadingShown(const MainPanel *panel)
+{
+    return !panel->findChild<QWidget *>(QStringLiteral("area_loading"))->isHidden();
+}
+
 using Entries = ZipTesting::Entries;
 
 // Every file under the application-data folder, relative to it, sorted.
@@ -52,7 +58,7 @@ QStringList appDataFiles()
 int reportCount(const QString &event)
 {
     int count = 0;
-    for (const Stavelog::Report &report : Stavelog::instance()->reports())
+    for (const Stavelog::Report &report : RoomcoreTesting::reports())
         count += report.event == event;
     return count;
 }
@@ -146,7 +152,7 @@ void TestCoursewarePreparation::noDeckOpensAtOnce()
     makePreparation();
     m_preparation->prepareDeck();
     QCOMPARE(m_opened, 1);
-    QVERIFY(!m_panel->isLoadingPageVisible());
+    QVERIFY(!loadingShown(m_panel.get()));
 }
 
 void TestCoursewarePreparation::deckOnDiskOpensAtOnce()
@@ -157,7 +163,7 @@ void TestCoursewarePreparation::deckOnDiskOpensAtOnce()
     makePreparation();
     m_preparation->prepareDeck();
     QCOMPARE(m_opened, 1);
-    QVERIFY(!m_panel->isLoadingPageVisible());
+    QVERIFY(!loadingShown(m_panel.get()));
     QCOMPARE(model().localDeckPath, PathUtil::getClassAppDataPptDir() + QStringLiteral("deck7"));
     QCOMPARE(m_server.requests(QStringLiteral("/never.zip")), 0);
 }
@@ -173,7 +179,7 @@ void TestCoursewarePreparation::deckDownloadsBehindTheLoadingPage()
     model().pptInfo.deckFolder = QStringLiteral("deck1");
     makePreparation();
     m_preparation->prepareDeck();
-    QVERIFY(m_panel->isLoadingPageVisible());
+    QVERIFY(loadingShown(m_panel.get()));
     QCOMPARE(m_opened, 0);
 
     // Half of it has come: the page says so.
@@ -185,7 +191,7 @@ void TestCoursewarePreparation::deckDownloadsBehindTheLoadingPage()
 
     m_server.release();
     QTRY_COMPARE(m_opened, 1);
-    QVERIFY(!m_panel->isLoadingPageVisible());
+    QVERIFY(!loadingShown(m_panel.get()));
     const QString deck = PathUtil::getClassAppDataPptDir() + QStringLiteral("deck1");
     QCOMPARE(model().localDeckPath, deck);
     QCOMPARE(appDataFiles(),
@@ -237,7 +243,7 @@ void TestCoursewarePreparation::refusedDeckShowsTheFailure()
     // Entering without the deck opens the classroom.
     child<QPushButton>(m_panel.get(), "btn_cancel")->click();
     QCOMPARE(m_opened, 1);
-    QVERIFY(!m_panel->isLoadingPageVisible());
+    QVERIFY(!loadingShown(m_panel.get()));
 }
 
 void TestCoursewarePreparation::timeoutShowsTheFailureOnce()
@@ -284,7 +290,7 @@ void TestCoursewarePreparation::downloadCostCountsFromTheRetry()
     const qint64 waited = sinceRetry.elapsed();
 
     QJsonObject report;
-    for (const Stavelog::Report &entry : Stavelog::instance()->reports()) {
+    for (const Stavelog::Report &entry : RoomcoreTesting::reports()) {
         if (entry.event == QLatin1String("ppt_download"))
             report = QJsonDocument::fromJson(entry.json.toUtf8()).object();
     }

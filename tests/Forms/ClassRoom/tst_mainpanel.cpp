@@ -36,6 +36,12 @@
 
 namespace {
 
+// The courseware loading page is up.
+bool loadingShown(const MainPanel *panel)
+{
+    return !panel->findChild<QWidget *>(QStringLiteral("area_loading"))->isHidden();
+}
+
 const char kSelf[] = "self-1";
 
 void setUpRoom(int role, bool beside)
@@ -68,7 +74,7 @@ T *child(QWidget *panel, const char *name)
 QVector<QJsonObject> reportsOf(const QString &event)
 {
     QVector<QJsonObject> found;
-    for (const Stavelog::Report &report : Stavelog::instance()->reports()) {
+    for (const Stavelog::Report &report : RoomcoreTesting::reports()) {
         if (report.event == event)
             found << QJsonDocument::fromJson(report.json.toUtf8()).object();
     }
@@ -154,7 +160,7 @@ void TestMainPanel::partsByRole()
         QVERIFY(!child(panel.get(), "kStudentPenButton")->isVisible());
         QVERIFY(!child(panel.get(), "kShowHideSeatingButton")->isVisible());
     }
-    QVERIFY(!panel->isLoadingPageVisible());
+    QVERIFY(!loadingShown(panel.get()));
     QVERIFY(panel->board()->isVisible());
     QVERIFY(seats->isVisible());
 }
@@ -215,7 +221,7 @@ void TestMainPanel::loadingProgress()
     setUpRoom(1, true);
     auto panel = shownPanel();
     panel->startCoursewareDownload(60000);
-    QVERIFY(panel->isLoadingPageVisible());
+    QVERIFY(loadingShown(panel.get()));
     QVERIFY(child(panel.get(), "area_loading")->isVisible());
     QCOMPARE(child(panel.get(), "area_loading")->geometry(), panel->rect());
     QCOMPARE(child<QLabel>(panel.get(), "lab_progress")->text(), QStringLiteral("__/__"));
@@ -255,7 +261,7 @@ void TestMainPanel::loadingFailureAndSuccess()
     QCOMPARE(enter.size(), 1);
 
     panel->setCoursewareDownloadResult(0);
-    QVERIFY(!panel->isLoadingPageVisible());
+    QVERIFY(!loadingShown(panel.get()));
     QVERIFY(!child(panel.get(), "area_loading")->isVisible());
 }
 
@@ -285,7 +291,7 @@ void TestMainPanel::cupForSelfOnly()
     const auto effects = panel->findChildren<AwardEffect *>();
     QCOMPARE(effects.size(), 1);
     QVERIFY(effects.first()->isVisible());
-    QVERIFY(effects.first()->isCup());
+    QCOMPARE(effects.first()->objectName(), QStringLiteral("awardCup"));
     QTest::qWait(2800);
     QCOMPARE(panel->findChildren<AwardEffect *>().size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(panel->findChildren<AwardEffect *>().isEmpty(), 1500);
@@ -304,7 +310,7 @@ void TestMainPanel::treasureForStudentsOnly()
     student->showTreasureEffect();
     const auto effects = student->findChildren<AwardEffect *>();
     QCOMPARE(effects.size(), 1);
-    QVERIFY(!effects.first()->isCup());
+    QCOMPARE(effects.first()->objectName(), QStringLiteral("awardTreasure"));
 }
 
 void TestMainPanel::seatToggleDuringScreenShare()
@@ -314,7 +320,7 @@ void TestMainPanel::seatToggleDuringScreenShare()
     auto *toggle = child<QCheckBox>(panel.get(), "kShowHideSeatingButton");
     QWidget *seats = panel->seating();
     const auto immersion = [] {
-        QStringList names = EventTracting::eventNames();
+        QStringList names = RoomcoreTesting::eventNames();
         names = names.filter(QStringLiteral("ImmersionModel"));
         return names;
     };

@@ -216,7 +216,7 @@ void TestScreenShareSession::shareStartsAndStopsWithOverlayAndBar()
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                        QStringLiteral("setScreenShareMode")));
     QCOMPARE(teacherActions(4), 1);
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
     QTRY_VERIFY(RoomStatusManager::instance()->isScreenShareMode());
 
@@ -225,7 +225,7 @@ void TestScreenShareSession::shareStartsAndStopsWithOverlayAndBar()
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                        QStringLiteral("stopScreenShareMode")));
     QCOMPARE(teacherActions(5), 1);
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
     QTRY_VERIFY(!RoomStatusManager::instance()->isScreenShareMode());
     // The bar and the chat button went with the overlay.
@@ -238,7 +238,7 @@ void TestScreenShareSession::cancellingTheFirstChoiceTellsNobody()
     QVERIFY(m_answered);
     QCOMPARE(teacherActions(4), 0);
     QCOMPARE(teacherActions(5), 0);
-    QVERIFY(EventTracting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
+    QVERIFY(RoomcoreTesting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                         QStringLiteral("setScreenShareMode")));
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
@@ -262,7 +262,7 @@ void TestScreenShareSession::recordingBegunWhileChoosingReturnsToTheBoardOnCance
     // Giving up the choice puts the board back into the recording, and still tells nobody.
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
     QCOMPARE(teacherActions(5), 0);
-    QVERIFY(EventTracting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
+    QVERIFY(RoomcoreTesting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                         QStringLiteral("stopScreenShareMode")));
 }
@@ -276,7 +276,7 @@ void TestScreenShareSession::newChoiceWhileSharingStartsNothingTwice()
     QVERIFY(ShareOverlay::isSharing(second));
     QVERIFY(ShareOverlay::mask(second)->isHidden());
     QCOMPARE(teacherActions(4), 1);
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
     QCOMPARE(RoomcoreTesting::calls(QStringLiteral("RoomStatusManager"),
                                     QStringLiteral("setScreenShareMode"))
                  .size(),
@@ -478,7 +478,7 @@ void TestScreenShareSession::capturerErrorEndsTheShareBeforeItsMessage()
     QTRY_VERIFY(watch.texts.contains(ScreenShareListener::errorText(1)));
     qApp->removeEventFilter(&watch);
     QCOMPARE(watch.layerAlive.at(watch.texts.indexOf(ScreenShareListener::errorText(1))), false);
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
 }
 
 void TestScreenShareSession::engineCapturerIsTheSharesOwn()
@@ -564,9 +564,11 @@ void TestScreenShareSession::strokeOnTheShareReachesTheStudentsView()
     // The student's board: it shows the shared screen while the room says so.
     ScreenShareWidget studentView;
     studentView.resize(480, 270);
+    bool sharing = false;
     connect(RoomStatusManager::instance(), &RoomStatusManager::onStatusChanged, &studentView,
-            [&studentView](const RoomStatusProtocolParser &status) {
-                if (status.mode() == 1)
+            [&studentView, &sharing](const RoomStatusProtocolParser &status) {
+                sharing = status.mode() == 1;
+                if (sharing)
                     studentView.startRender();
                 else
                     studentView.stopRender();
@@ -577,7 +579,7 @@ void TestScreenShareSession::strokeOnTheShareReachesTheStudentsView()
     ScreenLayer *layer = share(true);
     QVERIFY(layer);
     // The room's screen-share mode came back through the channel.
-    QTRY_VERIFY_WITH_TIMEOUT(studentView.isRendering(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(sharing, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!ShareOverlay::captureImage(layer).isNull(), 20000);
     QCOMPARE(pixelsNear(ShareOverlay::captureImage(layer), kPen), 0);
 
@@ -594,8 +596,9 @@ void TestScreenShareSession::strokeOnTheShareReachesTheStudentsView()
     QCOMPARE(QSize(delivered->width, delivered->height), QSize(1920, 1080));
 
     barButton(layer, "btn_close")->click();
-    QTRY_VERIFY(!studentView.isRendering());
-    QVERIFY(studentView.placeholder()->isVisible());
+    QTRY_VERIFY(!sharing);
+    QVERIFY(
+        studentView.findChild<QWidget *>(QStringLiteral("screenshare_placeholder"))->isVisible());
 }
 
 QTEST_MAIN(TestScreenShareSession)

@@ -166,7 +166,7 @@ void TestScreenShareWidget::onlyTheTeachersVideoSwitchesThePlaceholder()
     deliverFirstFrame(QSize(400, 300));
     emit RtcEngineManager::instance()->listener()->sigLiveVideoEvent(
         user, static_cast<rtc::MediaState>(state));
-    QCOMPARE(m_view->placeholder()->isVisible(), placeholderShown);
+    QCOMPARE(placeholder()->isVisible(), placeholderShown);
 
     // With the teacher's video gone, another member's camera coming back does not hide the
     // placeholder.
@@ -174,7 +174,7 @@ void TestScreenShareWidget::onlyTheTeachersVideoSwitchesThePlaceholder()
                                                                      rtc::MediaStateMuted);
     emit RtcEngineManager::instance()->listener()->sigLiveVideoEvent(QStringLiteral("s3"),
                                                                      rtc::MediaStateNormal);
-    QVERIFY(m_view->placeholder()->isVisible());
+    QVERIFY(placeholder()->isVisible());
 }
 
 void TestScreenShareWidget::secondStartDoesNotKeepTheFirstOnesConnections()
@@ -183,13 +183,12 @@ void TestScreenShareWidget::secondStartDoesNotKeepTheFirstOnesConnections()
     m_view->startRender();
     m_view->startRender();
     m_view->stopRender();
-    QVERIFY(m_view->placeholder()->isVisible());
+    QVERIFY(placeholder()->isVisible());
     // A stopped view no longer listens: nothing left over from the first start hides the
     // placeholder again.
     emit RtcEngineManager::instance()->listener()->sigLiveVideoEvent(kTeacher,
                                                                      rtc::MediaStateNormal);
-    QVERIFY(m_view->placeholder()->isVisible());
-    QVERIFY(!m_view->isRendering());
+    QVERIFY(placeholder()->isVisible());
 }
 
 void TestScreenShareWidget::stoppedViewPaintsNoFrame()
@@ -199,7 +198,7 @@ void TestScreenShareWidget::stoppedViewPaintsNoFrame()
     teacherVideo()->deliverFrame(teacherFrame(QSize(400, 300)));
     QCOMPARE(QColor(m_view->grab().toImage().pixel(10, 10)), QColor(Qt::red));
     m_view->stopRender();
-    QVERIFY(m_view->placeholder()->isVisible());
+    QVERIFY(placeholder()->isVisible());
     QVERIFY(QColor(m_view->grab().toImage().pixel(10, 10)) != QColor(Qt::red));
 }
 

@@ -275,7 +275,7 @@ void TestScreenTopBar::screenShareTabOpensANewChoice()
     OverlayProbe::shown = 0;
     emit toolBar()->sigTabClicked(TabScreenShare);
     QCOMPARE(OverlayProbe::shown, 1);
-    QVERIFY(EventTracting::eventNames().contains(QStringLiteral("ScreenSharing")));
+    QVERIFY(RoomcoreTesting::eventNames().contains(QStringLiteral("ScreenSharing")));
 
     // Entries the share bar does not serve do nothing.
     OverlayProbe::shown = 0;

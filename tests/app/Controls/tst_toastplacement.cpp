@@ -15,6 +15,16 @@
 
 namespace {
 
+// The warning icon before the text is shown.
+bool iconShown(const QToast *toast)
+{
+    for (const QLabel *label : toast->findChildren<QLabel *>()) {
+        if (label->objectName() != QLatin1String("lab_msg"))
+            return label->isVisibleTo(toast);
+    }
+    return false;
+}
+
 QToast *findPillToast(const QString &text)
 {
     const QWidgetList widgets = QApplication::topLevelWidgets();
@@ -224,7 +234,7 @@ void TstToastPlacement::pillToastBelowTopAndHidesItself()
     QPointer<QToast> toast = findPillToast(QStringLiteral("Camera is off"));
     QVERIFY(toast);
     QVERIFY(toast->isVisible());
-    QVERIFY(!toast->iconShown());
+    QVERIFY(!iconShown(toast));
     const QRect board = globalRect(m_board);
     QCOMPARE(toast->pos(), board.topLeft() + QPoint((board.width() - toast->width()) / 2, 40));
     toast->setDurationMs(30);
@@ -241,7 +251,7 @@ void TstToastPlacement::networkToast()
 
     showNetworkToast(QStringLiteral("Network is poor"), true);
     QVERIFY(toast->isVisible());
-    QVERIFY(toast->iconShown());
+    QVERIFY(iconShown(toast));
     QCOMPARE(toast->text(), QStringLiteral("Network is poor"));
     const QRect board = globalRect(m_board);
     QCOMPARE(toast->pos(), board.topLeft() + QPoint((board.width() - toast->width()) / 2, 40));

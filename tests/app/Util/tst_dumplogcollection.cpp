@@ -77,7 +77,7 @@ QByteArray entryContent(const QString &zipPath, const QString &name)
 QVector<EventTracting::Event> crashEvents()
 {
     QVector<EventTracting::Event> found;
-    for (const EventTracting::Event &event : EventTracting::events()) {
+    for (const EventTracting::Event &event : RoomcoreTesting::events()) {
         if (event.kind == EventTracting::Kind::Custom)
             found << event;
     }
@@ -210,7 +210,7 @@ void TestDumpLogCollection::init()
 {
     GlobalMiscThread::instance()->waitForIdle();
     RoomcoreTesting::setRecording(true);
-    EventTracting::clearEvents();
+    RoomcoreTesting::clearEvents();
     RoomJournal::instance()->clear();
     QDir().mkpath(m_dir.filePath("program"));
     QDir().mkpath(m_dir.filePath("data"));

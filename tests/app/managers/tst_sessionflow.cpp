@@ -90,8 +90,8 @@ void TstSessionFlow::inHouseEngineEntersAndSyncs()
                                           QStringLiteral("syncMembers"));
     }));
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("ChatManager"), QStringLiteral("syncChat")));
-    QVERIFY(EventTracting::eventNames().contains(QStringLiteral("FenzServiceActive")));
-    QCOMPARE(EventTracting::eventNames().count(QStringLiteral("LiveEnter")), 2);
+    QVERIFY(RoomcoreTesting::eventNames().contains(QStringLiteral("FenzServiceActive")));
+    QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("LiveEnter")), 2);
     QVERIFY(m_session.exits.isEmpty());
 }
 
@@ -158,7 +158,9 @@ void TstSessionFlow::deviceCheckRuns()
         QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }, 30000));
     auto *dialog = SessionFixture::topLevel<CheckDeviceStepDialog>();
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->isJoinMode(), inClass);
+    // Offered the way into the class when the check comes before it.
+    QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("btn_join_class"))->isVisible(),
+             inClass);
     QVERIFY(RoomStatusManager::instance()->isCheckingDevice());
     QVERIFY(!SessionFixture::window()->isVisible());
     QCOMPARE(argsOf(QStringLiteral("joinChannel")).value(0).toString(), channel);
@@ -313,7 +315,7 @@ void TstSessionFlow::lateRoomInformationStartsNoClass()
                                         QStringLiteral("initEngine")));
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineBase"),
                                         QStringLiteral("joinChannel")));
-    QVERIFY(!EventTracting::eventNames().contains(QStringLiteral("LiveEnter")));
+    QVERIFY(!RoomcoreTesting::eventNames().contains(QStringLiteral("LiveEnter")));
 }
 
 void TstSessionFlow::startFailures_data()
@@ -395,7 +397,7 @@ void TstSessionFlow::replay()
         return;
     }
     QCOMPARE(shown, interactive ? QStringLiteral("replay") : QStringLiteral("playback 0"));
-    QVERIFY(EventTracting::eventNames().contains(QStringLiteral("Viewplayback")));
+    QVERIFY(RoomcoreTesting::eventNames().contains(QStringLiteral("Viewplayback")));
     QVERIFY(!SessionFixture::window());
     QCOMPARE(tips.size(), 0);
 }

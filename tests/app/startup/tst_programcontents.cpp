@@ -102,6 +102,13 @@ void TstProgramContents::noTestSeam_data()
     QTest::newRow("session test support") << QString(R"(\bClassroomManagerTesting::)");
     QTest::newRow("notice answering") << QString(R"(\bNoticeAnswerer::)");
     QTest::newRow("Roomcore test support") << QString(R"(\bRoomcoreTesting::)");
+    QTest::newRow("Roomcore call journal") << QString(R"(\bRoomJournal::)");
+    QTest::newRow("sent sync messages kept")
+        << QString(R"(\bSyncChannel::(sentMessages|clearSentMessages|setRecording)\()");
+    QTest::newRow("usage events kept")
+        << QString(R"(\bEventTracting::(events|eventNames|clearEvents|setRecording)\()");
+    QTest::newRow("remote-log reports kept")
+        << QString(R"(\bStavelog::(reports|clearReports|setRecording)\()");
 }
 
 void TstProgramContents::noTestSeam()

@@ -11,7 +11,9 @@
 #include "roomcore/syncchannel.h"
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/teachercoursewaremanager.h"
+#include "Forms/Seat/userbgwidget.h"
 #include "Forms/Seat/usercontrolwidget.h"
+#include "Forms/Seat/userwidget.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -19,6 +21,12 @@
 using namespace seattest;
 
 namespace {
+
+// The tile shows its placeholder in place of the video.
+bool placeholderShown(const UserWidget *tile)
+{
+    return !tile->findChild<UserBgWidget *>()->isHidden();
+}
 
 QVector<RoomJournal::Entry> stageUps()
 {
@@ -230,13 +238,13 @@ void TstSeats::stageDownEchoGivesTheSeatBack()
     teacherSeats(student, true);
     QTRY_VERIFY(seats->seatTile(student));
     teacherStagesUp(student, QRect(0, 0, 400, 300));
-    QVERIFY(seats->seatTile(student)->isVideoHidden()); // the placeholder in the row
+    QVERIFY(placeholderShown(seats->seatTile(student))); // the placeholder in the row
     QPointer<UserWidget> stageTile = seats->stageTile(student);
     QVERIFY(stageTile);
     // The teacher double-clicks the stage tile: the request goes out, the echo ends it.
     emit stageTile->sigDownStage(student);
     QTRY_VERIFY(!seats->stageTile(student));
-    QVERIFY(!seats->seatTile(student)->isVideoHidden());
+    QVERIFY(!placeholderShown(seats->seatTile(student)));
     QTRY_VERIFY(!stageTile);
 }
 

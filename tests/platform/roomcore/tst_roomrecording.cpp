@@ -1,13 +1,13 @@
-// Roomcore as the program links it (without the test-support library): the in-memory
-// records of calls, sent sync messages, usage events, remote-log reports and request
-// bodies stay empty unless recording is turned on, while the calls still do their work.
+// Roomcore as the program links it (without the test-support library): no observer is told
+// of the calls, sent sync messages, usage events and remote-log reports unless one is
+// installed, while the calls still do their work.
 #include "roomcore/configmanager.h"
 #include "roomcore/eventtracting.h"
-#include "roomcore/roomjournal.h"
+#include "roomcore/roomobserver.h"
 #include "roomcore/stagemanager.h"
-#include "roomcore/syncchannel.h"
 #include "roomcore/zrnetworkmanager.h"
 #include "stavelog/stavelog.h"
+#include "stavelog/stavelogobserver.h"
 
 #include <QFile>
 #include <QNetworkReply>
@@ -15,17 +15,56 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVector>
 
 namespace {
 
 enum class Call { Operation, SyncMessage, UsageEvent, Report, RequestWithBody };
 
+// Keeps what it is told, as the tests' journal does.
+class KeptCalls : public RoomObserver, public StavelogObserver
+{
+public:
+    struct Entry
+    {
+        QString className;
+        QString operation;
+        QVariantList args;
+    };
+
+    void called(const QString &className, const QString &operation,
+                const QVariantList &args) override
+    {
+        entries.append(Entry { className, operation, args });
+    }
+    void sent(const SyncMessage &message) override { sentMessages.append(message); }
+    void tracked(const EventTracting::Event &event) override { events.append(event); }
+    void reported(const Stavelog::Report &report) override { reports.append(report); }
+
+    void clear()
+    {
+        entries.clear();
+        sentMessages.clear();
+        events.clear();
+        reports.clear();
+    }
+
+    QVector<Entry> entries;
+    QVector<SyncMessage> sentMessages;
+    QVector<EventTracting::Event> events;
+    QVector<Stavelog::Report> reports;
+};
+
+KeptCalls &keptCalls()
+{
+    static KeptCalls kept;
+    return kept;
+}
+
 void setRecording(bool on)
 {
-    RoomJournal::instance()->setRecording(on);
-    SyncChannel::instance()->setRecording(on);
-    EventTracting::setRecording(on);
-    Stavelog::instance()->setRecording(on);
+    RoomObserver::install(on ? &keptCalls() : nullptr);
+    StavelogObserver::install(on ? &keptCalls() : nullptr);
 }
 
 int fileLines(const QString &path)
@@ -44,19 +83,15 @@ class TstRoomRecording : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(!RoomJournal::instance()->isRecording());
-        QVERIFY(!SyncChannel::instance()->isRecording());
-        QVERIFY(!EventTracting::isRecording());
-        QVERIFY(!Stavelog::instance()->isRecording());
+        // Nothing installed: a call is told to no one.
+        ConfigManager::instance()->setMasterPort(1);
+        QVERIFY(keptCalls().entries.isEmpty());
     }
 
     void init()
     {
         setRecording(false);
-        RoomJournal::instance()->clear();
-        SyncChannel::instance()->clearSentMessages();
-        EventTracting::clearEvents();
-        Stavelog::instance()->clearReports();
+        keptCalls().clear();
         QFile::remove(Stavelog::instance()->journalPath());
     }
 
@@ -125,12 +160,12 @@ private slots:
         }
         }
 
-        QCOMPARE(RoomJournal::instance()->entries().size(), journal);
-        QCOMPARE(SyncChannel::instance()->sentMessages().size(), sent);
-        QCOMPARE(EventTracting::events().size(), events);
-        QCOMPARE(Stavelog::instance()->reports().size(), reports);
+        QCOMPARE(keptCalls().entries.size(), journal);
+        QCOMPARE(keptCalls().sentMessages.size(), sent);
+        QCOMPARE(keptCalls().events.size(), events);
+        QCOMPARE(keptCalls().reports.size(), reports);
         if (call == Call::RequestWithBody && recording) {
-            const RoomJournal::Entry entry = RoomJournal::instance()->entries().first();
+            const KeptCalls::Entry entry = keptCalls().entries.first();
             QCOMPARE(entry.args.value(1).toByteArray(), QByteArrayLiteral("{\"answer\":42}"));
         }
     }
@@ -142,7 +177,26 @@ private slots:
         setRecording(false);
         for (int i = 0; i < 100; ++i)
             ConfigManager::instance()->setMasterPort(i);
-        QCOMPARE(RoomJournal::instance()->entries().size(), 1);
+        QCOMPARE(keptCalls().entries.size(), 1);
+        QCOMPARE(keptCalls().entries.first().className, QStringLiteral("ConfigManager"));
+        QCOMPARE(keptCalls().entries.first().operation, QStringLiteral("setMasterPort"));
+    }
+
+    // An observer that goes away while installed is no longer told (and not called
+    // after its end).
+    void observerGoneIsToldNothing()
+    {
+        auto *observer = new KeptCalls;
+        RoomObserver::install(observer);
+        StavelogObserver::install(observer);
+        ConfigManager::instance()->setMasterPort(2);
+        Stavelog::instance()->report("e", "{}");
+        QCOMPARE(observer->entries.size(), 1);
+        QCOMPARE(observer->reports.size(), 1);
+        delete observer;
+        ConfigManager::instance()->setMasterPort(3);
+        Stavelog::instance()->report("e", "{}");
+        QCOMPARE(ConfigManager::instance()->masterPort(), 3);
     }
 };
 

@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(DataCenter::instance()->getClassroomModel()->liveId, qint64(0));
         QVERIFY(!RoomStatusManager::instance()->isCheckingDevice());
         QVERIFY(!StageManager::instance()->hasUserStageUp());
-        QVERIFY(EventTracting::events().isEmpty());
+        QVERIFY(RoomcoreTesting::events().isEmpty());
         QVERIFY(RoomcoreTesting::calls(QStringLiteral("UserManager")).isEmpty());
         QVERIFY(ServerTime::instance()->getNowTime() > 1000000000000);
     }

@@ -1,28 +1,43 @@
 #include "stavelog/stavelog.h"
+#include "stavelog/stavelogobserver.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QVector>
 
 #include <unistd.h>
+
+namespace {
+
+// Keeps the reports it is told of, as the tests' journal does.
+class KeptReports : public StavelogObserver
+{
+public:
+    void reported(const Stavelog::Report &report) override { reports.append(report); }
+
+    QVector<Stavelog::Report> reports;
+};
+
+} // namespace
 
 class TstStavelog : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
+    // The program installs no observer; these cases read the reports back from one.
+    void init() { StavelogObserver::install(&m_kept); }
+    void cleanup()
     {
-        // The program keeps no reports in memory; these cases read them back.
-        QVERIFY(!Stavelog::instance()->isRecording());
-        Stavelog::instance()->setRecording(true);
+        StavelogObserver::install(nullptr);
+        m_kept.reports.clear();
     }
 
     void reportsCarryTheCommonParameters()
     {
         Stavelog *log = Stavelog::instance();
-        log->clearReports();
         QFile::remove(log->journalPath());
         log->init("29", "0123456789abcdef0123456789abcdef");
         log->setCommonParam("client", "windows");
@@ -31,7 +46,7 @@ private slots:
         log->setCommonParam("userid", "u2");
         log->report(QStringLiteral("click_button"), QStringLiteral("{\"button_name\":\"x\"}"));
 
-        const QVector<Stavelog::Report> reports = log->reports();
+        const QVector<Stavelog::Report> reports = m_kept.reports;
         QCOMPARE(reports.size(), 2);
         QCOMPARE(reports.at(0).event, QStringLiteral("fenz_act_info"));
         QCOMPARE(reports.at(0).common.value(QStringLiteral("userid")), QStringLiteral("u1"));
@@ -58,18 +73,15 @@ private slots:
         QVERIFY(!file.readAll().contains("feedface"));
     }
 
-    void reportsGoOnlyToTheFileWhileNotRecording()
+    void reportsGoOnlyToTheFileWithoutAnObserver()
     {
         Stavelog *log = Stavelog::instance();
-        log->clearReports();
         QFile::remove(log->journalPath());
-        log->setRecording(false);
+        StavelogObserver::install(nullptr);
         for (int i = 0; i < 3; ++i)
             log->report("click_button", "{}");
-        const QVector<Stavelog::Report> kept = log->reports();
-        log->setRecording(true);
 
-        QVERIFY(kept.isEmpty());
+        QVERIFY(m_kept.reports.isEmpty());
         QFile file(log->journalPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().count('\n'), 3);
@@ -78,11 +90,10 @@ private slots:
     void nullTextsAreHarmless()
     {
         Stavelog *log = Stavelog::instance();
-        log->clearReports();
         log->setCommonParam(nullptr, "x");
         log->report(static_cast<const char *>(nullptr), nullptr);
-        QCOMPARE(log->reports().size(), 1);
-        QVERIFY(log->reports().first().event.isEmpty());
+        QCOMPARE(m_kept.reports.size(), 1);
+        QVERIFY(m_kept.reports.first().event.isEmpty());
     }
 
     // The journal is /dev/full, as every file on a full disk; the test's own standard
@@ -109,6 +120,9 @@ private slots:
         QCOMPARE(said.count(QStringLiteral("stavelog: the reports cannot be written to ")), 1);
         QVERIFY2(said.contains(QStringLiteral("No space left on device")), qPrintable(said));
     }
+
+private:
+    KeptReports m_kept;
 };
 
 QTEST_GUILESS_MAIN(TstStavelog)

@@ -5,13 +5,12 @@
 #include "roomcore/classroommodel.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
-#include "roomcore/eventtracting.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtcengineqv.h"
 #include "roomcore/rtceventlistener.h"
 #include "roomcore/servertime.h"
 #include "roomcore/syncchannel.h"
-#include "stavelog/stavelog.h"
 
 #include <QCoreApplication>
 
@@ -25,27 +24,55 @@ std::shared_ptr<FixedDeviceSource> &fixedDevices()
     return devices;
 }
 
+// How the engines the tests make behave: whether they start, and how long they take to
+// answer.
+struct EngineSettings
+{
+    bool initFails = false;
+    int stateDelayMs = RtcEngineManager::StateDelayMs;
+};
+
+EngineSettings &engineSettings()
+{
+    static EngineSettings settings;
+    return settings;
+}
+
+// Makes the engines as the program does, with the settings the test chose.
+void installEngineMaker()
+{
+    const EngineSettings settings = engineSettings();
+    RtcEngineManager::instance()->setEngineMaker(
+        [settings](int type, RtcEventListener *listener,
+                   std::shared_ptr<const RtcDeviceSource> devices,
+                   QObject *parent) -> RtcEngineBase * {
+            if (settings.initFails)
+                return nullptr;
+            if (type == rtc::RtcTypeQv)
+                return new RtcEngineQv(listener, settings.stateDelayMs, std::move(devices), parent);
+            return new LocalRtcEngine(listener, settings.stateDelayMs, std::move(devices), parent);
+        });
+}
+
 } // namespace
 
 void resetRoom()
 {
     SyncChannel::instance()->setTransport(nullptr);
-    SyncChannel::instance()->clearSentMessages();
+    RoomJournal::instance()->clearSentMessages();
     RoomManagerBase::resetAll();
+    engineSettings() = EngineSettings();
     fixedDevices() = std::make_shared<FixedDeviceSource>();
     RtcEngineManager::instance()->setDeviceSource(fixedDevices());
     RoomJournal::instance()->clear();
-    EventTracting::clearEvents();
-    Stavelog::instance()->clearReports();
+    RoomJournal::instance()->clearEvents();
+    RoomJournal::instance()->clearReports();
     setRecording(true);
 }
 
 void setRecording(bool on)
 {
     RoomJournal::instance()->setRecording(on);
-    SyncChannel::instance()->setRecording(on);
-    EventTracting::setRecording(on);
-    Stavelog::instance()->setRecording(on);
 }
 
 QVector<RoomJournal::Entry> calls(const QString &className, const QString &operation)
@@ -61,6 +88,36 @@ bool wasCalled(const QString &className, const QString &operation)
 void clearJournal()
 {
     RoomJournal::instance()->clear();
+}
+
+QVector<EventTracting::Event> events()
+{
+    return RoomJournal::instance()->events();
+}
+
+QStringList eventNames()
+{
+    return RoomJournal::instance()->eventNames();
+}
+
+void clearEvents()
+{
+    RoomJournal::instance()->clearEvents();
+}
+
+QVector<Stavelog::Report> reports()
+{
+    return RoomJournal::instance()->reports();
+}
+
+void clearReports()
+{
+    RoomJournal::instance()->clearReports();
+}
+
+void clearSentSyncMessages()
+{
+    RoomJournal::instance()->clearSentMessages();
 }
 
 void setServerTime(qint64 nowMs)
@@ -107,7 +164,7 @@ void receiveFromMember(const QString &senderId, const QString &topic, const QStr
 QVector<SyncMessage> sentSyncMessages(const QString &topic)
 {
     QVector<SyncMessage> sent;
-    for (const SyncMessage &message : SyncChannel::instance()->sentMessages()) {
+    for (const SyncMessage &message : RoomJournal::instance()->sentMessages()) {
         if (topic.isEmpty() || message.topic == topic)
             sent.append(message);
     }
@@ -144,12 +201,14 @@ void setLocalRoomFile(const QString &path)
 
 void setRtcInitFails(bool fails)
 {
-    RtcEngineManager::instance()->setInitFails(fails);
+    engineSettings().initFails = fails;
+    installEngineMaker();
 }
 
 void setRtcStateDelayMs(int delayMs)
 {
-    RtcEngineManager::instance()->setStateDelayMs(delayMs);
+    engineSettings().stateDelayMs = qMax(0, delayMs);
+    installEngineMaker();
 }
 
 void emitRtcError(int code, const QString &text)

@@ -5,14 +5,17 @@
 // link it.  Signals of Roomcore objects are public, so a test can also emit any of them
 // directly, e.g. emit SyncManager::instance()->fenzServerError(-1004).
 
+#include "roomcore/eventtracting.h"
 #include "roomcore/isynctransport.h"
 #include "roomcore/roomjournal.h"
 #include "roomcore/rtcdevicesource.h"
 #include "roomcore/rtctypes.h"
 #include "roomcore/syncmessage.h"
+#include "stavelog/stavelog.h"
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -20,13 +23,14 @@
 namespace RoomcoreTesting {
 
 // Every manager back to its state after construction (role 0, empty models, loopback
-// transport, real clock, the fixed devices and the default room file), the journal, the usage
-// events, the remote-log reports and the record of sent sync messages cleared, and recording on.
+// transport, real clock, the local engines, the fixed devices and the default room file), the
+// journal (calls, sent sync messages, usage events) and the remote-log reports cleared, and
+// recording on.
 // Messages still on the way are dropped.
 void resetRoom();
 
-// Turns keeping the journal, the sent sync messages, the usage events and the
-// remote-log reports on or off, all together (the program runs with it off).  For a
+// Turns keeping the journal (calls, sent sync messages, usage events) and the remote-log
+// reports on or off, all together (the program runs with it off).  For a
 // test that reads them without resetting the room.
 void setRecording(bool on);
 
@@ -34,6 +38,15 @@ void setRecording(bool on);
 QVector<RoomJournal::Entry> calls(const QString &className, const QString &operation = QString());
 bool wasCalled(const QString &className, const QString &operation);
 void clearJournal();
+
+// The usage events tracked, oldest first, and their names.
+QVector<EventTracting::Event> events();
+QStringList eventNames();
+void clearEvents();
+
+// The remote-log reports, oldest first.
+QVector<Stavelog::Report> reports();
+void clearReports();
 
 // The server clock: fixed at a time until advanced (or back to the real clock).
 void setServerTime(qint64 nowMs);
@@ -51,6 +64,7 @@ void receiveFromMember(const QString &senderId, const QString &topic, const QStr
                        const QJsonObject &body = {});
 // What this member sent over the sync channel (of one topic when given), oldest first.
 QVector<SyncMessage> sentSyncMessages(const QString &topic = QString());
+void clearSentSyncMessages();
 // How many messages of the type this member sent on the topic.
 int sentOfType(const QString &topic, const QString &type);
 // Lets the loopback hand back what was sent, and the answers to those echoes, until a few
@@ -63,7 +77,8 @@ void setSyncTransport(std::unique_ptr<ISyncTransport> transport);
 // The room description ConfigManager::init() reads when no server is configured.
 void setLocalRoomFile(const QString &path);
 
-// RTC: make initEngine fail; the delay of the engine's answers; the engine reports.
+// RTC: the engines made from now on (until the next resetRoom) fail to start, or answer
+// after the delay given; the engine reports.
 void setRtcInitFails(bool fails);
 void setRtcStateDelayMs(int delayMs);
 void emitRtcError(int code, const QString &text);

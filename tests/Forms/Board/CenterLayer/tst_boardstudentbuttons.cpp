@@ -38,7 +38,7 @@ QStringList hands()
 QStringList handEvents()
 {
     QStringList names;
-    for (const QString &name : EventTracting::eventNames()) {
+    for (const QString &name : RoomcoreTesting::eventNames()) {
         if (name.contains(QLatin1String("RaiseHand")))
             names << name;
     }
@@ -144,11 +144,9 @@ void TestBoardStudentButtons::handIsUpWhileHeld()
     BoardHandup button(m_page.get());
     QTest::mousePress(&button, Qt::LeftButton);
     QCOMPARE(hands(), QStringList { QStringLiteral("up") });
-    QVERIFY(button.isRaised());
     QTest::qWait(heldMs);
     QTest::mouseRelease(&button, Qt::LeftButton);
     QCOMPARE(hands(), (QStringList { QStringLiteral("up"), QStringLiteral("down") }));
-    QVERIFY(!button.isRaised());
     QCOMPARE(handEvents(), QStringList { event });
 }
 
