@@ -4,6 +4,7 @@
 #include "Canvas/erasermenu.h"
 #include "Canvas/handupmenu.h"
 #include "Canvas/penmenu.h"
+#include "Canvas/shapetype.h"
 #include "Canvas/tabmenu.h"
 #include "Canvas/textmenu.h"
 #include "app/Controls/dpiutil.h"
@@ -165,7 +166,7 @@ ToolBar::ToolBar(QWidget *parent)
 
     m_image->hide();
     connect(m_image, &QPushButton::clicked, this, &ToolBar::onSelectImage);
-    if (UserManager::instance()->role() == 1) {
+    if (UserManager::isTeacherRole()) {
         if (TeacherLocalVideoManager::instance()->videoListEmpty()) {
             m_video->setEnabled(false);
             m_video->setToolTip(tr("no localvideo"));
@@ -322,12 +323,26 @@ void ToolBar::updateLayout()
 
 void ToolBar::checkTool(int type)
 {
-    QPushButton *button = type == 0 ? m_select
-        : type == 1                 ? m_erase
-        : type == 2                 ? m_pen
-        : type == 7                 ? m_text
-        : type == 9                 ? m_mouse
-                                    : nullptr;
+    QPushButton *button = nullptr;
+    switch (type) {
+    case ShapeType::Select:
+        button = m_select;
+        break;
+    case ShapeType::Eraser:
+        button = m_erase;
+        break;
+    case ShapeType::Pen:
+        button = m_pen;
+        break;
+    case ShapeType::Text:
+        button = m_text;
+        break;
+    case ShapeType::Mouse:
+        button = m_mouse;
+        break;
+    default:
+        break;
+    }
     if (button)
         button->setChecked(true);
 }

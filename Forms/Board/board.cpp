@@ -42,7 +42,7 @@ namespace {
 
 bool isTeacher()
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 std::shared_ptr<ClassroomModel> classModel()

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "Canvas/canvasconfig.h"
+#include "Canvas/shapetype.h"
 #include "Canvas/tabmenu.h"
 #include "Canvas/toolbar.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
@@ -51,7 +52,7 @@ void showAudioPlayer()
 
 bool isTeacher()
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 void enable(ToolBar *bar, const char *name, bool on)
@@ -136,24 +137,24 @@ void Board::wireToolBarSignals()
     });
     connect(bar, &ToolBar::sigPenColorChange, this, [this, bar](int argb) {
         onTarget([argb](IToolbar *page) { page->setPenColor(QColor::fromRgba(QRgb(argb))); });
-        bar->checkTool(2);
+        bar->checkTool(ShapeType::Pen);
     });
     connect(bar, &ToolBar::sigPenLineWidthChange, this, [this, bar](int width) {
         onTarget([width](IToolbar *page) { page->setPenWidth(width); });
-        bar->checkTool(2);
+        bar->checkTool(ShapeType::Pen);
     });
     connect(bar, &ToolBar::sigPenStyleChange, this, [this, bar](int style) {
         onTarget([style](IToolbar *page) { page->setPenStyle(style); });
-        bar->checkTool(2);
-        onTarget([style](IToolbar *page) { page->setShapeType(style + 2); });
+        bar->checkTool(ShapeType::Pen);
+        onTarget([style](IToolbar *page) { page->setShapeType(ShapeType::Pen + style); });
     });
     connect(bar, &ToolBar::sigTextColorChange, this, [this, bar](int argb) {
         onTarget([argb](IToolbar *page) { page->setTextColor(QColor::fromRgba(QRgb(argb))); });
-        bar->checkTool(7);
+        bar->checkTool(ShapeType::Text);
     });
     connect(bar, &ToolBar::sigTextFontSizeChange, this, [this, bar](int size) {
         onTarget([size](IToolbar *page) { page->setTextSize(size); });
-        bar->checkTool(7);
+        bar->checkTool(ShapeType::Text);
     });
     connect(bar, &ToolBar::sigInteractiveClicked, this, &Board::createInteractive);
     connect(bar, &ToolBar::sigTabClicked, this, [this](TabType type) {
@@ -385,5 +386,5 @@ void Board::onUploadImage(bool succ, bool bUpload, const QString &path, const QS
                              QString());
     onTarget([&](IToolbar *page) { page->addImage(path, url); });
     if (m_toolbar)
-        m_toolbar->checkTool(0);
+        m_toolbar->checkTool(ShapeType::Select);
 }

@@ -47,12 +47,12 @@ namespace {
 
 bool isTeacher()
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 bool isStudent()
 {
-    return UserManager::instance()->role() == 0;
+    return UserManager::isStudentRole();
 }
 
 bool seatsBesideBoard()

@@ -137,7 +137,7 @@ void ClassroomManager::start()
 
     // Last: painting the splash runs the event loop, which may already deliver the room
     // information, so everything that answers it must be in place.
-    if (m_devices == 0) {
+    if (m_devices == DeviceModeClass) {
         auto *splash = new SplashWindow();
         m_splash = splash;
         splash->show();
@@ -239,7 +239,7 @@ void ClassroomManager::onRoomInfoReady()
 bool ClassroomManager::initRtcEngine()
 {
     const int type = room()->engineType;
-    LOG(INFO) << "init rtc engine type: " << (type == 1 ? "qv" : "fenz");
+    LOG(INFO) << "init rtc engine type: " << (type == rtc::RtcTypeQv ? "qv" : "fenz");
     if (RtcEngineManager::instance()->initEngine(type)) {
         LOG(INFO) << "init rtc engine success!";
         return true;
@@ -314,7 +314,7 @@ void ClassroomManager::joinChannel()
             raiseError(tr("can not preview when you have class now"));
             return;
         }
-    } else if (m_devices > 0) {
+    } else if (m_devices > DeviceModeClass) {
         channel = UserManager::instance()->userId();
     }
     RtcEngineBase *rtc = engine();
@@ -332,7 +332,7 @@ QString ClassroomManager::classChannel() const
 {
     const auto model = room();
     QString channel = QString::number(model->liveId);
-    if (m_devices > 0)
+    if (m_devices > DeviceModeClass)
         channel = UserManager::instance()->userId();
     if (model->preview)
         channel = model->previewChannel;
@@ -348,7 +348,7 @@ void ClassroomManager::onMemberDeviceStatus()
         LOG(INFO) << "device status while " << sessionStateName(m_state) << ", ignored";
         return;
     }
-    if (RtcEngineManager::instance()->engineType() != 0) {
+    if (RtcEngineManager::instance()->engineType() != rtc::RtcTypeFenz) {
         showDeviceCheckOrEnter();
         return;
     }
@@ -372,7 +372,7 @@ void ClassroomManager::onRtcConnected()
     m_facts.rtcConnected = true;
     if (RtcEngineBase *rtc = engine())
         rtc->onChannelConnected();
-    if (RtcEngineManager::instance()->engineType() == 0) {
+    if (RtcEngineManager::instance()->engineType() == rtc::RtcTypeFenz) {
         showDeviceCheckOrEnter();
         return;
     }
@@ -387,18 +387,18 @@ void ClassroomManager::showDeviceCheckOrEnter()
         return;
     }
     finishSplash();
-    if (m_devices == 1) {
+    if (m_devices == DeviceModeCheckWhenNeeded) {
         checkXAudio();
         if (!m_deviceCheckNeeded)
             return;
     }
-    if (m_devices == 0 && !m_deviceCheckNeeded) {
+    if (m_devices == DeviceModeClass && !m_deviceCheckNeeded) {
         enterOrShowClassroom();
         return;
     }
     if (!moveTo(SessionState::DeviceCheck))
         return;
-    const bool inClass = m_devices == 0;
+    const bool inClass = m_devices == DeviceModeClass;
     auto *dialog = new CheckDeviceStepDialog(nullptr, inClass);
     m_deviceDialog = dialog;
     connect(dialog, &CheckDeviceStepDialog::sigClickJoin, this,
@@ -440,7 +440,7 @@ void ClassroomManager::enterOrShowClassroom()
 {
     if (!m_window)
         return;
-    if (RtcEngineManager::instance()->engineType() != 0)
+    if (RtcEngineManager::instance()->engineType() != rtc::RtcTypeFenz)
         enterClass(QString::number(liveId()));
     else
         showClassroom();

@@ -38,7 +38,7 @@ bool RtcEngineManager::initEngine(int type)
         m_engine = new RtcEngineQv(m_listener, m_stateDelayMs, m_devices, this);
     else
         m_engine = new LocalRtcEngine(m_listener, m_stateDelayMs, m_devices, this);
-    m_type = type;
+    m_type = static_cast<rtc::RtcType>(type);
     return true;
 }
 
@@ -56,7 +56,7 @@ void RtcEngineManager::resetState()
 {
     delete m_engine;
     m_engine = nullptr;
-    m_type = 0;
+    m_type = rtc::RtcTypeFenz;
     m_initFails = false;
     m_stateDelayMs = 50;
     m_devices = std::make_shared<SystemDeviceSource>();

@@ -28,7 +28,7 @@ int scaled(int pixels)
 
 bool isTeacher()
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 AnswerSheetResultDialog *openResultDialog()
@@ -112,8 +112,7 @@ void BoardCenterLayer::RestoreAnswerSheetData(const QVector<QString> &options,
                                               const StudentAnswerType &studentAnswer,
                                               int liveMemberNumber)
 {
-    const int role = UserManager::instance()->role();
-    if (role == 1) {
+    if (UserManager::isTeacherRole()) {
         AnswerSheetResultDialog *dialog = openResultDialog();
         if (!dialog) {
             dialog = new AnswerSheetResultDialog(
@@ -124,7 +123,7 @@ void BoardCenterLayer::RestoreAnswerSheetData(const QVector<QString> &options,
         dialog->show();
         return;
     }
-    if (role != 0 || !m_answerPanel)
+    if (!UserManager::isStudentRole() || !m_answerPanel)
         return;
     if (studentAnswer.contains(UserManager::instance()->userId()))
         return; // answered already
