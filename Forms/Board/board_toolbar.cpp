@@ -262,14 +262,15 @@ void Board::resetToolbar()
 void Board::onChangeTabPage(int tabID)
 {
     CanvasControllerFactory *factory = CanvasControllerFactory::instance();
-    int tool = 2;
-    int subMode = -1;
+    int tool = ShapeType::Pen;
+    int subMode = -1; // none: the page changes no status
     const auto target = [this](IToolbar *controller) {
         m_toolTarget = controller;
     };
     if (tabID >= PageWidget::kFirstCloud) {
         target(factory->cloudPPTController());
-        RoomStatusManager::instance()->setStatus(0, 7);
+        RoomStatusManager::instance()->setStatus(RoomStatusProtocolParser::Courseware,
+                                                 RoomStatusProtocolParser::CloudCourseware);
         TeacherCloudPPTManager *cloud = TeacherCloudPPTManager::instance();
         const CloudInfo info = cloud->getCloudInfo(tabID);
         if (info.resourceId > 0) {
@@ -280,38 +281,38 @@ void Board::onChangeTabPage(int tabID)
         switch (tabID) {
         case PageWidget::kWhiteboard:
             target(factory->boardController());
-            subMode = 0;
+            subMode = RoomStatusProtocolParser::Whiteboard;
             break;
         case PageWidget::kSlides:
             target(factory->pptController());
-            subMode = 1;
+            subMode = RoomStatusProtocolParser::SlideDeck;
             break;
         case PageWidget::kWebCourseware:
             target(factory->coursewareController());
-            subMode = 2;
-            tool = 9;
+            subMode = RoomStatusProtocolParser::WebCourseware;
+            tool = ShapeType::Mouse;
             break;
         case PageWidget::kInteractive:
-            subMode = 3;
+            subMode = RoomStatusProtocolParser::InteractiveQuestions;
             break;
         case PageWidget::kPdf: // the PDF and video pages have no canvas of their own yet
             target(nullptr);
-            subMode = 5;
+            subMode = RoomStatusProtocolParser::Pdf;
             break;
         case PageWidget::kLocalVideo:
             target(nullptr);
-            subMode = 4;
-            tool = 0;
+            subMode = RoomStatusProtocolParser::LocalVideo;
+            tool = ShapeType::Select;
             break;
         case PageWidget::kAirplay:
-            subMode = 6;
-            tool = 9;
+            subMode = RoomStatusProtocolParser::Mirroring;
+            tool = ShapeType::Mouse;
             break;
         default:
             break;
         }
         if (subMode >= 0)
-            RoomStatusManager::instance()->setStatus(0, subMode);
+            RoomStatusManager::instance()->setStatus(RoomStatusProtocolParser::Courseware, subMode);
     }
     applyTabState(tabID);
     if (m_toolbar)
