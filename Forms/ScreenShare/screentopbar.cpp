@@ -39,7 +39,7 @@ ScreenTopBar::ScreenTopBar(QWidget *parent)
     m_canvasToolbar = ScreenShareCanvasController::instance();
 
     m_toolBar = new ToolBar(this);
-    m_toolBar->setupMenus(nullptr, 1);
+    m_toolBar->setupMenus(nullptr, ToolBar::ScreenShare);
     m_toolBar->updateLayout();
     wireToolBar();
     if (RoomManagerBase::isTeacherRole())

@@ -238,7 +238,7 @@ void ClassroomManager::onRoomInfoReady()
 
 bool ClassroomManager::initRtcEngine()
 {
-    const int type = room()->engineType;
+    const rtc::RtcType type = room()->engineType;
     LOG(INFO) << "init rtc engine type: " << (type == rtc::RtcTypeQv ? "qv" : "fenz");
     if (RtcEngineManager::instance()->initEngine(type)) {
         LOG(INFO) << "init rtc engine success!";
