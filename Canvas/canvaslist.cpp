@@ -260,7 +260,7 @@ ICanvasControl *CanvasList::currentControl() const
 int CanvasList::shapeType()
 {
     ICanvasControl *current = currentControl();
-    return current ? current->shapeType() : static_cast<int>(ShapeType::Pen);
+    return current ? current->shapeType() : ShapeType::Pen;
 }
 
 void CanvasList::undo()

@@ -109,7 +109,7 @@ private:
     bool m_scrollAfterResize = false;
     QMap<QString, CanvasView *> m_canvases;
     QSet<QString> m_readyIds;
-    int m_tool = static_cast<int>(ShapeType::Select);
+    int m_tool = ShapeType::Select;
     QColor m_penColor = QColor::fromRgba(0xFFFD5722);
     int m_penWidth = 8;
     int m_penStyle = 0;

@@ -46,9 +46,9 @@ CanvasProtocolPtr CanvasRecordBuilder::record(IShapeBase *item) const
         for (const QPointF &p : definingPoints(item))
             points.emplace_back(p.x() * factor, p.y() * factor, pen.widthF() * factor);
         // Record types number the pen 0; the shapes keep their tool numbers 3 to 5.
-        const int type = item->shapeType() == ShapeType::Pen
-            ? static_cast<int>(CanvasProtocolBase::Pen)
-            : static_cast<int>(item->shapeType());
+        int type = item->shapeType();
+        if (type == ShapeType::Pen)
+            type = CanvasProtocolBase::Pen;
         return std::make_shared<CanvasPenProtocol>(true, item->id(), pen.color(), points, type);
     }
     case ShapeType::Image: {

@@ -14,6 +14,7 @@
 #include "Canvas/shapepenline.h"
 #include "Canvas/shapepenrectangle.h"
 #include "Canvas/shapetext.h"
+#include "roomcore/memberrole.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
@@ -126,7 +127,7 @@ void CanvasScene::setPenWidth(int width)
 
 QPen CanvasScene::penForRole(int role) const
 {
-    if (role == 1)
+    if (MemberRole::isTeacher(role))
         return m_scenePen;
     // The tool's width is in page units, as the teacher's.
     const CanvasConfig *config = CanvasConfig::instance();
@@ -249,18 +250,19 @@ void CanvasScene::drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool
 
 void CanvasScene::setShapeType(int type)
 {
-    emit onSetCursor(static_cast<ShapeType>(type));
+    // The cursor follows any number the tool bar sends, a tool or not.
+    emit onSetCursor(ShapeType(type));
     if (type == m_tool)
         return;
     clearSelection();
-    const int select = static_cast<int>(ShapeType::Select);
-    const int text = static_cast<int>(ShapeType::Text);
+    const auto select = ShapeType::Select;
+    const auto text = ShapeType::Text;
     if (type == select || type == text) {
         for (QGraphicsItem *item : qAsConst(m_items)) {
             if (IShapeBase *shape = IShapeBase::fromItem(item))
                 shape->setEditable(true);
         }
-    } else if (type == static_cast<int>(ShapeType::Eraser)) {
+    } else if (type == ShapeType::Eraser) {
         sortItemsById();
     }
     // Moving between select and text keeps the items editable.
@@ -276,7 +278,7 @@ void CanvasScene::setShapeType(int type)
 IShapeBase *CanvasScene::createShape(int type, int role, int id)
 {
     IShapeBase *shape = nullptr;
-    switch (static_cast<ShapeType>(type)) {
+    switch (type) {
     case ShapeType::Pen:
         shape = new ShapePen;
         break;
@@ -310,8 +312,7 @@ IShapeBase *CanvasScene::createShape(int type, int role, int id)
     shape->setCommitHandler([this](IShapeBase *item, bool isNew) { commitShape(item, isNew); });
     QGraphicsItem *item = shape->graphicsItem();
     item->setZValue(item->zValue() + id);
-    const bool editable = m_tool == static_cast<int>(ShapeType::Select)
-        || m_tool == static_cast<int>(ShapeType::Text);
+    const bool editable = m_tool == ShapeType::Select || m_tool == ShapeType::Text;
     shape->setEditable(editable);
     return shape;
 }
@@ -342,7 +343,7 @@ void CanvasScene::startShape(const QString &, int role, int type, int id, const 
     if (!shape)
         return;
     IShapeBase *&current = slotItem(slot);
-    if (type == static_cast<int>(ShapeType::Pen)) {
+    if (type == ShapeType::Pen) {
         ShapeDrawingPen *layer = role == m_room->localRole() ? m_ownLayer : m_otherLayer;
         layer->attachStroke(static_cast<ShapePen *>(shape));
         current = layer;
@@ -351,7 +352,7 @@ void CanvasScene::startShape(const QString &, int role, int type, int id, const 
         current = shape;
     }
     current->beginDraw(point, width);
-    if (emitRecords && type == static_cast<int>(ShapeType::Pen))
+    if (emitRecords && type == ShapeType::Pen)
         emitPenPoint(current, point, width, PointData::Begin);
 }
 
@@ -386,12 +387,12 @@ void CanvasScene::finishShape(const QString &, int role, int type, const QPointF
     current = nullptr;
     if (!shape)
         return;
-    if (type == static_cast<int>(ShapeType::Text) && m_room->localRole() == 0)
+    if (type == ShapeType::Text && MemberRole::isStudent(m_room->localRole()))
         m_room->reportStudentText();
     if (!shape->isShape())
         return;
     if (shape->isValid()) {
-        if (emitRecords && type != static_cast<int>(ShapeType::Text))
+        if (emitRecords && type != ShapeType::Text)
             commitShape(shape, true);
         m_items.append(shape->graphicsItem());
         placeOnPageLayer(shape->graphicsItem());

@@ -199,7 +199,7 @@ private:
     QList<QGraphicsItem *> m_items;
     const CanvasRoomContext *m_room = nullptr;
     CanvasToolController m_tools { this };
-    int m_tool = static_cast<int>(ShapeType::Pen);
+    int m_tool = ShapeType::Pen;
     int m_penWidth = 8;
     int m_penStyle = 0;
     QPen m_scenePen;

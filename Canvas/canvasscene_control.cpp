@@ -13,6 +13,7 @@
 #include "Canvas/shapepenline.h"
 #include "Canvas/shapepenrectangle.h"
 #include "Canvas/shapetext.h"
+#include "roomcore/memberrole.h"
 
 #include <QFile>
 #include <QImage>
@@ -46,7 +47,7 @@ void CanvasScene::commitShape(IShapeBase *item, bool isNew)
     if (m_keepingPagePositions)
         return;
     CanvasProtocolPtr record = recordFromItem(item);
-    if (m_room->localRole() == 0 && !m_room->studentPenAuthorised()) {
+    if (MemberRole::isStudent(m_room->localRole()) && !m_room->studentPenAuthorised()) {
         // A student without the pen keeps nothing that others would not see.
         eraseShape(QStringLiteral(" "), item->id(), true, true);
         return;
@@ -168,13 +169,12 @@ void CanvasScene::addImage(const QString &localPath, const QString &url)
                      << localPath.toStdString();
         return;
     }
-    auto *image = static_cast<ShapeImage *>(
-        createShape(static_cast<int>(ShapeType::Image), m_room->localRole(),
-                    m_room->nextShapeId(canvasId(), m_idOffset)));
+    auto *image = static_cast<ShapeImage *>(createShape(
+        ShapeType::Image, m_room->localRole(), m_room->nextShapeId(canvasId(), m_idOffset)));
     image->sourcePixmap = pixmap;
     image->setUrl(url);
     image->endDraw(QPointF(0, 0), 0.0);
-    adoptItem(1, image);
+    adoptItem(MemberRole::Teacher, image);
     image->setSelected(true);
     commitShape(image, true);
 }
@@ -186,7 +186,7 @@ IShapeBase *CanvasScene::itemFromRecord(int role, const CanvasProtocolPtr &recor
     IShapeBase *item = nullptr;
     switch (record->type) {
     case CanvasProtocolBase::Pen:
-        item = createShape(static_cast<int>(ShapeType::Pen), role, record->id);
+        item = createShape(ShapeType::Pen, role, record->id);
         applyRecord(item, record);
         static_cast<ShapePen *>(item)->buildPath();
         break;
@@ -194,15 +194,15 @@ IShapeBase *CanvasScene::itemFromRecord(int role, const CanvasProtocolPtr &recor
     case CanvasProtocolBase::Ellipse:
     case CanvasProtocolBase::Rectangle:
         // Record types 3 to 5 are the tool numbers of the same shapes.
-        item = createShape(static_cast<int>(record->type), role, record->id);
+        item = createShape(record->type, role, record->id);
         applyRecord(item, record);
         break;
     case CanvasProtocolBase::Image:
-        item = createShape(static_cast<int>(ShapeType::Image), role, record->id);
+        item = createShape(ShapeType::Image, role, record->id);
         applyRecord(item, record);
         break;
     case CanvasProtocolBase::Text:
-        item = createShape(static_cast<int>(ShapeType::Text), role, record->id);
+        item = createShape(ShapeType::Text, role, record->id);
         applyRecord(item, record);
         break;
     }
@@ -279,10 +279,10 @@ void CanvasScene::undo()
         return;
     }
     // The shape was erased: bring it back with its id and send it again.
-    IShapeBase *item = itemFromRecord(1, step);
+    IShapeBase *item = itemFromRecord(MemberRole::Teacher, step);
     if (!item)
         return;
-    adoptItem(1, item);
+    adoptItem(MemberRole::Teacher, item);
     sortItemsById();
     commitShape(item, false);
 }

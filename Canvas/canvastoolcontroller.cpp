@@ -4,6 +4,7 @@
 #include "Canvas/canvasscene.h"
 #include "Canvas/ishapebase.h"
 #include "Canvas/shapetext.h"
+#include "roomcore/memberrole.h"
 
 void CanvasToolController::press(const QPointF &point, Qt::MouseButton button, const PassOn &passOn)
 {
@@ -11,7 +12,7 @@ void CanvasToolController::press(const QPointF &point, Qt::MouseButton button, c
         return;
     m_pressed = true;
     const int tool = m_scene->shapeType();
-    switch (static_cast<ShapeType>(tool)) {
+    switch (tool) {
     case ShapeType::Select:
         passOn.press();
         m_scene->dropEditingText();
@@ -29,7 +30,7 @@ void CanvasToolController::press(const QPointF &point, Qt::MouseButton button, c
         return;
     }
     const CanvasRoomContext *room = m_scene->room();
-    if (tool == static_cast<int>(ShapeType::Text) && room->localRole() != 0) {
+    if (tool == ShapeType::Text && !MemberRole::isStudent(room->localRole())) {
         passOn.press();
         if (m_scene->selectedText()) {
             // A press on a selected text box goes to the box, not to a new one.
@@ -52,9 +53,9 @@ void CanvasToolController::move(const QPointF &point, Qt::MouseButtons buttons,
     if (buttons == Qt::NoButton && m_pressed)
         return;
     const int tool = m_scene->shapeType();
-    if (tool == static_cast<int>(ShapeType::Select)) {
+    if (tool == ShapeType::Select) {
         passOn.move();
-    } else if (tool == static_cast<int>(ShapeType::Eraser)) {
+    } else if (tool == ShapeType::Eraser) {
         if (m_pressed && m_scene->eraseAt(point))
             return;
         passOn.move();
@@ -75,7 +76,7 @@ void CanvasToolController::release(const QPointF &point, Qt::MouseButton button,
         return;
     m_pressed = false;
     const int tool = m_scene->shapeType();
-    if (tool == static_cast<int>(ShapeType::Select)) {
+    if (tool == ShapeType::Select) {
         const QList<QGraphicsItem *> selected = m_scene->selectedItems();
         if (selected.size() > 1) {
             for (QGraphicsItem *item : selected) {
@@ -86,13 +87,13 @@ void CanvasToolController::release(const QPointF &point, Qt::MouseButton button,
         passOn.release();
         return;
     }
-    if (tool == static_cast<int>(ShapeType::Eraser)) {
+    if (tool == ShapeType::Eraser) {
         m_scene->reportIfEmpty();
         return;
     }
     IShapeBase *current = m_scene->currentItem(CanvasScene::Slot::Own);
     if (current && m_scene->penAuthority()) {
-        if (tool == static_cast<int>(ShapeType::Text) && m_scene->selectedText()) {
+        if (tool == ShapeType::Text && m_scene->selectedText()) {
             passOn.release();
             return;
         }
@@ -110,9 +111,9 @@ void CanvasToolController::release(const QPointF &point, Qt::MouseButton button,
 bool CanvasToolController::doubleClick()
 {
     const int tool = m_scene->shapeType();
-    const bool editTool
-        = tool == static_cast<int>(ShapeType::Select) || tool == static_cast<int>(ShapeType::Text);
-    if (!m_scene->isReady(QString()) || m_scene->room()->localRole() == 0 || !editTool)
+    const bool editTool = tool == ShapeType::Select || tool == ShapeType::Text;
+    if (!m_scene->isReady(QString()) || MemberRole::isStudent(m_scene->room()->localRole())
+        || !editTool)
         return false;
     const QList<QGraphicsItem *> selected = m_scene->selectedItems();
     for (auto it = selected.crbegin(); it != selected.crend(); ++it) {

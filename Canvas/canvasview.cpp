@@ -6,6 +6,7 @@
 #include "Canvas/canvasscene.h"
 
 #include "app/Controls/dpiutil.h"
+#include "roomcore/memberrole.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -64,7 +65,7 @@ CanvasView::CanvasView(QWidget *parent, const QString &canvasId)
     setDragMode(QGraphicsView::NoDrag);
     viewport()->unsetCursor();
     viewport()->setCursor(CanvasResource::instance()->penCursor());
-    m_scene->setShapeType(static_cast<int>(ShapeType::Pen));
+    m_scene->setShapeType(ShapeType::Pen);
     buildOverlayScrollBar();
     // Laid out before the classroom window was: the canvas takes its size once it is.
     connect(CanvasConfig::instance(), &CanvasConfig::sigLayoutReady, this, [this]() {
@@ -122,7 +123,7 @@ void CanvasView::onChangePenAuth(bool authorised, int index)
     setAttribute(Qt::WA_TransparentForMouseEvents, !authorised);
     if (authorised)
         m_scene->setIdOffset(index);
-    else if (CanvasRoom::localRole() == 0)
+    else if (MemberRole::isStudent(CanvasRoom::localRole()))
         m_scene->clearSelection();
     m_scene->setPenAuthority(authorised);
     // The tool settings first: a student's pen on the page takes its width from them.
@@ -133,20 +134,19 @@ void CanvasView::onChangePenAuth(bool authorised, int index)
 void CanvasView::setShapeType(int type)
 {
     const bool teacher = CanvasRoom::isTeacher();
-    const auto tool = static_cast<ShapeType>(type);
-    m_mouseTransparent = tool == ShapeType::Mouse;
+    m_mouseTransparent = type == ShapeType::Mouse;
     // The page under a mouse pass-through canvas takes the clicks.
     if (teacher)
         setAttribute(Qt::WA_TransparentForMouseEvents, m_mouseTransparent);
     const CanvasResource *resource = CanvasResource::instance();
-    if (tool == ShapeType::Select) {
+    if (type == ShapeType::Select) {
         setDragMode(QGraphicsView::RubberBandDrag);
         viewport()->unsetCursor();
         viewport()->setCursor(resource->boardCursor());
     } else {
         setDragMode(QGraphicsView::NoDrag);
         viewport()->unsetCursor();
-        switch (tool) {
+        switch (type) {
         case ShapeType::Mouse:
             viewport()->setCursor(resource->boardCursor());
             break;
@@ -264,8 +264,8 @@ void CanvasView::resizeEvent(QResizeEvent *event)
         m_scene->resizeLayers(width, height);
         m_resizing = false;
     }
-    if (m_scene->shapeType() == static_cast<int>(ShapeType::Eraser))
-        setShapeType(static_cast<int>(ShapeType::Eraser));
+    if (m_scene->shapeType() == ShapeType::Eraser)
+        setShapeType(ShapeType::Eraser);
     const double factor = DpiUtil::factor() > 0 ? DpiUtil::factor() : 1.0;
     m_overlayScrollBar->setGeometry(static_cast<int>(this->width() - 10 * factor), 0,
                                     static_cast<int>(10 * factor), this->height());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas/shapetype.h"
+#include "roomcore/memberrole.h"
 
 #include <QMap>
 #include <QPen>
@@ -105,7 +106,7 @@ protected:
     void handleItemChange(int change, const QVariant &value);
 
     int m_id = 0;
-    int m_role = 1;
+    int m_role = MemberRole::Teacher;
     QPen m_pen;
     QMap<int, Anchor *> m_anchors;
     int m_pressedAnchor = NoAnchor;

@@ -4,6 +4,7 @@
 #include "Canvas/erasermenu.h"
 #include "Canvas/handupmenu.h"
 #include "Canvas/penmenu.h"
+#include "Canvas/shapetype.h"
 #include "Canvas/tabmenu.h"
 #include "Canvas/textmenu.h"
 #include "app/Controls/dpiutil.h"
@@ -165,7 +166,7 @@ ToolBar::ToolBar(QWidget *parent)
 
     m_image->hide();
     connect(m_image, &QPushButton::clicked, this, &ToolBar::onSelectImage);
-    if (UserManager::instance()->role() == 1) {
+    if (UserManager::isTeacherRole()) {
         if (TeacherLocalVideoManager::instance()->videoListEmpty()) {
             m_video->setEnabled(false);
             m_video->setToolTip(tr("no localvideo"));
@@ -260,7 +261,7 @@ void ToolBar::setupMenus(QWidget *menuParent, int mode)
 void ToolBar::setupTextAndTabMenus(QWidget *menuParent)
 {
     m_textMenu = new TextMenu(menuParent);
-    m_tabMenu = new TabMenu(menuParent, m_mode == 1);
+    m_tabMenu = new TabMenu(menuParent, m_mode == ScreenShare);
     adoptHoverMenu(m_textMenu, &m_textTimer);
     adoptHoverMenu(m_tabMenu, &m_tabTimer);
     connect(&m_textTimer, &QTimer::timeout, m_textMenu, &QWidget::hide);
@@ -307,7 +308,7 @@ QVector<QWidget *> ToolBar::menus() const
 
 void ToolBar::updateLayout()
 {
-    if (m_mode == 1) {
+    if (m_mode == ScreenShare) {
         for (QWidget *button : { m_hide, m_hideRight, m_video, m_interactive })
             button->hide();
         return;
@@ -322,12 +323,26 @@ void ToolBar::updateLayout()
 
 void ToolBar::checkTool(int type)
 {
-    QPushButton *button = type == 0 ? m_select
-        : type == 1                 ? m_erase
-        : type == 2                 ? m_pen
-        : type == 7                 ? m_text
-        : type == 9                 ? m_mouse
-                                    : nullptr;
+    QPushButton *button = nullptr;
+    switch (type) {
+    case ShapeType::Select:
+        button = m_select;
+        break;
+    case ShapeType::Eraser:
+        button = m_erase;
+        break;
+    case ShapeType::Pen:
+        button = m_pen;
+        break;
+    case ShapeType::Text:
+        button = m_text;
+        break;
+    case ShapeType::Mouse:
+        button = m_mouse;
+        break;
+    default:
+        break;
+    }
     if (button)
         button->setChecked(true);
 }
@@ -422,11 +437,11 @@ void ToolBar::showMenuAtButton(QWidget *menu, QWidget *button, QTimer *timer, bo
     }
     timer->stop();
     menu->show();
-    QPoint anchor
-        = button->mapToGlobal(QPoint(button->width() / 2, m_mode == 0 ? 0 : button->height()));
+    QPoint anchor = button->mapToGlobal(
+        QPoint(button->width() / 2, m_mode == Classroom ? 0 : button->height()));
     if (centred)
         anchor.rx() -= menu->width() / 2;
-    if (m_mode == 0)
+    if (m_mode == Classroom)
         anchor.ry() -= menu->height();
     QWidget *parent = menu->parentWidget();
     if (parent)
@@ -489,13 +504,13 @@ void ToolBar::placeHandUpMenu(int lift)
 {
     QWidget *menu = m_handUpMenu;
     const QPoint anchor = m_handup->mapToGlobal(
-        QPoint(m_handup->width() / 2, m_mode == 0 ? 0 : m_handup->height()));
+        QPoint(m_handup->width() / 2, m_mode == Classroom ? 0 : m_handup->height()));
     QPoint place(anchor.x() - menu->width() / 2, anchor.y());
     // Without seats beside the board the button sits near the panel's right edge: the menu
     // opens to its left.
-    if (m_mode == 0 && !seatsBesideBoard())
+    if (m_mode == Classroom && !seatsBesideBoard())
         place.setX(anchor.x() + 30 - menu->width());
-    if (m_mode == 0)
+    if (m_mode == Classroom)
         place.ry() -= menu->height() + lift;
     if (QWidget *parent = menu->parentWidget())
         place = parent->mapFromGlobal(place);

@@ -30,11 +30,15 @@ public:
     explicit ToolBar(QWidget *parent = nullptr);
     ~ToolBar() override;
 
-    // mode 0: the classroom (menus open upwards, children of menuParent); 1: the
-    // screen-share bar (menus open downwards, top-level).
+    // Where the bar stands; setupMenus takes it as an int.
+    enum Mode {
+        Classroom = 0, // menus open upwards, children of menuParent
+        ScreenShare = 1, // the screen-share bar: menus open downwards, top-level
+    };
     void setupMenus(QWidget *menuParent, int mode);
     void updateLayout();
-    // Checks the tool button of a shape type (0, 1, 2, 7, 9) and unchecks the others.
+    // Checks the tool button of a shape type (select, eraser, pen, text, mouse) and unchecks
+    // the others.
     void checkTool(int type);
     void hidePenMenu();
     void raiseMenus();
@@ -110,7 +114,7 @@ private:
     void onVideoReleased();
     void onRosterClicked();
 
-    int m_mode = 0;
+    int m_mode = Classroom;
     QWidget *m_frame = nullptr;
     QWidget *m_frame2 = nullptr;
     QPushButton *m_hideRight = nullptr;

@@ -21,6 +21,7 @@
 
 #include "qtsingleapplication/qtsingleapplication.h"
 #include "roomcore/configmanager.h"
+#include "roomcore/configmodel.h"
 #include "roomcore/cpumonitor.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/rtcenginemanager.h"
@@ -61,7 +62,7 @@ int main(int argc, char *argv[])
         const std::string error
             = parser.parse_check(int(argumentTexts.size()), argumentTexts.data());
         const int devices = parser.get<int>("devices");
-        if (!error.empty() && devices <= 0) {
+        if (!error.empty() && devices <= DeviceModeClass) {
             LOG(ERROR) << "check arguments error: " << error;
             return 1;
         }

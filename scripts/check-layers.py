@@ -12,6 +12,9 @@ each one that
     one include root: "app/Controls/dpiutil.h", never "Controls/dpiutil.h" or a bare
     "dpiutil.h"),
   - names a Qt header from a layer whose row says "no" under Qt.
+It also reports each role compared with a number ("role() == 1", "user.role != 0",
+"localRole() == 0"): code asks UserManager::isTeacherRole() or isStudentRole(), the
+manager pair's current(), or the names of roomcore/memberrole.h.
 
     scripts/check-layers.py [--root DIR]
 
@@ -27,6 +30,10 @@ import sys
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp", ".cxx", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z0-9_]*(/|$)")
+# A role (any name ending in "role", called or not) compared with a number, either way round.
+ROLE_LITERAL = re.compile(r"\b\w*[rR]ole\b\s*(?:\(\s*\))?\s*(?:[!=<>]=|<(?!<)|>(?!>))\s*-?\d"
+                          r"|(?<![\w.])\d+\s*(?:[!=<>]=|<|>)\s*[\w.:>-]*?\b\w*[rR]ole\b"
+                          r"(?:\s*\(\s*\))?(?!\s*[\w(])")
 BEGIN = "<!-- layers begin -->"
 END = "<!-- layers end -->"
 
@@ -185,6 +192,9 @@ class Checker:
                 match = INCLUDE.match(text)
                 if match:
                     self.check_include(path, number, own, match.group(1) == "<", match.group(2))
+                elif ROLE_LITERAL.search(text.split("//", 1)[0]):
+                    self.report(path, number, "compares a role with a number; ask isTeacherRole(), "
+                                "isStudentRole() or the names of roomcore/memberrole.h")
         return self.findings
 
     def check_include(self, path, number, own, angled, include):
@@ -236,7 +246,7 @@ def main(argv):
     for finding in findings:
         print(finding)
     if findings:
-        print("check-layers: %d include(s) break the layers of ARCHITECTURE.md" % len(findings),
+        print("check-layers: %d finding(s) break ARCHITECTURE.md" % len(findings),
               file=sys.stderr)
         return 1
     print("check-layers: %d files of %d layers keep to ARCHITECTURE.md"

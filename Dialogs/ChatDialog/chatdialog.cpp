@@ -48,7 +48,7 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
     : QFrame(parent)
     , m_questionChannel(questionChannel)
     , m_floatingPanel(floatingPanel)
-    , m_teacher(UserManager::instance()->role() == 1)
+    , m_teacher(UserManager::isTeacherRole())
 {
     setObjectName(WindowName::ChatDialog);
     setAttribute(Qt::WA_StyledBackground);
@@ -323,7 +323,7 @@ void ChatDialog::onMutedAll(bool isMuteAll)
     if (isMuteAll == m_muteAll)
         return;
     ZRChatMsg notice;
-    notice.role = 0;
+    notice.role = ZRChatMsg::Notice;
     notice.content = isMuteAll ? tr("mute_all") : tr("unmute_all");
     onMessageReceived(notice);
     m_muteAll = isMuteAll;
@@ -392,7 +392,7 @@ ChatItemView *ChatDialog::appendLocalMessage(const QString &content, bool isImag
 {
     ZRChatMsg msg;
     msg.nickName = UserManager::instance()->nickName();
-    msg.role = m_teacher ? 1 : 2;
+    msg.role = m_teacher ? ZRChatMsg::FromTeacher : ZRChatMsg::FromStudent;
     msg.type = isImage ? 1 : 0;
     msg.content = content;
     return showMessage(msg);

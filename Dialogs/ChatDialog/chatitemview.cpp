@@ -89,7 +89,7 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
     : QWidget(parent)
     , m_message(message)
 {
-    const bool teacherClient = UserManager::instance()->role() == 1;
+    const bool teacherClient = UserManager::isTeacherRole();
     m_container = new QWidget(this);
     m_container->setFixedWidth(px(kRowWidth));
     // The row's lines fit inside its side margins: at the row's own width they ran past
@@ -112,7 +112,7 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
     m_nameLabel->setTextFormat(Qt::RichText);
     innerLayout->addWidget(m_nameLabel);
 
-    if (message.role == 0) {
+    if (message.role == ZRChatMsg::Notice) {
         m_nameText = QStringLiteral("<font color=#4CFFFFFF>") + message.content.toHtmlEscaped()
             + QStringLiteral("</font>");
         m_nameLabel->setText(m_nameText);
@@ -127,10 +127,10 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
                 displayName = user.nickname;
             m_nameLabel->installEventFilter(this);
         }
-        if (message.role == 1) {
+        if (message.role == ZRChatMsg::FromTeacher) {
             m_nameText = QStringLiteral("<font color=#EF9035>") + message.nickName.toHtmlEscaped()
                 + QStringLiteral("</font>");
-        } else if (message.role == 2) {
+        } else if (message.role == ZRChatMsg::FromStudent) {
             m_nameText = QStringLiteral("<font color=#80FFFFFF>") + displayName.toHtmlEscaped()
                 + QStringLiteral("</font>");
         }
@@ -301,8 +301,8 @@ void ChatItemView::openLink(const QString &link)
 
 void ChatItemView::showNameMenu()
 {
-    if (UserManager::instance()->role() != 1 || m_message.userId.isEmpty() || m_message.role == 1
-        || m_message.role == 0)
+    if (!UserManager::isTeacherRole() || m_message.userId.isEmpty()
+        || m_message.role == ZRChatMsg::FromTeacher || m_message.role == ZRChatMsg::Notice)
         return;
     ChatManager *chat = ChatManager::instance();
     const bool muted = chat->isUserMuted(m_message.userId);

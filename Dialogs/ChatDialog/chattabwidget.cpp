@@ -84,7 +84,7 @@ ChatTabWidget::ChatTabWidget(QWidget *parent, bool embedded)
     frameLayout->addWidget(pageArea);
 
     setFixedWidth(scaled(325));
-    const bool teacher = UserManager::instance()->role() == 1;
+    const bool teacher = UserManager::isTeacherRole();
     if (teacher && embedded) {
         // Least form of the roster page until the roster list joins the panel.
         m_rosterWidget = new QWidget(m_stack);

@@ -29,7 +29,7 @@ CloudDiskDialog::CloudDiskDialog(QWidget *parent)
     setScaledFixedSize(750, 500);
     m_ui->title->setFixedHeight(scaled(50));
 
-    m_view = new DWebEngineView(UserManager::instance()->role() == 1, nullptr);
+    m_view = new DWebEngineView(UserManager::isTeacherRole(), nullptr);
     m_ui->verticalLayout_2->addWidget(m_view);
     m_bridge = new CloudDiskJsBridge(m_view);
     m_view->setJsBridge(m_bridge);

@@ -303,7 +303,7 @@ void PushSurfDialog::loadPage(const QString &url)
     m_pages->setCurrentWidget(m_contestPage);
     m_pageUrl = url;
     if (!m_webView) {
-        m_webView = new DWebEngineView(UserManager::instance()->role() == 1);
+        m_webView = new DWebEngineView(UserManager::isTeacherRole());
         m_webView->setObjectName(QStringLiteral("contestView"));
         connect(m_webView, &QWebEngineView::loadFinished, this, &PushSurfDialog::onLoadFinished);
         connect(m_webView, &QWebEngineView::loadStarted, this, [this] { m_loading = true; });

@@ -42,7 +42,7 @@ namespace {
 
 bool isTeacher()
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 std::shared_ptr<ClassroomModel> classModel()
@@ -246,32 +246,32 @@ void Board::selectSlides()
 void Board::onInitStatus(const RoomStatusProtocolParser &p)
 {
     qInfo() << "restore room:" << p.mode() << "," << p.subMode();
-    if (p.mode() == 0) {
+    if (p.mode() == RoomStatusProtocolParser::Courseware) {
         switch (p.subMode()) {
-        case 1:
+        case RoomStatusProtocolParser::SlideDeck:
             selectSlides();
             break;
-        case 2:
+        case RoomStatusProtocolParser::WebCourseware:
             m_pageWidget->openWebCoursewareTab(true);
             break;
-        case 3:
+        case RoomStatusProtocolParser::InteractiveQuestions:
             if (isTeacher())
                 m_pageWidget->openInteractiveTab(true);
             break;
-        case 4:
+        case RoomStatusProtocolParser::LocalVideo:
             m_pageWidget->openLocalVideoTab(true);
             break;
-        case 5:
+        case RoomStatusProtocolParser::Pdf:
             m_pageWidget->openPdfTab(true);
             break;
-        case 7:
+        case RoomStatusProtocolParser::CloudCourseware:
             m_pageWidget->openCloudTab(PageWidget::kFirstCloud, true);
             break;
         default:
             break;
         }
         applyTabState(m_pageWidget->tabWidget()->currentTabId());
-    } else if (p.mode() == 1) {
+    } else if (p.mode() == RoomStatusProtocolParser::ScreenShare) {
         if (isTeacher()) {
             QTimer::singleShot(0, this, [this] {
                 RoomStatusManager::instance()->stopScreenShareMode();
@@ -288,35 +288,35 @@ void Board::onStatusChanged(const RoomStatusProtocolParser &p)
 {
     if (isTeacher())
         return;
-    if (p.mode() == 1) {
+    if (p.mode() == RoomStatusProtocolParser::ScreenShare) {
         m_pageWidget->studentStartScreenShare();
         emit sigScreenMode(true);
         return;
     }
-    if (p.mode() != 0)
+    if (p.mode() != RoomStatusProtocolParser::Courseware)
         return;
     if (m_pageWidget->currentIndex() == 1) {
         m_pageWidget->studentStopShareScreen();
         emit sigScreenMode(false);
     }
     switch (p.subMode()) {
-    case 0:
+    case RoomStatusProtocolParser::Whiteboard:
         m_pageWidget->tabWidget()->setCurrentTab(PageWidget::kWhiteboard);
         emit m_pageWidget->onResetToolbar();
         break;
-    case 1:
+    case RoomStatusProtocolParser::SlideDeck:
         selectSlides();
         break;
-    case 2:
+    case RoomStatusProtocolParser::WebCourseware:
         m_pageWidget->openWebCoursewareTab(true);
         break;
-    case 4:
+    case RoomStatusProtocolParser::LocalVideo:
         m_pageWidget->openLocalVideoTab(true);
         break;
-    case 5:
+    case RoomStatusProtocolParser::Pdf:
         m_pageWidget->openPdfTab(true);
         break;
-    case 7:
+    case RoomStatusProtocolParser::CloudCourseware:
         m_pageWidget->openCloudTab(PageWidget::kFirstCloud, true);
         break;
     default:

@@ -59,7 +59,7 @@ void Board::attachUserWidget(UserWidget *tile)
 
 void Board::startStageDrag(UserWidget *tile, const QPoint &pos)
 {
-    if (UserManager::instance()->role() != 1 || !tile || !tile->isOnStage())
+    if (!UserManager::isTeacherRole() || !tile || !tile->isOnStage())
         return;
     const QPoint p = tile->mapTo(this, pos);
     const int x = p.x() - tile->pos().x();

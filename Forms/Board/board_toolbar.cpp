@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "Canvas/canvasconfig.h"
+#include "Canvas/shapetype.h"
 #include "Canvas/tabmenu.h"
 #include "Canvas/toolbar.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
@@ -51,7 +52,7 @@ void showAudioPlayer()
 
 bool isTeacher()
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 void enable(ToolBar *bar, const char *name, bool on)
@@ -136,24 +137,24 @@ void Board::wireToolBarSignals()
     });
     connect(bar, &ToolBar::sigPenColorChange, this, [this, bar](int argb) {
         onTarget([argb](IToolbar *page) { page->setPenColor(QColor::fromRgba(QRgb(argb))); });
-        bar->checkTool(2);
+        bar->checkTool(ShapeType::Pen);
     });
     connect(bar, &ToolBar::sigPenLineWidthChange, this, [this, bar](int width) {
         onTarget([width](IToolbar *page) { page->setPenWidth(width); });
-        bar->checkTool(2);
+        bar->checkTool(ShapeType::Pen);
     });
     connect(bar, &ToolBar::sigPenStyleChange, this, [this, bar](int style) {
         onTarget([style](IToolbar *page) { page->setPenStyle(style); });
-        bar->checkTool(2);
-        onTarget([style](IToolbar *page) { page->setShapeType(style + 2); });
+        bar->checkTool(ShapeType::Pen);
+        onTarget([style](IToolbar *page) { page->setShapeType(ShapeType::Pen + style); });
     });
     connect(bar, &ToolBar::sigTextColorChange, this, [this, bar](int argb) {
         onTarget([argb](IToolbar *page) { page->setTextColor(QColor::fromRgba(QRgb(argb))); });
-        bar->checkTool(7);
+        bar->checkTool(ShapeType::Text);
     });
     connect(bar, &ToolBar::sigTextFontSizeChange, this, [this, bar](int size) {
         onTarget([size](IToolbar *page) { page->setTextSize(size); });
-        bar->checkTool(7);
+        bar->checkTool(ShapeType::Text);
     });
     connect(bar, &ToolBar::sigInteractiveClicked, this, &Board::createInteractive);
     connect(bar, &ToolBar::sigTabClicked, this, [this](TabType type) {
@@ -261,14 +262,15 @@ void Board::resetToolbar()
 void Board::onChangeTabPage(int tabID)
 {
     CanvasControllerFactory *factory = CanvasControllerFactory::instance();
-    int tool = 2;
-    int subMode = -1;
+    int tool = ShapeType::Pen;
+    int subMode = -1; // none: the page changes no status
     const auto target = [this](IToolbar *controller) {
         m_toolTarget = controller;
     };
     if (tabID >= PageWidget::kFirstCloud) {
         target(factory->cloudPPTController());
-        RoomStatusManager::instance()->setStatus(0, 7);
+        RoomStatusManager::instance()->setStatus(RoomStatusProtocolParser::Courseware,
+                                                 RoomStatusProtocolParser::CloudCourseware);
         TeacherCloudPPTManager *cloud = TeacherCloudPPTManager::instance();
         const CloudInfo info = cloud->getCloudInfo(tabID);
         if (info.resourceId > 0) {
@@ -279,38 +281,38 @@ void Board::onChangeTabPage(int tabID)
         switch (tabID) {
         case PageWidget::kWhiteboard:
             target(factory->boardController());
-            subMode = 0;
+            subMode = RoomStatusProtocolParser::Whiteboard;
             break;
         case PageWidget::kSlides:
             target(factory->pptController());
-            subMode = 1;
+            subMode = RoomStatusProtocolParser::SlideDeck;
             break;
         case PageWidget::kWebCourseware:
             target(factory->coursewareController());
-            subMode = 2;
-            tool = 9;
+            subMode = RoomStatusProtocolParser::WebCourseware;
+            tool = ShapeType::Mouse;
             break;
         case PageWidget::kInteractive:
-            subMode = 3;
+            subMode = RoomStatusProtocolParser::InteractiveQuestions;
             break;
         case PageWidget::kPdf: // the PDF and video pages have no canvas of their own yet
             target(nullptr);
-            subMode = 5;
+            subMode = RoomStatusProtocolParser::Pdf;
             break;
         case PageWidget::kLocalVideo:
             target(nullptr);
-            subMode = 4;
-            tool = 0;
+            subMode = RoomStatusProtocolParser::LocalVideo;
+            tool = ShapeType::Select;
             break;
         case PageWidget::kAirplay:
-            subMode = 6;
-            tool = 9;
+            subMode = RoomStatusProtocolParser::Mirroring;
+            tool = ShapeType::Mouse;
             break;
         default:
             break;
         }
         if (subMode >= 0)
-            RoomStatusManager::instance()->setStatus(0, subMode);
+            RoomStatusManager::instance()->setStatus(RoomStatusProtocolParser::Courseware, subMode);
     }
     applyTabState(tabID);
     if (m_toolbar)
@@ -385,5 +387,5 @@ void Board::onUploadImage(bool succ, bool bUpload, const QString &path, const QS
                              QString());
     onTarget([&](IToolbar *page) { page->addImage(path, url); });
     if (m_toolbar)
-        m_toolbar->checkTool(0);
+        m_toolbar->checkTool(ShapeType::Select);
 }

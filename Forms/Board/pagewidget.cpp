@@ -30,7 +30,7 @@ namespace {
 
 bool isTeacher()
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 } // namespace

@@ -34,7 +34,7 @@ void BoardSeatlLayout::setGeometry(const QRect &rect)
 
     const auto model = DataCenter::instance()->getClassroomModel();
     const bool beside = model ? model->seatsBesideBoard : true;
-    const bool teacher = UserManager::instance()->role() == 1;
+    const bool teacher = UserManager::isTeacherRole();
     int ratioW = model ? model->boardAspectWidth : 16;
     int ratioH = model ? model->boardAspectHeight : 9;
     if (m_screenMode || ratioW <= 0 || ratioH <= 0) {

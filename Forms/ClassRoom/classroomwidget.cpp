@@ -63,11 +63,6 @@ namespace {
 
 constexpr int kTitleStripHeight = 32;
 
-int role()
-{
-    return UserManager::instance()->role();
-}
-
 RtcEngineBase *engine()
 {
     return RtcEngineManager::instance()->engine();
@@ -123,12 +118,11 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
     const auto model = classroomModel();
     m_preview = model && model->preview;
 
-    const int userRole = role();
-    if (userRole != 1 || m_preview) {
+    if (!UserManager::isTeacherRole() || m_preview) {
         ui->btn_record->hide();
         ui->local_time->hide();
     }
-    if (userRole != 1) {
+    if (!UserManager::isTeacherRole()) {
         ui->btn_camera->hide();
         ui->btn_camera_more->hide();
         ui->btn_mic->hide();
@@ -144,7 +138,7 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
     ui->btn_camera->setToolTip(tr("close camera"));
     setScaledQss(QStringLiteral(":/qss/ClassRoomWidget"));
 
-    if (userRole == 0) {
+    if (UserManager::isStudentRole()) {
         m_classOverWidget = new ClassRoomOverWidget(this);
         m_classOverWidget->hide();
         m_classOverWidget->setGeometry(rect());
@@ -219,13 +213,13 @@ void ClassRoomWidget::prepareCoursewarePackage()
 void ClassRoomWidget::checkH5Resouce()
 {
     LOG(INFO) << "checkH5Resouce";
-    coursewareOf(this, ui->widget_2)->prepareWebPackages(role() == 1);
+    coursewareOf(this, ui->widget_2)->prepareWebPackages(UserManager::isTeacherRole());
 }
 
 void ClassRoomWidget::openClassroom()
 {
     checkH5Resouce();
-    const bool teacher = role() == 1;
+    const bool teacher = UserManager::isTeacherRole();
     if (teacher) {
         ui->btn_record->show();
         ui->btn_monitor->show();
@@ -277,7 +271,7 @@ void ClassRoomWidget::openClassroom()
         onClockTick();
         if (rtc && model && LocalSetting::instance()->isMixoutputEnabled(model->liveId))
             rtc->enableMixOutput(true);
-    } else if (role() == 0) {
+    } else if (UserManager::isStudentRole()) {
         QTimer::singleShot(3000, this, [this] {
             StudentMemberManager::instance()->tryToGoOnStage();
             const auto room = classroomModel();
@@ -353,7 +347,7 @@ void ClassRoomWidget::closeEvent(QCloseEvent *event)
 
 bool ClassRoomWidget::confirmExit()
 {
-    bool askTeacher = role() != 0;
+    bool askTeacher = !UserManager::isStudentRole();
     if (!askTeacher) {
         ExitDialog dialog(nullptr, false);
         const int result = dialog.exec();
@@ -410,7 +404,7 @@ void ClassRoomWidget::showErrorTipAndExit(const QString &tip)
 void ClassRoomWidget::showClassOver()
 {
     LOG(INFO) << "showClassOver";
-    if (role() != 0 || !m_classOverWidget)
+    if (!UserManager::isStudentRole() || !m_classOverWidget)
         return;
     m_classOverWidget->setGeometry(rect());
     m_classOverWidget->show();

@@ -35,11 +35,6 @@ constexpr int kPromptEndedOutside = 2;
 // The memory-based offer is made once per process, and not after focus mode was found on.
 bool deviceTipOffered = false;
 
-int role()
-{
-    return UserManager::instance()->role();
-}
-
 void report(const QString &event, const QString &button, const QString &page)
 {
     Stavelog::instance()->report(
@@ -112,7 +107,7 @@ void ClassRoomWidget::onReconnectTimeout()
 
 void ClassRoomWidget::resendStageUp()
 {
-    if (role() != 1)
+    if (!UserManager::isTeacherRole())
         return;
     const QString minorId = QString(room::secondCameraUserId);
     StageManager *stage = StageManager::instance();
@@ -133,12 +128,12 @@ void ClassRoomWidget::resendStageUp()
 
 void ClassRoomWidget::setFocusModeButtonVisible(bool on)
 {
-    ui->focus_mode->setVisible(on && role() == 0);
+    ui->focus_mode->setVisible(on && UserManager::isStudentRole());
 }
 
 void ClassRoomWidget::startDeviceMonitor()
 {
-    if (role() == 1)
+    if (UserManager::isTeacherRole())
         return;
     LocalSetting *settings = LocalSetting::instance();
     if (settings->isFocusMode()) {

@@ -96,7 +96,7 @@ void ClassRoomWidget::connectTitleBar()
             &ClassRoomWidget::onNetworkStatus);
     connect(RoomStatusManager::instance(), &RoomStatusManager::onLiveTimeUpdate, this,
             &ClassRoomWidget::onLiveTimeUpdate);
-    MemberManagerBase *members = UserManager::instance()->role() == 1
+    MemberManagerBase *members = UserManager::isTeacherRole()
         ? static_cast<MemberManagerBase *>(MemberManager::instance())
         : static_cast<MemberManagerBase *>(StudentMemberManager::instance());
     connect(members, &MemberManagerBase::memberAdd, this, &ClassRoomWidget::onUpdateOnlineMember);
@@ -142,7 +142,7 @@ void ClassRoomWidget::onNetworkStatus(rtc::NetworkState state, int delay)
         m_networkLogTime.restart();
     }
     int grade = int(state);
-    if (RtcEngineManager::instance()->engineType() == 0)
+    if (RtcEngineManager::instance()->engineType() == rtc::RtcTypeFenz)
         grade = delay <= 99 ? 1 : (delay <= 299 ? 2 : 3);
     if (m_deviceMonitor)
         m_deviceMonitor->setCurrentNetworkStatus(static_cast<rtc::NetworkState>(grade));
@@ -223,7 +223,7 @@ void ClassRoomWidget::showEndTimeWarning()
 
 void ClassRoomWidget::onUpdateOnlineMember()
 {
-    const int online = UserManager::instance()->role() == 1
+    const int online = UserManager::isTeacherRole()
         ? MemberManager::instance()->getOnlineStudentCount()
         : StudentMemberManager::instance()->getOnlineStudentCount();
     const auto room = ConfigManager::instance()->getRoomInfo();

@@ -4,6 +4,7 @@
 
 #include "app/Global/globalconstants.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/memberrole.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +29,8 @@ ClientInfo::ClientInfo(QWidget *parent)
     ui->l_courseId->setText(QString::number(classroom->courseId));
     ui->l_liveId->setText(QString::number(classroom->liveId));
     // A teacher's nickname on the command line carries a one-letter role prefix.
-    ui->l_userId->setText(user->role == 1 ? user->nickname.mid(1) : user->nickname);
+    ui->l_userId->setText(MemberRole::isTeacher(user->role) ? user->nickname.mid(1)
+                                                            : user->nickname);
 
     ui->btn_copy->setFixedSize(px(100), px(36));
     setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/ClientInfo.qss"))));

@@ -47,12 +47,12 @@ namespace {
 
 bool isTeacher()
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 bool isStudent()
 {
-    return UserManager::instance()->role() == 0;
+    return UserManager::isStudentRole();
 }
 
 bool seatsBesideBoard()
@@ -100,7 +100,7 @@ MainPanel::MainPanel(QWidget *parent)
 
     m_toolBar = new ToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("kToolbar"));
-    m_toolBar->setupMenus(this, 0);
+    m_toolBar->setupMenus(this, ToolBar::Classroom);
 
     m_board = new Board(this, m_toolBar);
     m_board->setObjectName(QStringLiteral("board"));

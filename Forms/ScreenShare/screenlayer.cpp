@@ -269,7 +269,7 @@ void ScreenLayer::startShare()
                 &ScreenLayer::onTargetChanged);
         connect(m_listener, &ScreenShareListener::sigCapturerError, this,
                 &ScreenLayer::onCapturerError);
-        if (RtcEngineManager::instance()->engineType() == 1) {
+        if (RtcEngineManager::instance()->engineType() == rtc::RtcTypeQv) {
             m_capturer = new DesktopCapturerQv;
             m_ownsCapturer = true;
         } else {

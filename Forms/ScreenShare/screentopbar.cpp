@@ -1,6 +1,7 @@
 #include "Forms/ScreenShare/screentopbar.h"
 
 #include "Canvas/canvasconfig.h"
+#include "Canvas/shapetype.h"
 #include "Canvas/toolbar.h"
 #include "Dialogs/PushWebDialog/pushwebdialog.h"
 #include "Forms/Board/audioplayerlookup.h"
@@ -39,7 +40,7 @@ ScreenTopBar::ScreenTopBar(QWidget *parent)
     m_canvasToolbar = ScreenShareCanvasController::instance();
 
     m_toolBar = new ToolBar(this);
-    m_toolBar->setupMenus(nullptr, 1);
+    m_toolBar->setupMenus(nullptr, ToolBar::ScreenShare);
     m_toolBar->updateLayout();
     wireToolBar();
     if (RoomManagerBase::isTeacherRole())
@@ -49,7 +50,7 @@ ScreenTopBar::ScreenTopBar(QWidget *parent)
             m_toolBar, &ToolBar::onCanUndo);
     updateToolButtons();
     m_toolbarPanel->layout()->addWidget(m_toolBar);
-    m_toolBar->checkTool(9);
+    m_toolBar->checkTool(ShapeType::Mouse);
 
     connect(m_close, &QPushButton::clicked, this, [this] {
         emit sigShareEnded();
@@ -108,24 +109,24 @@ void ScreenTopBar::wireToolBar()
     whenOn(&ToolBar::sigTextRadioToggled, [] { return 7; });
     connect(m_toolBar, &ToolBar::sigPenColorChange, this, [this](int rgb) {
         m_canvasToolbar->setPenColor(QColor::fromRgba(QRgb(rgb)));
-        m_toolBar->checkTool(2);
+        m_toolBar->checkTool(ShapeType::Pen);
     });
     connect(m_toolBar, &ToolBar::sigPenLineWidthChange, this, [this](int width) {
         m_canvasToolbar->setPenWidth(width);
-        m_toolBar->checkTool(2);
+        m_toolBar->checkTool(ShapeType::Pen);
     });
     connect(m_toolBar, &ToolBar::sigPenStyleChange, this, [this](int style) {
         m_canvasToolbar->setPenStyle(style);
-        m_toolBar->checkTool(2);
-        m_canvasToolbar->setShapeType(style + 2);
+        m_toolBar->checkTool(ShapeType::Pen);
+        m_canvasToolbar->setShapeType(ShapeType::Pen + style);
     });
     connect(m_toolBar, &ToolBar::sigTextColorChange, this, [this](int rgb) {
         m_canvasToolbar->setTextColor(QColor::fromRgba(QRgb(rgb)));
-        m_toolBar->checkTool(7);
+        m_toolBar->checkTool(ShapeType::Text);
     });
     connect(m_toolBar, &ToolBar::sigTextFontSizeChange, this, [this](int size) {
         m_canvasToolbar->setTextSize(size);
-        m_toolBar->checkTool(7);
+        m_toolBar->checkTool(ShapeType::Text);
     });
     connect(m_toolBar, &ToolBar::sigUndoClicked, this, [this] { m_canvasToolbar->undo(); });
     connect(m_toolBar, &ToolBar::sigEraserMenuClicked, this, [this] {

@@ -40,7 +40,7 @@ double dpiFactor()
 
 bool isTeacherClient()
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 } // namespace

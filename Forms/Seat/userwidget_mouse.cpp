@@ -22,7 +22,7 @@ constexpr int kEdgeBand = 20;
 
 bool isTeacherClient()
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 } // namespace

@@ -138,7 +138,7 @@ void ClassroomManager::start()
 
     // Last: painting the splash runs the event loop, which may already deliver the room
     // information, so everything that answers it must be in place.
-    if (m_devices == 0) {
+    if (m_devices == DeviceModeClass) {
         auto *splash = new SplashWindow();
         m_splash = splash;
         splash->show();
@@ -239,8 +239,8 @@ void ClassroomManager::onRoomInfoReady()
 
 bool ClassroomManager::initRtcEngine()
 {
-    const int type = room()->engineType;
-    LOG(INFO) << "init rtc engine type: " << (type == 1 ? "qv" : "fenz");
+    const rtc::RtcType type = room()->engineType;
+    LOG(INFO) << "init rtc engine type: " << (type == rtc::RtcTypeQv ? "qv" : "fenz");
     if (RtcEngineManager::instance()->initEngine(type)) {
         LOG(INFO) << "init rtc engine success!";
         return true;
@@ -315,7 +315,7 @@ void ClassroomManager::joinChannel()
             raiseError(tr("can not preview when you have class now"));
             return;
         }
-    } else if (m_devices > 0) {
+    } else if (m_devices > DeviceModeClass) {
         channel = UserManager::instance()->userId();
     }
     RtcEngineBase *rtc = engine();
@@ -333,7 +333,7 @@ QString ClassroomManager::classChannel() const
 {
     const auto model = room();
     QString channel = QString::number(model->liveId);
-    if (m_devices > 0)
+    if (m_devices > DeviceModeClass)
         channel = UserManager::instance()->userId();
     if (model->preview)
         channel = model->previewChannel;
@@ -349,7 +349,7 @@ void ClassroomManager::onMemberDeviceStatus()
         LOG(INFO) << "device status while " << sessionStateName(m_state) << ", ignored";
         return;
     }
-    if (RtcEngineManager::instance()->engineType() != 0) {
+    if (RtcEngineManager::instance()->engineType() != rtc::RtcTypeFenz) {
         showDeviceCheckOrEnter();
         return;
     }
@@ -373,7 +373,7 @@ void ClassroomManager::onRtcConnected()
     m_facts.rtcConnected = true;
     if (RtcEngineBase *rtc = engine())
         rtc->onChannelConnected();
-    if (RtcEngineManager::instance()->engineType() == 0) {
+    if (RtcEngineManager::instance()->engineType() == rtc::RtcTypeFenz) {
         showDeviceCheckOrEnter();
         return;
     }
@@ -388,18 +388,18 @@ void ClassroomManager::showDeviceCheckOrEnter()
         return;
     }
     finishSplash();
-    if (m_devices == 1) {
+    if (m_devices == DeviceModeCheckWhenNeeded) {
         checkXAudio();
         if (!m_deviceCheckNeeded)
             return;
     }
-    if (m_devices == 0 && !m_deviceCheckNeeded) {
+    if (m_devices == DeviceModeClass && !m_deviceCheckNeeded) {
         enterOrShowClassroom();
         return;
     }
     if (!moveTo(SessionState::DeviceCheck))
         return;
-    const bool inClass = m_devices == 0;
+    const bool inClass = m_devices == DeviceModeClass;
     auto *dialog = new CheckDeviceStepDialog(nullptr, inClass);
     m_deviceDialog = dialog;
     connect(dialog, &CheckDeviceStepDialog::sigClickJoin, this,
@@ -441,7 +441,7 @@ void ClassroomManager::enterOrShowClassroom()
 {
     if (!m_window)
         return;
-    if (RtcEngineManager::instance()->engineType() != 0)
+    if (RtcEngineManager::instance()->engineType() != rtc::RtcTypeFenz)
         enterClass(QString::number(liveId()));
     else
         showClassroom();

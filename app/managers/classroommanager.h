@@ -6,6 +6,7 @@
 #include "app/managers/sessionfacts.h"
 #include "app/managers/sessionstate.h"
 
+#include "roomcore/configmodel.h"
 #include "roomcore/rtctypes.h"
 
 #include <QJsonObject>
@@ -148,6 +149,6 @@ private:
     int m_roomInfoTimeoutMs = kRoomInfoTimeoutMs;
     SessionState m_state = SessionState::Idle;
     SessionFacts m_facts;
-    int m_devices = 0;
+    int m_devices = DeviceModeClass; // ConfigModel::devices
     bool m_deviceCheckNeeded = false;
 };

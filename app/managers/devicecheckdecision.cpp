@@ -1,5 +1,6 @@
 #include "app/managers/devicecheckdecision.h"
 
+#include "roomcore/configmodel.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/servertime.h"
@@ -41,9 +42,9 @@ bool isDeviceCheckNeeded(const DeviceCheckFacts &facts)
 
 DeviceCheckOutcome decideDeviceCheck(int devicesOption, bool checkNeeded)
 {
-    if (devicesOption == 1 && !checkNeeded)
+    if (devicesOption == DeviceModeCheckWhenNeeded && !checkNeeded)
         return DeviceCheckOutcome::Exit;
-    if (devicesOption == 2 || checkNeeded)
+    if (devicesOption == DeviceModeCheckAlways || checkNeeded)
         return DeviceCheckOutcome::CheckDevices;
     return DeviceCheckOutcome::EnterClass;
 }

@@ -35,7 +35,7 @@ constexpr qint64 kDeviceCheckMaxAgeMs = 86400000;
 bool isDeviceCheckNeeded(const DeviceCheckFacts &facts);
 
 // What the session does after the decision, by the devices option of the command line
-// (0 normal class, 1 device check when needed, 2 device check always).
+// (a DeviceMode).
 enum class DeviceCheckOutcome {
     Exit, // nothing to check in a check-only run: the process ends
     CheckDevices, // the check runs before the class

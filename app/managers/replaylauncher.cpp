@@ -18,7 +18,7 @@ bool runReplay(const std::function<void()> &replayReached)
         return true;
     }
     LOG(INFO) << "init rtc engine ...";
-    if (!RtcEngineManager::instance()->initEngine(0)) {
+    if (!RtcEngineManager::instance()->initEngine(rtc::RtcTypeFenz)) {
         LOG(ERROR) << "init fenz engine error";
         return false;
     }

@@ -9,6 +9,7 @@
 #include "managers/RecordManager/classrecording.h"
 
 #include "roomcore/datacenter.h"
+#include "roomcore/memberrole.h"
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,8 @@ namespace Startup {
 
 QString instanceIdForRole(int role)
 {
-    return role == 0 ? QStringLiteral("TarvinClassStudent") : QStringLiteral("TarvinClassTeacher");
+    return MemberRole::isStudent(role) ? QStringLiteral("TarvinClassStudent")
+                                       : QStringLiteral("TarvinClassTeacher");
 }
 
 QString publishUserInfo(const cmdline::parser &parser)
@@ -32,7 +34,8 @@ QString publishUserInfo(const cmdline::parser &parser)
     model->nickname = QString::fromStdString(parser.get<std::string>("nickname"));
     DataCenter::instance()->setUserInfoModel(model);
 
-    UserManager::instance()->setRole(model->role == 0 ? 0 : 1);
+    UserManager::instance()->setRole(MemberRole::isStudent(model->role) ? MemberRole::Student
+                                                                        : MemberRole::Teacher);
     UserManager::instance()->setNickName(model->nickname);
     LOG(INFO) << "nickname:" << model->nickname.toStdString();
     return instanceIdForRole(model->role);

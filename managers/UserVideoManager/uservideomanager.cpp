@@ -160,14 +160,14 @@ void UserVideoManager::addUserImpl(const User &user, bool flex)
         mirror = id == self;
     }
     UserWidget *tile = nullptr;
-    if (user.role == 1) {
+    if (user.isTeacher()) {
         m_teacherId = id;
         tile = new TeacherUserWidget();
         if (row)
             row->insertUser(tile);
         qInfo() << "addUserImpl add teacher";
         UserManager::instance()->setTeacherId(id);
-    } else if (user.role == 0) {
+    } else if (user.isStudent()) {
         tile = new UserWidget();
         tile->setUserId(id);
         tile->onCameraChanged(device.camera);
@@ -266,11 +266,11 @@ void UserVideoManager::updateUserSubscription(const QString &userId, int kind)
     const Device device = members->getDevice(userId);
     bool suppressed = device.foreground <= 0;
     if (!teacherSide && LocalSetting::instance()->isFocusMode()
-        && members->getUser(userId).role == 0 && !StageManager::instance()->isUserStageUp(userId))
+        && members->getUser(userId).isStudent() && !StageManager::instance()->isUserStageUp(userId))
         suppressed = true;
     if (kind == 0 || kind == 1) {
-        const bool audioUser
-            = RtcEngineManager::instance()->engineType() == 1 || members->hasAudioUser(userId);
+        const bool audioUser = RtcEngineManager::instance()->engineType() == rtc::RtcTypeQv
+            || members->hasAudioUser(userId);
         const bool present = teacherSide ? members->isUserOnline(userId) : members->hasUser(userId);
         const bool audio = !suppressed && device.microphone > 0
             && !RoomStatusManager::instance()->isCheckingDevice() && audioUser && present;

@@ -125,7 +125,7 @@ void UserVideoManager::onMemberAdd(const User &user)
     qInfo().noquote() << "onMemberAdd  userId:" << user.userId
                       << " m_userList.size():" << m_userList.size();
     const bool self = user.userId == UserManager::instance()->userId();
-    if (RoomManagerBase::isTeacherRole() && !self && user.role == 0)
+    if (RoomManagerBase::isTeacherRole() && !self && user.isStudent())
         showQToast(tr("%1 student enter class room").arg(user.nickname));
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     if (!self && !(model && model->preview))
@@ -174,7 +174,7 @@ void UserVideoManager::onUserVideoAdd(const QString &userId)
     const auto it = all.constFind(userId);
     if (it == all.constEnd())
         return;
-    if (it->role == 1 || seated || userId == UserManager::instance()->userId())
+    if (it->isTeacher() || seated || userId == UserManager::instance()->userId())
         onAddUser(*it);
 }
 
@@ -353,7 +353,7 @@ void UserVideoManager::onAllUserCupChanged()
 
 void UserVideoManager::onUpdateShareMode()
 {
-    if (UserManager::instance()->role() != 1)
+    if (!UserManager::isTeacherRole())
         return;
     if (RtcEngineBase *engine = RtcEngineManager::instance()->engine())
         engine->enableMixOutput(true);
@@ -364,7 +364,7 @@ void UserVideoManager::onAudioDefaultDeviceChanged(const QString &deviceId,
 {
     qInfo().noquote() << "onAudioDefaultDeviceChanged device:" << deviceId << " type:" << int(type);
     RtcEngineBase *engine = RtcEngineManager::instance()->engine();
-    if (!engine || RtcEngineManager::instance()->engineType() != 1)
+    if (!engine || RtcEngineManager::instance()->engineType() != rtc::RtcTypeQv)
         return;
     if (type == rtc::AudioDeviceMicrophone)
         engine->selectMicrophone(deviceId);

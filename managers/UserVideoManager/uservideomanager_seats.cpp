@@ -45,7 +45,7 @@ void UserVideoManager::fillSeats()
     for (const User &student : members->getSortedOnlineStudent()) {
         if (need <= 0 || members->getGoOnStudents().size() >= target)
             break;
-        if (student.role != 0 || members->isUserGoOn(student.userId)
+        if (!student.isStudent() || members->isUserGoOn(student.userId)
             || invisible.contains(student.userId))
             continue;
         goOn->setUserGoOn(student.userId, true, false);

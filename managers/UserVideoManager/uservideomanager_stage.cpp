@@ -277,7 +277,7 @@ void UserVideoManager::onReciveStageUp(const QString &userId, const QRect &r, in
     }
     RtcEngineBase *engine = RtcEngineManager::instance()->engine();
     if (isPseudo(userId) && !RoomStatusManager::instance()->isCheckingDevice()
-        && UserManager::instance()->role() == 1) {
+        && UserManager::isTeacherRole()) {
         if (engine && engine->getCurrentMinorCamera().isEmpty()) {
             const QString mainCamera = engine->getCurrentMainCamera();
             for (const RtcDeviceInfo &device : engine->cameraDevices()) {
@@ -293,7 +293,7 @@ void UserVideoManager::onReciveStageUp(const QString &userId, const QRect &r, in
         onReciveNewUser(userId, r);
         return;
     }
-    const bool engineKindOne = RtcEngineManager::instance()->engineType() == 1;
+    const bool engineKindOne = RtcEngineManager::instance()->engineType() == rtc::RtcTypeQv;
     if (isPseudo(userId) && !engineKindOne && !MemberManagerBase::current()->hasVideoUser(userId))
         return;
     onReciveNewUser(userId, r);

@@ -188,7 +188,7 @@ void ChatManager::onMessage(const SyncMessage &message, bool question)
     // The name shown is the roster's, whatever the body calls its sender.
     const User sender = ClassRoster::member(message.senderId);
     chat.nickName = sender.nickname;
-    chat.role = sender.isTeacher() ? 1 : 2;
+    chat.role = sender.isTeacher() ? ZRChatMsg::FromTeacher : ZRChatMsg::FromStudent;
     chat.type = static_cast<int>(read.kind);
     chat.content = read.content;
     chat.time = message.timeMs;

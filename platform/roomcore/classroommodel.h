@@ -2,6 +2,7 @@
 
 #include "roomcore/pptinfo.h"
 #include "roomcore/roomcore_global.h"
+#include "roomcore/rtctypes.h"
 #include "roomcore/user.h"
 
 #include <QString>
@@ -91,7 +92,7 @@ public:
     int scorePerTreasure = 5;
 
     // the room
-    int engineType = 0; // rtc::RtcType
+    rtc::RtcType engineType = rtc::RtcTypeFenz;
     QString classTitle;
     QString previewChannel;
     QString syncAddress; // the class's broker ("mqtt://host:port"); empty: none

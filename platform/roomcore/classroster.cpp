@@ -33,6 +33,6 @@ User ClassRoster::member(const QString &userId)
     }
     if (user.nickname.trimmed().isEmpty())
         user.nickname = userId;
-    user.role = isTeacher(userId) ? 1 : 0;
+    user.role = isTeacher(userId) ? MemberRole::Teacher : MemberRole::Student;
     return user;
 }

@@ -21,10 +21,18 @@ public:
     QString secondServerAddress = defaultRtcServerAddress();
 };
 
+// What the run is for, by the devices option of the command line (ConfigModel::devices);
+// a value above DeviceModeClass is a run for the device check.
+enum DeviceMode {
+    DeviceModeClass = 0, // the class
+    DeviceModeCheckWhenNeeded = 1, // the device check when the devices need it
+    DeviceModeCheckAlways = 2, // the device check always
+};
+
 class ROOMCORE_EXPORT ConfigModel : public ConfigServerGroup
 {
 public:
-    int devices = 0; // 0 normal class, 1 device check when needed, 2 device check always
+    int devices = DeviceModeClass; // a DeviceMode, as the command line gave it
     QString opengl;
     bool debug = false;
     int heartbeatIntervalSec = 60;

@@ -225,7 +225,7 @@ void MemberManagerBase::applyRoster(User *user, const SyncMessage &message) cons
     const User listed
         = ClassRoster::member(message.body.value(QStringLiteral("userId")).toString());
     const QJsonValue saidRole = message.body.value(QStringLiteral("role"));
-    if (saidRole.isDouble() && saidRole.toInt() == 1 && !listed.isTeacher()) {
+    if (saidRole.isDouble() && MemberRole::isTeacher(saidRole.toInt()) && !listed.isTeacher()) {
         qWarning().noquote() << "member" << listed.userId
                              << "joined saying it is the teacher; the roster says it is a student";
     }

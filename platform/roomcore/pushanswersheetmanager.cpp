@@ -24,7 +24,7 @@ bool isStudent(const QString &userId)
     if (userId == UserManager::instance()->teacherId())
         return false;
     const MemberManagerBase *members = MemberManagerBase::current();
-    return !members->hasUser(userId) || members->getUser(userId).role == 0;
+    return !members->hasUser(userId) || members->getUser(userId).isStudent();
 }
 } // namespace
 

@@ -250,7 +250,8 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
     else
         filled.endTime
             = filled.startTime + reader.integer("durationMinutes", 45, 1, 100000) * 60000;
-    filled.engineType = int(reader.integer("engineType", 0, 0, 1));
+    filled.engineType = rtc::RtcType(
+        reader.integer("engineType", rtc::RtcTypeFenz, rtc::RtcTypeFenz, rtc::RtcTypeQv));
     filled.maxStudents = int(reader.integer("maxStudents", 0, 0, 10000));
     filled.maxGoOnCount = int(reader.integer("maxGoOnCount", 6, 0, 10000));
     filled.shapeIdBlockSize = int(reader.integer("shapeIdBlockSize", 100000, 1));

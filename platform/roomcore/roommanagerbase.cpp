@@ -1,5 +1,6 @@
 #include "roommanagerbase.h"
 
+#include "memberrole.h"
 #include "roomobserver.h"
 #include "syncchannel.h"
 #include "usermanager.h"
@@ -45,7 +46,12 @@ void RoomManagerBase::resetAll()
 
 bool RoomManagerBase::isTeacherRole()
 {
-    return UserManager::instance()->role() == 1;
+    return MemberRole::isTeacher(UserManager::instance()->role());
+}
+
+bool RoomManagerBase::isStudentRole()
+{
+    return MemberRole::isStudent(UserManager::instance()->role());
 }
 
 void RoomManagerBase::journal(const char *operation, const QVariantList &args) const

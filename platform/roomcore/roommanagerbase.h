@@ -29,8 +29,9 @@ public:
     // Calls resetState() on every manager alive.
     static void resetAll();
 
-    // true when the local user is the teacher (UserManager::role() == 1).
+    // Whether the local user (UserManager::role()) is the teacher, or a student.
     static bool isTeacherRole();
+    static bool isStudentRole();
 
 protected:
     explicit RoomManagerBase(const QString &topic = QString());

@@ -118,7 +118,9 @@ void RoomStatusManager::setStatus(int mode, int subMode)
 
 RoomStatusProtocolParser RoomStatusManager::status() const
 {
-    return RoomStatusProtocolParser(m_screenShare ? 1 : 0, m_subMode);
+    return RoomStatusProtocolParser(m_screenShare ? RoomStatusProtocolParser::ScreenShare
+                                                  : RoomStatusProtocolParser::Courseware,
+                                    m_subMode);
 }
 
 void RoomStatusManager::setChessMode(bool on)
@@ -156,7 +158,7 @@ void RoomStatusManager::onSyncMessage(const SyncMessage &message)
             return;
         }
         m_subMode = next.subMode();
-        m_screenShare = next.mode() == 1;
+        m_screenShare = next.mode() == RoomStatusProtocolParser::ScreenShare;
         emit onStatusChanged(status());
     } else if (type == QLatin1String("chess")) {
         m_chess = message.body.value(QStringLiteral("on")).toBool();
@@ -192,7 +194,7 @@ void RoomStatusManager::resetState()
     m_screenShare = false;
     m_chess = false;
     m_weiqi = false;
-    m_subMode = 0;
+    m_subMode = RoomStatusProtocolParser::Whiteboard;
     m_tutorStudent.clear();
     airplayMirroring = false;
 }

@@ -40,16 +40,25 @@ public:
     void setScreenShareMode();
     void stopScreenShareMode();
     bool isScreenShareMode() const { return m_screenShare; }
-    // The teacher's page: mode 0 with the page's sub-mode (see RoomStatusProtocolParser).
+    // The teacher's page: RoomStatusProtocolParser's mode and sub-mode.
     void setStatus(int mode, int subMode);
     // What the board shows now, as the room last said.
     RoomStatusProtocolParser status() const;
     void setChessMode(bool on);
     bool isChessMode() const { return m_chess; }
     bool isWeiQiMode() const { return m_weiqi; }
-    bool isWhiteBoardMode() const { return !m_screenShare && m_subMode == 0; }
-    bool isPPTMode() const { return !m_screenShare && m_subMode == 1; }
-    bool isCloudMode() const { return !m_screenShare && m_subMode == 7; }
+    bool isWhiteBoardMode() const
+    {
+        return !m_screenShare && m_subMode == RoomStatusProtocolParser::Whiteboard;
+    }
+    bool isPPTMode() const
+    {
+        return !m_screenShare && m_subMode == RoomStatusProtocolParser::SlideDeck;
+    }
+    bool isCloudMode() const
+    {
+        return !m_screenShare && m_subMode == RoomStatusProtocolParser::CloudCourseware;
+    }
     bool isAirplayMode() const { return airplayMirroring; }
     bool isTutoring() const { return !m_tutorStudent.isEmpty(); }
     bool isTutorStudent(const QString &userId) const { return m_tutorStudent == userId; }
@@ -88,7 +97,7 @@ private:
     bool m_screenShare = false;
     bool m_chess = false;
     bool m_weiqi = false;
-    int m_subMode = 0;
+    int m_subMode = RoomStatusProtocolParser::Whiteboard;
     QString m_tutorStudent;
     QPointer<QTimer> m_timeOverTimer;
 };

@@ -5,13 +5,26 @@
 #include <QJsonObject>
 #include <QMetaType>
 
-// What the board shows, as the room status carries it: the mode (0 courseware, 1 screen
-// share) and the sub-mode naming the teacher's page (0 whiteboard, 1 slide deck, 2 web
-// courseware, 3 interactive questions, 4 local video, 5 PDF, 6 iPad mirroring, 7 cloud
-// courseware).
+// What the board shows, as the room status carries it: the mode and, in courseware mode,
+// the sub-mode naming the teacher's page.
 class ROOMCORE_EXPORT RoomStatusProtocolParser
 {
 public:
+    enum Mode {
+        Courseware = 0,
+        ScreenShare = 1,
+    };
+    enum SubMode {
+        Whiteboard = 0,
+        SlideDeck = 1,
+        WebCourseware = 2,
+        InteractiveQuestions = 3,
+        LocalVideo = 4,
+        Pdf = 5,
+        Mirroring = 6, // the iPad's screen
+        CloudCourseware = 7,
+    };
+
     RoomStatusProtocolParser() = default;
     RoomStatusProtocolParser(int mode, int subMode);
 
@@ -24,8 +37,8 @@ public:
     int subMode() const { return m_subMode; }
 
 private:
-    int m_mode = 0;
-    int m_subMode = 0;
+    int m_mode = Courseware;
+    int m_subMode = Whiteboard;
 };
 
 Q_DECLARE_METATYPE(RoomStatusProtocolParser)

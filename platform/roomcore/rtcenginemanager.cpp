@@ -50,7 +50,7 @@ bool RtcEngineManager::initEngine(int type)
     }
     releaseEngine();
     m_engine = made;
-    m_type = type;
+    m_type = static_cast<rtc::RtcType>(type);
     return true;
 }
 
@@ -68,7 +68,7 @@ void RtcEngineManager::resetState()
 {
     delete m_engine;
     m_engine = nullptr;
-    m_type = 0;
+    m_type = rtc::RtcTypeFenz;
     m_maker = nullptr;
     m_devices = std::make_shared<SystemDeviceSource>();
 }

@@ -22,8 +22,8 @@ public:
     // type 0 in-house engine, 1 the parent company's SDK; false for an unknown type or
     // when the engine cannot start.  Asking again for the running type keeps the engine.
     bool initEngine(int type);
-    // The type of the engine made last (0 before any).
-    int engineType() const { return m_type; }
+    // The type of the engine made last (the in-house engine before any).
+    rtc::RtcType engineType() const { return m_type; }
     RtcEventListener *listener() const { return m_listener; }
     // Null before initEngine succeeds and after releaseEngine.
     RtcEngineBase *engine() const { return m_engine; }
@@ -51,7 +51,7 @@ private:
 
     RtcEventListener *m_listener = nullptr;
     RtcEngineBase *m_engine = nullptr;
-    int m_type = 0;
+    rtc::RtcType m_type = rtc::RtcTypeFenz;
     EngineMaker m_maker;
     std::shared_ptr<const RtcDeviceSource> m_devices;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roomcore/memberrole.h"
 #include "roomcore/roomcore_global.h"
 
 #include <QMetaType>
@@ -10,11 +11,12 @@ class ROOMCORE_EXPORT User
 {
 public:
     bool isSupportPen() const { return supportPen; }
-    bool isTeacher() const { return role == 1; }
+    bool isTeacher() const { return MemberRole::isTeacher(role); }
+    bool isStudent() const { return MemberRole::isStudent(role); }
 
     QString userId;
     QString nickname;
-    int role = 0; // 1 teacher, 0 student
+    int role = MemberRole::Student; // MemberRole
     int state = 0; // 1 in the room, 0 away
     bool online = false;
     QString platform; // "iphone", "web", ...; empty for an old client

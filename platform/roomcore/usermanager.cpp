@@ -1,5 +1,7 @@
 #include "usermanager.h"
 
+#include "memberrole.h"
+
 UserManager *UserManager::instance()
 {
     static UserManager manager;
@@ -11,7 +13,7 @@ UserManager::UserManager() = default;
 void UserManager::setRole(int role)
 {
     journal("setRole", { role });
-    m_role = role == 1 ? 1 : 0;
+    m_role = MemberRole::isTeacher(role) ? MemberRole::Teacher : MemberRole::Student;
 }
 
 void UserManager::setNickName(const QString &nickName)
@@ -39,7 +41,7 @@ void UserManager::setMaxGoonCount(int count)
 
 void UserManager::resetState()
 {
-    m_role = 0;
+    m_role = MemberRole::Student;
     m_nickName.clear();
     m_userId.clear();
     m_teacherId.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roomcore/memberrole.h"
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
 
@@ -28,7 +29,7 @@ public:
 private:
     UserManager();
 
-    int m_role = 0;
+    int m_role = MemberRole::Student;
     QString m_nickName;
     QString m_userId;
     QString m_teacherId;

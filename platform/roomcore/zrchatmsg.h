@@ -4,14 +4,21 @@
 #include <QString>
 #include <QVector>
 
-// One chat message or question.  role: 1 the teacher, 2 a student, 0 a notice line the
-// client makes itself.  type: 0 text, 1 picture (content is then the picture's address).
+// One chat message or question.  role: an Author.  type: 0 text, 1 picture (content is
+// then the picture's address).
 struct ZRChatMsg
 {
+    // Who wrote the message; chat numbers its authors apart from the room's roles.
+    enum Author {
+        Notice = 0, // a line the client makes itself
+        FromTeacher = 1,
+        FromStudent = 2,
+    };
+
     int id = 0;
     QString userId;
     QString nickName;
-    int role = 0;
+    int role = Notice;
     int type = 0;
     QString content;
     qint64 time = 0;

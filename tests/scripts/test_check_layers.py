@@ -126,6 +126,41 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 self.assertEqual(out.splitlines(), [expected])
 
+    def test_a_role_compared_with_a_number_is_refused(self):
+        cases = [
+            ("the local role equal to one", "if (UserManager::instance()->role() == 1)"),
+            ("the local role not zero", "bool a = role() != 0;"),
+            ("a role kept in a variable", "if (userRole != 1 || preview)"),
+            ("a member's role", "return user.role == 0;"),
+            ("a member's role through a pointer", "if (it->role == 1 || seated)"),
+            ("the canvas's local role", "if (m_room->localRole() == 0 && x)"),
+            ("the number first", "if (1 == role())"),
+            ("an ordering", "if (role() > 0)"),
+            ("spaces inside the call", "if (role( ) ==1)"),
+        ]
+        for name, line in cases:
+            with self.subTest(name):
+                code, out = run(with_file("app/Top/window.cpp", line + "\n"))
+                self.assertEqual(code, 1, out)
+                self.assertEqual(out.splitlines(),
+                                 ["app/Top/window.cpp:1: compares a role with a number; ask "
+                                  "isTeacherRole(), isStudentRole() or the names of "
+                                  "roomcore/memberrole.h"])
+
+    def test_a_role_asked_by_name_passes(self):
+        cases = [
+            ("the helpers", "if (UserManager::isTeacherRole() || MemberRole::isStudent(r))"),
+            ("a named role", "if (user.role == MemberRole::Teacher)"),
+            ("a role given", "m_role = 0;"),
+            ("a role in a comment", "int r; // 1 when role() == 1"),
+            ("a role's count", "if (roles.size() == 0)"),
+            ("a role in a call", "if (roleName(role) == 1)"),
+        ]
+        for name, line in cases:
+            with self.subTest(name):
+                code, out = run(with_file("platform/roomcore/room.cpp", line + "\n"))
+                self.assertEqual(code, 0, out)
+
     def test_a_bare_name_that_several_client_headers_bear_is_refused(self):
         # Not resolved to one file, it would pass for a system header in angle brackets.
         tree = dict(CLEAN)

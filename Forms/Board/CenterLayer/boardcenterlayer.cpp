@@ -23,7 +23,7 @@ constexpr int kPanelBottomMargin = 12;
 
 bool isTeacher()
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 AnswerSheetResultDialog *openResultDialog()
@@ -107,8 +107,7 @@ void BoardCenterLayer::RestoreAnswerSheetData(const QVector<QString> &options,
                                               const StudentAnswerType &studentAnswer,
                                               int liveMemberNumber)
 {
-    const int role = UserManager::instance()->role();
-    if (role == 1) {
+    if (UserManager::isTeacherRole()) {
         AnswerSheetResultDialog *dialog = openResultDialog();
         if (!dialog) {
             dialog = new AnswerSheetResultDialog(
@@ -119,7 +118,7 @@ void BoardCenterLayer::RestoreAnswerSheetData(const QVector<QString> &options,
         dialog->show();
         return;
     }
-    if (role != 0 || !m_answerPanel)
+    if (!UserManager::isStudentRole() || !m_answerPanel)
         return;
     if (studentAnswer.contains(UserManager::instance()->userId()))
         return; // answered already

@@ -5,6 +5,7 @@
 #include "Canvas/canvasconfig.h"
 #include "Canvas/itoolbar.h"
 #include "Canvas/penmenu.h"
+#include "Canvas/shapetype.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 
@@ -24,7 +25,6 @@ constexpr std::array<QRgb, 12> kPenColors
         0xFF00DCDA, 0xFF1EC864, 0xFFFF8513, 0xFF933F03, 0xFFFF3BBE, 0xFF9000B3 };
 constexpr int kStartColor = 4;
 constexpr int kPenWidth = 4;
-constexpr int kPenShape = 2;
 const char kTextNormal[] = "color: rgba(255,255,255,0.8);font-size:12px;";
 
 } // namespace
@@ -78,14 +78,14 @@ void BoardStudentPen::selectColor(int index)
         return;
     m_controller->setPenColor(QColor::fromRgba(color));
     m_controller->setPenWidth(kPenWidth);
-    m_controller->setShapeType(kPenShape);
+    m_controller->setShapeType(ShapeType::Pen);
 }
 
 void BoardStudentPen::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
     if (m_controller)
-        m_controller->setShapeType(kPenShape);
+        m_controller->setShapeType(ShapeType::Pen);
     showSelected();
 }
 

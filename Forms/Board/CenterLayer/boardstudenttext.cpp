@@ -4,6 +4,7 @@
 
 #include "Canvas/canvasconfig.h"
 #include "Canvas/itoolbar.h"
+#include "Canvas/shapetype.h"
 #include "Canvas/studenttextmenu.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
@@ -25,7 +26,6 @@ constexpr std::array<QRgb, 6> kTextColors
 constexpr QRgb kStartColor = 0xFFFD5722;
 constexpr int kStartSize = 40;
 constexpr int kPenWidth = 4;
-constexpr int kTextShape = 7;
 const char kIconNormal[] = "border-image:url(:/board/res/default/board/ic_stu_text.png);";
 const char kTextNormal[] = "color: rgba(255,255,255,0.8);font-size:12px;";
 
@@ -79,7 +79,7 @@ void BoardStudentText::onColorSelected(int index)
     CanvasConfig::instance()->setPenWidth(kPenWidth);
     if (m_controller) {
         m_controller->setTextColor(QColor::fromRgba(color));
-        m_controller->setShapeType(kTextShape);
+        m_controller->setShapeType(ShapeType::Text);
     }
     showSelected();
 }
@@ -90,7 +90,7 @@ void BoardStudentText::onFontSizeSelected(int size)
     CanvasConfig::instance()->setPenWidth(kPenWidth);
     if (m_controller) {
         m_controller->setTextSize(size);
-        m_controller->setShapeType(kTextShape);
+        m_controller->setShapeType(ShapeType::Text);
     }
     showSelected();
 }
@@ -100,7 +100,7 @@ void BoardStudentText::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
     showSelected();
     if (m_controller)
-        m_controller->setShapeType(kTextShape);
+        m_controller->setShapeType(ShapeType::Text);
 }
 
 void BoardStudentText::enterEvent(QEvent *event)

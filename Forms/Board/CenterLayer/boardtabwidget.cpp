@@ -66,7 +66,7 @@ void showTitle(QLabel *label, const QString &title)
 BoardTabWidget::BoardTabWidget(PageWidget *parent)
     : QTabWidget(parent)
 {
-    if (UserManager::instance()->role() == 1) {
+    if (UserManager::isTeacherRole()) {
         m_addButton = new QPushButton(this);
         m_addButton->setObjectName(QStringLiteral("btn_add"));
         m_addButton->resize(30, 30);

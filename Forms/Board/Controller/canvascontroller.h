@@ -5,6 +5,7 @@
 
 #include "roomcore/canvasprotocolbuilder.h"
 #include "roomcore/icanvasmanager.h"
+#include "roomcore/memberrole.h"
 #include "roomcore/rtctypes.h"
 
 #include <QColor>
@@ -106,7 +107,7 @@ signals:
 
 protected:
     ICanvasControl *control() const;
-    int localRole() const { return isTeacher() ? 1 : 0; }
+    int localRole() const { return isTeacher() ? MemberRole::Teacher : MemberRole::Student; }
     void applyConfigPen();
     // The page on show changes: canvas renamed and emptied, the page's shown ids forgotten.
     void showPage(int pageIndex, int resourceId, const QString &canvasId);

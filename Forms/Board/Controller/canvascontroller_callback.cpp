@@ -148,7 +148,7 @@ void CanvasController::onAddPenData(const StringArray &records)
 void CanvasController::replayPoints(const CanvasProtocolPtr &record)
 {
     ICanvasControl *canvas = control();
-    const int pen = static_cast<int>(ShapeType::Pen);
+    const int pen = ShapeType::Pen;
     // Live points come one record each: the stroke's colour and width go with every one.
     m_view->setPenColor(record->color);
     for (const PointData &point : record->points) {
@@ -157,13 +157,14 @@ void CanvasController::replayPoints(const CanvasProtocolPtr &record)
             m_view->setPenWidth(static_cast<int>(point.width));
         switch (point.state) {
         case PointData::Begin:
-            canvas->beginDrawPoint(m_prefix, 1, pen, record->id, pagePoint, point.width, false);
+            canvas->beginDrawPoint(m_prefix, MemberRole::Teacher, pen, record->id, pagePoint,
+                                   point.width, false);
             break;
         case PointData::Move:
-            canvas->moveDrawPoint(m_prefix, 1, pagePoint, point.width, false);
+            canvas->moveDrawPoint(m_prefix, MemberRole::Teacher, pagePoint, point.width, false);
             break;
         case PointData::End:
-            canvas->endDrawPoint(m_prefix, 1, pen, pagePoint, point.width, false);
+            canvas->endDrawPoint(m_prefix, MemberRole::Teacher, pen, pagePoint, point.width, false);
             break;
         }
     }

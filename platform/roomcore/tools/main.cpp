@@ -2,6 +2,8 @@
 // MemberSimulator).
 #include "membersimulator.h"
 
+#include "roomcore/memberrole.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -71,7 +73,7 @@ int main(int argc, char *argv[])
     options.role = parser.value(role).toInt(&numeric);
     options.teacherId = parser.value(teacher);
     options.roomFile = parser.value(room);
-    if (options.role == 1 && options.teacherId.isEmpty())
+    if (MemberRole::isTeacher(options.role) && options.teacherId.isEmpty())
         options.teacherId = options.userId;
     if (!numeric || options.address.isEmpty() || options.liveId.isEmpty()
         || options.userId.isEmpty()

@@ -13,6 +13,7 @@
 #include "roomcore/localvideomanagerbase.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
+#include "roomcore/memberrole.h"
 #include "roomcore/pptmanagerbase.h"
 #include "roomcore/ppttiku.h"
 #include "roomcore/pushanswersheetmanager.h"
@@ -178,7 +179,7 @@ bool MemberSimulator::start()
     // The managers whose state the member prints hear the class from the start.
     StageManager::instance();
     RoomStatusManager::instance();
-    hearTheClassAsTheClient(m_options.role == 1);
+    hearTheClassAsTheClient(MemberRole::isTeacher(m_options.role));
 
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_stdin, &QSocketNotifier::activated, this, &MemberSimulator::onStdin);
@@ -476,7 +477,7 @@ QJsonObject MemberSimulator::stateDump() const
         { QStringLiteral("startTime"),
           double(DataCenter::instance()->getClassroomModel()->classStartTime) },
     };
-    const PPTManagerBase *cloudDeck = m_options.role == 1
+    const PPTManagerBase *cloudDeck = MemberRole::isTeacher(m_options.role)
         ? static_cast<PPTManagerBase *>(TeacherCloudPPTManager::instance())
         : StudentCloudPPTManager::instance();
     const QJsonObject slideState { { QStringLiteral("ppt"), deckState(PPTManagerBase::current()) },

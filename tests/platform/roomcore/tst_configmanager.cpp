@@ -42,7 +42,7 @@ private slots:
         QCOMPARE(room.get(), DataCenter::instance()->getClassroomModel().get());
         QCOMPARE(room->liveId, qint64(10001));
         QVERIFY(room->courseId > 0 && room->lessonId > 0 && room->classId > 0);
-        QCOMPARE(room->engineType, 0);
+        QCOMPARE(room->engineType, rtc::RtcTypeFenz);
         QCOMPARE(room->startTime, kNow);
         QCOMPARE(room->endTime, kNow + 45 * 60000);
         QVERIFY(room->shapeIdBlockSize > 0);

@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(rtc->initEngine(type), ok);
         QCOMPARE(rtc->engine() != nullptr, ok);
         if (ok)
-            QCOMPARE(rtc->engineType(), type);
+            QCOMPARE(int(rtc->engineType()), type);
         QCOMPARE(qobject_cast<RtcEngineQv *>(rtc->engine()) != nullptr, qv);
         rtc->releaseEngine();
         QVERIFY(!rtc->engine());
