@@ -20,10 +20,11 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include "../support/benchbroker.h"
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
@@ -40,22 +41,11 @@ const char kReader[] = "s-1";
 const char kFlooder[] = "s-2";
 constexpr qint64 kGoalMs = 1000;
 
-QString credential(const QString &userId)
-{
-    return userId + QStringLiteral("-cookie");
-}
-
 int option(const char *name, int fallback)
 {
     const QStringList args = QCoreApplication::arguments();
     const int at = args.indexOf(QLatin1String(name));
     return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
-}
-
-int freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
 QByteArray chatFrame(const char *sender, int i, const QString &text)
@@ -82,7 +72,8 @@ int publish(int port, const char *userId, int count, int firstSeq, const char *t
     } state;
     mosquitto *mosq = mosquitto_new(nullptr, true, &state);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
-    mosquitto_username_pw_set(mosq, userId, credential(QLatin1String(userId)).toUtf8().constData());
+    mosquitto_username_pw_set(mosq, userId,
+                              BenchBroker::credential(QLatin1String(userId)).toUtf8().constData());
     mosquitto_connect_v5_callback_set(
         mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
             static_cast<State *>(object)->connected = rc;
@@ -145,44 +136,20 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int messages = option("--messages", 10000);
-    QString broker = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
-    if (broker.isEmpty())
-        broker = QStandardPaths::findExecutable(QStringLiteral("mosquitto"), { "/usr/sbin" });
-    if (broker.isEmpty()) {
-        std::fprintf(stderr, "bench_chatflood: mosquitto is not installed (scripts/setup.sh)\n");
+    BenchBroker broker;
+    if (!broker.start("bench_chatflood", kLiveId,
+                      { { QStringLiteral("teacher"), QLatin1String(kTeacher) },
+                        { QStringLiteral("student"), QLatin1String(kReader) },
+                        { QStringLiteral("student"), QLatin1String(kFlooder) } }))
         return 1;
-    }
-    QTemporaryDir dir;
-    QFile members(dir.filePath(QStringLiteral("members")));
-    if (!members.open(QIODevice::WriteOnly))
-        return 1;
-    for (const char *id : { kTeacher, kReader, kFlooder })
-        members.write(QStringLiteral("%1 %2 %3\n")
-                          .arg(QLatin1String(id == kTeacher ? "teacher" : "student"),
-                               QLatin1String(id), credential(QLatin1String(id)))
-                          .toUtf8());
-    members.close();
-    const int port = freePort();
-    QProcess script;
-    script.start(QStringLiteral("bash"),
-                 { QCoreApplication::applicationDirPath() + QStringLiteral("/class-broker.sh"),
-                   QStringLiteral("--dir"), dir.filePath(QStringLiteral("broker")),
-                   QStringLiteral("--port"), QString::number(port), QStringLiteral("--live-id"),
-                   QLatin1String(kLiveId), QStringLiteral("--members"), members.fileName() });
-    script.waitForFinished(20000);
-    QProcess mosquitto;
-    mosquitto.start(
-        broker,
-        { QStringLiteral("-c"), QString::fromUtf8(script.readAllStandardOutput()).trimmed() });
-    if (!mosquitto.waitForStarted(5000))
-        return 1;
-    QThread::msleep(300);
+    const int port = broker.port();
 
     // The receiving student's client, its chat page shown.
     DpiUtil::init();
     auto room = DataCenter::instance()->getClassroomModel();
     room->syncAddress = QStringLiteral("mqtt://127.0.0.1:%1").arg(port);
-    DataCenter::instance()->getConfigModel()->cookies = credential(QLatin1String(kReader));
+    DataCenter::instance()->getConfigModel()->cookies
+        = BenchBroker::credential(QLatin1String(kReader));
     UserManager::instance()->setRole(0);
     UserManager::instance()->setUserId(QLatin1String(kReader));
     UserManager::instance()->setTeacherId(QLatin1String(kTeacher));
@@ -231,8 +198,6 @@ int main(int argc, char **argv)
     QElapsedTimer idleClock;
     idleClock.start();
     const qint64 floor = longestStallMs([&] { return idleClock.elapsed() >= floodMs; });
-    mosquitto.terminate();
-    mosquitto.waitForFinished(5000);
 
     const int rows = page.findChild<QListWidget *>(QStringLiteral("msg_list"))->count();
     std::printf("chat flood: %d messages from one student (%d taken by the broker), %.1f s until "

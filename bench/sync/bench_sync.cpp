@@ -18,10 +18,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include "../support/benchbroker.h"
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
@@ -54,11 +55,6 @@ QString studentId(int i)
     return QStringLiteral("s-%1").arg(i + 1);
 }
 
-QString credential(const QString &userId)
-{
-    return userId + QStringLiteral("-cookie");
-}
-
 void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
@@ -81,7 +77,7 @@ int runRoomcoreStudent(const QString &userId, int port)
 {
     auto room = DataCenter::instance()->getClassroomModel();
     room->syncAddress = QStringLiteral("mqtt://127.0.0.1:%1").arg(port);
-    DataCenter::instance()->getConfigModel()->cookies = credential(userId);
+    DataCenter::instance()->getConfigModel()->cookies = BenchBroker::credential(userId);
     UserManager::instance()->setUserId(userId);
     UserManager::instance()->setTeacherId(QLatin1String(kTeacher));
     std::vector<std::pair<int, qint64>> received;
@@ -120,7 +116,7 @@ int runPlainStudent(const QString &userId, int port)
     mosquitto *mosq = mosquitto_new(userId.toUtf8().constData(), true, &student);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_username_pw_set(mosq, userId.toUtf8().constData(),
-                              credential(userId).toUtf8().constData());
+                              BenchBroker::credential(userId).toUtf8().constData());
     mosquitto_connect_v5_callback_set(
         mosq, [](mosquitto *m, void *, int rc, int, const mosquitto_property *) {
             if (rc == 0)
@@ -180,7 +176,8 @@ bool runRoomcoreTeacher(int port, int count, int rate)
 {
     auto room = DataCenter::instance()->getClassroomModel();
     room->syncAddress = QStringLiteral("mqtt://127.0.0.1:%1").arg(port);
-    DataCenter::instance()->getConfigModel()->cookies = credential(QLatin1String(kTeacher));
+    DataCenter::instance()->getConfigModel()->cookies
+        = BenchBroker::credential(QLatin1String(kTeacher));
     UserManager::instance()->setRole(1);
     UserManager::instance()->setUserId(QLatin1String(kTeacher));
     UserManager::instance()->setTeacherId(QLatin1String(kTeacher));
@@ -223,8 +220,8 @@ bool runPlainTeacher(int port, int count, int rate)
     std::atomic<int> connected { -1 };
     mosquitto *mosq = mosquitto_new("plain-teacher", true, &connected);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
-    mosquitto_username_pw_set(mosq, kTeacher,
-                              credential(QLatin1String(kTeacher)).toUtf8().constData());
+    mosquitto_username_pw_set(
+        mosq, kTeacher, BenchBroker::credential(QLatin1String(kTeacher)).toUtf8().constData());
     mosquitto_connect_v5_callback_set(
         mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
             *static_cast<std::atomic<int> *>(object) = rc;
@@ -314,12 +311,6 @@ Figures runClass(const QString &mode, int port, int students, int count, int rat
     return figures;
 }
 
-int freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -341,46 +332,18 @@ int main(int argc, char *argv[])
     const int rate = option("--rate", 60);
     const int count = seconds * rate;
 
-    QString broker = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
-    if (broker.isEmpty())
-        broker = QStandardPaths::findExecutable(QStringLiteral("mosquitto"),
-                                                { QStringLiteral("/usr/sbin") });
-    if (broker.isEmpty()) {
-        std::fprintf(stderr, "bench_sync: mosquitto is not installed (scripts/setup.sh)\n");
-        return 1;
-    }
-    QTemporaryDir dir;
-    QFile members(dir.filePath(QStringLiteral("members")));
-    if (!members.open(QIODevice::WriteOnly))
-        return 1;
-    members.write(QStringLiteral("teacher %1 %2\n")
-                      .arg(QLatin1String(kTeacher), credential(QLatin1String(kTeacher)))
-                      .toUtf8());
+    QVector<QPair<QString, QString>> members { { QStringLiteral("teacher"),
+                                                 QLatin1String(kTeacher) } };
     for (int i = 0; i < students; ++i)
-        members.write(
-            QStringLiteral("student %1 %2\n").arg(studentId(i), credential(studentId(i))).toUtf8());
-    members.close();
-    const int port = freePort();
-    QProcess script;
-    script.start(QStringLiteral("bash"),
-                 { QCoreApplication::applicationDirPath() + QStringLiteral("/class-broker.sh"),
-                   QStringLiteral("--dir"), dir.filePath(QStringLiteral("broker")),
-                   QStringLiteral("--port"), QString::number(port), QStringLiteral("--live-id"),
-                   QLatin1String(kLiveId), QStringLiteral("--members"), members.fileName() });
-    script.waitForFinished(20000);
-    QProcess mosquitto;
-    mosquitto.start(
-        broker,
-        { QStringLiteral("-c"), QString::fromUtf8(script.readAllStandardOutput()).trimmed() });
-    if (!mosquitto.waitForStarted(5000))
+        members.append({ QStringLiteral("student"), studentId(i) });
+    BenchBroker broker;
+    if (!broker.start("bench_sync", kLiveId, members))
         return 1;
-    QThread::msleep(300);
+    const int port = broker.port();
 
     const Figures roomcore
         = runClass(QStringLiteral("--roomcore-student"), port, students, count, rate);
     const Figures plain = runClass(QStringLiteral("--plain-student"), port, students, count, rate);
-    mosquitto.terminate();
-    mosquitto.waitForFinished(5000);
 
     std::printf("sync: 1 teacher -> %d students, %d messages/s for %d s (%d messages each)\n",
                 students, rate, seconds, count);
