@@ -26,7 +26,6 @@
 #include <QEvent>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,7 +101,6 @@ private:
     void start(PushSurfDialog *dialog);
 
     std::unique_ptr<LocalHttpServer> m_server;
-    std::unique_ptr<QNetworkAccessManager> m_network;
     QPointer<PushSurfDialog> m_dialog;
 };
 
@@ -119,8 +117,6 @@ void TstPushSurfDialog::init()
     }
     m_server = std::make_unique<LocalHttpServer>();
     QVERIFY(m_server->start());
-    m_network = std::make_unique<QNetworkAccessManager>();
-    ZRNetworkManager::instance()->setAccessManager(m_network.get());
     DataCenter::instance()->getConfigModel()->host = m_server->url(QString());
     auto model = DataCenter::instance()->getClassroomModel();
     model->liveId = kLiveId;
@@ -137,8 +133,6 @@ void TstPushSurfDialog::cleanup()
 {
     delete m_dialog.data();
     ZRNetworkManager::instance()->abortAll();
-    ZRNetworkManager::instance()->setAccessManager(nullptr);
-    m_network.reset();
     m_server.reset();
 }
 

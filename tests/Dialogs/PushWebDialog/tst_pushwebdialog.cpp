@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -100,7 +99,6 @@ private:
     LocalHttpServer::Request waitForRequest(int count = 1);
 
     std::unique_ptr<LocalHttpServer> m_server;
-    std::unique_ptr<QNetworkAccessManager> m_network;
     QPointer<PushWebDialog> m_dialog;
 };
 
@@ -110,8 +108,6 @@ void TstPushWebDialog::init()
     UserManager::instance()->setRole(1);
     m_server = std::make_unique<LocalHttpServer>();
     QVERIFY(m_server->start());
-    m_network = std::make_unique<QNetworkAccessManager>();
-    ZRNetworkManager::instance()->setAccessManager(m_network.get());
     DataCenter::instance()->getConfigModel()->host = m_server->url(QString());
     auto model = DataCenter::instance()->getClassroomModel();
     model->liveId = 10001;
@@ -127,8 +123,6 @@ void TstPushWebDialog::cleanup()
 {
     delete m_dialog.data();
     ZRNetworkManager::instance()->abortAll();
-    ZRNetworkManager::instance()->setAccessManager(nullptr);
-    m_network.reset();
     m_server.reset();
 }
 
