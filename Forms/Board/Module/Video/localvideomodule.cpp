@@ -2,7 +2,11 @@
 
 LocalVideoModule::LocalVideoModule(QWidget *parent)
     : QWidget(parent)
-{ }
+    , m_playBar(new QWidget(this))
+{
+    m_playBar->setObjectName(QStringLiteral("LocalVideoPlayBar"));
+    m_playBar->hide();
+}
 
 void LocalVideoModule::startPlay(const VideoInfo &info)
 {
@@ -12,7 +16,7 @@ void LocalVideoModule::startPlay(const VideoInfo &info)
 
 void LocalVideoModule::setPlayBarVisible(bool visible)
 {
-    m_playBarVisible = visible;
+    m_playBar->setVisible(visible);
 }
 
 void LocalVideoModule::pauseIfPlaying()
