@@ -31,7 +31,6 @@ public:
     ~PPTModule() override;
 
     PPTJsBridgeISpring *bridge() const { return m_bridge; }
-    DWebEngineView *webView() const { return m_webView; }
     QWidget *navigator() const;
     bool isInited() const { return m_inited; }
 
