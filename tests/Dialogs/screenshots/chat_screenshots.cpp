@@ -168,7 +168,7 @@ int main(int argc, char *argv[])
     QImage shot = tool->grab().toImage();
     {
         // The bar is a window of its own beside the selection: drawn in at its place.
-        QWidget *bar = tool->controlBar();
+        QWidget *bar = tool->findChild<ControlWidget *>();
         QPainter painter(&shot);
         painter.drawPixmap(bar->geometry().topLeft() - tool->origin(), bar->grab());
     }
