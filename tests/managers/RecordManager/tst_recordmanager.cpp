@@ -169,7 +169,7 @@ void TestRecordManager::initTestCase()
     connect(RecordManager::instance(), &RecordManager::sigDeliverFrame, this,
             [this]() { ++m_composed; });
     RecordManager::instance()->startLocalRecord();
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::ScreenShare);
     QVERIFY(RtcEngineManager::instance()->engine()->isLocalRecording());
 }
 
@@ -358,7 +358,7 @@ void TestRecordManager::startWhileSharingComposesTheSharedScreen()
     RecordManager::instance()->stopRecord();
     QVERIFY(!RtcEngineManager::instance()->engine()->isLocalRecording());
     RecordManager::instance()->startLocalRecord();
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::ScreenShare);
     QVERIFY(RtcEngineManager::instance()->engine()->isLocalRecording());
     const auto frame = nextFrame();
     QVERIFY(frame);
@@ -374,7 +374,7 @@ void TestRecordManager::missingPushedPageKeepsThePreviousPicture()
     const auto frame = nextFrame();
     page->setObjectName(QStringLiteral("pushWebModule"));
     QVERIFY(frame);
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::PushWeb);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::PushWeb);
     QVERIFY(near(pixel(*frame, QPoint(4, 4)), kBoard));
 }
 
