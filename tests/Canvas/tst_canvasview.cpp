@@ -6,6 +6,7 @@
 #include "Canvas/shapeimagedeleteitem.h"
 #include "Canvas/shapepen.h"
 #include "Canvas/shapepenrectangle.h"
+#include "widgets/onlyitem.h"
 
 #include <QApplication>
 #include <QImage>
@@ -305,7 +306,7 @@ void TestCanvasView::remoteCursorOnPagePoint()
     QFETCH(QSize, windowSize);
     auto view = showCanvas(QStringLiteral("cursor-page"), windowSize);
     QVERIFY(view);
-    CanvasCursor *cursor = view->canvasScene()->remoteCursor();
+    CanvasCursor *cursor = OnlyItem::in<CanvasCursor>(view->canvasScene());
     QVERIFY(!cursor->isVisible());
 
     view->setRemoteCursor(QStringLiteral("pencil"));

@@ -5,6 +5,7 @@
 #include "Canvas/canvasresource.h"
 #include "Canvas/markbutton.h"
 #include "Canvas/markimage.h"
+#include "widgets/onlyitem.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -177,7 +178,7 @@ void TestMarks::cursorHotSpotStaysOnPoint()
     scene.setSceneSize(800, 600);
     QGraphicsView view(&scene);
     view.setTransform(QTransform::fromScale(zoom, zoom));
-    CanvasCursor *cursor = scene.remoteCursor();
+    CanvasCursor *cursor = OnlyItem::in<CanvasCursor>(&scene);
     cursor->setCursorName(name);
     cursor->setCursorPos(300, 200);
     const double f = CanvasResource::instance()->dpiFactor();
