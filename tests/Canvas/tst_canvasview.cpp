@@ -244,10 +244,10 @@ void TestCanvasView::eraserRevealsImageDeleteButton()
     drag(view->viewport(), { middle, middle + QPoint(5, 5) });
     QCOMPARE(erased.count(), 0);
     QCOMPARE(scene->shapeItems().size(), 1);
-    QVERIFY(image->deleteButton()->isVisible());
+    QVERIFY(deleteButtonOf(image)->isVisible());
 
     // A press on the shown delete button erases the image.
-    const QPoint button = view->mapFromScene(image->deleteButton()->sceneBoundingRect().center());
+    const QPoint button = view->mapFromScene(deleteButtonOf(image)->sceneBoundingRect().center());
     press(view->viewport(), button);
     release(view->viewport(), button);
     QCOMPARE(erased.count(), 1);
