@@ -45,7 +45,9 @@ public:
     QString canvasId() const { return ICanvasControl::objectName(); }
     void setCanvasId(const QString &canvasId);
     // The room this page belongs to; not owned, and kept alive by the caller.  Null gives
-    // back the process's room (the default).
+    // back the process's room (the default).  Only tests give a page another room: one
+    // process plays the teacher's board beside a student's, and a tool test steers the
+    // role, the pen right and the shape ids of one page.
     void setRoom(const CanvasRoomContext *room);
     const CanvasRoomContext *room() const { return m_room; }
     void resizeLayers(int width, int height);

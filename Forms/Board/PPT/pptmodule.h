@@ -32,6 +32,8 @@ public:
 
     PPTJsBridgeISpring *bridge() const { return m_bridge; }
     QWidget *navigator() const;
+    // Whether the player reported its deck.  Only tests read it: a student's page shows no
+    // sign of it, and the tests must wait for it before they steer the deck.
     bool isInited() const { return m_inited; }
 
 signals:
