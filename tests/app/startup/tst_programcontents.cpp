@@ -109,6 +109,14 @@ void TstProgramContents::noTestSeam_data()
         << QString(R"(\bEventTracting::(events|eventNames|clearEvents|setRecording)\()");
     QTest::newRow("remote-log reports kept")
         << QString(R"(\bStavelog::(reports|clearReports|setRecording)\()");
+    // Members only tests called: they find the tiles and the stroke by what shows, and the
+    // pointer table had no caller here.
+    QTest::newRow("seat tiles by getter")
+        << QString(R"(\bUserVideoManager::(seatTile|stageTile)\()");
+    QTest::newRow("live stroke picture by getter")
+        << QString(R"(\bShapeDrawingPen::strokeImage\()");
+    QTest::newRow("pointer message table")
+        << QString(R"(\bNativeEventFilter::mapPointerMessage\()");
 }
 
 void TstProgramContents::noTestSeam()
