@@ -14,6 +14,7 @@ UserControlWidget::UserControlWidget(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("contron_bar"));
+    m_bar->setAttribute(Qt::WA_TransparentForMouseEvents); // empty: the tile takes input
     m_stepDown = new QPushButton(tr("step down"), this);
     m_stepDown->setObjectName(QStringLiteral("kStepDownButton"));
     m_stepDown->hide();

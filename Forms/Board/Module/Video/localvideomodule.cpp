@@ -5,6 +5,7 @@ LocalVideoModule::LocalVideoModule(QWidget *parent)
     , m_playBar(new QWidget(this))
 {
     m_playBar->setObjectName(QStringLiteral("LocalVideoPlayBar"));
+    m_playBar->setAttribute(Qt::WA_TransparentForMouseEvents); // empty: the page takes input
     m_playBar->hide();
 }
 
