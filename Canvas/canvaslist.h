@@ -41,7 +41,6 @@ public:
     ICanvasControl *canvasControl() { return this; }
     int canvasCount() const { return m_canvases.size(); }
     bool isAllReady() const { return m_readyIds.size() == m_canvases.size(); }
-    int canvasHeight() const { return m_canvasHeight; }
     // The scroll value that brings this page point of the canvas to the middle of the list.
     double canvasOffset(const QString &canvasId, const QPointF &point) const;
     // Scrolls to a page position (1754 units per canvas).

@@ -45,7 +45,9 @@ public:
     QString canvasId() const { return ICanvasControl::objectName(); }
     void setCanvasId(const QString &canvasId);
     // The room this page belongs to; not owned, and kept alive by the caller.  Null gives
-    // back the process's room (the default).
+    // back the process's room (the default).  Only tests give a page another room: one
+    // process plays the teacher's board beside a student's, and a tool test steers the
+    // role, the pen right and the shape ids of one page.
     void setRoom(const CanvasRoomContext *room);
     const CanvasRoomContext *room() const { return m_room; }
     void resizeLayers(int width, int height);
@@ -82,7 +84,6 @@ public:
     // The teacher's pointer, in page units.
     void setRemoteCursorPos(double x, double y);
     void setRemoteCursorVisible(bool visible);
-    CanvasCursor *remoteCursor() const { return m_remoteCursor; }
 
     void setBackground(const QPixmap &background);
     QPixmap background() const { return m_background; }
@@ -95,9 +96,7 @@ public:
 
     // The finished items of the page, in insertion order (sorted by id under the eraser).
     const QList<QGraphicsItem *> &shapeItems() const { return m_items; }
-    ShapeDrawingPen *ownLayer() const { return m_ownLayer; }
     CanvasToolController &tools() { return m_tools; }
-    ShapeDrawingPen *otherLayer() const { return m_otherLayer; }
 
     enum class Slot { Own, Other };
     // The item being drawn in the slot, if any.
@@ -141,7 +140,6 @@ public:
     // The page layer: the background and the finished items that are not selected, drawn
     // once into an image at the view's pixel size; a repaint copies it and paints only
     // what is live or selected over it.  An item on the layer does not paint itself.
-    const PageLayerCache &pageLayer() const { return m_pageLayer; }
     bool isOnPageLayer(const QGraphicsItem *item) const;
     // Marks a part of the page layer (scene coordinates; null: all of it) to be drawn
     // again, and the views to repaint it.

@@ -34,7 +34,6 @@ public:
     // edited.
     void deleteKey();
 
-    bool isPressed() const { return m_pressed; }
     // Scene position of the last press or move that drew.
     QPointF lastPoint() const { return m_lastPoint; }
 

@@ -33,8 +33,6 @@ public:
     int markType() const { return m_markType; }
     void setMarkType(int type);
 
-    QWidget *embeddedWidget() const { return m_widget; }
-
 signals:
     void onScoreQuestion(QString dotAddress, int questionId, ScoreProtocol::Score score);
 

@@ -50,7 +50,6 @@ void PageLayerCache::paint(QPainter *painter, const QRectF &exposed, const DrawP
         redraw(m_image.rect(), drawPage);
         m_allStale = false;
         m_stale.clear();
-        ++m_fullRedraws;
     } else if (!m_stale.isEmpty()) {
         const QTransform toPixels = m_transform * QTransform::fromScale(ratio, ratio);
         for (const QRectF &rect : qAsConst(m_stale)) {
@@ -62,7 +61,6 @@ void PageLayerCache::paint(QPainter *painter, const QRectF &exposed, const DrawP
                 redraw(area, drawPage);
         }
         m_stale.clear();
-        ++m_partRedraws;
     }
     // Copy the exposed pixels, untransformed.
     const QRectF target = m_transform.mapRect(exposed).intersected(

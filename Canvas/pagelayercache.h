@@ -26,13 +26,6 @@ public:
     // transform maps the scene to the view; draws again what is stale first.
     void paint(QPainter *painter, const QRectF &exposed, const DrawPage &drawPage);
 
-    // Whether the next paint at the same transform and size copies pixels only.
-    bool isCurrent() const { return !m_image.isNull() && !m_allStale && m_stale.isEmpty(); }
-    const QImage &image() const { return m_image; }
-    // How often the whole image was drawn, and how often a part of it.
-    int fullRedraws() const { return m_fullRedraws; }
-    int partRedraws() const { return m_partRedraws; }
-
 private:
     void redraw(const QRect &pixels, const DrawPage &drawPage);
 
@@ -40,6 +33,4 @@ private:
     QTransform m_transform;
     QVector<QRectF> m_stale;
     bool m_allStale = true;
-    int m_fullRedraws = 0;
-    int m_partRedraws = 0;
 };

@@ -50,11 +50,6 @@ ShapeDrawingPen::~ShapeDrawingPen()
     delete m_stroke;
 }
 
-const QImage &ShapeDrawingPen::strokeImage(bool index)
-{
-    return sharedImage(index).image;
-}
-
 int ShapeDrawingPen::id() const
 {
     return m_stroke ? m_stroke->id() : 0;

@@ -44,10 +44,6 @@ public:
     ShapePen *takeStroke();
     ShapePen *stroke() const { return m_stroke; }
     void clearStrokeArea();
-    bool isPainting() const { return m_painting; }
-
-    // The shared stroke image of an index (tests and the benchmark look at it).
-    static const QImage &strokeImage(bool index);
 
 private:
     // The stroke images are in view pixels: the size of the page in the view showing it.

@@ -36,7 +36,6 @@ public:
     QString url() const { return m_url; }
     // A PNG address asked as "type=jpg" is stored as "type=png".
     void setUrl(const QString &url);
-    ShapeImageDeleteItem *deleteButton() const { return m_deleteButton; }
 
     // The picture as loaded; the displayed pixmap is scaled from it.
     QPixmap sourcePixmap;

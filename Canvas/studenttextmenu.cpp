@@ -104,14 +104,12 @@ StudentTextMenu::StudentTextMenu(QWidget *parent)
 
 void StudentTextMenu::selectFontSize(int size)
 {
-    m_markedSize = m_sizeValues.contains(size) ? size : 0;
     for (int i = 0; i < m_sizes.size(); ++i)
         m_sizes.at(i)->setStyleSheet(m_sizeValues.at(i) == size ? kMarkedSize : kUnmarkedSize);
 }
 
 void StudentTextMenu::selectColor(int index)
 {
-    m_markedColor = index >= 0 && index < m_colors.size() ? index : -1;
     for (int i = 0; i < m_colors.size(); ++i) {
         const QString picture = QString::fromLatin1(kColorNames.at(size_t(i)))
             + (i == index ? QStringLiteral("_select.png") : QStringLiteral(".png"));

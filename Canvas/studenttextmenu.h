@@ -21,9 +21,6 @@ public:
     // Middle size and red, without reporting them.
     void resetSelection();
 
-    int markedFontSize() const { return m_markedSize; }
-    int markedColor() const { return m_markedColor; }
-
 signals:
     void fontSizeSelected(int size);
     void colorSelected(int index);
@@ -36,6 +33,4 @@ private:
     QVector<TLabel *> m_sizes;
     QVector<int> m_sizeValues;
     QVector<TLabel *> m_colors;
-    int m_markedSize = 0;
-    int m_markedColor = -1;
 };

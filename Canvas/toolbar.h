@@ -57,11 +57,7 @@ public:
     void setRosterDialogFactory(RosterDialogFactory factory);
     void setVideoDialogFactory(VideoDialogFactory factory);
 
-    PenMenu *penMenu() const { return m_penMenu; }
-    EraserMenu *eraserMenu() const { return m_eraserMenu; }
-    TextMenu *textMenu() const { return m_textMenu; }
     TabMenu *tabMenu() const { return m_tabMenu; }
-    HandUpMenu *handUpMenu() const { return m_handUpMenu; }
     // Unchecks btn_handup (the hand-up menu was closed from inside).
     void uncheckHandupButton();
 

@@ -32,7 +32,6 @@ public:
     // A "file:///" address of one's own echo names a file inside the chat picture folder.
     static bool isOwnEchoFile(const QString &localPath);
 
-    QString localImagePath() const { return m_localImagePath; }
     // The own picture could not be sent: the name line says so.
     void setSendFailed();
 

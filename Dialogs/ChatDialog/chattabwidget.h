@@ -17,7 +17,6 @@ class ChatTabWidget : public QWidget
 public:
     ChatTabWidget(QWidget *parent, bool embedded);
 
-    ChatDialog *chatPage() const { return m_chatPage; }
     ChatDialog *questionPage() const { return m_questionPage; }
 
 signals:

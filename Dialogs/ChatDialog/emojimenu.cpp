@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QStringList>
 
 EmojiMenu::EmojiMenu(QWidget *parent)
     : QWidget(parent)
@@ -43,12 +44,13 @@ EmojiMenu::EmojiMenu(QWidget *parent)
     // Cell 6 is the form's own raised hand.
     const uint points[]
         = { 0x1F600, 0x1F602, 0x1F605, 0x1F62D, 0x1F60E, 0x1F44C, 0, 0x1F44D, 0x1F44F, 0x1F9E1 };
+    QStringList emojis;
     for (uint point : points)
-        m_emojis.append(point ? QString::fromUcs4(&point, 1) : defaultEmoji->text());
-    for (int i = 0; i < m_emojis.size(); ++i) {
-        auto *cell = new EmojiItemWidget(m_emojis.at(i), frame);
+        emojis.append(point ? QString::fromUcs4(&point, 1) : defaultEmoji->text());
+    for (int i = 0; i < emojis.size(); ++i) {
+        auto *cell = new EmojiItemWidget(emojis.at(i), frame);
         grid->addWidget(cell, i / 5, i % 5, Qt::AlignCenter);
-        const QString emoji = m_emojis.at(i);
+        const QString emoji = emojis.at(i);
         connect(cell, &EmojiItemWidget::clicked, this, [this, emoji] { emit emojiClicked(emoji); });
     }
     setStyleSheet(QStringLiteral(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
 #include <QWidget>
 
 // The pop-up of ten emoji a chat page types into its input as ordinary characters.
@@ -10,12 +10,6 @@ class EmojiMenu : public QWidget
 public:
     explicit EmojiMenu(QWidget *parent = nullptr);
 
-    // The cells' texts, in grid order (two rows of five).
-    QStringList emojis() const { return m_emojis; }
-
 signals:
     void emojiClicked(const QString &emoji);
-
-private:
-    QStringList m_emojis;
 };

@@ -31,8 +31,6 @@ public:
 
     // The rows, oldest first.
     QList<TeacherNotifyItem *> items() const;
-    // Height of the content in 96-dpi pixels.
-    int contentHeight() const { return m_contentHeight; }
 
 public slots:
     void onGetMessage(bool checked);

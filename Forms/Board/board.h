@@ -35,10 +35,6 @@ public:
     QWidget *openToolbarButton() const;
     // The whiteboard's controller.
     CanvasController *controller() const;
-    PageWidget *pageWidget() const { return m_pageWidget; }
-    // What the tool bar acts on: the canvas of the page on show; null for a page without
-    // one.
-    IToolbar *toolTarget() const { return m_toolTarget; }
 
     // A member's tile laid on the board (on stage).
     void attachUserWidget(UserWidget *tile);
@@ -131,6 +127,8 @@ private:
     QWidget *m_overlay = nullptr;
     BoardCenterLayer *m_centerLayer = nullptr;
     QPointer<ToolBar> m_toolbar;
+    // What the tool bar acts on: the canvas of the page on show; null for a page without
+    // one.
     IToolbar *m_toolTarget = nullptr;
     bool m_isPreview = false;
     QLabel *m_previewTip = nullptr;

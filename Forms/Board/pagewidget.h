@@ -55,7 +55,6 @@ public:
     LocalVideoModule *localVideoModule() const { return m_localVideoModule; }
     IpadAirplayModule *airplayModule() const { return m_airplayModule; }
     PPTModule *pptModule() const { return m_pptModule; }
-    PPTModule *cloudModule(int id) const { return m_cloudModules.value(id); }
 
     void openWebCoursewareTab(bool select);
     void openInteractiveTab(bool select);

@@ -37,8 +37,6 @@ public:
 
     QRect selection() const;
     QPoint origin() const { return m_origin; }
-    QPixmap desktopPixmap() const { return m_desktopPixmap; }
-    ControlWidget *controlBar() const { return m_controlBar; }
     int hitTest(const QPoint &point) const;
 
 signals:

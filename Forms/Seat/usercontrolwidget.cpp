@@ -12,6 +12,9 @@ UserControlWidget::UserControlWidget(QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(QStringLiteral("contron_bar"));
+    m_bar->setAttribute(Qt::WA_TransparentForMouseEvents); // empty: the tile takes input
     m_stepDown = new QPushButton(tr("step down"), this);
     m_stepDown->setObjectName(QStringLiteral("kStepDownButton"));
     m_stepDown->hide();
@@ -58,6 +61,11 @@ void UserControlWidget::onPenClicked()
                                { QStringLiteral("page_name"), QStringLiteral("视频窗口") } };
     Stavelog::instance()->report(
         name, QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)));
+}
+
+void UserControlWidget::hideBar()
+{
+    m_bar->hide();
 }
 
 void UserControlWidget::setStepDownVisible(bool visible)

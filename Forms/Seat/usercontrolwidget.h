@@ -7,7 +7,8 @@ class QPushButton;
 
 // Least form: the teacher's hover layer over a tile keeps the per-student button states
 // and shows the step-down button and the pen button (giving the student the pen on the
-// slides, while the slides are shown).
+// slides, while the slides are shown).  Its button bar "contron_bar" is an empty strip
+// that the second camera's tile hides.
 class UserControlWidget : public QWidget
 {
     Q_OBJECT
@@ -29,8 +30,7 @@ public:
     void setAuthVisible(bool visible) { m_authVisible = visible; }
     void setPenVisible(bool visible);
     void setStepDownVisible(bool visible);
-    void hideBar() { m_barHidden = true; }
-    bool isBarHidden() const { return m_barHidden; }
+    void hideBar();
 
 signals:
     void sigDownStage(const QString &userId);
@@ -39,6 +39,7 @@ private:
     void onPenClicked();
 
     QString m_userId;
+    QWidget *m_bar = nullptr;
     QPushButton *m_stepDown = nullptr;
     QPushButton *m_pen = nullptr;
     int m_micState = 1;
@@ -49,5 +50,4 @@ private:
     int m_visibleState = 1;
     bool m_authVisible = false;
     bool m_penVisible = false;
-    bool m_barHidden = false;
 };

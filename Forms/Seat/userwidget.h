@@ -44,7 +44,6 @@ public:
     void refreshAuth();
 
     UserVideoWidget *videoLayer() const { return m_video; }
-    UserControlWidget *controlLayer() const { return m_control; }
     UserStatusWidget *statusLayer() const { return m_status; }
 
 public slots:

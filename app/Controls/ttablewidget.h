@@ -15,7 +15,6 @@ public:
 
     // size is in 96-dpi pixels; above a DPI factor of 1 the "@2x" variant is used.
     void setEmptyImage(const QString &path, const QSize &size);
-    QString emptyImage() const { return m_emptyImage; }
 
 signals:
     void sigMouseHover(bool hover);

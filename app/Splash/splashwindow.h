@@ -14,9 +14,6 @@ public:
     SplashWindow();
     ~SplashWindow() override;
 
-    QMovie *movie() { return &m_movie; }
-    QLabel *animationLabel() const { return m_label; }
-
 private:
     QMovie m_movie;
     QLabel *m_label = nullptr;

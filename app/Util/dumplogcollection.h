@@ -39,7 +39,9 @@ public:
     // Where a record goes: the program folder first, then the application-data folder.
     QStringList recordPaths() const;
     // Puts the record into other folders (the defaults are the program folder and the
-    // application-data folder).
+    // application-data folder).  Only tests call it: a test program's own folder is the
+    // build's, shared by every test running beside it, and the start-up that reads the
+    // records from there cannot be run from another folder.
     void setRecordFolders(const QString &programFolder, const QString &dataFolder);
 
 public slots:

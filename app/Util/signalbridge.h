@@ -18,9 +18,6 @@ public:
     explicit SignalBridge(QObject *parent = nullptr);
     ~SignalBridge() override;
 
-    // False when the pipe could not be made; the signals then keep their earlier handling.
-    bool isInstalled() const { return m_installed; }
-
 signals:
     void sigTerminationRequested(int signalNumber);
 

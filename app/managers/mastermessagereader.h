@@ -40,9 +40,6 @@ public:
     // Drops the unfinished value, if any, and skips it to its end like any dropped value.
     void dropPending(const QString &reason, QStringList *dropped = nullptr);
 
-    // Bytes of an unfinished value waiting for the rest.
-    int pendingBytes() const { return m_buffer.size(); }
-
 private:
     enum class State {
         Between, // outside any value

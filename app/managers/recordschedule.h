@@ -13,14 +13,15 @@ class QWidget;
 class RecordSchedule : public QObject
 {
     Q_OBJECT
+    // Scales the delays of the session and of this schedule in the tests.
+    friend class ClassroomManagerTesting;
+
 public:
     explicit RecordSchedule(QObject *parent = nullptr);
 
     // The notice strip and the window whose "board" it is placed over.
     void setToast(ClassroomRecordTipToast *toast);
     void setClassWindow(QWidget *window);
-    // Scale of every delay (tests); 1 in the product.
-    void setTimerScale(double scale) { m_timerScale = scale; }
 
     void plan();
     void startRecord();
@@ -47,7 +48,7 @@ private:
     QPointer<ClassroomRecordTipToast> m_toast;
     QPointer<QWidget> m_window;
     QObject *m_timers = nullptr; // context of the planned steps; replaced to cancel them
-    double m_timerScale = 1.0;
+    double m_timerScale = 1.0; // scale of every delay: 1 in the program
     bool m_recording = false;
     bool m_ended = false;
 };

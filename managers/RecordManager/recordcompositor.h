@@ -19,7 +19,6 @@ public:
 
     const QImage &canvas() const { return m_canvas; }
     QImage &canvas() { return m_canvas; }
-    const QImage &noCameraImage() const { return m_noCamera; }
 
     // Scales the part sourceRect of source into the part targetRect of target (both
     // 32-bit pixels); false, drawing nothing, when either part is empty or outside its

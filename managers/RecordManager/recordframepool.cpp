@@ -36,10 +36,8 @@ std::shared_ptr<rtc::VideoFrame> RecordFramePool::copyOf(const QImage &picture)
             ++m_shelf->made;
         }
     }
-    if (!frame) {
-        ++m_refused;
+    if (!frame)
         return nullptr;
-    }
     const size_t rowBytes = size_t(picture.width()) * 4;
     frame->width = picture.width();
     frame->height = picture.height();

@@ -19,11 +19,8 @@ public:
 
     // A copy of picture (32-bit pixels, rows packed), or null when every frame is held.
     std::shared_ptr<rtc::VideoFrame> copyOf(const QImage &picture);
-    // Copies refused since the start.
-    quint64 refusedCount() const { return m_refused; }
 
 private:
     struct Shelf;
     std::shared_ptr<Shelf> m_shelf;
-    quint64 m_refused = 0;
 };

@@ -50,7 +50,6 @@ public:
     // (when the application quits); a later start runs the thread again.
     void shutdown();
 
-    RecordSource recordSource() const { return m_source; }
     // Between startLocalRecord and stopRecord.
     bool isRecording() const { return m_recording; }
 

@@ -82,11 +82,6 @@ SeatingWidget *UserVideoManager::flexSeating() const
     return m_flexSeating;
 }
 
-UserWidget *UserVideoManager::seatTile(const QString &userId) const
-{
-    return m_usersMap.value(userId);
-}
-
 int UserVideoManager::getUserSeatIndex(const QString &userId) const
 {
     const auto room = ConfigManager::instance()->getRoomInfo();
@@ -98,11 +93,6 @@ int UserVideoManager::getUserSeatIndex(const QString &userId) const
     for (auto it = m_usersMap.cbegin(); it != m_usersMap.cend() && it.key() != userId; ++it)
         ++index;
     return index;
-}
-
-UserWidget *UserVideoManager::stageTile(const QString &userId) const
-{
-    return m_stageUsersMap.value(userId);
 }
 
 QList<UserWidget *> UserVideoManager::stageTiles() const

@@ -68,13 +68,12 @@ public:
     // id emits sigNoLongerTeacher.
     void checkTeacherId(const QString &teacherId);
 
-    // The member's tile in the main row / on the board; null when there is none.
-    UserWidget *seatTile(const QString &userId) const;
-    UserWidget *stageTile(const QString &userId) const;
     // The place of the member's tile among the seat tiles (in id order): 0 in a preview
     // class, -1 when the member has no seat.
     int getUserSeatIndex(const QString &userId) const;
     QList<UserWidget *> stageTiles() const;
+    // Only the rotation tests read these: the rotation shows its interval after 15 s to
+    // 2 minutes, too long for a test to wait.
     bool isAutoPolling() const { return m_pollingTimer.isActive(); }
     int pollingIntervalMs() const { return m_pollingTimer.interval(); }
 

@@ -6,6 +6,8 @@
 #include "Canvas/canvasconfig.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvasview.h"
+#include "Canvas/shapeimage.h"
+#include "Canvas/shapeimagedeleteitem.h"
 #include "app/Controls/dpiutil.h"
 #include "widgets/classroomlayout.h"
 
@@ -97,6 +99,16 @@ inline double distanceToPath(const QPainterPath &path, const QPointF &point)
             best = qMin(best, QLineF(point, polygon.first()).length());
     }
     return best;
+}
+
+// A picture's delete button, among the picture's child items.
+inline QGraphicsItem *deleteButtonOf(const ShapeImage *image)
+{
+    for (QGraphicsItem *child : image->childItems()) {
+        if (dynamic_cast<ShapeImageDeleteItem *>(child))
+            return child;
+    }
+    return nullptr;
 }
 
 } // namespace CanvasTest

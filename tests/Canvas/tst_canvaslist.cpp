@@ -56,7 +56,9 @@ bool laidOut(CanvasList *list)
 {
     const QWidget *content = list->widget();
     const bool needsScrollBar = content->height() > list->viewport()->height();
-    return list->canvasHeight() > 0 && list->isAllReady()
+    // Laid out, a canvas has the fixed height of a paper page.
+    const auto *canvas = list->widget()->findChild<CanvasView *>();
+    return canvas && canvas->minimumHeight() > 0 && list->isAllReady()
         && content->width() == list->viewport()->width()
         && list->verticalScrollBar()->isVisible() == needsScrollBar;
 }
@@ -214,7 +216,6 @@ void TestCanvasList::canvasesArePaperPages()
     CanvasList *list = shown.list;
     QTRY_VERIFY(laidOut(list));
 
-    QCOMPARE(list->canvasHeight(), canvasHeight);
     QCOMPARE(list->viewport()->width(), width);
     QCOMPARE(list->widget()->size(), QSize(width, 3 * canvasHeight + 2 * spacing));
     for (int i = 0; i < ThreeIds.size(); ++i) {
@@ -554,7 +555,7 @@ void TestCanvasList::scrollToPagePosition()
     ShownList shown = showList(QSize(620, 600), ThreeIds);
     QVERIFY(shown.list);
     QTRY_VERIFY(laidOut(shown.list));
-    QCOMPARE(shown.list->canvasHeight(), 877);
+    QCOMPARE(shown.list->canvas(ThreeIds.first())->height(), 877);
     shown.list->scrollToPagePosition(pageY);
     QCOMPARE(shown.list->verticalScrollBar()->value(), scrollValue);
 }

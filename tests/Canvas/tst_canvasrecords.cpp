@@ -8,6 +8,7 @@
 #include "Canvas/shapepen.h"
 #include "Canvas/shapetext.h"
 #include "Canvas/undolist.h"
+#include "widgets/onlyitem.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -377,9 +378,9 @@ void TestCanvasRecords::remoteCursorKeepsItsPagePointWhenTheSceneIsSized()
     scene.setSceneSize(620, 400);
     scene.setRemoteCursor(QStringLiteral("cursor")); // hot spot at the top-left corner
     scene.setRemoteCursorPos(620, 300);
-    QCOMPARE(scene.remoteCursor()->pos(), QPointF(310, 150));
+    QCOMPARE(OnlyItem::in<CanvasCursor>(&scene)->pos(), QPointF(310, 150));
     scene.setSceneSize(930, 600);
-    QCOMPARE(scene.remoteCursor()->pos(), QPointF(465, 225));
+    QCOMPARE(OnlyItem::in<CanvasCursor>(&scene)->pos(), QPointF(465, 225));
 }
 
 QTEST_MAIN(TestCanvasRecords)

@@ -178,11 +178,11 @@ void TestCanvasScene::remoteStrokeDrawsOnOtherLayer()
     view->setPenWidth(4);
     // A student's stroke (role 0) on the teacher's board, in page units, not sent again.
     scene->beginDrawPoint(QString(), 0, 2, 307, QPointF(124, 124), 4, false);
-    QVERIFY(scene->otherLayer()->isPainting());
-    QVERIFY(!scene->ownLayer()->isPainting());
+    QVERIFY(scene->currentItem(CanvasScene::Slot::Other));
+    QVERIFY(!scene->currentItem(CanvasScene::Slot::Own));
     scene->moveDrawPoint(QString(), 0, QPointF(248, 124), 4, false);
     scene->endDrawPoint(QString(), 0, endType, QPointF(248, 124), 4, false);
-    QVERIFY(!scene->otherLayer()->isPainting());
+    QVERIFY(!scene->currentItem(CanvasScene::Slot::Other));
     QCOMPARE(points.count(), 0);
     QCOMPARE(shapes.count(), 0);
     QCOMPARE(scene->shapeItems().size(), 1);

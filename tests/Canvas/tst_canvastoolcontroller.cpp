@@ -39,6 +39,15 @@ struct Passed
     }
 };
 
+// Whether the tools take the pointer as no longer pressed: a move without a button is
+// then the pointer passing over, handed on; while pressed it is ignored.
+bool pressOver(CanvasToolController &tools)
+{
+    Passed hover;
+    tools.move(QPointF(300, 300), Qt::NoButton, hover.passOn());
+    return hover.move == 1;
+}
+
 } // namespace
 
 class TestCanvasToolController : public QObject
@@ -135,7 +144,7 @@ void TestCanvasToolController::dragUnderATool()
     QCOMPARE(m_room.textReports, textReports);
     QCOMPARE(cleared.count(), tool == 1 ? 1 : 0);
     QVERIFY(!m_scene->currentItem(CanvasScene::Slot::Own) || !authorised);
-    QVERIFY(!m_scene->tools().isPressed());
+    QVERIFY(pressOver(m_scene->tools()));
     if (items)
         QCOMPARE(IShapeBase::fromItem(m_scene->shapeItems().first())->id(), 100);
 }
@@ -156,7 +165,7 @@ void TestCanvasToolController::otherButtonsAreLeftAlone()
     Passed passed;
     CanvasToolController &tools = m_scene->tools();
     tools.press(QPointF(40, 40), Qt::RightButton, passed.passOn());
-    QVERIFY(!tools.isPressed());
+    QVERIFY(pressOver(tools));
     QVERIFY(!m_scene->currentItem(CanvasScene::Slot::Own));
     tools.release(QPointF(40, 40), Qt::RightButton, passed.passOn());
     QCOMPARE(passed.press + passed.release, 0);

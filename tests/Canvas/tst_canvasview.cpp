@@ -6,6 +6,7 @@
 #include "Canvas/shapeimagedeleteitem.h"
 #include "Canvas/shapepen.h"
 #include "Canvas/shapepenrectangle.h"
+#include "widgets/onlyitem.h"
 
 #include <QApplication>
 #include <QImage>
@@ -243,10 +244,10 @@ void TestCanvasView::eraserRevealsImageDeleteButton()
     drag(view->viewport(), { middle, middle + QPoint(5, 5) });
     QCOMPARE(erased.count(), 0);
     QCOMPARE(scene->shapeItems().size(), 1);
-    QVERIFY(image->deleteButton()->isVisible());
+    QVERIFY(deleteButtonOf(image)->isVisible());
 
     // A press on the shown delete button erases the image.
-    const QPoint button = view->mapFromScene(image->deleteButton()->sceneBoundingRect().center());
+    const QPoint button = view->mapFromScene(deleteButtonOf(image)->sceneBoundingRect().center());
     press(view->viewport(), button);
     release(view->viewport(), button);
     QCOMPARE(erased.count(), 1);
@@ -305,7 +306,7 @@ void TestCanvasView::remoteCursorOnPagePoint()
     QFETCH(QSize, windowSize);
     auto view = showCanvas(QStringLiteral("cursor-page"), windowSize);
     QVERIFY(view);
-    CanvasCursor *cursor = view->canvasScene()->remoteCursor();
+    CanvasCursor *cursor = OnlyItem::in<CanvasCursor>(view->canvasScene());
     QVERIFY(!cursor->isVisible());
 
     view->setRemoteCursor(QStringLiteral("pencil"));

@@ -5,6 +5,7 @@
 #include "Canvas/canvasresource.h"
 #include "Canvas/markbutton.h"
 #include "Canvas/markimage.h"
+#include "widgets/onlyitem.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,7 +17,7 @@ namespace {
 
 QCheckBox *box(MarkButton &button, const char *name)
 {
-    return button.embeddedWidget()->findChild<QCheckBox *>(QLatin1String(name));
+    return button.widget()->findChild<QCheckBox *>(QLatin1String(name));
 }
 
 } // namespace
@@ -77,7 +78,7 @@ void TestMarks::clickEmitsScore()
     QCOMPARE(checked, checkedBoxes);
     QCOMPARE(button.markType(), startMark);
     // A click closes the pop-up.
-    QCOMPARE(button.embeddedWidget()->height(), 28);
+    QCOMPARE(button.widget()->height(), 28);
 }
 
 void TestMarks::setMarkType_data()
@@ -103,15 +104,13 @@ void TestMarks::setMarkType()
     MarkButton button;
     button.setMarkType(3);
     button.setMarkType(mark);
-    QCOMPARE(button.embeddedWidget()->findChild<QLabel *>(QStringLiteral("lbl_name"))->text(),
-             label);
+    QCOMPARE(button.widget()->findChild<QLabel *>(QStringLiteral("lbl_name"))->text(), label);
     for (const char *name : { "btn_tutor", "btn_remind", "btn_self" })
         QCOMPARE(box(button, name)->isChecked(), checkedBox == QLatin1String(name));
     // An unknown mark only changes the stored type.
     button.setMarkType(4);
     QCOMPARE(button.markType(), 4);
-    QCOMPARE(button.embeddedWidget()->findChild<QLabel *>(QStringLiteral("lbl_name"))->text(),
-             label);
+    QCOMPARE(button.widget()->findChild<QLabel *>(QStringLiteral("lbl_name"))->text(), label);
 }
 
 void TestMarks::stampShowsMark()
@@ -177,7 +176,7 @@ void TestMarks::cursorHotSpotStaysOnPoint()
     scene.setSceneSize(800, 600);
     QGraphicsView view(&scene);
     view.setTransform(QTransform::fromScale(zoom, zoom));
-    CanvasCursor *cursor = scene.remoteCursor();
+    CanvasCursor *cursor = OnlyItem::in<CanvasCursor>(&scene);
     cursor->setCursorName(name);
     cursor->setCursorPos(300, 200);
     const double f = CanvasResource::instance()->dpiFactor();

@@ -1,8 +1,12 @@
 // The page layer: what the view shows after each kind of change equals what the page
-// holds, and a change draws the layer again only where it changed.
+// holds, and a change draws the layer again only where it changed.  Where the layer was
+// drawn again shows through a probe: a stroke the test hides behind the page's back (the
+// layer is not told), which the view keeps showing for as long as the layer copies its
+// pixels there, and stops showing where the layer is drawn again.
 #include "canvastestsupport.h"
 
 #include "Canvas/canvasimagerecord.h"
+#include "Canvas/ishapebase.h"
 #include "Canvas/shapeimage.h"
 #include "Canvas/shapepen.h"
 
@@ -16,6 +20,11 @@ namespace {
 
 const QColor Orange = QColor::fromRgba(0xFFFD5722);
 const QColor Blue = QColor(0, 0, 255);
+// The probe's stroke, clear of every change below that draws only a part.
+const QPointF ProbeFrom(100, 700);
+const QPointF ProbeTo(500, 700);
+const QPointF ProbeMiddle(300, 700);
+const int ProbeId = 150;
 
 // What the view shows, painted the way the view paints itself.
 QImage shown(CanvasView *view)
@@ -69,6 +78,16 @@ private:
     CanvasScene *scene() const { return m_view->canvasScene(); }
     ICanvasControl *control() const { return m_view->canvasControl(); }
     void drawStroke(int id, const QPointF &from, const QPointF &to);
+    // The probe's item, hidden or shown without telling the page.
+    QGraphicsItem *probe() const;
+    void setProbeShown(bool shown) const;
+    bool probeShows() const
+    {
+        return near(colorAt(m_view.get(), shown(m_view.get()), ProbeMiddle), Orange);
+    }
+    // A shape on the layer hidden or shown again without telling the page: the next
+    // picture equals the last when the layer only copies its pixels.
+    bool nextPaintCopiesOnly();
 
     std::unique_ptr<CanvasView> m_view;
 };
@@ -89,11 +108,46 @@ void TestPageLayer::init()
     // Two shapes on the page, and the layer drawn once.
     control()->addShape(QString(), 1, lineRecord(100, QPointF(100, 100), QPointF(500, 100)));
     drawStroke(200, QPointF(100, 400), QPointF(500, 400));
+    control()->addShape(QString(), 1, lineRecord(ProbeId, ProbeFrom, ProbeTo));
     const QImage before = shown(m_view.get());
     QVERIFY(near(colorAt(m_view.get(), before, QPointF(300, 100)), Orange));
     QVERIFY(near(colorAt(m_view.get(), before, QPointF(300, 400)), Orange));
     QVERIFY(near(colorAt(m_view.get(), before, QPointF(300, 600)), Qt::white));
-    QVERIFY(scene()->pageLayer().isCurrent());
+    QVERIFY(near(colorAt(m_view.get(), before, ProbeMiddle), Orange));
+    QVERIFY(probe() && scene()->isOnPageLayer(probe()));
+    QVERIFY(nextPaintCopiesOnly());
+}
+
+QGraphicsItem *TestPageLayer::probe() const
+{
+    for (QGraphicsItem *item : scene()->shapeItems()) {
+        if (IShapeBase::itemId(item) == unsigned(ProbeId))
+            return item;
+    }
+    return nullptr;
+}
+
+void TestPageLayer::setProbeShown(bool shown) const
+{
+    QGraphicsItem *item = probe();
+    QVERIFY(item);
+    item->setVisible(shown);
+}
+
+bool TestPageLayer::nextPaintCopiesOnly()
+{
+    QGraphicsItem *item = nullptr;
+    for (QGraphicsItem *shape : scene()->shapeItems()) {
+        if (scene()->isOnPageLayer(shape))
+            item = shape;
+    }
+    if (!item)
+        return true; // nothing on the page to tell by
+    const QImage before = shown(m_view.get());
+    item->setVisible(!item->isVisible());
+    const QImage after = shown(m_view.get());
+    item->setVisible(!item->isVisible());
+    return after == before;
 }
 
 void TestPageLayer::cleanup()
@@ -159,8 +213,8 @@ void TestPageLayer::changeShows()
         control()->endDrawPoint(QString(), 1, 2, QPointF(500, 600), 12, true);
         QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), where), Orange));
     }
-    const int full = scene()->pageLayer().fullRedraws();
-    const int parts = scene()->pageLayer().partRedraws();
+    setProbeShown(false);
+    QVERIFY(probeShows()); // the layer was not told
 
     if (change == QLatin1String("draw")) {
         drawStroke(400, QPointF(100, 600), QPointF(500, 600));
@@ -205,25 +259,19 @@ void TestPageLayer::changeShows()
     const QImage after = shown(m_view.get());
     QVERIFY2(near(colorAt(m_view.get(), after, where), color),
              qPrintable(colorAt(m_view.get(), after, where).name()));
-    if (whole) {
-        QVERIFY(scene()->pageLayer().fullRedraws() > full);
-    } else {
-        // Only where it changed.
-        QCOMPARE(scene()->pageLayer().fullRedraws(), full);
-        QVERIFY(scene()->pageLayer().partRedraws() > parts);
-    }
-    QVERIFY(scene()->pageLayer().isCurrent());
+    // Drawn again everywhere, the hidden probe is gone; drawn only where it changed, the
+    // probe's pixels were copied.
+    QCOMPARE(probeShows(), !whole);
+    QVERIFY(nextPaintCopiesOnly());
 }
 
 void TestPageLayer::nothingChangedCopiesOnly()
 {
-    const int full = scene()->pageLayer().fullRedraws();
-    const int parts = scene()->pageLayer().partRedraws();
+    setProbeShown(false);
     const QImage first = shown(m_view.get());
     const QImage second = shown(m_view.get());
     QCOMPARE(second, first);
-    QCOMPARE(scene()->pageLayer().fullRedraws(), full);
-    QCOMPARE(scene()->pageLayer().partRedraws(), parts);
+    QVERIFY(probeShows());
 }
 
 void TestPageLayer::selectedItemIsPaintedLive()
@@ -235,7 +283,7 @@ void TestPageLayer::selectedItemIsPaintedLive()
     QGraphicsItem *image = scene()->shapeItems().last();
     QVERIFY(scene()->isOnPageLayer(image));
     QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), middle), Blue));
-    const int full = scene()->pageLayer().fullRedraws();
+    setProbeShown(false);
 
     image->setSelected(true);
     QVERIFY(!scene()->isOnPageLayer(image));
@@ -244,7 +292,7 @@ void TestPageLayer::selectedItemIsPaintedLive()
     image->setSelected(false);
     QVERIFY(scene()->isOnPageLayer(image));
     QVERIFY(near(colorAt(m_view.get(), shown(m_view.get()), middle), Blue));
-    QCOMPARE(scene()->pageLayer().fullRedraws(), full);
+    QVERIFY(probeShows());
     m_view->setShapeType(2);
 }
 

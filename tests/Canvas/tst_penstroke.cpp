@@ -1,5 +1,5 @@
-// The live stroke: segments painted into the shared image in view pixels while drawing,
-// nothing left behind once the stroke is finished.
+// The live stroke: segments painted in view pixels while drawing, nothing left behind
+// once the stroke is finished.  What the view shows is read over a white page.
 #include "canvastestsupport.h"
 
 #include "Canvas/shapedrawingpen.h"
@@ -15,22 +15,44 @@ using namespace CanvasTest;
 
 namespace {
 
-// Rows of a column with visible paint.
-int paintedRows(const QImage &image, int x)
+// A pixel of the view covered more than half by the orange pen, over white.
+bool inked(const QImage &shown, int x, int y)
+{
+    return qGreen(shown.pixel(x, y)) < 171;
+}
+
+// Rows of a column with visible paint, on the page (its first pageHeight rows).
+int paintedRows(const QImage &shown, int x, int pageHeight)
 {
     int rows = 0;
-    for (int y = 0; y < image.height(); ++y)
-        rows += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+    for (int y = 0; y < pageHeight; ++y)
+        rows += inked(shown, x, y) ? 1 : 0;
     return rows;
 }
 
-int paintedPixels(const QImage &image)
+QImage shownBy(CanvasView &view)
 {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    return count;
+    return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void showWhitePage(CanvasView &view, const QSize &picture)
+{
+    QPixmap background(picture);
+    background.fill(Qt::white);
+    view.setBackImage(background);
+}
+
+// The finished stroke is erased and another one is begun elsewhere: the live stroke's
+// picture shows nothing of the first one where it was.
+bool nothingLeftBehind(CanvasView &view, int id, const QPointF &pageFrom, const QPoint &where)
+{
+    ICanvasControl *control = view.canvasControl();
+    control->eraseShape(QString(), id, false, false);
+    control->beginDrawPoint(QString(), 1, 2, id + 1, pageFrom, 6, false);
+    control->moveDrawPoint(QString(), 1, pageFrom + QPointF(40, 0), 6, false);
+    const bool clean = !inked(shownBy(view), where.x(), where.y());
+    control->endDrawPoint(QString(), 1, 2, pageFrom + QPointF(40, 0), 6, false);
+    return clean;
 }
 
 // The stroke as the live stroke paints it: one sub-path per segment.
@@ -97,6 +119,7 @@ void TestPenStroke::liveStrokeInViewPixels()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     CanvasScene *scene = view.canvasScene();
     scene->setSceneSize(310, 200); // four page units to a scene unit
+    showWhitePage(view, QSize(310, 200));
     view.setTransform(QTransform::fromScale(zoom, zoom));
     scene->resizeLayers(800, 400);
     view.setPenWidth(int(6 * scene->factor())); // 6 scene units
@@ -108,23 +131,24 @@ void TestPenStroke::liveStrokeInViewPixels()
     for (int x = 60; x <= 250; x += 10)
         control->moveDrawPoint(QString(), 1, QPointF(x, 100) * f, 6, false);
 
-    const QImage &image = ShapeDrawingPen::strokeImage(false);
-    QCOMPARE(image.size(), QSize(800, 400));
+    const QImage image = shownBy(view);
     // The segment is painted at the view's scale, with the pen width scaled too.
     const int column = int(150 * zoom);
-    const int rows = paintedRows(image, column);
+    const int rows = paintedRows(image, column, int(200 * zoom));
     QVERIFY2(qAbs(rows - 6 * zoom) <= 1.5, qPrintable(QString::number(rows)));
-    QVERIFY(qAlpha(image.pixel(column, int(100 * zoom))) > 200);
-    QVERIFY(qAlpha(image.pixel(column, int(80 * zoom))) == 0);
+    QVERIFY(inked(image, column, int(100 * zoom)));
+    QVERIFY(!inked(image, column, int(80 * zoom)));
 
     control->endDrawPoint(QString(), 1, 2, QPointF(250, 100) * f, 6, false);
-    // Nothing of the stroke is left on the image; the finished item shows it instead.
-    QCOMPARE(paintedPixels(image), 0);
+    // The finished item shows the stroke instead.
     QCOMPARE(scene->shapeItems().size(), 1);
     auto *stroke = dynamic_cast<ShapePen *>(scene->shapeItems().first());
     QVERIFY(stroke);
     QVERIFY(distanceToPath(stroke->path(), QPointF(150, 100)) < 0.01);
     QCOMPARE(stroke->pen().widthF(), 6.0);
+    QVERIFY(inked(shownBy(view), column, int(100 * zoom)));
+    // Nothing of the stroke is left on the live stroke's picture.
+    QVERIFY(nothingLeftBehind(view, 100, QPointF(50, 180) * f, QPoint(column, int(100 * zoom))));
 }
 
 void TestPenStroke::takenStrokeKeepsItsPoints()
@@ -133,7 +157,8 @@ void TestPenStroke::takenStrokeKeepsItsPoints()
     layer.setSize(100, 100);
     QCOMPARE(layer.id(), 0);
     layer.beginDraw(QPointF(1, 1), 1); // no stroke: nothing happens
-    QVERIFY(!layer.isPainting());
+    QCOMPARE(layer.id(), 0);
+    QCOMPARE(layer.takeStroke(), nullptr);
 
     auto *stroke = new ShapePen;
     stroke->setId(9);
@@ -167,9 +192,7 @@ void TestPenStroke::liveStrokeKeepsTheViewSize()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     CanvasScene *scene = view.canvasScene();
     QCOMPARE(scene->sceneRect(), QRectF(0, 0, 620, 400));
-    QPixmap background(picture);
-    background.fill(Qt::white);
-    view.setBackImage(background);
+    showWhitePage(view, picture);
 
     // Drawn well beyond the small picture's corner.
     ICanvasControl *control = view.canvasControl();
@@ -178,11 +201,7 @@ void TestPenStroke::liveStrokeKeepsTheViewSize()
     for (int x = 320; x <= 560; x += 20)
         control->moveDrawPoint(QString(), 1, QPointF(x, 300) * f, 8, false);
 
-    const QImage &image = ShapeDrawingPen::strokeImage(false);
-    QCOMPARE(image.size(), QSize(620, 400));
-    QVERIFY(qAlpha(image.pixel(450, 300)) > 200);
-    QVERIFY(qAlpha(image.pixel(540, 300)) > 200);
-    // And the view shows it there, over the stretched picture.
+    // The view shows it there, over the stretched picture.
     const QImage shown = view.viewport()->grab().toImage();
     for (const QPoint &at : { QPoint(450, 300), QPoint(540, 300) }) {
         const QColor color = shown.pixelColor(at);
@@ -191,7 +210,7 @@ void TestPenStroke::liveStrokeKeepsTheViewSize()
                  qPrintable(color.name()));
     }
     control->endDrawPoint(QString(), 1, 2, QPointF(560, 300) * f, 8, false);
-    QCOMPARE(paintedPixels(image), 0);
+    QVERIFY(nothingLeftBehind(view, 100, QPointF(100, 60) * f, QPoint(540, 300)));
 }
 
 void TestPenStroke::finishedStrokeMatchesItsSegments_data()

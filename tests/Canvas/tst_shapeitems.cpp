@@ -225,16 +225,16 @@ void TestShapeItems::imageHitsAndDeleteButton()
     QCOMPARE(image->hitTest(corner), int(IShapeBase::HitItem));
     QCOMPARE(image->hitTest(outside), int(IShapeBase::HitNone));
     image->showEraseHint(IShapeBase::HitItem);
-    QVERIFY(image->deleteButton()->isVisible());
+    QVERIFY(deleteButtonOf(image)->isVisible());
     QCOMPARE(image->hitTest(corner), int(IShapeBase::HitDeleteButton));
     QCOMPARE(image->hitTest(middle), int(IShapeBase::HitItem));
     image->showEraseHint(IShapeBase::HitNone);
-    QVERIFY(!image->deleteButton()->isVisible());
+    QVERIFY(!deleteButtonOf(image)->isVisible());
 
     // Selecting shows the anchors and the delete button.
     image->setEditable(true);
     image->setSelected(true);
-    QVERIFY(image->deleteButton()->isVisible());
+    QVERIFY(deleteButtonOf(image)->isVisible());
     const QList<QGraphicsItem *> children = image->childItems();
     QCOMPARE(children.size(), 5);
     for (QGraphicsItem *child : children)

@@ -188,7 +188,6 @@ void TestTextMenus::studentSizeLabelMarksAndReports()
         const QString name = QStringLiteral("radio_style_%1").arg(i);
         QCOMPARE(marked(studentLabel(name)), name == label);
     }
-    QCOMPARE(m_student->markedFontSize(), size);
 }
 
 void TestTextMenus::studentResetMarksMiddleAndRedSilently()
@@ -243,7 +242,6 @@ void TestTextMenus::studentSelectFontSizeOfNoLabelUnmarksAll()
     m_student->selectFontSize(36);
     for (int i = 1; i <= 3; ++i)
         QVERIFY(!marked(studentLabel(QStringLiteral("radio_style_%1").arg(i))));
-    QCOMPARE(m_student->markedFontSize(), 0);
 }
 
 void TestTextMenus::studentMenuShowsOnlySizesAndSixColours()

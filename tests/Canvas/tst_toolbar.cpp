@@ -12,6 +12,7 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/usermanager.h"
+#include "widgets/onlywidget.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -42,6 +43,12 @@ private slots:
     void undoFollowsCanUndo();
 
 private:
+    // The tool bar's menus are children of the window it was given.
+    template<typename Menu>
+    Menu *toolMenu() const
+    {
+        return OnlyWidget::under<Menu>(m_panel.get());
+    }
     QPushButton *button(const QString &name) const { return m_bar->findChild<QPushButton *>(name); }
     static void enter(QWidget *w)
     {
@@ -56,17 +63,17 @@ private:
     QWidget *menuOf(const QString &owner) const
     {
         if (owner == QLatin1String("radio_pen"))
-            return m_bar->penMenu();
+            return toolMenu<PenMenu>();
         if (owner == QLatin1String("radio_erase"))
-            return m_bar->eraserMenu();
+            return toolMenu<EraserMenu>();
         if (owner == QLatin1String("radio_text"))
-            return m_bar->textMenu();
+            return toolMenu<TextMenu>();
         return m_bar->tabMenu();
     }
     void setPinned(bool pinned)
     {
-        if (m_bar->penMenu()->isPinned() != pinned)
-            m_bar->penMenu()->toggleThumbtack();
+        if (toolMenu<PenMenu>()->isPinned() != pinned)
+            toolMenu<PenMenu>()->toggleThumbtack();
     }
 
     std::unique_ptr<QWidget> m_panel;
@@ -158,7 +165,7 @@ void TestToolBar::menuHidesAfterThePointerLeaves()
 
 void TestToolBar::movingIntoTheMenuKeepsItOpen()
 {
-    EraserMenu *menu = m_bar->eraserMenu();
+    EraserMenu *menu = toolMenu<EraserMenu>();
     enter(button(QStringLiteral("radio_erase")));
     leave(button(QStringLiteral("radio_erase")));
     // The pointer reaches the menu before the hide delay ends (no event loop runs between:
@@ -203,9 +210,9 @@ void TestToolBar::pinnedPenMenuStays()
     enter(button(QStringLiteral("radio_pen")));
     leave(button(QStringLiteral("radio_pen")));
     QTest::qWait(250);
-    QVERIFY(m_bar->penMenu()->isVisible());
+    QVERIFY(toolMenu<PenMenu>()->isVisible());
     m_bar->hidePenMenu();
-    QVERIFY(!m_bar->penMenu()->isVisible());
+    QVERIFY(!toolMenu<PenMenu>()->isVisible());
 }
 
 void TestToolBar::pinSurvivesARestart()
@@ -224,14 +231,14 @@ void TestToolBar::colourChoiceClosesAnUnpinnedMenu()
 {
     QSignalSpy colours(m_bar, &ToolBar::sigPenColorChange);
     enter(button(QStringLiteral("radio_pen")));
-    m_bar->penMenu()->selectColor(5);
+    toolMenu<PenMenu>()->selectColor(5);
     QCOMPARE(colours.size(), 1);
     QCOMPARE(QRgb(colours.first().first().toInt()), QRgb(0xFFFAE232));
-    QVERIFY(!m_bar->penMenu()->isVisible());
+    QVERIFY(!toolMenu<PenMenu>()->isVisible());
     setPinned(true);
     enter(button(QStringLiteral("radio_pen")));
-    m_bar->penMenu()->selectColor(6);
-    QVERIFY(m_bar->penMenu()->isVisible());
+    toolMenu<PenMenu>()->selectColor(6);
+    QVERIFY(toolMenu<PenMenu>()->isVisible());
 }
 
 void TestToolBar::undoFollowsCanUndo()

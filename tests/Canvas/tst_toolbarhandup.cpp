@@ -11,6 +11,7 @@
 #include "roomcore/localsetting.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
+#include "widgets/onlywidget.h"
 
 #include <QGraphicsEffect>
 #include <QPushButton>
@@ -47,6 +48,12 @@ private slots:
     void closingWhileTheButtonFlashes();
 
 private:
+    // The tool bar's menus are children of the window it was given.
+    template<typename Menu>
+    Menu *toolMenu() const
+    {
+        return OnlyWidget::under<Menu>(m_panel.get());
+    }
     void build(bool seatsBesideBoard);
     QPushButton *handupButton() const { return m_bar->findChild<QPushButton *>("btn_handup"); }
     // btn_handup's centre top in the panel.
@@ -109,7 +116,7 @@ void TestToolBarHandup::buttonOpensAndClosesTheList()
     QFETCH(int, rightOfAnchor);
     build(seatsBesideBoard);
     hand(QStringLiteral("s1"), true);
-    HandUpMenu *menu = m_bar->handUpMenu();
+    HandUpMenu *menu = toolMenu<HandUpMenu>();
 
     QTest::mouseClick(handupButton(), Qt::LeftButton);
 
@@ -135,12 +142,13 @@ void TestToolBarHandup::closingTheMenuUnchecksTheButton()
 {
     build(true);
     QTest::mouseClick(handupButton(), Qt::LeftButton);
-    QVERIFY(m_bar->handUpMenu()->isVisible());
+    QVERIFY(toolMenu<HandUpMenu>()->isVisible());
 
-    QTest::mouseClick(m_bar->handUpMenu()->findChild<QPushButton *>("btn_close"), Qt::LeftButton);
+    QTest::mouseClick(toolMenu<HandUpMenu>()->findChild<QPushButton *>("btn_close"),
+                      Qt::LeftButton);
 
     QVERIFY(!handupButton()->isChecked());
-    QVERIFY(!m_bar->handUpMenu()->isVisible());
+    QVERIFY(!toolMenu<HandUpMenu>()->isVisible());
 }
 
 void TestToolBarHandup::raisedHandPlacesTheTip_data()
@@ -153,7 +161,7 @@ void TestToolBarHandup::raisedHandPlacesTheTip()
     QFETCH(bool, seatsBesideBoard);
     QFETCH(int, rightOfAnchor);
     build(seatsBesideBoard);
-    HandUpMenu *menu = m_bar->handUpMenu();
+    HandUpMenu *menu = toolMenu<HandUpMenu>();
 
     hand(QStringLiteral("s1"), true);
 
@@ -189,7 +197,8 @@ void TestToolBarHandup::stageRequestIsPassedOn()
     QSignalSpy asked(m_bar, &ToolBar::sigSetUserStageUp);
     hand(QStringLiteral("s3"), true);
 
-    QTest::mouseClick(m_bar->handUpMenu()->findChild<QPushButton *>("btn_stage"), Qt::LeftButton);
+    QTest::mouseClick(toolMenu<HandUpMenu>()->findChild<QPushButton *>("btn_stage"),
+                      Qt::LeftButton);
 
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked.first(), (QVariantList { QStringLiteral("s3") }));

@@ -19,6 +19,7 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/teacherlocalvideomanager.h"
 #include "roomcore/usermanager.h"
+#include "widgets/onlywidget.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -70,11 +71,17 @@ private slots:
     void raiseMenusKeepsTheirOrder();
 
 private:
+    // The tool bar's menus are children of the window it was given.
+    template<typename Menu>
+    Menu *toolMenu() const
+    {
+        return OnlyWidget::under<Menu>(m_panel.get());
+    }
     void buildBar();
     QPushButton *button(const QString &name) const { return m_bar->findChild<QPushButton *>(name); }
     QWidget *menuOf(const QString &owner) const
     {
-        return owner == QLatin1String("radio_text") ? static_cast<QWidget *>(m_bar->textMenu())
+        return owner == QLatin1String("radio_text") ? static_cast<QWidget *>(toolMenu<TextMenu>())
                                                     : static_cast<QWidget *>(m_bar->tabMenu());
     }
     static void send(QWidget *w, QEvent::Type type)
@@ -200,7 +207,7 @@ void TestToolBarMenus::movingIntoTheMenuKeepsItOpen()
 
 void TestToolBarMenus::textMenuStaysWhileItsSizeListIsOpen()
 {
-    TextMenu *menu = m_bar->textMenu();
+    TextMenu *menu = toolMenu<TextMenu>();
     send(button(QStringLiteral("radio_text")), QEvent::Enter);
     auto *sizes = menu->findChild<TComboBox *>(QStringLiteral("comboBox"));
     // Opened by a click on the size box.
@@ -253,24 +260,24 @@ void TestToolBarMenus::textColourBecomesSettingAndSignal()
     QSignalSpy colours(m_bar, &ToolBar::sigTextColorChange);
     send(button(QStringLiteral("radio_text")), QEvent::Enter);
     QTest::mouseClick(
-        m_bar->textMenu()->findChild<QWidget *>(QStringLiteral("radio_color_%1").arg(index)),
+        toolMenu<TextMenu>()->findChild<QWidget *>(QStringLiteral("radio_color_%1").arg(index)),
         Qt::LeftButton);
     QCOMPARE(colours.size(), 1);
     QCOMPARE(QRgb(colours.first().first().toInt()), colour);
     QCOMPARE(CanvasConfig::instance()->textColor(), colour);
-    QVERIFY(!m_bar->textMenu()->isVisible());
+    QVERIFY(!toolMenu<TextMenu>()->isVisible());
 }
 
 void TestToolBarMenus::textSizeBecomesSettingAndSignal()
 {
     QSignalSpy sizes(m_bar, &ToolBar::sigTextFontSizeChange);
     send(button(QStringLiteral("radio_text")), QEvent::Enter);
-    auto *box = m_bar->textMenu()->findChild<TComboBox *>(QStringLiteral("comboBox"));
+    auto *box = toolMenu<TextMenu>()->findChild<TComboBox *>(QStringLiteral("comboBox"));
     box->setCurrentIndex(5);
     QCOMPARE(sizes.size(), 1);
     QCOMPARE(sizes.first().first().toInt(), 20);
     QCOMPARE(CanvasConfig::instance()->textSize(), 20);
-    QVERIFY(!m_bar->textMenu()->isVisible());
+    QVERIFY(!toolMenu<TextMenu>()->isVisible());
     CanvasConfig::instance()->setTextSize(40);
 }
 
@@ -480,15 +487,15 @@ void TestToolBarMenus::raiseMenusKeepsTheirOrder()
 {
     m_bar->raiseMenus();
     const QObjectList stack = m_panel->children();
-    const QList<QObject *> expected
-        = { m_bar, m_bar->penMenu(), m_bar->eraserMenu(), m_bar->tabMenu(), m_bar->textMenu() };
+    const QList<QObject *> expected = { m_bar, toolMenu<PenMenu>(), toolMenu<EraserMenu>(),
+                                        m_bar->tabMenu(), toolMenu<TextMenu>() };
     int last = -1;
     for (QObject *o : expected) {
         const int at = stack.indexOf(o);
         QVERIFY2(at > last, qPrintable(o->objectName()));
         last = at;
     }
-    QCOMPARE(stack.last(), static_cast<QObject *>(m_bar->textMenu()));
+    QCOMPARE(stack.last(), static_cast<QObject *>(toolMenu<TextMenu>()));
 }
 
 QTEST_MAIN(TestToolBarMenus)

@@ -10,6 +10,7 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/usermanager.h"
+#include "widgets/onlywidget.h"
 
 #include <QApplication>
 #include <QFile>
@@ -83,6 +84,12 @@ private slots:
     void studentSizeLabelsAreLightOnDark();
 
 private:
+    // The tool bar's menus are children of the window it was given.
+    template<typename Menu>
+    Menu *toolMenu() const
+    {
+        return OnlyWidget::under<Menu>(m_panel.get());
+    }
     QWidget *child(const QString &name) const { return m_panel->findChild<QWidget *>(name); }
 
     std::unique_ptr<QWidget> m_panel;
@@ -215,7 +222,7 @@ void TestToolBarPictures::penMenuShowsItsSelection()
     QFETCH(QString, swatch);
     QFETCH(QColor, colour);
     QFETCH(bool, shown);
-    m_bar->penMenu()->show();
+    toolMenu<PenMenu>()->show();
     QWidget *label = child(swatch);
     QVERIFY(label);
     QCOMPARE(shows(label->grab().toImage(), colour, 30), shown);
@@ -253,8 +260,9 @@ void TestToolBarPictures::textMenusShowTheirSelection()
     QFETCH(QString, swatch);
     QFETCH(QColor, colour);
     QFETCH(bool, marked);
-    QWidget *shown = menu == QLatin1String("TextMenu") ? static_cast<QWidget *>(m_bar->textMenu())
-                                                       : new StudentTextMenu(m_panel.get());
+    QWidget *shown = menu == QLatin1String("TextMenu")
+        ? static_cast<QWidget *>(toolMenu<TextMenu>())
+        : new StudentTextMenu(m_panel.get());
     shown->show();
     QWidget *label = shown->findChild<QWidget *>(swatch);
     QVERIFY(label);

@@ -72,6 +72,8 @@ public:
     // What the controller keeps per page key: its finished shapes, and whether those
     // changed since they were last stored.
     CanvasProtocolPtrMap cachedShapes(const QString &key) const;
+    // Only tests read this: a page's unsaved drawing shows only in a later submission, and
+    // the tests that expect none (a preview, a student's deck) must know one was due.
     bool isDirty(const QString &key) const { return m_dirtyPages.value(key, false); }
     // Whether the local member drew, erased or cleared there since the page was last
     // stored; what came in from others or from a restore does not count.

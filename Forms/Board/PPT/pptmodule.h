@@ -31,8 +31,9 @@ public:
     ~PPTModule() override;
 
     PPTJsBridgeISpring *bridge() const { return m_bridge; }
-    DWebEngineView *webView() const { return m_webView; }
     QWidget *navigator() const;
+    // Whether the player reported its deck.  Only tests read it: a student's page shows no
+    // sign of it, and the tests must wait for it before they steer the deck.
     bool isInited() const { return m_inited; }
 
 signals:

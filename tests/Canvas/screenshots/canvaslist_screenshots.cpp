@@ -95,11 +95,14 @@ int main(int argc, char *argv[])
         = { QStringLiteral("sheet-1"), QStringLiteral("sheet-2"), QStringLiteral("sheet-3") };
     for (int i = 0; i < ids.size(); ++i)
         list->addCanvas(ids.at(i), i);
-    if (!QTest::qWaitFor([list] { return list->isAllReady() && list->canvasHeight() > 0; })) {
+    // Laid out, a canvas has the fixed height of a paper page.
+    CanvasView *first = list->canvas(ids.first());
+    if (!QTest::qWaitFor(
+            [list, first] { return list->isAllReady() && first->minimumHeight() > 0; })) {
         std::fprintf(stderr, "canvases never laid out\n");
         return 1;
     }
-    const QSize canvasSize(list->width(), list->canvasHeight());
+    const QSize canvasSize(list->width(), first->minimumHeight());
     const QColor colors[] = { QColor::fromRgba(0xFFFD5722), QColor::fromRgba(0xFF00A2FF),
                               QColor::fromRgba(0xFF1EC864) };
     for (int i = 0; i < ids.size(); ++i) {

@@ -11,10 +11,13 @@
 #include "Dialogs/ChatDialog/chatinputeditor.h"
 #include "Dialogs/ChatDialog/chatitemview.h"
 #include "Dialogs/ChatDialog/chatuploads.h"
+#include "Dialogs/ChatDialog/emojiitemwidget.h"
 #include "Dialogs/ChatDialog/emojimenu.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/ttoast.h"
+#include "app/Global/windownames.h"
+#include "app/Util/windowsmanager.h"
 #include "http/localhttpserver.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/datacenter.h"
@@ -38,6 +41,16 @@
 using namespace ChatClass;
 
 namespace {
+
+// The file a row's picture opens: a click on the picture asks for it (empty: for none).
+// The viewer the page opens for it is closed again.
+QString openedFile(ChatItemView *view)
+{
+    QSignalSpy open(view, &ChatItemView::sigOpenImage);
+    QTest::mouseClick(view->findChild<QLabel *>(QStringLiteral("content")), Qt::LeftButton);
+    delete WindowsManager::findWidget(WindowName::ImageViewer);
+    return open.isEmpty() ? QString() : open.first().first().toString();
+}
 
 const QString kStudentName = QStringLiteral("<font color=#80FFFFFF>Ada</font>");
 const QString kTeacherName = QStringLiteral("<font color=#EF9035>Teacher</font>");
@@ -105,7 +118,7 @@ private slots:
             auto *emoji = m_studentPage->findChild<EmojiMenu *>();
             auto *input = m_studentPage->findChild<ChatInputEditor *>("input");
             input->insertPlainText("hi ");
-            emit emoji->emojiClicked(emoji->emojis().at(0));
+            QTest::mouseClick(emoji->findChildren<EmojiItemWidget *>().first(), Qt::LeftButton);
             QTest::keyClick(input, Qt::Key_Return);
             QVERIFY(input->toPlainText().isEmpty());
         });
@@ -174,12 +187,13 @@ private slots:
         QTest::mouseClick(m_teacherPage->findChild<QPushButton *>("btn_emoji"), Qt::LeftButton);
         auto *menu = m_teacherPage->findChild<EmojiMenu *>();
         QTRY_VERIFY(menu->isVisible());
-        QTest::mouseClick(menu->findChildren<QLabel *>().last(), Qt::LeftButton);
+        EmojiItemWidget *lastCell = menu->findChildren<EmojiItemWidget *>().last();
+        QTest::mouseClick(lastCell, Qt::LeftButton);
         QTRY_VERIFY(!menu->isVisible());
         QVERIFY(QApplication::focusWidget());
         QTest::keyClicks(QApplication::focusWidget(), "ok");
         auto *input = m_teacherPage->findChild<ChatInputEditor *>("input");
-        QCOMPARE(input->toPlainText(), menu->emojis().last() + QStringLiteral("ok"));
+        QCOMPARE(input->toPlainText(), lastCell->text() + QStringLiteral("ok"));
     }
 
     // 500 characters typed: the first 200 stay and go out as one message, and the user is
@@ -259,7 +273,7 @@ private slots:
             // The picture's echo first, then the text; both at once.
             QCOMPARE(contents(m_studentPage.get()), (QStringList { "picture", "look" }));
             auto *echo = viewAt(m_studentPage.get(), 0);
-            QVERIFY(echo->localImagePath().startsWith(PathUtil::getClassAppDataChatImageDir()));
+            QVERIFY(openedFile(echo).startsWith(PathUtil::getClassAppDataChatImageDir()));
             // Shown from the kept file at once: green, not the placeholder.
             const QImage shown = echo->findChild<QLabel *>(QStringLiteral("content"))
                                      ->pixmap(Qt::ReturnByValue)
@@ -276,7 +290,9 @@ private slots:
         QCOMPARE(contents(m_teacherPage.get()).first(), QStringLiteral("look"));
         QCOMPARE(names(m_teacherPage.get()).last(), kStudentName);
         QTRY_COMPARE(m_server->requests("/files/p1.jpg"), 1);
-        QTRY_COMPARE(QImage(lastView(m_teacherPage.get())->localImagePath()).size(), QSize(64, 48));
+        const QString fetched = openedFile(lastView(m_teacherPage.get()));
+        QVERIFY(!fetched.isEmpty());
+        QTRY_COMPARE(QImage(fetched).size(), QSize(64, 48));
         QCOMPARE(m_server->requests("/api/upload/image"), 1);
     }
 

@@ -3,6 +3,7 @@
 // saved), and what a paste or a drop inserts.
 
 #include "Dialogs/ChatDialog/chatinputeditor.h"
+#include "Dialogs/ChatDialog/emojiitemwidget.h"
 #include "Dialogs/ChatDialog/emojimenu.h"
 #include "app/Controls/dpiutil.h"
 #include "utilcore/pathutil.h"
@@ -196,10 +197,20 @@ private slots:
     void emojiCells()
     {
         EmojiMenu menu;
-        QCOMPARE(menu.emojis().size(), 10);
-        QCOMPARE(menu.emojis().at(0), QString::fromUtf8("\xF0\x9F\x98\x80"));
-        QCOMPARE(menu.emojis().at(6), QString::fromUtf8("\xF0\x9F\x96\x90\xEF\xB8\x8F"));
-        QCOMPARE(menu.emojis().at(9), QString::fromUtf8("\xF0\x9F\xA7\xA1"));
+        // What each cell types, in grid order (two rows of five), and what it shows.
+        QSignalSpy typed(&menu, &EmojiMenu::emojiClicked);
+        const QList<EmojiItemWidget *> cells = menu.findChildren<EmojiItemWidget *>();
+        QStringList emojis;
+        for (EmojiItemWidget *cell : cells) {
+            QTest::mouseClick(cell, Qt::LeftButton);
+            QCOMPARE(typed.size(), emojis.size() + 1);
+            emojis << typed.last().first().toString();
+            QCOMPARE(cell->text(), emojis.last());
+        }
+        QCOMPARE(emojis.size(), 10);
+        QCOMPARE(emojis.at(0), QString::fromUtf8("\xF0\x9F\x98\x80"));
+        QCOMPARE(emojis.at(6), QString::fromUtf8("\xF0\x9F\x96\x90\xEF\xB8\x8F"));
+        QCOMPARE(emojis.at(9), QString::fromUtf8("\xF0\x9F\xA7\xA1"));
     }
 };
 

@@ -54,6 +54,14 @@ QLabel *content(ChatItemView &view)
     return view.findChild<QLabel *>(QStringLiteral("content"));
 }
 
+// The file the picture opens: a click on it asks for that file (empty: for none).
+QString openedFile(ChatItemView &view)
+{
+    QSignalSpy open(&view, &ChatItemView::sigOpenImage);
+    QTest::mouseClick(content(view), Qt::LeftButton);
+    return open.isEmpty() ? QString() : open.first().first().toString();
+}
+
 } // namespace
 
 class TstChatItemView : public QObject
@@ -177,7 +185,7 @@ private slots:
         const QString path
             = writeImage(PathUtil::getClassAppDataChatImageDir() + QStringLiteral("echo.jpg"));
         ChatItemView view(picture(QString(), QStringLiteral("file:///") + path), nullptr);
-        QCOMPARE(view.localImagePath(), path);
+        QCOMPARE(openedFile(view), path);
         // Read from the file at once, nothing fetched: the thumbnail, not the placeholder.
         QCOMPARE(content(view)->pixmap(Qt::ReturnByValue).width(), 50);
     }
@@ -204,10 +212,7 @@ private slots:
                              QRegularExpression(QStringLiteral("^chat: picture naming a local file "
                                                                "refused from")));
         ChatItemView view(picture(userId, QStringLiteral("file:///") + path), nullptr);
-        QVERIFY(view.localImagePath().isEmpty());
-        QSignalSpy open(&view, &ChatItemView::sigOpenImage);
-        QTest::mouseClick(content(view), Qt::LeftButton);
-        QCOMPARE(open.size(), 0);
+        QVERIFY(openedFile(view).isEmpty());
     }
 
     void parentFolderStepsAreRefused()
@@ -238,8 +243,8 @@ private slots:
         // The placeholder until the picture has come, then the thumbnail.
         QVERIFY(content(first)->pixmap(Qt::ReturnByValue).height() != 25);
         QTRY_COMPARE(content(first)->pixmap(Qt::ReturnByValue).height(), 25);
-        QCOMPARE(first.localImagePath(), QDir::fromNativeSeparators(ChatItemView::cachePath(url)));
-        QCOMPARE(QImage(first.localImagePath()).size(), QSize(80, 40));
+        QCOMPARE(openedFile(first), QDir::fromNativeSeparators(ChatItemView::cachePath(url)));
+        QCOMPARE(QImage(openedFile(first)).size(), QSize(80, 40));
         QCOMPARE(server.requests(QStringLiteral("/p/1.jpg")), 1);
 
         // The second row shows the kept picture at once, without asking again.

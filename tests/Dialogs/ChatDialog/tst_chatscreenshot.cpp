@@ -12,6 +12,8 @@
 #include "app/Controls/tlabel.h"
 #include "app/Util/windowsmanager.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -25,10 +27,18 @@ namespace {
 
 const QColor kBeneath(0, 0, 255);
 
-// The screen's picture as the screenshot tool froze it, at a point of the screen.
-QColor frozenAt(const ScreenWidget *tool, const QPoint &global)
+// The screen's picture as the screenshot tool froze it, at a point of the screen: the tool
+// shows it undimmed inside a selection dragged around the point.
+QColor frozenAt(ScreenWidget *tool, const QPoint &global)
 {
-    return QColor(tool->desktopPixmap().toImage().pixel(global - tool->origin()));
+    const QPoint at = global - tool->origin();
+    const QPoint to = at + QPoint(20, 20);
+    QTest::mousePress(tool, Qt::LeftButton, Qt::NoModifier, at - QPoint(20, 20));
+    QMouseEvent move(QEvent::MouseMove, to, tool->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(tool, &move);
+    QTest::mouseRelease(tool, Qt::LeftButton, Qt::NoModifier, to);
+    return QColor(tool->grab(QRect(at, QSize(1, 1))).toImage().pixel(0, 0));
 }
 
 QPushButton *visibleButton(QWidget *root, const QString &name)

@@ -253,10 +253,18 @@ void TestTeacherNotifyDialog::oldestRowsAreDroppedAtTheBottom()
         for (int k = heights.size() - ids.size(); k < heights.size(); ++k)
             expected += heights.at(k);
         expected += 18 * (ids.size() - 1);
-        QCOMPARE(dialog->contentHeight(), expected);
+        // The notice frame is laid out to that height (96-dpi px; each row's height is
+        // counted in whole 96-dpi px, a pixel of rounding a row).
+        const auto *frame = dialog->findChild<QWidget *>(QStringLiteral("frame"));
+        QVERIFY(frame);
+        const int rounding = ids.size();
+        QTRY_VERIFY2(qAbs(frame->height() / s - expected) <= rounding,
+                     qPrintable(QStringLiteral("frame %1 px, rows need %2")
+                                    .arg(frame->height() / s)
+                                    .arg(expected)));
         // The content fits, unless the newest row alone is too tall.
         if (ids.size() > 1)
-            QVERIFY2(dialog->contentHeight() * s + dialog->y() <= limit,
+            QVERIFY2(frame->mapToGlobal(QPoint(0, frame->height())).y() <= limit + rounding * s,
                      qPrintable(QStringLiteral("%1 rows run past the bottom").arg(ids.size())));
     }
     QVERIFY2(rowIds(dialog).size() < sent.size(), "no row was ever dropped");

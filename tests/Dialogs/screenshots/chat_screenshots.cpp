@@ -27,8 +27,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
 
 namespace {
+
+// The chat channel's page: the first chat page in the panel's stack (the question page
+// follows it).
+ChatDialog *chatPageOf(ChatTabWidget &panel)
+{
+    auto *stack = panel.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    for (int i = 0; stack && i < stack->count(); ++i) {
+        if (auto *page = qobject_cast<ChatDialog *>(stack->widget(i)))
+            return page;
+    }
+    return nullptr;
+}
 
 void settle(int ms)
 {
@@ -111,7 +124,7 @@ int main(int argc, char *argv[])
     echo.role = 1;
     echo.type = 1;
     echo.content = QStringLiteral("file:///") + picture();
-    teacherPanel.chatPage()->onMessageReceived(echo);
+    chatPageOf(teacherPanel)->onMessageReceived(echo);
     teacherPanel.show();
     teacherPanel.findChild<QPushButton *>(QStringLiteral("btn_chat"))->click();
     settle(300);
@@ -138,7 +151,7 @@ int main(int argc, char *argv[])
     camera.shoot(&entry, QStringLiteral("ChatEntry_new"));
     ChatTabWidget studentPanel(nullptr, false);
     emit ChatManager::instance()->unreadQuestionCountChange(3);
-    studentPanel.chatPage()
+    chatPageOf(studentPanel)
         ->findChild<ChatInputEditor *>(QStringLiteral("input"))
         ->insertPlainText(QStringLiteral("我也想问一个问题"));
     studentPanel.show();
@@ -168,7 +181,7 @@ int main(int argc, char *argv[])
     QImage shot = tool->grab().toImage();
     {
         // The bar is a window of its own beside the selection: drawn in at its place.
-        QWidget *bar = tool->controlBar();
+        QWidget *bar = tool->findChild<ControlWidget *>();
         QPainter painter(&shot);
         painter.drawPixmap(bar->geometry().topLeft() - tool->origin(), bar->grab());
     }

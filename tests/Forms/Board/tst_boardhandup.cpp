@@ -12,6 +12,7 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/usermanager.h"
+#include "widgets/onlywidget.h"
 
 #include <QGraphicsEffect>
 #include <QPushButton>
@@ -32,6 +33,12 @@ private slots:
     void stageRequestBringsTheStudentOnStage();
 
 private:
+    // The tool bar's menus are children of the window it was given.
+    template<typename Menu>
+    Menu *toolMenu() const
+    {
+        return OnlyWidget::under<Menu>(m_page.get());
+    }
     void build(int role);
 
     std::unique_ptr<QWidget> m_page;
@@ -107,7 +114,7 @@ void TestBoardHandup::stageRequestBringsTheStudentOnStage()
     RoomcoreTesting::receiveFromMember(QStringLiteral("s2"), QStringLiteral("handup"),
                                        QStringLiteral("up"));
 
-    auto *stage = m_toolBar->handUpMenu()->findChild<QPushButton *>(QStringLiteral("btn_stage"));
+    auto *stage = toolMenu<HandUpMenu>()->findChild<QPushButton *>(QStringLiteral("btn_stage"));
     QTest::mouseClick(stage, Qt::LeftButton);
 
     const auto calls

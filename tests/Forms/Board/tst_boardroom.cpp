@@ -145,7 +145,7 @@ private slots:
 
 private:
     void makeBoard(int role);
-    BoardTabWidget *tabs() const { return m_board->pageWidget()->tabWidget(); }
+    BoardTabWidget *tabs() const { return m_board->findChild<PageWidget *>()->tabWidget(); }
 
     std::unique_ptr<QWidget> m_host;
     Board *m_board = nullptr;
@@ -217,9 +217,9 @@ void TestBoardRoom::studentSeesTheScreenShareAndComesBack()
     makeBoard(0);
     QSignalSpy screen(m_board, &Board::sigScreenMode);
     teacherShows(1, 0);
-    QCOMPARE(m_board->pageWidget()->currentIndex(), 1);
+    QCOMPARE(m_board->findChild<PageWidget *>()->currentIndex(), 1);
     teacherShows(0, 2);
-    QCOMPARE(m_board->pageWidget()->currentIndex(), 0);
+    QCOMPARE(m_board->findChild<PageWidget *>()->currentIndex(), 0);
     QCOMPARE(tabs()->currentTabId(), 12);
     QCOMPARE(screen.count(), 2);
     QCOMPARE(screen.at(0).first().toBool(), true);
@@ -241,7 +241,7 @@ void TestBoardRoom::aBadStatusChangesNothing()
 void TestBoardRoom::theTeachersOwnEchoDoesNotMoveHisBoard()
 {
     makeBoard(1);
-    m_board->pageWidget()->openLocalVideoTab(true);
+    m_board->findChild<PageWidget *>()->openLocalVideoTab(true);
     teacherShows(0, 0);
     QCOMPARE(tabs()->currentTabId(), 15);
 }
@@ -400,7 +400,7 @@ void TestBoardRoom::studentPageClosesWithTheTeachers()
     QFETCH(QString, cleanUpClass);
     QFETCH(QString, cleanUp);
     makeBoard(0);
-    PageWidget *pages = m_board->pageWidget();
+    PageWidget *pages = m_board->findChild<PageWidget *>();
     auto module = [pages, page]() -> QWidget * {
         if (page == TeacherPage::WebCourseware)
             return pages->chessModule();

@@ -197,7 +197,7 @@ void TestBoardScreenShare::shareIsRefusedWhile()
     } else if (what == QLatin1String("video") || what == QLatin1String("airplay")) {
         const int id
             = what == QLatin1String("video") ? PageWidget::kLocalVideo : PageWidget::kAirplay;
-        m_board->pageWidget()->tabWidget()->addPage(id, new QWidget, what);
+        m_board->findChild<PageWidget *>()->tabWidget()->addPage(id, new QWidget, what);
     } else {
         m_otherWindow = std::make_unique<QWidget>();
         m_otherWindow->setObjectName(what);

@@ -66,7 +66,7 @@ void TestBoardTabWidget::cleanup()
 
 BoardTabWidget *TestBoardTabWidget::emptyTabs()
 {
-    return new BoardTabWidget(m_board->pageWidget());
+    return new BoardTabWidget(m_board->findChild<PageWidget *>());
 }
 
 void TestBoardTabWidget::tabsGoInTheirPlace_data()
@@ -253,7 +253,7 @@ void TestBoardTabWidget::onlyTheShownTabIsWhiteInTheRow()
     QFETCH(int, shown);
     QFETCH(int, other);
     // The teacher's board as the class shows it: the whiteboard, then the deck before it.
-    BoardTabWidget *tabs = m_board->pageWidget()->tabWidget();
+    BoardTabWidget *tabs = m_board->findChild<PageWidget *>()->tabWidget();
     tabs->addPage(11, new QWidget, QStringLiteral("courseware"));
     tabs->setCurrentTab(shown);
     m_host->resize(900, 500);

@@ -23,6 +23,7 @@
 #include "roomcore/usermanager.h"
 
 #include "widgets/classroomlayout.h"
+#include "widgets/onlywidget.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -61,6 +62,12 @@ private slots:
     void boardEntriesOpenTheCoursewareDialog();
 
 private:
+    // The tool bar's menus are children of the window it was given.
+    template<typename Menu>
+    Menu *toolMenu() const
+    {
+        return OnlyWidget::under<Menu>(m_page.get());
+    }
     CanvasView *view() const { return m_board->controller()->view(); }
     QPushButton *button(const char *name) const
     {
@@ -134,7 +141,7 @@ void TestBoardToolbar::penColourReachesTheStroke()
     QFETCH(QRgb, colour);
     button("radio_select")->click();
     QTest::mouseClick(
-        m_toolBar->penMenu()->findChild<QWidget *>(QStringLiteral("radio_color_%1").arg(index)),
+        toolMenu<PenMenu>()->findChild<QWidget *>(QStringLiteral("radio_color_%1").arg(index)),
         Qt::LeftButton);
     QVERIFY(button("radio_pen")->isChecked());
     drawStroke();
@@ -167,7 +174,7 @@ void TestBoardToolbar::penStyleAndThicknessReachTheShape()
     QFETCH(int, width);
     // From another tool: the choices arm the pen themselves.
     button("radio_select")->click();
-    PenMenu *menu = m_toolBar->penMenu();
+    PenMenu *menu = toolMenu<PenMenu>();
     clickMenuEntry(menu, QStringLiteral("radio_style_%1").arg(styleIndex));
     clickMenuEntry(menu, QStringLiteral("radio_thickness_%1").arg(thicknessIndex));
     QVERIFY(button("radio_pen")->isChecked());
@@ -189,7 +196,7 @@ void TestBoardToolbar::eraserEntryArmsTheEraser()
     button("radio_select")->click();
     QVERIFY(button("radio_select")->isChecked());
     RoomcoreTesting::clearEvents();
-    EraserMenu *menu = m_toolBar->eraserMenu();
+    EraserMenu *menu = toolMenu<EraserMenu>();
     menu->show();
     clickMenuEntry(menu, QStringLiteral("erase_menu_erase_label"));
     QVERIFY(button("radio_erase")->isChecked());
@@ -216,7 +223,7 @@ void TestBoardToolbar::clearEntryEmptiesThePageForEveryone()
     };
     QVERIFY(clears().isEmpty());
 
-    EraserMenu *menu = m_toolBar->eraserMenu();
+    EraserMenu *menu = toolMenu<EraserMenu>();
     menu->show();
     clickMenuEntry(menu, QStringLiteral("erase_menu_clear_label"));
     QVERIFY(view()->canvasScene()->shapeItems().isEmpty());
@@ -283,7 +290,7 @@ void TestBoardToolbar::textChoiceReachesTypedText()
     QFETCH(int, size);
     // From another tool: the choice itself arms the text tool.
     button("radio_select")->click();
-    TextMenu *menu = m_toolBar->textMenu();
+    TextMenu *menu = toolMenu<TextMenu>();
     QTest::mouseClick(menu->findChild<QWidget *>(QStringLiteral("radio_color_%1").arg(colourIndex)),
                       Qt::LeftButton);
     QVERIFY(button("radio_text")->isChecked());

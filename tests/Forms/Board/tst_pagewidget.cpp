@@ -57,8 +57,13 @@ private slots:
     void studentsSeeTheScreenShareAndComeBack();
 
 private:
+    // The page of a cloud deck's tab.
+    PPTModule *cloudPage(int id) const
+    {
+        return qobject_cast<PPTModule *>(tabs()->widget(tabs()->indexOfTab(id)));
+    }
     void makeBoard(int role);
-    BoardTabWidget *tabs() const { return m_board->pageWidget()->tabWidget(); }
+    BoardTabWidget *tabs() const { return m_board->findChild<PageWidget *>()->tabWidget(); }
     void clickClose(int id);
 
     std::unique_ptr<QWidget> m_host;
@@ -128,7 +133,7 @@ void TestPageWidget::pagesOpenSwitchAndClose()
     QFETCH(QString, cleanUpClass);
     QFETCH(QString, cleanUp);
     makeBoard(1);
-    PageWidget *pages = m_board->pageWidget();
+    PageWidget *pages = m_board->findChild<PageWidget *>();
     QCOMPARE(tabs()->currentTabId(), 10);
     QCOMPARE(pages->currentPageType(), 0);
 
@@ -175,27 +180,27 @@ void TestPageWidget::pagesOpenSwitchAndClose()
 void TestPageWidget::openingAgainOnlySelects()
 {
     makeBoard(1);
-    PageWidget *pages = m_board->pageWidget();
+    PageWidget *pages = m_board->findChild<PageWidget *>();
     pages->openCloudTab(100, true);
-    PPTModule *first = pages->cloudModule(100);
+    PPTModule *first = cloudPage(100);
     tabs()->setCurrentTab(10);
     pages->openCloudTab(100, true);
     QCOMPARE(tabs()->count(), 2);
     QCOMPARE(tabs()->currentTabId(), 100);
-    QCOMPARE(pages->cloudModule(100), first);
+    QCOMPARE(cloudPage(100), first);
 }
 
 void TestPageWidget::addingAnOpenCloudTabKeepsItsPage()
 {
     makeBoard(1);
-    PageWidget *pages = m_board->pageWidget();
+    PageWidget *pages = m_board->findChild<PageWidget *>();
     pages->addTab(101, QStringLiteral("first"));
-    QPointer<PPTModule> first = pages->cloudModule(101);
+    QPointer<PPTModule> first = cloudPage(101);
     QVERIFY(first);
     const int cloudDecks = pages->findChildren<PPTModule *>().size();
     pages->addTab(101, QStringLiteral("again"));
     QVERIFY(first); // the page in the tab lives on
-    QCOMPARE(pages->cloudModule(101), first.data());
+    QCOMPARE(cloudPage(101), first.data());
     QVERIFY(tabs()->hasTab(101));
     QCOMPARE(tabs()->widget(tabs()->indexOfTab(101)), first.data());
     QCOMPARE(pages->findChildren<PPTModule *>().size(), cloudDecks); // no page left over
@@ -225,7 +230,7 @@ void TestPageWidget::closingTheLastCloudTabClearsTheCloudStatus()
     info.resourceId = 31;
     info.name = QStringLiteral("fractions.pptx");
     TeacherCloudPPTManager::instance()->setCloudInfo(101, info);
-    PageWidget *pages = m_board->pageWidget();
+    PageWidget *pages = m_board->findChild<PageWidget *>();
     pages->openCloudTab(100, false);
     pages->openCloudTab(101, false);
     QCOMPARE(tabs()->tabTitle(101), QStringLiteral("fractions.pptx"));
@@ -261,7 +266,7 @@ void TestPageWidget::closingTheLastCloudTabClearsTheCloudStatus()
 void TestPageWidget::aPdfRequestShowsTheWhiteboardOnce()
 {
     makeBoard(1);
-    PageWidget *pages = m_board->pageWidget();
+    PageWidget *pages = m_board->findChild<PageWidget *>();
     pages->openLocalVideoTab(false);
     pages->openPdfTab(true);
     pages->openPdfTab(true);
@@ -284,8 +289,8 @@ void TestPageWidget::slidesNeedADeck()
     QFETCH(bool, tab);
     DataCenter::instance()->getClassroomModel()->pptInfo.resourceId = resourceId;
     makeBoard(1);
-    m_board->pageWidget()->addTab(PageWidget::kSlides, QStringLiteral("courseware"));
-    m_board->pageWidget()->addTab(PageWidget::kSlides, QStringLiteral("courseware"));
+    m_board->findChild<PageWidget *>()->addTab(PageWidget::kSlides, QStringLiteral("courseware"));
+    m_board->findChild<PageWidget *>()->addTab(PageWidget::kSlides, QStringLiteral("courseware"));
     QCOMPARE(tabs()->hasTab(11), tab);
     QCOMPARE(tabs()->count(), tab ? 2 : 1);
     if (tab)
@@ -297,7 +302,7 @@ void TestPageWidget::studentsSeeTheScreenShareAndComeBack()
     QVERIFY(RtcEngineManager::instance()->initEngine(0));
     UserManager::instance()->setTeacherId(QStringLiteral("t1"));
     makeBoard(0);
-    PageWidget *pages = m_board->pageWidget();
+    PageWidget *pages = m_board->findChild<PageWidget *>();
     QVERIFY(!tabs()->tabBar()->isVisible());
     QVERIFY(tabs()->tabBar()->testAttribute(Qt::WA_TransparentForMouseEvents));
     auto *share = pages->findChild<ScreenShareWidget *>();

@@ -19,6 +19,7 @@
 #include "stavelog/stavelog.h"
 
 #include "widgets/classroomlayout.h"
+#include "recording/recordmanagertesting.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -360,7 +361,7 @@ void TestMainPanel::pushedPageOverTheBoard()
     QCOMPARE(page->address(), QStringLiteral("https://pages.example/one"));
     QTRY_COMPARE(page->geometry(), boardInPanel(panel.get()));
     QVERIFY(panel->board()->isVisible());
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::PushWeb);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::PushWeb);
 
     // A second push while one is open changes nothing.
     emit panel->board()->sigInitPushWebTab(PushWebProtocol::FullPanel,
@@ -379,7 +380,7 @@ void TestMainPanel::pushedPageOverTheBoard()
     QTRY_VERIFY(!page->isVisible());
     QVERIFY(reopen->isVisible());
     QCOMPARE(reopen->geometry().left(), panel->board()->geometry().left());
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::Board);
 
     // Another push while slid away is ignored too.
     emit panel->board()->sigInitPushWebTab(PushWebProtocol::OverBoard,
@@ -390,7 +391,7 @@ void TestMainPanel::pushedPageOverTheBoard()
 
     reopen->click();
     QVERIFY(page->isVisible());
-    QTRY_COMPARE(RecordManager::instance()->recordSource(), RecordManager::PushWeb);
+    QTRY_COMPARE(RecordManagerTesting::source(), RecordManager::PushWeb);
     QCOMPARE(page->geometry(), boardInPanel(panel.get()));
     QVERIFY(!reopen->isVisible());
 
@@ -398,7 +399,7 @@ void TestMainPanel::pushedPageOverTheBoard()
     child<QPushButton>(page, "btn_close_web")->click();
     QVERIFY(panel->findChildren<PushWebModule *>().isEmpty());
     QTRY_VERIFY(!closing);
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::Board);
     QTRY_VERIFY(!child(panel.get(), "kPushWebButton"));
 }
 

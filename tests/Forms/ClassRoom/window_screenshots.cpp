@@ -30,6 +30,7 @@
 #include "utilcore/pathutil.h"
 #include "screenshots/screenshotcamera.h"
 #include "screenshots/screenshotsetup.h"
+#include "widgets/onlywidget.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -162,7 +163,8 @@ void shootMenusOfTheBar(ScreenshotCamera &camera, ClassRoomWidget *window, ToolB
     // The text menu's size list, open.
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(bar->findChild<QWidget *>(QStringLiteral("radio_text")), &enter);
-    auto *sizes = bar->textMenu()->findChild<QComboBox *>(QStringLiteral("comboBox"));
+    auto *sizes
+        = OnlyWidget::under<TextMenu>(window)->findChild<QComboBox *>(QStringLiteral("comboBox"));
     QCursor::setPos(sizes->mapToGlobal(sizes->rect().center()));
     sizes->showPopup();
     QTest::qWait(100);
@@ -174,7 +176,7 @@ void shootMenusOfTheBar(ScreenshotCamera &camera, ClassRoomWidget *window, ToolB
     }
     camera.save(withList, QStringLiteral("ClassRoomWidget_text_sizes"));
     sizes->hidePopup();
-    bar->textMenu()->hide();
+    OnlyWidget::under<TextMenu>(window)->hide();
     QCursor::setPos(window->mapToGlobal(QPoint(window->width() / 2, window->height() / 3)));
     bar->showTabMenu();
     QTest::qWait(100);

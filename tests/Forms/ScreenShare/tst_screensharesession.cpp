@@ -34,6 +34,7 @@
 #include "support/recording/screenlayertesting.h"
 #include "Forms/ScreenShare/desktopcapturerqv.h"
 #include "support/screenshare/shareoverlay.h"
+#include "recording/recordmanagertesting.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -218,7 +219,7 @@ void TestScreenShareSession::shareStartsAndStopsWithOverlayAndBar()
                                        QStringLiteral("setScreenShareMode")));
     QCOMPARE(teacherActions(4), 1);
     QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("ScreenSharingOn")), 1);
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::ScreenShare);
     QTRY_VERIFY(RoomStatusManager::instance()->isScreenShareMode());
 
     barButton(layer, "btn_close")->click();
@@ -227,7 +228,7 @@ void TestScreenShareSession::shareStartsAndStopsWithOverlayAndBar()
                                        QStringLiteral("stopScreenShareMode")));
     QCOMPARE(teacherActions(5), 1);
     QCOMPARE(RoomcoreTesting::eventNames().count(QStringLiteral("ScreenSharingOff")), 1);
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::Board);
     QTRY_VERIFY(!RoomStatusManager::instance()->isScreenShareMode());
     // The bar and the chat button went with the overlay.
     QTRY_VERIFY(!WindowsManager::instance()->findWidget(QStringLiteral("ScreenTopBar")));
@@ -244,7 +245,7 @@ void TestScreenShareSession::cancellingTheFirstChoiceTellsNobody()
                                         QStringLiteral("setScreenShareMode")));
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),
                                         QStringLiteral("stopScreenShareMode")));
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::Board);
 }
 
 void TestScreenShareSession::recordingBegunWhileChoosingReturnsToTheBoardOnCancel()
@@ -255,13 +256,13 @@ void TestScreenShareSession::recordingBegunWhileChoosingReturnsToTheBoardOnCance
     RecordManager::RecordSource sourceWhileChoosing = RecordManager::Board;
     m_whileChoosing = [&sourceWhileChoosing] {
         RecordManager::instance()->startLocalRecord();
-        sourceWhileChoosing = RecordManager::instance()->recordSource();
+        sourceWhileChoosing = RecordManagerTesting::source();
     };
     QVERIFY(!share(false));
     QVERIFY(m_answered);
     QCOMPARE(sourceWhileChoosing, RecordManager::ScreenShare);
     // Giving up the choice puts the board back into the recording, and still tells nobody.
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::Board);
     QCOMPARE(teacherActions(5), 0);
     QVERIFY(RoomcoreTesting::eventNames().filter(QStringLiteral("ScreenSharing")).isEmpty());
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RoomStatusManager"),

@@ -14,6 +14,7 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 #include "sharecanvastestsupport.h"
+#include "widgets/onlywidget.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -341,7 +342,9 @@ void TestScreenTopBar::penMenuOpensUnderTheBar()
     m_bar->move(300, 200);
     QTRY_COMPARE(m_bar->pos(), QPoint(300, 200));
     QPushButton *pen = button("radio_pen");
-    QWidget *menu = toolBar()->penMenu();
+    // The share's menus are windows of their own.
+    QWidget *menu = OnlyWidget::anywhere<PenMenu>();
+    QVERIFY(menu);
     menu->hide();
     if (byClick) {
         pen->click();

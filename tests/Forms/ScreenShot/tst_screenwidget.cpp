@@ -31,8 +31,8 @@ void rightClick(QWidget *widget, const QPoint &at)
 // A click on a button of the bar beside the selection, found by its name.
 void clickBarButton(ScreenWidget *tool, const QString &name)
 {
-    QVERIFY(tool->controlBar() && tool->controlBar()->isVisible());
-    auto *button = tool->controlBar()->findChild<QPushButton *>(name);
+    QVERIFY(tool->findChild<ControlWidget *>() && tool->findChild<ControlWidget *>()->isVisible());
+    auto *button = tool->findChild<ControlWidget *>()->findChild<QPushButton *>(name);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -61,15 +61,15 @@ private slots:
         ScreenWidget tool;
         drag(&tool, from, to);
         QCOMPARE(tool.selection(), QRect(QPoint(100, 80), QSize(200, 120)));
-        QVERIFY(tool.controlBar());
-        QVERIFY(tool.controlBar()->isVisible());
+        QVERIFY(tool.findChild<ControlWidget *>());
+        QVERIFY(tool.findChild<ControlWidget *>()->isVisible());
     }
 
     void clickWithoutDragSelectsNothing()
     {
         ScreenWidget tool;
         QTest::mouseClick(&tool, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
-        QVERIFY(!tool.controlBar());
+        QVERIFY(!tool.findChild<ControlWidget *>());
     }
 
     void hitAreas_data()
@@ -111,7 +111,7 @@ private slots:
     void moveStopsAtTheDesktopEdge()
     {
         ScreenWidget tool;
-        const QSize desktop = tool.desktopPixmap().size();
+        const QSize desktop = tool.size();
         drag(&tool, QPoint(100, 80), QPoint(300, 200));
         drag(&tool, QPoint(200, 140), QPoint(-500, -500));
         QCOMPARE(tool.selection(), QRect(0, 0, 200, 120));
@@ -122,9 +122,9 @@ private slots:
     void barBesideTheSelection()
     {
         ScreenWidget tool;
-        const int height = tool.desktopPixmap().height();
+        const int height = tool.height();
         drag(&tool, QPoint(100, 80), QPoint(300, 200));
-        ControlWidget *bar = tool.controlBar();
+        ControlWidget *bar = tool.findChild<ControlWidget *>();
         QCOMPARE(bar->geometry().topLeft(), tool.origin() + QPoint(300 - bar->width(), 208));
         drag(&tool, QPoint(200, 140), QPoint(200, height)); // moved to the bottom
         const QRect moved = tool.selection();
@@ -134,9 +134,9 @@ private slots:
     void barInsideAFullHeightSelection()
     {
         ScreenWidget tool;
-        const int height = tool.desktopPixmap().height();
+        const int height = tool.height();
         drag(&tool, QPoint(100, 0), QPoint(300, height));
-        QCOMPARE(tool.controlBar()->geometry().y(), tool.origin().y());
+        QCOMPARE(tool.findChild<ControlWidget *>()->geometry().y(), tool.origin().y());
     }
 
     void finishHandsOverTheSelection_data()
@@ -193,7 +193,7 @@ private slots:
         rightClick(tool, QPoint(50, 50)); // the selection is cancelled
         if (clickFirst) {
             QTest::mouseClick(tool, Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
-            QVERIFY(!tool->controlBar()->isVisible());
+            QVERIFY(!tool->findChild<ControlWidget *>()->isVisible());
         }
         QTest::keyClick(tool, Qt::Key(key));
         QCOMPARE(snap.size(), 0);
@@ -227,7 +227,7 @@ private slots:
         } else if (how == QLatin1String("right")) {
             rightClick(tool, QPoint(50, 50));
             QCOMPARE(exit.size(), 0); // back to waiting
-            QVERIFY(!tool->controlBar()->isVisible());
+            QVERIFY(!tool->findChild<ControlWidget *>()->isVisible());
             rightClick(tool, QPoint(50, 50));
         } else {
             clickBarButton(tool, QStringLiteral("cancelBtn"));

@@ -138,7 +138,7 @@ void TstFloatSeatingWindow::seatsMoveToTheWindowAndBack()
     window.reset();
     QVERIFY(!seats->flexSeating());
     QVERIFY(rowIds(room->seats).contains(kLate));
-    QVERIFY(seats->seatTile(kLate));
+    QVERIFY(seatTile(*room, kLate));
     QCOMPARE(rowIds(room->seats).size(), 4);
 }
 

@@ -128,7 +128,9 @@ void TstUserWidget::secondCameraShowsTheTeacher()
     tile.setUserId(QString::fromLatin1(kSecondCamera));
     QCOMPARE(shownName(tile), QStringLiteral("Ms Lee"));
     QVERIFY(tile.findChild<QWidget *>(QStringLiteral("cup_bar"))->isHidden());
-    QVERIFY(tile.controlLayer()->isBarHidden());
+    auto *layer = tile.findChild<UserControlWidget *>();
+    QVERIFY(layer);
+    QVERIFY(layer->findChild<QWidget *>(QStringLiteral("contron_bar"))->isHidden());
 }
 
 void TstUserWidget::handIsNotShownOverThePlaceholder()

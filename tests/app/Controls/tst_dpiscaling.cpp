@@ -5,9 +5,14 @@
 #include "app/Controls/twidget.h"
 #include "paths/testpaths.h"
 
+#include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 // Run twice: at 96 dpi (factor 1) and at 120 dpi (factor 1.25). Expectations carry both.
 class TstDpiScaling : public QObject
@@ -182,11 +187,23 @@ void TstDpiScaling::toastMetrics()
 
 void TstDpiScaling::emptyTableImageVariant()
 {
+    // A picture and its "@2x" variant in two colours: the one painted shows which is used.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("empty.png"));
+    for (const auto &[file, color] :
+         { std::pair<QString, QColor>(path, Qt::magenta),
+           { folder.filePath(QStringLiteral("empty@2x.png")), Qt::cyan } }) {
+        QImage picture(80, 60, QImage::Format_RGB32);
+        picture.fill(color);
+        QVERIFY(picture.save(file));
+    }
     TTableWidget table;
-    table.setEmptyImage(QStringLiteral(":/roster/res/default/roster/empty_bg.png"), QSize(80, 60));
-    QCOMPARE(table.emptyImage(),
-             isAt125() ? QStringLiteral(":/roster/res/default/roster/empty_bg@2x.png")
-                       : QStringLiteral(":/roster/res/default/roster/empty_bg.png"));
+    table.resize(300, 200);
+    table.setEmptyImage(path, QSize(80, 60));
+    const QImage shown = table.viewport()->grab().toImage();
+    QCOMPARE(QColor(shown.pixel(shown.rect().center())),
+             isAt125() ? QColor(Qt::cyan) : QColor(Qt::magenta));
 }
 
 QTEST_MAIN(TstDpiScaling)

@@ -1,10 +1,22 @@
 #include "app/Controls/dpiutil.h"
 #include "app/Splash/splashwindow.h"
+#include "widgets/onlywidget.h"
 
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QMovie>
 #include <QTest>
+
+namespace {
+
+// The label that plays the animation, the splash's one child label.
+QLabel *animationLabel(SplashWindow &splash)
+{
+    return OnlyWidget::under<QLabel>(&splash);
+}
+
+} // namespace
 
 class TestSplashWindow : public QObject
 {
@@ -27,9 +39,10 @@ void TestSplashWindow::sizesFollowTheDpiFactor()
     const double factor = DpiUtil::factor();
     SplashWindow splash;
     QCOMPARE(splash.pixmap().size(), QSize(int(200 * factor), int(220 * factor)));
-    QCOMPARE(splash.movie()->scaledSize(), QSize(int(200 * factor), int(200 * factor)));
-    QCOMPARE(splash.animationLabel()->geometry(),
-             QRect(0, 0, int(200 * factor), int(200 * factor)));
+    QLabel *label = animationLabel(splash);
+    QVERIFY(label && label->movie());
+    QCOMPARE(label->movie()->scaledSize(), QSize(int(200 * factor), int(200 * factor)));
+    QCOMPARE(label->geometry(), QRect(0, 0, int(200 * factor), int(200 * factor)));
     QCOMPARE(splash.message(), QString("loading..."));
     QVERIFY(splash.pixmap().hasAlpha());
 }
@@ -37,9 +50,12 @@ void TestSplashWindow::sizesFollowTheDpiFactor()
 void TestSplashWindow::animationRunsAndShowsTheDots()
 {
     SplashWindow splash;
-    QVERIFY(splash.movie()->isValid());
-    QCOMPARE(splash.movie()->state(), QMovie::Running);
-    QCOMPARE(splash.movie()->frameCount(), 8);
+    QLabel *label = animationLabel(splash);
+    QVERIFY(label && label->movie());
+    QMovie *movie = label->movie();
+    QVERIFY(movie->isValid());
+    QCOMPARE(movie->state(), QMovie::Running);
+    QCOMPARE(movie->frameCount(), 8);
 
     // Frame 0: the top dot is the bright one, the one to its right is pale.
     QImageReader reader(":/public/res/default/public/splash.gif");

@@ -26,7 +26,6 @@ void TestSignalBridge::terminationSignalsArriveOnTheMainThread()
 {
     QFETCH(int, signalNumber);
     SignalBridge bridge;
-    QVERIFY(bridge.isInstalled());
     QSignalSpy requests(&bridge, &SignalBridge::sigTerminationRequested);
     // Without the bridge the default action would end this test program here.
     QCOMPARE(::raise(signalNumber), 0);
@@ -65,11 +64,20 @@ void TestSignalBridge::earlierHandlingComesBackWithTheBridge()
     QCOMPARE(s_seen, sig_atomic_t(SIGHUP));
     sigaction(SIGHUP, &before, nullptr);
 
-    // A second bridge while one is in place is refused.
+    // A second bridge while one is in place is refused: a signal reaches the first only,
+    // and the refused one, once gone, leaves the first in place.
     SignalBridge first;
-    SignalBridge second;
-    QVERIFY(first.isInstalled());
-    QVERIFY(!second.isInstalled());
+    QSignalSpy toFirst(&first, &SignalBridge::sigTerminationRequested);
+    {
+        SignalBridge second;
+        QSignalSpy toSecond(&second, &SignalBridge::sigTerminationRequested);
+        ::raise(SIGHUP);
+        QVERIFY(toFirst.wait(2000));
+        QCOMPARE(toSecond.size(), 0);
+    }
+    ::raise(SIGHUP);
+    QVERIFY(toFirst.wait(2000));
+    QCOMPARE(toFirst.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSignalBridge)

@@ -15,6 +15,15 @@ QStringList events(const QVector<QJsonObject> &messages)
     return names;
 }
 
+// Whether the reader holds an unfinished value: asked of a copy, which drops what it holds
+// and says so.
+bool holdsAValue(MasterMessageReader reader)
+{
+    QStringList dropped;
+    reader.dropPending(QStringLiteral("probe"), &dropped);
+    return !dropped.isEmpty();
+}
+
 } // namespace
 
 class TstMasterMessageReader : public QObject
@@ -79,7 +88,7 @@ void TstMasterMessageReader::wholeStream()
     QStringList dropped;
     QCOMPARE(events(reader.feed(bytes, &dropped)), expected);
     QCOMPARE(dropped.size(), droppedCount);
-    QCOMPARE(reader.pendingBytes(), 0);
+    QVERIFY(!holdsAValue(reader));
 }
 
 void TstMasterMessageReader::everySplitGivesTheSameMessages()
@@ -108,9 +117,9 @@ void TstMasterMessageReader::unfinishedValueWaits()
 {
     MasterMessageReader reader;
     QVERIFY(reader.feed(R"({"event":"alive","da)").isEmpty());
-    QCOMPARE(reader.pendingBytes(), 20);
+    QVERIFY(holdsAValue(reader));
     QCOMPARE(events(reader.feed(R"(ta":{}})")), QStringList { "alive" });
-    QCOMPARE(reader.pendingBytes(), 0);
+    QVERIFY(!holdsAValue(reader));
 }
 
 void TstMasterMessageReader::oversizedValueIsDroppedAndReadingGoesOn()
@@ -121,7 +130,7 @@ void TstMasterMessageReader::oversizedValueIsDroppedAndReadingGoesOn()
     QVERIFY(reader.feed(big, &dropped).isEmpty());
     QVERIFY(!dropped.isEmpty());
     QVERIFY(dropped.first().contains(QStringLiteral("longer than 64")));
-    QVERIFY(reader.pendingBytes() <= 64);
+    QVERIFY(!holdsAValue(reader)); // none of the big value is kept
     // What is left of the big value is dropped as garbage; the next message reads.
     QCOMPARE(events(reader.feed(R"({"event":"alive"})")), QStringList { "alive" });
 }
@@ -206,7 +215,7 @@ void TstMasterMessageReader::droppedPendingValueIsSkippedToItsEnd()
     QStringList dropped;
     reader.dropPending(QStringLiteral("after quit"), &dropped);
     QCOMPARE(dropped, QStringList { "after quit" });
-    QCOMPARE(reader.pendingBytes(), 0);
+    QVERIFY(!holdsAValue(reader));
     QCOMPARE(events(reader.feed(R"(it","x":{"event":"alive"}}{"event":"active"})")),
              QStringList { "active" });
     // Nothing pending: nothing dropped.

@@ -121,6 +121,11 @@ void TstProgramContents::noTestSeam_data()
         << QString(R"(\bConfigManager::(setLocalRoomFile|localRoomFile)\()");
     QTest::newRow("access manager replaced")
         << QString(R"(\bZRNetworkManager::(setAccessManager|setDefaultTimeoutMs)\()");
+    // Members only tests called: they find the tiles and the stroke by what shows.
+    QTest::newRow("seat tiles by getter")
+        << QString(R"(\bUserVideoManager::(seatTile|stageTile)\()");
+    QTest::newRow("live stroke picture by getter")
+        << QString(R"(\bShapeDrawingPen::strokeImage\()");
 }
 
 void TstProgramContents::noTestSeam()

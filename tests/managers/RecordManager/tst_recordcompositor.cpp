@@ -59,6 +59,19 @@ bool near(QRgb a, QColor b)
         && qAbs(qBlue(a) - b.blue()) <= 2;
 }
 
+// The picture of a camera that is off, as the recording shows it: the seat's background
+// colour with the teacher icon, 160 x 160, in the middle of the 400 x 300 tile.
+QImage noCameraPicture()
+{
+    QImage image(400, 300, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor(QStringLiteral("#3D3470")));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(120, 70, 160, 160),
+                      QImage(QStringLiteral(":/seat/res/default/seat/ic_teacher_bg.png")));
+    return image;
+}
+
 } // namespace
 
 void TestRecordCompositor::sourcePlacement_data()
@@ -186,7 +199,7 @@ void TestRecordCompositor::placeholderIsCopiedPixelForPixel()
     RecordCompositor compositor;
     QVERIFY(!compositor.composeCamera(nullptr));
     const QImage tile = compositor.canvas().copy(RecordLayout::cameraTile());
-    QCOMPARE(tile, compositor.noCameraImage());
+    QCOMPARE(tile, noCameraPicture());
     // The teacher icon lies in the middle of the placeholder.
     QVERIFY(tile.pixel(200, 150) != QColor(QStringLiteral("#3D3470")).rgb());
     QCOMPARE(tile.pixel(10, 10), QColor(QStringLiteral("#3D3470")).rgb());

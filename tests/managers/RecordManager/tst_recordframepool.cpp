@@ -78,7 +78,6 @@ void TestRecordFramePool::everyFrameHeldRefusesTheCopy()
     std::shared_ptr<rtc::VideoFrame> b = pool.copyOf(canvas(Qt::green));
     QVERIFY(a && b);
     QVERIFY(!pool.copyOf(canvas(Qt::blue)));
-    QCOMPARE(pool.refusedCount(), quint64(1));
     // Still held frames keep their pictures.
     QCOMPARE(firstPixel(*a), QColor(Qt::red).rgb());
     QCOMPARE(firstPixel(*b), QColor(Qt::green).rgb());

@@ -171,7 +171,7 @@ void TestRecordManager::initTestCase()
     connect(RecordManager::instance(), &RecordManager::sigDeliverFrame, this,
             [this]() { ++m_composed; });
     RecordManager::instance()->startLocalRecord();
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::ScreenShare);
     QVERIFY(EngineRecordCalls::isOn());
 }
 
@@ -359,7 +359,7 @@ void TestRecordManager::startWhileSharingComposesTheSharedScreen()
     RecordManager::instance()->stopRecord();
     QVERIFY(!EngineRecordCalls::isOn());
     RecordManager::instance()->startLocalRecord();
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::ScreenShare);
     QVERIFY(EngineRecordCalls::isOn());
     const auto frame = nextFrame();
     QVERIFY(frame);
@@ -375,7 +375,7 @@ void TestRecordManager::missingPushedPageKeepsThePreviousPicture()
     const auto frame = nextFrame();
     page->setObjectName(QStringLiteral("pushWebModule"));
     QVERIFY(frame);
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::PushWeb);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::PushWeb);
     QVERIFY(near(pixel(*frame, QPoint(4, 4)), kBoard));
 }
 

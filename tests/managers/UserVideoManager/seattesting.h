@@ -78,6 +78,27 @@ inline void videoArrives(const QString &userId)
     emit RtcEngineManager::instance()->listener()->sigRealVideoAdd(userId);
 }
 
+// The member's tile in the seat row; null when the row shows none.
+inline UserWidget *seatTile(const Room &room, const QString &userId)
+{
+    for (UserWidget *tile : room.seats.tiles()) {
+        if (tile->userId() == userId)
+            return tile;
+    }
+    return nullptr;
+}
+
+// The member's tile on the board; null when the board shows none.
+inline UserWidget *stageTile(const Room &room, const QString &userId)
+{
+    for (UserWidget *tile :
+         room.board.findChildren<UserWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (tile->userId() == userId && tile->isOnStage())
+            return tile;
+    }
+    return nullptr;
+}
+
 inline QStringList rowIds(const SeatingWidget &seats)
 {
     QStringList ids;

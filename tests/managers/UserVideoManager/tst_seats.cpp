@@ -95,22 +95,21 @@ void TstSeats::membersComeAndGo()
 {
     QFETCH(int, role);
     auto room = enter(role);
-    UserVideoManager *seats = UserVideoManager::instance();
     const QString teacher = QString::fromLatin1(kTeacher);
     const QString student = QStringLiteral("s-3001");
     memberSays(teacher, QStringLiteral("join"), 1);
     memberSays(student, QStringLiteral("join"), 0);
     videoArrives(student);
-    QVERIFY(!seats->seatTile(student)); // not seated: no tile
+    QVERIFY(!seatTile(*room, student)); // not seated: no tile
     teacherSeats(student, true);
-    QTRY_VERIFY(seats->seatTile(student));
+    QTRY_VERIFY(seatTile(*room, student));
     videoArrives(teacher);
     QCOMPARE(rowIds(room->seats), (QStringList { teacher, student })); // the teacher first
-    QCOMPARE(seats->seatTile(teacher)->seatKind(), 0);
+    QCOMPARE(seatTile(*room, teacher)->seatKind(), 0);
 
-    QPointer<UserWidget> tile = seats->seatTile(student);
+    QPointer<UserWidget> tile = seatTile(*room, student);
     memberSays(student, QStringLiteral("leave"), 0);
-    QVERIFY(!seats->seatTile(student));
+    QVERIFY(!seatTile(*room, student));
     QCOMPARE(rowIds(room->seats), QStringList { teacher });
     QTRY_VERIFY(!tile); // deleted shortly after
 }
@@ -155,7 +154,7 @@ void TstSeats::everyRowShowsEveryMemberPresent()
     memberSays(leaving, QStringLiteral("leave"), 0);
     present.removeAll(leaving);
     QTRY_COMPARE(shown(), present);
-    QVERIFY(!seats->seatTile(leaving));
+    QVERIFY(!seatTile(*room, leaving));
 }
 
 void TstSeats::streamBeforeItsMemberGetsTheTile_data()
@@ -183,9 +182,9 @@ void TstSeats::streamBeforeItsMemberGetsTheTile()
         seats->onStreamAdd(userId); // as the classroom window does on opening
     else
         videoArrives(userId);
-    QVERIFY(!seats->seatTile(userId)); // nobody known by that id yet
+    QVERIFY(!seatTile(*room, userId)); // nobody known by that id yet
     memberSays(userId, QStringLiteral("join"), memberRole);
-    QVERIFY(seats->seatTile(userId));
+    QVERIFY(seatTile(*room, userId));
     QCOMPARE(rowIds(room->seats), QStringList { userId });
     // A second word of the member changes nothing.
     memberSays(userId, QStringLiteral("join"), memberRole);
@@ -216,14 +215,14 @@ void TstSeats::stageEchoPlacesTheTile()
     const QString student = QStringLiteral("s-3001");
     memberSays(student, QStringLiteral("join"), 0);
     teacherStagesUp(student, page);
-    UserWidget *tile = UserVideoManager::instance()->stageTile(student);
+    UserWidget *tile = stageTile(*room, student);
     QVERIFY(tile);
     QCOMPARE(tile->parentWidget(), &room->board);
     QVERIFY(tile->isOnStage());
     QCOMPARE(tile->geometry(), onBoard);
     // A second echo only moves the same tile.
     teacherStagesUp(student, page.translated(20, 10));
-    QCOMPARE(UserVideoManager::instance()->stageTile(student), tile);
+    QCOMPARE(stageTile(*room, student), tile);
     QCOMPARE(UserVideoManager::instance()->stageTiles().size(), 1);
     QVERIFY(tile->geometry() != onBoard);
 }
@@ -231,21 +230,20 @@ void TstSeats::stageEchoPlacesTheTile()
 void TstSeats::stageDownEchoGivesTheSeatBack()
 {
     auto room = enter(1);
-    UserVideoManager *seats = UserVideoManager::instance();
     const QString student = QStringLiteral("s-3001");
     memberSays(student, QStringLiteral("join"), 0);
     videoArrives(student);
     teacherSeats(student, true);
-    QTRY_VERIFY(seats->seatTile(student));
+    QTRY_VERIFY(seatTile(*room, student));
     teacherStagesUp(student, QRect(0, 0, 400, 300));
-    QVERIFY(placeholderShown(seats->seatTile(student))); // the placeholder in the row
-    QPointer<UserWidget> stageTile = seats->stageTile(student);
-    QVERIFY(stageTile);
+    QVERIFY(placeholderShown(seatTile(*room, student))); // the placeholder in the row
+    QPointer<UserWidget> onStage = stageTile(*room, student);
+    QVERIFY(onStage);
     // The teacher double-clicks the stage tile: the request goes out, the echo ends it.
-    emit stageTile->sigDownStage(student);
-    QTRY_VERIFY(!seats->stageTile(student));
-    QVERIFY(!placeholderShown(seats->seatTile(student)));
-    QTRY_VERIFY(!stageTile);
+    emit onStage->sigDownStage(student);
+    QTRY_VERIFY(!stageTile(*room, student));
+    QVERIFY(!placeholderShown(seatTile(*room, student)));
+    QTRY_VERIFY(!onStage);
 }
 
 void TstSeats::forcedStageUpRespectsTheLimit_data()
@@ -350,11 +348,11 @@ void TstSeats::zeroWidthBoardKeepsTheZoom()
     const QString student = QStringLiteral("s-3001");
     memberSays(student, QStringLiteral("join"), 0);
     teacherStagesUp(student, QRect(100, 50, 400, 300));
-    const QRect before = seats->stageTile(student)->geometry();
+    const QRect before = stageTile(*room, student)->geometry();
     room->board.resize(0, 800);
     seats->resizeStageUsers();
     QCOMPARE(seats->boardZoom(), 0.5f);
-    QCOMPARE(seats->stageTile(student)->geometry(), before);
+    QCOMPARE(stageTile(*room, student)->geometry(), before);
     RoomcoreTesting::clearJournal();
     seats->addStageUser(student, QPoint(0, 100), 0);
     const auto requests = stageUps();
@@ -362,7 +360,7 @@ void TstSeats::zeroWidthBoardKeepsTheZoom()
     QCOMPARE(requests.first().args.value(1).toRect().size(), QSize(400, 300));
     room->board.resize(1240, 800);
     QCOMPARE(seats->boardZoom(), 1.0f);
-    QCOMPARE(seats->stageTile(student)->width(), before.width() * 2);
+    QCOMPARE(stageTile(*room, student)->width(), before.width() * 2);
 }
 
 void TstSeats::emptyIdIsNeverSentDown_data()
@@ -381,7 +379,7 @@ void TstSeats::emptyIdIsNeverSentDown()
     const QString student = QStringLiteral("s-3001");
     memberSays(student, QStringLiteral("join"), 0);
     teacherStagesUp(student, QRect(0, 0, 400, 300));
-    UserWidget *tile = UserVideoManager::instance()->stageTile(student);
+    UserWidget *tile = stageTile(*room, student);
     QVERIFY(tile);
     RoomcoreTesting::clearJournal();
     emit tile->sigDownStage(withId ? student : QString());
@@ -408,11 +406,11 @@ void TstSeats::stageMovesAreReported()
     memberSays(student, QStringLiteral("join"), 0);
     RoomcoreTesting::clearJournal();
     teacherStagesUp(student, QRect(0, 0, 400, 300));
-    QPointer<UserWidget> tile = UserVideoManager::instance()->stageTile(student);
+    QPointer<UserWidget> tile = stageTile(*room, student);
     QVERIFY(tile);
     if (goesDown) {
         emit tile->sigDownStage(student);
-        QTRY_VERIFY(!UserVideoManager::instance()->stageTile(student));
+        QTRY_VERIFY(!stageTile(*room, student));
     }
     QVariantList reported;
     for (const RoomJournal::Entry &entry : RoomcoreTesting::calls(
@@ -441,22 +439,21 @@ void TstSeats::courseAuthBadgeFollowsTheRoom()
     QFETCH(QVariantList, words);
     QFETCH(bool, badge);
     auto room = enter(role);
-    UserVideoManager *seats = UserVideoManager::instance();
     const QString student = QStringLiteral("s-3001");
     memberSays(student, QStringLiteral("join"), 0);
     videoArrives(student);
     teacherSeats(student, true);
-    QTRY_VERIFY(seats->seatTile(student));
-    QLabel *shown = seats->seatTile(student)->findChild<QLabel *>(QStringLiteral("auth_badge"));
+    QTRY_VERIFY(seatTile(*room, student));
+    QLabel *shown = seatTile(*room, student)->findChild<QLabel *>(QStringLiteral("auth_badge"));
     QVERIFY(shown);
-    QVERIFY(!shown->isVisibleTo(seats->seatTile(student)));
+    QVERIFY(!shown->isVisibleTo(seatTile(*room, student)));
     // The teacher's word on the courseware reaches every member through the room.
     for (const QVariant &add : words) {
         RoomcoreTesting::receiveFromMember(QString::fromLatin1(kTeacher),
                                            QStringLiteral("courseware"), QStringLiteral("auth"),
                                            { { "userId", student }, { "add", add.toBool() } });
     }
-    QTRY_COMPARE(shown->isVisibleTo(seats->seatTile(student)), badge);
+    QTRY_COMPARE(shown->isVisibleTo(seatTile(*room, student)), badge);
 }
 
 void TstSeats::leavingEndsTheCourseAuth()
@@ -483,9 +480,9 @@ void penStudentJoins(const QString &userId)
         { { "userId", userId }, { "nickname", userId }, { "role", 0 }, { "supportPen", true } });
 }
 
-int penState(const QString &userId)
+int penState(const Room &room, const QString &userId)
 {
-    UserWidget *tile = UserVideoManager::instance()->seatTile(userId);
+    UserWidget *tile = seatTile(room, userId);
     return tile ? tile->findChild<UserControlWidget *>()->penState() : -2;
 }
 
@@ -501,17 +498,17 @@ void TstSeats::penStateFollowsTheRoom()
     QTRY_VERIFY(TeacherBoardManager::instance()->isUserPenAuthed(student));
     videoArrives(student);
     teacherSeats(student, true);
-    QTRY_VERIFY(UserVideoManager::instance()->seatTile(student));
-    QCOMPARE(penState(student), 1);
+    QTRY_VERIFY(seatTile(*room, student));
+    QCOMPARE(penState(*room, student), 1);
     TeacherBoardManager::instance()->setPPTAuthUser(student, false);
-    QTRY_COMPARE(penState(student), 0);
+    QTRY_COMPARE(penState(*room, student), 0);
     // A member without a pen shows none.
     const QString other = QStringLiteral("s-3002");
     memberSays(other, QStringLiteral("join"), 0);
     videoArrives(other);
     teacherSeats(other, true);
-    QTRY_VERIFY(UserVideoManager::instance()->seatTile(other));
-    QCOMPARE(penState(other), -1);
+    QTRY_VERIFY(seatTile(*room, other));
+    QCOMPARE(penState(*room, other), -1);
 }
 
 void TstSeats::leavingGivesThePenBack()
@@ -537,7 +534,7 @@ void TstSeats::outageKeepsThePens()
     teacherSeats(student, true);
     TeacherBoardManager::instance()->setPPTAuthUser(student, true);
     QTRY_VERIFY(TeacherBoardManager::instance()->isUserPenAuthed(student));
-    QTRY_VERIFY(UserVideoManager::instance()->seatTile(student));
+    QTRY_VERIFY(seatTile(*room, student));
 
     emit SyncChannel::instance()->sigLost(7);
     for (int copy = 0; copy < 2; ++copy) {
@@ -551,8 +548,8 @@ void TstSeats::outageKeepsThePens()
     // Longer than a member whose link was lost has to come back.
     QVERIFY(!pens.wait(MemberManagerBase::kLostGraceMs + 1000));
     QVERIFY(TeacherBoardManager::instance()->isUserPenAuthed(student));
-    QVERIFY(UserVideoManager::instance()->seatTile(student));
-    QCOMPARE(penState(student), 1);
+    QVERIFY(seatTile(*room, student));
+    QCOMPARE(penState(*room, student), 1);
 }
 
 QTEST_MAIN(TstSeats)

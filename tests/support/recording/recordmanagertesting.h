@@ -11,4 +11,6 @@ class RecordManagerTesting
 public:
     // The thread "deliver_frame" that hands the pictures to Roomcore.
     static QThread *deliveryThread() { return RecordManager::instance()->m_thread; }
+    // What the recording takes its picture from now.
+    static RecordManager::RecordSource source() { return RecordManager::instance()->m_source; }
 };

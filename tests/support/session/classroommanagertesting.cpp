@@ -30,7 +30,7 @@ void ClassroomManagerTesting::setTimerScale(double scale)
 {
     ClassroomManager *manager = ClassroomManager::instance();
     manager->m_timerScale = qMax(0.0, scale);
-    manager->m_recordSchedule->setTimerScale(manager->m_timerScale);
+    manager->m_recordSchedule->m_timerScale = manager->m_timerScale;
 }
 
 void ClassroomManagerTesting::setRoomInfoTimeoutMs(int ms)

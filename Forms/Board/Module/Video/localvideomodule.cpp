@@ -2,7 +2,12 @@
 
 LocalVideoModule::LocalVideoModule(QWidget *parent)
     : QWidget(parent)
-{ }
+    , m_playBar(new QWidget(this))
+{
+    m_playBar->setObjectName(QStringLiteral("LocalVideoPlayBar"));
+    m_playBar->setAttribute(Qt::WA_TransparentForMouseEvents); // empty: the page takes input
+    m_playBar->hide();
+}
 
 void LocalVideoModule::startPlay(const VideoInfo &info)
 {
@@ -12,7 +17,7 @@ void LocalVideoModule::startPlay(const VideoInfo &info)
 
 void LocalVideoModule::setPlayBarVisible(bool visible)
 {
-    m_playBarVisible = visible;
+    m_playBar->setVisible(visible);
 }
 
 void LocalVideoModule::pauseIfPlaying()

@@ -4,7 +4,8 @@
 
 #include "roomcore/videoinfo.h"
 
-// Least form: the local video page, only what the page stack and the board call.
+// Least form: the local video page, only what the page stack and the board call.  Its play
+// bar is an empty strip "LocalVideoPlayBar" that the board shows and hides.
 class LocalVideoModule : public QWidget
 {
     Q_OBJECT
@@ -13,10 +14,9 @@ public:
     void startPlay(const VideoInfo &info);
     void setPlayBarVisible(bool visible);
     void pauseIfPlaying();
-    bool isPlayBarVisible() const { return m_playBarVisible; }
     bool isPlaying() const { return m_playing; }
 
 private:
-    bool m_playBarVisible = false;
+    QWidget *m_playBar = nullptr;
     bool m_playing = false;
 };

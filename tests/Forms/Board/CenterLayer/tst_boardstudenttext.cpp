@@ -199,8 +199,13 @@ void TestBoardStudentText::attachingStartsAgainFromMiddleRed()
     m_button->attachController(cloud);
 
     QCOMPARE(m_button->controller(), static_cast<IToolbar *>(bound));
-    QCOMPARE(m_button->menu()->markedFontSize(), 40);
-    QCOMPARE(m_button->menu()->markedColor(), 2);
+    // The menu marks the middle size and red again.
+    QVERIFY(menuChild(QStringLiteral("radio_style_2"))
+                ->styleSheet()
+                .contains(QLatin1String("#F09035")));
+    QVERIFY(menuChild(QStringLiteral("radio_color_2"))
+                ->styleSheet()
+                .contains(QLatin1String("red_select.png")));
     QCOMPARE(CanvasConfig::instance()->textColor(), QRgb(0xFFFD5722));
     QCOMPARE(CanvasConfig::instance()->penWidth(), 4);
     QCOMPARE(scene->textColor().rgba(), QRgb(0xFFFD5722));

@@ -19,6 +19,7 @@
 #include "roomcore/syncmanager.h"
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/usermanager.h"
+#include "widgets/onlyitem.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -207,8 +208,9 @@ int runStudent(int argc, char *argv[], const QString &url)
     QObject::connect(&watch, &QTimer::timeout, &app, [&]() {
         CanvasScene *scene = controller.view()->canvasScene();
         const QString now = BoardDrawing::describePage(scene) + QStringLiteral("\ncursor ")
-            + scene->remoteCursor()->cursorName()
-            + (scene->remoteCursor()->isVisible() ? QStringLiteral(" shown") : QString());
+            + OnlyItem::in<CanvasCursor>(scene)->cursorName()
+            + (OnlyItem::in<CanvasCursor>(scene)->isVisible() ? QStringLiteral(" shown")
+                                                              : QString());
         if (now != shown)
             printLine({ { QStringLiteral("shown"), now } });
         shown = now;

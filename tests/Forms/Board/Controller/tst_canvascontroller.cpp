@@ -297,7 +297,13 @@ void TestCanvasController::remoteStrokeLeavesTheOwnPenAlone()
     QCOMPARE(studentScene()->scenePen().color(), QColor(Qt::green));
     QCOMPARE(studentScene()->penWidth(), 2);
     QCOMPARE(studentScene()->scenePen(), ownPen);
-    QCOMPARE(studentScene()->ownLayer()->pen(), ownPen);
+    // The next stroke of this client's own role is drawn in the own pen still.
+    const int ownRole = UserManager::instance()->role();
+    studentScene()->beginDrawPoint(QString(), ownRole, 2, 9001, QPointF(100, 500), 2, false);
+    IShapeBase *ownStroke = studentScene()->currentItem(CanvasScene::Slot::Own);
+    QVERIFY(ownStroke);
+    QCOMPARE(ownStroke->pen(), ownPen);
+    studentScene()->endDrawPoint(QString(), ownRole, 2, QPointF(200, 500), 2, false);
     QCOMPARE(CanvasConfig::instance()->penColor(), configColor);
     QCOMPARE(CanvasConfig::instance()->penWidth(), configWidth);
     const QPen remote = itemWithId(studentScene(), id)->pen();
@@ -358,8 +364,8 @@ void TestCanvasController::otherPagesAndBadRecordsAreDropped()
     m_student->onAddPenData({ recordText(stroke, 3), "{\"id\":1," });
     m_student->onHandleShapeData({ { "1", recordText(line, 2) } });
     QVERIFY(studentScene()->shapeItems().isEmpty());
-    QVERIFY(!studentScene()->ownLayer()->isPainting());
-    QVERIFY(!studentScene()->otherLayer()->isPainting());
+    QVERIFY(!studentScene()->currentItem(CanvasScene::Slot::Own));
+    QVERIFY(!studentScene()->currentItem(CanvasScene::Slot::Other));
     // The page on show takes them.
     m_student->onHandleShapeData({ { "1", recordText(line, 0) } });
     QVERIFY(itemWithId(studentScene(), 402));

@@ -15,6 +15,7 @@
 #include "roomcore/studentboardmanager.h"
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/usermanager.h"
+#include "widgets/onlyitem.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -262,7 +263,7 @@ void TestCanvasControllerPages::remoteCursorFollows()
 {
     QFETCH(int, tool);
     QFETCH(QString, cursor);
-    CanvasCursor *remote = studentScene()->remoteCursor();
+    CanvasCursor *remote = OnlyItem::in<CanvasCursor>(studentScene());
     m_teacher->setShapeType(2);
     QTRY_COMPARE(remote->cursorName(), QStringLiteral("pencil"));
     QVERIFY(!remote->isVisible());
@@ -296,7 +297,7 @@ void TestCanvasControllerPages::studentJoiningLaterSeesTheCursor()
     page.resize(620, 400);
     CanvasController late(StudentBoardManager::instance(), CanvasController::Side::Student);
     late.canvasView(&page, QStringLiteral("late"));
-    CanvasCursor *remote = late.view()->canvasScene()->remoteCursor();
+    CanvasCursor *remote = OnlyItem::in<CanvasCursor>(late.view()->canvasScene());
 
     QVERIFY(remote->isVisible());
     QCOMPARE(remote->cursorName(), QStringLiteral("eraser"));

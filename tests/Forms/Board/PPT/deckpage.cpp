@@ -3,6 +3,7 @@
 #include "Forms/Board/PPT/pptmodule.h"
 
 #include "BaseWidgets/dwebengineview.h"
+#include "widgets/onlywidget.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,6 +54,11 @@ bool waitFor(DWebEngineView *view, int slide, int scene)
         qWarning().noquote() << "page stayed at" << describe(state) << "waiting for" << slide
                              << scene;
     return reached;
+}
+
+DWebEngineView *view(PPTModule *module)
+{
+    return OnlyWidget::under<DWebEngineView>(module);
 }
 
 bool waitInited(PPTModule *module)

@@ -24,6 +24,8 @@ struct State
     bool marked = false; // the mark() of this page load is still there
 };
 
+// The web view that plays the module's deck.
+DWebEngineView *view(PPTModule *module);
 // What the page shows now; slide -1 when it did not answer.
 State read(DWebEngineView *view);
 // Waits until the page shows the slide and step; false (with a test message) otherwise.

@@ -195,12 +195,14 @@ void TestPPTModule::teacherTurnsSlidesAndSteps()
         return selected.isEmpty() ? 0 : selected.last().first().toInt();
     };
     for (const Move &move : moves) {
-        const int callsBefore = DeckPage::read(m_teacher->webView()).calls.size();
+        const int callsBefore = DeckPage::read(DeckPage::view(m_teacher.get())).calls.size();
         selected.clear();
         move.act();
-        QVERIFY2(DeckPage::waitFor(m_teacher->webView(), move.slide, move.scene), move.name);
+        QVERIFY2(DeckPage::waitFor(DeckPage::view(m_teacher.get()), move.slide, move.scene),
+                 move.name);
         QVERIFY2(navigatorReady(), move.name);
-        const QStringList calls = DeckPage::read(m_teacher->webView()).calls.mid(callsBefore);
+        const QStringList calls
+            = DeckPage::read(DeckPage::view(m_teacher.get())).calls.mid(callsBefore);
         QCOMPARE(calls, move.call ? QStringList { QLatin1String(move.call) } : QStringList());
         QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(move.slide, move.scene), kWaitMs);
         QCOMPARE(box->text(), QString::number(move.slide + 1));
@@ -212,13 +214,13 @@ void TestPPTModule::teacherTurnsSlidesAndSteps()
     QCOMPARE(selected.last().first().toInt(), 3);
 
     // A burst of clicks sends one command: the navigator waits for the player's answer.
-    const int callsBefore = DeckPage::read(m_teacher->webView()).calls.size();
+    const int callsBefore = DeckPage::read(DeckPage::view(m_teacher.get())).calls.size();
     button("next")->click();
     button("next")->click();
     QTest::keyClick(m_teacher.get(), Qt::Key_Right);
-    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 3, 0));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_teacher.get()), 3, 0));
     QVERIFY(navigatorReady());
-    QCOMPARE(DeckPage::read(m_teacher->webView()).calls.mid(callsBefore),
+    QCOMPARE(DeckPage::read(DeckPage::view(m_teacher.get())).calls.mid(callsBefore),
              QStringList { QStringLiteral("nextSlide()") });
 
     // The teacher's page reached the slide manager: plain steps forward as steps, the rest
@@ -236,7 +238,7 @@ void TestPPTModule::teacherTurnsSlidesAndSteps()
     RoomcoreTesting::clearJournal();
     QVERIFY(navigatorReady());
     button("next")->click();
-    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 4, 0));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_teacher.get()), 4, 0));
     QTRY_COMPARE_WITH_TIMEOUT(slideReports().size(), 2, kWaitMs);
     m_teacher->hide();
     m_teacher->show();
@@ -252,28 +254,28 @@ void TestPPTModule::playerFailureReloadsToTheSamePlace()
     m_teacher = showTeacher();
     QVERIFY(DeckPage::waitInited(m_teacher.get()));
     m_teacher->bridge()->jumpToScene(3, 2);
-    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 3, 2));
-    DeckPage::mark(m_teacher->webView());
-    QSignalSpy errors(m_teacher->webView(), &DWebEngineView::sigErrorLog);
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_teacher.get()), 3, 2));
+    DeckPage::mark(DeckPage::view(m_teacher.get()));
+    QSignalSpy errors(DeckPage::view(m_teacher.get()), &DWebEngineView::sigErrorLog);
 
     // Another failure of the page is only logged.
-    DeckPage::run(m_teacher->webView(),
+    DeckPage::run(DeckPage::view(m_teacher.get()),
                   QStringLiteral("(async function () { return undefined.other; })();"));
     QVERIFY(errors.wait(kWaitMs));
     QVERIFY(m_teacher->isInited());
-    QVERIFY(DeckPage::read(m_teacher->webView()).marked);
+    QVERIFY(DeckPage::read(DeckPage::view(m_teacher.get())).marked);
 
     // The player's known failure: the page is loaded again and goes back to slide 4, step 2.
     QSignalSpy inited(m_teacher->bridge(), &PPTJsBridgeBase::onPPTInited);
-    DeckPage::run(m_teacher->webView(),
+    DeckPage::run(DeckPage::view(m_teacher.get()),
                   QStringLiteral("(async function () { return undefined.qd; })();"));
     QVERIFY(errors.wait(kWaitMs));
     QVERIFY(errors.last().first().toString().contains(
         QLatin1String("Uncaught (in promise) TypeError: Cannot read property 'qd' of undefined")));
     QVERIFY(!m_teacher->isInited());
     QVERIFY(inited.wait(kWaitMs));
-    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 3, 2));
-    const DeckPage::State state = DeckPage::read(m_teacher->webView());
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_teacher.get()), 3, 2));
+    const DeckPage::State state = DeckPage::read(DeckPage::view(m_teacher.get()));
     QVERIFY2(!state.marked, "the page was not loaded again");
     QCOMPARE(
         state.calls,
@@ -291,7 +293,7 @@ void TestPPTModule::studentFollowsTheTeacher()
     QTRY_COMPARE_WITH_TIMEOUT(StudentPPTManager::instance()->deckResourceId(), kDeck, kWaitMs);
     QVERIFY(navigatorReady());
     m_teacher->bridge()->jumpToScene(1, 1);
-    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 1, 1));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_teacher.get()), 1, 1));
     QTRY_COMPARE_WITH_TIMEOUT(StudentPPTManager::instance()->deckAnimationIndex(), 1, kWaitMs);
 
     // A student joins late, with a slide canvas of its own, and finds the teacher's place.
@@ -303,7 +305,7 @@ void TestPPTModule::studentFollowsTheTeacher()
     StudentPPTManager::instance()->syncStatus();
     QVERIFY(DeckPage::waitInited(&student));
     QVERIFY(!student.navigator());
-    QVERIFY(DeckPage::waitFor(student.webView(), 1, 1));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(&student), 1, 1));
     QCOMPARE(canvas.pageIndex(), 1);
     QCOMPARE(canvas.resourceId(), kDeck);
 
@@ -327,9 +329,11 @@ void TestPPTModule::studentFollowsTheTeacher()
     for (const Move &move : moves) {
         QVERIFY2(navigatorReady(), move.name);
         move.act();
-        QVERIFY2(DeckPage::waitFor(m_teacher->webView(), move.slide, move.scene), move.name);
-        QVERIFY2(DeckPage::waitFor(student.webView(), move.slide, move.scene), move.name);
-        QVERIFY2(DeckPage::read(student.webView()).calls.contains(QLatin1String(move.studentCall)),
+        QVERIFY2(DeckPage::waitFor(DeckPage::view(m_teacher.get()), move.slide, move.scene),
+                 move.name);
+        QVERIFY2(DeckPage::waitFor(DeckPage::view(&student), move.slide, move.scene), move.name);
+        QVERIFY2(DeckPage::read(DeckPage::view(&student))
+                     .calls.contains(QLatin1String(move.studentCall)),
                  move.name);
         QCOMPARE(canvas.pageIndex(), move.slide);
     }
@@ -352,8 +356,8 @@ void TestPPTModule::teacherComingBackLeavesTheStudentOnHisStep()
     student.show();
     StudentPPTManager::instance()->syncStatus();
     QVERIFY(DeckPage::waitInited(&student));
-    QVERIFY(DeckPage::waitFor(student.webView(), 3, 2));
-    const int callsBefore = DeckPage::read(student.webView()).calls.size();
+    QVERIFY(DeckPage::waitFor(DeckPage::view(&student), 3, 2));
+    const int callsBefore = DeckPage::read(DeckPage::view(&student)).calls.size();
 
     // The teacher's client comes back (a restart): its player opens on the first slide and
     // is taken to the room's place, slide first, then the step.
@@ -361,13 +365,13 @@ void TestPPTModule::teacherComingBackLeavesTheStudentOnHisStep()
     m_teacher = showTeacher();
     TeacherPPTManager::instance()->syncStatus();
     QVERIFY(DeckPage::waitInited(m_teacher.get()));
-    QVERIFY(DeckPage::waitFor(m_teacher->webView(), 3, 2));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_teacher.get()), 3, 2));
 
     // The student's player hears both moves and ends where the teacher's is.
     DeckPage::State seen;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
-                     seen = DeckPage::read(student.webView());
+                     seen = DeckPage::read(DeckPage::view(&student));
                      return seen.calls.size() >= callsBefore + 2;
                  },
                  kWaitMs),

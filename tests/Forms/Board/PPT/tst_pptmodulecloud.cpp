@@ -126,14 +126,14 @@ void TestPPTModuleCloud::teacherCloudDeckComesFromRoomcore()
                                                   QStringLiteral("Cloud deck"), kCloudDeck, 0);
     QVERIFY(DeckPage::waitInited(m_module.get()));
     m_module->onNextSlide();
-    QVERIFY(DeckPage::waitFor(m_module->webView(), 1, 0));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 1, 0));
     QTRY_COMPARE_WITH_TIMEOUT(TeacherCloudPPTManager::instance()->deckPageIndex(), 1, kWaitMs);
     // The slide went to the cloud manager, not to the class's deck's.
     QVERIFY(calls("TeacherPPTManager", "setPageIndex").isEmpty());
 
     // A second deck while one plays is not taken.
-    DeckPage::mark(m_module->webView());
-    const QUrl playing = m_module->webView()->url();
+    DeckPage::mark(DeckPage::view(m_module.get()));
+    const QUrl playing = DeckPage::view(m_module.get())->url();
     RoomcoreTesting::clearJournal();
     // Connected after the module: when the answer is seen here the module has had it.
     QSignalSpy answers(TeacherCloudPPTManager::instance(), &TeacherCloudPPTManager::onChangePPT);
@@ -142,8 +142,8 @@ void TestPPTModuleCloud::teacherCloudDeckComesFromRoomcore()
     QTRY_VERIFY(std::any_of(answers.cbegin(), answers.cend(), [](const QVariantList &answer) {
         return answer.at(1).toInt() == kCloudDeck + 1;
     }));
-    QCOMPARE(m_module->webView()->url(), playing);
-    QVERIFY(DeckPage::read(m_module->webView()).marked);
+    QCOMPARE(DeckPage::view(m_module.get())->url(), playing);
+    QVERIFY(DeckPage::read(DeckPage::view(m_module.get())).marked);
     QVERIFY(calls("TeacherCloudPPTManager", "setPageIndex").isEmpty());
 
     // The same deck named again: the module sends where it stands once more.
@@ -152,7 +152,7 @@ void TestPPTModuleCloud::teacherCloudDeckComesFromRoomcore()
     QTRY_COMPARE(calls("TeacherCloudPPTManager", "setPageIndex"), QList<QVariantList> { { 1 } });
     QCOMPARE(calls("TeacherCloudPPTManager", "setAnimationIndex"),
              (QList<QVariantList> { { 0, true } }));
-    QVERIFY(DeckPage::read(m_module->webView()).marked);
+    QVERIFY(DeckPage::read(DeckPage::view(m_module.get())).marked);
 }
 
 void TestPPTModuleCloud::restoredCloudDeckNamesItselfAndReturns()
@@ -181,7 +181,7 @@ void TestPPTModuleCloud::restoredCloudDeckNamesItselfAndReturns()
                                       QStringLiteral("Restored"), kCloudDeck, 0 } }));
     QVERIFY(calls("TeacherPPTManager", "setPPTUrl").isEmpty());
     QVERIFY(DeckPage::waitInited(m_module.get()));
-    QVERIFY(DeckPage::waitFor(m_module->webView(), 3, 2));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 3, 2));
 }
 
 void TestPPTModuleCloud::studentFollowsTheCloudDeck()
@@ -203,11 +203,11 @@ void TestPPTModuleCloud::studentFollowsTheCloudDeck()
         { { "url", DeckPage::kDeckUrl }, { "name", "Cloud deck" }, { "resourceId", kCloudDeck } });
     QVERIFY(DeckPage::waitInited(m_module.get()));
     teacherSays("page", { { "page", 2 } });
-    QVERIFY(DeckPage::waitFor(m_module->webView(), 2, 0));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 2, 0));
     QCOMPARE(m_canvas->pageIndex(), 2);
     QCOMPARE(m_canvas->resourceId(), kCloudDeck);
     teacherSays("step", { { "step", 1 }, { "jump", false } });
-    QVERIFY(DeckPage::waitFor(m_module->webView(), 2, 1));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 2, 1));
     // A cloud deck is not the class's deck: the student's class deck stays as it was.
     QVERIFY(calls("ConfigManager", "setStudentPPTInfo").isEmpty());
     // The student's own player never speaks for the teacher.
@@ -239,7 +239,7 @@ void TestPPTModuleCloud::notesFollowTheShownSlide()
     QTRY_VERIFY_WITH_TIMEOUT(
         m_module->findChild<QPushButton *>(QStringLiteral("next"))->isEnabled(), kWaitMs);
     m_module->onNextSlide();
-    QVERIFY(DeckPage::waitFor(m_module->webView(), 1, 0));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 1, 0));
     QTRY_COMPARE_WITH_TIMEOUT(noteText(), QStringLiteral("Ask about halves."), kWaitMs);
 
     // Roomcore's word on another deck changes nothing; on this deck it is followed.

@@ -135,10 +135,11 @@ void TestPPTModuleStudent::studentFollowsWithoutSpeakingForTheTeacher()
         { "slide back", [] { teacherShowsSlide(1); }, 1, 0, "jumpToSlide(1)" },
     };
     for (const Move &move : moves) {
-        const int before = DeckPage::read(m_module->webView()).calls.size();
+        const int before = DeckPage::read(DeckPage::view(m_module.get())).calls.size();
         move.say();
-        QVERIFY2(DeckPage::waitFor(m_module->webView(), move.slide, move.scene), move.name);
-        QCOMPARE(DeckPage::read(m_module->webView()).calls.mid(before),
+        QVERIFY2(DeckPage::waitFor(DeckPage::view(m_module.get()), move.slide, move.scene),
+                 move.name);
+        QCOMPARE(DeckPage::read(DeckPage::view(m_module.get())).calls.mid(before),
                  QStringList { QLatin1String(move.call) });
         QCOMPARE(slideCanvas()->pageIndex(), move.slide);
         QCOMPARE(slideCanvas()->resourceId(), kDeck);
@@ -156,7 +157,7 @@ void TestPPTModuleStudent::studentFollowsWithoutSpeakingForTheTeacher()
 void TestPPTModuleStudent::penDrawsOnTheSlideOnShowOnly()
 {
     teacherShowsSlide(2);
-    QVERIFY(DeckPage::waitFor(m_module->webView(), 2, 0));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 2, 0));
     QCOMPARE(slideCanvas()->view()->objectName(), QStringLiteral("ppt.id.17.2"));
 
     // The teacher hands the student the pen; the student picks it on the board.
@@ -188,12 +189,12 @@ void TestPPTModuleStudent::penDrawsOnTheSlideOnShowOnly()
     // The stroke belongs to the deck's slide 3 (index 2): the next slide starts empty, and
     // slide 3 shows it again.
     teacherShowsSlide(3);
-    QVERIFY(DeckPage::waitFor(m_module->webView(), 3, 0));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 3, 0));
     QCOMPARE(slideCanvas()->view()->objectName(), QStringLiteral("ppt.id.17.3"));
     QCOMPARE(BoardDrawing::describePage(slideCanvas()->view()->canvasScene()),
              QStringLiteral("(empty)"));
     teacherShowsSlide(2);
-    QVERIFY(DeckPage::waitFor(m_module->webView(), 2, 0));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 2, 0));
     QTRY_COMPARE(BoardDrawing::describePage(slideCanvas()->view()->canvasScene()), slideTwo);
 }
 
@@ -201,21 +202,21 @@ void TestPPTModuleStudent::restoringKeepsUpWithTheTeacher()
 {
     teacherShowsSlide(1);
     teacherShowsStep(2, true);
-    QVERIFY(DeckPage::waitFor(m_module->webView(), 1, 2));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 1, 2));
 
     // The player fails and starts again: the module waits a moment before going back to
     // slide 2, step 2, and the teacher moves on meanwhile.
     QSignalSpy inited(m_module->bridge(), &PPTJsBridgeBase::onPPTInited);
-    DeckPage::run(m_module->webView(),
+    DeckPage::run(DeckPage::view(m_module.get()),
                   QStringLiteral("(async function () { return undefined.qd; })();"));
     QVERIFY(inited.wait(kWaitMs));
     teacherShowsSlide(3);
     teacherShowsStep(1, true);
-    QVERIFY(DeckPage::waitFor(m_module->webView(), 3, 1));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 3, 1));
 
     // Past the module's wait (2 s): the student stays where the teacher is.
     QTest::qWait(3000);
-    const DeckPage::State state = DeckPage::read(m_module->webView());
+    const DeckPage::State state = DeckPage::read(DeckPage::view(m_module.get()));
     QCOMPARE(place(state.slide, state.scene), place(3, 1));
     QVERIFY2(!state.calls.contains(QStringLiteral("jumpToSlide(1)")),
              qPrintable(state.calls.join(' ')));
@@ -257,7 +258,7 @@ void TestPPTModuleStudent::aDeckAddressOutsideTheClassIsNotLoaded_data()
 void TestPPTModuleStudent::aDeckAddressOutsideTheClassIsNotLoaded()
 {
     QFETCH(QString, address);
-    QWebEngineView *view = m_module->webView();
+    QWebEngineView *view = DeckPage::view(m_module.get());
     QSignalSpy shown(view, &QWebEngineView::urlChanged);
     GlogLines refused(QStringLiteral("slide player page refused:"));
     teacherSays("deck",
