@@ -1,5 +1,10 @@
 #include "app/Util/nativeeventfilter.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <windowsx.h>
+#endif
+
 namespace {
 
 constexpr quint32 kPointerUpdate = 0x0245;
@@ -46,11 +51,25 @@ NativeEventFilter::PointerMapping NativeEventFilter::mapPointerMessage(quint32 m
 
 bool NativeEventFilter::nativeEventFilter(const QByteArray &eventType, void *message, long *result)
 {
-    // Only Windows messages ("windows_generic_MSG") carry pointer input that Qt does not turn
-    // into mouse events itself; posting the mapped mouse message needs the Windows API, so on
-    // this platform nothing is rewritten and every event goes on to Qt.
+    Q_UNUSED(result)
+#ifdef Q_OS_WIN
+    if (eventType != "windows_generic_MSG" || !message)
+        return false;
+    const MSG *msg = static_cast<const MSG *>(message);
+    const PointerMapping mapping = mapPointerMessage(msg->message, msg->wParam);
+    if (mapping.handled && mapping.mouseMessage != 0) {
+        const POINT screen { GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam) };
+        POINT client = screen;
+        ScreenToClient(msg->hwnd, &client);
+        PostMessage(msg->hwnd, mapping.mouseMessage, mapping.keyState,
+                    MAKELPARAM(client.x, client.y));
+        SetCursorPos(screen.x, screen.y);
+    }
+    return mapping.handled;
+#else
+    // On X11 Qt turns pen and touch into mouse events itself: every event goes on to Qt.
     Q_UNUSED(eventType)
     Q_UNUSED(message)
-    Q_UNUSED(result)
     return false;
+#endif
 }

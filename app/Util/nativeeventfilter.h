@@ -17,6 +17,7 @@ public:
         quint32 keyState = 0; // MK_LBUTTON (1) or 0
     };
 
+    // The table the Windows build applies to each message (pen and touch as the left button).
     static PointerMapping mapPointerMessage(quint32 message, quint64 wParam);
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
