@@ -155,17 +155,18 @@ void ConfigManager::requestServerRoom(int generation)
                 fail(QStringLiteral("room information request failed: ") + reply->errorString());
                 return;
             }
-            applyRoom(reply->readAll());
+            // Its addresses that begin with "/" are its own.
+            applyRoom(reply->readAll(), getBaseServerUrl());
         });
 }
 
-void ConfigManager::applyRoom(const QByteArray &json)
+void ConfigManager::applyRoom(const QByteArray &json, const QString &serverBase)
 {
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     RoomInfoParser::Result room;
     QString error;
     if (!RoomInfoParser::parse(json, ServerTime::instance()->getNowTime(), model.get(), &room,
-                               &error)) {
+                               &error, serverBase)) {
         fail(error);
         return;
     }
