@@ -155,18 +155,19 @@ void ConfigManager::requestServerRoom(int generation)
                 fail(QStringLiteral("room information request failed: ") + reply->errorString());
                 return;
             }
-            // Its addresses that begin with "/" are its own.
-            applyRoom(reply->readAll(), getBaseServerUrl());
+            applyRoom(reply->readAll());
         });
 }
 
-void ConfigManager::applyRoom(const QByteArray &json, const QString &serverBase)
+void ConfigManager::applyRoom(const QByteArray &json)
 {
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     RoomInfoParser::Result room;
     QString error;
+    // Addresses of the description that begin with "/" name the class server's files:
+    // the embedded room's own server, or a class server's.
     if (!RoomInfoParser::parse(json, ServerTime::instance()->getNowTime(), model.get(), &room,
-                               &error, serverBase)) {
+                               &error, getBaseServerUrl())) {
         fail(error);
         return;
     }

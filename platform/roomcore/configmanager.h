@@ -74,8 +74,7 @@ private:
     ConfigManager();
     void loadLocalRoom(int generation);
     void requestServerRoom(int generation);
-    // serverBase: what addresses beginning with "/" are relative to (none: kept as they are).
-    void applyRoom(const QByteArray &json, const QString &serverBase = QString());
+    void applyRoom(const QByteArray &json);
     void fail(const QString &reason);
 
     int m_masterPort = 0;
