@@ -1,6 +1,7 @@
 #include "configmanager.h"
 
 #include "datacenter.h"
+#include "jsonnumber.h"
 #include "roominfoparser.h"
 #include "servertime.h"
 #include "syncaddress.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QNetworkReply>
 #include <QSettings>
 #include <QTimer>
@@ -89,9 +89,10 @@ void ConfigManager::loadLocalRoom(int generation)
 {
     if (generation != m_generation)
         return;
-    // The test configuration may describe another room (a file named by an absolute
-    // path: a relative one would name the working folder of whoever started the program).
-    QString path = getTestConfig(QStringLiteral("room"));
+    // The test configuration may describe another room (the run scripts' options; a file
+    // named by an absolute path: a relative one would name the working folder of whoever
+    // started the program).
+    QString path = getTestConfig(QStringLiteral("room")).trimmed();
     if (path.isEmpty()) {
         path = QLatin1String(kDefaultLocalRoomFile);
     } else if (!QDir::isAbsolutePath(path)) {
@@ -105,6 +106,7 @@ void ConfigManager::loadLocalRoom(int generation)
         return;
     }
     QByteArray json = file.readAll();
+    QJsonObject shared;
     // The embedded room has no broker of its own; the test configuration may name one,
     // so that clients on one machine (or a network) share a class.
     const QString sync = getTestConfig(QStringLiteral("sync"));
@@ -114,13 +116,30 @@ void ConfigManager::loadLocalRoom(int generation)
             fail(QStringLiteral("test configuration \"sync\": ") + error);
             return;
         }
-        QJsonParseError parseError;
-        QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-        if (document.isObject() && !document.object().contains(QStringLiteral("sync"))) {
-            QJsonObject room = document.object();
-            room.insert(QStringLiteral("sync"), sync);
-            json = QJsonDocument(room).toJson(QJsonDocument::Compact);
+        shared.insert(QStringLiteral("sync"), sync);
+    }
+    // The programs of one class share its start: each would otherwise count the class
+    // from its own start-up ("startOffsetMinutes"), and a late joiner's clock would lag.
+    const QString classStart = getTestConfig(QStringLiteral("classStart")).trimmed();
+    if (!classStart.isEmpty()) {
+        bool ok = false;
+        const qint64 startMs = classStart.toLongLong(&ok);
+        if (!ok || startMs < 0 || startMs > JsonNumber::kMaxExact) {
+            fail(QStringLiteral("test configuration \"classStart\" is not a time in ms: ")
+                 + classStart);
+            return;
         }
+        shared.insert(QStringLiteral("startTime"), double(startMs));
+    }
+    // What the description says itself counts first.
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (document.isObject() && !shared.isEmpty()) {
+        QJsonObject room = document.object();
+        for (auto it = shared.begin(); it != shared.end(); ++it) {
+            if (!room.contains(it.key()))
+                room.insert(it.key(), it.value());
+        }
+        json = QJsonDocument(room).toJson(QJsonDocument::Compact);
     }
     applyRoom(json);
 }
@@ -151,8 +170,10 @@ void ConfigManager::applyRoom(const QByteArray &json)
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     RoomInfoParser::Result room;
     QString error;
+    // Addresses of the description that begin with "/" name the class server's files:
+    // the embedded room's own server, or a class server's.
     if (!RoomInfoParser::parse(json, ServerTime::instance()->getNowTime(), model.get(), &room,
-                               &error)) {
+                               &error, getBaseServerUrl())) {
         fail(error);
         return;
     }

@@ -247,8 +247,9 @@ private:
 
 void JourneyChat::initTestCase()
 {
-    QVERIFY2(startClass(kTeacherPlace,
-                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside),
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
+                            .inRoom(RoomFile::seatsBeside)),
              qPrintable(error()));
     for (int i = 0; m_longMessage.size() < 500; ++i)
         m_longMessage += QStringLiteral("Note %1: halves, thirds and quarters. ").arg(i);

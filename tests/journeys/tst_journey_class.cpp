@@ -66,7 +66,7 @@ private:
 
 void JourneyClass::initTestCase()
 {
-    QVERIFY2(startClass(kTeacherPlace,
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace),
                         ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"),
                                             kStudentPlace)),
              qPrintable(error()));

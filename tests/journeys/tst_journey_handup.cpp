@@ -91,7 +91,7 @@ private:
 
 void JourneyHandup::initTestCase()
 {
-    QVERIFY2(startClass(kTeacherPlace,
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace),
                         ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
              qPrintable(error()));
 }

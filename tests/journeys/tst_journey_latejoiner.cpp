@@ -136,8 +136,9 @@ private:
 
 void JourneyLateJoiner::initTestCase()
 {
-    QVERIFY2(startClass(kTeacherPlace,
-                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace),
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside),
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
+                            .inRoom(RoomFile::seatsBeside),
                         kScreen),
              qPrintable(error()));
 }
@@ -317,8 +318,9 @@ void JourneyLateJoiner::theTeacherComesBackToTheWhiteboard()
 
 void JourneyLateJoiner::aSecondStudentEnters()
 {
-    m_late = m_journey.startClient(
-        ClientSpec::student(kLateStudent, QStringLiteral("Ben"), kLatePlace));
+    m_late
+        = m_journey.startClient(ClientSpec::student(kLateStudent, QStringLiteral("Ben"), kLatePlace)
+                                    .inRoom(RoomFile::seatsBeside));
     QVERIFY2(m_late, qPrintable(m_journey.error()));
     m_lateRoom = m_entry.enter(*m_late);
     QVERIFY2(m_lateRoom.isValid(), qPrintable(m_entry.error()));

@@ -136,8 +136,9 @@ private:
 
 void JourneyOutage::initTestCase()
 {
-    QVERIFY2(startClass(kTeacherPlace,
-                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside),
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
+                            .inRoom(RoomFile::seatsBeside)),
              qPrintable(error()));
 }
 

@@ -189,9 +189,10 @@ private:
 
 void JourneyShare::initTestCase()
 {
-    QVERIFY2(startClass(kTeacherPlace,
-                        ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"),
-                                            kStudentPlace)),
+    QVERIFY2(startClass(
+                 ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside),
+                 ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"), kStudentPlace)
+                     .inRoom(RoomFile::seatsBeside)),
              qPrintable(error()));
     m_patternRect = QRect(kPatternPlace, kPatternSize);
     QVERIFY(m_journey.screen().showPicture(kPatternPlace, pattern(kPatternSize),

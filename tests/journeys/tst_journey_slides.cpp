@@ -139,8 +139,9 @@ private:
 
 void JourneySlides::initTestCase()
 {
-    QVERIFY2(startClass(kTeacherPlace,
-                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside),
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
+                            .inRoom(RoomFile::seatsBeside)),
              qPrintable(error()));
 }
 

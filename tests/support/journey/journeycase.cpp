@@ -6,11 +6,11 @@ JourneyCase::JourneyCase(const QString &name)
     : m_journey(name)
 { }
 
-bool JourneyCase::startClass(const QRect &teacherPlace, const ClientSpec &student,
+bool JourneyCase::startClass(const ClientSpec &teacher, const ClientSpec &student,
                              const QSize &screen)
 {
     if (m_journey.startDisplay(screen) && m_journey.startBroker() && m_journey.startWatcher()) {
-        m_teacher = m_journey.startClient(ClientSpec::teacher(teacherPlace));
+        m_teacher = m_journey.startClient(teacher);
         if (m_teacher)
             m_student = m_journey.startClient(student);
     }

@@ -4,7 +4,6 @@
 #include "journey.h"
 
 #include <QObject>
-#include <QRect>
 #include <QString>
 
 // The frame of a journey file: its Journey, the road into the class, a teacher and a
@@ -16,7 +15,7 @@
 //   public:
 //       JourneyHandup() : JourneyCase(QStringLiteral("handup")) { }
 //   private slots:
-//       void initTestCase() { QVERIFY2(startClass(kTeacherPlace, student), qPrintable(error())); }
+//       void initTestCase() { QVERIFY2(startClass(teacher, student), qPrintable(error())); }
 //       void bothEnterTheClassroom() { QVERIFY2(enterClassroom(), qPrintable(error())); }
 //       ...
 //   };
@@ -26,9 +25,9 @@ class JourneyCase : public QObject
 protected:
     explicit JourneyCase(const QString &name);
 
-    // Starts the display (of the given size), the broker, the watcher, the teacher at
-    // teacherPlace and the student; false with the reason in error().
-    bool startClass(const QRect &teacherPlace, const ClientSpec &student,
+    // Starts the display (of the given size), the broker, the watcher, the teacher and the
+    // student; false with the reason in error().
+    bool startClass(const ClientSpec &teacher, const ClientSpec &student,
                     const QSize &screen = QSize(Journey::kScreenWidth, Journey::kScreenHeight));
     // The teacher, then the student, enter the classroom (m_teacherRoom, m_studentRoom);
     // false with the reason in error().
