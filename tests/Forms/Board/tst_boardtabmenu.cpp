@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
-#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -52,16 +51,17 @@ bool toastShown(const QString &text)
     return false;
 }
 
-// The named top-level windows that show, toasts left out.
-QSet<QString> shownWindows()
+// The named top-level windows that show, toasts left out, each as often as it shows.
+QStringList shownWindows()
 {
-    QSet<QString> names;
+    QStringList names;
     const auto widgets = QApplication::topLevelWidgets();
     for (QWidget *widget : widgets) {
         if (widget->isVisible() && !qobject_cast<TToast *>(widget)
             && !widget->objectName().isEmpty())
-            names.insert(widget->objectName());
+            names << widget->objectName();
     }
+    names.sort();
     return names;
 }
 
@@ -214,6 +214,12 @@ void TestBoardTabMenu::entryActs_data()
         << "toast please close interact" << none;
     QTest::newRow("push web page, contest open") << int(TabPushWeb) << "PushSurfDialog"
                                                  << "toast please close push surf" << none;
+    // The menu passes the push-web entry on while the page's dialog is open (it brings
+    // the dialog back), and holds every other entry but the share back.
+    QTest::newRow("push web page, its dialog open") << int(TabPushWeb) << "PushWebDialog"
+                                                    << "nothing" << none;
+    QTest::newRow("quiz contest, pushed page open") << int(TabQuizContest) << "PushWebDialog"
+                                                    << "toast please close push web" << none;
     QTest::newRow("slides") << int(TabCourseware) << none << "tab 11" << none;
     QTest::newRow("quiz contest") << int(TabQuizContest) << none << "window PushSurfDialog"
                                   << "vadi入口";
@@ -271,7 +277,7 @@ void TestBoardTabMenu::entryActs()
     if (QTest::currentTestFailed())
         return;
     const int tabBefore = tabs()->currentTabId();
-    const QSet<QString> windowsBefore = shownWindows();
+    const QStringList windowsBefore = shownWindows();
     const QString kind = outcome.section(QLatin1Char(' '), 0, 0);
     const QString what = outcome.section(QLatin1Char(' '), 1);
 
