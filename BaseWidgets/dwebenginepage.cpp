@@ -45,11 +45,6 @@ void DWebEnginePage::setTrustedHosts(const QStringList &hosts)
     trustedHostList() = cleaned;
 }
 
-QStringList DWebEnginePage::trustedHosts()
-{
-    return trustedHostList();
-}
-
 bool DWebEnginePage::isTrustedOrigin(const QUrl &securityOrigin)
 {
     const QString scheme = securityOrigin.scheme().toLower();

@@ -24,7 +24,6 @@ public:
     // sets its own services' hosts.  The program's own resources (qrc) are always trusted,
     // local files never.
     static void setTrustedHosts(const QStringList &hosts);
-    static QStringList trustedHosts();
     static bool isTrustedOrigin(const QUrl &securityOrigin);
     // Whether a page of that origin is given the feature it asks for.
     static bool isFeatureGranted(const QUrl &securityOrigin, Feature feature);

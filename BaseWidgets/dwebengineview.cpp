@@ -157,11 +157,6 @@ void DWebEngineView::setFirstLoadTimeout(int milliseconds)
     m_firstLoadTimeoutMs = milliseconds;
 }
 
-int DWebEngineView::firstLoadTimeout() const
-{
-    return m_firstLoadTimeoutMs;
-}
-
 void DWebEngineView::resizeEvent(QResizeEvent *event)
 {
     QWebEngineView::resizeEvent(event);

@@ -46,7 +46,6 @@ public:
     // get longer).  A first load already under way keeps the period it started with; a
     // period of 0 or less is refused.
     void setFirstLoadTimeout(int milliseconds);
-    int firstLoadTimeout() const;
 
 signals:
     void sigErrorLog(const QString &message);

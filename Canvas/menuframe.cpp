@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
+#include "app/Controls/dropshadow.h"
 #include <QLayout>
 #include <QWidget>
 
@@ -27,11 +27,7 @@ void apply(QWidget *menu, QLayout *outer, QFrame *frame, const char *qssPath)
         RoundedPopup::install(menu, frame, int(kCornerRadius * s));
     }
     outer->setContentsMargins(0, 0, 0, int(6 * s));
-    auto *shadow = new QGraphicsDropShadowEffect(frame);
-    shadow->setOffset(0, 2 * s);
-    shadow->setColor(QColor(0, 0, 0, int(0.1 * 255)));
-    shadow->setBlurRadius(10 * s);
-    frame->setGraphicsEffect(shadow);
+    addDropShadow(frame, QPointF(0, 2), QColor(0, 0, 0, int(0.1 * 255)), 10);
     QFile qss(QString::fromLatin1(qssPath));
     if (qss.open(QIODevice::ReadOnly))
         menu->setStyleSheet(scaleStyleSheet(QString::fromUtf8(qss.readAll())));

@@ -22,7 +22,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGraphicsColorizeEffect>
-#include <QGraphicsDropShadowEffect>
+#include "app/Controls/dropshadow.h"
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -158,11 +158,7 @@ ToolBar::ToolBar(QWidget *parent)
     QFile qss(QStringLiteral(":/qss/widget/ToolBar"));
     if (qss.open(QIODevice::ReadOnly))
         setStyleSheet(QString::fromUtf8(qss.readAll()));
-    auto *shadow = new QGraphicsDropShadowEffect(frame);
-    shadow->setOffset(0, s);
-    shadow->setColor(QColor(0, 0, 0, int(0.2 * 255)));
-    shadow->setBlurRadius(5 * s);
-    frame->setGraphicsEffect(shadow);
+    addDropShadow(frame, QPointF(0, 1), QColor(0, 0, 0, int(0.2 * 255)), 5);
 
     m_image->hide();
     connect(m_image, &QPushButton::clicked, this, &ToolBar::onSelectImage);

@@ -2,6 +2,7 @@
 
 #include "Dialogs/ChatDialog/chatdialog.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/windowdragger.h"
 #include "app/Global/windownames.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/usermanager.h"
@@ -37,6 +38,9 @@ ChatTabWidget::ChatTabWidget(QWidget *parent, bool embedded)
     , m_embedded(embedded)
 {
     setObjectName(WindowName::ChatTabWidget);
+    // Floating, it moves by its tab strip; embedded in the classroom it stays put.
+    new WindowDragger(this,
+                      [this](const QPoint &pos) { return !m_embedded && pos.y() <= scaled(32); });
     setWindowTitle(QStringLiteral("Form"));
     setAttribute(Qt::WA_StyledBackground);
     auto *outer = new QVBoxLayout(this);
@@ -231,30 +235,4 @@ void ChatTabWidget::showEvent(QShowEvent *event)
     }
     m_chatNewBadge->raise();
     m_questionNewBadge->raise();
-}
-
-void ChatTabWidget::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && !m_embedded && event->pos().y() <= scaled(32)) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-        event->accept();
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void ChatTabWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPos() - m_dragOffset);
-        event->accept();
-        return;
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void ChatTabWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QWidget>
 
 class ChatDialog;
@@ -32,9 +31,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void showTab(int tab);
@@ -56,6 +52,4 @@ private:
     bool m_embedded = false;
     int m_unreadMessages = 0;
     int m_unreadQuestions = 0;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
 };

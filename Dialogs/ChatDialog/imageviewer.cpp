@@ -2,6 +2,7 @@
 
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
+#include "app/Controls/windowdragger.h"
 #include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
@@ -22,6 +23,7 @@ ImageViewer::ImageViewer(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("ImageViewer"));
     setObjectName(WindowName::ImageViewer);
+    new WindowDragger(this);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     const double f = DpiUtil::factor();
@@ -97,31 +99,4 @@ void ImageViewer::contextMenuEvent(QContextMenuEvent *event)
     if (menu.exec(event->globalPos()) == copy) {
         QApplication::clipboard()->setPixmap(m_imageLabel->pixmap(Qt::ReturnByValue));
     }
-}
-
-void ImageViewer::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void ImageViewer::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPos() - m_dragOffset);
-        event->accept();
-        return;
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void ImageViewer::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPixmap>
-#include <QPoint>
 #include <QWidget>
 
 class QLabel;
@@ -20,15 +19,10 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QLabel *m_imageLabel = nullptr;
     QPushButton *m_closeButton = nullptr;
     QPixmap m_loadedPixmap;
     bool m_positioned = false;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
 };

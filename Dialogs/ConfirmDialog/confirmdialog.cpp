@@ -5,7 +5,8 @@
 #include "app/Controls/roundedpopup.h"
 #include "app/Global/windownames.h"
 
-#include <QGraphicsDropShadowEffect>
+#include "app/Controls/dropshadow.h"
+#include "app/Controls/formhelpers.h"
 
 namespace {
 
@@ -47,18 +48,15 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &message, const QStr
     setScaledQss(QStringLiteral(":/qss/ConfirmDialog"));
 
     const double s = DpiUtil::factor();
-    auto scaled = [s](int value) {
-        return static_cast<int>(value * s);
-    };
     setScaledFixedSize(326, 146);
-    setContentsMargins(scaled(3), scaled(3), scaled(3), scaled(3));
-    m_ui->frame->setFixedSize(scaled(320), scaled(140));
+    setContentsMargins(px(3), px(3), px(3), px(3));
+    m_ui->frame->setFixedSize(px(320), px(140));
     // The panel's corners as its style sheet rounds them (10 px): translucent around them
     // where a compositing manager blends the window, cut to them on a plain X server,
     // where the clear margin and corners would show black.
-    RoundedPopup::install(this, m_ui->frame, scaled(kCornerRadius));
-    m_ui->vboxLayout->setContentsMargins(scaled(12), 0, scaled(12), 0);
-    m_ui->widget->setFixedHeight(scaled(32));
+    RoundedPopup::install(this, m_ui->frame, px(kCornerRadius));
+    m_ui->vboxLayout->setContentsMargins(px(12), 0, px(12), 0);
+    m_ui->widget->setFixedHeight(px(32));
 
     m_ui->m_close->setStyleSheet(closeButtonStyle(s, false));
 
@@ -70,11 +68,11 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &message, const QStr
     m_ui->m_ok->setText(okText);
     m_ui->m_ok->setStyleSheet(
         QStringLiteral("background: #EF9035;font-size: %1px;").arg(cssNumber(16 * s)));
-    m_ui->m_ok->setFixedSize(scaled(105), scaled(36));
+    m_ui->m_ok->setFixedSize(px(105), px(36));
     m_ui->m_cancel->setText(cancelText);
     m_ui->m_cancel->setStyleSheet(
         QStringLiteral("background: #3F396E;font-size: %1px;").arg(cssNumber(16 * s)));
-    m_ui->m_cancel->setFixedSize(scaled(105), scaled(36));
+    m_ui->m_cancel->setFixedSize(px(105), px(36));
 
     connect(m_ui->m_ok, &QPushButton::clicked, this, &ConfirmDialog::accept);
     connect(m_ui->m_cancel, &QPushButton::clicked, this, &ConfirmDialog::reject);
@@ -86,13 +84,9 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &message, const QStr
         m_ui->horizontalLayout->invalidate();
     } else {
         m_ui->widget->setVisible(headerVisible);
-        auto *shadow = new QGraphicsDropShadowEffect(m_ui->frame);
-        shadow->setOffset(0, 0);
         QColor shadowColor(Qt::black);
         shadowColor.setAlphaF(0.21);
-        shadow->setColor(shadowColor);
-        shadow->setBlurRadius(scaled(20));
-        m_ui->frame->setGraphicsEffect(shadow);
+        addDropShadow(m_ui->frame, QPointF(0, 0), shadowColor, 20);
     }
 }
 

@@ -3,7 +3,8 @@
 
 #include "app/Controls/dpiutil.h"
 
-#include <QGraphicsDropShadowEffect>
+#include "app/Controls/dropshadow.h"
+#include "app/Controls/formhelpers.h"
 
 ExitAppConfirmDialog::ExitAppConfirmDialog(QWidget *parent)
     : TDialog(parent, false)
@@ -18,20 +19,11 @@ ExitAppConfirmDialog::ExitAppConfirmDialog(QWidget *parent)
     const double s = DpiUtil::factor();
     setStyleSheet(scaleStyleSheetPx(readStyleSheetFile(QStringLiteral(":/qss/TConfirmDialog")), s));
 
-    auto scaled = [s](int value) {
-        return static_cast<int>(value * s);
-    };
-    m_ui->verticalLayout->setContentsMargins(0, scaled(16), 0, scaled(24));
-    m_ui->horizontalLayout_2->setSpacing(scaled(16));
-    m_ui->verticalLayout_2->setContentsMargins(scaled(8), scaled(6), scaled(8), scaled(10));
+    m_ui->verticalLayout->setContentsMargins(0, px(16), 0, px(24));
+    m_ui->horizontalLayout_2->setSpacing(px(16));
+    m_ui->verticalLayout_2->setContentsMargins(px(8), px(6), px(8), px(10));
 
-    auto *shadow = new QGraphicsDropShadowEffect(m_ui->frame);
-    shadow->setOffset(0, scaled(2));
-    QColor shadowColor(51, 51, 51);
-    shadowColor.setAlphaF(0.21);
-    shadow->setColor(shadowColor);
-    shadow->setBlurRadius(scaled(8));
-    m_ui->frame->setGraphicsEffect(shadow);
+    addDropShadow(m_ui->frame, QPointF(0, 2), cardShadowColor(0.21), 8);
 
     connect(m_ui->ok_btn, &QPushButton::clicked, this, &ExitAppConfirmDialog::accept);
     connect(m_ui->cancel_btn, &QPushButton::clicked, this, &ExitAppConfirmDialog::reject);

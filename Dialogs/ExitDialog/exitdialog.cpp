@@ -8,7 +8,8 @@
 #include "roomcore/localsetting.h"
 #include "roomcore/servertime.h"
 
-#include <QGraphicsDropShadowEffect>
+#include "app/Controls/dropshadow.h"
+#include "app/Controls/formhelpers.h"
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -52,22 +53,12 @@ ExitDialog::ExitDialog(QWidget *parent, bool teacherMode)
     // Qt::Dialog keeps it a window of its own when a parent is given.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 
-    const double s = DpiUtil::factor();
-    auto scaled = [s](int value) {
-        return static_cast<int>(value * s);
-    };
     setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/ExitDialog"))));
-    m_ui->verticalLayout->setContentsMargins(0, scaled(16), 0, 0);
-    m_ui->horizontalLayout_2->setContentsMargins(0, scaled(24), 0, 0);
-    m_ui->horizontalLayout->setContentsMargins(scaled(8), scaled(6), scaled(8), scaled(10));
+    m_ui->verticalLayout->setContentsMargins(0, px(16), 0, 0);
+    m_ui->horizontalLayout_2->setContentsMargins(0, px(24), 0, 0);
+    m_ui->horizontalLayout->setContentsMargins(px(8), px(6), px(8), px(10));
 
-    auto *shadow = new QGraphicsDropShadowEffect(m_ui->frame);
-    shadow->setOffset(0, scaled(2));
-    QColor shadowColor(51, 51, 51);
-    shadowColor.setAlphaF(0.21);
-    shadow->setColor(shadowColor);
-    shadow->setBlurRadius(scaled(8));
-    m_ui->frame->setGraphicsEffect(shadow);
+    addDropShadow(m_ui->frame, QPointF(0, 2), cardShadowColor(0.21), 8);
 
     for (TPushButton *button : { m_ui->btn_stop, m_ui->btn_leave, m_ui->btn_cancel }) {
         button->setScaledMinimumSize(QSize(64, 64));

@@ -4,7 +4,8 @@
 #include "app/Controls/dpiutil.h"
 
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
+#include "app/Controls/dropshadow.h"
+#include "app/Controls/formhelpers.h"
 #include <QLabel>
 
 #include <cmath>
@@ -47,13 +48,10 @@ ForceExitTipDialog::ForceExitTipDialog(const QString &tip, QWidget *parent)
     setScaledFixedSize(319, 192);
 
     const double s = DpiUtil::factor();
-    auto scaled = [s](int value) {
-        return static_cast<int>(value * s);
-    };
     m_ui->btn_close->setScaledMinimumSize(QSize(90, 32));
     m_ui->btn_close->setScaledMaximumSize(QSize(90, 32));
     m_ui->verticalLayout_2->setContentsMargins(0, static_cast<int>(std::ceil(30 * s)), 0, 0);
-    m_ui->verticalLayout->setContentsMargins(scaled(8), scaled(6), scaled(8), scaled(10));
+    m_ui->verticalLayout->setContentsMargins(px(8), px(6), px(8), px(10));
 
     m_ui->title->setStyleSheet(scaleStyleSheet(
         QStringLiteral("font-size: 18px;font-weight: 600;color: #54585C;margin-bottom: 20px;")));
@@ -65,17 +63,11 @@ ForceExitTipDialog::ForceExitTipDialog(const QString &tip, QWidget *parent)
     m_ui->frame->setStyleSheet(
         scaleStyleSheet(QStringLiteral("background: #FFFFFF;border-radius: 12px;")));
 
-    auto *shadow = new QGraphicsDropShadowEffect(m_ui->frame);
-    shadow->setOffset(0, scaled(2));
-    QColor shadowColor(51, 51, 51);
-    shadowColor.setAlphaF(0.3);
-    shadow->setColor(shadowColor);
-    shadow->setBlurRadius(scaled(8));
-    m_ui->frame->setGraphicsEffect(shadow);
+    addDropShadow(m_ui->frame, QPointF(0, 2), cardShadowColor(0.3), 8);
 
     m_ui->title->setText(tip);
     const QMargins outer = m_ui->verticalLayout->contentsMargins();
-    fitTitle(m_ui->title, width() - outer.left() - outer.right(), scaled(20));
+    fitTitle(m_ui->title, width() - outer.left() - outer.right(), px(20));
     connect(m_ui->btn_close, &QPushButton::clicked, this,
             &ForceExitTipDialog::on_btn_close_clicked);
 }

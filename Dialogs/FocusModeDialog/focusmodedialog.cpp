@@ -3,7 +3,7 @@
 
 #include "app/Controls/roundedpopup.h"
 
-#include <QGraphicsDropShadowEffect>
+#include "app/Controls/dropshadow.h"
 
 namespace {
 
@@ -54,13 +54,9 @@ FocusModeDialog::FocusModeDialog(QWidget *parent, const QString &title, const QS
     connect(m_ui->m_focus, &QPushButton::clicked, this, [this] { finish(FocusMode); });
     connect(m_ui->m_normal, &QPushButton::clicked, this, [this] { finish(NormalMode); });
 
-    auto *shadow = new QGraphicsDropShadowEffect(m_ui->frame);
-    shadow->setOffset(0, 0);
     QColor shadowColor(Qt::black);
     shadowColor.setAlphaF(0.21);
-    shadow->setColor(shadowColor);
-    shadow->setBlurRadius(margin);
-    m_ui->frame->setGraphicsEffect(shadow);
+    addDropShadow(m_ui->frame, QPointF(0, 0), shadowColor, kShadowBlur);
 }
 
 FocusModeDialog::~FocusModeDialog()

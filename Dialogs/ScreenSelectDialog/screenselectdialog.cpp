@@ -1,5 +1,6 @@
 #include "Dialogs/ScreenSelectDialog/screenselectdialog.h"
 #include "app/Controls/formhelpers.h"
+#include "app/Controls/windowdragger.h"
 #include "ui_screenselectdialog.h"
 
 #include "Dialogs/ScreenSelectDialog/screenselectitem.h"
@@ -23,6 +24,7 @@ ScreenSelectDialog::ScreenSelectDialog(QWidget *parent)
 {
     m_ui->setupUi(this);
     setObjectName(WindowName::ScreenSelectDialog);
+    new WindowDragger(this, [](const QPoint &pos) { return pos.y() <= px(44); });
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint
                    | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -171,27 +173,4 @@ void ScreenSelectDialog::on_btn_start_share_clicked()
 void ScreenSelectDialog::on_btn_close_clicked()
 {
     reject();
-}
-
-void ScreenSelectDialog::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && event->pos().y() <= px(44)) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - frameGeometry().topLeft();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void ScreenSelectDialog::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton))
-        move(event->globalPos() - m_dragOffset);
-    QDialog::mouseMoveEvent(event);
-}
-
-void ScreenSelectDialog::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QList>
-#include <QPoint>
 #include <qwindowdefs.h>
 
 class QScreen;
@@ -34,17 +33,11 @@ public slots:
     void resetSelect(bool selected);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private:
     void updateWindows();
     void emitSelection(ScreenSelectItem *item);
 
     Ui::ScreenSelectDialog *m_ui = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
     QList<ScreenSelectItem *> m_items;
     ScreenSelectItem *m_currentItem = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/windowdragger.h"
 #include "app/Global/globalconstants.h"
 #include "app/Util/systeminfo.h"
 #include "Dialogs/SettingDialog/checkdevicecamera.h"
@@ -26,7 +27,7 @@
 #include <QApplication>
 #include <QCameraInfo>
 #include <QCloseEvent>
-#include <QGraphicsDropShadowEffect>
+#include "app/Controls/dropshadow.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -82,6 +83,7 @@ CheckDeviceStepDialog::CheckDeviceStepDialog(QWidget *parent, bool joinMode)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("CheckDeviceStepDialog"));
+    new WindowDragger(this, [this](const QPoint &pos) { return pos.y() <= 44 * factor(); });
     buildForm();
 
     setFixedSize(scaled(888), scaled(542));
@@ -114,11 +116,8 @@ CheckDeviceStepDialog::CheckDeviceStepDialog(QWidget *parent, bool joinMode)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setOffset(2 * factor(), 2 * factor());
-    shadow->setColor(QColor(0, 0, 0, int(0.9 * 255)));
-    shadow->setBlurRadius(10 * factor());
-    findChild<QWidget *>(QStringLiteral("frame"))->setGraphicsEffect(shadow);
+    addDropShadow(findChild<QWidget *>(QStringLiteral("frame")), QPointF(2, 2),
+                  QColor(0, 0, 0, int(0.9 * 255)), 10);
 
     buildStepPages();
 
@@ -567,30 +566,4 @@ void CheckDeviceStepDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
     if (!m_joined)
         QCoreApplication::quit();
-}
-
-void CheckDeviceStepDialog::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && event->pos().y() <= 44 * factor()) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-        event->accept();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void CheckDeviceStepDialog::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPos() - m_dragOffset);
-        event->accept();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
-}
-
-void CheckDeviceStepDialog::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }

@@ -3,7 +3,6 @@
 #include "Dialogs/SettingDialog/devicechecktimings.h"
 
 #include <QDialog>
-#include <QPoint>
 #include <QTimer>
 
 class CheckDeviceBase;
@@ -51,9 +50,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     // The tests' access to the intervals (tests/support).
@@ -74,8 +70,6 @@ private:
     CheckDeviceBase *page(int kind) const;
 
     bool m_joined = false;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
     bool m_speakerPassed = false;
     bool m_microphonePassed = false;
     bool m_cameraPassed = false;

@@ -416,6 +416,12 @@ bool ClassRoomWidget::isInTitleStrip(const QPoint &pos) const
     return pos.y() <= kTitleStripHeight * DpiUtil::factor();
 }
 
+// The window moves by its title strip while it is not maximised.
+bool ClassRoomWidget::hittstTitlebar(const QPoint &pos)
+{
+    return !m_isMax && isInTitleStrip(pos);
+}
+
 void ClassRoomWidget::setTopMargins(bool maximised)
 {
     const double s = DpiUtil::factor();
@@ -432,32 +438,6 @@ void ClassRoomWidget::onWindowsResize()
     else
         showMaximized();
     m_isMax = !m_isMax;
-}
-
-void ClassRoomWidget::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && isInTitleStrip(event->pos()) && !m_isMax) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-        event->accept();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void ClassRoomWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPos() - m_dragOffset);
-        event->accept();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
-}
-
-void ClassRoomWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }
 
 void ClassRoomWidget::mouseDoubleClickEvent(QMouseEvent *event)

@@ -88,10 +88,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
+    bool hittstTitlebar(const QPoint &pos) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -139,8 +137,6 @@ private:
     QPointer<MonitorDialog> m_monitorDialog; // a window of its own
     DeviceMonitor *m_deviceMonitor = nullptr;
     bool m_monitorShown = false;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
     bool m_preview = false;
     // The end-time warning: one box, shown again while the warning holds.
     QPointer<DCommonMessageBox> m_endTimeBox;

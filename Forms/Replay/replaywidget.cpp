@@ -3,6 +3,7 @@
 #include "Forms/Replay/replaymainwidget.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/toastplacement.h"
+#include "app/Controls/windowdragger.h"
 #include "ui_replaywidget.h"
 
 #include "roomcore/configmanager.h"
@@ -27,6 +28,9 @@ ReplayWidget::ReplayWidget(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     m_ui->setupUi(this);
+    new WindowDragger(this, [this](const QPoint &pos) {
+        return !m_maximised && pos.y() < kTitleBarHeight * DpiUtil::factor();
+    });
     const auto room = ConfigManager::instance()->getRoomInfo();
     m_ui->lab_title->setText(room ? room->classTitle : QString());
     const double factor = DpiUtil::factor();
@@ -68,33 +72,6 @@ void ReplayWidget::onMaxClicked()
 void ReplayWidget::onNetworkDisconnected()
 {
     showToast(tr("the network is abnormal,please check the network connection"), this, false);
-}
-
-void ReplayWidget::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && !m_maximised
-        && event->pos().y() < kTitleBarHeight * DpiUtil::factor()) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-        event->accept();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void ReplayWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPos() - m_dragOffset);
-        event->accept();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
-}
-
-void ReplayWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }
 
 void ReplayWidget::showEvent(QShowEvent *event)

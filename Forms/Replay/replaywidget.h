@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPoint>
 
 #include <memory>
 
@@ -30,9 +29,6 @@ signals:
     void sigReplayReached();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -40,6 +36,4 @@ private:
 
     std::unique_ptr<Ui::ReplayWidget> m_ui;
     bool m_maximised = false;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
 };

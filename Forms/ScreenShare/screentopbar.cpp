@@ -10,6 +10,7 @@
 #include "app/Controls/roundedpopup.h"
 #include "app/Controls/tlabel.h"
 #include "app/Controls/tpushbutton.h"
+#include "app/Controls/windowdragger.h"
 #include "app/Global/windownames.h"
 #include "app/Util/iscreenlayer.h"
 #include "app/Util/windowsmanager.h"
@@ -29,6 +30,7 @@ ScreenTopBar::ScreenTopBar(QWidget *parent)
     : TWidget(parent)
 {
     setObjectName(QStringLiteral("ScreenTopBar"));
+    connect(new WindowDragger(this), &WindowDragger::moved, this, &ScreenTopBar::sigMoved);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::FramelessWindowHint
                    | Qt::WindowStaysOnTopHint);
@@ -194,32 +196,4 @@ void ScreenTopBar::setToolBarVisible(bool visible)
     m_frame->updateGeometry();
     layout()->invalidate();
     adjustSize();
-}
-
-void ScreenTopBar::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-        event->accept();
-        return;
-    }
-    TWidget::mousePressEvent(event);
-}
-
-void ScreenTopBar::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPos() - m_dragOffset);
-        emit sigMoved();
-        event->accept();
-        return;
-    }
-    TWidget::mouseMoveEvent(event);
-}
-
-void ScreenTopBar::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    TWidget::mouseReleaseEvent(event);
 }

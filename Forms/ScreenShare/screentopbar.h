@@ -3,8 +3,6 @@
 #include "Canvas/tabtype.h"
 #include "app/Controls/twidget.h"
 
-#include <QPoint>
-
 class IToolbar;
 class QFrame;
 class TLabel;
@@ -33,10 +31,6 @@ signals:
     void sigShareEnded();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private:
     void buildForm();
     void wireToolBar();
@@ -50,6 +44,4 @@ private:
     TPushButton *m_close = nullptr;
     ToolBar *m_toolBar = nullptr;
     IToolbar *m_canvasToolbar = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
 };

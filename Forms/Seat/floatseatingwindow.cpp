@@ -3,6 +3,7 @@
 #include "Dialogs/SettingDialog/devicesetting.h"
 #include "Forms/Seat/seatingwidget.h"
 #include "app/Controls/ttoolbutton.h"
+#include "app/Controls/windowdragger.h"
 #include "managers/RecordManager/classrecording.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/classroommodel.h"
@@ -35,6 +36,9 @@ FloatSeatingWindow::FloatSeatingWindow(SeatingWidget *seating, const Form &form,
     , m_seating(seating)
 {
     setObjectName(form.objectName);
+    auto *dragger
+        = new WindowDragger(this, [](const QPoint &pos) { return pos.y() < kDragStripHeight; });
+    connect(dragger, &WindowDragger::moved, this, &FloatSeatingWindow::onMovedByUser);
     scaledResize(form.initialSize.width(), form.initialSize.height());
     auto *outer = new QVBoxLayout(this);
     outer->setObjectName(form.outerLayout);
@@ -145,32 +149,4 @@ void FloatSeatingWindow::openSettings()
     QPointer<DeviceSetting> dialog = new DeviceSetting(this);
     dialog->exec();
     delete dialog.data();
-}
-
-void FloatSeatingWindow::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && event->pos().y() < kDragStripHeight) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void FloatSeatingWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPos() - m_dragOffset);
-        onMovedByUser();
-        event->accept();
-        return;
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void FloatSeatingWindow::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    TWidget::mouseReleaseEvent(event);
 }

@@ -55,10 +55,6 @@ protected:
     // The settings button was clicked; the settings dialog opens next.
     virtual void beforeSettings() { }
 
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private:
     void onExpandToggled(bool on);
     void openSettings();
@@ -71,6 +67,4 @@ private:
     SeatingWidget *m_seating = nullptr;
     QPointer<ClassRecording> m_recording;
     QMetaObject::Connection m_recordNotice;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
 };

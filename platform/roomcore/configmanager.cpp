@@ -46,9 +46,7 @@ ConfigManager *ConfigManager::instance()
     return &manager;
 }
 
-ConfigManager::ConfigManager()
-    : m_localRoomFile(QLatin1String(kDefaultLocalRoomFile))
-{ }
+ConfigManager::ConfigManager() = default;
 
 void ConfigManager::setMasterPort(int port)
 {
@@ -91,10 +89,19 @@ void ConfigManager::loadLocalRoom(int generation)
 {
     if (generation != m_generation)
         return;
-    QFile file(m_localRoomFile);
+    // The test configuration may describe another room (a file named by an absolute
+    // path: a relative one would name the working folder of whoever started the program).
+    QString path = getTestConfig(QStringLiteral("room"));
+    if (path.isEmpty()) {
+        path = QLatin1String(kDefaultLocalRoomFile);
+    } else if (!QDir::isAbsolutePath(path)) {
+        fail(QStringLiteral("test configuration \"room\": %1 is not an absolute path").arg(path));
+        return;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("local room description %1 cannot be read: %2")
-                 .arg(m_localRoomFile, file.errorString()));
+                 .arg(path, file.errorString()));
         return;
     }
     QByteArray json = file.readAll();
@@ -245,17 +252,11 @@ int ConfigManager::getTestConfigMs(const QString &key, int fallbackMs)
     return ok && value > 0 ? value : fallbackMs;
 }
 
-void ConfigManager::setLocalRoomFile(const QString &path)
-{
-    m_localRoomFile = path.isEmpty() ? QLatin1String(kDefaultLocalRoomFile) : path;
-}
-
 void ConfigManager::resetState()
 {
     ++m_generation;
     m_masterPort = 0;
     m_debug = false;
     m_sessionId.clear();
-    m_localRoomFile = QLatin1String(kDefaultLocalRoomFile);
     m_playbackVideos.clear();
 }

@@ -15,7 +15,8 @@
 // init() answers, always from the event loop and never inside init(), with exactly one
 // of sigRoomInfoReady, sigRoomInfoError or sigLivePlayBack:
 //  - host empty or "local" (ConfigModel): the embedded local room, a description in
-//    the program's resources (":/room/localroom.json"); the test configuration's "sync"
+//    the program's resources (":/room/localroom.json"), or in the file the test
+//    configuration's "room" names by an absolute path; the test configuration's "sync"
 //    names a broker for it (see getTestConfig);
 //  - any other host: GET <base server URL>/api/classroom/info?liveId=<id> through
 //    ZRNetworkManager; an answer in the same format fills the room, anything else
@@ -57,10 +58,6 @@ public:
     // positive whole number, otherwise fallbackMs.
     static int getTestConfigMs(const QString &key, int fallbackMs);
 
-    // Where the embedded room's description is read from (":/room/localroom.json" unless
-    // set).
-    void setLocalRoomFile(const QString &path);
-    QString localRoomFile() const { return m_localRoomFile; }
     static bool isLocalHost(const QString &host);
 
     void resetState() override;
@@ -81,6 +78,5 @@ private:
     bool m_debug = false;
     int m_generation = 0; // answers of an older init() are dropped
     QString m_sessionId;
-    QString m_localRoomFile;
     QMap<short, QString> m_playbackVideos;
 };

@@ -20,7 +20,6 @@ public:
     void syncInfo();
     // The web courseware the class shows; empty when none.
     QString webUrl() const { return m_webUrl; }
-    bool isUserAuthed(const QString &userId) const { return m_authed.contains(userId); }
 
     void resetState() override;
 
@@ -45,6 +44,7 @@ protected:
 private:
     void onWeb(const SyncMessage &message);
 
+    // The members who may work the courseware: a word repeated is not told again.
     QSet<QString> m_authed;
     QString m_webUrl;
     QString m_webTitle;

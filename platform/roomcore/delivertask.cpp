@@ -26,29 +26,13 @@ void DeliverTask::deliverFrame(rtc::FenzChannelType channel, std::shared_ptr<rtc
     }
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        ++m_counts[slot(channel)];
         m_latest[slot(channel)] = std::move(frame);
     }
     emit sigFrameDelivered(channel);
-}
-
-quint64 DeliverTask::deliveredCount(rtc::FenzChannelType channel) const
-{
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return m_counts[slot(channel)];
 }
 
 std::shared_ptr<const rtc::VideoFrame> DeliverTask::latestFrame(rtc::FenzChannelType channel) const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_latest[slot(channel)];
-}
-
-void DeliverTask::reset()
-{
-    std::lock_guard<std::mutex> guard(m_mutex);
-    for (int i = 0; i < kChannels; ++i) {
-        m_counts[i] = 0;
-        m_latest[i].reset();
-    }
 }

@@ -19,15 +19,11 @@ public:
     static DeliverTask *instance();
 
     // A null frame, or one whose data does not hold width * height * 4 bytes, is refused
-    // (logged, not counted).
+    // (logged; neither kept nor signalled).
     void deliverFrame(rtc::FenzChannelType channel, std::shared_ptr<rtc::VideoFrame> frame);
 
-    // Frames taken on a channel since the start (or the last reset).
-    quint64 deliveredCount(rtc::FenzChannelType channel) const;
     // The newest frame of a channel, or null.
     std::shared_ptr<const rtc::VideoFrame> latestFrame(rtc::FenzChannelType channel) const;
-    // Forgets the counts and frames.
-    void reset();
 
 signals:
     // On the delivering thread, after the frame was taken.
@@ -38,6 +34,5 @@ private:
 
     static constexpr int kChannels = 2;
     mutable std::mutex m_mutex;
-    quint64 m_counts[kChannels] = {};
     std::shared_ptr<const rtc::VideoFrame> m_latest[kChannels];
 };

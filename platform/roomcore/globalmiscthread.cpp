@@ -53,13 +53,6 @@ void GlobalMiscThread::stopAllTask()
         m_idle.wait(&m_mutex);
 }
 
-void GlobalMiscThread::waitForIdle()
-{
-    QMutexLocker lock(&m_mutex);
-    while (m_running || !m_tasks.empty())
-        m_idle.wait(&m_mutex);
-}
-
 void GlobalMiscThread::run()
 {
     QMutexLocker lock(&m_mutex);

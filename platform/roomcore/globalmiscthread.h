@@ -23,8 +23,6 @@ public:
     // Drops the tasks not started yet and waits for the running one; new tasks may be
     // posted afterwards.
     void stopAllTask();
-    // Waits until every task posted so far has run.
-    void waitForIdle();
 
     ~GlobalMiscThread();
 

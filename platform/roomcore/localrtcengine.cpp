@@ -563,7 +563,6 @@ void LocalRtcEngine::prepareMirrorVideo()
 void LocalRtcEngine::startLocalRecord()
 {
     record("startLocalRecord");
-    RtcEngineBase::startLocalRecord();
     if (m_recordStream)
         return;
     // Resolved here, on the calling (main) thread; the frames arrive on the delivering
@@ -590,7 +589,6 @@ void LocalRtcEngine::startLocalRecord()
 void LocalRtcEngine::stopLocalRecord()
 {
     record("stopLocalRecord");
-    RtcEngineBase::stopLocalRecord();
     disconnect(m_recordStream);
     m_recordStream = {};
 }

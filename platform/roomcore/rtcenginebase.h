@@ -105,9 +105,8 @@ public:
     QVector<RtcDeviceInfo> cameraDevices() const { return cameraList(); }
     // The engine's local recording stream, fed with the frames delivered on the record
     // channel (DeliverTask).  Answers are not examined by the client.
-    virtual void startLocalRecord() { m_localRecording = true; }
-    virtual void stopLocalRecord() { m_localRecording = false; }
-    bool isLocalRecording() const { return m_localRecording; }
+    virtual void startLocalRecord() { }
+    virtual void stopLocalRecord() { }
     // Sound files played by the engine (into the local speaker): one at a time.
     virtual void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume)
         = 0;
@@ -141,5 +140,4 @@ protected:
     std::shared_ptr<RtcVideoProcessor> m_minorProcessor;
     QHash<QString, std::shared_ptr<RtcVideoProcessor>> m_remoteProcessors;
     bool m_minorVideo = false;
-    bool m_localRecording = false;
 };

@@ -14,17 +14,11 @@ void RtcEngineQv::startScreenCapture(bool isWindow, const QRect &screenRect,
                                      const QRect &windowRect)
 {
     record("startScreenCapture", { isWindow, screenRect, windowRect });
-    m_screenCapture.running = true;
-    m_screenCapture.isWindow = isWindow;
-    m_screenCapture.secondaryScreen = false;
-    m_screenCapture.screenRect = screenRect;
-    m_screenCapture.windowRect = windowRect;
 }
 
 void RtcEngineQv::stopScreenCapture()
 {
     record("stopScreenCapture");
-    m_screenCapture.running = false;
 }
 
 void RtcEngineQv::setScreenCaptureExcludeWindows(const std::vector<WId> &windows)
@@ -33,18 +27,14 @@ void RtcEngineQv::setScreenCaptureExcludeWindows(const std::vector<WId> &windows
     for (WId window : windows)
         handles.append(quint64(window));
     record("setScreenCaptureExcludeWindows", { QVariant(handles) });
-    m_screenCapture.excludedWindows = windows;
 }
 
 void RtcEngineQv::updateScreenCaptureRegion(const QRect &windowRect)
 {
     record("updateScreenCaptureRegion", { windowRect });
-    m_screenCapture.windowRect = windowRect;
 }
 
 void RtcEngineQv::switchScreenCaptureScreen(bool secondaryScreen, const QRect &windowRect)
 {
     record("switchScreenCaptureScreen", { secondaryScreen, windowRect });
-    m_screenCapture.secondaryScreen = secondaryScreen;
-    m_screenCapture.windowRect = windowRect;
 }

@@ -20,25 +20,13 @@ public:
     void StopPreview();
 
     // Screen capture by the engine itself: the client names what to capture (a screen,
-    // or a window's rectangle relative to the screen that holds it) and which windows to
-    // leave out; the engine captures and sends the picture.
-    struct ScreenCapture
-    {
-        bool running = false;
-        bool isWindow = false;
-        bool secondaryScreen = false; // the window lies on a screen other than the primary
-        QRect screenRect;
-        QRect windowRect;
-        std::vector<WId> excludedWindows;
-    };
+    // or a window's rectangle relative to the screen that holds it, and whether that
+    // window lies on a screen other than the primary) and which windows to leave out; the
+    // engine captures and sends the picture.
     virtual void startScreenCapture(bool isWindow, const QRect &screenRect,
                                     const QRect &windowRect);
     virtual void stopScreenCapture();
     virtual void setScreenCaptureExcludeWindows(const std::vector<WId> &windows);
     virtual void updateScreenCaptureRegion(const QRect &windowRect);
     virtual void switchScreenCaptureScreen(bool secondaryScreen, const QRect &windowRect);
-    const ScreenCapture &screenCapture() const { return m_screenCapture; }
-
-private:
-    ScreenCapture m_screenCapture;
 };

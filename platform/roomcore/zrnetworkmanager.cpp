@@ -54,16 +54,6 @@ void ZRNetworkManager::post(const QNetworkRequest &request, const QByteArray &bo
     send(Verb::Post, request, body, std::move(callback));
 }
 
-void ZRNetworkManager::setDefaultTimeoutMs(int timeoutMs)
-{
-    m_defaultTimeoutMs = qMax(0, timeoutMs);
-}
-
-void ZRNetworkManager::setAccessManager(QNetworkAccessManager *manager)
-{
-    m_custom = manager;
-}
-
 void ZRNetworkManager::abortAll()
 {
     const QList<QPointer<QNetworkReply>> replies = std::exchange(m_inFlight, {});
@@ -82,14 +72,10 @@ void ZRNetworkManager::abortAll()
 void ZRNetworkManager::resetState()
 {
     m_cookies.clear();
-    m_defaultTimeoutMs = 15000;
-    m_custom = nullptr;
 }
 
 QNetworkAccessManager *ZRNetworkManager::accessManager()
 {
-    if (m_custom)
-        return m_custom;
     if (!m_own) // owned by the application so that it goes before the event loop does
         m_own = new QNetworkAccessManager(QCoreApplication::instance());
     return m_own;
@@ -109,8 +95,8 @@ void ZRNetworkManager::send(Verb verb, QNetworkRequest request, const QByteArray
     if (verb == Verb::Post && request.header(QNetworkRequest::ContentTypeHeader).isNull())
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/json"));
-    if (request.transferTimeout() == 0 && m_defaultTimeoutMs > 0)
-        request.setTransferTimeout(m_defaultTimeoutMs);
+    if (request.transferTimeout() == 0)
+        request.setTransferTimeout(kDefaultTimeoutMs);
 
     // The access manager belongs to the application and stops with it; what is still
     // asked for then is cancelled first.
@@ -120,7 +106,7 @@ void ZRNetworkManager::send(Verb verb, QNetworkRequest request, const QByteArray
 
     QNetworkAccessManager *manager = accessManager();
     QNetworkReply *reply = verb == Verb::Get ? manager->get(request) : manager->post(request, body);
-    m_inFlight.removeAll(QPointer<QNetworkReply>()); // gone with a replaced access manager
+    m_inFlight.removeAll(QPointer<QNetworkReply>()); // gone with the access manager
     m_inFlight.append(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, callback]() {
         m_inFlight.removeAll(reply);

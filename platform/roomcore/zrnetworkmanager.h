@@ -31,11 +31,6 @@ public:
     void get(const QNetworkRequest &request, ReplyCallback callback);
     void post(const QNetworkRequest &request, const QByteArray &body, ReplyCallback callback);
 
-    // Applies to requests that set no transfer time-out of their own.
-    void setDefaultTimeoutMs(int timeoutMs);
-    // Replaces the access manager (not owned); null goes back to the built-in one.
-    void setAccessManager(QNetworkAccessManager *manager);
-
     // Cancels and deletes every request still in flight; their callbacks are not called.
     void abortAll();
 
@@ -52,9 +47,10 @@ private:
     void send(Verb verb, QNetworkRequest request, const QByteArray &body, ReplyCallback callback);
     QNetworkAccessManager *accessManager();
 
+    // The transfer time-out of a request that sets none of its own.
+    static constexpr int kDefaultTimeoutMs = 15000;
+
     QByteArray m_cookies;
-    int m_defaultTimeoutMs = 15000;
     QPointer<QNetworkAccessManager> m_own;
-    QPointer<QNetworkAccessManager> m_custom;
     QList<QPointer<QNetworkReply>> m_inFlight;
 };

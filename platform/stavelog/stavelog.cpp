@@ -22,19 +22,6 @@ void Stavelog::init(const char *productId, const char *appKey)
     Q_UNUSED(appKey) // a credential for the remote service; kept nowhere
     QMutexLocker lock(&m_mutex);
     m_productId = QString::fromUtf8(productId ? productId : "");
-    m_initialized = true;
-}
-
-bool Stavelog::isInitialized() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_initialized;
-}
-
-QString Stavelog::productId() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_productId;
 }
 
 void Stavelog::setCommonParam(const char *key, const char *value)
@@ -43,12 +30,6 @@ void Stavelog::setCommonParam(const char *key, const char *value)
         return;
     QMutexLocker lock(&m_mutex);
     m_common.insert(QString::fromUtf8(key), QString::fromUtf8(value ? value : ""));
-}
-
-QString Stavelog::commonParam(const QString &key) const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_common.value(key);
 }
 
 void Stavelog::report(const char *event, const char *json)

@@ -29,11 +29,8 @@ public:
     static Stavelog *instance();
 
     void init(const char *productId, const char *appKey);
-    bool isInitialized() const;
-    QString productId() const;
 
     void setCommonParam(const char *key, const char *value);
-    QString commonParam(const QString &key) const;
 
     void report(const char *event, const char *json);
     void report(const QString &event, const QString &json);
@@ -48,7 +45,6 @@ private:
     Stavelog() = default;
 
     mutable QMutex m_mutex;
-    bool m_initialized = false;
     bool m_toldUnwritten = false;
     QString m_productId;
     QMap<QString, QString> m_common;

@@ -38,6 +38,8 @@ void TstDWebEnginePage::captureOnlyForTrustedOrigins_data()
     QTest::newRow("look-alike suffix") << "https://eviltarvinclass.net" << false;
     QTest::newRow("our name as a subdomain") << "https://tarvinclass.net.evil.com" << false;
     QTest::newRow("no origin") << "" << false;
+    // The empty name given with the hosts trusts nothing, not every name ending in a dot.
+    QTest::newRow("a name ending in a dot") << "https://www.example.com." << false;
     QTest::newRow("data") << "data:text/html,hi" << false;
 }
 
@@ -70,9 +72,6 @@ void TstDWebEnginePage::otherFeaturesNever()
 
 void TstDWebEnginePage::noHostsTrustsOurResourcesOnly()
 {
-    QCOMPARE(
-        DWebEnginePage::trustedHosts(),
-        (QStringList { QStringLiteral("class.example.net"), QStringLiteral("tarvinclass.net") }));
     DWebEnginePage::setTrustedHosts({});
     QVERIFY(!DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("https://class.example.net")),
                                               QWebEnginePage::MediaVideoCapture));

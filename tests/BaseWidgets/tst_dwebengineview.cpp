@@ -237,22 +237,32 @@ void TestDWebEngineView::watchdogWatchesTheFirstLoadOnly()
 
 void TestDWebEngineView::firstLoadTimeout_data()
 {
+    // A period given before the one requested (0: none), the one requested, and the line
+    // that refuses it (empty: taken).  The watchdog test shows a period taken at work.
+    QTest::addColumn<int>("before");
     QTest::addColumn<int>("requested");
-    QTest::addColumn<int>("kept");
-    QTest::newRow("shorter") << 1500 << 1500;
-    QTest::newRow("longer") << 60000 << 60000;
-    QTest::newRow("zero refused") << 0 << DWebEngineView::kFirstLoadTimeoutMs;
-    QTest::newRow("negative refused") << -1 << DWebEngineView::kFirstLoadTimeoutMs;
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("shorter") << 0 << 1500 << QString();
+    QTest::newRow("longer") << 0 << 60000 << QString();
+    QTest::newRow("zero refused") << 0 << 0
+                                  << "webengine first-load timeout 0 ms refused, kept 20000 ms";
+    QTest::newRow("negative refused")
+        << 0 << -1 << "webengine first-load timeout -1 ms refused, kept 20000 ms";
+    QTest::newRow("refused keeps the period given before")
+        << 1500 << 0 << "webengine first-load timeout 0 ms refused, kept 1500 ms";
 }
 
 void TestDWebEngineView::firstLoadTimeout()
 {
+    QFETCH(int, before);
     QFETCH(int, requested);
-    QFETCH(int, kept);
+    QFETCH(QString, refusal);
     DWebEngineView view(true);
-    QCOMPARE(view.firstLoadTimeout(), DWebEngineView::kFirstLoadTimeoutMs);
+    if (before > 0)
+        view.setFirstLoadTimeout(before);
+    GlogLines lines(QStringLiteral("webengine first-load timeout"));
     view.setFirstLoadTimeout(requested);
-    QCOMPARE(view.firstLoadTimeout(), kept);
+    QCOMPARE(lines.lines, refusal.isEmpty() ? QStringList() : QStringList { refusal });
 }
 
 void TestDWebEngineView::crashedPageReloadsAFewTimesThenShowsTheFailure()

@@ -161,7 +161,8 @@ void TestToolBar::movingIntoTheMenuKeepsItOpen()
     EraserMenu *menu = m_bar->eraserMenu();
     enter(button(QStringLiteral("radio_erase")));
     leave(button(QStringLiteral("radio_erase")));
-    QTest::qWait(40);
+    // The pointer reaches the menu before the hide delay ends (no event loop runs between:
+    // a busy machine cannot let the delay run out first).
     enter(menu);
     QTest::qWait(250);
     QVERIFY(menu->isVisible());

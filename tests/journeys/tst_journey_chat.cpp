@@ -7,7 +7,7 @@
 
 #include "classroomentry.h"
 #include "imageprobe.h"
-#include "journey.h"
+#include "journeycase.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QJsonObject>
@@ -210,14 +210,16 @@ QVector<QPoint> emojiInRow(const QImage &menu, int row)
 
 } // namespace
 
-class JourneyChat : public QObject
+class JourneyChat : public JourneyCase
 {
     Q_OBJECT
+public:
+    JourneyChat()
+        : JourneyCase(QStringLiteral("chat"))
+    { }
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void bothEnterTheClassroom();
     void bothOpenTheChat();
     void theTeacherGreetsTheStudent();
@@ -238,12 +240,6 @@ private:
     // The toasts over the teacher's chat page.
     QVector<TopWindow> notices();
 
-    Journey m_journey { QStringLiteral("chat") };
-    ClassroomEntry m_entry { m_journey };
-    ClassClient *m_teacher = nullptr;
-    ClassClient *m_student = nullptr;
-    TopWindow m_teacherRoom;
-    TopWindow m_studentRoom;
     TopWindow m_teacherPanel;
     TopWindow m_studentPanel;
     QString m_longMessage;
@@ -251,27 +247,12 @@ private:
 
 void JourneyChat::initTestCase()
 {
-    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
-             qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
-    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
-    QVERIFY2(m_student, qPrintable(m_journey.error()));
+    QVERIFY2(startClass(kTeacherPlace,
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+             qPrintable(error()));
     for (int i = 0; m_longMessage.size() < 500; ++i)
         m_longMessage += QStringLiteral("Note %1: halves, thirds and quarters. ").arg(i);
     m_longMessage.truncate(500);
-}
-
-void JourneyChat::init()
-{
-    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
-        QSKIP("an earlier step of the journey failed");
-}
-
-void JourneyChat::cleanup()
-{
-    m_journey.endStep(QTest::currentTestFailed());
 }
 
 TopWindow JourneyChat::openChat(const ClassClient &client, const TopWindow &classroom)
@@ -349,10 +330,7 @@ QVector<TopWindow> JourneyChat::notices()
 
 void JourneyChat::bothEnterTheClassroom()
 {
-    m_teacherRoom = m_entry.enter(*m_teacher);
-    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
-    m_studentRoom = m_entry.enter(*m_student);
-    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    QVERIFY2(enterClassroom(), qPrintable(error()));
 }
 
 void JourneyChat::bothOpenTheChat()

@@ -6,7 +6,7 @@
 
 #include "classroomentry.h"
 #include "imageprobe.h"
-#include "journey.h"
+#include "journeycase.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QJsonObject>
@@ -39,14 +39,16 @@ MemberProcess::Match roomStatusOfType(const QString &type)
 
 } // namespace
 
-class JourneyClass : public QObject
+class JourneyClass : public JourneyCase
 {
     Q_OBJECT
+public:
+    JourneyClass()
+        : JourneyCase(QStringLiteral("class"))
+    { }
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void bothShowTheDeviceCheck();
     void bothSkipTheDeviceCheck();
     void bothSeeTheClassroom();
@@ -58,36 +60,16 @@ private:
     // Waits, capture by capture, until the clock strip has changed twice.
     bool clockRuns(const TopWindow &classroom, const QString &who);
 
-    Journey m_journey { QStringLiteral("class") };
-    ClassroomEntry m_entry { m_journey };
-    ClassClient *m_teacher = nullptr;
-    ClassClient *m_student = nullptr;
     TopWindow m_teacherCheck;
     TopWindow m_studentCheck;
-    TopWindow m_teacherRoom;
-    TopWindow m_studentRoom;
 };
 
 void JourneyClass::initTestCase()
 {
-    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
-             qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
-    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"), kStudentPlace));
-    QVERIFY2(m_student, qPrintable(m_journey.error()));
-}
-
-void JourneyClass::init()
-{
-    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
-        QSKIP("an earlier step of the journey failed");
-}
-
-void JourneyClass::cleanup()
-{
-    m_journey.endStep(QTest::currentTestFailed());
+    QVERIFY2(startClass(kTeacherPlace,
+                        ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"),
+                                            kStudentPlace)),
+             qPrintable(error()));
 }
 
 void JourneyClass::bothShowTheDeviceCheck()

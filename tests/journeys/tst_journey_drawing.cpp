@@ -10,7 +10,7 @@
 
 #include "classroomentry.h"
 #include "imageprobe.h"
-#include "journey.h"
+#include "journeycase.h"
 #include "whiteboardarea.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
@@ -123,14 +123,16 @@ QRect orangeBounds(const QImage &capture, const QRect &area)
 
 } // namespace
 
-class JourneyDrawing : public QObject
+class JourneyDrawing : public JourneyCase
 {
     Q_OBJECT
+public:
+    JourneyDrawing()
+        : JourneyCase(QStringLiteral("drawing"))
+    { }
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void bothEnterTheClassroom();
     void theTeacherOpensTheWhiteboard();
     void theTeacherDrawsAStroke();
@@ -161,12 +163,6 @@ private:
     // Waits until both windows show the text at the same page place.
     bool bothShowTheText(QString *why);
 
-    Journey m_journey { QStringLiteral("drawing") };
-    ClassroomEntry m_entry { m_journey };
-    ClassClient *m_teacher = nullptr;
-    ClassClient *m_student = nullptr;
-    TopWindow m_teacherRoom;
-    TopWindow m_studentRoom;
     WhiteboardArea m_teacherBoard;
     WhiteboardArea m_studentBoard;
     // The tool bar's pen button, in the teacher's window, found while the pen is chosen
@@ -178,24 +174,9 @@ private:
 
 void JourneyDrawing::initTestCase()
 {
-    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
-             qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
-    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
-    QVERIFY2(m_student, qPrintable(m_journey.error()));
-}
-
-void JourneyDrawing::init()
-{
-    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
-        QSKIP("an earlier step of the journey failed");
-}
-
-void JourneyDrawing::cleanup()
-{
-    m_journey.endStep(QTest::currentTestFailed());
+    QVERIFY2(startClass(kTeacherPlace,
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+             qPrintable(error()));
 }
 
 QPoint JourneyDrawing::teacherScreen(const QPointF &page) const
@@ -340,10 +321,7 @@ bool JourneyDrawing::bothShowTheText(QString *why)
 
 void JourneyDrawing::bothEnterTheClassroom()
 {
-    m_teacherRoom = m_entry.enter(*m_teacher);
-    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
-    m_studentRoom = m_entry.enter(*m_student);
-    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    QVERIFY2(enterClassroom(), qPrintable(error()));
 }
 
 void JourneyDrawing::theTeacherOpensTheWhiteboard()

@@ -7,7 +7,7 @@
 
 #include "classroomentry.h"
 #include "imageprobe.h"
-#include "journey.h"
+#include "journeycase.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QElapsedTimer>
@@ -65,26 +65,22 @@ QRect teacherToolBar(const TopWindow &classroom)
 
 } // namespace
 
-class JourneyHandup : public QObject
+class JourneyHandup : public JourneyCase
 {
     Q_OBJECT
+public:
+    JourneyHandup()
+        : JourneyCase(QStringLiteral("handup"))
+    { }
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void bothEnterTheClassroom();
     void theStudentRaisesHisHand();
     void theTeacherSeesTheHand();
     void theStudentLowersHisHand();
 
 private:
-    Journey m_journey { QStringLiteral("handup") };
-    ClassroomEntry m_entry { m_journey };
-    ClassClient *m_teacher = nullptr;
-    ClassClient *m_student = nullptr;
-    TopWindow m_teacherRoom;
-    TopWindow m_studentRoom;
     QRect m_handupButton; // in the student's window
     QRect m_toolBarHand; // in the teacher's window
     QImage m_teacherBefore;
@@ -95,32 +91,14 @@ private:
 
 void JourneyHandup::initTestCase()
 {
-    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
-             qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
-    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
-    QVERIFY2(m_student, qPrintable(m_journey.error()));
-}
-
-void JourneyHandup::init()
-{
-    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
-        QSKIP("an earlier step of the journey failed");
-}
-
-void JourneyHandup::cleanup()
-{
-    m_journey.endStep(QTest::currentTestFailed());
+    QVERIFY2(startClass(kTeacherPlace,
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+             qPrintable(error()));
 }
 
 void JourneyHandup::bothEnterTheClassroom()
 {
-    m_teacherRoom = m_entry.enter(*m_teacher);
-    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
-    m_studentRoom = m_entry.enter(*m_student);
-    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    QVERIFY2(enterClassroom(), qPrintable(error()));
 }
 
 void JourneyHandup::theStudentRaisesHisHand()

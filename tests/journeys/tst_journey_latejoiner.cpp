@@ -10,7 +10,7 @@
 
 #include "classroomentry.h"
 #include "imageprobe.h"
-#include "journey.h"
+#include "journeycase.h"
 #include "slidedeck.h"
 #include "whiteboardarea.h"
 #include "platform/roomcore/broker/memberprocess.h"
@@ -91,14 +91,16 @@ QString text(const QPointF &point)
 
 } // namespace
 
-class JourneyLateJoiner : public QObject
+class JourneyLateJoiner : public JourneyCase
 {
     Q_OBJECT
+public:
+    JourneyLateJoiner()
+        : JourneyCase(QStringLiteral("latejoiner"))
+    { }
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void bothEnterTheClassroom();
     void theClassStarts();
     void theTeacherDrawsOnTheWhiteboard();
@@ -119,14 +121,8 @@ private:
     bool shows(const TopWindow &room, const WhiteboardArea &board, const QVector<QPointF> &points,
                const QString &who, const QString &what, QString *why);
 
-    Journey m_journey { QStringLiteral("latejoiner") };
-    ClassroomEntry m_entry { m_journey };
     SlideDeck m_deck { m_journey };
-    ClassClient *m_teacher = nullptr;
-    ClassClient *m_student = nullptr;
     ClassClient *m_late = nullptr;
-    TopWindow m_teacherRoom;
-    TopWindow m_studentRoom;
     TopWindow m_lateRoom;
     WhiteboardArea m_teacherBoard;
     // The tab bar's tabs, in the teacher's window.
@@ -140,24 +136,10 @@ private:
 
 void JourneyLateJoiner::initTestCase()
 {
-    QVERIFY2(m_journey.startDisplay(kScreen) && m_journey.startBroker() && m_journey.startWatcher(),
-             qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
-    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
-    QVERIFY2(m_student, qPrintable(m_journey.error()));
-}
-
-void JourneyLateJoiner::init()
-{
-    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
-        QSKIP("an earlier step of the journey failed");
-}
-
-void JourneyLateJoiner::cleanup()
-{
-    m_journey.endStep(QTest::currentTestFailed());
+    QVERIFY2(startClass(kTeacherPlace,
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace),
+                        kScreen),
+             qPrintable(error()));
 }
 
 bool JourneyLateJoiner::teacherOpens(const QRect &tab, bool deck, const QString &label)
@@ -196,10 +178,7 @@ bool JourneyLateJoiner::shows(const TopWindow &room, const WhiteboardArea &board
 
 void JourneyLateJoiner::bothEnterTheClassroom()
 {
-    m_teacherRoom = m_entry.enter(*m_teacher);
-    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
-    m_studentRoom = m_entry.enter(*m_student);
-    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    QVERIFY2(enterClassroom(), qPrintable(error()));
 }
 
 void JourneyLateJoiner::theClassStarts()

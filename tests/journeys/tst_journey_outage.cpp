@@ -10,7 +10,7 @@
 #include "chatpanel.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
-#include "journey.h"
+#include "journeycase.h"
 #include "seattiles.h"
 #include "platform/roomcore/broker/classbroker.h"
 #include "platform/roomcore/broker/memberprocess.h"
@@ -102,14 +102,16 @@ void listen(MemberProcess *member, int ms)
 
 } // namespace
 
-class JourneyOutage : public QObject
+class JourneyOutage : public JourneyCase
 {
     Q_OBJECT
+public:
+    JourneyOutage()
+        : JourneyCase(QStringLiteral("outage"))
+    { }
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void bothEnterTheClassroom();
     void everySeatRowShowsEveryMember();
     void theTeacherGivesTheStudentThePen();
@@ -127,12 +129,6 @@ private:
     // others named.
     bool seatRowsShowTheClass(const QString &label, QString *why);
 
-    Journey m_journey { QStringLiteral("outage") };
-    ClassroomEntry m_entry { m_journey };
-    ClassClient *m_teacher = nullptr;
-    ClassClient *m_student = nullptr;
-    TopWindow m_teacherRoom;
-    TopWindow m_studentRoom;
     QRect m_studentTile; // in the teacher's window, with its band
     QRect m_studentPen; // in the student's window
     QElapsedTimer m_back; // since both came back
@@ -140,32 +136,14 @@ private:
 
 void JourneyOutage::initTestCase()
 {
-    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
-             qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
-    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
-    QVERIFY2(m_student, qPrintable(m_journey.error()));
-}
-
-void JourneyOutage::init()
-{
-    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
-        QSKIP("an earlier step of the journey failed");
-}
-
-void JourneyOutage::cleanup()
-{
-    m_journey.endStep(QTest::currentTestFailed());
+    QVERIFY2(startClass(kTeacherPlace,
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+             qPrintable(error()));
 }
 
 void JourneyOutage::bothEnterTheClassroom()
 {
-    m_teacherRoom = m_entry.enter(*m_teacher);
-    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
-    m_studentRoom = m_entry.enter(*m_student);
-    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    QVERIFY2(enterClassroom(), qPrintable(error()));
 }
 
 bool JourneyOutage::seatRowsShowTheClass(const QString &label, QString *why)

@@ -10,7 +10,7 @@
 
 #include "classroomentry.h"
 #include "imageprobe.h"
-#include "journey.h"
+#include "journeycase.h"
 #include "platform/roomcore/broker/classbroker.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
@@ -151,14 +151,16 @@ bool showsPattern(const QImage &capture, const QRect &area, QString *why)
 
 } // namespace
 
-class JourneyShare : public QObject
+class JourneyShare : public JourneyCase
 {
     Q_OBJECT
+public:
+    JourneyShare()
+        : JourneyCase(QStringLiteral("share"))
+    { }
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void bothEnterTheClassroom();
     void theTeacherOpensThePickerFromTheBoard();
     void theTeacherSharesThePatternsWindow();
@@ -178,12 +180,6 @@ private:
     TopWindow teacherWindow(const std::function<bool(const TopWindow &)> &which,
                             int timeoutMs = 20000);
 
-    Journey m_journey { QStringLiteral("share") };
-    ClassroomEntry m_entry { m_journey };
-    ClassClient *m_teacher = nullptr;
-    ClassClient *m_student = nullptr;
-    TopWindow m_teacherRoom;
-    TopWindow m_studentRoom;
     TopWindow m_picker;
     TopWindow m_overlay;
     TopWindow m_bar;
@@ -193,27 +189,13 @@ private:
 
 void JourneyShare::initTestCase()
 {
-    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
-             qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
-    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"), kStudentPlace));
-    QVERIFY2(m_student, qPrintable(m_journey.error()));
+    QVERIFY2(startClass(kTeacherPlace,
+                        ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"),
+                                            kStudentPlace)),
+             qPrintable(error()));
     m_patternRect = QRect(kPatternPlace, kPatternSize);
     QVERIFY(m_journey.screen().showPicture(kPatternPlace, pattern(kPatternSize),
                                            QStringLiteral("Pattern")));
-}
-
-void JourneyShare::init()
-{
-    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
-        QSKIP("an earlier step of the journey failed");
-}
-
-void JourneyShare::cleanup()
-{
-    m_journey.endStep(QTest::currentTestFailed());
 }
 
 TopWindow JourneyShare::teacherWindow(const std::function<bool(const TopWindow &)> &which,
@@ -224,10 +206,7 @@ TopWindow JourneyShare::teacherWindow(const std::function<bool(const TopWindow &
 
 void JourneyShare::bothEnterTheClassroom()
 {
-    m_teacherRoom = m_entry.enter(*m_teacher);
-    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
-    m_studentRoom = m_entry.enter(*m_student);
-    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    QVERIFY2(enterClassroom(), qPrintable(error()));
 }
 
 QRect JourneyShare::settledAddButton()

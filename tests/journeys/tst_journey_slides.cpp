@@ -8,7 +8,7 @@
 
 #include "classroomentry.h"
 #include "imageprobe.h"
-#include "journey.h"
+#include "journeycase.h"
 #include "slidedeck.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
@@ -107,14 +107,16 @@ QVector<QRect> optionBars(const QImage &result)
 
 } // namespace
 
-class JourneySlides : public QObject
+class JourneySlides : public JourneyCase
 {
     Q_OBJECT
+public:
+    JourneySlides()
+        : JourneyCase(QStringLiteral("slides"))
+    { }
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void bothEnterOnTheDeck();
     void theTeacherTurnsToSlideTwo();
     void theStudentsSlideFollows();
@@ -125,13 +127,7 @@ private slots:
 private:
     TopWindow windowOfSize(const ClassClient &client, const QSize &size, int timeoutMs);
 
-    Journey m_journey { QStringLiteral("slides") };
-    ClassroomEntry m_entry { m_journey };
     SlideDeck m_deck { m_journey };
-    ClassClient *m_teacher = nullptr;
-    ClassClient *m_student = nullptr;
-    TopWindow m_teacherRoom;
-    TopWindow m_studentRoom;
     QRect m_teacherPage; // the slide pages, in their windows
     QRect m_studentPage;
     QImage m_teacherSlideOne;
@@ -143,24 +139,9 @@ private:
 
 void JourneySlides::initTestCase()
 {
-    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
-             qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
-    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
-    QVERIFY2(m_student, qPrintable(m_journey.error()));
-}
-
-void JourneySlides::init()
-{
-    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
-        QSKIP("an earlier step of the journey failed");
-}
-
-void JourneySlides::cleanup()
-{
-    m_journey.endStep(QTest::currentTestFailed());
+    QVERIFY2(startClass(kTeacherPlace,
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+             qPrintable(error()));
 }
 
 TopWindow JourneySlides::windowOfSize(const ClassClient &client, const QSize &size, int timeoutMs)
@@ -172,10 +153,7 @@ TopWindow JourneySlides::windowOfSize(const ClassClient &client, const QSize &si
 
 void JourneySlides::bothEnterOnTheDeck()
 {
-    m_teacherRoom = m_entry.enter(*m_teacher);
-    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
-    m_studentRoom = m_entry.enter(*m_student);
-    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    QVERIFY2(enterClassroom(), qPrintable(error()));
     m_teacherSlideOne = m_deck.settled(m_teacherRoom, QStringLiteral("teacher"), &m_teacherPage);
     QVERIFY2(!m_teacherSlideOne.isNull(), "the teacher's deck does not show or settle");
     m_studentSlideOne = m_deck.settled(m_studentRoom, QStringLiteral("student"), &m_studentPage);

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QHash>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -105,23 +105,17 @@ void join(const QString &userId, const QString &nickname)
         { { "userId", userId }, { "nickname", nickname }, { "role", 0 } });
 }
 
-// Counts the requests the client sends, by path, when it sends them.
-class CountingAccessManager : public QNetworkAccessManager
+// The requests the client sent of a path, when it sent them (Roomcore's journal).
+int sent(const char *path)
 {
-public:
-    int sent(const char *path) const { return m_sent.value(QLatin1String(path)); }
-
-protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
-                                 QIODevice *data) override
-    {
-        ++m_sent[request.url().path()];
-        return QNetworkAccessManager::createRequest(op, request, data);
+    int count = 0;
+    for (const QString &verb : { QStringLiteral("get"), QStringLiteral("post") }) {
+        for (const RoomJournal::Entry &call :
+             RoomcoreTesting::calls(QStringLiteral("ZRNetworkManager"), verb))
+            count += QUrl(call.args.value(0).toString()).path() == QLatin1String(path) ? 1 : 0;
     }
-
-private:
-    QHash<QString, int> m_sent;
-};
+    return count;
+}
 
 } // namespace
 
@@ -154,7 +148,6 @@ private:
     int requests(const char *path) const { return m_server->received(QLatin1String(path)).size(); }
 
     std::unique_ptr<LocalHttpServer> m_server;
-    std::unique_ptr<CountingAccessManager> m_network;
     QPointer<InteractiveResultDialog> m_dialog;
 };
 
@@ -173,8 +166,6 @@ void TstInteractiveResultDialog::init()
 
     m_server = std::make_unique<LocalHttpServer>();
     QVERIFY(m_server->start());
-    m_network = std::make_unique<CountingAccessManager>();
-    ZRNetworkManager::instance()->setAccessManager(m_network.get());
     DataCenter::instance()->getConfigModel()->host = m_server->url(QString());
     auto model = DataCenter::instance()->getClassroomModel();
     model->liveId = 9007199254740000; // beyond 32 bits
@@ -193,8 +184,6 @@ void TstInteractiveResultDialog::cleanup()
     delete m_dialog.data();
     QFile::remove(testSettingsPath());
     ZRNetworkManager::instance()->abortAll();
-    ZRNetworkManager::instance()->setAccessManager(nullptr);
-    m_network.reset();
     m_server.reset();
 }
 
@@ -310,7 +299,7 @@ void TstInteractiveResultDialog::pollsByItself()
     // machine runs (the limit is far off).
     setPollTiming(50, 24 * 3600 * 1000);
     InteractiveResultDialog *dialog = open();
-    QTRY_VERIFY_WITH_TIMEOUT(m_network->sent(kResult) >= 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sent(kResult) >= 3, kWaitMs);
     QVERIFY(!button(dialog, "btn_refresh")->isVisible());
 }
 
@@ -321,16 +310,16 @@ void TstInteractiveResultDialog::pollingStopsAtTheLimitThenGoesOnRequest()
     InteractiveResultDialog *dialog = open();
     QPushButton *refresh = button(dialog, "btn_refresh");
     QTRY_VERIFY_WITH_TIMEOUT(refresh->isVisible(), kWaitMs);
-    const int stopped = m_network->sent(kResult);
+    const int stopped = sent(kResult);
     // Everything sent before the stop arrives, and nothing more is sent after it.
     QTRY_COMPARE_WITH_TIMEOUT(requests(kResult), stopped, kWaitMs);
     QTest::qWait(300);
-    QCOMPARE(m_network->sent(kResult), stopped);
+    QCOMPARE(sent(kResult), stopped);
     QCOMPARE(requests(kResult), stopped);
     QTest::mouseClick(refresh, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(requests(kResult), stopped + 1, kWaitMs);
     QTest::qWait(300);
-    QCOMPARE(m_network->sent(kResult), stopped + 1);
+    QCOMPARE(sent(kResult), stopped + 1);
 }
 
 void TstInteractiveResultDialog::replyAfterCloseTouchesNothing()

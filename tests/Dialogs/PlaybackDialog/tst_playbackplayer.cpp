@@ -16,6 +16,7 @@
 #include "roomcore/roomcoretesting.h"
 #include "utilcore/pathutil.h"
 #include "utilcore/timeutil.h"
+#include "widgets/toasts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,16 +45,6 @@ T *child(QObject *parent, const char *name)
     if (!found)
         qFatal("no child %s", name);
     return found;
-}
-
-QStringList toastTexts()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *toast = qobject_cast<TToast *>(widget))
-            texts << toast->text();
-    }
-    return texts;
 }
 
 // Drags the progress handle to the value and lets it go, as a user's drag does.
@@ -214,14 +205,14 @@ void TstPlaybackPlayer::endOfAPartOpensTheNext()
     QSignalSpy stops(player, &VideoPlayer::stopped);
     // Less than 3 s are left from the start of these parts.
     QTRY_VERIFY_WITH_TIMEOUT(
-        toastTexts().contains(QStringLiteral("the next video will autoplay soon")), kStartMs);
+        Toasts::texts().contains(QStringLiteral("the next video will autoplay soon")), kStartMs);
     QTRY_VERIFY_WITH_TIMEOUT(stops.size() == 1, kStartMs);
     QTRY_COMPARE_WITH_TIMEOUT(dialog.currentIndex(), 1, kStartMs);
     QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), kStartMs);
     QCOMPARE(player->file(), partUrl("short1.avi"));
 
     // The last part ends with the bar showing play, and nothing more opens.
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("almost finished")), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Toasts::texts().contains(QStringLiteral("almost finished")), kStartMs);
     QTRY_VERIFY_WITH_TIMEOUT(stops.size() == 2, kStartMs);
     QTest::qWait(800);
     QCOMPARE(dialog.currentIndex(), 1);
@@ -282,7 +273,7 @@ void TstPlaybackPlayer::unknownLengthTellsNothing()
     video.controller()->updateSlider(1000);
     QCOMPARE(positions.size(), 1);
     QCOMPARE(reached.size(), 0);
-    QVERIFY(toastTexts().isEmpty());
+    QVERIFY(Toasts::texts().isEmpty());
 }
 
 void TstPlaybackPlayer::zeroNotifyIntervalKeepsTheUnit()

@@ -19,12 +19,13 @@
 #include "roomcore/usermanager.h"
 #include "roomcore/zrnetworkmanager.h"
 #include "stavelog/stavelog.h"
+#include "widgets/toasts.h"
+#include "widgets/deletionhold.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,17 +58,6 @@ int page(QWidget *root)
     return root->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->currentIndex();
 }
 
-// The texts of every toast on show (earlier ones may still be fading).
-QString toastText()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (auto *toast = qobject_cast<TToast *>(widget))
-            texts << toast->text();
-    }
-    return texts.join(QLatin1Char('\n'));
-}
-
 QVector<QJsonObject> reports(const QString &event)
 {
     QVector<QJsonObject> found;
@@ -77,40 +67,6 @@ QVector<QJsonObject> reports(const QString &event)
     }
     return found;
 }
-
-// Keeps a closed dialog alive: its deferred deletion waits until the hold goes.
-class DeletionHold : public QObject
-{
-public:
-    explicit DeletionHold(QObject *target)
-        : m_target(target)
-    {
-        target->installEventFilter(this);
-    }
-    ~DeletionHold() override
-    {
-        if (m_target) {
-            m_target->removeEventFilter(this);
-            if (m_held)
-                m_target->deleteLater();
-        }
-    }
-    bool held() const { return m_held; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_target && event->type() == QEvent::DeferredDelete) {
-            m_held = true;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QObject> m_target;
-    bool m_held = false;
-};
 
 } // namespace
 
@@ -145,7 +101,6 @@ private:
     void start(PushSurfDialog *dialog);
 
     std::unique_ptr<LocalHttpServer> m_server;
-    std::unique_ptr<QNetworkAccessManager> m_network;
     QPointer<PushSurfDialog> m_dialog;
 };
 
@@ -162,8 +117,6 @@ void TstPushSurfDialog::init()
     }
     m_server = std::make_unique<LocalHttpServer>();
     QVERIFY(m_server->start());
-    m_network = std::make_unique<QNetworkAccessManager>();
-    ZRNetworkManager::instance()->setAccessManager(m_network.get());
     DataCenter::instance()->getConfigModel()->host = m_server->url(QString());
     auto model = DataCenter::instance()->getClassroomModel();
     model->liveId = kLiveId;
@@ -180,8 +133,6 @@ void TstPushSurfDialog::cleanup()
 {
     delete m_dialog.data();
     ZRNetworkManager::instance()->abortAll();
-    ZRNetworkManager::instance()->setAccessManager(nullptr);
-    m_network.reset();
     m_server.reset();
 }
 
@@ -314,7 +265,8 @@ void TstPushSurfDialog::failedCreateLetsTheTeacherStartAgain()
     PushSurfDialog *dialog = open();
     start(dialog);
     QTRY_VERIFY_WITH_TIMEOUT(button(dialog, "btnBegin")->isEnabled(), kWaitMs);
-    QVERIFY2(toastText().contains(reason), qPrintable(toastText()));
+    QVERIFY2(Toasts::texts().join(QLatin1Char('\n')).contains(reason),
+             qPrintable(Toasts::texts().join(QLatin1Char('\n'))));
     QCOMPARE(page(dialog), 0);
     QVERIFY(!RoomcoreTesting::wasCalled("TeacherPushWebManager", "setSurfInfo"));
     // Nothing runs: closing asks nothing and ends nothing.
@@ -396,7 +348,8 @@ void TstPushSurfDialog::closingAStartedContestAsks()
     m_server->serve(QLatin1String(kCreate), R"({"code":200,"data":{"contestId":"c 9"}})");
     PushSurfDialog *dialog = open();
     start(dialog);
-    QTRY_VERIFY_WITH_TIMEOUT(!toastText().isEmpty(), kWaitMs); // the contest id came, no page
+    QTRY_VERIFY_WITH_TIMEOUT(!Toasts::texts().join(QLatin1Char('\n')).isEmpty(),
+                             kWaitMs); // the contest id came, no page
     RoomcoreTesting::clearJournal();
 
     ModalAnswerer answerer;

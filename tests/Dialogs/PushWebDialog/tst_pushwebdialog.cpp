@@ -17,6 +17,8 @@
 #include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/usermanager.h"
 #include "roomcore/zrnetworkmanager.h"
+#include "widgets/toasts.h"
+#include "widgets/deletionhold.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -24,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -57,51 +58,6 @@ QString clock(QWidget *root)
         parts << root->findChild<QLabel *>(QLatin1String(name))->text();
     return parts.join(QLatin1Char(' '));
 }
-
-// The texts of every toast on show (earlier ones may still be fading).
-QString toastText()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (auto *toast = qobject_cast<TToast *>(widget))
-            texts << toast->text();
-    }
-    return texts.join(QLatin1Char('\n'));
-}
-
-// Keeps a closed dialog alive: its deferred deletion waits until the hold goes.
-class DeletionHold : public QObject
-{
-public:
-    explicit DeletionHold(QObject *target)
-        : m_target(target)
-    {
-        target->installEventFilter(this);
-    }
-    ~DeletionHold() override
-    {
-        if (m_target) {
-            m_target->removeEventFilter(this);
-            if (m_held)
-                m_target->deleteLater();
-        }
-    }
-    bool held() const { return m_held; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_target && event->type() == QEvent::DeferredDelete) {
-            m_held = true;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QObject> m_target;
-    bool m_held = false;
-};
 
 } // namespace
 
@@ -143,7 +99,6 @@ private:
     LocalHttpServer::Request waitForRequest(int count = 1);
 
     std::unique_ptr<LocalHttpServer> m_server;
-    std::unique_ptr<QNetworkAccessManager> m_network;
     QPointer<PushWebDialog> m_dialog;
 };
 
@@ -153,8 +108,6 @@ void TstPushWebDialog::init()
     UserManager::instance()->setRole(1);
     m_server = std::make_unique<LocalHttpServer>();
     QVERIFY(m_server->start());
-    m_network = std::make_unique<QNetworkAccessManager>();
-    ZRNetworkManager::instance()->setAccessManager(m_network.get());
     DataCenter::instance()->getConfigModel()->host = m_server->url(QString());
     auto model = DataCenter::instance()->getClassroomModel();
     model->liveId = 10001;
@@ -170,8 +123,6 @@ void TstPushWebDialog::cleanup()
 {
     delete m_dialog.data();
     ZRNetworkManager::instance()->abortAll();
-    ZRNetworkManager::instance()->setAccessManager(nullptr);
-    m_network.reset();
     m_server.reset();
 }
 
@@ -382,7 +333,8 @@ void TstPushWebDialog::failedPushLetsTheTeacherTryAgain()
     QVERIFY(!button(dialog, "btnSend")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(button(dialog, "btnSend")->isEnabled(), kWaitMs);
     QCOMPARE(page(dialog), 0);
-    QVERIFY2(toastText().contains(reason), qPrintable(toastText()));
+    QVERIFY2(Toasts::texts().join(QLatin1Char('\n')).contains(reason),
+             qPrintable(Toasts::texts().join(QLatin1Char('\n'))));
     QVERIFY(!RoomcoreTesting::wasCalled("TeacherPushWebManager", "setWebInfoWithLocal"));
 
     // Once the server answers, the same button pushes.

@@ -6,6 +6,7 @@
 #include "roomcore/eventtracting.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/teacherlocalvideomanager.h"
+#include "widgets/toasts.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -42,18 +43,6 @@ void clickRow(QListWidget *list, int row)
 {
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-bool toastShown(const QString &text)
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        auto *toast = qobject_cast<TToast *>(widget);
-        if (toast && toast->isVisible() && toast->text() == text) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -161,7 +150,7 @@ void TestVideoSelectDialog::pushedWebPageBlocksTheChoice()
 
     QCOMPARE(spy.count(), 0);
     QVERIFY(dialog.isVisible());
-    QVERIFY(toastShown(QStringLiteral("please close push web")));
+    QVERIFY(Toasts::shown(QStringLiteral("please close push web")));
     QVERIFY(RoomcoreTesting::eventNames().isEmpty());
 }
 

@@ -25,7 +25,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QTableWidget>
 #include <QTest>
 
@@ -75,8 +74,6 @@ int main(int argc, char *argv[])
     LocalHttpServer server;
     if (!server.start())
         return 1;
-    QNetworkAccessManager network;
-    ZRNetworkManager::instance()->setAccessManager(&network);
     DataCenter::instance()->getConfigModel()->host = server.url(QString());
     server.serve(QStringLiteral("/pc/teacher/getInteractInfo"), kResult);
     server.neverAnswer(QStringLiteral("/resource/local/info"));
@@ -136,6 +133,5 @@ int main(int argc, char *argv[])
         camera.shoot(&empty, QStringLiteral("PushSurfDialog_noquiz"));
     }
     ZRNetworkManager::instance()->abortAll();
-    ZRNetworkManager::instance()->setAccessManager(nullptr);
     return camera.ok() ? 0 : 1;
 }

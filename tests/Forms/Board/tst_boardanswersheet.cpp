@@ -25,6 +25,7 @@
 #include "utilcore/pathutil.h"
 
 #include "widgets/classroomlayout.h"
+#include "widgets/toasts.h"
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -43,17 +44,6 @@ using namespace AnswerSheetClass;
 namespace {
 
 const char kSheetId[] = "sheet-1";
-
-bool toastShown(const QString &text)
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        auto *toast = qobject_cast<TToast *>(widget);
-        if (toast && toast->isVisible() && toast->text() == text)
-            return true;
-    }
-    return false;
-}
 
 AnswerSheetResultDialog *openResults()
 {
@@ -243,7 +233,7 @@ void TestBoardAnswerSheet::secondSheetRefusedWhileResultsAreOpen()
     });
     watch.start();
     chooseAnswerSheetEntry();
-    QTRY_VERIFY(toastShown(QStringLiteral("please close AnswerSheetResultDialog")));
+    QTRY_VERIFY(Toasts::shown(QStringLiteral("please close AnswerSheetResultDialog")));
     QTest::qWait(100);
     QCOMPARE(m_setupsOpened, 1);
     QVERIFY(PushAnswerSheetManager::instance()->hasSheet());

@@ -25,6 +25,7 @@
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
 #include "support/screenshare/shareoverlay.h"
+#include "widgets/toasts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,17 +38,6 @@
 namespace {
 
 const QString kTeacher = QStringLiteral("t1");
-
-bool toastShown(const QString &text)
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        auto *toast = qobject_cast<TToast *>(widget);
-        if (toast && toast->isVisible() && toast->text() == text)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -218,7 +208,7 @@ void TestBoardScreenShare::shareIsRefusedWhile()
     clickShareEntry();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(toastShown(toast));
+    QVERIFY(Toasts::shown(toast));
     QVERIFY(!WindowsManager::instance()->screenLayer());
     QVERIFY(m_classroom->isVisible());
     QVERIFY(RoomcoreTesting::eventNames().isEmpty());

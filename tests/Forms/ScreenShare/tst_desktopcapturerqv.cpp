@@ -1,6 +1,7 @@
 #include "Forms/ScreenShare/desktopcapturerqv.h"
 
 #include "capturetestsupport.h"
+#include "roomcore/enginescreencapture.h"
 #include "roomcore/roomcoretesting.h"
 #include "Forms/ScreenShare/x11windows.h"
 #include "roomcore/rtcenginemanager.h"
@@ -104,7 +105,7 @@ void TestDesktopCapturerQv::movingTheWindowUpdatesTheRegion()
     QCOMPARE(m_listener->targets.last(), QRect(300, 200, 320, 240));
     m_window->move(500, 260);
     QTRY_COMPARE(calls("updateScreenCaptureRegion").size(), 2);
-    QCOMPARE(engine()->screenCapture().windowRect, QRect(500, 260, 320, 240));
+    QCOMPARE(EngineScreenCapture::fromJournal().windowRect, QRect(500, 260, 320, 240));
     QVERIFY(calls("switchScreenCaptureScreen").isEmpty());
 }
 
@@ -131,7 +132,7 @@ void TestDesktopCapturerQv::anotherProgramsWindowIsFollowed()
 
     helper.write("hide Foreign\n");
     QTRY_COMPARE_WITH_TIMEOUT(m_listener->errors, QVector<int>({ 1 }), 20000);
-    QVERIFY(!engine()->screenCapture().running);
+    QVERIFY(!EngineScreenCapture::fromJournal().running);
     helper.closeWriteChannel();
     QVERIFY(helper.waitForFinished(10000));
 }
@@ -140,11 +141,11 @@ void TestDesktopCapturerQv::hiddenWindowEndsTheCaptureOnce()
 {
     m_window.reset(colourWindow(Qt::blue, QRect(100, 120, 320, 240)));
     m_capturer->selectTarget(false, m_window->winId(), nullptr);
-    QVERIFY(engine()->screenCapture().running);
+    QVERIFY(EngineScreenCapture::fromJournal().running);
 
     m_window->hide();
     QTRY_COMPARE(m_listener->errors, QVector<int>({ 1 }));
-    QVERIFY(!engine()->screenCapture().running);
+    QVERIFY(!EngineScreenCapture::fromJournal().running);
     QCOMPARE(calls("stopScreenCapture").size(), 1);
     // The capturer has ended: the window coming back, moving and going again is not heard.
     m_window->show();
@@ -169,7 +170,7 @@ void TestDesktopCapturerQv::everyExcludedWindowGoesToTheEngine()
     for (int i = 1; i <= 14; ++i)
         windows.push_back(WId(1000 + i));
     m_capturer->setExcludeWindows(windows);
-    QCOMPARE(engine()->screenCapture().excludedWindows, windows);
+    QCOMPARE(EngineScreenCapture::fromJournal().excludedWindows, windows);
 }
 
 QTEST_MAIN(TestDesktopCapturerQv)

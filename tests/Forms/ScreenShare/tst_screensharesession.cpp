@@ -20,6 +20,7 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/delivertask.h"
 #include "roomcore/eventtracting.h"
+#include "roomcore/enginescreencapture.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/roomstatusprotocolparser.h"
@@ -365,7 +366,7 @@ void TestScreenShareSession::ownWindowsAndNewToastsStayOutOfTheCapture()
     QVERIFY(engine);
     ScreenLayer *layer = share(true);
     QVERIFY(layer);
-    std::vector<WId> windows = engine->screenCapture().excludedWindows;
+    std::vector<WId> windows = EngineScreenCapture::fromJournal().excludedWindows;
     QVERIFY(windows.size() >= 3);
     QCOMPARE(windows[0], ShareOverlay::seats(layer)->winId());
     QCOMPARE(windows[1], ShareOverlay::topBar(layer)->winId());
@@ -375,7 +376,7 @@ void TestScreenShareSession::ownWindowsAndNewToastsStayOutOfTheCapture()
     // A toast shown while sharing leaves the capture by itself.
     QWidget *toast = showToast(QStringLiteral("a notice"));
     QVERIFY(toast);
-    windows = engine->screenCapture().excludedWindows;
+    windows = EngineScreenCapture::fromJournal().excludedWindows;
     QVERIFY(std::find(windows.begin(), windows.end(), toast->winId()) != windows.end());
 }
 
@@ -393,7 +394,7 @@ void TestScreenShareSession::musicPlayerOpenedFromTheBarStaysOutOfTheCapture()
     QVERIFY(player);
     QVERIFY(player->isVisible());
     // The file names in the player are the teacher's: the students never see them.
-    const std::vector<WId> windows = engine->screenCapture().excludedWindows;
+    const std::vector<WId> windows = EngineScreenCapture::fromJournal().excludedWindows;
     QVERIFY(std::find(windows.begin(), windows.end(), player->winId()) != windows.end());
 }
 
@@ -434,7 +435,7 @@ void TestScreenShareSession::openWindowsStayOutOfTheCaptureByName()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     layer->updateExcludeWindows();
-    const std::vector<WId> windows = engine->screenCapture().excludedWindows;
+    const std::vector<WId> windows = EngineScreenCapture::fromJournal().excludedWindows;
     const bool excluded
         = std::find(windows.begin(), windows.end(), window->winId()) != windows.end();
     window->hide();
@@ -492,22 +493,23 @@ void TestScreenShareSession::engineCapturerIsTheSharesOwn()
     QPointer<DesktopCapturerQv> capturer
         = dynamic_cast<DesktopCapturerQv *>(ScreenLayerTesting::capturer(*layer));
     QVERIFY(capturer);
-    QTRY_VERIFY(engine->screenCapture().running);
-    QCOMPARE(engine->screenCapture().screenRect, QGuiApplication::primaryScreen()->geometry());
+    QTRY_VERIFY(EngineScreenCapture::fromJournal().running);
+    QCOMPARE(EngineScreenCapture::fromJournal().screenRect,
+             QGuiApplication::primaryScreen()->geometry());
     // The overlay's bar stays out of the engine's picture; the overlay itself gets none.
-    const std::vector<WId> excluded = engine->screenCapture().excludedWindows;
+    const std::vector<WId> excluded = EngineScreenCapture::fromJournal().excludedWindows;
     const WId bar = layer->findChild<ScreenTopBar *>()->winId();
     QVERIFY(std::find(excluded.begin(), excluded.end(), bar) != excluded.end());
     QVERIFY(!layer->captureFrame());
 
     // The capturer ends with its share, and the next share gets one that works.
     WindowsManager::instance()->onStopShareScreen();
-    QVERIFY(!engine->screenCapture().running);
+    QVERIFY(!EngineScreenCapture::fromJournal().running);
     QTRY_VERIFY(!capturer);
     layer = share(true);
     QVERIFY(layer);
     QVERIFY(dynamic_cast<DesktopCapturerQv *>(ScreenLayerTesting::capturer(*layer)));
-    QTRY_VERIFY(engine->screenCapture().running);
+    QTRY_VERIFY(EngineScreenCapture::fromJournal().running);
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -170,15 +172,19 @@ void TestCrashReporter::remoteLogGetsProductKeyAndCommonParams()
 {
     initRemoteLog();
     Stavelog *log = Stavelog::instance();
-    QVERIFY(log->isInitialized());
-    QCOMPARE(log->productId(), QString("29"));
-    QCOMPARE(log->commonParam("key_from"), QString("zolp.2.15.1.win"));
-    QCOMPARE(log->commonParam("client"), QString("windows"));
-
+    // A report carries the product and the common parameters in force.
     log->report("probe", "{}");
     QFile journal(log->journalPath());
     QVERIFY(journal.open(QIODevice::ReadOnly));
-    QVERIFY(!journal.readAll().contains(AppSettings::kRemoteLogAppKeyDefault));
+    const QByteArray written = journal.readAll();
+    QVERIFY(!written.contains(AppSettings::kRemoteLogAppKeyDefault));
+    const QList<QByteArray> lines = written.trimmed().split('\n');
+    const QJsonObject probe = QJsonDocument::fromJson(lines.last()).object();
+    QCOMPARE(probe.value("event").toString(), QString("probe"));
+    QCOMPARE(probe.value("product").toString(), QString("29"));
+    const QJsonObject common = probe.value("common").toObject();
+    QCOMPARE(common.value("key_from").toString(), QString("zolp.2.15.1.win"));
+    QCOMPARE(common.value("client").toString(), QString("windows"));
 }
 
 void TestCrashReporter::deploymentSettingsReplaceTheDefaults()

@@ -2,13 +2,13 @@
 #include "app/Util/dumplogcollection.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
-#include "roomcore/globalmiscthread.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roomjournal.h"
 #include "roomcore/syncchannel.h"
 #include "roomcore/syncmessage.h"
 #include "roomcore/uploadlogmanager.h"
 #include "roomcore/usermanager.h"
+#include "roomcore/workerwait.h"
 #include "utilcore/pathutil.h"
 #include "paths/testpaths.h"
 
@@ -208,7 +208,7 @@ private:
 
 void TestDumpLogCollection::init()
 {
-    GlobalMiscThread::instance()->waitForIdle();
+    QVERIFY(waitForWorker());
     RoomcoreTesting::setRecording(true);
     RoomcoreTesting::clearEvents();
     RoomJournal::instance()->clear();
@@ -223,7 +223,7 @@ void TestDumpLogCollection::init()
 
 void TestDumpLogCollection::cleanup()
 {
-    GlobalMiscThread::instance()->waitForIdle();
+    QVERIFY(waitForWorker());
     SyncChannel::instance()->setTransport(nullptr);
 }
 
@@ -352,7 +352,7 @@ void TestDumpLogCollection::crashedChildLeavesRecordReportedOnceThenDeleted()
     QCOMPARE(events.first().fields.value("liveId").userType(), int(QMetaType::LongLong));
 
     // The logs follow the report (nothing to zip here, so an empty result).
-    GlobalMiscThread::instance()->waitForIdle();
+    QVERIFY(waitForWorker());
     QTRY_COMPARE(journal("UploadLogManager", "uplaodLog").size(), 1);
 
     DumpLogCollection::instance()->reportCrashRecords(); // once only
@@ -383,7 +383,7 @@ void TestDumpLogCollection::shortRecordIsDeletedWithoutEventOrUpload()
     DumpLogCollection::instance()->reportCrashRecords();
     QVERIFY(!QFile::exists(record));
     QVERIFY(crashEvents().isEmpty());
-    GlobalMiscThread::instance()->waitForIdle();
+    QVERIFY(waitForWorker());
     QTest::qWait(50);
     QVERIFY(journal("UploadLogManager", "uplaodLog").isEmpty());
 }
@@ -391,7 +391,7 @@ void TestDumpLogCollection::shortRecordIsDeletedWithoutEventOrUpload()
 void TestDumpLogCollection::noRecordNothingHappens()
 {
     DumpLogCollection::instance()->reportCrashRecords();
-    GlobalMiscThread::instance()->waitForIdle();
+    QVERIFY(waitForWorker());
     QTest::qWait(50);
     QVERIFY(crashEvents().isEmpty());
     QVERIFY(journal("Uploader", "uploadZip").isEmpty());
@@ -501,7 +501,7 @@ void TestDumpLogCollection::uploadRequestFromTheRoomUploadsLogs()
                                        QStringLiteral("request"),
                                        { { QStringLiteral("userId"), QStringLiteral("s-7") } });
     QTest::qWait(50);
-    GlobalMiscThread::instance()->waitForIdle();
+    QVERIFY(waitForWorker());
     QVERIFY(journal("UploadLogManager", "uplaodLog").isEmpty());
 
     RoomcoreTesting::receiveFromMember(QStringLiteral("t-1"), QStringLiteral("uploadlog"),

@@ -8,6 +8,7 @@
 #include "app/managers/recordplan.h"
 #include "Forms/ClassRoom/classroomrecordtiptoast.h"
 #include "support/recording/enginerecordcalls.h"
+#include "widgets/toasts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,16 +41,6 @@ protected:
 private:
     QWidget *m_toast;
 };
-
-bool toastShownWith(const QString &text)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *toast = qobject_cast<TToast *>(widget);
-        if (toast && toast->isVisible() && toast->text() == text)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -173,7 +164,7 @@ void TstRecordSchedule::noticeThenCountdownThenRecording()
     QCOMPARE(recordRequests.size(), 1);
     QVERIFY(ClassroomManager::instance()->isRecording());
     QVERIFY(!toast->isVisible());
-    QVERIFY(toastShownWith(QStringLiteral("recording starts")));
+    QVERIFY(Toasts::shown(QStringLiteral("recording starts")));
     QVERIFY(LocalSetting::instance()->isCurrentClassRecord(QStringLiteral("10001")));
 }
 
@@ -223,7 +214,7 @@ void TstRecordSchedule::startsAtOnce()
     ClassroomRecordTipToast *toast = startTeacherClass(msToStart);
     QVERIFY(toast);
     QCOMPARE(recorder.size(), 1);
-    QVERIFY(toastShownWith(QStringLiteral("recording starts")));
+    QVERIFY(Toasts::shown(QStringLiteral("recording starts")));
     ShowRecorder shows(toast);
     QTest::qWait(100); // nothing is planned after
     QVERIFY(shows.shown.isEmpty());

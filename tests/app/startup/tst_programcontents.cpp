@@ -109,6 +109,18 @@ void TstProgramContents::noTestSeam_data()
         << QString(R"(\bEventTracting::(events|eventNames|clearEvents|setRecording)\()");
     QTest::newRow("remote-log reports kept")
         << QString(R"(\bStavelog::(reports|clearReports|setRecording)\()");
+    QTest::newRow("remote-log settings read back")
+        << QString(R"(\bStavelog::(isInitialized|productId|commonParam)\()");
+    QTest::newRow("trusted hosts read back") << QString(R"(\bDWebEnginePage::trustedHosts\()");
+    QTest::newRow("first-load period read back")
+        << QString(R"(\bDWebEngineView::firstLoadTimeout\()");
+    QTest::newRow("delivered frames counted")
+        << QString(R"(\bDeliverTask::(deliveredCount|reset)\()");
+    QTest::newRow("worker waited for") << QString(R"(\bGlobalMiscThread::waitForIdle\()");
+    QTest::newRow("room file set")
+        << QString(R"(\bConfigManager::(setLocalRoomFile|localRoomFile)\()");
+    QTest::newRow("access manager replaced")
+        << QString(R"(\bZRNetworkManager::(setAccessManager|setDefaultTimeoutMs)\()");
 }
 
 void TstProgramContents::noTestSeam()

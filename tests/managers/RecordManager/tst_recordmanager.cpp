@@ -6,6 +6,7 @@
 #include "app/Util/windowsmanager.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/configmanager.h"
+#include "roomcore/deliveredframes.h"
 #include "roomcore/delivertask.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/roomcoretesting.h"
@@ -15,6 +16,7 @@
 #include "roomcore/rtcvideoprocessor.h"
 #include "roomcore/usermanager.h"
 #include "roomcore/watermarker.h"
+#include "support/recording/enginerecordcalls.h"
 #include "support/recording/paddedframecapturer.h"
 #include "support/recording/recordmanagertesting.h"
 #include "support/recording/screenlayertesting.h"
@@ -79,6 +81,8 @@ private:
     std::unique_ptr<QWidget> m_shared;
     // Pictures composed so far (every one is delivered).
     quint64 m_composed = 0;
+    // The frames delivered since the test began.
+    DeliveredFrames m_delivered;
 };
 
 namespace {
@@ -125,9 +129,7 @@ std::shared_ptr<const rtc::VideoFrame> TestRecordManager::nextFrame()
     // has arrived, the newest one holds what was composed after this call.
     const quint64 target = m_composed + 1;
     if (!QTest::qWaitFor(
-            [target]() {
-                return DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord) >= target;
-            },
+            [this, target]() { return m_delivered.count(rtc::FenzChannelRecord) >= target; },
             20000))
         return nullptr;
     return DeliverTask::instance()->latestFrame(rtc::FenzChannelRecord);
@@ -165,12 +167,12 @@ void TestRecordManager::initTestCase()
     DesktopCapturerWin::instance()->selectTarget(false, m_shared->winId(), nullptr);
     QTRY_VERIFY(layer->captureFrame() != nullptr);
 
-    QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), quint64(0));
+    QCOMPARE(m_delivered.count(rtc::FenzChannelRecord), quint64(0));
     connect(RecordManager::instance(), &RecordManager::sigDeliverFrame, this,
             [this]() { ++m_composed; });
     RecordManager::instance()->startLocalRecord();
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
-    QVERIFY(RtcEngineManager::instance()->engine()->isLocalRecording());
+    QVERIFY(EngineRecordCalls::isOn());
 }
 
 ScreenLayer *TestRecordManager::startShare()
@@ -286,12 +288,11 @@ void TestRecordManager::framesArriveAtTheRecordingRate()
     QCOMPARE(timer->interval(), 83);
     QCOMPARE(timer->timerType(), Qt::PreciseTimer);
 
-    DeliverTask *task = DeliverTask::instance();
-    const quint64 first = task->deliveredCount(rtc::FenzChannelRecord);
+    const quint64 first = m_delivered.count(rtc::FenzChannelRecord);
     QElapsedTimer clock;
     clock.start();
     QTest::qWait(3000);
-    const quint64 frames = task->deliveredCount(rtc::FenzChannelRecord) - first;
+    const quint64 frames = m_delivered.count(rtc::FenzChannelRecord) - first;
     const qint64 elapsedMs = clock.elapsed();
     // Each tick delivers one picture and no more: never faster than the timer (a loaded
     // machine may make it slower, which says nothing about the timer).
@@ -356,10 +357,10 @@ void TestRecordManager::watermarkOnlyOverTheLiveCamera()
 void TestRecordManager::startWhileSharingComposesTheSharedScreen()
 {
     RecordManager::instance()->stopRecord();
-    QVERIFY(!RtcEngineManager::instance()->engine()->isLocalRecording());
+    QVERIFY(!EngineRecordCalls::isOn());
     RecordManager::instance()->startLocalRecord();
     QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::ScreenShare);
-    QVERIFY(RtcEngineManager::instance()->engine()->isLocalRecording());
+    QVERIFY(EngineRecordCalls::isOn());
     const auto frame = nextFrame();
     QVERIFY(frame);
     QVERIFY(near(pixel(*frame, QPoint(700, 540)), kScreen));
@@ -562,16 +563,15 @@ void TestRecordManager::stopWithoutStartLeavesTheTimerStopped()
     RecordManager::instance()->stopRecord();
     QVERIFY(!RecordManager::instance()->isRecording());
     RecordManager::instance()->stopRecord();
-    QVERIFY(!RtcEngineManager::instance()->engine()->isLocalRecording());
+    QVERIFY(!EngineRecordCalls::isOn());
     auto *timer = RecordManager::instance()->findChild<QTimer *>(QStringLiteral("compose_timer"));
     QVERIFY(timer && !timer->isActive());
     // Every picture composed before the stop arrives, and nothing after it.
-    QTRY_COMPARE_WITH_TIMEOUT(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord),
-                              m_composed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_delivered.count(rtc::FenzChannelRecord), m_composed, 20000);
     const quint64 composed = m_composed;
     QTest::qWait(250);
     QCOMPARE(m_composed, composed);
-    QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), composed);
+    QCOMPARE(m_delivered.count(rtc::FenzChannelRecord), composed);
 }
 
 void TestRecordManager::shutdownStopsAndJoinsTheDeliveryThread()
@@ -579,9 +579,9 @@ void TestRecordManager::shutdownStopsAndJoinsTheDeliveryThread()
     QVERIFY(nextFrame());
     RecordManager::instance()->shutdown();
     QVERIFY(!RecordManagerTesting::deliveryThread()->isRunning());
-    const quint64 count = DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord);
+    const quint64 count = m_delivered.count(rtc::FenzChannelRecord);
     QTest::qWait(400);
-    QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), count);
+    QCOMPARE(m_delivered.count(rtc::FenzChannelRecord), count);
 
     // A new start brings the thread back.
     RecordManager::instance()->startLocalRecord();
@@ -603,9 +603,9 @@ void TestRecordManager::quittingTheApplicationJoinsTheDeliveryThread()
     QCOMPARE(qApp->exec(), 0);
     QCOMPARE(quitting.size(), 1);
     QVERIFY(!RecordManagerTesting::deliveryThread()->isRunning());
-    const quint64 count = DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord);
+    const quint64 count = m_delivered.count(rtc::FenzChannelRecord);
     QTest::qWait(400);
-    QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), count);
+    QCOMPARE(m_delivered.count(rtc::FenzChannelRecord), count);
 }
 
 QTEST_MAIN(TestRecordManager)

@@ -12,8 +12,8 @@
 #include "roomcore/usermanager.h"
 #include "roomcore/zrnetworkmanager.h"
 
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 
 namespace {
@@ -37,6 +37,23 @@ void memberJoins(const QString &userId, int role = 0)
         { { "userId", userId }, { "nickname", userId }, { "role", role } });
 }
 
+// The seat manager's log line of each class-server reply it reads, which it writes before
+// anything else it does with the reply.
+QStringList &replyLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void noteReplyLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("update student info: ")))
+        replyLines() << message;
+    previousHandler(type, context, message);
+}
+
 } // namespace
 
 class TstClassInfo : public QObject
@@ -57,10 +74,9 @@ private slots:
 private:
     void joinAs(int role);
     // Until the class server's reply has been handled.
-    void waitForReply(QSignalSpy &finished);
+    void waitForReply();
 
     std::unique_ptr<LocalHttpServer> m_server;
-    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 void TstClassInfo::init()
@@ -68,8 +84,8 @@ void TstClassInfo::init()
     RoomcoreTesting::resetRoom();
     m_server = std::make_unique<LocalHttpServer>();
     QVERIFY(m_server->start());
-    m_network = std::make_unique<QNetworkAccessManager>();
-    ZRNetworkManager::instance()->setAccessManager(m_network.get());
+    replyLines().clear();
+    previousHandler = qInstallMessageHandler(noteReplyLine);
     DataCenter::instance()->getConfigModel()->host = m_server->url(QString());
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     model->liveId = 4321;
@@ -79,9 +95,9 @@ void TstClassInfo::init()
 
 void TstClassInfo::cleanup()
 {
-    ZRNetworkManager::instance()->setAccessManager(nullptr);
+    ZRNetworkManager::instance()->abortAll();
+    qInstallMessageHandler(previousHandler);
     m_server.reset();
-    m_network.reset();
 }
 
 void TstClassInfo::joinAs(int role)
@@ -93,12 +109,9 @@ void TstClassInfo::joinAs(int role)
     UserVideoManager::instance()->initConnections();
 }
 
-void TstClassInfo::waitForReply(QSignalSpy &finished)
+void TstClassInfo::waitForReply()
 {
-    // The access manager reports the reply just before the seat manager reads it, in the
-    // same turn of the event loop.
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(replyLines().size(), 1, 10000);
 }
 
 void TstClassInfo::replyUpdatesTheClass_data()
@@ -138,11 +151,10 @@ void TstClassInfo::replyUpdatesTheClass()
     QFETCH(int, replaced);
     joinAs(role);
     m_server->serve(QString::fromLatin1(kPath), body, httpStatus);
-    QSignalSpy finished(m_network.get(), &QNetworkAccessManager::finished);
     QSignalSpy count(UserVideoManager::instance(), &UserVideoManager::sigStudentTotalNumber);
     QSignalSpy noLonger(UserVideoManager::instance(), &UserVideoManager::sigNoLongerTeacher);
     memberJoins(QStringLiteral("s-3001"));
-    waitForReply(finished);
+    waitForReply();
     QCOMPARE(m_server->requests(QString::fromLatin1(kPath)), 1);
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     QCOMPARE(model->studentTotal, total);
@@ -198,10 +210,9 @@ void TstClassInfo::embeddedRoomKeepsTheCount()
     // The embedded room has no class server: nothing answers, the class keeps its count.
     DataCenter::instance()->getConfigModel()->host = QStringLiteral("local");
     joinAs(1);
-    QSignalSpy finished(m_network.get(), &QNetworkAccessManager::finished);
     QSignalSpy count(UserVideoManager::instance(), &UserVideoManager::sigStudentTotalNumber);
     memberJoins(QStringLiteral("s-3001"));
-    waitForReply(finished);
+    waitForReply();
     QCOMPARE(DataCenter::instance()->getClassroomModel()->studentTotal, 3);
     QCOMPARE(count.size(), 0);
 }

@@ -464,10 +464,14 @@ void TstSeats::leavingEndsTheCourseAuth()
     auto room = enter(1);
     const QString student = QStringLiteral("s-3001");
     memberSays(student, QStringLiteral("join"), 0);
+    // What the room says of the student's courseware work, as every member hears it.
+    QSignalSpy said(CoursewareManagerBase::current(), &CoursewareManagerBase::onChangeUserAuth);
     TeacherCoursewareManager::instance()->setUserAuth(student, true);
-    QTRY_VERIFY(CoursewareManagerBase::current()->isUserAuthed(student));
+    QTRY_COMPARE(said.size(), 1);
+    QCOMPARE(said.last(), (QVariantList { student, true }));
     memberSays(student, QStringLiteral("leave"), 0);
-    QTRY_VERIFY(!CoursewareManagerBase::current()->isUserAuthed(student));
+    QTRY_COMPARE(said.size(), 2);
+    QCOMPARE(said.last(), (QVariantList { student, false }));
 }
 
 namespace {

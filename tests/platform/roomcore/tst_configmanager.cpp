@@ -94,6 +94,9 @@ private slots:
         QTest::newRow("truncated JSON") << TestPaths::dataDir() + QStringLiteral("/truncated.json");
         QTest::newRow("students not a list")
             << TestPaths::dataDir() + QStringLiteral("/badroom.json");
+        // A good room, named from the working folder: the program never reads from there.
+        QTest::newRow("relative path") << QDir::current().relativeFilePath(
+            TestPaths::sourceDir() + QStringLiteral("/resources/room/localroom.json"));
     }
 
     void unreadableRoomGivesError()

@@ -1,3 +1,4 @@
+#include "roomcore/deliveredframes.h"
 #include "roomcore/delivertask.h"
 #include "roomcore/watermarker.h"
 
@@ -38,7 +39,6 @@ std::shared_ptr<rtc::VideoFrame> frame(int width, int height, size_t bytes)
 
 void TestDeliverTask::init()
 {
-    DeliverTask::instance()->reset();
     WaterMarker::instance()->setWatermarkImage(QImage());
 }
 
@@ -65,29 +65,35 @@ void TestDeliverTask::badFramesAreRefused()
     QFETCH(int, bytes);
     QFETCH(bool, taken);
     DeliverTask *task = DeliverTask::instance();
+    const auto before = frame(2, 2, 16);
+    task->deliverFrame(rtc::FenzChannelRecord, before);
+    DeliveredFrames delivered;
+    const auto offered = null ? nullptr : frame(width, height, size_t(bytes));
     if (!taken)
         QTest::ignoreMessage(QtWarningMsg, "[DeliverTask] frame refused on channel 1");
-    task->deliverFrame(rtc::FenzChannelRecord,
-                       null ? nullptr : frame(width, height, size_t(bytes)));
-    QCOMPARE(task->deliveredCount(rtc::FenzChannelRecord), quint64(taken ? 1 : 0));
-    QCOMPARE(bool(task->latestFrame(rtc::FenzChannelRecord)), taken);
+    task->deliverFrame(rtc::FenzChannelRecord, offered);
+    QCOMPARE(delivered.count(rtc::FenzChannelRecord), quint64(taken ? 1 : 0));
+    // A refused frame leaves the one taken before as the newest.
+    QCOMPARE(task->latestFrame(rtc::FenzChannelRecord).get(), taken ? offered.get() : before.get());
 }
 
 void TestDeliverTask::channelsAreCountedApart()
 {
     DeliverTask *task = DeliverTask::instance();
+    DeliveredFrames delivered;
     const auto recorded = frame(2, 2, 16);
     task->deliverFrame(rtc::FenzChannelRecord, recorded);
     task->deliverFrame(rtc::FenzChannelRecord, frame(2, 2, 16));
     task->deliverFrame(rtc::FenzChannelMain, recorded);
-    QCOMPARE(task->deliveredCount(rtc::FenzChannelRecord), quint64(2));
-    QCOMPARE(task->deliveredCount(rtc::FenzChannelMain), quint64(1));
+    QCOMPARE(delivered.count(rtc::FenzChannelRecord), quint64(2));
+    QCOMPARE(delivered.count(rtc::FenzChannelMain), quint64(1));
     QCOMPARE(task->latestFrame(rtc::FenzChannelMain).get(), recorded.get());
     QVERIFY(task->latestFrame(rtc::FenzChannelRecord).get() != recorded.get());
 }
 
 void TestDeliverTask::deliveriesFromManyThreadsAreAllCounted()
 {
+    DeliveredFrames delivered;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([]() {
@@ -96,7 +102,7 @@ void TestDeliverTask::deliveriesFromManyThreadsAreAllCounted()
         });
     for (std::thread &thread : threads)
         thread.join();
-    QCOMPARE(DeliverTask::instance()->deliveredCount(rtc::FenzChannelRecord), quint64(200));
+    QCOMPARE(delivered.count(rtc::FenzChannelRecord), quint64(200));
 }
 
 void TestDeliverTask::watermarkIsPlacedAsOnTheTile_data()

@@ -1,4 +1,5 @@
 #include "roomcore/globalmiscthread.h"
+#include "roomcore/workerwait.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -21,7 +22,7 @@ private slots:
                 threads.insert(QThread::currentThread());
             });
         }
-        GlobalMiscThread::instance()->waitForIdle();
+        QVERIFY(waitForWorker());
         QVector<int> expected;
         for (int i = 0; i < 20; ++i)
             expected.append(i);
@@ -54,7 +55,7 @@ private slots:
         delete releaser;
 
         worker->postTask([&]() { ran.fetchAndAddOrdered(100); }); // still usable
-        worker->waitForIdle();
+        QVERIFY(waitForWorker());
         QCOMPARE(int(ran), 101);
     }
 
@@ -63,7 +64,7 @@ private slots:
         bool ran = false;
         GlobalMiscThread::instance()->postTask([]() { throw 1; });
         GlobalMiscThread::instance()->postTask([&]() { ran = true; });
-        GlobalMiscThread::instance()->waitForIdle();
+        QVERIFY(waitForWorker());
         QVERIFY(ran);
     }
 };

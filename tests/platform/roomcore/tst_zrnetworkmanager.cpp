@@ -197,13 +197,15 @@ private slots:
     {
         QFETCH(bool, byQuit);
         SilentServer server;
-        QNetworkAccessManager access;
         ZRNetworkManager *network = ZRNetworkManager::instance();
-        network->setAccessManager(&access);
-        network->setDefaultTimeoutMs(0); // nothing but the cancel ends it
         int calls = 0;
         network->get(QNetworkRequest(server.url()), [&](QNetworkReply *) { ++calls; });
         QTRY_VERIFY_WITH_TIMEOUT(server.received.contains("\r\n\r\n"), 5000);
+        // The replies live under the access manager, which belongs to the application.
+        const auto managers = QCoreApplication::instance()->findChildren<QNetworkAccessManager *>(
+            QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(managers.size(), 1);
+        QNetworkAccessManager &access = *managers.first();
         QCOMPARE(access.findChildren<QNetworkReply *>().size(), 1);
 
         if (byQuit) {

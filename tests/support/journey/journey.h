@@ -19,17 +19,9 @@ class MemberProcess;
 
 // The fixture of one journey file: a private X server, a private broker, a watching
 // member and the class's programs, started once (initTestCase) and shared by the steps
-// (the test functions, in order).  Everything it started ends with it.
-//
-//   Journey m_journey { "class" };
-//   void initTestCase() {
-//       QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
-//                qPrintable(m_journey.error()));
-//       m_teacher = m_journey.startClient(ClientSpec::teacher({ 0, 0, 1300, 780 }));
-//       ...
-//   }
-//   void init() { if (!m_journey.beginStep(QTest::currentTestFunction())) QSKIP("..."); }
-//   void cleanup() { m_journey.endStep(QTest::currentTestFailed()); }
+// (the test functions, in order).  Everything it started ends with it.  A journey file
+// holds one through JourneyCase (journeycase.h), which also starts the usual pair and skips
+// the steps after a failed one.
 //
 // The road into the class is ClassroomEntry's; buttons are found with ImageProbe in
 // captures (ScreenDriver) and pressed through ScreenDriver; the watcher is a MemberProcess

@@ -19,6 +19,21 @@ public:
         , m_before(total())
     { }
 
+    // Whether the engine's local recording stream is on: the last of the starts and
+    // stops asked of it since the journal was cleared is a start.
+    static bool isOn()
+    {
+        bool on = false;
+        for (const RoomJournal::Entry &call :
+             RoomcoreTesting::calls(QStringLiteral("RtcEngineBase"))) {
+            if (call.operation == QLatin1String("startLocalRecord"))
+                on = true;
+            else if (call.operation == QLatin1String("stopLocalRecord"))
+                on = false;
+        }
+        return on;
+    }
+
     int size() const { return total() - m_before; }
     // Waits until one more call than now has come.
     bool wait(int timeoutMs)

@@ -3,7 +3,6 @@
 #include "fixeddevicesource.h"
 
 #include "roomcore/classroommodel.h"
-#include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -12,7 +11,11 @@
 #include "roomcore/servertime.h"
 #include "roomcore/syncchannel.h"
 
+#include "utilcore/pathutil.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
 
 namespace RoomcoreTesting {
 
@@ -54,6 +57,12 @@ void installEngineMaker()
         });
 }
 
+// The test configuration of the application-data folder, where the program looks last.
+QString testConfigPath()
+{
+    return QDir(PathUtil::getClassAppDataDir()).filePath(QStringLiteral("testconfig.ini"));
+}
+
 } // namespace
 
 void resetRoom()
@@ -61,6 +70,7 @@ void resetRoom()
     SyncChannel::instance()->setTransport(nullptr);
     RoomJournal::instance()->clearSentMessages();
     RoomManagerBase::resetAll();
+    setLocalRoomFile(QString());
     engineSettings() = EngineSettings();
     fixedDevices() = std::make_shared<FixedDeviceSource>();
     RtcEngineManager::instance()->setDeviceSource(fixedDevices());
@@ -196,7 +206,12 @@ void setSyncTransport(std::unique_ptr<ISyncTransport> transport)
 
 void setLocalRoomFile(const QString &path)
 {
-    ConfigManager::instance()->setLocalRoomFile(path);
+    QSettings config(testConfigPath(), QSettings::IniFormat);
+    if (path.isEmpty())
+        config.remove(QStringLiteral("room"));
+    else
+        config.setValue(QStringLiteral("room"), path);
+    config.sync();
 }
 
 void setRtcInitFails(bool fails)

@@ -74,7 +74,9 @@ void settleSync();
 // Replaces the loopback, e.g. with one that keeps frames to deliver them later.
 void setSyncTransport(std::unique_ptr<ISyncTransport> transport);
 
-// The room description ConfigManager::init() reads when no server is configured.
+// The room description ConfigManager::init() reads when no server is configured, named
+// as the program takes it: the "room" key of the test configuration in the
+// application-data folder (empty: the built-in room again).
 void setLocalRoomFile(const QString &path);
 
 // RTC: the engines made from now on (until the next resetRoom) fail to start, or answer

@@ -14,8 +14,6 @@
 
 namespace BoardDrawing {
 
-namespace {
-
 IShapeBase *itemWithId(CanvasScene *scene, int id)
 {
     for (QGraphicsItem *item : scene->shapeItems()) {
@@ -25,8 +23,6 @@ IShapeBase *itemWithId(CanvasScene *scene, int id)
     }
     return nullptr;
 }
-
-} // namespace
 
 int draw(CanvasController *controller, const QString &kind, const QString &imagePath)
 {

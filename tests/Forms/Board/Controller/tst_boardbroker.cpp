@@ -244,9 +244,7 @@ private slots:
 
 void TestBoardBroker::teachersStrokeAppearsOnStudentsCanvas()
 {
-    if (ClassBroker::program().isEmpty())
-        QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
-              "installs it)");
+    SKIP_WITHOUT_MOSQUITTO();
     ClassBroker broker;
     QString error;
     QVERIFY2(broker.start(&error), qPrintable(error));
@@ -288,9 +286,7 @@ void TestBoardBroker::teachersStrokeAppearsOnStudentsCanvas()
 
 void TestBoardBroker::studentJoiningLaterSeesThePage()
 {
-    if (ClassBroker::program().isEmpty())
-        QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
-              "installs it)");
+    SKIP_WITHOUT_MOSQUITTO();
     ClassBroker broker;
     QString error;
     QVERIFY2(broker.start(&error), qPrintable(error));
@@ -321,9 +317,7 @@ void TestBoardBroker::studentJoiningLaterSeesThePage()
 
 void TestBoardBroker::erasureClearAndPageSwitchReachTheStudent()
 {
-    if (ClassBroker::program().isEmpty())
-        QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
-              "installs it)");
+    SKIP_WITHOUT_MOSQUITTO();
     ClassBroker broker;
     QString error;
     QVERIFY2(broker.start(&error), qPrintable(error));

@@ -3,6 +3,8 @@
 // what arrives on a second canvas.
 #include "Forms/Board/Controller/canvascontroller.h"
 
+#include "boarddrawing.h"
+
 #include "Canvas/canvasconfig.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/shapedrawingpen.h"
@@ -29,39 +31,8 @@
 
 namespace {
 
-IShapeBase *itemWithId(CanvasScene *scene, int id)
-{
-    for (QGraphicsItem *item : scene->shapeItems()) {
-        IShapeBase *shape = IShapeBase::fromItem(item);
-        if (shape && shape->id() == id)
-            return shape;
-    }
-    return nullptr;
-}
-
-// What a member sees of a shape, in page units, as text so that a difference shows.
-QString describe(CanvasScene *scene, int id)
-{
-    IShapeBase *item = itemWithId(scene, id);
-    const CanvasProtocolPtr record = item ? scene->recordFromItem(item) : nullptr;
-    if (!record)
-        return QStringLiteral("none");
-    QString text = QStringLiteral("id=%1 type=%2 color=%3 rect=%4,%5 %6x%7")
-                       .arg(record->id)
-                       .arg(record->type)
-                       .arg(record->color.name(QColor::HexArgb))
-                       .arg(record->rect.x())
-                       .arg(record->rect.y())
-                       .arg(record->rect.width())
-                       .arg(record->rect.height());
-    for (const PointData &p : record->points)
-        text += QStringLiteral(" [%1,%2 w%3]").arg(p.x).arg(p.y).arg(p.width);
-    if (const auto *t = dynamic_cast<CanvasTextProtocol *>(record.get()))
-        text += QStringLiteral(" text=%1 size=%2").arg(t->text).arg(t->size);
-    if (const auto *i = dynamic_cast<CanvasImageProtocol *>(record.get()))
-        text += QStringLiteral(" url=%1").arg(i->url);
-    return text;
-}
+using BoardDrawing::describe;
+using BoardDrawing::itemWithId;
 
 std::string recordText(const CanvasProtocolBase &record, int page)
 {
@@ -246,8 +217,8 @@ void TestCanvasController::erasingAndClearingArrive()
     QTRY_COMPARE(studentScene()->shapeItems().size(), 2);
 
     teacherScene()->eraseShape(teacherScene()->canvasId(), line, true, true);
-    QTRY_VERIFY(!itemWithId(studentScene(), line));
-    QVERIFY(itemWithId(studentScene(), text));
+    QTRY_COMPARE(describe(studentScene(), line), QStringLiteral("none"));
+    QVERIFY(describe(studentScene(), text) != QStringLiteral("none"));
 
     draw(QStringLiteral("stroke"));
     QTRY_COMPARE(studentScene()->shapeItems().size(), 2);

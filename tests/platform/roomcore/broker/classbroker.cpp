@@ -1,5 +1,7 @@
 #include "classbroker.h"
 
+#include "memberprocess.h"
+
 #include "paths/testpaths.h"
 
 #include <QDir>
@@ -163,6 +165,14 @@ bool ClassBroker::startOn(int port, QString *error)
     }
     m_config = QString::fromUtf8(script.readAllStandardOutput()).trimmed();
     return restart(error);
+}
+
+std::unique_ptr<MemberProcess> ClassBroker::join(const QString &userId) const
+{
+    auto member = std::make_unique<MemberProcess>(url(), userId, userId == teacherId() ? 1 : 0);
+    if (!member->start())
+        return nullptr;
+    return member;
 }
 
 bool ClassBroker::restart(QString *error)

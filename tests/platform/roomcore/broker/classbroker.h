@@ -6,8 +6,15 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
+class MemberProcess;
 struct mosquitto;
+
+// Skips the test function where the broker program is not installed.
+#define SKIP_WITHOUT_MOSQUITTO()                                                                   \
+    if (ClassBroker::program().isEmpty())                                                          \
+    QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh installs it)")
 
 // A private mosquitto for one class, on a free port of 127.0.0.1, configured by
 // scripts/class-broker.sh with the class's members.  Over TLS its certificate is made by
@@ -30,6 +37,9 @@ public:
 
     // Writes the configuration and starts the broker on a free port; false with the reason.
     bool start(QString *error);
+    // A roomcore-member of this class in a process of its own, the teacher or a student by
+    // its id, joined; null when it could not join (its log says why).
+    std::unique_ptr<MemberProcess> join(const QString &userId) const;
     // The same on the given port, once.
     bool startOn(int port, QString *error);
     // Stops it the way a service is stopped (it saves what it keeps) and starts it again

@@ -58,21 +58,10 @@ class TstBrokerClass : public QObject
 private:
     std::unique_ptr<ClassBroker> m_broker;
 
-    std::unique_ptr<MemberProcess> join(const QString &userId)
-    {
-        auto member
-            = std::make_unique<MemberProcess>(m_broker->url(), userId, userId == kTeacher ? 1 : 0);
-        if (!member->start())
-            return nullptr;
-        return member;
-    }
-
 private slots:
     void init()
     {
-        if (ClassBroker::program().isEmpty())
-            QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
-                  "installs it)");
+        SKIP_WITHOUT_MOSQUITTO();
         m_broker = std::make_unique<ClassBroker>();
         QString error;
         QVERIFY2(m_broker->start(&error), qPrintable(error));
@@ -82,9 +71,9 @@ private slots:
 
     void twoMembersExchangeBothWays()
     {
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
 
@@ -126,7 +115,7 @@ private slots:
 
     void lateJoinerBuildsTheSameState()
     {
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
         const QVector<QJsonObject> changes {
             call("stageUp", { { "userId", kAda }, { "x", 10 }, { "w", 320 }, { "h", 240 } }),
@@ -150,7 +139,7 @@ private slots:
                      })
                      .isEmpty());
 
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         // Both have heard Ada's "join" (she hears her own as an echo).
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
@@ -174,9 +163,9 @@ private slots:
 
     void killedMemberShowsOffline()
     {
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
 
@@ -194,7 +183,7 @@ private slots:
                      .toBool());
 
         // Whoever joins later finds the member offline too.
-        auto ben = join(kBen);
+        auto ben = m_broker->join(kBen);
         QVERIFY(ben);
         const QJsonObject members = ben->dump().value("members").toObject();
         QVERIFY(members.value(kTeacher).toObject().value("online").toBool());
@@ -203,9 +192,9 @@ private slots:
 
     void brokerOutageLosesNothingAndRepeatsNothing()
     {
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
         QVERIFY(teacher->run(call("chess", { { "on", true } })));
@@ -266,9 +255,9 @@ private slots:
     void brokerOutageKeepsEveryoneInTheClass()
     {
         QFETCH(bool, killed);
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
         QString error;
@@ -308,9 +297,9 @@ private slots:
     // the class as it was, and those in the class get nothing twice.
     void killedBrokerGetsTheClassBackFromItsMembers()
     {
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
         QVERIFY(teacher->run(call("classStart")));
@@ -340,7 +329,7 @@ private slots:
         QVERIFY(ada->run(chat(QStringLiteral("me too"))));
         QVERIFY(!teacher->waitFor(MemberProcess::chatLine(QStringLiteral("me too"))).isEmpty());
 
-        auto ben = join(kBen);
+        auto ben = m_broker->join(kBen);
         QVERIFY(ben);
         // Both have heard Ben's "join" (he hears his own as an echo).
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kBen)).isEmpty());
@@ -374,9 +363,9 @@ private slots:
     // takes it back again, so that a member who joins later does not find it.
     void killedBrokerKeepsWhatMembersTookBack()
     {
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
         QVERIFY(teacher->run(call("stageUp", { { "userId", kAda }, { "w", 320 }, { "h", 240 } })));
@@ -399,7 +388,7 @@ private slots:
         QVERIFY(teacher->run(chat(QStringLiteral("back"))));
         QVERIFY(!ada->waitFor(MemberProcess::chatLine(QStringLiteral("back"))).isEmpty());
 
-        auto ben = join(kBen);
+        auto ben = m_broker->join(kBen);
         QVERIFY(ben);
         QVERIFY(!ben->waitFor(MemberProcess::event("online", kBen)).isEmpty());
         // A line from the teacher after Ben's join: he has had the stored state by then.
@@ -412,9 +401,9 @@ private slots:
 
     void memberBackFromAwayGetsWhatWasMissed()
     {
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
 
@@ -426,7 +415,7 @@ private slots:
                      .isEmpty());
 
         // The broker kept her session: she gets it when she is back.
-        ada = join(kAda);
+        ada = m_broker->join(kAda);
         QVERIFY(ada);
         QVERIFY(
             !ada->waitFor(MemberProcess::chatLine(QStringLiteral("while ada was away"))).isEmpty());
@@ -434,7 +423,7 @@ private slots:
 
     void credentialStaysOffTheCommandLine()
     {
-        auto ada = join(kAda); // signed in with her credential
+        auto ada = m_broker->join(kAda); // signed in with her credential
         QVERIFY(ada);
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(ada->processId()));
         QVERIFY(commandLine.open(QIODevice::ReadOnly));
@@ -455,9 +444,9 @@ private slots:
 
     void memberCannotTakeAnothersPlace()
     {
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         // Ben signs in with his own credential but under the connection name of the
         // teacher's program.
@@ -476,14 +465,14 @@ private slots:
 
     void secondProgramOfTheSameMemberPutsTheFirstOut()
     {
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto first = join(kAda);
+        auto first = m_broker->join(kAda);
         QVERIFY(first);
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
 
         // Ada opens the class in a second program.
-        auto second = join(kAda);
+        auto second = m_broker->join(kAda);
         QVERIFY(second);
         // The first learns it was put out ("logged in elsewhere"), and goes.
         const QJsonObject out = first->waitFor(MemberProcess::event("channel error"));
@@ -516,9 +505,9 @@ private slots:
 
     void memberCannotSpeakForAnother()
     {
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         const QByteArray prefix = QByteArray("class/") + ClassBroker::liveId();
         const QByteArray overFrame

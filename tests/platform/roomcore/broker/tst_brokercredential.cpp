@@ -77,8 +77,7 @@ private slots:
     void joinsWithTheCredentialOffTheCommandLine()
     {
         QFETCH(Road, road);
-        if (ClassBroker::program().isEmpty())
-            QSKIP("mosquitto is not installed (Debian package mosquitto)");
+        SKIP_WITHOUT_MOSQUITTO();
         ClassBroker broker;
         QString error;
         QVERIFY2(broker.start(&error), qPrintable(error));

@@ -59,21 +59,10 @@ class TstBrokerFrames : public QObject
 private:
     std::unique_ptr<ClassBroker> m_broker;
 
-    std::unique_ptr<MemberProcess> join(const QString &userId)
-    {
-        auto member
-            = std::make_unique<MemberProcess>(m_broker->url(), userId, userId == kTeacher ? 1 : 0);
-        if (!member->start())
-            return nullptr;
-        return member;
-    }
-
 private slots:
     void init()
     {
-        if (ClassBroker::program().isEmpty())
-            QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
-                  "installs it)");
+        SKIP_WITHOUT_MOSQUITTO();
         m_broker = std::make_unique<ClassBroker>();
         QString error;
         QVERIFY2(m_broker->start(&error), qPrintable(error));
@@ -93,9 +82,9 @@ private slots:
     void longerThanOneFrame()
     {
         QFETCH(Sending, sending);
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         const bool stroke
             = sending == Sending::TeacherStroke || sending == Sending::PenHolderStroke;
@@ -124,7 +113,7 @@ private slots:
             QCOMPARE(receiver->count(MemberProcess::event(QStringLiteral("dropped"))), 0);
 
             // A member who comes later finds the stroke whole on the board.
-            auto ben = join(kBen);
+            auto ben = m_broker->join(kBen);
             QVERIFY(ben);
             QVERIFY(ben->waitForEvent(QStringLiteral("joined")));
             QVERIFY2(!ben->waitFor(shape(7), 30000).isEmpty(), qPrintable(ben->log().right(2000)));

@@ -89,15 +89,6 @@ class TstBrokerKeptState : public QObject
 private:
     std::unique_ptr<ClassBroker> m_broker;
 
-    std::unique_ptr<MemberProcess> join(const QString &userId)
-    {
-        auto member
-            = std::make_unique<MemberProcess>(m_broker->url(), userId, userId == kTeacher ? 1 : 0);
-        if (!member->start())
-            return nullptr;
-        return member;
-    }
-
     QByteArray ownTopic(const QString &userId, const QString &rest) const
     {
         return QStringLiteral("class/%1/from/%2/%3")
@@ -108,9 +99,7 @@ private:
 private slots:
     void init()
     {
-        if (ClassBroker::program().isEmpty())
-            QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
-                  "installs it)");
+        SKIP_WITHOUT_MOSQUITTO();
         m_broker = std::make_unique<ClassBroker>();
         QString error;
         QVERIFY2(m_broker->start(&error), qPrintable(error));
@@ -152,7 +141,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(bool, brokerRestarted);
         QFETCH(bool, taken);
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
         const QString managerTopic = topic.section(QLatin1Char('/'), 0, 0);
         for (int n = 0; n < count; ++n) {
@@ -174,7 +163,7 @@ private slots:
         }
 
         // Everything kept comes before the member says it has joined.
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         QCOMPARE(ada->count(MemberProcess::message(managerTopic, type)), taken ? 1 : 0);
         if (!taken) {
@@ -187,7 +176,7 @@ private slots:
         QVERIFY(teacher->run(kRoundTrip));
         QVERIFY(!teacher->waitFor(MemberProcess::chatLine(QStringLiteral("round trip"))).isEmpty());
         teacher.reset();
-        teacher = join(kTeacher);
+        teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
         QCOMPARE(teacher->count(MemberProcess::message(managerTopic, type)), taken ? 1 : 0);
     }
@@ -213,9 +202,9 @@ private slots:
     {
         QFETCH(bool, teacherGone);
         QFETCH(bool, olderSave);
-        auto teacher = join(kTeacher);
+        auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
-        auto ada = join(kAda);
+        auto ada = m_broker->join(kAda);
         QVERIFY(ada);
         QVERIFY(!teacher->waitFor(MemberProcess::event("online", kAda)).isEmpty());
         for (const QJsonObject &command :
@@ -276,7 +265,7 @@ private slots:
             QVERIFY(!ada->waitFor(MemberProcess::chatLine(QStringLiteral("round trip"))).isEmpty());
         }
 
-        auto cara = join(kCara);
+        auto cara = m_broker->join(kCara);
         QVERIFY(cara);
         QVERIFY(!cara->waitFor(MemberProcess::event("online", kCara)).isEmpty());
         const QJsonObject atCara = cara->dump();

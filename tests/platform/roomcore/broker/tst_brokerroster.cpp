@@ -71,9 +71,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (ClassBroker::program().isEmpty())
-            QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
-                  "installs it)");
+        SKIP_WITHOUT_MOSQUITTO();
         m_broker = std::make_unique<ClassBroker>();
         QString error;
         QVERIFY2(m_broker->start(&error), qPrintable(error));

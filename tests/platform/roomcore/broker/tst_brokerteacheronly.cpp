@@ -82,27 +82,16 @@ private:
     std::unique_ptr<MemberProcess> m_teacher;
     std::unique_ptr<MemberProcess> m_ada;
 
-    std::unique_ptr<MemberProcess> join(const QString &userId)
-    {
-        auto member
-            = std::make_unique<MemberProcess>(m_broker->url(), userId, userId == kTeacher ? 1 : 0);
-        if (!member->start())
-            return nullptr;
-        return member;
-    }
-
 private slots:
     void initTestCase()
     {
-        if (ClassBroker::program().isEmpty())
-            QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
-                  "installs it)");
+        SKIP_WITHOUT_MOSQUITTO();
         m_broker = std::make_unique<ClassBroker>();
         QString error;
         QVERIFY2(m_broker->start(&error), qPrintable(error));
-        m_teacher = join(kTeacher);
+        m_teacher = m_broker->join(kTeacher);
         QVERIFY(m_teacher);
-        m_ada = join(kAda);
+        m_ada = m_broker->join(kAda);
         QVERIFY(m_ada);
     }
 

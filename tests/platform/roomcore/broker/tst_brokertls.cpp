@@ -40,9 +40,7 @@ private:
 private slots:
     void init()
     {
-        if (ClassBroker::program().isEmpty())
-            QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
-                  "installs it)");
+        SKIP_WITHOUT_MOSQUITTO();
         m_broker = std::make_unique<ClassBroker>(ClassBroker::Link::Tls);
         QString error;
         QVERIFY2(m_broker->start(&error), qPrintable(error));

@@ -8,12 +8,7 @@ class TstClassBroker : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        if (ClassBroker::program().isEmpty())
-            QSKIP("mosquitto is not installed (Debian package mosquitto; scripts/setup.sh "
-                  "installs it)");
-    }
+    void init() { SKIP_WITHOUT_MOSQUITTO(); }
 
     void portOfAnotherBrokerIsNotTakenForOwn()
     {

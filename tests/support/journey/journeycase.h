@@ -1,0 +1,52 @@
+#pragma once
+
+#include "classroomentry.h"
+#include "journey.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+// The frame of a journey file: its Journey, the road into the class, a teacher and a
+// student, and steps that skip themselves once one has failed.  A journey derives from it
+// and lists its steps as private slots, in order:
+//
+//   class JourneyHandup : public JourneyCase {
+//       Q_OBJECT
+//   public:
+//       JourneyHandup() : JourneyCase(QStringLiteral("handup")) { }
+//   private slots:
+//       void initTestCase() { QVERIFY2(startClass(kTeacherPlace, student), qPrintable(error())); }
+//       void bothEnterTheClassroom() { QVERIFY2(enterClassroom(), qPrintable(error())); }
+//       ...
+//   };
+class JourneyCase : public QObject
+{
+    Q_OBJECT
+protected:
+    explicit JourneyCase(const QString &name);
+
+    // Starts the display (of the given size), the broker, the watcher, the teacher at
+    // teacherPlace and the student; false with the reason in error().
+    bool startClass(const QRect &teacherPlace, const ClientSpec &student,
+                    const QSize &screen = QSize(Journey::kScreenWidth, Journey::kScreenHeight));
+    // The teacher, then the student, enter the classroom (m_teacherRoom, m_studentRoom);
+    // false with the reason in error().
+    bool enterClassroom();
+    QString error() const { return m_error; }
+
+    Journey m_journey;
+    ClassroomEntry m_entry { m_journey };
+    ClassClient *m_teacher = nullptr;
+    ClassClient *m_student = nullptr;
+    TopWindow m_teacherRoom;
+    TopWindow m_studentRoom;
+
+private slots:
+    // Run by QtTest around every step.
+    void init();
+    void cleanup();
+
+private:
+    QString m_error;
+};
