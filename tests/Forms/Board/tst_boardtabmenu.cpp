@@ -25,6 +25,7 @@
 #include "roomcore/usermanager.h"
 
 #include "widgets/classroomlayout.h"
+#include "widgets/toasts.h"
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -39,17 +40,6 @@ const QString kTeacher = QStringLiteral("t1");
 const QString kSecondCamera = QStringLiteral("1daa55f0-96db-2375-f01f-d96e11fb8959");
 // The tool bar's interactive button stands in the table beside the menu's entries.
 constexpr int kInteractiveButton = -1;
-
-bool toastShown(const QString &text)
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        auto *toast = qobject_cast<TToast *>(widget);
-        if (toast && toast->isVisible() && toast->text() == text)
-            return true;
-    }
-    return false;
-}
 
 // The named top-level windows that show, toasts left out, each as often as it shows.
 QStringList shownWindows()
@@ -322,7 +312,7 @@ void TestBoardTabMenu::entryActs()
         // Nothing else changes, also once what the click posted has run.
         runPosted();
         if (kind == QLatin1String("toast"))
-            QVERIFY(toastShown(what));
+            QVERIFY(Toasts::shown(what));
         QCOMPARE(tabs()->currentTabId(), tabBefore);
         QCOMPARE(shownWindows(), windowsBefore);
         // (The tool bar tells the push-web entry's use, whatever the board does.)
@@ -375,7 +365,7 @@ void TestBoardTabMenu::playingVideoIsShownNotReloaded()
     // The teacher turns to the whiteboard and chooses the same video again.
     tabs()->setCurrentTab(PageWidget::kWhiteboard);
     emit m_toolBar->sigVideoClicked(video);
-    QVERIFY(toastShown(QStringLiteral("video has opened")));
+    QVERIFY(Toasts::shown(QStringLiteral("video has opened")));
     QCOMPARE(tabs()->currentTabId(), int(PageWidget::kLocalVideo));
     runPosted();
     QCOMPARE(RoomcoreTesting::calls(QStringLiteral("TeacherLocalVideoManager"),
