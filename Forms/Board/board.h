@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Canvas/tabtype.h"
 #include "roomcore/pushwebprotocol.h"
 #include "roomcore/roomstatusprotocolparser.h"
 #include "roomcore/videoinfo.h"
@@ -8,6 +9,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <initializer_list>
 
 class BoardCenterLayer;
 class CanvasController;
@@ -44,6 +48,8 @@ public:
     void applyTabState(int tabId);
     void enterMirrorShare();
     void leaveMirrorShare();
+    // The teacher's choice in the tab menu: its tool, dialog, page or share.
+    void onTabMenuClicked(TabType type);
 
 public slots:
     void onDragToBoard(bool draging);
@@ -102,6 +108,16 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // A tool that clashes with the one asked for: while open() holds the request is
+    // refused with the toast (a text of the "Board" context; none refuses silently).
+    struct ToolClash
+    {
+        std::function<bool()> open;
+        const char *toast = nullptr;
+    };
+    // One tool at a time: the first clash that holds refuses the request.
+    bool refusedWhile(std::initializer_list<ToolClash> clashes);
+    std::function<bool()> tabOpen(int tabId) const;
     void wireToolBar();
     void wireToolBarSignals();
     void wirePageStack();

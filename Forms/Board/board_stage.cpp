@@ -21,12 +21,16 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/roomconstants.h"
+#include "roomcore/roomstatusmanager.h"
 #include "roomcore/servertime.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/teacherboardmanager.h"
+#include "roomcore/teacherinteractivemanager.h"
+#include "roomcore/teacherlocalvideomanager.h"
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -36,6 +40,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
+#include <QTimer>
 
 #include <limits>
 
@@ -44,6 +49,35 @@ namespace {
 const char kSeatPayload[] = "text/drag_to_board";
 const char kStagePayload[] = "text/drag_to_seat_or_board";
 const qint64 kPreviewLeadMs = 30 * 60 * 1000;
+
+// The refusals that more than one tool shows, in the board's context.
+const char *const kClosePushWeb = QT_TRANSLATE_NOOP("Board", "please close push web");
+const char *const kClosePushSurf = QT_TRANSLATE_NOOP("Board", "please close push surf");
+const char *const kCloseInteract = QT_TRANSLATE_NOOP("Board", "please close interact");
+const char *const kCloseMinorCamera = QT_TRANSLATE_NOOP("Board", "please close minor camera");
+const char *const kCloseAnswerSheetResults
+    = QT_TRANSLATE_NOOP("Board", "please close AnswerSheetResultDialog");
+
+std::function<bool()> windowOpen(QLatin1String name)
+{
+    return [name] {
+        return WindowsManager::findWidget(name) != nullptr;
+    };
+}
+
+// The teacher's second camera stands on the stage as a member of its own.
+bool secondCameraOnStage()
+{
+    return StageManager::instance()->isUserStageUp(room::secondCameraUserId);
+}
+
+void reportClick(const QString &button, const QString &page = QString())
+{
+    QJsonObject click { { QStringLiteral("button_name"), button } };
+    if (!page.isEmpty())
+        click.insert(QStringLiteral("page_name"), page);
+    Stavelog::instance()->report(QStringLiteral("click_button"), jsonToString(click));
+}
 
 } // namespace
 
@@ -179,7 +213,7 @@ void Board::openCloudDisk()
 
 void Board::createCloudDialog()
 {
-    openCloudDisk();
+    QTimer::singleShot(0, this, &Board::openCloudDisk);
 }
 
 void Board::onAddNewTab()
@@ -187,82 +221,137 @@ void Board::onAddNewTab()
     qInfo() << "on add new tab";
     if (m_toolbar)
         m_toolbar->showTabMenu();
-    Stavelog::instance()->report(
-        QStringLiteral("click_button"),
-        jsonToString({ { QStringLiteral("button_name"), QStringLiteral("新建课件按钮") },
-                       { QStringLiteral("page_name"), QStringLiteral("主面板") } }));
+    reportClick(QStringLiteral("新建课件按钮"), QStringLiteral("主面板"));
+}
+
+bool Board::refusedWhile(std::initializer_list<ToolClash> clashes)
+{
+    for (const ToolClash &clash : clashes) {
+        if (!clash.open())
+            continue;
+        if (clash.toast)
+            showToast(QCoreApplication::translate("Board", clash.toast), this);
+        return true;
+    }
+    return false;
+}
+
+std::function<bool()> Board::tabOpen(int tabId) const
+{
+    return [this, tabId] {
+        return m_pageWidget && m_pageWidget->tabWidget()->hasTab(tabId);
+    };
 }
 
 void Board::createSelectCoursewareDialog(int type)
 {
-    if (WindowsManager::findWidget(WindowName::SelectCoursewareDialog))
+    if (refusedWhile({ { tabOpen(PageWidget::kWebCourseware),
+                         QT_TRANSLATE_NOOP("Board", "please close weiqi") } }))
         return;
-    auto *dialog
-        = new SelectCoursewareDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget));
-    const auto model = DataCenter::instance()->getClassroomModel();
-    if (type == 1 && model)
-        dialog->setUrlAndTitle(model->secondChessUrl, tr("chess title"));
-    connect(dialog, &SelectCoursewareDialog::onOpenUrl, this, &Board::onOpenInnerLink);
-    dialog->exec();
+    QTimer::singleShot(0, this, [this, type] {
+        if (WindowsManager::findWidget(WindowName::SelectCoursewareDialog))
+            return;
+        auto *dialog
+            = new SelectCoursewareDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget));
+        const auto model = DataCenter::instance()->getClassroomModel();
+        if (type == 1 && model)
+            dialog->setUrlAndTitle(model->secondChessUrl, tr("chess title"));
+        connect(dialog, &SelectCoursewareDialog::onOpenUrl, this, &Board::onOpenInnerLink);
+        dialog->exec();
+    });
 }
 
 void Board::createSurfDialog()
 {
-    createTeacherPushWebDialog(PushWebProtocol::FullPanel, QString(), QString(), {}, 0, true);
+    reportClick(QStringLiteral("vadi入口"), QStringLiteral("主面板"));
+    if (refusedWhile({ { windowOpen(WindowName::PushWebDialog), kClosePushWeb },
+                       { windowOpen(WindowName::InteractiveResultDialog), kCloseInteract } }))
+        return;
+    QTimer::singleShot(0, this, [] {
+        if (WindowsManager::findWidget(WindowName::PushSurfDialog))
+            return;
+        (new PushSurfDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget)))->show();
+    });
 }
 
 void Board::createInteractive()
 {
-    // Least form: the interactive question dialog comes with the teacher's tools.
+    if (refusedWhile({ { windowOpen(WindowName::PushSurfDialog), kClosePushSurf },
+                       { windowOpen(WindowName::PushWebDialog), kClosePushWeb } }))
+        return;
+    TeacherInteractiveManager::instance()->setIndex(0);
+    onInitTeacherInteractiveTab(0);
+    m_pageWidget->tabWidget()->setCurrentTab(PageWidget::kInteractive);
+    emit m_pageWidget->onResetToolbar();
 }
 
 void Board::createIpadAirplay()
 {
-    // Least form: iPad mirroring comes with the teacher's tools.
+    reportClick(QStringLiteral("投屏分享按钮"), QStringLiteral("主面板"));
+    const auto mirroringShown = [this] {
+        return m_pageWidget->currentIndex() == 0
+            && m_pageWidget->currentPageType() == PageWidget::kAirplayPage;
+    };
+    if (refusedWhile(
+            { { mirroringShown, QT_TRANSLATE_NOOP("Board", "ipad share page has created") },
+              { secondCameraOnStage, kCloseMinorCamera } }))
+        return;
+    m_pageWidget->openAirplayTab(true);
 }
 
 void Board::onStartAirplay()
 {
-    m_airplayStarted = true; // Least form: the mirroring start comes with the teacher's tools.
+    m_airplayStarted = true;
+    if (RoomStatusManager::instance()->isAirplayMode())
+        enterMirrorShare();
 }
 
 void Board::onStopAirplay()
 {
-    m_airplayStarted = false; // Least form: the mirroring stop comes with the teacher's tools.
+    m_airplayStarted = false;
+    if (RoomStatusManager::instance()->isScreenShareMode())
+        leaveMirrorShare();
 }
 
 void Board::createSelectPdfDialog()
 {
-    // Least form: the PDF dialog comes with the teacher's tools.
+    if (refusedWhile({ { tabOpen(PageWidget::kPdf), nullptr } }))
+        return;
+    EventTracting::sendEvent(QStringLiteral("LiveClickPdf"), EventTracting::DeviceNone, QString(),
+                             EventTracting::StageNone, EventTracting::RosterNone, QString());
+    // Least form: the document itself (its name, address and first page) comes with the PDF page.
+    onInitPdfTab();
+    m_pageWidget->tabWidget()->setCurrentTab(PageWidget::kPdf);
+    emit m_pageWidget->onResetToolbar();
 }
 
 void Board::createTeacherPushWebDialog(PushWebProtocol::Type type, const QString &url,
                                        const QString &title, const QJsonObject &data,
                                        qint64 startTime, bool isSurf)
 {
-    QWidget *classroom = WindowsManager::findWidget(WindowName::ClassRoomWidget);
-    if (isSurf) {
-        if (WindowsManager::findWidget(WindowName::PushWebDialog)) {
-            showToast(tr("please close push web"), this);
+    // Only a page pushed whole is restored here; the local copy travels with the page the
+    // board shows.
+    Q_UNUSED(data)
+    if (type != PushWebProtocol::FullPanel)
+        return;
+    if (refusedWhile({ { windowOpen(WindowName::InteractiveResultDialog), kCloseInteract } }))
+        return;
+    QTimer::singleShot(0, this, [this, url, title, startTime, isSurf] {
+        QWidget *classroom = WindowsManager::findWidget(WindowName::ClassRoomWidget);
+        if (isSurf) {
+            if (refusedWhile({ { windowOpen(WindowName::PushWebDialog), kClosePushWeb } })
+                || WindowsManager::findWidget(WindowName::PushSurfDialog))
+                return;
+            auto *surf = new PushSurfDialog(classroom);
+            if (!url.isEmpty())
+                surf->loadContest(url);
+            surf->show();
             return;
         }
-        auto *surf = qobject_cast<PushSurfDialog *>(
-            WindowsManager::findWidget(WindowName::PushSurfDialog));
-        if (!surf)
-            surf = new PushSurfDialog(classroom);
-        if (!url.isEmpty())
-            surf->loadContest(url);
-        surf->show();
-        return;
-    }
-    if (WindowsManager::findWidget(WindowName::PushSurfDialog)) {
-        showToast(tr("please close push surf"), this);
-        return;
-    }
-    auto *web
-        = qobject_cast<PushWebDialog *>(WindowsManager::findWidget(WindowName::PushWebDialog));
-    if (!web) {
-        web = new PushWebDialog(classroom, true);
+        if (refusedWhile({ { windowOpen(WindowName::PushSurfDialog), kClosePushSurf } })
+            || WindowsManager::findWidget(WindowName::PushWebDialog))
+            return;
+        auto *web = new PushWebDialog(classroom, true);
         if (!url.isEmpty())
             web->restorePush(url, title, startTime);
         connect(web, &PushWebDialog::onPreviewWeb, this,
@@ -270,11 +359,8 @@ void Board::createTeacherPushWebDialog(PushWebProtocol::Type type, const QString
                     emit sigInitPushWebTab(PushWebProtocol::FullPanel, page, name, local);
                 });
         connect(web, &PushWebDialog::onExit, this, &Board::sigClosePushWeb);
-    }
-    // The kind and the local copy belong to the pushed page itself, which the board shows.
-    Q_UNUSED(type)
-    Q_UNUSED(data)
-    web->show();
+        web->show();
+    });
 }
 
 void Board::createTimerConfigDialog()
@@ -285,16 +371,16 @@ void Board::createTimerConfigDialog()
 void Board::createAnswerSheetDialog()
 {
     // One sheet at a time: its results stay open until the teacher ends it.
-    if (WindowsManager::findWidget(WindowName::AnswerSheetResultDialog)) {
-        showToast(tr("please close AnswerSheetResultDialog"), this);
+    if (refusedWhile(
+            { { windowOpen(WindowName::AnswerSheetResultDialog), kCloseAnswerSheetResults } }))
         return;
-    }
     QTimer::singleShot(0, this, [this] {
         auto *dialog = qobject_cast<AnswerSheetDialog *>(
             WindowsManager::findWidget(WindowName::AnswerSheetDialog));
         if (!dialog) {
             dialog = new AnswerSheetDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget));
         }
+        // Found again by a second click, the dialog keeps its one connection.
         connect(dialog, &AnswerSheetDialog::OnSetAnswerSheetFinish, m_centerLayer,
                 &BoardCenterLayer::OnTeacherSetSheet, Qt::UniqueConnection);
         dialog->exec();
@@ -303,34 +389,35 @@ void Board::createAnswerSheetDialog()
 
 void Board::createLocalVideo(const VideoInfo &info, bool triggerByUI)
 {
-    Q_UNUSED(info) // Least form: starting a local video comes with the teacher's tools.
     Q_UNUSED(triggerByUI)
+    BoardTabWidget *tabs = m_pageWidget->tabWidget();
+    const QString playing = TeacherLocalVideoManager::instance()->getVideoUrl();
+    if (!playing.isEmpty() && info.remoteUrl == playing) {
+        if (UserManager::isTeacherRole())
+            showToastOverWidget(tr("video has opened"), 50, this, 1);
+        tabs->setCurrentTab(PageWidget::kLocalVideo);
+        emit m_pageWidget->onResetToolbar();
+        return;
+    }
+    QTimer::singleShot(0, this, [this, info] {
+        onInitLocalVideoTab(info);
+        m_pageWidget->tabWidget()->setCurrentTab(PageWidget::kLocalVideo);
+        emit m_pageWidget->onResetToolbar();
+    });
 }
 
 void Board::startScreenShare()
 {
     // The share hides the classroom window: what must stay in sight refuses it.
-    if (StageManager::instance()->isUserStageUp(room::secondCameraUserId)) {
-        showToast(tr("please close minor camera"), this);
+    if (refusedWhile(
+            { { secondCameraOnStage, kCloseMinorCamera },
+              { windowOpen(WindowName::AnswerSheetResultDialog), kCloseAnswerSheetResults },
+              { windowOpen(WindowName::InteractiveResultDialog), kCloseInteract },
+              { tabOpen(PageWidget::kLocalVideo),
+                QT_TRANSLATE_NOOP("Board", "please close video") },
+              { tabOpen(PageWidget::kAirplay),
+                QT_TRANSLATE_NOOP("Board", "please close airplay") } }))
         return;
-    }
-    if (WindowsManager::findWidget(WindowName::AnswerSheetResultDialog)) {
-        showToast(tr("please close AnswerSheetResultDialog"), this);
-        return;
-    }
-    if (WindowsManager::findWidget(WindowName::InteractiveResultDialog)) {
-        showToast(tr("please close interact"), this);
-        return;
-    }
-    const BoardTabWidget *tabs = m_pageWidget ? m_pageWidget->tabWidget() : nullptr;
-    if (tabs && tabs->hasTab(PageWidget::kLocalVideo)) {
-        showToast(tr("please close video"), this);
-        return;
-    }
-    if (tabs && tabs->hasTab(PageWidget::kAirplay)) {
-        showToast(tr("please close airplay"), this);
-        return;
-    }
     EventTracting::sendEvent(QStringLiteral("ScreenSharing"), EventTracting::DeviceNone, QString(),
                              EventTracting::StageNone, EventTracting::RosterNone, QString());
     WindowsManager::instance()->onShareScreen();
@@ -339,5 +426,13 @@ void Board::startScreenShare()
 
 void Board::createSelectStudentWidget()
 {
-    // Least form: the random picker comes with the teacher's tools.
+    const auto musicShown = [] {
+        const QWidget *player = WindowsManager::findWidget(WindowName::AudioPlayerDialog);
+        return player && player->isVisible();
+    };
+    if (refusedWhile(
+            { { musicShown, QT_TRANSLATE_NOOP("Board", "please close AudioPlayerDialog") } }))
+        return;
+    reportClick(QStringLiteral("随机选人工具入口"));
+    // Least form: the picker's window and its draw come with the roster's random pick.
 }

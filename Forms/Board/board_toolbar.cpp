@@ -157,24 +157,7 @@ void Board::wireToolBarSignals()
         bar->checkTool(ShapeType::Text);
     });
     connect(bar, &ToolBar::sigInteractiveClicked, this, &Board::createInteractive);
-    connect(bar, &ToolBar::sigTabClicked, this, [this](TabType type) {
-        if (type == TabCloudDisk)
-            openCloudDisk();
-        else if (type == TabAnswerSheet)
-            createAnswerSheetDialog();
-        else if (type == TabPushWeb)
-            createTeacherPushWebDialog(PushWebProtocol::FullPanel, QString(), QString(), {}, 0);
-        else if (type == TabQuizContest)
-            createSurfDialog();
-        else if (type == TabGoBoard)
-            QTimer::singleShot(0, this, [this] { createSelectCoursewareDialog(0); });
-        else if (type == TabChessBoard)
-            QTimer::singleShot(0, this, [this] { createSelectCoursewareDialog(1); });
-        else if (type == TabAudio)
-            showAudioPlayer();
-        else if (type == TabScreenShare)
-            startScreenShare();
-    });
+    connect(bar, &ToolBar::sigTabClicked, this, &Board::onTabMenuClicked);
     connect(bar, &ToolBar::sigSetUserStageUp, UserVideoManager::instance(),
             &UserVideoManager::onForceUpStage);
     connect(bar, &ToolBar::sigVideoClicked, this,
@@ -197,6 +180,53 @@ void Board::wireToolBarSignals()
     }
     connect(HandupManager::instance(), &HandupManager::handupChanged, bar,
             &ToolBar::onHandupChanged);
+}
+
+void Board::onTabMenuClicked(TabType type)
+{
+    switch (type) {
+    case TabPushWeb:
+        createTeacherPushWebDialog(PushWebProtocol::FullPanel, QString(), QString(), {}, 0);
+        break;
+    case TabCourseware:
+        selectSlides();
+        break;
+    case TabQuizContest:
+        createSurfDialog();
+        break;
+    case TabGoBoard:
+        createSelectCoursewareDialog(0);
+        break;
+    case TabChessBoard:
+        createSelectCoursewareDialog(1);
+        break;
+    case TabPdf:
+        createSelectPdfDialog();
+        break;
+    case TabScreenShare:
+        startScreenShare();
+        break;
+    case TabChat: // the chat has its own button
+        break;
+    case TabAnswerSheet:
+        createAnswerSheetDialog();
+        break;
+    case TabTimer:
+        createTimerConfigDialog();
+        break;
+    case TabAudio:
+        showAudioPlayer();
+        break;
+    case TabIpadMirror:
+        createIpadAirplay();
+        break;
+    case TabRandomPick:
+        createSelectStudentWidget();
+        break;
+    case TabCloudDisk:
+        createCloudDialog();
+        break;
+    }
 }
 
 void Board::setPlayBarVisible(bool visible)

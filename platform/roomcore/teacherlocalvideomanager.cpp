@@ -11,6 +11,7 @@ TeacherLocalVideoManager::TeacherLocalVideoManager() = default;
 void TeacherLocalVideoManager::closeVideo(bool notify)
 {
     journal("closeVideo", { notify });
+    m_videoUrl.clear();
     if (!notify || !isTeacherRole())
         return;
     clearState(QStringLiteral("video"), QStringLiteral("video"));
@@ -27,6 +28,7 @@ void TeacherLocalVideoManager::setVideoUrl(const QString &url)
     journal("setVideoUrl", { url });
     if (url.isEmpty() || !isTeacherRole())
         return;
+    m_videoUrl = url;
     QString name;
     for (const VideoInfo &video : qAsConst(m_videos)) {
         if (video.remoteUrl == url)

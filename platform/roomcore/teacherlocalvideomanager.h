@@ -17,6 +17,8 @@ public:
     void closeVideoTag();
     // The address of the video the page plays, shown to the whole class.
     void setVideoUrl(const QString &url);
+    // The address of the video the class is shown; empty while no video page is open.
+    QString getVideoUrl() const { return m_videoUrl; }
     void pauseIfPlaying();
     bool videoListEmpty() const;
     QMap<int, VideoInfo> videoMap() const;
@@ -27,9 +29,11 @@ public:
     {
         LocalVideoManagerBase::resetState();
         m_videos.clear();
+        m_videoUrl.clear();
     }
 
 private:
     TeacherLocalVideoManager();
     QMap<int, VideoInfo> m_videos;
+    QString m_videoUrl;
 };

@@ -136,6 +136,38 @@
         <translation>请先关闭答题竞赛</translation>
     </message>
     <message>
+        <source>please close interact</source>
+        <translation>请先关闭互动题</translation>
+    </message>
+    <message>
+        <source>please close weiqi</source>
+        <translation>请先关闭棋盘</translation>
+    </message>
+    <message>
+        <source>please close AudioPlayerDialog</source>
+        <translation>请先关闭音频播放器</translation>
+    </message>
+    <message>
+        <source>ipad share page has created</source>
+        <translation>投屏分享页面已打开</translation>
+    </message>
+    <message>
+        <source>please close minor camera</source>
+        <translation>请先关闭副摄像头</translation>
+    </message>
+    <message>
+        <source>please close video</source>
+        <translation>请先关闭视频</translation>
+    </message>
+    <message>
+        <source>please close airplay</source>
+        <translation>请先关闭投屏分享</translation>
+    </message>
+    <message>
+        <source>video has opened</source>
+        <translation>视频已打开</translation>
+    </message>
+    <message>
         <source>chess title</source>
         <translation>国际象棋</translation>
     </message>
