@@ -162,6 +162,8 @@ void Board::wireToolBarSignals()
             openCloudDisk();
         else if (type == TabAnswerSheet)
             createAnswerSheetDialog();
+        else if (type == TabTimer)
+            createTimerConfigDialog();
         else if (type == TabPushWeb)
             createTeacherPushWebDialog(PushWebProtocol::FullPanel, QString(), QString(), {}, 0);
         else if (type == TabQuizContest)
