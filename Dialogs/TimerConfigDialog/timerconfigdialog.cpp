@@ -102,6 +102,8 @@ TimerConfigDialog::TimerConfigDialog(QWidget *parent)
 
     setScaledFixedSize(340, 362);
     setScaledQss(QStringLiteral(":/qss/TimerConfigDialog"));
+    for (QPushButton *button : { m_countDown, m_countUp, m_returnZero, m_send })
+        button->setFocusPolicy(Qt::NoFocus);
     updateButtons();
 }
 
