@@ -8,6 +8,7 @@
 #include "Dialogs/PushSurfDialog/pushsurfdialog.h"
 #include "Dialogs/PushWebDialog/pushwebdialog.h"
 #include "Dialogs/PushWebDialog/selectcoursewaredialog.h"
+#include "Dialogs/TimerConfigDialog/timerconfigdialog.h"
 #include "Forms/Board/CenterLayer/boardcenterlayer.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
 #include "Forms/Board/pagewidget.h"
@@ -365,7 +366,22 @@ void Board::createTeacherPushWebDialog(PushWebProtocol::Type type, const QString
 
 void Board::createTimerConfigDialog()
 {
-    // Least form: the timer dialog comes with the teacher's tools.
+    // One timer at a time: the teacher ends the running one first.
+    if (m_centerLayer->isTimerVisible()) {
+        showToast(tr("please close timer"), this);
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        auto *dialog = qobject_cast<TimerConfigDialog *>(
+            WindowsManager::findWidget(WindowName::TimerConfigDialog));
+        if (!dialog)
+            dialog = new TimerConfigDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget));
+        // Once, also for a dialog that was open already; the layer leaves the fourth
+        // argument (voice, always true): the timer's sound is its own.
+        connect(dialog, &TimerConfigDialog::showTimer, m_centerLayer, &BoardCenterLayer::showTimer,
+                Qt::UniqueConnection);
+        dialog->exec();
+    });
 }
 
 void Board::createAnswerSheetDialog()
@@ -411,6 +427,8 @@ void Board::startScreenShare()
     // The share hides the classroom window: what must stay in sight refuses it.
     if (refusedWhile(
             { { secondCameraOnStage, kCloseMinorCamera },
+              { [this] { return m_centerLayer && m_centerLayer->isTimerVisible(); },
+                QT_TRANSLATE_NOOP("Board", "please close timer") },
               { windowOpen(WindowName::AnswerSheetResultDialog), kCloseAnswerSheetResults },
               { windowOpen(WindowName::InteractiveResultDialog), kCloseInteract },
               { tabOpen(PageWidget::kLocalVideo),

@@ -30,6 +30,7 @@ constexpr QLatin1String ScreenSelectDialog("ScreenSelectDialog");
 constexpr QLatin1String ScreenWidget("ScreenWidget");
 constexpr QLatin1String SelectCoursewareDialog("SelectCoursewareDialog");
 constexpr QLatin1String TeacherNotifyDialog("TeacherNotifyDialog");
+constexpr QLatin1String TimerConfigDialog("TimerConfigDialog");
 constexpr QLatin1String TToast("TToast");
 constexpr QLatin1String VideoSelectDialog("VideoSelectDialog");
 // The teacher's screen-share overlay.

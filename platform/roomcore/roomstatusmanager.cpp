@@ -2,12 +2,8 @@
 
 #include "datacenter.h"
 #include "jsonnumber.h"
-#include "servertime.h"
 
 #include <QDebug>
-#include <QTimer>
-
-#include <limits>
 
 RoomStatusManager *RoomStatusManager::instance()
 {
@@ -37,7 +33,6 @@ void RoomStatusManager::publishStatus(const QString &type, const QJsonObject &bo
 void RoomStatusManager::syncStatus()
 {
     journal("syncStatus");
-    armTimeOver();
     emit onInitStatusHighPriority(status());
     emit onInited();
     // The stored state has been applied by now: a class without a start begins as its
@@ -49,20 +44,6 @@ void RoomStatusManager::syncStatus()
 void RoomStatusManager::stopSync()
 {
     journal("stopSync");
-    delete m_timeOverTimer;
-}
-
-void RoomStatusManager::armTimeOver()
-{
-    delete m_timeOverTimer;
-    const qint64 endTimeMs = DataCenter::instance()->getClassroomModel()->endTime;
-    if (!isTeacherRole() || endTimeMs <= 0 || m_classOver)
-        return;
-    const qint64 waitMs = qMax<qint64>(0, endTimeMs - ServerTime::instance()->getNowTime());
-    m_timeOverTimer = new QTimer(this);
-    m_timeOverTimer->setSingleShot(true);
-    connect(m_timeOverTimer, &QTimer::timeout, this, &RoomStatusManager::onTimeOver);
-    m_timeOverTimer->start(int(qMin<qint64>(waitMs, std::numeric_limits<int>::max())));
 }
 
 void RoomStatusManager::setCheckingDevice(bool checking)
@@ -141,7 +122,6 @@ void RoomStatusManager::onSyncMessage(const SyncMessage &message)
         if (m_classOver)
             return;
         m_classOver = true;
-        delete m_timeOverTimer;
         emit sigClassOver();
     } else if (type == QLatin1String("share")) {
         const bool on = message.body.value(QStringLiteral("on")).toBool();
@@ -186,7 +166,6 @@ void RoomStatusManager::onSyncMessage(const SyncMessage &message)
 
 void RoomStatusManager::resetState()
 {
-    delete m_timeOverTimer;
     m_checkingDevice = false;
     m_classStarted = false;
     m_startTimeSent = false;

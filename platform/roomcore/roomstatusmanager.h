@@ -4,14 +4,10 @@
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/roomstatusprotocolparser.h"
 
-#include <QPointer>
-
-class QTimer;
-
 // The state of the class: started, over, what the board shows, screen share, device
 // check.  Changes the teacher makes reach every member over the sync channel.
-// onTimeOver tells the teacher's client that the scheduled end has come (from
-// syncStatus() on); onLiveTimeUpdate is emitted by the client itself.
+// onTimeOver and onLiveTimeUpdate are the client's own: its class clock emits them (time
+// over once the grace period after the scheduled end has passed, on the teacher's client).
 //
 // The class start: the teacher's entering (syncStatus) opens a class that has not begun,
 // and a member hearing of a start it did not know yet (live, or stored when it joins) is
@@ -87,7 +83,6 @@ protected:
 
 private:
     RoomStatusManager();
-    void armTimeOver();
     void publishStatus(const QString &type, const QJsonObject &body = {});
 
     bool m_checkingDevice = false;
@@ -99,5 +94,4 @@ private:
     bool m_weiqi = false;
     int m_subMode = RoomStatusProtocolParser::Whiteboard;
     QString m_tutorStudent;
-    QPointer<QTimer> m_timeOverTimer;
 };

@@ -132,6 +132,10 @@
         <translation>请先关闭推送的网页</translation>
     </message>
     <message>
+        <source>please close timer</source>
+        <translation>请先关闭计时器</translation>
+    </message>
+    <message>
         <source>please close push surf</source>
         <translation>请先关闭答题竞赛</translation>
     </message>
@@ -210,6 +214,13 @@
     <message>
         <source>upload failed, please retry</source>
         <translation>上传失败，请重试</translation>
+    </message>
+</context>
+<context>
+    <name>BoardCenterLayer</name>
+    <message>
+        <source>Classroom will be closed after %1</source>
+        <translation>%1后关闭教室</translation>
     </message>
 </context>
 <context>
@@ -1740,6 +1751,56 @@
     <message>
         <source>get</source>
         <translation>知道了</translation>
+    </message>
+</context>
+<context>
+    <name>TimerConfigDialog</name>
+    <message>
+        <source>title</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>timerway</source>
+        <translation>计时方式</translation>
+    </message>
+    <message>
+        <source>countdown</source>
+        <translation>倒计时</translation>
+    </message>
+    <message>
+        <source>count</source>
+        <translation>正计时</translation>
+    </message>
+    <message>
+        <source>timeconfig</source>
+        <translation>时间设置</translation>
+    </message>
+    <message>
+        <source>returnzero</source>
+        <translation>归零</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>send</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>need time</source>
+        <translation>请设置时间</translation>
+    </message>
+</context>
+<context>
+    <name>TimerWidget</name>
+    <message>
+        <source>end</source>
+        <translation>结束</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,9 @@
 // The class start through the board: the teacher's board announces a class that begins
 // once, every board starts its class clock when the class is active, and the clock tells
-// the title bar the class time every second.
+// the title bar the class time every second.  Past the scheduled end every member reports
+// the time left of the 30-minute grace period and the teacher's board shows it in a red
+// strip; then the teacher's client is told once that the time is over.  A jump of the
+// clock asks for the server time before anything more is told.
 
 #include "Forms/Board/board.h"
 
@@ -11,6 +14,8 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/usermanager.h"
+
+#include <QLabel>
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -39,11 +44,20 @@ private slots:
     void theStartIsAnnouncedOnce();
     void theClockTellsTheClassTime_data();
     void theClockTellsTheClassTime();
+    void theGracePeriodBeforeTheClassCloses_data();
+    void theGracePeriodBeforeTheClassCloses();
+    void timeOverIsToldOnce();
+    void aClockJumpAsksForTheServerTime_data();
+    void aClockJumpAsksForTheServerTime();
 
 private:
     void makeBoard(int role);
+    // The class began an hour ago and was to end endFromNowMs from now; the start is heard.
+    void startClassEndingIn(qint64 endFromNowMs, int role);
+    QWidget *strip() const;
 
     std::unique_ptr<QWidget> m_host;
+    Board *m_board = nullptr;
 };
 
 void TestBoardClassClock::init()
@@ -64,7 +78,7 @@ void TestBoardClassClock::makeBoard(int role)
     UserManager::instance()->setRole(role);
     UserManager::instance()->setUserId(role == 1 ? kTeacher : QStringLiteral("s1"));
     m_host = std::make_unique<QWidget>();
-    new Board(m_host.get(), nullptr);
+    m_board = new Board(m_host.get(), nullptr);
     m_host->resize(900, 500);
     m_host->show();
 }
@@ -150,6 +164,121 @@ void TestBoardClassClock::theClockTellsTheClassTime()
     QCOMPARE(clock.at(1).at(0).toBool(), startedASecondLater);
     QCOMPARE(clock.at(1).at(1).toLongLong(), liveTimeASecondLaterMs);
     QCOMPARE(clock.at(1).at(2).toBool(), false);
+}
+
+void TestBoardClassClock::startClassEndingIn(qint64 endFromNowMs, int role)
+{
+    RoomcoreTesting::setServerTime(kNow);
+    auto model = DataCenter::instance()->getClassroomModel();
+    model->startTime = kNow - 3600000;
+    model->endTime = kNow + endFromNowMs;
+    makeBoard(role);
+    RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("roomstatus"),
+                                       QStringLiteral("start"));
+}
+
+QWidget *TestBoardClassClock::strip() const
+{
+    return m_board->findChild<QWidget *>(QStringLiteral("timeLeftNotify"));
+}
+
+void TestBoardClassClock::theGracePeriodBeforeTheClassCloses_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<qint64>("overMs"); // past the scheduled end
+    QTest::addColumn<qint64>("remainingMs");
+    QTest::addColumn<QString>("stripText"); // empty: no strip
+    QTest::addColumn<int>("timeOvers");
+    const QString closes = QStringLiteral("Classroom will be closed after %1");
+    QTest::newRow("teacher, a second before the end")
+        << 1 << qint64(-1000) << qint64(0) << QString() << 0;
+    QTest::newRow("teacher, at the end")
+        << 1 << qint64(0) << qint64(1800000) << closes.arg("30:00") << 0;
+    QTest::newRow("teacher, ten minutes on")
+        << 1 << qint64(600000) << qint64(1200000) << closes.arg("20:00") << 0;
+    QTest::newRow("teacher, the grace period's last millisecond")
+        << 1 << qint64(1799999) << qint64(1) << closes.arg("00:00") << 0;
+    QTest::newRow("teacher, the grace period over")
+        << 1 << qint64(1800000) << qint64(0) << closes.arg("00:00") << 1;
+    QTest::newRow("student, ten minutes on")
+        << 0 << qint64(600000) << qint64(1200000) << QString() << 0;
+    QTest::newRow("student, the grace period over")
+        << 0 << qint64(1800000) << qint64(0) << QString() << 0;
+}
+
+void TestBoardClassClock::theGracePeriodBeforeTheClassCloses()
+{
+    QFETCH(int, role);
+    QFETCH(qint64, overMs);
+    QFETCH(qint64, remainingMs);
+    QFETCH(QString, stripText);
+    QFETCH(int, timeOvers);
+    QSignalSpy clock(RoomStatusManager::instance(), &RoomStatusManager::onLiveTimeUpdate);
+    QSignalSpy timeOver(RoomStatusManager::instance(), &RoomStatusManager::onTimeOver);
+    startClassEndingIn(-overMs, role);
+    QCOMPARE(clock.size(), 1); // the first tick, at once
+    QCOMPARE(clock.first().at(0).toBool(), true);
+    QCOMPARE(clock.first().at(1).toLongLong(), qint64(3600000));
+    QCOMPARE(clock.first().at(3).toLongLong(), remainingMs);
+    QCOMPARE(timeOver.size(), timeOvers);
+    QCOMPARE(strip()->isVisible(), !stripText.isEmpty());
+    if (!stripText.isEmpty()) {
+        QCOMPARE(strip()->findChild<QLabel *>(QStringLiteral("timeLeftText"))->text(), stripText);
+        // Laid at the top left of the board, below the teacher's band.
+        QCOMPARE(strip()->pos(), QPoint(0, 30));
+    }
+}
+
+void TestBoardClassClock::timeOverIsToldOnce()
+{
+    QSignalSpy clock(RoomStatusManager::instance(), &RoomStatusManager::onLiveTimeUpdate);
+    QSignalSpy timeOver(RoomStatusManager::instance(), &RoomStatusManager::onTimeOver);
+    startClassEndingIn(-1799000, 1);
+    QCOMPARE(timeOver.size(), 0);
+    for (int tick = 1; tick <= 3; ++tick) {
+        RoomcoreTesting::advanceServerTime(1000);
+        QVERIFY(clock.wait(3000)); // the clock's own second
+        QCOMPARE(clock.last().at(3).toLongLong(), qint64(0));
+    }
+    QCOMPARE(timeOver.size(), 1);
+    QVERIFY(strip()->isVisible());
+}
+
+void TestBoardClassClock::aClockJumpAsksForTheServerTime_data()
+{
+    QTest::addColumn<qint64>("stepMs");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("10 s forward") << qint64(10000) << true;
+    QTest::newRow("10 s back") << qint64(-10000) << true;
+    QTest::newRow("a millisecond less") << qint64(9999) << false;
+}
+
+void TestBoardClassClock::aClockJumpAsksForTheServerTime()
+{
+    QFETCH(qint64, stepMs);
+    QFETCH(bool, asks);
+    QSignalSpy clock(RoomStatusManager::instance(), &RoomStatusManager::onLiveTimeUpdate);
+    startClassEndingIn(-600000, 1); // in the grace period
+    QCOMPARE(clock.size(), 1);
+    RoomcoreTesting::clearJournal();
+    RoomcoreTesting::advanceServerTime(stepMs);
+    if (!asks) {
+        QVERIFY(clock.wait(3000));
+        QCOMPARE(clock.size(), 2);
+        QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("ServerTime"),
+                                            QStringLiteral("getServerTime")));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        RoomcoreTesting::wasCalled(QStringLiteral("ServerTime"), QStringLiteral("getServerTime")),
+        3000);
+    QCOMPARE(clock.size(), 1); // nothing told on the tick that saw the jump
+    // The server answered: the clock goes on from the time it gave, grace period and all.
+    QVERIFY(clock.wait(3000));
+    QCOMPARE(clock.last().at(3).toLongLong(), qint64(1200000 - stepMs));
+    QCOMPARE(RoomcoreTesting::calls(QStringLiteral("ServerTime"), QStringLiteral("getServerTime"))
+                 .size(),
+             1);
 }
 
 QTEST_MAIN(TestBoardClassClock)

@@ -9,6 +9,7 @@
 #include "Canvas/tabmenu.h"
 #include "Canvas/toolbar.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
+#include "Forms/Board/CenterLayer/timerwidget.h"
 #include "Forms/Board/pagewidget.h"
 #include "Forms/ScreenShare/screenlayer.h"
 #include "app/Controls/dpiutil.h"
@@ -22,6 +23,7 @@
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/stagemanager.h"
+#include "roomcore/timermanager.h"
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
 #include "support/screenshare/shareoverlay.h"
@@ -176,6 +178,8 @@ void TestBoardScreenShare::shareIsRefusedWhile_data()
     QTest::addColumn<QString>("toast");
     QTest::newRow("second camera on stage") << "camera"
                                             << "please close minor camera";
+    QTest::newRow("class timer on show") << "timer"
+                                         << "please close timer";
     QTest::newRow("answer-sheet results open") << "AnswerSheetResultDialog"
                                                << "please close AnswerSheetResultDialog";
     QTest::newRow("interactive results open") << "InteractiveResultDialog"
@@ -194,6 +198,10 @@ void TestBoardScreenShare::shareIsRefusedWhile()
         const QString secondCamera = QStringLiteral("1daa55f0-96db-2375-f01f-d96e11fb8959");
         StageManager::instance()->userStageUp(secondCamera, QRect(0, 0, 320, 180), 0);
         QTRY_VERIFY(StageManager::instance()->isUserStageUp(secondCamera));
+    } else if (what == QLatin1String("timer")) {
+        TimerManager::instance()->addTimer(60000, TimerProtocol::CountDown);
+        QTRY_VERIFY(m_board->findChild<TimerWidget *>()
+                    && m_board->findChild<TimerWidget *>()->isVisible());
     } else if (what == QLatin1String("video") || what == QLatin1String("airplay")) {
         const int id
             = what == QLatin1String("video") ? PageWidget::kLocalVideo : PageWidget::kAirplay;

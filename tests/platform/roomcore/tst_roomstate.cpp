@@ -192,15 +192,17 @@ private slots:
             QCOMPARE(started.first().first().toLongLong(), expected);
     }
 
-    void teacherHearsTimeOverAtTheScheduledEnd()
+    // The class runs on past its scheduled end for a grace period that the board's class
+    // clock counts: Roomcore itself never ends it at the scheduled end.
+    void theScheduledEndDoesNotEndTheClass()
     {
         UserManager::instance()->setRole(1);
         RoomcoreTesting::setServerTime(1000000);
-        DataCenter::instance()->getClassroomModel()->endTime = 1000000 + 30;
+        DataCenter::instance()->getClassroomModel()->endTime = 1000000 - 30;
         QSignalSpy timeOver(RoomStatusManager::instance(), &RoomStatusManager::onTimeOver);
         RoomStatusManager::instance()->syncStatus();
-        QVERIFY(timeOver.wait(2000));
-        QCOMPARE(timeOver.size(), 1);
+        RoomcoreTesting::settleSync();
+        QCOMPARE(timeOver.size(), 0);
     }
 
     void membersJoinAndLeaveThroughTheChannel()
