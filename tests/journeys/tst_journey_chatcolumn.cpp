@@ -8,7 +8,7 @@
 #include "chatcolumn.h"
 #include "chatpanel.h"
 #include "classroomentry.h"
-#include "journey.h"
+#include "journeycase.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QJsonObject>
@@ -40,14 +40,16 @@ MemberProcess::Match chatMessage(const QString &sender, const QString &content)
 
 } // namespace
 
-class JourneyChatColumn : public QObject
+class JourneyChatColumn : public JourneyCase
 {
     Q_OBJECT
+public:
+    JourneyChatColumn()
+        : JourneyCase(QStringLiteral("chatcolumn"))
+    { }
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void bothEnterTheClassroom();
     void theTeacherOpensHisChatColumn();
     void theStudentOpensHisChat();
@@ -60,37 +62,16 @@ private:
     bool waitShows(const std::function<ChatPanel::Shown()> &read, const ChatPanel::Shown &wanted,
                    ChatPanel::Shown *last);
 
-    Journey m_journey { QStringLiteral("chatcolumn") };
-    ClassroomEntry m_entry { m_journey };
     ChatColumn m_column { m_journey };
     ChatPanel m_panel { m_journey };
-    ClassClient *m_teacher = nullptr;
-    ClassClient *m_student = nullptr;
-    TopWindow m_teacherRoom;
-    TopWindow m_studentRoom;
 };
 
 void JourneyChatColumn::initTestCase()
 {
-    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
-             qPrintable(m_journey.error()));
     // The embedded room as it stands: no other description.
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
-    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
-    QVERIFY2(m_student, qPrintable(m_journey.error()));
-}
-
-void JourneyChatColumn::init()
-{
-    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
-        QSKIP("an earlier step of the journey failed");
-}
-
-void JourneyChatColumn::cleanup()
-{
-    m_journey.endStep(QTest::currentTestFailed());
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace),
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+             qPrintable(error()));
 }
 
 bool JourneyChatColumn::waitShows(const std::function<ChatPanel::Shown()> &read,
@@ -106,10 +87,7 @@ bool JourneyChatColumn::waitShows(const std::function<ChatPanel::Shown()> &read,
 
 void JourneyChatColumn::bothEnterTheClassroom()
 {
-    m_teacherRoom = m_entry.enter(*m_teacher);
-    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
-    m_studentRoom = m_entry.enter(*m_student);
-    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    QVERIFY2(enterClassroom(), qPrintable(error()));
 }
 
 void JourneyChatColumn::theTeacherOpensHisChatColumn()

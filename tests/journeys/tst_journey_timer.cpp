@@ -92,8 +92,7 @@ class JourneyTimer : public JourneyCase
 public:
     JourneyTimer()
         : JourneyCase(QStringLiteral("timer"))
-    {
-    }
+    { }
 
 private slots:
     void initTestCase();
@@ -113,10 +112,10 @@ private:
 
 void JourneyTimer::initTestCase()
 {
-    QVERIFY2(startClass(kTeacherPlace, ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)), qPrintable(error()));
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace),
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+             qPrintable(error()));
 }
-
-
 
 void JourneyTimer::bothEnterTheClassroom()
 {

@@ -26,6 +26,7 @@
 
 #include "widgets/classroomlayout.h"
 #include "widgets/toasts.h"
+#include "recording/recordmanagertesting.h"
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -92,7 +93,7 @@ private:
     // Puts the class in the state the row names: a window, a tab or a stage member.
     void arrange(const QString &with);
     void click(int entry);
-    BoardTabWidget *tabs() const { return m_board->pageWidget()->tabWidget(); }
+    BoardTabWidget *tabs() const { return m_board->findChild<PageWidget *>()->tabWidget(); }
 
     std::unique_ptr<QWidget> m_classroom;
     ToolBar *m_toolBar = nullptr;
@@ -158,7 +159,7 @@ void TestBoardTabMenu::arrange(const QString &with)
         tabs()->addPage(id, new QWidget, with);
         tabs()->setCurrentTab(id);
     } else if (with == QLatin1String("mirroring shown")) {
-        m_board->pageWidget()->openAirplayTab(true);
+        m_board->findChild<PageWidget *>()->openAirplayTab(true);
     } else if (with.startsWith(QLatin1String("music"))) {
         click(TabAudio);
         QWidget *player = WindowsManager::findWidget(WindowName::AudioPlayerDialog);
@@ -337,16 +338,16 @@ void TestBoardTabMenu::mirroringFollowsTheIpad()
     QVERIFY(!RoomStatusManager::instance()->isScreenShareMode());
 
     // An iPad connects: the class is shown its screen, and the recording takes it.
-    IpadAirplayModule *page = m_board->pageWidget()->airplayModule();
+    IpadAirplayModule *page = m_board->findChild<PageWidget *>()->airplayModule();
     QVERIFY(page);
     emit page->sigStartAirplay();
     QTRY_VERIFY(RoomStatusManager::instance()->isScreenShareMode());
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Mirroring);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::Mirroring);
 
     // The iPad leaves: back to the board for everyone.
     emit page->sigStopAirplay();
     QTRY_VERIFY(!RoomStatusManager::instance()->isScreenShareMode());
-    QCOMPARE(RecordManager::instance()->recordSource(), RecordManager::Board);
+    QCOMPARE(RecordManagerTesting::source(), RecordManager::Board);
 }
 
 void TestBoardTabMenu::playingVideoIsShownNotReloaded()
@@ -374,7 +375,7 @@ void TestBoardTabMenu::playingVideoIsShownNotReloaded()
              1);
 
     // Closed, the same video opens afresh.
-    m_board->pageWidget()->closeTab(PageWidget::kLocalVideo);
+    m_board->findChild<PageWidget *>()->closeTab(PageWidget::kLocalVideo);
     QVERIFY(TeacherLocalVideoManager::instance()->getVideoUrl().isEmpty());
     emit m_toolBar->sigVideoClicked(video);
     QTRY_COMPARE(tabs()->currentTabId(), int(PageWidget::kLocalVideo));
