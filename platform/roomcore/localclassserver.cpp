@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtDebug>
 
 namespace {
 
 const char kMaterialPrefix[] = "/classmaterial/";
 const char kUploadsPrefix[] = "/uploads/";
+constexpr int kIdleConnectionMs = 60000;
 
 // A single range "bytes=a-b", "bytes=a-" or "bytes=-n" of a file of `size` bytes; false
 // for anything else (several ranges, not bytes), which serves the whole file.
@@ -47,6 +49,7 @@ bool readRange(const QByteArray &header, qint64 size, qint64 *first, qint64 *las
 
 LocalClassServer::LocalClassServer(const QString &materialFolder, QObject *parent)
     : QObject(parent)
+    , m_server(this) // its connections are in this object's tree
     , m_material(materialFolder)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &LocalClassServer::onNewConnection);
@@ -54,7 +57,12 @@ LocalClassServer::LocalClassServer(const QString &materialFolder, QObject *paren
 
 LocalClassServer::~LocalClassServer()
 {
-    qDeleteAll(m_requests);
+    // The connections go with the listening socket, after this object's own members:
+    // they must not call back into it then.
+    for (auto it = m_requests.cbegin(); it != m_requests.cend(); ++it) {
+        disconnect(it.key(), nullptr, this, nullptr);
+        delete it.value();
+    }
 }
 
 bool LocalClassServer::start()
@@ -82,6 +90,12 @@ void LocalClassServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         m_requests.insert(socket, new LocalHttpRequest);
+        // A connection that never completes its request is not kept for good; once the
+        // answer goes out the reader takes the time it needs (a player reads as it plays).
+        auto *idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
+        idle->start(kIdleConnectionMs);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             delete m_requests.take(socket);
@@ -107,11 +121,16 @@ void LocalClassServer::onReadyRead(QTcpSocket *socket)
         reply = LocalHttpReply::status(request->badStatus());
     } else {
         reply = answer(*request);
-        if (reply.statusCode >= 400) {
+        // A page's look for a file it may do without (an icon) is no fault.
+        if (reply.statusCode == 404) {
+            qInfo().noquote() << "class server:" << request->method() << request->target()
+                              << "-> 404";
+        } else if (reply.statusCode >= 400) {
             qWarning().noquote() << "class server:" << request->method() << request->target()
                                  << "->" << reply.statusCode;
         }
     }
+    delete socket->findChild<QTimer *>();
     socket->write(reply.toBytes(request->method() == "HEAD"));
     socket->disconnectFromHost();
 }
