@@ -1,6 +1,7 @@
 #include "configmanager.h"
 
 #include "datacenter.h"
+#include "jsonnumber.h"
 #include "localclassserver.h"
 #include "roominfoparser.h"
 #include "servertime.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QNetworkReply>
 #include <QSettings>
 #include <QTimer>
@@ -123,13 +123,16 @@ void ConfigManager::loadLocalRoom(int generation)
 {
     if (generation != m_generation)
         return;
-    QFile file(m_localRoomFile);
+    // The test configuration may name another description (the run scripts' options).
+    const QString chosen = getTestConfig(QStringLiteral("room")).trimmed();
+    QFile file(chosen.isEmpty() ? m_localRoomFile : chosen);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("local room description %1 cannot be read: %2")
-                 .arg(m_localRoomFile, file.errorString()));
+                 .arg(file.fileName(), file.errorString()));
         return;
     }
     QByteArray json = file.readAll();
+    QJsonObject shared;
     // The embedded room has no broker of its own; the test configuration may name one,
     // so that clients on one machine (or a network) share a class.
     const QString sync = getTestConfig(QStringLiteral("sync"));
@@ -139,13 +142,30 @@ void ConfigManager::loadLocalRoom(int generation)
             fail(QStringLiteral("test configuration \"sync\": ") + error);
             return;
         }
-        QJsonParseError parseError;
-        QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-        if (document.isObject() && !document.object().contains(QStringLiteral("sync"))) {
-            QJsonObject room = document.object();
-            room.insert(QStringLiteral("sync"), sync);
-            json = QJsonDocument(room).toJson(QJsonDocument::Compact);
+        shared.insert(QStringLiteral("sync"), sync);
+    }
+    // The programs of one class share its start: each would otherwise count the class
+    // from its own start-up ("startOffsetMinutes"), and a late joiner's clock would lag.
+    const QString classStart = getTestConfig(QStringLiteral("classStart")).trimmed();
+    if (!classStart.isEmpty()) {
+        bool ok = false;
+        const qint64 startMs = classStart.toLongLong(&ok);
+        if (!ok || startMs < 0 || startMs > JsonNumber::kMaxExact) {
+            fail(QStringLiteral("test configuration \"classStart\" is not a time in ms: ")
+                 + classStart);
+            return;
         }
+        shared.insert(QStringLiteral("startTime"), double(startMs));
+    }
+    // What the description says itself counts first.
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (document.isObject() && !shared.isEmpty()) {
+        QJsonObject room = document.object();
+        for (auto it = shared.begin(); it != shared.end(); ++it) {
+            if (!room.contains(it.key()))
+                room.insert(it.key(), it.value());
+        }
+        json = QJsonDocument(room).toJson(QJsonDocument::Compact);
     }
     applyRoom(json);
 }
