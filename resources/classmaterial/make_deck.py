@@ -4,7 +4,8 @@
 Writes, beside this script:
     deck/images/<n>.jpg     the five slide pictures (640 x 360), the slide-image folder a
                             teacher's thumbnail strip downloads from
-    deck/fractions.zip      the deck's H5 package: index.html (deck_player.html), the
+    deck/fractions.zip      the deck's H5 package: index.html (deck_player.html: the
+                            demo deck's slides and steps, each with its picture), the
                             pictures under images/ and small copies under thumbnail/
 Needs GStreamer's JPEG encoder (Debian packages gstreamer1.0-tools and
 gstreamer1.0-plugins-good); rerun it after changing a slide or the player:
