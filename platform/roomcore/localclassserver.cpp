@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kMaterialPrefix[] = "/material/";
+const char kMaterialPrefix[] = "/classmaterial/";
 
 // A single range "bytes=a-b", "bytes=a-" or "bytes=-n" of a file of `size` bytes; false
 // for anything else (several ranges, not bytes), which serves the whole file.

@@ -14,7 +14,7 @@ class QTcpSocket;
 
 // The embedded room's class server: a small HTTP server on 127.0.0.1 at a free port that
 // the program reaches through its real network code, as it would reach a class server.
-// It serves the class material (GET/HEAD "/material/<path>" from the material folder,
+// It serves the class material (GET/HEAD "/classmaterial/<path>" from the material folder,
 // with single byte ranges for media) and answers the requests the program sends to a
 // class server.  Every answer closes its connection.  Requests are read by
 // LocalHttpRequest; one it refuses is answered with its status and logged.

@@ -178,7 +178,7 @@ private slots:
         QByteArray body;
         bool done = false;
         ZRNetworkManager::instance()->get(
-            QNetworkRequest(QUrl(base + QStringLiteral("/material/slides/1.png"))),
+            QNetworkRequest(QUrl(base + QStringLiteral("/classmaterial/slides/1.png"))),
             [&](QNetworkReply *reply) {
                 body = reply->readAll();
                 done = true;

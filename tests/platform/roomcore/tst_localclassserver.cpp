@@ -75,38 +75,38 @@ private slots:
         QTest::addColumn<QByteArray>("contentRange");
         QTest::addColumn<QByteArray>("body");
 
-        QTest::newRow("picture") << "/material/slides/1.png" << QByteArray() << 200
+        QTest::newRow("picture") << "/classmaterial/slides/1.png" << QByteArray() << 200
                                  << QByteArray("image/png") << QByteArray()
                                  << QByteArray("\x89PNG-one");
-        QTest::newRow("folder means its index") << "/material/pages/reading/" << QByteArray() << 200
-                                                << QByteArray("text/html; charset=utf-8")
+        QTest::newRow("folder means its index") << "/classmaterial/pages/reading/" << QByteArray()
+                                                << 200 << QByteArray("text/html; charset=utf-8")
                                                 << QByteArray() << QByteArray("<p>reading</p>");
         QTest::newRow("encoded blank")
-            << "/material/my%20page.html" << QByteArray() << 200
+            << "/classmaterial/my%20page.html" << QByteArray() << 200
             << QByteArray("text/html; charset=utf-8") << QByteArray() << QByteArray("<p>blank</p>");
-        QTest::newRow("range") << "/material/media/clip.mp4" << QByteArray("bytes=2-5") << 206
+        QTest::newRow("range") << "/classmaterial/media/clip.mp4" << QByteArray("bytes=2-5") << 206
                                << QByteArray("video/mp4") << QByteArray("bytes 2-5/10")
                                << QByteArray("2345");
         QTest::newRow("range to the end")
-            << "/material/media/clip.mp4" << QByteArray("bytes=7-") << 206
+            << "/classmaterial/media/clip.mp4" << QByteArray("bytes=7-") << 206
             << QByteArray("video/mp4") << QByteArray("bytes 7-9/10") << QByteArray("789");
         QTest::newRow("last bytes")
-            << "/material/media/clip.mp4" << QByteArray("bytes=-3") << 206
+            << "/classmaterial/media/clip.mp4" << QByteArray("bytes=-3") << 206
             << QByteArray("video/mp4") << QByteArray("bytes 7-9/10") << QByteArray("789");
         QTest::newRow("range past the end is cut")
-            << "/material/media/clip.mp4" << QByteArray("bytes=8-100") << 206
+            << "/classmaterial/media/clip.mp4" << QByteArray("bytes=8-100") << 206
             << QByteArray("video/mp4") << QByteArray("bytes 8-9/10") << QByteArray("89");
         QTest::newRow("several ranges: the whole file")
-            << "/material/media/clip.mp4" << QByteArray("bytes=0-1,4-5") << 200
+            << "/classmaterial/media/clip.mp4" << QByteArray("bytes=0-1,4-5") << 200
             << QByteArray("video/mp4") << QByteArray() << QByteArray("0123456789");
         QTest::newRow("range beyond the file")
-            << "/material/media/clip.mp4" << QByteArray("bytes=10-") << 416 << QByteArray()
+            << "/classmaterial/media/clip.mp4" << QByteArray("bytes=10-") << 416 << QByteArray()
             << QByteArray("bytes */10") << QByteArray();
-        QTest::newRow("missing file") << "/material/slides/9.png" << QByteArray() << 404
+        QTest::newRow("missing file") << "/classmaterial/slides/9.png" << QByteArray() << 404
                                       << QByteArray() << QByteArray() << QByteArray();
         QTest::newRow("outside the routes")
             << "/nothing" << QByteArray() << 404 << QByteArray() << QByteArray() << QByteArray();
-        QTest::newRow("link leaving the folder") << "/material/link.txt" << QByteArray() << 404
+        QTest::newRow("link leaving the folder") << "/classmaterial/link.txt" << QByteArray() << 404
                                                  << QByteArray() << QByteArray() << QByteArray();
     }
     void servesMaterialFiles()
@@ -132,7 +132,7 @@ private slots:
     void headAnswersWithoutBody()
     {
         const QByteArray answer
-            = exchange(m_server->port(), "HEAD /material/media/clip.mp4 HTTP/1.1\r\n\r\n");
+            = exchange(m_server->port(), "HEAD /classmaterial/media/clip.mp4 HTTP/1.1\r\n\r\n");
         QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer);
         QVERIFY(answer.contains("Content-Length: 10\r\n"));
         QVERIFY(answer.endsWith("\r\n\r\n"));
@@ -142,12 +142,12 @@ private slots:
     void pathsLeavingTheFolderAreRefused_data()
     {
         QTest::addColumn<QByteArray>("target");
-        QTest::newRow("dot dot") << QByteArray("/material/../secret.txt");
-        QTest::newRow("encoded dot dot") << QByteArray("/material/%2e%2e/secret.txt");
-        QTest::newRow("encoded separator") << QByteArray("/material/..%2fsecret.txt");
-        QTest::newRow("deep dot dot") << QByteArray("/material/slides/../../secret.txt");
-        QTest::newRow("backslash") << QByteArray("/material/..%5csecret.txt");
-        QTest::newRow("absolute inside") << QByteArray("/material//etc/passwd");
+        QTest::newRow("dot dot") << QByteArray("/classmaterial/../secret.txt");
+        QTest::newRow("encoded dot dot") << QByteArray("/classmaterial/%2e%2e/secret.txt");
+        QTest::newRow("encoded separator") << QByteArray("/classmaterial/..%2fsecret.txt");
+        QTest::newRow("deep dot dot") << QByteArray("/classmaterial/slides/../../secret.txt");
+        QTest::newRow("backslash") << QByteArray("/classmaterial/..%5csecret.txt");
+        QTest::newRow("absolute inside") << QByteArray("/classmaterial//etc/passwd");
     }
     void pathsLeavingTheFolderAreRefused()
     {
@@ -163,10 +163,10 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("statusLine");
         QTest::newRow("garbage") << QByteArray("hello\r\n\r\n") << QByteArray("HTTP/1.1 400 ");
-        QTest::newRow("put") << QByteArray("PUT /material/a HTTP/1.1\r\n\r\n")
+        QTest::newRow("put") << QByteArray("PUT /classmaterial/a HTTP/1.1\r\n\r\n")
                              << QByteArray("HTTP/1.1 405 ");
         QTest::newRow("post to material")
-            << QByteArray("POST /material/slides/1.png HTTP/1.1\r\nContent-Length: 0\r\n\r\n")
+            << QByteArray("POST /classmaterial/slides/1.png HTTP/1.1\r\nContent-Length: 0\r\n\r\n")
             << QByteArray("HTTP/1.1 405 ");
     }
     void badRequestIsAnsweredAndClosed()
@@ -176,7 +176,7 @@ private slots:
         QFETCH(QByteArray, statusLine);
         QVERIFY2(answer.startsWith(statusLine), answer);
         // The server still answers the next one.
-        QVERIFY(exchange(m_server->port(), "GET /material/slides/1.png HTTP/1.1\r\n\r\n")
+        QVERIFY(exchange(m_server->port(), "GET /classmaterial/slides/1.png HTTP/1.1\r\n\r\n")
                     .startsWith("HTTP/1.1 200 "));
     }
 

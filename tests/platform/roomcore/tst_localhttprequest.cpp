@@ -14,11 +14,11 @@ private slots:
         QTest::addColumn<QString>("urlValue");
         QTest::addColumn<QByteArray>("body");
 
-        QTest::newRow("get") << QByteArray("GET /material/a.png HTTP/1.1\r\nHost: x\r\n\r\n")
-                             << QByteArray("GET") << "/material/a.png" << QString() << QByteArray();
+        QTest::newRow("get") << QByteArray("GET /classmaterial/a.png HTTP/1.1\r\nHost: x\r\n\r\n")
+                             << QByteArray("GET") << "/classmaterial/a.png" << QString() << QByteArray();
         QTest::newRow("decoded path and query") << QByteArray(
-            "GET /material/my%20page.html?url=https%3A%2F%2Fa%2Fb%3Fc%3D1%26d HTTP/1.0"
-            "\r\n\r\n") << QByteArray("GET") << "/material/my page.html"
+            "GET /classmaterial/my%20page.html?url=https%3A%2F%2Fa%2Fb%3Fc%3D1%26d HTTP/1.0"
+            "\r\n\r\n") << QByteArray("GET") << "/classmaterial/my page.html"
                                                 << "https://a/b?c=1&d" << QByteArray();
         QTest::newRow("plus in a query is a blank")
             << QByteArray("GET /x?url=a+b HTTP/1.1\r\n\r\n") << QByteArray("GET") << "/x"
