@@ -3,8 +3,10 @@
 #include "localhttpreply.h"
 #include "localhttprequest.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHostAddress>
+#include <QList>
 #include <QTcpSocket>
 #include <QtDebug>
 
@@ -53,7 +55,16 @@ LocalClassServer::LocalClassServer(const QString &materialFolder, QObject *paren
 
 LocalClassServer::~LocalClassServer()
 {
+    // Connections still open (a download the program drops as it quits) go first: the
+    // server member would delete them after this table is gone, and a socket that closes
+    // as it goes tells of it to the handler that takes it out of the table.
+    const QList<QTcpSocket *> open = m_requests.keys();
+    for (QTcpSocket *socket : open) {
+        socket->disconnect(this);
+        delete socket;
+    }
     qDeleteAll(m_requests);
+    m_requests.clear();
 }
 
 bool LocalClassServer::start()
@@ -156,5 +167,8 @@ LocalHttpReply LocalClassServer::serveFile(const LocalHttpRequest &request,
         return reply;
     }
     reply.body = file.readAll();
+    // The digest of the whole file, which a download checks before it keeps the file.
+    reply.addHeader("Content-MD5",
+                    QCryptographicHash::hash(reply.body, QCryptographicHash::Md5).toBase64());
     return reply;
 }
