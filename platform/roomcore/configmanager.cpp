@@ -167,8 +167,14 @@ void ConfigManager::applyRoom(const QByteArray &json)
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     RoomInfoParser::Result room;
     QString error;
+    // Addresses that begin with "/" name files of the room's class server: the embedded
+    // room's own while it runs (none without it: they stay as they are), else the host's.
+    const bool local = isLocalHost(DataCenter::instance()->getConfigModel()->host);
+    const QString serverBase = !local                   ? getBaseServerUrl()
+        : m_classServer && m_classServer->isListening() ? m_classServer->baseUrl()
+                                                        : QString();
     if (!RoomInfoParser::parse(json, ServerTime::instance()->getNowTime(), model.get(), &room,
-                               &error)) {
+                               &error, serverBase)) {
         fail(error);
         return;
     }
