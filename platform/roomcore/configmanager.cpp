@@ -2,6 +2,7 @@
 
 #include "datacenter.h"
 #include "localclassserver.h"
+#include "jsonnumber.h"
 #include "roominfoparser.h"
 #include "servertime.h"
 #include "syncaddress.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QNetworkReply>
 #include <QSettings>
 #include <QTimer>
@@ -114,13 +114,16 @@ void ConfigManager::loadLocalRoom(int generation)
 {
     if (generation != m_generation)
         return;
-    QFile file(m_localRoomFile);
+    // The test configuration may name another description (the run scripts' options).
+    const QString chosen = getTestConfig(QStringLiteral("room")).trimmed();
+    QFile file(chosen.isEmpty() ? m_localRoomFile : chosen);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("local room description %1 cannot be read: %2")
-                 .arg(m_localRoomFile, file.errorString()));
+                 .arg(file.fileName(), file.errorString()));
         return;
     }
     QByteArray json = file.readAll();
+    QJsonObject shared;
     // The embedded room has no broker of its own; the test configuration may name one,
     // so that clients on one machine (or a network) share a class.
     const QString sync = getTestConfig(QStringLiteral("sync"));
@@ -130,15 +133,35 @@ void ConfigManager::loadLocalRoom(int generation)
             fail(QStringLiteral("test configuration \"sync\": ") + error);
             return;
         }
-        QJsonParseError parseError;
-        QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-        if (document.isObject() && !document.object().contains(QStringLiteral("sync"))) {
-            QJsonObject room = document.object();
-            room.insert(QStringLiteral("sync"), sync);
-            json = QJsonDocument(room).toJson(QJsonDocument::Compact);
-        }
+        shared.insert(QStringLiteral("sync"), sync);
     }
-    applyRoom(json);
+    // The programs of one class share its start: each would otherwise count the class
+    // from its own start-up ("startOffsetMinutes"), and a late joiner's clock would lag.
+    const QString classStart = getTestConfig(QStringLiteral("classStart")).trimmed();
+    if (!classStart.isEmpty()) {
+        bool ok = false;
+        const qint64 startMs = classStart.toLongLong(&ok);
+        if (!ok || startMs < 0 || startMs > JsonNumber::kMaxExact) {
+            fail(QStringLiteral("test configuration \"classStart\" is not a time in ms: ")
+                 + classStart);
+            return;
+        }
+        shared.insert(QStringLiteral("startTime"), double(startMs));
+    }
+    // What the description says itself counts first.
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (document.isObject() && !shared.isEmpty()) {
+        QJsonObject room = document.object();
+        for (auto it = shared.begin(); it != shared.end(); ++it) {
+            if (!room.contains(it.key()))
+                room.insert(it.key(), it.value());
+        }
+        json = QJsonDocument(room).toJson(QJsonDocument::Compact);
+    }
+    // Its addresses that begin with "/" name files of its own class server, while that
+    // runs (without it they stay as they are).
+    applyRoom(json,
+              m_classServer && m_classServer->isListening() ? m_classServer->baseUrl() : QString());
 }
 
 void ConfigManager::requestServerRoom(int generation)
@@ -158,21 +181,16 @@ void ConfigManager::requestServerRoom(int generation)
                 fail(QStringLiteral("room information request failed: ") + reply->errorString());
                 return;
             }
-            applyRoom(reply->readAll());
+            // Its addresses that begin with "/" are its own.
+            applyRoom(reply->readAll(), getBaseServerUrl());
         });
 }
 
-void ConfigManager::applyRoom(const QByteArray &json)
+void ConfigManager::applyRoom(const QByteArray &json, const QString &serverBase)
 {
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     RoomInfoParser::Result room;
     QString error;
-    // Addresses that begin with "/" name files of the room's class server: the embedded
-    // room's own while it runs (none without it: they stay as they are), else the host's.
-    const bool local = isLocalHost(DataCenter::instance()->getConfigModel()->host);
-    const QString serverBase = !local                   ? getBaseServerUrl()
-        : m_classServer && m_classServer->isListening() ? m_classServer->baseUrl()
-                                                        : QString();
     if (!RoomInfoParser::parse(json, ServerTime::instance()->getNowTime(), model.get(), &room,
                                &error, serverBase)) {
         fail(error);

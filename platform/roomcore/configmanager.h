@@ -83,7 +83,8 @@ private:
     ConfigManager();
     void loadLocalRoom(int generation);
     void requestServerRoom(int generation);
-    void applyRoom(const QByteArray &json);
+    // serverBase: what addresses beginning with "/" are relative to (none: kept as they are).
+    void applyRoom(const QByteArray &json, const QString &serverBase = QString());
     void fail(const QString &reason);
     void startClassServer();
 

@@ -1,4 +1,4 @@
-// Journey 10, the class's media: before the classroom opens, each program's courseware
+// Journey 11, the class's media: before the classroom opens, each program's courseware
 // preparation downloads the deck's package from the embedded room's class server, checks
 // it and unpacks it, and the class plays the deck from it (each slide with its picture).
 // The teacher opens the slide thumbnail strip at the left of his board and sees the five

@@ -4,12 +4,16 @@
 #include "roomcore/roominfoparser.h"
 #include "roomcore/usermanager.h"
 #include "roomcore/zrnetworkmanager.h"
+#include "http/localhttpserver.h"
 #include "paths/testpaths.h"
+#include "utilcore/pathutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +22,19 @@
 namespace {
 
 constexpr qint64 kNow = 1700000000000;
+
+// The test configuration the program finds in its application-data folder.
+QString testConfigPath()
+{
+    return QDir(PathUtil::getClassAppDataDir()).filePath(QStringLiteral("testconfig.ini"));
+}
+
+QJsonObject jsonFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                          : QJsonObject();
+}
 
 } // namespace
 
@@ -30,6 +47,8 @@ private slots:
         RoomcoreTesting::resetRoom();
         RoomcoreTesting::setServerTime(kNow);
     }
+
+    void cleanup() { QFile::remove(testConfigPath()); }
 
     void localRoomAnswersReadyFromTheEventLoop()
     {
@@ -90,6 +109,83 @@ private slots:
         QCOMPARE(ConfigManager::instance()->getRoomInfo()->liveId, qint64(777));
     }
 
+    // The run scripts' options reach the embedded room through the test configuration: another
+    // description, and one start for every program of the class.
+    void testConfigShapesTheEmbeddedRoom_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<qint64>("startTime");
+        QTest::addColumn<bool>("seatsBeside");
+        QTest::newRow("the embedded room") << QByteArray() << kNow << false;
+        QTest::newRow("seats beside the board")
+            << QByteArray("room=:/room/localroom-seatsbeside.json\n") << kNow << true;
+        QTest::newRow("a shared start")
+            << QByteArray("classStart=1699999000000\n") << qint64(1699999000000) << false;
+        QTest::newRow("both") << QByteArray("room=:/room/localroom-seatsbeside.json\n"
+                                            "classStart=1699999900000\n")
+                              << qint64(1699999900000) << true;
+    }
+
+    void testConfigShapesTheEmbeddedRoom()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(qint64, startTime);
+        QFETCH(bool, seatsBeside);
+        QFile file(testConfigPath());
+        QVERIFY(QDir().mkpath(PathUtil::getClassAppDataDir()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(config);
+        file.close();
+        ConfigManager *manager = ConfigManager::instance();
+        QSignalSpy ready(manager, &ConfigManager::sigRoomInfoReady);
+        manager->init();
+        QVERIFY(ready.wait(1000));
+        const auto room = manager->getRoomInfo();
+        QCOMPARE(room->startTime, startTime);
+        QCOMPARE(room->endTime, startTime + 45 * 60000);
+        QCOMPARE(room->seatsBesideBoard, seatsBeside);
+    }
+
+    void badTestConfigGivesError_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("start not a number") << QByteArray("classStart=soon\n") << "classStart";
+        QTest::newRow("start negative") << QByteArray("classStart=-5\n") << "classStart";
+        QTest::newRow("start beyond exact")
+            << QByteArray("classStart=99999999999999999\n") << "classStart";
+        QTest::newRow("no such description")
+            << QByteArray("room=/nonexistent/room.json\n") << "/nonexistent/room.json";
+    }
+
+    void badTestConfigGivesError()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, named);
+        QVERIFY(QDir().mkpath(PathUtil::getClassAppDataDir()));
+        QFile file(testConfigPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(config);
+        file.close();
+        QSignalSpy failed(ConfigManager::instance(), &ConfigManager::sigRoomInfoError);
+        ConfigManager::instance()->init();
+        QVERIFY(failed.wait(1000));
+        QVERIFY2(failed.first().first().toString().contains(named),
+                 qPrintable(failed.first().first().toString()));
+    }
+
+    // The description with the seats beside the board is the embedded room in every other
+    // respect: an edit to one that misses the other shows here.
+    void seatsBesideRoomDiffersOnlyInTheLayout()
+    {
+        QJsonObject embedded = jsonFile(QStringLiteral(":/room/localroom.json"));
+        QJsonObject beside = jsonFile(QStringLiteral(":/room/localroom-seatsbeside.json"));
+        QVERIFY(!embedded.isEmpty() && !beside.isEmpty());
+        QCOMPARE(embedded.take(QStringLiteral("seatsBesideBoard")).toBool(), false);
+        QCOMPARE(beside.take(QStringLiteral("seatsBesideBoard")).toBool(), true);
+        QCOMPARE(beside, embedded);
+    }
+
     void unreadableRoomGivesError_data()
     {
         QTest::addColumn<QString>("file");
@@ -133,6 +229,26 @@ private slots:
         QVERIFY(error.wait(10000));
         QVERIFY(
             RoomcoreTesting::wasCalled(QStringLiteral("ZRNetworkManager"), QStringLiteral("get")));
+    }
+
+    // A class server's description names its own material by path.
+    void serverRoomAddressesAreTheServers()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        server.serve(QStringLiteral("/api/classroom/info"),
+                     "{\"teacher\":{\"userId\":\"t\"},\"slides\":{\"resourceId\":3,"
+                     "\"packageUrl\":\"/material/deck.zip\",\"deckFolder\":\"deck\","
+                     "\"imageUrl\":\"https://cdn.example/images/\"}}",
+                     200, "application/json");
+        const QString base = server.url(QString());
+        DataCenter::instance()->getConfigModel()->host = base;
+        QSignalSpy ready(ConfigManager::instance(), &ConfigManager::sigRoomInfoReady);
+        ConfigManager::instance()->init();
+        QVERIFY(ready.wait(10000));
+        const auto room = ConfigManager::instance()->getRoomInfo();
+        QCOMPARE(room->pptInfo.packageUrl, base + QStringLiteral("/material/deck.zip"));
+        QCOMPARE(room->pptImageUrl, QStringLiteral("https://cdn.example/images/"));
     }
 
     void baseServerUrl_data()
