@@ -8,11 +8,14 @@
 #include <QHostAddress>
 #include <QList>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtDebug>
 
 namespace {
 
 const char kMaterialPrefix[] = "/classmaterial/";
+const char kUploadsPrefix[] = "/uploads/";
+constexpr int kIdleConnectionMs = 60000;
 
 // A single range "bytes=a-b", "bytes=a-" or "bytes=-n" of a file of `size` bytes; false
 // for anything else (several ranges, not bytes), which serves the whole file.
@@ -48,6 +51,7 @@ bool readRange(const QByteArray &header, qint64 size, qint64 *first, qint64 *las
 
 LocalClassServer::LocalClassServer(const QString &materialFolder, QObject *parent)
     : QObject(parent)
+    , m_server(this) // its connections are in this object's tree
     , m_material(materialFolder)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &LocalClassServer::onNewConnection);
@@ -55,16 +59,12 @@ LocalClassServer::LocalClassServer(const QString &materialFolder, QObject *paren
 
 LocalClassServer::~LocalClassServer()
 {
-    // Connections still open (a download the program drops as it quits) go first: the
-    // server member would delete them after this table is gone, and a socket that closes
-    // as it goes tells of it to the handler that takes it out of the table.
-    const QList<QTcpSocket *> open = m_requests.keys();
-    for (QTcpSocket *socket : open) {
-        socket->disconnect(this);
-        delete socket;
+    // The connections go with the listening socket, after this object's own members:
+    // they must not call back into it then.
+    for (auto it = m_requests.cbegin(); it != m_requests.cend(); ++it) {
+        disconnect(it.key(), nullptr, this, nullptr);
+        delete it.value();
     }
-    qDeleteAll(m_requests);
-    m_requests.clear();
 }
 
 bool LocalClassServer::start()
@@ -75,6 +75,8 @@ bool LocalClassServer::start()
         qWarning().noquote() << "class server: cannot listen:" << m_server.errorString();
         return false;
     }
+    m_api.setBaseUrl(baseUrl());
+    m_api.setMaterialFolder(m_material.root());
     qInfo().noquote() << "class server at" << baseUrl() << "serving" << m_material.root();
     return true;
 }
@@ -90,6 +92,12 @@ void LocalClassServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         m_requests.insert(socket, new LocalHttpRequest);
+        // A connection that never completes its request is not kept for good; once the
+        // answer goes out the reader takes the time it needs (a player reads as it plays).
+        auto *idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
+        idle->start(kIdleConnectionMs);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             delete m_requests.take(socket);
@@ -115,31 +123,43 @@ void LocalClassServer::onReadyRead(QTcpSocket *socket)
         reply = LocalHttpReply::status(request->badStatus());
     } else {
         reply = answer(*request);
-        if (reply.statusCode >= 400) {
+        // A page's look for a file it may do without (an icon) is no fault.
+        if (reply.statusCode == 404) {
+            qInfo().noquote() << "class server:" << request->method() << request->target()
+                              << "-> 404";
+        } else if (reply.statusCode >= 400) {
             qWarning().noquote() << "class server:" << request->method() << request->target()
                                  << "->" << reply.statusCode;
         }
     }
+    delete socket->findChild<QTimer *>();
     socket->write(reply.toBytes(request->method() == "HEAD"));
     socket->disconnectFromHost();
 }
 
-LocalHttpReply LocalClassServer::answer(const LocalHttpRequest &request) const
+LocalHttpReply LocalClassServer::answer(const LocalHttpRequest &request)
 {
     const QString path = request.path();
-    if (path.startsWith(QLatin1String(kMaterialPrefix))) {
-        if (request.method() == "POST")
-            return LocalHttpReply::status(405);
-        return serveFile(request, path.mid(int(qstrlen(kMaterialPrefix))));
-    }
-    return LocalHttpReply::status(404);
+    if (m_api.answers(path))
+        return m_api.answer(request);
+    const bool material = path.startsWith(QLatin1String(kMaterialPrefix));
+    const bool upload = path.startsWith(QLatin1String(kUploadsPrefix));
+    if (!material && !upload)
+        return LocalHttpReply::status(404);
+    if (request.method() == "POST")
+        return LocalHttpReply::status(405);
+    if (material)
+        return serveFile(request, m_material, path.mid(int(qstrlen(kMaterialPrefix))));
+    return serveFile(request, LocalMaterialFolder(m_api.uploadedPicturesFolder()),
+                     path.mid(int(qstrlen(kUploadsPrefix))));
 }
 
 LocalHttpReply LocalClassServer::serveFile(const LocalHttpRequest &request,
-                                           const QString &relative) const
+                                           const LocalMaterialFolder &folder,
+                                           const QString &relative)
 {
     QString reason;
-    const QString filePath = m_material.filePath(relative, &reason);
+    const QString filePath = folder.filePath(relative, &reason);
     if (filePath.isEmpty())
         return LocalHttpReply::status(404, reason.toUtf8());
     QFile file(filePath);

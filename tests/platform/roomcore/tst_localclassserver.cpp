@@ -206,6 +206,20 @@ private slots:
                     .startsWith("HTTP/1.1 200 "));
     }
 
+    // A request still coming in when the server goes (the program ends) is dropped.
+    void serverGoesWithARequestHalfIn()
+    {
+        auto *server = new LocalClassServer(m_dir.path() + QStringLiteral("/material"));
+        QVERIFY(server->start());
+        QTcpSocket socket;
+        QSignalSpy closed(&socket, &QTcpSocket::disconnected);
+        socket.connectToHost(QHostAddress::LocalHost, server->port());
+        socket.write("GET /classmaterial/slides/1.png HTTP/1.1\r\nHo");
+        QTRY_COMPARE(server->findChildren<QTcpSocket *>().size(), 1);
+        delete server;
+        QVERIFY(closed.wait(10000));
+    }
+
 private:
     Answer get(const QNetworkRequest &request)
     {
