@@ -3,8 +3,10 @@
 #include "localhttpreply.h"
 #include "localhttprequest.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHostAddress>
+#include <QList>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtDebug>
@@ -185,5 +187,8 @@ LocalHttpReply LocalClassServer::serveFile(const LocalHttpRequest &request,
         return reply;
     }
     reply.body = file.readAll();
+    // The digest of the whole file, which a download checks before it keeps the file.
+    reply.addHeader("Content-MD5",
+                    QCryptographicHash::hash(reply.body, QCryptographicHash::Md5).toBase64());
     return reply;
 }

@@ -1,4 +1,4 @@
-// Journey, a pushed web page: the teacher opens the push-web dialog from his tool box,
+// Journey 12, a pushed web page: the teacher opens the push-web dialog from his tool box,
 // where the room's list of pages waits with its first page chosen, and pushes it; his
 // program asks its class server for the page's local copy, the class hears the push with
 // the page's address on that server and the package that holds it, and the student's

@@ -1,5 +1,6 @@
 #include "roomcore/localclassserver.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -17,6 +18,7 @@ struct Answer
     int status = 0;
     QByteArray type;
     QByteArray contentRange;
+    QByteArray md5; // the Content-MD5 header
     QByteArray body;
 };
 
@@ -127,6 +129,30 @@ private slots:
         QTEST(answer.type, "type");
         QTEST(answer.contentRange, "contentRange");
         QTEST(answer.body, "body");
+        // A whole file comes with its MD5, which downloads check; a part comes without.
+        QCOMPARE(answer.md5,
+                 status == 200
+                     ? QCryptographicHash::hash(answer.body, QCryptographicHash::Md5).toBase64()
+                     : QByteArray());
+    }
+
+    // The program quits while a download is still running: the server goes with the
+    // connection open, which must not reach back into the half-destroyed server.
+    void goesWithAConnectionOpen()
+    {
+        auto *server = new LocalClassServer(m_dir.path() + QStringLiteral("/material"));
+        QVERIFY(server->start());
+        QTcpSocket open;
+        open.connectToHost(QHostAddress::LocalHost, server->port());
+        QVERIFY(open.waitForConnected(10000));
+        open.write("GET /classmaterial/slides/1.png HTTP/1.1\r\n"); // the head goes on
+        QVERIFY(open.waitForBytesWritten(10000));
+        // Connections are taken in turn: once a later one is answered, the open one is
+        // the server's.
+        QVERIFY(exchange(server->port(), "GET /classmaterial/slides/1.png HTTP/1.1\r\n\r\n")
+                    .startsWith("HTTP/1.1 200 "));
+        delete server;
+        QTRY_COMPARE(open.state(), QAbstractSocket::UnconnectedState);
     }
 
     void headAnswersWithoutBody()
@@ -205,6 +231,7 @@ private:
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         answer.contentRange = reply->rawHeader("Content-Range");
+        answer.md5 = reply->rawHeader("Content-MD5");
         answer.body = reply->readAll();
         reply->deleteLater();
         return answer;
