@@ -24,12 +24,12 @@ bool readRange(const QByteArray &header, qint64 size, qint64 *first, qint64 *las
     *valid = true;
     if (!header.startsWith("bytes=") || header.contains(','))
         return false;
-    const QByteArray spec = header.mid(6).trimmed();
-    const int dash = spec.indexOf('-');
+    const QByteArray range = header.mid(6).trimmed();
+    const int dash = range.indexOf('-');
     if (dash < 0)
         return false;
-    const QByteArray from = spec.left(dash).trimmed();
-    const QByteArray to = spec.mid(dash + 1).trimmed();
+    const QByteArray from = range.left(dash).trimmed();
+    const QByteArray to = range.mid(dash + 1).trimmed();
     bool fromOk = false;
     bool toOk = false;
     const qint64 a = from.toLongLong(&fromOk);
