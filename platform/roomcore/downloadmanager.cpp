@@ -1,6 +1,7 @@
 #include "downloadmanager.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -160,6 +161,7 @@ void DownloadManager::addTask(download::DownloadInfo *info)
                 Qt::UniqueConnection);
     if (!m_network) // owned by the application so that it goes before the event loop does
         m_network = new QNetworkAccessManager(QCoreApplication::instance());
+    task.md5 = new QCryptographicHash(QCryptographicHash::Md5);
     task.reply = m_network->get(request);
     m_tasks.insert(info, task);
     qInfo("download start %s", qPrintable(info->url));
@@ -210,6 +212,7 @@ void DownloadManager::onReadyRead(download::DownloadInfo *info)
         return;
     if (it->file->write(data) != data.size())
         it->file->cancelWriting();
+    it->md5->addData(data);
     it->received += data.size();
     // Reported on every piece that arrives; the network layer's own progress signal is
     // held back when pieces come close together.
@@ -232,6 +235,13 @@ void DownloadManager::onFinished(download::DownloadInfo *info)
         qWarning("download failed %s: %s", qPrintable(info->url),
                  qPrintable(task.reply->errorString()));
         finish(info, download::NetworkError);
+        return;
+    }
+    const QByteArray givenMd5 = task.reply->rawHeader("Content-MD5").trimmed();
+    if (!givenMd5.isEmpty() && QByteArray::fromBase64(givenMd5) != task.md5->result()) {
+        qWarning("download refused %s: its MD5 is not %s", qPrintable(info->url),
+                 givenMd5.constData());
+        finish(info, download::Md5Error);
         return;
     }
     if (!task.file->commit()) {
@@ -290,4 +300,6 @@ void DownloadManager::discard(Task &task, bool fromReply)
         delete task.file;
         task.file = nullptr;
     }
+    delete task.md5;
+    task.md5 = nullptr;
 }

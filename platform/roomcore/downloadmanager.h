@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+class QCryptographicHash;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSaveFile;
@@ -28,7 +29,7 @@ enum TaskResult {
     Success = 0,
     NetworkError = 1, // the download failed
     WriteError = 2, // the file could not be written, or its name is refused
-    Md5Error = 3,
+    Md5Error = 3, // the bytes are not those whose MD5 the server gave (Content-MD5)
     UnpackError = 4, // the package is not a zip, or an entry would land outside its folder
 };
 
@@ -42,7 +43,9 @@ ROOMCORE_EXPORT QString packageFolder(const DownloadInfo &info);
 
 // Downloads files and zip packages over HTTP, each into its local file, unpacking
 // packages next to it.  A package lands in "<name>.unpacking" first and takes its name
-// only once every entry is written, so a half-unpacked folder never looks ready.
+// only once every entry is written, so a half-unpacked folder never looks ready.  When the
+// server names the MD5 of what it sends (the "Content-MD5" header, the digest in base64),
+// bytes with another MD5 are dropped before anything is kept or unpacked (Md5Error).
 class ROOMCORE_EXPORT DownloadManager : public QObject
 {
     Q_OBJECT
@@ -68,6 +71,7 @@ private:
     {
         QNetworkReply *reply = nullptr;
         QSaveFile *file = nullptr;
+        QCryptographicHash *md5 = nullptr; // of the bytes received
         qint64 received = 0;
     };
 

@@ -112,6 +112,8 @@ private slots:
     void seatToggleDuringScreenShare();
     void pushedPageOverTheBoard();
     void pushedPageOverThePanel();
+    void pushedPageUrl_data();
+    void pushedPageUrl();
     void pushWebAddress_data();
     void pushWebAddress();
     void drawingOnTheBoardLeavesAsRecords();
@@ -429,6 +431,27 @@ void TestMainPanel::pushedPageOverThePanel()
     emit panel->board()->sigClosePushWeb();
     QVERIFY(panel->findChildren<PushWebModule *>().isEmpty());
     QVERIFY(panel->board()->isVisible());
+}
+
+void TestMainPanel::pushedPageUrl_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("class page") << "http://127.0.0.1:4100/classmaterial/web/go/index.html?a=1"
+                                << "http://127.0.0.1:4100/classmaterial/web/go/index.html?a=1";
+    QTest::newRow("local copy") << "/data/ppt/AB12/index.html"
+                                << "file:///data/ppt/AB12/index.html";
+    QTest::newRow("local copy with query and route")
+        << "/data/ppt/AB12/index.html?level=2#/board"
+        << "file:///data/ppt/AB12/index.html?level=2#/board";
+    QTest::newRow("local copy with a blank") << "/data/my ppt/AB12/index.html"
+                                             << "file:///data/my%20ppt/AB12/index.html";
+}
+
+void TestMainPanel::pushedPageUrl()
+{
+    QFETCH(QString, address);
+    QTEST(PushWebModule::pageUrl(address).toString(QUrl::FullyEncoded), "url");
 }
 
 void TestMainPanel::pushWebAddress_data()

@@ -121,6 +121,11 @@ public:
         classroom->nextLiveTime = options.nextLiveTimeMs;
         ConfigManager::instance()->setMasterPort(options.masterPort);
         ConfigManager::instance()->setDebug(options.debug);
+        // The embedded room serves its class material, as it does for the program (which
+        // names the copy beside it): the description's deck package, slide pictures and
+        // music are fetched from it.
+        ConfigManager::instance()->setLocalMaterialFolder(
+            TestPaths::sourceDir() + QStringLiteral("/resources/classmaterial"));
         writeRoom(options.room);
     }
 

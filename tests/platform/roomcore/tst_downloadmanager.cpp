@@ -6,9 +6,11 @@
 #include "http/localhttpserver.h"
 #include "zip/ziptesting.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +43,8 @@ private slots:
     void refusedTasksLeaveNothing_data();
     void refusedTasksLeaveNothing();
     void removedTaskReportsNothing();
+    void givenMd5IsChecked_data();
+    void givenMd5IsChecked();
     void safeNames_data();
     void safeNames();
 
@@ -187,6 +191,53 @@ void TestDownloadManager::removedTaskReportsNothing()
     QCOMPARE(finished.size(), 0);
     QCOMPARE(filesUnder(m_root->path()), QStringList());
     QVERIFY(!DownloadManager::instance()->isRunning(&info));
+}
+
+void TestDownloadManager::givenMd5IsChecked_data()
+{
+    QTest::addColumn<bool>("package");
+    QTest::addColumn<QByteArray>("givenMd5"); // the Content-MD5 header; "right": the body's
+    QTest::addColumn<int>("result");
+
+    const QByteArray other
+        = QCryptographicHash::hash("another body", QCryptographicHash::Md5).toBase64();
+    QTest::newRow("package, right md5") << true << QByteArray("right") << int(download::Success);
+    QTest::newRow("package, other md5") << true << other << int(download::Md5Error);
+    QTest::newRow("file, right md5") << false << QByteArray("right") << int(download::Success);
+    QTest::newRow("file, other md5") << false << other << int(download::Md5Error);
+    QTest::newRow("md5 not base64")
+        << true << QByteArray("not a digest!") << int(download::Md5Error);
+}
+
+// A server that names the MD5 of what it sends gets the download kept only when the bytes
+// match; otherwise nothing is kept or unpacked and the task ends with Md5Error.
+void TestDownloadManager::givenMd5IsChecked()
+{
+    QFETCH(bool, package);
+    QFETCH(QByteArray, givenMd5);
+    QFETCH(int, result);
+
+    const QByteArray body = ZipTesting::zip({ { QStringLiteral("index.html"), "<p>deck</p>" } });
+    QVERIFY(!body.isEmpty());
+    const QString path = QStringLiteral("/%1.zip").arg(
+        QString::fromLatin1(QTest::currentDataTag())
+            .replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_")));
+    m_server.serve(path, body);
+    m_server.addHeader(path, "Content-MD5",
+                       givenMd5 == "right"
+                           ? QCryptographicHash::hash(body, QCryptographicHash::Md5).toBase64()
+                           : givenMd5);
+    download::DownloadInfo info { m_server.url(path), QStringLiteral("deck"),
+                                  m_cache + QStringLiteral("deck.zip"), package };
+    QCOMPARE(int(run(&info)), result);
+    if (result != download::Success) {
+        QCOMPARE(filesUnder(m_root->path()), QStringList());
+        QVERIFY(!DownloadManager::instance()->isMaterialReady(&info));
+        return;
+    }
+    QCOMPARE(filesUnder(m_root->path()),
+             QStringList({ package ? QStringLiteral("cache/deck/index.html")
+                                   : QStringLiteral("cache/deck.zip") }));
 }
 
 void TestDownloadManager::safeNames_data()

@@ -39,6 +39,12 @@ void LocalHttpServer::serve(const QString &path, const QByteArray &body, int sta
     m_routes.insert(path, route);
 }
 
+void LocalHttpServer::addHeader(const QString &path, const QByteArray &name,
+                                const QByteArray &value)
+{
+    m_routes[path].extraHeaders += name + ": " + value + "\r\n";
+}
+
 void LocalHttpServer::holdAfter(const QString &path, qint64 bytes)
 {
     m_routes[path].holdAfter = bytes;
@@ -128,6 +134,7 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
         + "\r\n" + "Content-Type: "
         + (it == m_routes.constEnd() ? QByteArray("text/plain") : it->contentType) + "\r\n"
         + "Content-Length: " + QByteArray::number(answer.size()) + "\r\n"
+        + (it == m_routes.constEnd() ? QByteArray() : it->extraHeaders)
         + "Connection: close\r\n\r\n";
     if (it != m_routes.constEnd() && it->holdAfter >= 0 && it->holdAfter < answer.size()) {
         socket->write(reply + answer.left(it->holdAfter));

@@ -26,6 +26,8 @@ public:
 
     void serve(const QString &path, const QByteArray &body, int status = 200,
                const QByteArray &contentType = "application/octet-stream");
+    // Adds a header line ("Name: value") to the answers of a route set with serve().
+    void addHeader(const QString &path, const QByteArray &name, const QByteArray &value);
     // Sends the headers and the first `bytes` of the body, then waits for release().
     void holdAfter(const QString &path, qint64 bytes);
     // Accepts the request and never answers it.
@@ -64,6 +66,7 @@ private:
         QByteArray contentType = "application/octet-stream";
         qint64 holdAfter = -1;
         bool silent = false;
+        QByteArray extraHeaders; // whole lines, each ending with CR LF
     };
     struct Held
     {

@@ -1,0 +1,355 @@
+// Journey 12, the class's media: before the classroom opens, each program's courseware
+// preparation downloads the deck's package from the embedded room's class server, checks
+// it and unpacks it, and the class plays the deck from it (each slide with its picture).
+// The teacher opens the slide thumbnail strip at the left of his board and sees the five
+// slide pictures, one below the other.  He opens the background-music player from his tool
+// box: it lists the class's three pieces (downloaded before the class); he double-clicks
+// the first, which plays (the row shows it playing) and ends by itself.  Driven by X input only;
+// judged by captures and by the programs' logs.
+
+#include "classroomentry.h"
+#include "imageprobe.h"
+#include "journey.h"
+#include "slidedeck.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// The teacher's window is high enough for the strip's five thumbnails (85 px each) below
+// the title and tool bars.
+const QRect kTeacherPlace(0, 0, 1280, 1000);
+const QRect kStudentPlace(1320, 40, 1200, 720);
+const QString kStudent = QStringLiteral("s-2001");
+
+// The slides' own colours (resources/classmaterial/make_deck.py), slide 1 first: each
+// picture's frame and the filled part of its pie.
+const QVector<QColor> kSlideColours { QColor(0xD6, 0x45, 0x41), QColor(0xE8, 0xA3, 0x17),
+                                      QColor(0x2E, 0x9E, 0x44), QColor(0x2F, 0x6F, 0xD0),
+                                      QColor(0x8E, 0x44, 0xAD) };
+// The strip's switch button (17 x 72) at the board's left edge, and a thumbnail's picture
+// (120 x 68: the slide's frame makes an area of its colour as large as the picture).
+const char kStripSwitch[] = ":/board/res/default/board/thumbnail_show.png";
+const QSize kStripSwitchDrawn(17, 72);
+const QSize kThumbnailPicture(120, 68);
+const int kThumbnailColumnWidth = 165;
+
+// The tool bar's tool box and its menu (see the slides journey): six entries of 37 px,
+// the music player's "播放音频" the fourth from the top, two above the last.
+const char kToolBox[] = ":/toolbar/res/default/toolbar/ic_tool_normal.png";
+const QSize kToolBoxDrawn(41, 34);
+const QColor kToolBarFace(25, 22, 40);
+const int kMenuEntryHeight = 37;
+const int kMenuBelowEntries = 6 + 10;
+const int kMusicEntryAboveLast = 2;
+const int kMenuEntryRight = 30;
+const QColor kMenuFace(38, 35, 53);
+const QColor kMenuEntryLit(0x41, 0x38, 0x70);
+
+// The music player (466 x 278): its playlist on #1F1B38, white names in rows of 32 px
+// parted by faint lines;
+// a playing row shows the "playing" picture (16 x 16) at its right.
+const QSize kPlayerSize(466, 278);
+const QColor kPlaylistFace(0x1F, 0x1B, 0x38);
+const int kPlaylistTolerance = 6; // the body around the list is #292447
+const int kPlaylistRow = 32;
+const char kPlayingPicture[] = ":/dialog/res/default/dialog/playerlist_playing.png";
+const QSize kPlayingPictureDrawn(16, 16);
+const int kPieces = 3;
+
+QRegularExpression logged(const QString &pattern)
+{
+    return QRegularExpression(pattern);
+}
+
+// A piece of material the class server handed over, downloaded (and for a package
+// unpacked) in full: the download manager's last word on it.
+QRegularExpression downloaded(const QString &path)
+{
+    return logged(QStringLiteral("download finished http://127\\.0\\.0\\.1:\\d+")
+                  + QRegularExpression::escape(path) + QStringLiteral(" result:0"));
+}
+
+} // namespace
+
+class JourneyMedia : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void bothPrepareTheDeckPackage();
+    void theClassPlaysTheDeckFromThePackage();
+    void theThumbnailStripShowsFivePictures();
+    void theMusicPlayerListsThePieces();
+    void thePlayerPlaysAPiece();
+
+private:
+    bool openToolBoxEntry(int aboveLast, const QString &what);
+
+    Journey m_journey { QStringLiteral("media") };
+    ClassroomEntry m_entry { m_journey };
+    SlideDeck m_deck { m_journey };
+    ClassClient *m_teacher = nullptr;
+    ClassClient *m_student = nullptr;
+    TopWindow m_teacherRoom;
+    TopWindow m_studentRoom;
+    TopWindow m_player;
+    QRect m_playlist; // in the player
+};
+
+void JourneyMedia::initTestCase()
+{
+    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
+             qPrintable(m_journey.error()));
+    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
+    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
+    m_student = m_journey.startClient(
+        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
+    QVERIFY2(m_student, qPrintable(m_journey.error()));
+}
+
+void JourneyMedia::init()
+{
+    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
+        QSKIP("an earlier step of the journey failed");
+}
+
+void JourneyMedia::cleanup()
+{
+    m_journey.endStep(QTest::currentTestFailed());
+}
+
+void JourneyMedia::bothPrepareTheDeckPackage()
+{
+    m_teacherRoom = m_entry.enter(*m_teacher);
+    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
+    m_studentRoom = m_entry.enter(*m_student);
+    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    const QRegularExpression package
+        = downloaded(QStringLiteral("/classmaterial/deck/fractions.zip"));
+    for (ClassClient *client : { m_teacher, m_student }) {
+        QVERIFY2(Journey::waitUntil([&] { return client->hasLogged(package); }, 20000, 250),
+                 qPrintable(client->name()
+                            + QStringLiteral(" did not download and unpack the deck's package")));
+    }
+}
+
+// The deck's pages come from the unpacked package: each slide shows its picture, which
+// the demo deck in the program's resources has not.
+void JourneyMedia::theClassPlaysTheDeckFromThePackage()
+{
+    for (const TopWindow &room : { m_teacherRoom, m_studentRoom }) {
+        QRect page;
+        const QImage seen = m_deck.settled(room, QStringLiteral("deck"), &page);
+        QVERIFY2(!seen.isNull(), "the deck does not show or settle");
+        const QRect slide = SlideDeck::slideOf(page);
+        QVERIFY2(m_journey.waitForPicture(
+                     room, QStringLiteral("slide 1 with its picture"),
+                     [&](const QImage &capture) {
+                         return ImageProbe::pixelsLike(capture, slide, kSlideColours.first())
+                             > slide.width() * slide.height() / 100;
+                     },
+                     15000, 250),
+                 "the slide shows no picture of the first slide's colour: the deck is not the "
+                 "package's");
+    }
+}
+
+void JourneyMedia::theThumbnailStripShowsFivePictures()
+{
+    const QImage switchButton
+        = ImageProbe::resourceImage(QLatin1String(kStripSwitch), kStripSwitchDrawn);
+    QRect button;
+    QVERIFY2(m_journey.waitForPicture(
+                 m_teacherRoom, QStringLiteral("teacher, strip closed"),
+                 [&](const QImage &seen) {
+                     const QRect leftPart(0, 0, seen.width() / 3, seen.height());
+                     button = ImageProbe::findIcon(seen, switchButton, leftPart);
+                     return !button.isNull();
+                 },
+                 20000, 250),
+             "the teacher's board shows no thumbnail strip");
+    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + button.center());
+
+    // The column opens left of the button, the thumbnails top to bottom in slide order.
+    const QRect column(std::max(0, button.left() - kThumbnailColumnWidth - 4), 0,
+                       kThumbnailColumnWidth + 4, m_teacherRoom.geometry.height());
+    QVector<QRect> pictures;
+    QVERIFY2(
+        m_journey.waitForPicture(
+            m_teacherRoom, QStringLiteral("teacher, strip open"),
+            [&](const QImage &seen) {
+                pictures.clear();
+                for (const QColor &colour : kSlideColours) {
+                    for (const QRect &area : ImageProbe::areasOf(seen, colour, column)) {
+                        if (qAbs(area.width() - kThumbnailPicture.width()) <= 4
+                            && qAbs(area.height() - kThumbnailPicture.height()) <= 4) {
+                            pictures.append(area);
+                            break;
+                        }
+                    }
+                }
+                return pictures.size() == kSlideColours.size();
+            },
+            20000, 250),
+        qPrintable(
+            QStringLiteral("the strip shows %1 of the five slide pictures").arg(pictures.size())));
+    for (int i = 1; i < pictures.size(); ++i) {
+        QVERIFY2(
+            pictures.at(i).top() > pictures.at(i - 1).bottom(),
+            qPrintable(
+                QStringLiteral("slide %1's picture is not below slide %2's").arg(i + 1).arg(i)));
+    }
+}
+
+bool JourneyMedia::openToolBoxEntry(int aboveLast, const QString &what)
+{
+    ScreenDriver &screen = m_journey.screen();
+    const QImage toolBox = ImageProbe::resourceImage(QLatin1String(kToolBox), kToolBoxDrawn);
+    QRect button;
+    if (!m_journey.waitForPicture(
+            m_teacherRoom, QStringLiteral("teacher, tool bar"),
+            [&](const QImage &seen) {
+                const QRect lowerHalf(0, seen.height() / 2, seen.width(), seen.height() / 2);
+                button = ImageProbe::findIcon(seen, toolBox, lowerHalf,
+                                              ImageProbe::kDefaultTolerance, kToolBarFace);
+                return !button.isNull();
+            },
+            5000)) {
+        qWarning("the teacher's tool bar shows no tool box");
+        return false;
+    }
+    // The menu opens while the pointer rests on the button and stays while it is on the
+    // menu; the pointer goes a pixel to and fro until the menu, then the entry, shows.
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    const QPoint entry(button.center().x() + kMenuEntryRight,
+                       button.top() - kMenuBelowEntries - kMenuEntryHeight / 2
+                           - aboveLast * kMenuEntryHeight);
+    int nudge = 0;
+    auto restOn = [&](const QPoint &place) {
+        nudge = 1 - nudge;
+        screen.moveMouse(origin + place + QPoint(nudge, 0));
+    };
+    if (!m_journey.waitForPicture(
+            m_teacherRoom, QStringLiteral("teacher, tool box menu"),
+            [&](const QImage &seen) {
+                if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuFace))
+                    return true;
+                restOn(button.center());
+                return false;
+            },
+            10000, 200)) {
+        qWarning("the tool box's menu does not open under the pointer");
+        return false;
+    }
+    if (!m_journey.waitForPicture(
+            m_teacherRoom, QStringLiteral("teacher, ") + what,
+            [&](const QImage &seen) {
+                if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuEntryLit, 8))
+                    return true;
+                restOn(entry);
+                return false;
+            },
+            5000, 200)) {
+        qWarning("the tool box's %s does not light up under the pointer", qPrintable(what));
+        return false;
+    }
+    screen.click(origin + entry);
+    return true;
+}
+
+void JourneyMedia::theMusicPlayerListsThePieces()
+{
+    for (const QString &piece : { QStringLiteral("morning_walk"), QStringLiteral("quiet_garden"),
+                                  QStringLiteral("counting_song") }) {
+        const QRegularExpression music
+            = downloaded(QStringLiteral("/classmaterial/music/%1.mp3").arg(piece));
+        QVERIFY2(Journey::waitUntil([&] { return m_teacher->hasLogged(music); }, 20000, 250),
+                 qPrintable(QStringLiteral("the teacher did not download the piece ") + piece));
+    }
+    QVERIFY2(openToolBoxEntry(kMusicEntryAboveLast, QStringLiteral("music entry")),
+             "the tool box's music entry cannot be reached");
+    m_player = m_journey.waitForWindow(
+        *m_teacher, [](const TopWindow &window) { return window.geometry.size() == kPlayerSize; },
+        10000);
+    QVERIFY2(m_player.isValid(), "no music player opened");
+
+    QVector<QRect> rows;
+    QVERIFY2(m_journey.waitForPicture(
+                 m_player, QStringLiteral("player"),
+                 [&](const QImage &seen) {
+                     // The rows' faces (parted by faint lines), wider than half the
+                     // player, make the list; the body around it is near their colour.
+                     m_playlist = QRect();
+                     for (const QRect &face :
+                          ImageProbe::areasOf(seen, kPlaylistFace, QRect(), kPlaylistTolerance)) {
+                         if (face.width() > seen.width() / 2)
+                             m_playlist |= face;
+                     }
+                     if (m_playlist.isEmpty())
+                         return false;
+                     rows = ImageProbe::rowBands(seen, m_playlist, Qt::white, 3, 4, 60);
+                     return rows.size() == kPieces;
+                 },
+                 10000, 250),
+             qPrintable(QStringLiteral("the playlist shows %1 names, not the class's %2 pieces")
+                            .arg(rows.size())
+                            .arg(kPieces)));
+}
+
+void JourneyMedia::thePlayerPlaysAPiece()
+{
+    const QImage before = m_journey.capture(m_player, QStringLiteral("player, before"));
+    QVERIFY(!before.isNull());
+    // The first row, in its left part where the name is.
+    const QPoint firstRow = m_player.geometry.topLeft() + m_playlist.topLeft()
+        + QPoint(m_playlist.width() / 4, kPlaylistRow / 2);
+    m_journey.screen().moveMouse(firstRow);
+    m_journey.screen().click(firstRow);
+    m_journey.screen().click(firstRow);
+
+    const QImage playing
+        = ImageProbe::resourceImage(QLatin1String(kPlayingPicture), kPlayingPictureDrawn);
+    const QRect firstRowArea(m_playlist.left(), m_playlist.top(), m_playlist.width(),
+                             kPlaylistRow + 2);
+    QVERIFY2(m_journey.waitForPicture(
+                 m_player, QStringLiteral("player, playing"),
+                 [&](const QImage &seen) {
+                     return !ImageProbe::findIcon(seen, playing, firstRowArea).isNull();
+                 },
+                 10000, 200),
+             "the first piece does not show as playing");
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     return m_teacher->hasLogged(
+                         logged(QStringLiteral("\\[audioplayer\\] state changed: state:1, "
+                                               "error_code:0")));
+                 },
+                 10000, 250),
+             "the teacher's log tells of no piece playing");
+    // The piece (about six seconds) plays to its end, and the player is ready again.
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     return m_teacher->hasLogged(
+                         logged(QStringLiteral("\\[audioplayer\\] state changed: state:0, "
+                                               "error_code:0")));
+                 },
+                 20000, 250),
+             "the piece does not come to its end");
+    QVERIFY2(m_journey.waitForPicture(
+                 m_player, QStringLiteral("player, ended"),
+                 [&](const QImage &seen) {
+                     return ImageProbe::findIcon(seen, playing, firstRowArea).isNull();
+                 },
+                 5000, 200),
+             "the first piece still shows as playing after its end");
+}
+
+QTEST_GUILESS_MAIN(JourneyMedia)
+#include "tst_journey_media.moc"
