@@ -86,6 +86,9 @@ private:
     ChatTabWidget *m_chat = nullptr;
     PPTThumbnail *m_thumbnail = nullptr;
     QString m_pptImageUrl; // read when the panel was built
+    // The board shows its slide page (the last word of Board::sigShowThumbnail): the strip
+    // is shown only then, also when its thumbnails are ready while another page shows.
+    bool m_slidesPageShown = true;
     QWidget *m_boardSeatContainer = nullptr;
     QCheckBox *m_seatToggle = nullptr;
     PushWebProtocol::Type m_pushWebType = PushWebProtocol::OverBoard;

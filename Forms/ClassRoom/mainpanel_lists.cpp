@@ -42,8 +42,20 @@ void MainPanel::buildThumbnail()
 void MainPanel::connectTeacherLists()
 {
     if (m_thumbnail) {
+        // The strip shows itself once its thumbnails are built (at once for pictures on
+        // disk, else when they have downloaded); while the board shows another page it
+        // waits for the slide page.
+        const auto keepOffOtherPages = [this] {
+            if (!m_slidesPageShown)
+                m_thumbnail->hide();
+        };
         connect(m_board, &Board::sigInitThumbnail, m_thumbnail,
-                [this](int total) { m_thumbnail->setPPTInfo(total, m_pptImageUrl); });
+                [this, keepOffOtherPages](int total) {
+                    m_thumbnail->setPPTInfo(total, m_pptImageUrl);
+                    keepOffOtherPages();
+                });
+        // After the strip's own handler, which builds the thumbnails and shows it.
+        connect(m_thumbnail, &PPTThumbnail::sigPPTImageDownloaded, this, keepOffOtherPages);
         connect(m_board, &Board::sigSelectPPT, m_thumbnail, &PPTThumbnail::selectIndex);
         connect(m_thumbnail, &PPTThumbnail::sigThumbnailSelect, m_board,
                 &Board::sigThumbnailSelect);
@@ -55,6 +67,7 @@ void MainPanel::connectTeacherLists()
 
 void MainPanel::onShowThumbnail(bool show)
 {
+    m_slidesPageShown = show;
     if (pptImageUrl().isEmpty()) {
         LOG(WARNING) << "not qv ppt , do not show thumbnail";
         return;

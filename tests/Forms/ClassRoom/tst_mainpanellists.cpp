@@ -81,6 +81,8 @@ private slots:
     void stripByRole_data();
     void stripByRole();
     void stripFollowsTheBoard();
+    void stripReadyOffTheSlidesWaitsForThem_data();
+    void stripReadyOffTheSlidesWaitsForThem();
 };
 
 void TestMainPanelLists::noticeListOverTheBoard()
@@ -180,6 +182,43 @@ void TestMainPanelLists::stripFollowsTheBoard()
     QTest::mouseClick(thumbnail->items().at(1), Qt::LeftButton);
     QCOMPARE(wanted.size(), 1);
     QCOMPARE(wanted.first().first().toInt(), 1);
+}
+
+void TestMainPanelLists::stripReadyOffTheSlidesWaitsForThem_data()
+{
+    QTest::addColumn<bool>("localDeck");
+    QTest::newRow("local deck") << true;
+    QTest::newRow("downloaded pictures on disk") << false;
+}
+
+// The teacher has turned to the whiteboard before the strip's thumbnails are ready: the
+// strip does not come up over the whiteboard, only when he turns back to the slides.
+void TestMainPanelLists::stripReadyOffTheSlidesWaitsForThem()
+{
+    QFETCH(bool, localDeck);
+    setUpRoom(1, kUrl);
+    auto model = DataCenter::instance()->getClassroomModel();
+    model->pptInfo.localDeck = localDeck ? 1 : 0;
+    if (!localDeck) {
+        const QString folder = PathUtil::getClassAppDataPPTImageDir();
+        QDir().mkpath(folder);
+        for (int n = 1; n <= 4; ++n) {
+            QImage image(160, 90, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            image.save(folder + QStringLiteral("5_%1.jpg").arg(n), "JPG");
+        }
+    }
+    auto panel = shownPanel();
+    Board *board = panel->board();
+    PPTThumbnail *thumbnail = panel->thumbnail();
+    emit board->sigShowThumbnail(false);
+
+    emit board->sigInitThumbnail(4);
+    QVERIFY(thumbnail->isFilled());
+    QVERIFY(!thumbnail->isVisible());
+
+    emit board->sigShowThumbnail(true);
+    QVERIFY(thumbnail->isVisible());
 }
 
 QTEST_MAIN(TestMainPanelLists)

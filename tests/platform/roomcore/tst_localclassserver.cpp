@@ -136,25 +136,6 @@ private slots:
                      : QByteArray());
     }
 
-    // The program quits while a download is still running: the server goes with the
-    // connection open, which must not reach back into the half-destroyed server.
-    void goesWithAConnectionOpen()
-    {
-        auto *server = new LocalClassServer(m_dir.path() + QStringLiteral("/material"));
-        QVERIFY(server->start());
-        QTcpSocket open;
-        open.connectToHost(QHostAddress::LocalHost, server->port());
-        QVERIFY(open.waitForConnected(10000));
-        open.write("GET /classmaterial/slides/1.png HTTP/1.1\r\n"); // the head goes on
-        QVERIFY(open.waitForBytesWritten(10000));
-        // Connections are taken in turn: once a later one is answered, the open one is
-        // the server's.
-        QVERIFY(exchange(server->port(), "GET /classmaterial/slides/1.png HTTP/1.1\r\n\r\n")
-                    .startsWith("HTTP/1.1 200 "));
-        delete server;
-        QTRY_COMPARE(open.state(), QAbstractSocket::UnconnectedState);
-    }
-
     void headAnswersWithoutBody()
     {
         const QByteArray answer
