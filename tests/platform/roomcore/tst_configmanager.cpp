@@ -299,7 +299,7 @@ private slots:
         roomFile.close();
 
         ConfigManager *config = ConfigManager::instance();
-        config->setLocalRoomFile(roomFile.fileName());
+        RoomcoreTesting::setLocalRoomFile(roomFile.fileName());
         config->setLocalMaterialFolder(dir.path());
         QSignalSpy ready(config, &ConfigManager::sigRoomInfoReady);
         config->init();
