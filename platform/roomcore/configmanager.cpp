@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -27,6 +28,7 @@
 namespace {
 
 const char kDefaultLocalRoomFile[] = ":/room/localroom.json";
+const char kEmbeddedRoomFolder[] = ":/room";
 
 // The program's folder, also before the application object exists (the render back end
 // is chosen then); empty when it cannot be found.
@@ -38,6 +40,25 @@ QString programFolder()
     return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
 }
 
+// The embedded room stands in for the class server, which answers the room information of
+// the class asked for: of its descriptions (":/room/*.json") the one whose "liveId" is
+// that class's, else the default class.
+QString embeddedRoomFile(qint64 liveId)
+{
+    QDirIterator it(QLatin1String(kEmbeddedRoomFolder), { QStringLiteral("*.json") }, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonValue id
+            = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("liveId"));
+        if (id.isDouble() && qint64(id.toDouble()) == liveId)
+            return path;
+    }
+    return QLatin1String(kDefaultLocalRoomFile);
+}
+
 } // namespace
 
 ConfigManager *ConfigManager::instance()
@@ -46,9 +67,7 @@ ConfigManager *ConfigManager::instance()
     return &manager;
 }
 
-ConfigManager::ConfigManager()
-    : m_localRoomFile(QLatin1String(kDefaultLocalRoomFile))
-{ }
+ConfigManager::ConfigManager() = default;
 
 void ConfigManager::setMasterPort(int port)
 {
@@ -91,10 +110,13 @@ void ConfigManager::loadLocalRoom(int generation)
 {
     if (generation != m_generation)
         return;
-    QFile file(m_localRoomFile);
+    const QString path = m_localRoomFile.isEmpty()
+        ? embeddedRoomFile(DataCenter::instance()->getClassroomModel()->liveId)
+        : m_localRoomFile;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("local room description %1 cannot be read: %2")
-                 .arg(m_localRoomFile, file.errorString()));
+                 .arg(path, file.errorString()));
         return;
     }
     QByteArray json = file.readAll();
@@ -247,7 +269,7 @@ int ConfigManager::getTestConfigMs(const QString &key, int fallbackMs)
 
 void ConfigManager::setLocalRoomFile(const QString &path)
 {
-    m_localRoomFile = path.isEmpty() ? QLatin1String(kDefaultLocalRoomFile) : path;
+    m_localRoomFile = path;
 }
 
 void ConfigManager::resetState()
@@ -256,6 +278,6 @@ void ConfigManager::resetState()
     m_masterPort = 0;
     m_debug = false;
     m_sessionId.clear();
-    m_localRoomFile = QLatin1String(kDefaultLocalRoomFile);
+    m_localRoomFile.clear();
     m_playbackVideos.clear();
 }

@@ -15,7 +15,8 @@
 // init() answers, always from the event loop and never inside init(), with exactly one
 // of sigRoomInfoReady, sigRoomInfoError or sigLivePlayBack:
 //  - host empty or "local" (ConfigModel): the embedded local room, a description in
-//    the program's resources (":/room/localroom.json"); the test configuration's "sync"
+//    the program's resources (":/room/*.json"): the one whose "liveId" is the class's,
+//    else the default class (":/room/localroom.json"); the test configuration's "sync"
 //    names a broker for it (see getTestConfig);
 //  - any other host: GET <base server URL>/api/classroom/info?liveId=<id> through
 //    ZRNetworkManager; an answer in the same format fills the room, anything else
@@ -57,8 +58,8 @@ public:
     // positive whole number, otherwise fallbackMs.
     static int getTestConfigMs(const QString &key, int fallbackMs);
 
-    // Where the embedded room's description is read from (":/room/localroom.json" unless
-    // set).
+    // Where the embedded room's description is read from; unset (empty), the description
+    // of the class's live id among the program's, else ":/room/localroom.json".
     void setLocalRoomFile(const QString &path);
     QString localRoomFile() const { return m_localRoomFile; }
     static bool isLocalHost(const QString &host);
