@@ -173,6 +173,9 @@ int main(int argc, char *argv[])
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ PathUtil::getClassAppDataPptDir() });
     DWebEnginePage::setDefaultNavigationFilter(localPages);
+    // The embedded room serves the class material copied beside the program.
+    ConfigManager::instance()->setLocalMaterialFolder(
+        QDir::cleanPath(QCoreApplication::applicationDirPath()) + QStringLiteral("/classmaterial"));
     ConfigManager::instance()->init();
     ServerTime::instance()->getServerTime();
     ClassroomManager::instance()->start();

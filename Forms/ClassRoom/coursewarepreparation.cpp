@@ -35,6 +35,13 @@ std::vector<PackageSlot> packageSlots(ClassroomModel &model)
              { &model.contestPackage, &model.contestPagesFolder } };
 }
 
+// The deck is unpacked on disk: the slide module plays it from there.
+void deckIsLocal(ClassroomModel *model, const QString &folder)
+{
+    model->localDeckPath = folder;
+    model->pptInfo.localFolder = folder;
+}
+
 } // namespace
 
 CoursewarePreparation::CoursewarePreparation(MainPanel *panel, std::function<void()> openClassroom,
@@ -71,7 +78,7 @@ void CoursewarePreparation::prepareDeck()
     m_timeoutMs = ppt.timeoutSeconds * 1000;
     DownloadManager *downloads = DownloadManager::instance();
     if (downloads->isMaterialReady(&m_deck)) {
-        model->localDeckPath = folder + m_deck.name;
+        deckIsLocal(model.get(), folder + m_deck.name);
         m_openClassroom();
         return;
     }
@@ -127,7 +134,7 @@ void CoursewarePreparation::onDeckFinished(download::TaskResult result)
                                    { QStringLiteral("page_name"), QStringLiteral("下载页面") } };
         Stavelog::instance()->report(QStringLiteral("ppt_download"), jsonToString(fields));
         if (const auto model = classroomModel())
-            model->localDeckPath = PathUtil::getClassAppDataPptDir() + m_deck.name;
+            deckIsLocal(model.get(), PathUtil::getClassAppDataPptDir() + m_deck.name);
         m_deckTimer.stop();
         m_openClassroom();
         return;

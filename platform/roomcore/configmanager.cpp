@@ -1,6 +1,7 @@
 #include "configmanager.h"
 
 #include "datacenter.h"
+#include "localclassserver.h"
 #include "roominfoparser.h"
 #include "servertime.h"
 #include "syncaddress.h"
@@ -94,6 +95,7 @@ void ConfigManager::init()
     m_sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_playbackVideos.clear();
     if (isLocalHost(DataCenter::instance()->getConfigModel()->host)) {
+        startClassServer();
         QTimer::singleShot(0, this, [this, generation]() { loadLocalRoom(generation); });
     } else {
         QTimer::singleShot(0, this, [this, generation]() { requestServerRoom(generation); });
@@ -104,6 +106,27 @@ void ConfigManager::unInit()
 {
     journal("unInit");
     ++m_generation;
+}
+
+void ConfigManager::setLocalMaterialFolder(const QString &folder)
+{
+    journal("setLocalMaterialFolder", { folder });
+    if (folder == m_materialFolder)
+        return;
+    m_materialFolder = folder;
+    delete m_classServer; // the next init() starts one on the new folder
+}
+
+// Started once and kept while the program runs, so that every address handed out stays
+// good; a server that cannot start leaves the room without material, as before.
+void ConfigManager::startClassServer()
+{
+    if (m_materialFolder.isEmpty() || !QCoreApplication::instance())
+        return;
+    if (!m_classServer)
+        m_classServer = new LocalClassServer(m_materialFolder, QCoreApplication::instance());
+    if (!m_classServer->start())
+        qWarning().noquote() << "the embedded room runs without its class server";
 }
 
 void ConfigManager::loadLocalRoom(int generation)
@@ -212,8 +235,11 @@ std::shared_ptr<ClassroomModel> ConfigManager::getRoomInfo() const
 QString ConfigManager::getBaseServerUrl() const
 {
     QString host = DataCenter::instance()->getConfigModel()->host.trimmed();
-    if (isLocalHost(host))
-        return QStringLiteral("http://127.0.0.1"); // the local room has no server
+    if (isLocalHost(host)) {
+        if (m_classServer && m_classServer->isListening())
+            return m_classServer->baseUrl();
+        return QStringLiteral("http://127.0.0.1"); // no server runs for the room
+    }
     while (host.endsWith(QLatin1Char('/')))
         host.chop(1);
     if (host.contains(QLatin1String("://")))
@@ -280,4 +306,6 @@ void ConfigManager::resetState()
     m_sessionId.clear();
     m_localRoomFile.clear();
     m_playbackVideos.clear();
+    m_materialFolder.clear();
+    delete m_classServer;
 }

@@ -6,9 +6,12 @@
 #include "roomcore/roommanagerbase.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
+
+class LocalClassServer;
 
 // The class configuration and the room information.
 //
@@ -17,7 +20,9 @@
 //  - host empty or "local" (ConfigModel): the embedded local room, a description in
 //    the program's resources (":/room/*.json"): the one whose "liveId" is the class's,
 //    else the default class (":/room/localroom.json"); the test configuration's "sync"
-//    names a broker for it (see getTestConfig);
+//    names a broker for it (see getTestConfig).  When the program names its material
+//    folder (setLocalMaterialFolder), init() starts the room's class server
+//    (LocalClassServer) and the base server URL is that server's;
 //  - any other host: GET <base server URL>/api/classroom/info?liveId=<id> through
 //    ZRNetworkManager; an answer in the same format fills the room, anything else
 //    (no server, an error, unreadable JSON) gives sigRoomInfoError.
@@ -37,7 +42,8 @@ public:
 
     // The class model (the one DataCenter keeps), filled once the room is ready.
     std::shared_ptr<ClassroomModel> getRoomInfo() const;
-    // Scheme and host of the class server, without a trailing "/".
+    // Scheme and host (and port) of the class server, without a trailing "/": for the
+    // embedded room its own server's address once that runs, else "http://127.0.0.1".
     QString getBaseServerUrl() const;
     QString getBaseInteractUrl() const;
     // Identifies this run of the client to the servers; made by init().
@@ -62,6 +68,9 @@ public:
     // of the class's live id among the program's, else ":/room/localroom.json".
     void setLocalRoomFile(const QString &path);
     QString localRoomFile() const { return m_localRoomFile; }
+    // The folder of the class material the embedded room serves (the program's
+    // "classmaterial"); empty (the default): the embedded room runs no server.
+    void setLocalMaterialFolder(const QString &folder);
     static bool isLocalHost(const QString &host);
 
     void resetState() override;
@@ -77,6 +86,7 @@ private:
     void requestServerRoom(int generation);
     void applyRoom(const QByteArray &json);
     void fail(const QString &reason);
+    void startClassServer();
 
     int m_masterPort = 0;
     bool m_debug = false;
@@ -84,4 +94,6 @@ private:
     QString m_sessionId;
     QString m_localRoomFile;
     QMap<short, QString> m_playbackVideos;
+    QString m_materialFolder;
+    QPointer<LocalClassServer> m_classServer; // a child of the application
 };

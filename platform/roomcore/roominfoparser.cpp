@@ -1,6 +1,7 @@
 #include "roominfoparser.h"
 
-#include "jsonnumber.h"
+#include "roomjsonreader.h"
+#include "roommaterialreader.h"
 #include "syncaddress.h"
 
 #include <QJsonArray>
@@ -12,74 +13,13 @@
 
 namespace {
 
-class Reader
-{
-public:
-    explicit Reader(const QJsonObject &object)
-        : m_object(object)
-    { }
-
-    bool ok() const { return m_error.isEmpty(); }
-    QString error() const { return m_error; }
-    void fail(const QString &reason)
-    {
-        if (m_error.isEmpty())
-            m_error = reason;
-    }
-
-    qint64 integer(const char *key, qint64 fallback, qint64 minimum = 0,
-                   qint64 maximum = std::numeric_limits<int>::max())
-    {
-        const QJsonValue value = m_object.value(QLatin1String(key));
-        if (value.isUndefined() || value.isNull())
-            return fallback;
-        qint64 number = 0;
-        QString reason;
-        if (!JsonNumber::toInt64(value, minimum, maximum, &number, &reason)) {
-            fail(QStringLiteral("\"%1\" is not an integer in range: %2")
-                     .arg(QLatin1String(key), reason));
-            return fallback;
-        }
-        return number;
-    }
-
-    QString text(const char *key)
-    {
-        const QJsonValue value = m_object.value(QLatin1String(key));
-        if (value.isUndefined() || value.isNull())
-            return QString();
-        if (!value.isString()) {
-            fail(QStringLiteral("\"%1\" is not a string").arg(QLatin1String(key)));
-            return QString();
-        }
-        return value.toString();
-    }
-
-    bool flag(const char *key, bool fallback)
-    {
-        const QJsonValue value = m_object.value(QLatin1String(key));
-        if (value.isUndefined() || value.isNull())
-            return fallback;
-        if (!value.isBool()) {
-            fail(QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key)));
-            return fallback;
-        }
-        return value.toBool();
-    }
-
-    bool has(const char *key) const { return m_object.contains(QLatin1String(key)); }
-
-private:
-    QJsonObject m_object;
-    QString m_error;
-};
-
 constexpr qint64 kMaxMs = qint64(1) << 50; // far beyond any date we meet
 
 // The replay's interactive pages ("interactiveSegments": [{"url", "beginMs", "endMs",
 // "narrow"}]) and screen-share stretches ("screenShareSegments": [{"beginMs", "endMs"}]),
 // positions in milliseconds of the replay video.
-bool readReplaySegments(const QJsonObject &playback, ClassroomModel *model, QString *error)
+bool readReplaySegments(const QJsonObject &playback, const QString &serverBase,
+                        ClassroomModel *model, QString *error)
 {
     model->replayInteractiveSegments.clear();
     model->replayScreenShareSegments.clear();
@@ -90,7 +30,7 @@ bool readReplaySegments(const QJsonObject &playback, ClassroomModel *model, QStr
         *error = QStringLiteral("segments are not an array");
         return false;
     }
-    const auto readSpan = [error](Reader &reader, int *beginMs, int *endMs) {
+    const auto readSpan = [error](RoomJsonReader &reader, int *beginMs, int *endMs) {
         *beginMs = int(reader.integer("beginMs", 0));
         *endMs = int(reader.integer("endMs", 0));
         if (reader.ok() && *endMs < *beginMs)
@@ -104,9 +44,9 @@ bool readReplaySegments(const QJsonObject &playback, ClassroomModel *model, QStr
             *error = QStringLiteral("an interactive segment is not an object");
             return false;
         }
-        Reader reader(value.toObject());
+        RoomJsonReader reader(value.toObject(), serverBase);
         ClassroomModel::ReplayInteractiveSegment segment;
-        segment.url = reader.text("url");
+        segment.url = reader.address("url");
         segment.narrow = int(reader.integer("narrow", 0));
         if (!readSpan(reader, &segment.beginMs, &segment.endMs))
             return false;
@@ -117,7 +57,7 @@ bool readReplaySegments(const QJsonObject &playback, ClassroomModel *model, QStr
             *error = QStringLiteral("a screen-share segment is not an object");
             return false;
         }
-        Reader reader(value.toObject());
+        RoomJsonReader reader(value.toObject());
         ClassroomModel::ReplayScreenShareSegment segment;
         if (!readSpan(reader, &segment.beginMs, &segment.endMs))
             return false;
@@ -132,7 +72,7 @@ bool readUser(const QJsonValue &value, int role, User *user, QString *error)
         *error = QStringLiteral("a member is not an object");
         return false;
     }
-    Reader reader(value.toObject());
+    RoomJsonReader reader(value.toObject());
     user->userId = reader.text("userId");
     user->nickname = reader.text("nickname");
     user->online = reader.flag("online", true);
@@ -167,7 +107,7 @@ bool readQuizzes(const QJsonValue &value, QVector<ClassroomModel::QuizItem> *out
             *error = QStringLiteral("an entry is not an object");
             return false;
         }
-        Reader reader(entry.toObject());
+        RoomJsonReader reader(entry.toObject());
         ClassroomModel::QuizItem quiz;
         quiz.title = reader.text("title");
         quiz.quizId = int(reader.integer("quizId", -1));
@@ -183,7 +123,8 @@ bool readQuizzes(const QJsonValue &value, QVector<ClassroomModel::QuizItem> *out
 }
 
 // The lesson's preset web pages: [{"url":"...","title":"..."}, ...]; absent: none.
-bool readPushPages(const QJsonValue &value, QVector<ClassroomModel::PushPage> *out, QString *error)
+bool readPushPages(const QJsonValue &value, const QString &serverBase,
+                   QVector<ClassroomModel::PushPage> *out, QString *error)
 {
     out->clear();
     if (value.isUndefined() || value.isNull())
@@ -197,9 +138,9 @@ bool readPushPages(const QJsonValue &value, QVector<ClassroomModel::PushPage> *o
             *error = QStringLiteral("an entry is not an object");
             return false;
         }
-        Reader reader(entry.toObject());
+        RoomJsonReader reader(entry.toObject(), serverBase);
         ClassroomModel::PushPage page;
-        page.url = reader.text("url");
+        page.url = reader.address("url");
         page.title = reader.text("title");
         if (!reader.ok()) {
             *error = reader.error();
@@ -213,7 +154,7 @@ bool readPushPages(const QJsonValue &value, QVector<ClassroomModel::PushPage> *o
 } // namespace
 
 bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel *model,
-                           Result *result, QString *error)
+                           Result *result, QString *error, const QString &serverBase)
 {
     auto fail = [error](const QString &reason) {
         if (error)
@@ -230,7 +171,7 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
     if (!document.isObject())
         return fail(QStringLiteral("room information is not a JSON object"));
     const QJsonObject root = document.object();
-    Reader reader(root);
+    RoomJsonReader reader(root);
 
     ClassroomModel filled = *model;
     Result parsed;
@@ -259,6 +200,8 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
     filled.cloudDiskEnabled = reader.flag("cloudDiskEnabled", filled.cloudDiskEnabled);
     filled.seatsBesideBoard = reader.flag("seatsBesideBoard", filled.seatsBesideBoard);
     filled.syncAddress = reader.text("sync").trimmed();
+    filled.boardAspectWidth = int(reader.integer("boardAspectWidth", 16, 1, 1000));
+    filled.boardAspectHeight = int(reader.integer("boardAspectHeight", 9, 1, 1000));
     if (!reader.ok())
         return fail(reader.error());
     QString syncError;
@@ -285,50 +228,48 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
     if (!playback.isUndefined()) {
         if (!playback.isObject())
             return fail(QStringLiteral("\"playback\" is not an object"));
-        Reader replay(playback.toObject());
+        RoomJsonReader replay(playback.toObject(), serverBase);
         filled.interactiveReplay = replay.flag("interactive", false);
-        filled.replayVideoUrl = replay.text("videoUrl");
+        filled.replayVideoUrl = replay.address("videoUrl");
         if (!replay.ok())
             return fail(QStringLiteral("playback: ") + replay.error());
         const QJsonObject parts = playback.toObject().value(QStringLiteral("parts")).toObject();
         for (auto it = parts.begin(); it != parts.end(); ++it) {
             bool numeric = false;
             const int part = it.key().toInt(&numeric);
+            QString video;
+            QString reason;
             if (!numeric || part < 0 || part > std::numeric_limits<short>::max()
-                || !it.value().isString())
+                || !it.value().isString()
+                || !RoomJsonReader::resolve(it.value().toString(), serverBase, &video, &reason))
                 return fail(QStringLiteral("playback: bad part \"%1\"").arg(it.key()));
-            parsed.playbackVideos.insert(short(part), it.value().toString());
+            parsed.playbackVideos.insert(short(part), video);
         }
         QString segmentError;
-        if (!readReplaySegments(playback.toObject(), &filled, &segmentError))
+        if (!readReplaySegments(playback.toObject(), serverBase, &filled, &segmentError))
             return fail(QStringLiteral("playback: ") + segmentError);
         parsed.playback = true;
     }
 
-    const QJsonValue slides = root.value(QStringLiteral("slides"));
-    if (!slides.isUndefined()) {
-        if (!slides.isObject())
-            return fail(QStringLiteral("\"slides\" is not an object"));
-        Reader deck(slides.toObject());
-        PPTInfo info;
-        info.resourceId = int(deck.integer("resourceId", 0, 0));
-        info.name = deck.text("name");
-        info.playerUrl = deck.text("playerUrl");
-        info.localFolder = deck.text("localFolder");
-        info.imageUrl = deck.text("imageUrl");
-        if (!deck.ok())
-            return fail(QStringLiteral("slides: ") + deck.error());
-        filled.pptInfo = info;
-    }
+    QString materialError;
+    if (!RoomMaterialReader::readSlides(root.value(QStringLiteral("slides")), serverBase, &filled,
+                                        &materialError)
+        || !RoomMaterialReader::readMusic(root.value(QStringLiteral("music")), serverBase,
+                                          &filled.musicList, &materialError)
+        || !RoomMaterialReader::readWebPackages(root.value(QStringLiteral("webPackages")),
+                                                serverBase, &filled, &materialError))
+        return fail(materialError);
 
     QString listError;
     if (!readQuizzes(root.value(QStringLiteral("quizzes")), &filled.quizList, &listError))
         return fail(QStringLiteral("quizzes: ") + listError);
-    if (!readPushPages(root.value(QStringLiteral("pushPages")), &filled.pushPages, &listError))
+    if (!readPushPages(root.value(QStringLiteral("pushPages")), serverBase, &filled.pushPages,
+                       &listError))
         return fail(QStringLiteral("pushPages: ") + listError);
-    Reader pages(root);
-    filled.chessUrl = pages.text("chessUrl");
-    filled.secondChessUrl = pages.text("secondChessUrl");
+    RoomJsonReader pages(root, serverBase);
+    filled.chessUrl = pages.address("chessUrl");
+    filled.secondChessUrl = pages.address("secondChessUrl");
+    filled.weiqiUrl = pages.address("weiqiUrl");
     if (!pages.ok())
         return fail(pages.error());
 

@@ -9,20 +9,29 @@
 
 // Reads a room description (the embedded local room's file, or a class server's answer
 // in the same format) into the class model.  The one place that accepts this input:
-// anything malformed is refused with a reason and the model is left untouched.
+// anything malformed is refused with a reason that names the key at fault, and the model
+// is left untouched.  Every key is listed in platform/roomcore/README.md ("The room
+// description").
 //
 //   {"liveId":10001,"courseId":301,"lessonId":4001,"classId":52,"title":"...",
 //    "startTime":ms | "startOffsetMinutes":0, "endTime":ms | "durationMinutes":45,
 //    "engineType":0,"maxStudents":6,"maxGoOnCount":6,"shapeIdBlockSize":100000,
 //    "previewChannel":"...","cloudDiskEnabled":false,"seatsBesideBoard":true,
+//    "boardAspectWidth":16,"boardAspectHeight":9,
 //    "sync":"mqtt://host:1883" (the class's broker, see SyncAddress; absent: none),
 //    "teacher":{"userId":"t1","nickname":"..."},
 //    "students":[{"userId":"s1","nickname":"...","online":true}, ...],
 //    "playback":{"interactive":false,"videoUrl":"...","parts":{"0":"url",...}},
-//    "slides":{"resourceId":9001,"name":"...","playerUrl":"...","localFolder":"...",
-//              "imageUrl":"..."} (the class's deck; absent: none),
+//    "slides":{"resourceId":9001,"name":"...","playerUrl":"...","packageUrl":"...",
+//              "deckFolder":"...","imageUrl":"...", ...} (the class's deck; absent: none),
+//    "music":[{"name":"...","url":"...", ...}],
+//    "webPackages":{"quiz":{"url":"...","name":"..."}, "chess", "code", "extra", "contest"},
 //    "quizzes":[{"title":"...","quizId":7}, ...], "pushPages":[{"url":"...","title":"..."}],
-//    "chessUrl":"...","secondChessUrl":"..." (lists and addresses; absent: none)}
+//    "chessUrl":"...","secondChessUrl":"...","weiqiUrl":"..." (lists and addresses;
+//    absent: none)}
+//
+// Addresses that begin with "/" are relative to the class server: they are joined to
+// serverBase ("http://127.0.0.1:8080"), and kept as they are when no base is given.
 class ROOMCORE_EXPORT RoomInfoParser
 {
 public:
@@ -36,5 +45,5 @@ public:
 
     // nowMs anchors relative times.  The live id of the model is kept when it is set.
     static bool parse(const QByteArray &json, qint64 nowMs, ClassroomModel *model, Result *result,
-                      QString *error);
+                      QString *error, const QString &serverBase = QString());
 };

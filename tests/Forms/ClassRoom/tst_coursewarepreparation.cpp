@@ -165,6 +165,8 @@ void TestCoursewarePreparation::deckOnDiskOpensAtOnce()
     QCOMPARE(m_opened, 1);
     QVERIFY(!loadingShown(m_panel.get()));
     QCOMPARE(model().localDeckPath, PathUtil::getClassAppDataPptDir() + QStringLiteral("deck7"));
+    // The slide module plays the deck from there.
+    QCOMPARE(model().pptInfo.localFolder, model().localDeckPath);
     QCOMPARE(m_server.requests(QStringLiteral("/never.zip")), 0);
 }
 
@@ -194,6 +196,7 @@ void TestCoursewarePreparation::deckDownloadsBehindTheLoadingPage()
     QVERIFY(!loadingShown(m_panel.get()));
     const QString deck = PathUtil::getClassAppDataPptDir() + QStringLiteral("deck1");
     QCOMPARE(model().localDeckPath, deck);
+    QCOMPARE(model().pptInfo.localFolder, deck);
     QCOMPARE(appDataFiles(),
              QStringList({ QStringLiteral("ppt/deck1/img/1.png"),
                            QStringLiteral("ppt/deck1/index.html") }));

@@ -3,10 +3,13 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roominfoparser.h"
 #include "roomcore/usermanager.h"
+#include "roomcore/zrnetworkmanager.h"
 #include "paths/testpaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,6 +194,42 @@ private slots:
         QFETCH(QString, url);
         DataCenter::instance()->getConfigModel()->host = host;
         QCOMPARE(ConfigManager::instance()->getBaseServerUrl(), url);
+    }
+
+    // With its material folder named, the embedded room runs a class server that the
+    // program reaches through its own network code; the server stays for the next init().
+    void embeddedRoomServesItsMaterial()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("slides")));
+        QFile picture(dir.path() + QStringLiteral("/slides/1.png"));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write("slide one");
+        picture.close();
+
+        ConfigManager *config = ConfigManager::instance();
+        config->setLocalMaterialFolder(dir.path());
+        QSignalSpy ready(config, &ConfigManager::sigRoomInfoReady);
+        config->init();
+        const QString base = config->getBaseServerUrl();
+        QCOMPARE(QUrl(base).host(), QStringLiteral("127.0.0.1"));
+        QVERIFY2(QUrl(base).port() > 0, qPrintable(base));
+        QVERIFY(ready.wait(1000));
+
+        QByteArray body;
+        bool done = false;
+        ZRNetworkManager::instance()->get(
+            QNetworkRequest(QUrl(base + QStringLiteral("/classmaterial/slides/1.png"))),
+            [&](QNetworkReply *reply) {
+                body = reply->readAll();
+                done = true;
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QCOMPARE(body, QByteArray("slide one"));
+
+        config->init();
+        QCOMPARE(config->getBaseServerUrl(), base);
+        QVERIFY(ready.wait(1000));
     }
 
     void parserRefusesBadRooms_data()

@@ -1,0 +1,160 @@
+#include "localclassserver.h"
+
+#include "localhttpreply.h"
+#include "localhttprequest.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QtDebug>
+
+namespace {
+
+const char kMaterialPrefix[] = "/classmaterial/";
+
+// A single range "bytes=a-b", "bytes=a-" or "bytes=-n" of a file of `size` bytes; false
+// for anything else (several ranges, not bytes), which serves the whole file.
+bool readRange(const QByteArray &header, qint64 size, qint64 *first, qint64 *last, bool *valid)
+{
+    *valid = true;
+    if (!header.startsWith("bytes=") || header.contains(','))
+        return false;
+    const QByteArray spec = header.mid(6).trimmed();
+    const int dash = spec.indexOf('-');
+    if (dash < 0)
+        return false;
+    const QByteArray from = spec.left(dash).trimmed();
+    const QByteArray to = spec.mid(dash + 1).trimmed();
+    bool fromOk = false;
+    bool toOk = false;
+    const qint64 a = from.toLongLong(&fromOk);
+    const qint64 b = to.toLongLong(&toOk);
+    if (from.isEmpty() && toOk && b > 0) { // the last b bytes
+        *first = qMax<qint64>(0, size - b);
+        *last = size - 1;
+    } else if (fromOk && a >= 0 && (to.isEmpty() || (toOk && b >= a))) {
+        *first = a;
+        *last = to.isEmpty() ? size - 1 : qMin(b, size - 1);
+    } else {
+        return false;
+    }
+    *valid = *first < size;
+    return true;
+}
+
+} // namespace
+
+LocalClassServer::LocalClassServer(const QString &materialFolder, QObject *parent)
+    : QObject(parent)
+    , m_material(materialFolder)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &LocalClassServer::onNewConnection);
+}
+
+LocalClassServer::~LocalClassServer()
+{
+    qDeleteAll(m_requests);
+}
+
+bool LocalClassServer::start()
+{
+    if (m_server.isListening())
+        return true;
+    if (!m_server.listen(QHostAddress::LocalHost, 0)) {
+        qWarning().noquote() << "class server: cannot listen:" << m_server.errorString();
+        return false;
+    }
+    qInfo().noquote() << "class server at" << baseUrl() << "serving" << m_material.root();
+    return true;
+}
+
+QString LocalClassServer::baseUrl() const
+{
+    if (!m_server.isListening())
+        return QString();
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+}
+
+void LocalClassServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        m_requests.insert(socket, new LocalHttpRequest);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            delete m_requests.take(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void LocalClassServer::onReadyRead(QTcpSocket *socket)
+{
+    LocalHttpRequest *request = m_requests.value(socket);
+    if (!request || request->state() != LocalHttpRequest::State::Incomplete) {
+        socket->readAll(); // the answer is on its way; more bytes change nothing
+        return;
+    }
+    const LocalHttpRequest::State state = request->feed(socket->readAll());
+    if (state == LocalHttpRequest::State::Incomplete)
+        return;
+    LocalHttpReply reply;
+    if (state == LocalHttpRequest::State::Bad) {
+        qWarning().noquote() << "class server: request refused:" << request->badStatus()
+                             << request->badReason();
+        reply = LocalHttpReply::status(request->badStatus());
+    } else {
+        reply = answer(*request);
+        if (reply.statusCode >= 400) {
+            qWarning().noquote() << "class server:" << request->method() << request->target()
+                                 << "->" << reply.statusCode;
+        }
+    }
+    socket->write(reply.toBytes(request->method() == "HEAD"));
+    socket->disconnectFromHost();
+}
+
+LocalHttpReply LocalClassServer::answer(const LocalHttpRequest &request) const
+{
+    const QString path = request.path();
+    if (path.startsWith(QLatin1String(kMaterialPrefix))) {
+        if (request.method() == "POST")
+            return LocalHttpReply::status(405);
+        return serveFile(request, path.mid(int(qstrlen(kMaterialPrefix))));
+    }
+    return LocalHttpReply::status(404);
+}
+
+LocalHttpReply LocalClassServer::serveFile(const LocalHttpRequest &request,
+                                           const QString &relative) const
+{
+    QString reason;
+    const QString filePath = m_material.filePath(relative, &reason);
+    if (filePath.isEmpty())
+        return LocalHttpReply::status(404, reason.toUtf8());
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return LocalHttpReply::status(403, file.errorString().toUtf8());
+    LocalHttpReply reply;
+    reply.contentType = LocalMaterialFolder::contentType(filePath);
+    reply.addHeader("Accept-Ranges", "bytes");
+    const qint64 size = file.size();
+    qint64 first = 0;
+    qint64 last = size - 1;
+    bool valid = true;
+    if (readRange(request.header("range"), size, &first, &last, &valid)) {
+        if (!valid) {
+            LocalHttpReply refused = LocalHttpReply::status(416);
+            refused.addHeader("Content-Range", "bytes */" + QByteArray::number(size));
+            return refused;
+        }
+        file.seek(first);
+        reply.statusCode = 206;
+        reply.body = file.read(last - first + 1);
+        reply.addHeader("Content-Range",
+                        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                            + QByteArray::number(size));
+        return reply;
+    }
+    reply.body = file.readAll();
+    return reply;
+}

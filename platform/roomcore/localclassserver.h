@@ -1,0 +1,45 @@
+#pragma once
+
+#include "roomcore/localmaterialfolder.h"
+#include "roomcore/roomcore_global.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+class LocalHttpReply;
+class LocalHttpRequest;
+class QTcpSocket;
+
+// The embedded room's class server: a small HTTP server on 127.0.0.1 at a free port that
+// the program reaches through its real network code, as it would reach a class server.
+// It serves the class material (GET/HEAD "/classmaterial/<path>" from the material folder,
+// with single byte ranges for media) and answers the requests the program sends to a
+// class server.  Every answer closes its connection.  Requests are read by
+// LocalHttpRequest; one it refuses is answered with its status and logged.
+class ROOMCORE_EXPORT LocalClassServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LocalClassServer(const QString &materialFolder, QObject *parent = nullptr);
+    ~LocalClassServer() override;
+
+    // Listens on 127.0.0.1 at a port the system picks; false when that fails.
+    bool start();
+    bool isListening() const { return m_server.isListening(); }
+    quint16 port() const { return m_server.serverPort(); }
+    // "http://127.0.0.1:<port>", without a trailing "/"; empty while not listening.
+    QString baseUrl() const;
+    QString materialFolder() const { return m_material.root(); }
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    LocalHttpReply answer(const LocalHttpRequest &request) const;
+    LocalHttpReply serveFile(const LocalHttpRequest &request, const QString &relative) const;
+
+    QTcpServer m_server;
+    LocalMaterialFolder m_material;
+    QHash<QTcpSocket *, LocalHttpRequest *> m_requests;
+};

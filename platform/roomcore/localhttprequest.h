@@ -1,0 +1,57 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QUrlQuery>
+
+// One HTTP/1.x request as it arrives on a connection of the embedded room's class server,
+// read in one place.  Bytes are fed as they come; once the head and the body its
+// "Content-Length" announces are in, the request is complete.  Anything else is refused
+// with the status to answer and a reason for the log: a head without a request line, a
+// method other than GET, HEAD or POST, a target that is not an absolute path, a version
+// other than HTTP/1.0 or 1.1, a header line without a name, a length that is not a
+// number, a chunked body, a head over kMaxHeadBytes or a body over kMaxBodyBytes.
+class ROOMCORE_EXPORT LocalHttpRequest
+{
+public:
+    enum class State { Incomplete, Complete, Bad };
+
+    static constexpr int kMaxHeadBytes = 16 * 1024;
+    static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
+
+    State feed(const QByteArray &bytes);
+    State state() const { return m_state; }
+
+    // Filled once the request is complete.
+    QByteArray method() const { return m_method; }
+    QByteArray target() const { return m_target; } // as sent, still percent-encoded
+    QString path() const { return m_path; } // percent-decoded
+    QUrlQuery query() const { return m_query; }
+    // A header's value (names are matched in any case); empty when absent.
+    QByteArray header(const QByteArray &name) const { return m_headers.value(name.toLower()); }
+    QByteArray body() const { return m_body; }
+
+    // Filled when the request is refused.
+    int badStatus() const { return m_badStatus; }
+    QString badReason() const { return m_badReason; }
+
+private:
+    State refuse(int status, const QString &reason);
+    State readHead(const QByteArray &head);
+
+    State m_state = State::Incomplete;
+    QByteArray m_buffer;
+    bool m_headRead = false;
+    qint64 m_bodyLength = 0;
+    QByteArray m_method;
+    QByteArray m_target;
+    QString m_path;
+    QUrlQuery m_query;
+    QHash<QByteArray, QByteArray> m_headers;
+    QByteArray m_body;
+    int m_badStatus = 0;
+    QString m_badReason;
+};

@@ -1,0 +1,357 @@
+// The class material a room description names: each field read, "/" addresses joined to
+// the class server's base, and bad values refused with the name of the key at fault.
+
+#include "roomcore/classroommodel.h"
+#include "roomcore/roominfoparser.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 kNow = 1700000000000;
+const QString kBase = QStringLiteral("http://127.0.0.1:4242");
+
+// A room with a teacher and the given keys.
+QByteArray room(const QByteArray &keys)
+{
+    return "{\"teacher\":{\"userId\":\"t\"}" + (keys.isEmpty() ? QByteArray() : "," + keys) + "}";
+}
+
+// What the model holds at a field, as text.
+QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &result,
+                const QString &field)
+{
+    const auto music = [&](auto member) {
+        return model.musicList.isEmpty() ? QStringLiteral("<none>")
+                                         : QVariant(model.musicList.first().*member).toString();
+    };
+    const QHash<QString, std::function<QString()>> fields {
+        { "boardAspectWidth",
+          [&] {
+              return QString::number(model.boardAspectWidth);
+          } },
+        { "boardAspectHeight",
+          [&] {
+              return QString::number(model.boardAspectHeight);
+          } },
+        { "slides.packageUrl",
+          [&] {
+              return model.pptInfo.packageUrl;
+          } },
+        { "slides.deckFolder",
+          [&] {
+              return model.pptInfo.deckFolder;
+          } },
+        { "slides.playerUrl",
+          [&] {
+              return model.pptInfo.playerUrl;
+          } },
+        { "slides.imageUrl",
+          [&] {
+              return model.pptInfo.imageUrl;
+          } },
+        { "pptImageUrl",
+          [&] {
+              return model.pptImageUrl;
+          } },
+        { "slides.skipSeconds",
+          [&] {
+              return QString::number(model.pptInfo.skipSeconds);
+          } },
+        { "slides.timeoutSeconds",
+          [&] {
+              return QString::number(model.pptInfo.timeoutSeconds);
+          } },
+        { "music.count",
+          [&] {
+              return QString::number(model.musicList.size());
+          } },
+        { "music.url",
+          [&] {
+              return music(&ClassroomModel::MusicItem::url);
+          } },
+        { "music.name",
+          [&] {
+              return music(&ClassroomModel::MusicItem::name);
+          } },
+        { "music.fileName",
+          [&] {
+              return music(&ClassroomModel::MusicItem::fileName);
+          } },
+        { "music.durationSec",
+          [&] {
+              return music(&ClassroomModel::MusicItem::durationSec);
+          } },
+        { "quizPackage",
+          [&] {
+              return model.quizPackage.url + '|' + model.quizPackage.name;
+          } },
+        { "chessPackage",
+          [&] {
+              return model.chessPackage.url + '|' + model.chessPackage.name;
+          } },
+        { "codePackage",
+          [&] {
+              return model.codePackage.url + '|' + model.codePackage.name;
+          } },
+        { "extraPackage",
+          [&] {
+              return model.extraPackage.url + '|' + model.extraPackage.name;
+          } },
+        { "contestPackage",
+          [&] {
+              return model.contestPackage.url + '|' + model.contestPackage.name;
+          } },
+        { "chessPagesFolder",
+          [&] {
+              return model.chessPagesFolder;
+          } },
+        { "pushPages.url",
+          [&] {
+              return model.pushPages.isEmpty() ? QString() : model.pushPages.first().url;
+          } },
+        { "chessUrl",
+          [&] {
+              return model.chessUrl;
+          } },
+        { "weiqiUrl",
+          [&] {
+              return model.weiqiUrl;
+          } },
+        { "playback.videoUrl",
+          [&] {
+              return model.replayVideoUrl;
+          } },
+        { "playback.part0",
+          [&] {
+              return result.playbackVideos.value(0);
+          } },
+        { "playback.segmentUrl",
+          [&] {
+              return model.replayInteractiveSegments.isEmpty()
+                  ? QString()
+                  : model.replayInteractiveSegments.first().url;
+          } },
+    };
+    const auto found = fields.find(field);
+    return found == fields.end() ? QStringLiteral("<no such field>") : found.value()();
+}
+
+} // namespace
+
+class TstRoomInfoParser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fieldIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("board aspect width")
+            << QByteArray("\"boardAspectWidth\":4") << kBase << "boardAspectWidth"
+            << "4";
+        QTest::newRow("board aspect height")
+            << QByteArray("\"boardAspectHeight\":3") << kBase << "boardAspectHeight"
+            << "3";
+        QTest::newRow("board aspect absent: 16 wide") << QByteArray() << kBase << "boardAspectWidth"
+                                                      << "16";
+        QTest::newRow("board aspect absent: 9 high") << QByteArray() << kBase << "boardAspectHeight"
+                                                     << "9";
+        QTest::newRow("deck package on the class server")
+            << QByteArray("\"slides\":{\"packageUrl\":\"/classmaterial/deck.zip\","
+                          "\"deckFolder\":\"deck\"}")
+            << kBase << "slides.packageUrl" << kBase + "/classmaterial/deck.zip";
+        QTest::newRow("base with a final slash")
+            << QByteArray("\"slides\":{\"packageUrl\":\"/d.zip\",\"deckFolder\":\"d\"}")
+            << kBase + "/"
+            << "slides.packageUrl" << kBase + "/d.zip";
+        QTest::newRow("full deck address kept")
+            << QByteArray("\"slides\":{\"packageUrl\":\"https://cdn.example/d.zip\","
+                          "\"deckFolder\":\"d\"}")
+            << kBase << "slides.packageUrl"
+            << "https://cdn.example/d.zip";
+        QTest::newRow("no base: relative address kept")
+            << QByteArray("\"slides\":{\"packageUrl\":\"/d.zip\",\"deckFolder\":\"d\"}")
+            << QString() << "slides.packageUrl"
+            << "/d.zip";
+        QTest::newRow("deck folder")
+            << QByteArray("\"slides\":{\"packageUrl\":\"/d.zip\",\"deckFolder\":\"deck-9001\"}")
+            << kBase << "slides.deckFolder"
+            << "deck-9001";
+        QTest::newRow("player on the class server")
+            << QByteArray("\"slides\":{\"playerUrl\":\"/deck/index.html\"}") << kBase
+            << "slides.playerUrl" << kBase + "/deck/index.html";
+        QTest::newRow("slide images on the deck")
+            << QByteArray("\"slides\":{\"imageUrl\":\"/slides/images/\"}") << kBase
+            << "slides.imageUrl" << kBase + "/slides/images/";
+        QTest::newRow("slide images for the strip")
+            << QByteArray("\"slides\":{\"imageUrl\":\"/slides/images/\"}") << kBase << "pptImageUrl"
+            << kBase + "/slides/images/";
+        QTest::newRow("no slide images, no strip")
+            << QByteArray("\"slides\":{\"resourceId\":3}") << kBase << "pptImageUrl"
+            << "";
+        QTest::newRow("skip after")
+            << QByteArray("\"slides\":{\"skipSeconds\":5}") << kBase << "slides.skipSeconds"
+            << "5";
+        QTest::newRow("skip default")
+            << QByteArray("\"slides\":{}") << kBase << "slides.skipSeconds"
+            << "60";
+        QTest::newRow("time-out") << QByteArray("\"slides\":{\"timeoutSeconds\":30}") << kBase
+                                  << "slides.timeoutSeconds"
+                                  << "30";
+        QTest::newRow("time-out default")
+            << QByteArray("\"slides\":{}") << kBase << "slides.timeoutSeconds"
+            << "300";
+        QTest::newRow("music pieces")
+            << QByteArray("\"music\":[{\"url\":\"/m/a.mp3\"},{\"url\":\"/m/b.mp3\"}]") << kBase
+            << "music.count"
+            << "2";
+        QTest::newRow("music absent") << QByteArray() << kBase << "music.count"
+                                      << "0";
+        QTest::newRow("music on the class server")
+            << QByteArray("\"music\":[{\"url\":\"/m/a.mp3\"}]") << kBase << "music.url"
+            << kBase + "/m/a.mp3";
+        QTest::newRow("music title")
+            << QByteArray("\"music\":[{\"url\":\"/m/a.mp3\",\"name\":\"Morning\"}]") << kBase
+            << "music.name"
+            << "Morning";
+        QTest::newRow("music file name")
+            << QByteArray("\"music\":[{\"url\":\"/m/a.mp3\",\"fileName\":\"morning\"}]") << kBase
+            << "music.fileName"
+            << "morning";
+        QTest::newRow("music length")
+            << QByteArray("\"music\":[{\"url\":\"/m/a.mp3\",\"durationSec\":12}]") << kBase
+            << "music.durationSec"
+            << "12";
+        QTest::newRow("quiz pages")
+            << QByteArray("\"webPackages\":{\"quiz\":{\"url\":\"/p/q.zip\",\"name\":\"q\"}}")
+            << kBase << "quizPackage" << kBase + "/p/q.zip|q";
+        QTest::newRow("chess pages")
+            << QByteArray("\"webPackages\":{\"chess\":{\"url\":\"/p/c.zip\",\"name\":\"c\"}}")
+            << kBase << "chessPackage" << kBase + "/p/c.zip|c";
+        QTest::newRow("coding pages")
+            << QByteArray("\"webPackages\":{\"code\":{\"url\":\"/p/k.zip\",\"name\":\"k\"}}")
+            << kBase << "codePackage" << kBase + "/p/k.zip|k";
+        QTest::newRow("fourth package")
+            << QByteArray("\"webPackages\":{\"extra\":{\"url\":\"/p/x.zip\",\"name\":\"x\"}}")
+            << kBase << "extraPackage" << kBase + "/p/x.zip|x";
+        QTest::newRow("contest pages")
+            << QByteArray("\"webPackages\":{\"contest\":{\"url\":\"/p/b.zip\",\"name\":\"b\"}}")
+            << kBase << "contestPackage" << kBase + "/p/b.zip|b";
+        QTest::newRow("pages folder waits for the package")
+            << QByteArray("\"webPackages\":{\"chess\":{\"url\":\"/p/c.zip\",\"name\":\"c\"}}")
+            << kBase << "chessPagesFolder"
+            << "";
+        QTest::newRow("pushed page on the class server")
+            << QByteArray("\"pushPages\":[{\"url\":\"/pages/read.html\",\"title\":\"R\"}]") << kBase
+            << "pushPages.url" << kBase + "/pages/read.html";
+        QTest::newRow("chess page on the class server")
+            << QByteArray("\"chessUrl\":\"/pages/chess.html?mode=free\"") << kBase << "chessUrl"
+            << kBase + "/pages/chess.html?mode=free";
+        QTest::newRow("Go page") << QByteArray("\"weiqiUrl\":\"/pages/go.html\"") << kBase
+                                 << "weiqiUrl" << kBase + "/pages/go.html";
+        QTest::newRow("replay video") << QByteArray("\"playback\":{\"videoUrl\":\"/replay/r.mp4\"}")
+                                      << kBase << "playback.videoUrl" << kBase + "/replay/r.mp4";
+        QTest::newRow("replay part")
+            << QByteArray("\"playback\":{\"parts\":{\"0\":\"/replay/0.json\"}}") << kBase
+            << "playback.part0" << kBase + "/replay/0.json";
+        QTest::newRow("replay page")
+            << QByteArray("\"playback\":{\"interactiveSegments\":[{\"url\":\"/q/1.html\","
+                          "\"beginMs\":0,\"endMs\":5}]}")
+            << kBase << "playback.segmentUrl" << kBase + "/q/1.html";
+    }
+
+    void fieldIsRead()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(QString, base);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        ClassroomModel model;
+        RoomInfoParser::Result result;
+        QString error;
+        QVERIFY2(RoomInfoParser::parse(room(keys), kNow, &model, &result, &error, base),
+                 qPrintable(error));
+        QCOMPARE(fieldOf(model, result, field), expected);
+    }
+
+    void badValueIsRefusedByName_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<QString>("named");
+
+        QTest::newRow("aspect width 0")
+            << QByteArray("\"boardAspectWidth\":0") << "boardAspectWidth";
+        QTest::newRow("aspect height negative")
+            << QByteArray("\"boardAspectHeight\":-9") << "boardAspectHeight";
+        QTest::newRow("aspect width as text")
+            << QByteArray("\"boardAspectWidth\":\"16\"") << "boardAspectWidth";
+        QTest::newRow("aspect height fractional")
+            << QByteArray("\"boardAspectHeight\":4.5") << "boardAspectHeight";
+        QTest::newRow("package address not text")
+            << QByteArray("\"slides\":{\"packageUrl\":5,\"deckFolder\":\"d\"}") << "packageUrl";
+        QTest::newRow("package without a folder")
+            << QByteArray("\"slides\":{\"packageUrl\":\"/d.zip\"}") << "deckFolder";
+        QTest::newRow("deck folder climbs out")
+            << QByteArray("\"slides\":{\"packageUrl\":\"/d.zip\",\"deckFolder\":\"../x\"}")
+            << "deckFolder";
+        QTest::newRow("deck folder is a path")
+            << QByteArray("\"slides\":{\"packageUrl\":\"/d.zip\",\"deckFolder\":\"a/b\"}")
+            << "deckFolder";
+        QTest::newRow("slide images on another host")
+            << QByteArray("\"slides\":{\"imageUrl\":\"//evil.example/i/\"}") << "imageUrl";
+        QTest::newRow("skip at once")
+            << QByteArray("\"slides\":{\"skipSeconds\":0}") << "skipSeconds";
+        QTest::newRow("time-out fractional")
+            << QByteArray("\"slides\":{\"timeoutSeconds\":1.5}") << "timeoutSeconds";
+        QTest::newRow("music not a list") << QByteArray("\"music\":{}") << "music";
+        QTest::newRow("music entry not an object")
+            << QByteArray("\"music\":[\"/a.mp3\"]") << "music";
+        QTest::newRow("music without address")
+            << QByteArray("\"music\":[{\"name\":\"A\"}]") << "url";
+        QTest::newRow("music address not text") << QByteArray("\"music\":[{\"url\":[]}]") << "url";
+        QTest::newRow("music file name climbs out")
+            << QByteArray("\"music\":[{\"url\":\"/a.mp3\",\"fileName\":\"../../x\"}]")
+            << "fileName";
+        QTest::newRow("music length negative")
+            << QByteArray("\"music\":[{\"url\":\"/a.mp3\",\"durationSec\":-1}]") << "durationSec";
+        QTest::newRow("packages not an object")
+            << QByteArray("\"webPackages\":[]") << "webPackages";
+        QTest::newRow("unknown package")
+            << QByteArray("\"webPackages\":{\"games\":{\"url\":\"/g.zip\",\"name\":\"g\"}}")
+            << "games";
+        QTest::newRow("package not an object")
+            << QByteArray("\"webPackages\":{\"chess\":\"/c.zip\"}") << "chess";
+        QTest::newRow("package without a name")
+            << QByteArray("\"webPackages\":{\"chess\":{\"url\":\"/c.zip\"}}") << "name";
+        QTest::newRow("package name is a path")
+            << QByteArray("\"webPackages\":{\"quiz\":{\"url\":\"/q.zip\",\"name\":\"a\\\\b\"}}")
+            << "name";
+        QTest::newRow("package address not text")
+            << QByteArray("\"webPackages\":{\"code\":{\"url\":3,\"name\":\"k\"}}") << "url";
+        QTest::newRow("pushed page on another host")
+            << QByteArray("\"pushPages\":[{\"url\":\"//evil.example/p\"}]") << "url";
+        QTest::newRow("Go page not text") << QByteArray("\"weiqiUrl\":5") << "weiqiUrl";
+    }
+
+    void badValueIsRefusedByName()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(QString, named);
+        ClassroomModel model;
+        model.classTitle = QStringLiteral("untouched");
+        RoomInfoParser::Result result;
+        QString error;
+        QVERIFY(!RoomInfoParser::parse(room(keys), kNow, &model, &result, &error, kBase));
+        QVERIFY2(error.contains(named), qPrintable(error));
+        QCOMPARE(model.classTitle, QStringLiteral("untouched"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRoomInfoParser)
+#include "tst_roominfoparser.moc"
