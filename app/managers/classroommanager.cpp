@@ -597,9 +597,10 @@ void ClassroomManager::onPlayback()
         endRun(kReplayFailedExitCode);
         return;
     }
-    // The replay window has closed, which ends the program.
+    // The replay window has closed, which ends the program: nothing else of it shows, so a
+    // process left running would only be a window-less client nobody can end.
     if (m_state == SessionState::Replay)
-        moveTo(SessionState::Ended);
+        endRun(0);
 }
 
 // The controlling program hears of it once per process, however often the player reports.

@@ -1,6 +1,8 @@
 #include "app/managers/sessionprocess.h"
 
 #include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
 
 #include <glog/logging.h>
 
@@ -15,6 +17,12 @@
 void SessionProcess::exit(int code)
 {
     QCoreApplication::exit(code);
+    if (QThread::currentThread()->loopLevel() > 0)
+        return;
+    // No event loop runs yet: the session may end while start-up still handles events,
+    // before main enters the loop (a replay run and closed as the room answers), and the
+    // exit above is then lost.  The loop ends as soon as it runs.
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, code] { exit(code); });
 }
 
 void SessionProcess::killSelf()

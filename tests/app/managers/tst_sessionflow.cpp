@@ -400,6 +400,8 @@ void TstSessionFlow::replay()
     QVERIFY(RoomcoreTesting::eventNames().contains(QStringLiteral("Viewplayback")));
     QVERIFY(!SessionFixture::window());
     QCOMPARE(tips.size(), 0);
+    // Closing the window ends the run.
+    QTRY_COMPARE(m_session.exits, QVector<int> { 0 });
 }
 
 QTEST_MAIN(TstSessionFlow)
