@@ -5,6 +5,7 @@
 #include "roominfoparser.h"
 #include "servertime.h"
 #include "syncaddress.h"
+#include "uploader.h"
 #include "usermanager.h"
 #include "zrnetworkmanager.h"
 
@@ -123,10 +124,18 @@ void ConfigManager::startClassServer()
 {
     if (m_materialFolder.isEmpty() || !QCoreApplication::instance())
         return;
-    if (!m_classServer)
+    if (!m_classServer) {
         m_classServer = new LocalClassServer(m_materialFolder, QCoreApplication::instance());
+        m_classServer->setUploadFolder(QDir::cleanPath(Uploader::localStoreFolder()));
+    }
     if (!m_classServer->start())
         qWarning().noquote() << "the embedded room runs without its class server";
+}
+
+bool ConfigManager::runsLocalClassServer() const
+{
+    return m_classServer && m_classServer->isListening()
+        && isLocalHost(DataCenter::instance()->getConfigModel()->host);
 }
 
 void ConfigManager::loadLocalRoom(int generation)
@@ -189,8 +198,10 @@ void ConfigManager::applyRoom(const QByteArray &json)
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     RoomInfoParser::Result room;
     QString error;
+    // Addresses of the description that begin with "/" name the class server's files:
+    // the embedded room's own server, or a class server's.
     if (!RoomInfoParser::parse(json, ServerTime::instance()->getNowTime(), model.get(), &room,
-                               &error)) {
+                               &error, getBaseServerUrl())) {
         fail(error);
         return;
     }
@@ -214,6 +225,8 @@ void ConfigManager::applyRoom(const QByteArray &json)
     }
 
     m_playbackVideos = room.playbackVideos;
+    if (m_classServer)
+        m_classServer->setRoom(room.teacher.userId, room.students.size());
     qInfo().noquote() << "room information ready, live id" << model->liveId;
     if (room.playback)
         emit sigLivePlayBack();
@@ -236,7 +249,7 @@ QString ConfigManager::getBaseServerUrl() const
 {
     QString host = DataCenter::instance()->getConfigModel()->host.trimmed();
     if (isLocalHost(host)) {
-        if (m_classServer && m_classServer->isListening())
+        if (runsLocalClassServer())
             return m_classServer->baseUrl();
         return QStringLiteral("http://127.0.0.1"); // no server runs for the room
     }

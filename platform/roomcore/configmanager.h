@@ -71,6 +71,8 @@ public:
     // The folder of the class material the embedded room serves (the program's
     // "classmaterial"); empty (the default): the embedded room runs no server.
     void setLocalMaterialFolder(const QString &folder);
+    // The embedded room's class server runs (requests then go to it, as to a class server).
+    bool runsLocalClassServer() const;
     static bool isLocalHost(const QString &host);
 
     void resetState() override;

@@ -11,6 +11,7 @@
 namespace {
 
 const char kMaterialPrefix[] = "/classmaterial/";
+const char kUploadsPrefix[] = "/uploads/";
 
 // A single range "bytes=a-b", "bytes=a-" or "bytes=-n" of a file of `size` bytes; false
 // for anything else (several ranges, not bytes), which serves the whole file.
@@ -64,6 +65,8 @@ bool LocalClassServer::start()
         qWarning().noquote() << "class server: cannot listen:" << m_server.errorString();
         return false;
     }
+    m_api.setBaseUrl(baseUrl());
+    m_api.setMaterialFolder(m_material.root());
     qInfo().noquote() << "class server at" << baseUrl() << "serving" << m_material.root();
     return true;
 }
@@ -113,22 +116,29 @@ void LocalClassServer::onReadyRead(QTcpSocket *socket)
     socket->disconnectFromHost();
 }
 
-LocalHttpReply LocalClassServer::answer(const LocalHttpRequest &request) const
+LocalHttpReply LocalClassServer::answer(const LocalHttpRequest &request)
 {
     const QString path = request.path();
-    if (path.startsWith(QLatin1String(kMaterialPrefix))) {
-        if (request.method() == "POST")
-            return LocalHttpReply::status(405);
-        return serveFile(request, path.mid(int(qstrlen(kMaterialPrefix))));
-    }
-    return LocalHttpReply::status(404);
+    if (m_api.answers(path))
+        return m_api.answer(request);
+    const bool material = path.startsWith(QLatin1String(kMaterialPrefix));
+    const bool upload = path.startsWith(QLatin1String(kUploadsPrefix));
+    if (!material && !upload)
+        return LocalHttpReply::status(404);
+    if (request.method() == "POST")
+        return LocalHttpReply::status(405);
+    if (material)
+        return serveFile(request, m_material, path.mid(int(qstrlen(kMaterialPrefix))));
+    return serveFile(request, LocalMaterialFolder(m_api.uploadedPicturesFolder()),
+                     path.mid(int(qstrlen(kUploadsPrefix))));
 }
 
 LocalHttpReply LocalClassServer::serveFile(const LocalHttpRequest &request,
-                                           const QString &relative) const
+                                           const LocalMaterialFolder &folder,
+                                           const QString &relative)
 {
     QString reason;
-    const QString filePath = m_material.filePath(relative, &reason);
+    const QString filePath = folder.filePath(relative, &reason);
     if (filePath.isEmpty())
         return LocalHttpReply::status(404, reason.toUtf8());
     QFile file(filePath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roomcore/localclassapi.h"
 #include "roomcore/localmaterialfolder.h"
 #include "roomcore/roomcore_global.h"
 
@@ -16,8 +17,9 @@ class QTcpSocket;
 // the program reaches through its real network code, as it would reach a class server.
 // It serves the class material (GET/HEAD "/classmaterial/<path>" from the material folder,
 // with single byte ranges for media) and answers the requests the program sends to a
-// class server.  Every answer closes its connection.  Requests are read by
-// LocalHttpRequest; one it refuses is answered with its status and logged.
+// class server (LocalClassApi), and GET "/uploads/<name>" serves an uploaded picture.  Every answer
+// closes its connection.  Requests are read by LocalHttpRequest; one it refuses is answered with
+// its status and logged.
 class ROOMCORE_EXPORT LocalClassServer : public QObject
 {
     Q_OBJECT
@@ -32,14 +34,23 @@ public:
     // "http://127.0.0.1:<port>", without a trailing "/"; empty while not listening.
     QString baseUrl() const;
     QString materialFolder() const { return m_material.root(); }
+    // Where uploaded files are kept (see LocalClassApi); empty: uploads are refused.
+    void setUploadFolder(const QString &folder) { m_api.setUploadFolder(folder); }
+    // Who the room expects, for the class information it answers.
+    void setRoom(const QString &teacherUserId, int studentTotal)
+    {
+        m_api.setRoom(teacherUserId, studentTotal);
+    }
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
-    LocalHttpReply answer(const LocalHttpRequest &request) const;
-    LocalHttpReply serveFile(const LocalHttpRequest &request, const QString &relative) const;
+    LocalHttpReply answer(const LocalHttpRequest &request);
+    static LocalHttpReply serveFile(const LocalHttpRequest &request,
+                                    const LocalMaterialFolder &folder, const QString &relative);
 
     QTcpServer m_server;
     LocalMaterialFolder m_material;
+    LocalClassApi m_api;
     QHash<QTcpSocket *, LocalHttpRequest *> m_requests;
 };

@@ -106,7 +106,8 @@ QString Uploader::storeLocally(const QString &path)
 
 void Uploader::upload(const QString &path, const QString &kind, ResultCallback done)
 {
-    if (ConfigManager::isLocalHost(DataCenter::instance()->getConfigModel()->host)) {
+    if (ConfigManager::isLocalHost(DataCenter::instance()->getConfigModel()->host)
+        && !ConfigManager::instance()->runsLocalClassServer()) {
         done(storeLocally(path));
         return;
     }

@@ -10,9 +10,10 @@
 
 // Uploads files (chat images, screenshots, log archives) to the class server's file
 // store and answers the address of the stored file.
-//  - the embedded local room (no server): the file is copied into the application-data
-//    folder "uploads/" and the answer is that copy's file URL;
-//  - a class server: POST <base server URL>/api/upload/<kind> with the file as the body;
+//  - the embedded local room without its class server: the file is copied into the
+//    application-data folder "uploads/" and the answer is that copy's file URL;
+//  - a class server, or the embedded room's own (LocalClassServer): POST <base server
+//  URL>/api/upload/<kind> with the file as the body;
 //    the reply {"code":200,"data":{"url":"..."}} gives the address, anything else fails.
 // Answers always arrive on the main thread.
 class ROOMCORE_EXPORT Uploader : public RoomManagerBase

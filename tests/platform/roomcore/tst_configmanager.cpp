@@ -2,12 +2,16 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/roominfoparser.h"
+#include "roomcore/uploader.h"
 #include "roomcore/usermanager.h"
 #include "roomcore/zrnetworkmanager.h"
 #include "paths/testpaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
@@ -206,8 +210,20 @@ private slots:
         QVERIFY(picture.open(QIODevice::WriteOnly));
         picture.write("slide one");
         picture.close();
+        // The shipped room with a page named relative to the class server.
+        QFile shipped(QStringLiteral(":/room/localroom.json"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QJsonObject room = QJsonDocument::fromJson(shipped.readAll()).object();
+        room.insert(QStringLiteral("pushPages"),
+                    QJsonArray { QJsonObject { { "url", "/classmaterial/slides/1.png" },
+                                               { "title", "Slide one" } } });
+        QFile roomFile(dir.path() + QStringLiteral("/room.json"));
+        QVERIFY(roomFile.open(QIODevice::WriteOnly));
+        roomFile.write(QJsonDocument(room).toJson());
+        roomFile.close();
 
         ConfigManager *config = ConfigManager::instance();
+        config->setLocalRoomFile(roomFile.fileName());
         config->setLocalMaterialFolder(dir.path());
         QSignalSpy ready(config, &ConfigManager::sigRoomInfoReady);
         config->init();
@@ -215,21 +231,57 @@ private slots:
         QCOMPARE(QUrl(base).host(), QStringLiteral("127.0.0.1"));
         QVERIFY2(QUrl(base).port() > 0, qPrintable(base));
         QVERIFY(ready.wait(1000));
+        const auto pages = DataCenter::instance()->getClassroomModel()->pushPages;
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.first().url, base + QStringLiteral("/classmaterial/slides/1.png"));
 
+        // The program's own network code reaches the page at the address it was handed.
         QByteArray body;
         bool done = false;
-        ZRNetworkManager::instance()->get(
-            QNetworkRequest(QUrl(base + QStringLiteral("/classmaterial/slides/1.png"))),
-            [&](QNetworkReply *reply) {
-                body = reply->readAll();
-                done = true;
-            });
+        ZRNetworkManager::instance()->get(QNetworkRequest(QUrl(pages.first().url)),
+                                          [&](QNetworkReply *reply) {
+                                              body = reply->readAll();
+                                              done = true;
+                                          });
         QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
         QCOMPARE(body, QByteArray("slide one"));
 
         config->init();
         QCOMPARE(config->getBaseServerUrl(), base);
         QVERIFY(ready.wait(1000));
+    }
+
+    // A picture uploaded in the embedded room goes to its server, which hands out an
+    // address the other members can load (a file address would be refused by them).
+    void embeddedRoomKeepsUploadsOnItsServer()
+    {
+        QTemporaryDir dir;
+        const QString picture = dir.path() + QStringLiteral("/shot.png");
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PNG-BYTES");
+        file.close();
+        ConfigManager *config = ConfigManager::instance();
+        config->setLocalMaterialFolder(dir.path());
+        config->init();
+
+        QSignalSpy results(Uploader::instance(), &Uploader::sigUploadResult);
+        Uploader::instance()->uploadImage(picture);
+        QVERIFY(results.wait(10000));
+        QCOMPARE(results.first().at(0).toBool(), true);
+        const QString address = results.first().at(3).toString();
+        QVERIFY2(address.startsWith(config->getBaseServerUrl() + QStringLiteral("/uploads/")),
+                 qPrintable(address));
+
+        QByteArray body;
+        bool done = false;
+        ZRNetworkManager::instance()->get(QNetworkRequest(QUrl(address)),
+                                          [&](QNetworkReply *reply) {
+                                              body = reply->readAll();
+                                              done = true;
+                                          });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QCOMPARE(body, QByteArray("PNG-BYTES"));
     }
 
     void parserRefusesBadRooms_data()

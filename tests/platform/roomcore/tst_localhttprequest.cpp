@@ -15,7 +15,8 @@ private slots:
         QTest::addColumn<QByteArray>("body");
 
         QTest::newRow("get") << QByteArray("GET /classmaterial/a.png HTTP/1.1\r\nHost: x\r\n\r\n")
-                             << QByteArray("GET") << "/classmaterial/a.png" << QString() << QByteArray();
+                             << QByteArray("GET") << "/classmaterial/a.png" << QString()
+                             << QByteArray();
         QTest::newRow("decoded path and query") << QByteArray(
             "GET /classmaterial/my%20page.html?url=https%3A%2F%2Fa%2Fb%3Fc%3D1%26d HTTP/1.0"
             "\r\n\r\n") << QByteArray("GET") << "/classmaterial/my page.html"

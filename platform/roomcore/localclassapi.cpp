@@ -1,0 +1,266 @@
+#include "localclassapi.h"
+
+#include "jsonnumber.h"
+#include "localhttpreply.h"
+#include "localhttprequest.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <limits>
+
+namespace {
+
+const char kMaterialPrefix[] = "/classmaterial/";
+const char kContestPage[] = "/classmaterial/web/contest/index.html";
+const char kPackageList[] = "/packages/webpackages.json";
+const char kUploadPrefix[] = "/api/upload/";
+
+LocalHttpReply refuse(const QString &message)
+{
+    return LocalHttpReply::envelope(400, QJsonObject(), message);
+}
+
+// The body of a POST as a JSON object; false with the reply to answer otherwise.
+bool readBody(const LocalHttpRequest &request, QJsonObject *object, LocalHttpReply *refusal)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(request.body(), &error);
+    if (!document.isObject()) {
+        *refusal = refuse(QStringLiteral("the body is not a JSON object"));
+        return false;
+    }
+    *object = document.object();
+    return true;
+}
+
+// The web-page packages of the material folder: which pages (a folder below the
+// material, "web/reading/") each package (its MD5 name) holds.
+struct PackagedPages
+{
+    QString pages;
+    QString zipMd5;
+};
+
+QVector<PackagedPages> readPackageList(const QString &materialFolder)
+{
+    QVector<PackagedPages> list;
+    QFile file(materialFolder + QLatin1String(kPackageList));
+    if (materialFolder.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return list;
+    static const QRegularExpression md5(QStringLiteral("^[0-9A-F]{32}$"));
+    const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).array();
+    for (const QJsonValue &entry : entries) {
+        const QString pages = entry.toObject().value(QStringLiteral("pages")).toString();
+        const QString zipMd5 = entry.toObject().value(QStringLiteral("zipMd5")).toString();
+        if (pages.isEmpty() || !pages.endsWith(QLatin1Char('/')) || pages.startsWith('/')
+            || pages.contains(QLatin1String("..")) || !md5.match(zipMd5).hasMatch()) {
+            qWarning().noquote() << "class server: package list entry refused:" << pages;
+            continue;
+        }
+        list.append({ pages, zipMd5 });
+    }
+    return list;
+}
+
+} // namespace
+
+bool LocalClassApi::answers(const QString &path) const
+{
+    static const QSet<QString> routes {
+        QStringLiteral("/pc/teacher/createContest"),
+        QStringLiteral("/pc/teacher/endContest"),
+        QStringLiteral("/pc/teacher/createExamQuestionId"),
+        QStringLiteral("/pc/teacher/getInteractInfo"),
+        QStringLiteral("/pc/teacher/endOfAnswer"),
+        QStringLiteral("/pc/getCurrentStudent"),
+        QStringLiteral("/app/common/detect"),
+        QStringLiteral("/app/student/heartbeat"),
+        QStringLiteral("/resource/local/info"),
+        QStringLiteral("/api/upload/image"),
+        QStringLiteral("/api/upload/log"),
+    };
+    return routes.contains(path);
+}
+
+LocalHttpReply LocalClassApi::answer(const LocalHttpRequest &request)
+{
+    const QString path = request.path();
+    const bool post = request.method() == "POST";
+    const bool postRoute = path.startsWith(QLatin1String("/pc/teacher/create"))
+        || path == QLatin1String("/pc/teacher/endContest")
+        || path == QLatin1String("/app/common/detect")
+        || path == QLatin1String("/app/student/heartbeat")
+        || path.startsWith(QLatin1String(kUploadPrefix));
+    if (post != postRoute)
+        return LocalHttpReply::status(405);
+    if (path.startsWith(QLatin1String(kUploadPrefix)))
+        return upload(request, path.mid(int(qstrlen(kUploadPrefix))));
+    if (path == QLatin1String("/pc/teacher/getInteractInfo"))
+        return interactInfo(request);
+    if (path == QLatin1String("/pc/getCurrentStudent"))
+        return classInfo();
+    if (path == QLatin1String("/resource/local/info"))
+        return localInfo(request);
+    if (path == QLatin1String("/pc/teacher/endOfAnswer")
+        || path == QLatin1String("/app/student/heartbeat"))
+        return LocalHttpReply::envelope(200);
+
+    QJsonObject body;
+    LocalHttpReply refusal;
+    if (!readBody(request, &body, &refusal))
+        return refusal;
+    if (path == QLatin1String("/pc/teacher/createContest"))
+        return createContest(body);
+    if (path == QLatin1String("/pc/teacher/endContest"))
+        return endContest(body);
+    if (path == QLatin1String("/pc/teacher/createExamQuestionId"))
+        return createQuestion(body);
+    return LocalHttpReply::envelope(200); // the device check's result: taken
+}
+
+QString LocalClassApi::uploadedPicturesFolder() const
+{
+    return m_uploadFolder.isEmpty() ? QString() : m_uploadFolder + QStringLiteral("/images");
+}
+
+void LocalClassApi::setRoom(const QString &teacherUserId, int studentTotal)
+{
+    m_teacherUserId = teacherUserId;
+    m_studentTotal = studentTotal;
+}
+
+LocalHttpReply LocalClassApi::createContest(const QJsonObject &body)
+{
+    int quizId = 0;
+    if (!JsonNumber::toInt(body.value(QStringLiteral("quizId")), 1, std::numeric_limits<int>::max(),
+                           &quizId))
+        return refuse(QStringLiteral("\"quizId\" is not a quiz"));
+    const QString contestId = QStringLiteral("contest-%1").arg(++m_lastContest);
+    m_contests.insert(contestId);
+    return LocalHttpReply::envelope(
+        200,
+        { { QStringLiteral("contestId"), contestId },
+          { QStringLiteral("baseUrl"), m_baseUrl + QLatin1String(kContestPage) } });
+}
+
+LocalHttpReply LocalClassApi::endContest(const QJsonObject &body)
+{
+    const QString contestId = body.value(QStringLiteral("contestId")).toString();
+    if (!m_contests.remove(contestId))
+        return refuse(QStringLiteral("\"contestId\" names no running contest"));
+    return LocalHttpReply::envelope(200);
+}
+
+LocalHttpReply LocalClassApi::createQuestion(const QJsonObject &body)
+{
+    qint64 liveId = 0;
+    if (!JsonNumber::toInt64(body.value(QStringLiteral("liveId")), 0, JsonNumber::kMaxExact,
+                             &liveId))
+        return refuse(QStringLiteral("\"liveId\" is not a class"));
+    const QString page = body.value(QStringLiteral("questionUrl")).toString();
+    const QUrl url(page, QUrl::StrictMode);
+    if (page.isEmpty() || !url.isValid()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return refuse(QStringLiteral("\"questionUrl\" is not a web address"));
+    const int questionId = ++m_lastQuestion;
+    return LocalHttpReply::envelope(
+        200,
+        { { QStringLiteral("questionId"), questionId },
+          { QStringLiteral("interactId"), QStringLiteral("interact-%1").arg(questionId) } });
+}
+
+LocalHttpReply LocalClassApi::interactInfo(const LocalHttpRequest &request) const
+{
+    const QUrlQuery query = request.query();
+    if (query.queryItemValue(QStringLiteral("interactId")).isEmpty())
+        return refuse(QStringLiteral("\"interactId\" is missing"));
+    bool number = false;
+    const int online = query.queryItemValue(QStringLiteral("onlinePersonNum")).toInt(&number);
+    return LocalHttpReply::envelope(
+        200,
+        { { QStringLiteral("finishPersonNum"), 0 },
+          { QStringLiteral("onlinePersonTotal"), number && online > 0 ? online : 0 },
+          { QStringLiteral("accuracyPersonNum"), 0 },
+          { QStringLiteral("questionType"), 0 },
+          { QStringLiteral("questionDetailLists"), QJsonArray() },
+          { QStringLiteral("questionInfoList"), QJsonArray() } });
+}
+
+LocalHttpReply LocalClassApi::classInfo() const
+{
+    return LocalHttpReply::envelope(200,
+                                    { { QStringLiteral("studentsTotalNumber"), m_studentTotal },
+                                      { QStringLiteral("teacherUserId"), m_teacherUserId } });
+}
+
+LocalHttpReply LocalClassApi::localInfo(const LocalHttpRequest &request) const
+{
+    const QString page = request.query().queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
+    if (page.isEmpty())
+        return refuse(QStringLiteral("\"url\" is missing"));
+    // Only pages this server serves can have a copy in its packages.
+    const QUrl url(page, QUrl::StrictMode);
+    const QUrl base(m_baseUrl);
+    const QString path = url.path();
+    if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host() != base.host()
+        || url.port() != base.port() || !path.startsWith(QLatin1String(kMaterialPrefix))
+        || path.contains(QLatin1String("/../")))
+        return LocalHttpReply::envelope(200);
+    const QString below = path.mid(int(qstrlen(kMaterialPrefix)));
+    for (const PackagedPages &package : readPackageList(m_materialFolder)) {
+        if (!below.startsWith(package.pages))
+            continue;
+        QString local = QLatin1Char('/') + below.mid(package.pages.size());
+        if (local.endsWith(QLatin1Char('/')))
+            local += QStringLiteral("index.html");
+        if (url.hasQuery())
+            local += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+        if (url.hasFragment())
+            local += QLatin1Char('#') + url.fragment(QUrl::FullyEncoded);
+        return LocalHttpReply::envelope(200,
+                                        { { QStringLiteral("zipMd5"), package.zipMd5 },
+                                          { QStringLiteral("localUrl"), local } });
+    }
+    return LocalHttpReply::envelope(200);
+}
+
+LocalHttpReply LocalClassApi::upload(const LocalHttpRequest &request, const QString &kind)
+{
+    if (m_uploadFolder.isEmpty())
+        return refuse(QStringLiteral("uploads are not kept here"));
+    if (request.body().isEmpty())
+        return refuse(QStringLiteral("the file is empty"));
+    // The stored name is made here; the sender's name only lends its suffix, and only one
+    // of the kind's own.
+    const QString sent = QUrl::fromPercentEncoding(request.header("x-file-name"));
+    const QString suffix = QFileInfo(sent).suffix().toLower();
+    const bool image = kind == QLatin1String("image");
+    static const QStringList pictureSuffixes { QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                               QStringLiteral("png"), QStringLiteral("bmp"),
+                                               QStringLiteral("gif") };
+    if (image && !pictureSuffixes.contains(suffix))
+        return refuse(QStringLiteral("\"X-File-Name\" does not name a picture"));
+    const QString folder
+        = image ? uploadedPicturesFolder() : m_uploadFolder + QStringLiteral("/logs");
+    const QString name = QStringLiteral("%1-%2.%3")
+                             .arg(QDateTime::currentMSecsSinceEpoch())
+                             .arg(++m_lastUpload)
+                             .arg(image ? suffix : QStringLiteral("zip"));
+    QDir().mkpath(folder);
+    QSaveFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(request.body()) != request.body().size()
+        || !file.commit())
+        return refuse(QStringLiteral("the file could not be stored"));
+    // Pictures are given out again (chat); log archives are kept, never served.
+    const QString address = m_baseUrl
+        + (image ? QStringLiteral("/uploads/") : QStringLiteral("/uploads/logs/")) + name;
+    return LocalHttpReply::envelope(200, { { QStringLiteral("url"), address } });
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+
+class LocalHttpReply;
+class LocalHttpRequest;
+
+// What the embedded room's class server answers to the requests the program sends to a
+// class server, each in the class server's envelope {"code", "data", "message"}.  A body
+// or a query it cannot take is answered with code 400 and a message naming the field, as
+// a class server refuses it; the program shows that the way it shows any refusal.
+//
+//   POST /pc/teacher/createContest {"quizId": n > 0, ...}
+//        -> {"contestId": "contest-<n>", "baseUrl": <base>/classmaterial/web/contest/}
+//   POST /pc/teacher/endContest {"contestId": a contest made here}
+//   POST /pc/teacher/createExamQuestionId {"liveId": n, "questionUrl": "..."}
+//        -> {"questionId": n, "interactId": "interact-<n>"}
+//   GET  /pc/teacher/getInteractInfo?interactId=..&onlinePersonNum=n
+//        -> an empty tally: no answer reaches this server
+//   GET  /pc/teacher/endOfAnswer, POST /app/student/heartbeat?liveId=n  -> code 200
+//   GET  /pc/getCurrentStudent -> {"studentsTotalNumber", "teacherUserId"} of the room
+//   POST /app/common/detect {a JSON object}
+//   GET  /resource/local/info?url=<page> -> {"zipMd5", "localUrl"} when one of the
+//        material's web-page packages holds the page (packages/webpackages.json), else {}
+//   POST /api/upload/image | /api/upload/log (the file as the body, its name in
+//        "X-File-Name") -> {"url"}: a picture is then served at /uploads/<name>; a log
+//        archive is kept and never served
+class ROOMCORE_EXPORT LocalClassApi
+{
+public:
+    // A request that is not one of the routes above is not found: false.
+    bool answers(const QString &path) const;
+    LocalHttpReply answer(const LocalHttpRequest &request);
+
+    // The server's own address ("http://127.0.0.1:<port>"), for the addresses it hands out.
+    void setBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
+    void setMaterialFolder(const QString &folder) { m_materialFolder = folder; }
+    // Where uploads are kept; pictures in "images/", log archives in "logs/".
+    void setUploadFolder(const QString &folder) { m_uploadFolder = folder; }
+    QString uploadedPicturesFolder() const;
+    // Who the room expects, for the class information.
+    void setRoom(const QString &teacherUserId, int studentTotal);
+
+private:
+    LocalHttpReply createContest(const QJsonObject &body);
+    LocalHttpReply endContest(const QJsonObject &body);
+    LocalHttpReply createQuestion(const QJsonObject &body);
+    LocalHttpReply interactInfo(const LocalHttpRequest &request) const;
+    LocalHttpReply classInfo() const;
+    LocalHttpReply localInfo(const LocalHttpRequest &request) const;
+    LocalHttpReply upload(const LocalHttpRequest &request, const QString &kind);
+
+    QString m_baseUrl;
+    QString m_materialFolder;
+    QString m_uploadFolder;
+    QString m_teacherUserId;
+    int m_studentTotal = 0;
+    int m_lastContest = 0;
+    int m_lastQuestion = 0;
+    int m_lastUpload = 0;
+    QSet<QString> m_contests;
+};

@@ -1,0 +1,277 @@
+#include "roomcore/localclassserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const char kPackage[] = "00E0C77F05630FB6D96C3273C4E23BE5";
+
+struct Answer
+{
+    int status = 0; // HTTP
+    int code = 0; // the envelope's
+    QString message;
+    QJsonObject data;
+    QByteArray body;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+// The class-server requests the program sends, answered by the embedded room's server over
+// a real connection.
+class TstLocalClassApi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString material = m_dir.path() + QStringLiteral("/material");
+        writeFile(material + QStringLiteral("/web/reading/index.html"), "<p>reading</p>");
+        writeFile(material + QStringLiteral("/packages/webpackages.json"),
+                  QByteArray("[{\"pages\":\"web/reading/\",\"zipMd5\":\"") + kPackage
+                      + "\"},{\"pages\":\"../\",\"zipMd5\":\"" + kPackage
+                      + "\"},{\"pages\":\"web/\",\"zipMd5\":\"not-hex\"}]");
+        m_server = new LocalClassServer(material, this);
+        m_server->setUploadFolder(m_dir.path() + QStringLiteral("/uploads"));
+        m_server->setRoom(QStringLiteral("t-1001"), 3);
+        QVERIFY(m_server->start());
+    }
+
+    void answersTheClassServerRequests_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("code"); // the envelope's code; an HTTP status when no envelope
+        QTest::addColumn<QString>("key"); // of "data", or of the message when refused
+        QTest::addColumn<QString>("value"); // "{base}" stands for the server's address
+
+        const QString base = QStringLiteral("{base}");
+        QTest::newRow("contest created")
+            << QByteArray("POST") << "/pc/teacher/createContest"
+            << QByteArray("{\"liveId\":10001,\"quizId\":7,\"interval\":30000,"
+                          "\"onlineStudentNum\":2}")
+            << 200 << "baseUrl" << base + "/classmaterial/web/contest/index.html";
+        QTest::newRow("contest without quiz") << QByteArray("POST") << "/pc/teacher/createContest"
+                                              << QByteArray("{\"liveId\":1}") << 400 << "message"
+                                              << "\"quizId\" is not a quiz";
+        QTest::newRow("contest body not JSON") << QByteArray("POST") << "/pc/teacher/createContest"
+                                               << QByteArray("quiz=7") << 400 << "message"
+                                               << "the body is not a JSON object";
+        QTest::newRow("end of a contest never made")
+            << QByteArray("POST") << "/pc/teacher/endContest"
+            << QByteArray("{\"liveId\":1,\"contestId\":\"contest-99\"}") << 400 << "message"
+            << "\"contestId\" names no running contest";
+        QTest::newRow("question created")
+            << QByteArray("POST") << "/pc/teacher/createExamQuestionId"
+            << QByteArray("{\"liveId\":10001,\"questionUrl\":\"http://127.0.0.1:1/q1.html\"}")
+            << 200 << "interactId"
+            << "interact-1";
+        QTest::newRow("question page not a web address")
+            << QByteArray("POST") << "/pc/teacher/createExamQuestionId"
+            << QByteArray("{\"liveId\":10001,\"questionUrl\":\"javascript:alert(1)\"}") << 400
+            << "message"
+            << "\"questionUrl\" is not a web address";
+        QTest::newRow("question without class")
+            << QByteArray("POST") << "/pc/teacher/createExamQuestionId"
+            << QByteArray("{\"liveId\":\"x\",\"questionUrl\":\"http://a/q\"}") << 400 << "message"
+            << "\"liveId\" is not a class";
+        QTest::newRow("question tally")
+            << QByteArray("GET")
+            << "/pc/teacher/getInteractInfo?liveId=1&interactId=interact-1"
+               "&lessonId=2&onlinePersonNum=3"
+            << QByteArray() << 200 << "onlinePersonTotal"
+            << "3";
+        QTest::newRow("question tally without question")
+            << QByteArray("GET") << "/pc/teacher/getInteractInfo?liveId=1" << QByteArray() << 400
+            << "message"
+            << "\"interactId\" is missing";
+        QTest::newRow("question ended")
+            << QByteArray("GET") << "/pc/teacher/endOfAnswer?liveId=1&interactId=interact-1"
+            << QByteArray() << 200 << QString() << QString();
+        QTest::newRow("class information")
+            << QByteArray("GET") << "/pc/getCurrentStudent?liveId=10001&zolpApiVersion=2.15.1"
+            << QByteArray() << 200 << "teacherUserId"
+            << "t-1001";
+        QTest::newRow("class student total")
+            << QByteArray("GET") << "/pc/getCurrentStudent?liveId=10001&zolpApiVersion=2.15.1"
+            << QByteArray() << 200 << "studentsTotalNumber"
+            << "3";
+        QTest::newRow("device check result")
+            << QByteArray("POST") << "/app/common/detect" << QByteArray("{\"cpu\":\"x\"}") << 200
+            << QString() << QString();
+        QTest::newRow("device check result not an object")
+            << QByteArray("POST") << "/app/common/detect" << QByteArray("[1]") << 400 << "message"
+            << "the body is not a JSON object";
+        QTest::newRow("replay heartbeat")
+            << QByteArray("POST") << "/app/student/heartbeat?liveId=10001" << QByteArray("{}")
+            << 200 << QString() << QString();
+        QTest::newRow("get on a request that posts")
+            << QByteArray("GET") << "/pc/teacher/createContest" << QByteArray() << 405 << QString()
+            << QString();
+        QTest::newRow("post on a request that gets")
+            << QByteArray("POST") << "/pc/getCurrentStudent" << QByteArray("{}") << 405 << QString()
+            << QString();
+
+        // The push-web local-copy lookup.
+        const auto lookup = [](const QString &page) {
+            return QStringLiteral("/resource/local/info?url=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(page));
+        };
+        QTest::newRow("page in a package")
+            << QByteArray("GET") << lookup(base + "/classmaterial/web/reading/index.html")
+            << QByteArray() << 200 << "localUrl"
+            << "/index.html";
+        QTest::newRow("page in a package: its MD5")
+            << QByteArray("GET") << lookup(base + "/classmaterial/web/reading/index.html")
+            << QByteArray() << 200 << "zipMd5" << QString::fromLatin1(kPackage);
+        QTest::newRow("package folder with query and route")
+            << QByteArray("GET") << lookup(base + "/classmaterial/web/reading/?a=1&b=2#top")
+            << QByteArray() << 200 << "localUrl"
+            << "/index.html?a=1&b=2#top";
+        QTest::newRow("page in no package")
+            << QByteArray("GET") << lookup(base + "/classmaterial/web/chess/index.html")
+            << QByteArray() << 200 << "zipMd5" << QString();
+        QTest::newRow("page of another server")
+            << QByteArray("GET") << lookup("https://example.org/classmaterial/web/reading/")
+            << QByteArray() << 200 << "zipMd5" << QString();
+        QTest::newRow("page leaving the material")
+            << QByteArray("GET") << lookup(base + "/classmaterial/web/reading/../../x")
+            << QByteArray() << 200 << "zipMd5" << QString();
+        QTest::newRow("lookup without page")
+            << QByteArray("GET") << "/resource/local/info" << QByteArray() << 400 << "message"
+            << "\"url\" is missing";
+    }
+    void answersTheClassServerRequests()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, target);
+        QFETCH(QByteArray, body);
+        QFETCH(int, code);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        target.replace(QStringLiteral("{base}"), m_server->baseUrl());
+        target.replace(QStringLiteral("%7Bbase%7D"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(m_server->baseUrl())));
+        value.replace(QStringLiteral("{base}"), m_server->baseUrl());
+        const Answer answer = send(method, target, body);
+        if (code == 405) {
+            QCOMPARE(answer.status, 405);
+            return;
+        }
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.code, code);
+        if (key == QLatin1String("message"))
+            QCOMPARE(answer.message, value);
+        else if (!key.isEmpty())
+            QCOMPARE(answer.data.value(key).toVariant().toString(), value);
+    }
+
+    void contestEndsOnce()
+    {
+        const Answer made = send("POST", QStringLiteral("/pc/teacher/createContest"),
+                                 "{\"liveId\":1,\"quizId\":8}");
+        const QString contestId = made.data.value(QStringLiteral("contestId")).toString();
+        QVERIFY(!contestId.isEmpty());
+        const QByteArray end = "{\"liveId\":1,\"contestId\":\"" + contestId.toUtf8() + "\"}";
+        QCOMPARE(send("POST", QStringLiteral("/pc/teacher/endContest"), end).code, 200);
+        QCOMPARE(send("POST", QStringLiteral("/pc/teacher/endContest"), end).code, 400);
+    }
+
+    void uploadedPictureIsServed()
+    {
+        const Answer stored
+            = send("POST", QStringLiteral("/api/upload/image"), "PNG-BYTES", "..%2F..%2Fshot.png");
+        QCOMPARE(stored.code, 200);
+        const QString address = stored.data.value(QStringLiteral("url")).toString();
+        QVERIFY2(address.startsWith(m_server->baseUrl() + QStringLiteral("/uploads/")),
+                 qPrintable(address));
+        QVERIFY(address.endsWith(QLatin1String(".png")));
+        QVERIFY(!address.contains(QLatin1String("shot")));
+        QCOMPARE(send("GET", QUrl(address).path(), QByteArray()).body, QByteArray("PNG-BYTES"));
+        QVERIFY(!QFileInfo::exists(m_dir.path() + QStringLiteral("/shot.png")));
+    }
+
+    void uploadsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("picture that is no picture")
+            << "image" << QByteArray("MZ") << QByteArray("tool.exe")
+            << "\"X-File-Name\" does not name a picture";
+        QTest::newRow("picture without name") << "image" << QByteArray("x") << QByteArray()
+                                              << "\"X-File-Name\" does not name a picture";
+        QTest::newRow("empty file")
+            << "log" << QByteArray() << QByteArray("logs.zip") << "the file is empty";
+    }
+    void uploadsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, fileName);
+        const Answer answer = send("POST", QStringLiteral("/api/upload/") + kind, body, fileName);
+        QCOMPARE(answer.code, 400);
+        QTEST(answer.message, "message");
+    }
+
+    void logArchiveIsKeptNotServed()
+    {
+        const Answer stored
+            = send("POST", QStringLiteral("/api/upload/log"), "PK-LOGS", "logs.zip");
+        QCOMPARE(stored.code, 200);
+        const QString address = stored.data.value(QStringLiteral("url")).toString();
+        QCOMPARE(QDir(m_dir.path() + QStringLiteral("/uploads/logs")).entryList(QDir::Files).size(),
+                 1);
+        QCOMPARE(send("GET", QUrl(address).path(), QByteArray()).status, 404);
+    }
+
+private:
+    Answer send(const QByteArray &method, const QString &target, const QByteArray &body,
+                const QByteArray &fileName = QByteArray())
+    {
+        QNetworkRequest request(QUrl(m_server->baseUrl() + target));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        if (!fileName.isEmpty())
+            request.setRawHeader("X-File-Name", fileName);
+        QNetworkReply *reply
+            = method == "POST" ? m_network.post(request, body) : m_network.get(request);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        Answer answer;
+        if (!reply->isFinished() && !finished.wait(10000))
+            return answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.body = reply->readAll();
+        const QJsonObject root = QJsonDocument::fromJson(answer.body).object();
+        answer.code = root.value(QStringLiteral("code")).toInt();
+        answer.message = root.value(QStringLiteral("message")).toString();
+        answer.data = root.value(QStringLiteral("data")).toObject();
+        reply->deleteLater();
+        return answer;
+    }
+
+    QTemporaryDir m_dir;
+    LocalClassServer *m_server = nullptr;
+    QNetworkAccessManager m_network;
+};
+
+QTEST_GUILESS_MAIN(TstLocalClassApi)
+#include "tst_localclassapi.moc"
