@@ -4,25 +4,38 @@
 # room, which each client is told to share through the broker (its test configuration's
 # "sync").  Without a display everything runs on a private X server.
 #
-#   scripts/run-class.sh [--seconds N] [--watch FILE]
+#   scripts/run-class.sh [--seconds N] [--watch FILE] [--seats-beside | --room FILE]
 #
-#   --seconds N   end the class after N seconds (default: run until interrupted)
-#   --watch FILE  also join a headless member (roomcore-member, as the student Chloe)
-#                 that writes every message it hears to FILE, one JSON line each
+#   --seconds N     end the class after N seconds (default: run until interrupted)
+#   --watch FILE    also join a headless member (roomcore-member, as the student Chloe)
+#                   that writes every message it hears to FILE, one JSON line each
+#   --seats-beside  the room with the seats in a column beside the board (the teacher
+#                   then has no chat column) instead of the embedded one
+#   --room FILE     another room description (same members) instead of the embedded one
 #
+# Every program of the class counts the class from the same start (the script's).
 # Each client keeps its settings and logs below the work folder the script prints.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 args=("$@")
 seconds=0
 watch=""
+room=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --seconds) seconds=${2:?}; shift 2 ;;
     --watch) watch=${2:?}; shift 2 ;;
-    *) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    --seats-beside) room=":/room/localroom-seatsbeside.json"; shift ;;
+    --room) room=$(realpath "${2:?}"); shift 2 ;;
+    *) sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
     esac
 done
+# The watcher reads the description from the source tree.
+watchRoom="$root/resources/room/localroom.json"
+case "$room" in
+:/room/*) watchRoom="$root/resources/room/${room#:/room/}" ;;
+?*) watchRoom="$room" ;;
+esac
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${RUN_CLASS_ON_XVFB:-}" ]; then
     echo "run-class: no display found; starting the class on a private X server" >&2
@@ -71,7 +84,11 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-# One client: its own settings, logs and test configuration naming the broker.  Its
+# One start for the class (ms since the epoch), shared by every program of it.
+classStart=$(date +%s%3N)
+
+# One client: its own settings, logs and test configuration naming the broker, the
+# class's start and, when asked, another room description.  Its
 # credential goes through the environment, which only this user can read, not the
 # command line.
 client() {
@@ -79,7 +96,10 @@ client() {
     shift 2
     local home="$work/$name"
     mkdir -p "$home/data/TarvinClass" "$home/config" "$home/cache" "$home/tmp"
-    printf 'sync=%s\n' "$url" >"$home/data/TarvinClass/testconfig.ini"
+    {
+        printf 'sync=%s\nclassStart=%s\n' "$url" "$classStart"
+        [ -z "$room" ] || printf 'room=%s\n' "$room"
+    } >"$home/data/TarvinClass/testconfig.ini"
     XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
         TMPDIR="$home/tmp" TARVIN_COOKIES="$credential" \
         "$build/bin/TarvinClass" --id "$live" --host local "$@" >"$home/output.txt" 2>&1 &
@@ -91,7 +111,7 @@ if [ -n "$watch" ]; then
     # Its credential goes through the environment, which only this user can read.
     # The class's roster (who is the teacher, every member's name) is the embedded room's.
     TARVIN_COOKIES=chloe-cookie "$build/bin/roomcore-member" --url "$url" --live-id "$live" \
-        --user s-2003 --nickname Chloe --room "$root/resources/room/localroom.json" \
+        --user s-2003 --nickname Chloe --room "$watchRoom" \
         </dev/null >"$watch" \
         2>"$work/watch.log" &
     pids+=($!)

@@ -1,6 +1,7 @@
 #include "configmanager.h"
 
 #include "datacenter.h"
+#include "jsonnumber.h"
 #include "localclassserver.h"
 #include "roominfoparser.h"
 #include "servertime.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QNetworkReply>
 #include <QSettings>
 #include <QTimer>
@@ -44,21 +44,28 @@ QString programFolder()
 
 // The embedded room stands in for the class server, which answers the room information of
 // the class asked for: of its descriptions (":/room/*.json") the one whose "liveId" is
-// that class's, else the default class.
+// that class's, else the default class.  The default class wins for its own id: other
+// descriptions of the same class (another layout) are taken only when named.
 QString embeddedRoomFile(qint64 liveId)
 {
+    const auto idOf = [](const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        const QJsonValue id
+            = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("liveId"));
+        return id.isDouble() ? qint64(id.toDouble()) : qint64(-1);
+    };
+    const QString fallback = QLatin1String(kDefaultLocalRoomFile);
+    if (idOf(fallback) == liveId)
+        return fallback;
     QDirIterator it(QLatin1String(kEmbeddedRoomFolder), { QStringLiteral("*.json") }, QDir::Files);
     while (it.hasNext()) {
         const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QJsonValue id
-            = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("liveId"));
-        if (id.isDouble() && qint64(id.toDouble()) == liveId)
+        if (idOf(path) == liveId)
             return path;
     }
-    return QLatin1String(kDefaultLocalRoomFile);
+    return fallback;
 }
 
 } // namespace
@@ -142,9 +149,12 @@ void ConfigManager::loadLocalRoom(int generation)
 {
     if (generation != m_generation)
         return;
-    const QString path = m_localRoomFile.isEmpty()
-        ? embeddedRoomFile(DataCenter::instance()->getClassroomModel()->liveId)
-        : m_localRoomFile;
+    // The test configuration may name another description (the run scripts' options).
+    QString path = getTestConfig(QStringLiteral("room")).trimmed();
+    if (path.isEmpty())
+        path = m_localRoomFile;
+    if (path.isEmpty())
+        path = embeddedRoomFile(DataCenter::instance()->getClassroomModel()->liveId);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("local room description %1 cannot be read: %2")
@@ -152,6 +162,7 @@ void ConfigManager::loadLocalRoom(int generation)
         return;
     }
     QByteArray json = file.readAll();
+    QJsonObject shared;
     // The embedded room has no broker of its own; the test configuration may name one,
     // so that clients on one machine (or a network) share a class.
     const QString sync = getTestConfig(QStringLiteral("sync"));
@@ -161,13 +172,30 @@ void ConfigManager::loadLocalRoom(int generation)
             fail(QStringLiteral("test configuration \"sync\": ") + error);
             return;
         }
-        QJsonParseError parseError;
-        QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-        if (document.isObject() && !document.object().contains(QStringLiteral("sync"))) {
-            QJsonObject room = document.object();
-            room.insert(QStringLiteral("sync"), sync);
-            json = QJsonDocument(room).toJson(QJsonDocument::Compact);
+        shared.insert(QStringLiteral("sync"), sync);
+    }
+    // The programs of one class share its start: each would otherwise count the class
+    // from its own start-up ("startOffsetMinutes"), and a late joiner's clock would lag.
+    const QString classStart = getTestConfig(QStringLiteral("classStart")).trimmed();
+    if (!classStart.isEmpty()) {
+        bool ok = false;
+        const qint64 startMs = classStart.toLongLong(&ok);
+        if (!ok || startMs < 0 || startMs > JsonNumber::kMaxExact) {
+            fail(QStringLiteral("test configuration \"classStart\" is not a time in ms: ")
+                 + classStart);
+            return;
         }
+        shared.insert(QStringLiteral("startTime"), double(startMs));
+    }
+    // What the description says itself counts first.
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (document.isObject() && !shared.isEmpty()) {
+        QJsonObject room = document.object();
+        for (auto it = shared.begin(); it != shared.end(); ++it) {
+            if (!room.contains(it.key()))
+                room.insert(it.key(), it.value());
+        }
+        json = QJsonDocument(room).toJson(QJsonDocument::Compact);
     }
     applyRoom(json);
 }

@@ -142,10 +142,12 @@ void JourneyLateJoiner::initTestCase()
 {
     QVERIFY2(m_journey.startDisplay(kScreen) && m_journey.startBroker() && m_journey.startWatcher(),
              qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
+    m_teacher
+        = m_journey.startClient(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside));
     QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
+    m_student
+        = m_journey.startClient(ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
+                                    .inRoom(RoomFile::seatsBeside));
     QVERIFY2(m_student, qPrintable(m_journey.error()));
 }
 
@@ -338,8 +340,9 @@ void JourneyLateJoiner::theTeacherComesBackToTheWhiteboard()
 
 void JourneyLateJoiner::aSecondStudentEnters()
 {
-    m_late = m_journey.startClient(
-        ClientSpec::student(kLateStudent, QStringLiteral("Ben"), kLatePlace));
+    m_late
+        = m_journey.startClient(ClientSpec::student(kLateStudent, QStringLiteral("Ben"), kLatePlace)
+                                    .inRoom(RoomFile::seatsBeside));
     QVERIFY2(m_late, qPrintable(m_journey.error()));
     m_lateRoom = m_entry.enter(*m_late);
     QVERIFY2(m_lateRoom.isValid(), qPrintable(m_entry.error()));

@@ -195,10 +195,12 @@ void JourneyShare::initTestCase()
 {
     QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
              qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
+    m_teacher
+        = m_journey.startClient(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside));
     QVERIFY2(m_teacher, qPrintable(m_journey.error()));
     m_student = m_journey.startClient(
-        ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"), kStudentPlace));
+        ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"), kStudentPlace)
+            .inRoom(RoomFile::seatsBeside));
     QVERIFY2(m_student, qPrintable(m_journey.error()));
     m_patternRect = QRect(kPatternPlace, kPatternSize);
     QVERIFY(m_journey.screen().showPicture(kPatternPlace, pattern(kPatternSize),

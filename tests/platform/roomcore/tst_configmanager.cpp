@@ -6,6 +6,7 @@
 #include "roomcore/usermanager.h"
 #include "roomcore/zrnetworkmanager.h"
 #include "paths/testpaths.h"
+#include "utilcore/pathutil.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,19 @@ namespace {
 
 constexpr qint64 kNow = 1700000000000;
 
+// The test configuration the program finds in its application-data folder.
+QString testConfigPath()
+{
+    return QDir(PathUtil::getClassAppDataDir()).filePath(QStringLiteral("testconfig.ini"));
+}
+
+QJsonObject jsonFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                          : QJsonObject();
+}
+
 } // namespace
 
 class TstConfigManager : public QObject
@@ -34,6 +48,8 @@ private slots:
         RoomcoreTesting::resetRoom();
         RoomcoreTesting::setServerTime(kNow);
     }
+
+    void cleanup() { QFile::remove(testConfigPath()); }
 
     void localRoomAnswersReadyFromTheEventLoop()
     {
@@ -133,6 +149,83 @@ private slots:
         QCOMPARE(room->replayVideoUrl.isEmpty(), !interactive);
         QCOMPARE(room->replayInteractiveSegments.isEmpty(), !interactive);
         QCOMPARE(room->replayScreenShareSegments.isEmpty(), !interactive);
+    }
+
+    // The run scripts' options reach the embedded room through the test configuration: another
+    // description, and one start for every program of the class.
+    void testConfigShapesTheEmbeddedRoom_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<qint64>("startTime");
+        QTest::addColumn<bool>("seatsBeside");
+        QTest::newRow("the embedded room") << QByteArray() << kNow << false;
+        QTest::newRow("seats beside the board")
+            << QByteArray("room=:/room/localroom-seatsbeside.json\n") << kNow << true;
+        QTest::newRow("a shared start")
+            << QByteArray("classStart=1699999000000\n") << qint64(1699999000000) << false;
+        QTest::newRow("both") << QByteArray("room=:/room/localroom-seatsbeside.json\n"
+                                            "classStart=1699999900000\n")
+                              << qint64(1699999900000) << true;
+    }
+
+    void testConfigShapesTheEmbeddedRoom()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(qint64, startTime);
+        QFETCH(bool, seatsBeside);
+        QFile file(testConfigPath());
+        QVERIFY(QDir().mkpath(PathUtil::getClassAppDataDir()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(config);
+        file.close();
+        ConfigManager *manager = ConfigManager::instance();
+        QSignalSpy ready(manager, &ConfigManager::sigRoomInfoReady);
+        manager->init();
+        QVERIFY(ready.wait(1000));
+        const auto room = manager->getRoomInfo();
+        QCOMPARE(room->startTime, startTime);
+        QCOMPARE(room->endTime, startTime + 45 * 60000);
+        QCOMPARE(room->seatsBesideBoard, seatsBeside);
+    }
+
+    void badTestConfigGivesError_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("start not a number") << QByteArray("classStart=soon\n") << "classStart";
+        QTest::newRow("start negative") << QByteArray("classStart=-5\n") << "classStart";
+        QTest::newRow("start beyond exact")
+            << QByteArray("classStart=99999999999999999\n") << "classStart";
+        QTest::newRow("no such description")
+            << QByteArray("room=/nonexistent/room.json\n") << "/nonexistent/room.json";
+    }
+
+    void badTestConfigGivesError()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, named);
+        QVERIFY(QDir().mkpath(PathUtil::getClassAppDataDir()));
+        QFile file(testConfigPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(config);
+        file.close();
+        QSignalSpy failed(ConfigManager::instance(), &ConfigManager::sigRoomInfoError);
+        ConfigManager::instance()->init();
+        QVERIFY(failed.wait(1000));
+        QVERIFY2(failed.first().first().toString().contains(named),
+                 qPrintable(failed.first().first().toString()));
+    }
+
+    // The description with the seats beside the board is the embedded room in every other
+    // respect: an edit to one that misses the other shows here.
+    void seatsBesideRoomDiffersOnlyInTheLayout()
+    {
+        QJsonObject embedded = jsonFile(QStringLiteral(":/room/localroom.json"));
+        QJsonObject beside = jsonFile(QStringLiteral(":/room/localroom-seatsbeside.json"));
+        QVERIFY(!embedded.isEmpty() && !beside.isEmpty());
+        QCOMPARE(embedded.take(QStringLiteral("seatsBesideBoard")).toBool(), false);
+        QCOMPARE(beside.take(QStringLiteral("seatsBesideBoard")).toBool(), true);
+        QCOMPARE(beside, embedded);
     }
 
     void unreadableRoomGivesError_data()

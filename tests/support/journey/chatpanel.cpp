@@ -88,11 +88,17 @@ bool ChatPanel::say(const QString &text)
 ChatPanel::Shown ChatPanel::shown(const QString &label)
 {
     const QImage shown = keep(label);
-    const QRect list(0, kTabsHeight, shown.width(), shown.height() - kTabsHeight - kInputHeight);
+    return shownIn(shown, shown.rect());
+}
+
+ChatPanel::Shown ChatPanel::shownIn(const QImage &capture, const QRect &page)
+{
+    const QRect list(page.left(), page.top() + kTabsHeight, page.width(),
+                     page.height() - kTabsHeight - kInputHeight);
     Shown lines;
-    lines.messages = ImageProbe::rowBands(shown, list, kMessageText, 2, kLineJoinRows, 16).size();
+    lines.messages = ImageProbe::rowBands(capture, list, kMessageText, 2, kLineJoinRows, 16).size();
     lines.fromTeacher
-        = ImageProbe::rowBands(shown, list, kTeacherName, 2, kLineJoinRows, 16).size();
+        = ImageProbe::rowBands(capture, list, kTeacherName, 2, kLineJoinRows, 16).size();
     return lines;
 }
 

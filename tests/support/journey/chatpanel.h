@@ -39,6 +39,9 @@ public:
     bool say(const QString &text);
     // What the panel shows now.
     Shown shown(const QString &label);
+    // What a chat page drawn in the area of the capture shows (the floating panel's, the
+    // teacher's chat column's: tabs at the top, the input at the bottom).
+    static Shown shownIn(const QImage &capture, const QRect &page);
     // Clicks the close button (found by its picture) and waits until the panel is gone.
     bool close();
 

@@ -30,6 +30,13 @@ ClientSpec ClientSpec::student(const QString &userId, const QString &nickname,
     return spec;
 }
 
+ClientSpec ClientSpec::inRoom(const QString &file) const
+{
+    ClientSpec spec = *this;
+    spec.roomFile = file;
+    return spec;
+}
+
 QString ClassClient::programSanitizerOptions(const QString &testOptions)
 {
     QStringList options;
@@ -72,13 +79,18 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
             return false;
         }
     }
-    // The embedded room takes its broker from the test configuration.
+    // The embedded room takes its broker, and the class's description and start when given,
+    // from the test configuration.
     QFile config(data + QStringLiteral("/TarvinClass/testconfig.ini"));
     if (!config.open(QIODevice::WriteOnly)) {
         *error = config.errorString();
         return false;
     }
     config.write(QStringLiteral("sync=%1\n").arg(syncUrl).toUtf8());
+    if (!m_spec.roomFile.isEmpty())
+        config.write(QStringLiteral("room=%1\n").arg(m_spec.roomFile).toUtf8());
+    if (m_spec.classStartMs > 0)
+        config.write(QStringLiteral("classStart=%1\n").arg(m_spec.classStartMs).toUtf8());
     config.close();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -13,6 +13,12 @@
 // "t-1001", the students "s-2001" (Ada), "s-2002" (Ben) and "s-2003" (Chloe); the room
 // knows a student by the nickname.  The credential (the cookies, given in the environment
 // variable TARVIN_COOKIES) is the member's ClassBroker credential.
+// The room descriptions the program carries besides the embedded one.
+namespace RoomFile {
+// The seats in a column beside the board; the teacher has no chat column.
+inline const char seatsBeside[] = ":/room/localroom-seatsbeside.json";
+} // namespace RoomFile
+
 struct ClientSpec
 {
     int role = 0; // 1 the teacher, 0 a student
@@ -23,10 +29,19 @@ struct ClientSpec
     QRect classWindow;
     // After "--id 10001 --host local --role R --nickname N --devices 0".
     QStringList extraArguments;
+    // Another room description than the embedded one (the test configuration's "room"),
+    // e.g. RoomFile::seatsBeside; empty: the embedded room.
+    QString roomFile;
+    // The class's start (ms since the epoch) that every program of the class shares (the
+    // test configuration's "classStart"); 0: the program's own start-up.  Journey gives
+    // every client of a journey the same one.
+    qint64 classStartMs = 0;
 
     static ClientSpec teacher(const QRect &classWindow);
     static ClientSpec student(const QString &userId, const QString &nickname,
                               const QRect &classWindow);
+    // The same client in another room description.
+    ClientSpec inRoom(const QString &file) const;
 };
 
 // One TarvinClass program of a journey, started as the controlling program would start

@@ -5,6 +5,7 @@
 #include "paths/testpaths.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QStringList>
@@ -15,6 +16,7 @@
 Journey::Journey(const QString &name)
     : m_name(name)
     , m_folder(TestPaths::binaryDir() + QStringLiteral("/journeys/") + name)
+    , m_classStartMs(QDateTime::currentMSecsSinceEpoch())
 {
     QDir(m_folder).removeRecursively();
     QDir().mkpath(m_folder);
@@ -77,9 +79,13 @@ bool Journey::startWatcher(const QString &userId)
     return true;
 }
 
-ClassClient *Journey::startClient(const ClientSpec &spec)
+ClassClient *Journey::startClient(const ClientSpec &given)
 {
     const QString program = TestPaths::binaryDir() + QStringLiteral("/bin/TarvinClass");
+    // One class, one start: a client that comes later counts from the same moment.
+    ClientSpec spec = given;
+    if (spec.classStartMs == 0)
+        spec.classStartMs = m_classStartMs;
     auto client = std::make_unique<ClassClient>(
         spec,
         m_folder + QStringLiteral("/")

@@ -57,8 +57,9 @@ public:
     bool startBroker();
     // A headless member (roomcore-member) that hears everything said in the class.
     bool startWatcher(const QString &userId = QStringLiteral("s-2003"));
-    // Starts the program for the client; null on failure.  The journey owns it.
-    ClassClient *startClient(const ClientSpec &spec);
+    // Starts the program for the client; null on failure.  The journey owns it.  Every
+    // client of the journey is in a class that started when the journey did.
+    ClassClient *startClient(const ClientSpec &given);
     QString error() const { return m_error; }
 
     ScreenDriver &screen() { return m_screen; }
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<ClassBroker> m_broker;
     std::unique_ptr<MemberProcess> m_watcher;
     std::vector<std::unique_ptr<ClassClient>> m_clients;
+    qint64 m_classStartMs = 0; // set when the journey is made
     QString m_step;
     bool m_failedBefore = false;
     QVector<QPair<QString, QImage>> m_captures;
