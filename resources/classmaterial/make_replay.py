@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Makes the recording of the replay rooms' past class, replay/recording.webm: the class's
+"""Makes the recording of the replay rooms' past class, replay/recording.avi: the class's
 board filmed for 45 seconds, as the replay window plays it, and the same recording cut in
-two, replay/part-0.webm and replay/part-1.webm, as the playback dialog plays them one after
+two, replay/part-0.avi and replay/part-1.avi, as the playback dialog plays them one after
 the other.
 
 What the board shows, so that a viewer (or a journey) can tell where the recording is:
@@ -14,7 +14,11 @@ What the board shows, so that a viewer (or a journey) can tell where the recordi
   (the room description lists that stretch as a screen share).
 
 Frames are drawn here in pure Python and encoded by GStreamer, 640 x 360 at ten frames a
-second in VP8, a key frame every three seconds so that a seek lands quickly; no sound.
+second in VP8, a key frame every three seconds so that a seek lands quickly; no sound.  The
+files are AVI, not WebM: the players stream the recording from the class server, and the
+media back end's seek in a WebM stream (which names where the played stretch ends) is
+refused by GStreamer's Matroska reader while it reads a stream, so a WebM recording would
+not seek at all; its AVI reader seeks.
 Needs the Debian packages gstreamer1.0-tools, gstreamer1.0-plugins-base and
 gstreamer1.0-plugins-good; rerun it after changing the recording:
     python3 resources/classmaterial/make_replay.py
@@ -132,7 +136,7 @@ def encode(path, first, last):
         "rawvideoparse", "width=%d" % WIDTH, "height=%d" % HEIGHT, "format=rgb",
         "framerate=%d/1" % FPS, "!", "videoconvert", "!", "video/x-raw,format=I420", "!",
         "vp8enc", "target-bitrate=120000", "keyframe-max-dist=%d" % (3 * FPS), "threads=1",
-        "deadline=0", "!", "webmmux", "!", "filesink", "location=" + path,
+        "deadline=0", "!", "avimux", "!", "filesink", "location=" + path,
     ]
     encoder = subprocess.Popen(pipeline, stdin=subprocess.PIPE)
     for pixels in frames(first, last):
@@ -145,9 +149,9 @@ def encode(path, first, last):
 def main():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "replay")
     os.makedirs(folder, exist_ok=True)
-    encode(os.path.join(folder, "recording.webm"), 0, TOTAL_FRAMES)
+    encode(os.path.join(folder, "recording.avi"), 0, TOTAL_FRAMES)
     for number, (first, last) in enumerate(PARTS):
-        encode(os.path.join(folder, "part-%d.webm" % number), first, last)
+        encode(os.path.join(folder, "part-%d.avi" % number), first, last)
 
 
 if __name__ == "__main__":

@@ -144,6 +144,9 @@ private slots:
         QCOMPARE(replay.size(), playback ? 1 : 0);
         const auto room = config->getRoomInfo();
         QCOMPARE(room->liveId, liveId ? liveId : qint64(10001));
+        // The class's own description, not another layout of the same class.
+        if (!playback)
+            QCOMPARE(room->seatsBesideBoard, false);
         QCOMPARE(room->interactiveReplay, interactive);
         QCOMPARE(config->getPlaybackVideoList().size(), parts);
         QCOMPARE(room->replayVideoUrl.isEmpty(), !interactive);
