@@ -1,10 +1,11 @@
 // The session ends the program through its event loop with the session's code, also when
-// the session ends before main enters the loop: the room may answer, and a replay be run
-// and closed, while start-up still handles events.
+// the session ends before main enters the loop: the room may answer, and a replay's window
+// run its own loop and close, while start-up still handles events.
 
 #include "app/managers/sessionprocess.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
@@ -14,7 +15,11 @@ namespace {
 constexpr int kGuardMs = 10000;
 constexpr int kGuardCode = -1;
 
+enum class When { InTheLoop, BeforeTheLoop, InAWindowLoopBefore };
+
 } // namespace
+
+Q_DECLARE_METATYPE(When)
 
 class TstSessionProcessExit : public QObject
 {
@@ -22,22 +27,33 @@ class TstSessionProcessExit : public QObject
 private slots:
     void endsTheEventLoopWithTheCode_data()
     {
-        QTest::addColumn<bool>("beforeTheLoop");
+        QTest::addColumn<When>("when");
         QTest::addColumn<int>("code");
-        QTest::newRow("asked while the loop runs") << false << 3;
-        QTest::newRow("asked before the loop runs") << true << 7;
-        QTest::newRow("code 0 before the loop runs") << true << 0;
+        QTest::newRow("asked while the loop runs") << When::InTheLoop << 3;
+        QTest::newRow("asked before the loop runs") << When::BeforeTheLoop << 7;
+        QTest::newRow("code 0 before the loop runs") << When::BeforeTheLoop << 0;
+        QTest::newRow("asked in a window's loop before the main loop")
+            << When::InAWindowLoopBefore << 5;
     }
 
     void endsTheEventLoopWithTheCode()
     {
-        QFETCH(bool, beforeTheLoop);
+        QFETCH(When, when);
         QFETCH(int, code);
         SessionProcess process;
-        if (beforeTheLoop)
+        if (when == When::BeforeTheLoop) {
             process.exit(code);
-        else
+        } else {
             QTimer::singleShot(0, this, [&process, code] { process.exit(code); });
+        }
+        if (when == When::InAWindowLoopBefore) {
+            // A modal window's loop, which the exit ends too.
+            QEventLoop window;
+            QTimer guard;
+            connect(&guard, &QTimer::timeout, &window, [&window] { window.exit(kGuardCode); });
+            guard.start(kGuardMs);
+            QCOMPARE(window.exec(), code);
+        }
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, this, [] { QCoreApplication::exit(kGuardCode); });
