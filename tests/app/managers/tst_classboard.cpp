@@ -132,6 +132,9 @@ CanvasView *TstClassBoard::enterClass()
 {
     SessionOptions options;
     options.role = 1;
+    // The layout the board's drawing is measured in: the seats beside the board keep their
+    // size as the tiles come (a row above it grows by a few pixels in the first second).
+    options.room = { { QStringLiteral("seatsBesideBoard"), true } };
     m_session.configure(options);
     m_session.start();
     if (!SessionFixture::waitClassShown())

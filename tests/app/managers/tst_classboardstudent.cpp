@@ -191,6 +191,9 @@ ClassRoomWidget *TstClassBoardStudent::enterClass()
 {
     SessionOptions options;
     options.role = 0;
+    // The layout the board's drawing is measured in: the seats beside the board keep their
+    // size as the tiles come (a row above it grows by a few pixels in the first second).
+    options.room = { { QStringLiteral("seatsBesideBoard"), true } };
     m_session.configure(options);
     m_session.start();
     return SessionFixture::waitClassShown() ? SessionFixture::window() : nullptr;

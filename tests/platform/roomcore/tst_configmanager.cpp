@@ -5,6 +5,7 @@
 #include "roomcore/uploader.h"
 #include "roomcore/usermanager.h"
 #include "roomcore/zrnetworkmanager.h"
+#include "http/localhttpserver.h"
 #include "paths/testpaths.h"
 #include "utilcore/pathutil.h"
 
@@ -274,6 +275,26 @@ private slots:
         QVERIFY(error.wait(10000));
         QVERIFY(
             RoomcoreTesting::wasCalled(QStringLiteral("ZRNetworkManager"), QStringLiteral("get")));
+    }
+
+    // A class server's description names its own material by path.
+    void serverRoomAddressesAreTheServers()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        server.serve(QStringLiteral("/api/classroom/info"),
+                     "{\"teacher\":{\"userId\":\"t\"},\"slides\":{\"resourceId\":3,"
+                     "\"packageUrl\":\"/material/deck.zip\",\"deckFolder\":\"deck\","
+                     "\"imageUrl\":\"https://cdn.example/images/\"}}",
+                     200, "application/json");
+        const QString base = server.url(QString());
+        DataCenter::instance()->getConfigModel()->host = base;
+        QSignalSpy ready(ConfigManager::instance(), &ConfigManager::sigRoomInfoReady);
+        ConfigManager::instance()->init();
+        QVERIFY(ready.wait(10000));
+        const auto room = ConfigManager::instance()->getRoomInfo();
+        QCOMPARE(room->pptInfo.packageUrl, base + QStringLiteral("/material/deck.zip"));
+        QCOMPARE(room->pptImageUrl, QStringLiteral("https://cdn.example/images/"));
     }
 
     void baseServerUrl_data()
