@@ -80,6 +80,11 @@ void VideoPlayer::load()
 
 void VideoPlayer::play()
 {
+    // A part played to its end starts over, as a stopped part does.  The media back end
+    // would go on from the end and stop again at once, and a stream that ended cannot be
+    // sought back: the part is opened again (loaded() comes again).
+    if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia)
+        load();
     m_player->play();
 }
 

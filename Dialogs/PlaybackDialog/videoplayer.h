@@ -23,7 +23,8 @@ struct VideoPlayerError
 //
 // Its life: load() opens the file and emits loaded() once the media can be played;
 // play() starts it (started() once the picture runs after a stop); the end of the
-// media or stop() emits stopped() and stoppedAt(position).  Opening another file with
+// media or stop() emits stopped() and stoppedAt(position); play() after the end opens the
+// part again (loaded() again) and plays it from the start.  Opening another file with
 // load() ends the current one without stopped(): only a played part that ends, or an
 // explicit stop(), counts as stopped.  positionChanged() comes every notifyInterval()
 // milliseconds while playing and after each seek.

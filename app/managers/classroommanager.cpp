@@ -35,6 +35,7 @@
 #include "stavelog/stavelog.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include <glog/logging.h>
 
@@ -546,6 +547,7 @@ void ClassroomManager::leave(LeaveReason reason)
     const LeaveSteps steps
         = leaveStepsFor(reason, UserManager::isTeacherRole(), isPreview(), m_facts.channelJoined);
     LOG(INFO) << "leave for: " << leaveReasonName(reason);
+    const bool replaying = m_state == SessionState::Replay;
     if (!moveTo(SessionState::Leaving)) {
         LOG(INFO) << "leave class room: already leaving";
         if (reason == LeaveReason::ControllerQuit)
@@ -562,7 +564,10 @@ void ClassroomManager::leave(LeaveReason reason)
         if (m_window)
             m_window->reject();
     }
-    if (steps.exit)
+    // A replay ends with its window, and the run with it.
+    if (replaying && m_replayWindow)
+        m_replayWindow->reject();
+    if (steps.exit || replaying)
         endRun();
 }
 
@@ -591,15 +596,17 @@ void ClassroomManager::onPlayback()
     m_roomInfoTimer.stop();
     finishSplash();
     moveTo(SessionState::Replay);
-    if (!runReplay([this] { notifyReplayReached(); })) {
+    if (!runReplay([this] { notifyReplayReached(); },
+                   [this](QDialog *window) { m_replayWindow = window; })) {
         raiseError(tr("network exception"));
         // A replay that could not start is a failed run for the controlling program.
         endRun(kReplayFailedExitCode);
         return;
     }
-    // The replay window has closed, which ends the program.
+    // The replay window has closed, which ends the program: nothing else of it shows, so a
+    // process left running would only be a window-less client nobody can end.
     if (m_state == SessionState::Replay)
-        moveTo(SessionState::Ended);
+        endRun(0);
 }
 
 // The controlling program hears of it once per process, however often the player reports.

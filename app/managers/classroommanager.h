@@ -23,6 +23,7 @@ class ClassroomRecordTipToast;
 class CheckDeviceStepDialog;
 class MasterConnection;
 class SyncChannelWatch;
+class QDialog;
 class SessionProcess;
 class SplashWindow;
 
@@ -138,6 +139,7 @@ private:
     QTimer m_roomInfoTimer;
     QPointer<SplashWindow> m_splash;
     QPointer<ClassRoomWidget> m_window;
+    QPointer<QDialog> m_replayWindow; // while a past class plays
     QPointer<CheckDeviceStepDialog> m_deviceDialog;
     MasterConnection *m_master = nullptr;
     RecordSchedule *m_recordSchedule = nullptr;

@@ -8,12 +8,15 @@
 
 #include <glog/logging.h>
 
-bool runReplay(const std::function<void()> &replayReached)
+bool runReplay(const std::function<void()> &replayReached,
+               const std::function<void(QDialog *)> &shown)
 {
     ConfigManager *config = ConfigManager::instance();
     if (!config->getRoomInfo()->interactiveReplay) {
         PlayBackDialog playback(nullptr, config->getPlaybackVideoList());
         playback.playVideoAt(0);
+        if (shown)
+            shown(&playback);
         playback.exec();
         return true;
     }
@@ -28,6 +31,8 @@ bool runReplay(const std::function<void()> &replayReached)
         if (replayReached)
             replayReached();
     });
+    if (shown)
+        shown(&replay);
     replay.exec();
     return true;
 }

@@ -7,7 +7,8 @@ class SessionProcess
 public:
     virtual ~SessionProcess() = default;
 
-    // Ends the event loop with the code; main then shuts down.
+    // Ends the event loop with the code, also one that has not begun yet; main then shuts
+    // down.
     virtual void exit(int code);
     // Ends the process at once; the log is flushed first.
     virtual void killSelf();

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -29,6 +30,7 @@
 namespace {
 
 const char kDefaultLocalRoomFile[] = ":/room/localroom.json";
+const char kEmbeddedRoomFolder[] = ":/room";
 
 // The program's folder, also before the application object exists (the render back end
 // is chosen then); empty when it cannot be found.
@@ -38,6 +40,32 @@ QString programFolder()
         return QCoreApplication::applicationDirPath();
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
+}
+
+// The embedded room stands in for the class server, which answers the room information of
+// the class asked for: of its descriptions (":/room/*.json") the one whose "liveId" is
+// that class's, else the default class.  The default class wins for its own id: other
+// descriptions of the same class (another layout) are taken only when named.
+QString embeddedRoomFile(qint64 liveId)
+{
+    const auto idOf = [](const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        const QJsonValue id
+            = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("liveId"));
+        return id.isDouble() ? qint64(id.toDouble()) : qint64(-1);
+    };
+    const QString fallback = QLatin1String(kDefaultLocalRoomFile);
+    if (idOf(fallback) == liveId)
+        return fallback;
+    QDirIterator it(QLatin1String(kEmbeddedRoomFolder), { QStringLiteral("*.json") }, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (idOf(path) == liveId)
+            return path;
+    }
+    return fallback;
 }
 
 } // namespace
@@ -123,10 +151,10 @@ void ConfigManager::loadLocalRoom(int generation)
         return;
     // The test configuration may describe another room (the run scripts' options; a file
     // named by an absolute path: a relative one would name the working folder of whoever
-    // started the program).
+    // started the program); else the program's description of the class asked for.
     QString path = getTestConfig(QStringLiteral("room")).trimmed();
     if (path.isEmpty()) {
-        path = QLatin1String(kDefaultLocalRoomFile);
+        path = embeddedRoomFile(DataCenter::instance()->getClassroomModel()->liveId);
     } else if (!QDir::isAbsolutePath(path)) {
         fail(QStringLiteral("test configuration \"room\": %1 is not an absolute path").arg(path));
         return;

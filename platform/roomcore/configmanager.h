@@ -18,7 +18,8 @@ class LocalClassServer;
 // init() answers, always from the event loop and never inside init(), with exactly one
 // of sigRoomInfoReady, sigRoomInfoError or sigLivePlayBack:
 //  - host empty or "local" (ConfigModel): the embedded local room, a description in
-//    the program's resources (":/room/localroom.json"), or in the file the test
+//    the program's resources (":/room/*.json"): the one whose "liveId" is the class's,
+//    else the default class (":/room/localroom.json"), or the file the test
 //    configuration's "room" names by an absolute path; the test configuration's "sync"
 //    names a broker for it (see getTestConfig).  When the program names its material
 //    folder (setLocalMaterialFolder), init() starts the room's class server

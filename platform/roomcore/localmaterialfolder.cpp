@@ -55,6 +55,7 @@ QByteArray LocalMaterialFolder::contentType(const QString &fileName)
         { QStringLiteral("ogg"), "audio/ogg" },
         { QStringLiteral("mp4"), "video/mp4" },
         { QStringLiteral("webm"), "video/webm" },
+        { QStringLiteral("avi"), "video/x-msvideo" },
         { QStringLiteral("pdf"), "application/pdf" },
         { QStringLiteral("zip"), "application/zip" },
     };

@@ -70,6 +70,7 @@ private slots:
     void releaseWithoutADragDoesNotSeek();
     void nextStopsAndOpensTheNextPart();
     void endOfAPartOpensTheNext();
+    void playAfterTheEndStartsOver();
     void heartbeatTellsTheProgress();
     void replayReachedOnceNearTheEnd();
     void unknownLengthTellsNothing();
@@ -218,6 +219,23 @@ void TstPlaybackPlayer::endOfAPartOpensTheNext()
     QCOMPARE(dialog.currentIndex(), 1);
     QVERIFY(!player->isPlaying());
     QVERIFY(!child<QCheckBox>(&dialog, "check_play")->isChecked());
+}
+
+void TstPlaybackPlayer::playAfterTheEndStartsOver()
+{
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("short0.avi") } });
+    dialog.playVideoAt(0);
+    VideoPlayer *player = dialog.controller()->player();
+    QSignalSpy stops(player, &VideoPlayer::stopped);
+    QTRY_VERIFY_WITH_TIMEOUT(stops.size() == 1, kStartMs);
+    auto *play = child<QCheckBox>(&dialog, "check_play");
+    QVERIFY(!play->isChecked());
+
+    play->click();
+    // The part plays again from its start, past its first second without stopping.
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() >= 1000, kStartMs);
+    QCOMPARE(stops.size(), 1);
+    QVERIFY(play->isChecked());
 }
 
 void TstPlaybackPlayer::heartbeatTellsTheProgress()

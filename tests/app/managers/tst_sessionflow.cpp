@@ -15,11 +15,18 @@
 #include "roomcore/studentmembermanager.h"
 #include "roomcore/syncmanager.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QSignalSpy>
 
+#include <csignal>
+
 namespace {
+
+// How long a window left open after the run was asked to end is given before the test
+// closes it itself.
+constexpr int kLeftOpenMs = 5000;
 
 QStringList rtcCalls()
 {
@@ -64,6 +71,7 @@ private slots:
     void startFailures();
     void replay_data();
     void replay();
+    void terminationSignalEndsTheReplay();
 
 private:
     SessionFixture m_session;
@@ -400,6 +408,43 @@ void TstSessionFlow::replay()
     QVERIFY(RoomcoreTesting::eventNames().contains(QStringLiteral("Viewplayback")));
     QVERIFY(!SessionFixture::window());
     QCOMPARE(tips.size(), 0);
+    // Closing the window ends the run.
+    QTRY_COMPARE(m_session.exits, QVector<int> { 0 });
+}
+
+// The system asks the program to end while a past class plays: the replay ends with the
+// run, as the class would.
+void TstSessionFlow::terminationSignalEndsTheReplay()
+{
+    SessionOptions options;
+    options.room.insert(
+        QStringLiteral("playback"),
+        QJsonObject { { QStringLiteral("parts"),
+                        QJsonObject { { QStringLiteral("0"),
+                                        QStringLiteral("http://127.0.0.1:1/0.mp4") } } } });
+    m_session.configure(options);
+    bool asked = false;
+    bool leftOpen = false;
+    QElapsedTimer sinceAsked;
+    QTimer signaller;
+    QObject::connect(&signaller, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!asked && qobject_cast<PlayBackDialog *>(modal)) {
+            asked = true;
+            sinceAsked.start();
+            ClassroomManager::instance()->onTerminationRequested(SIGTERM);
+        } else if (asked && modal && sinceAsked.elapsed() > kLeftOpenMs) {
+            // The replay did not end: close it, so that the test ends and says so.
+            leftOpen = true;
+            modal->close();
+        }
+    });
+    signaller.start(10);
+    m_session.start();
+    QTRY_VERIFY(asked);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(!leftOpen, "the replay window stayed open after the termination signal");
+    QTRY_COMPARE(m_session.exits, QVector<int> { 0 });
 }
 
 QTEST_MAIN(TstSessionFlow)

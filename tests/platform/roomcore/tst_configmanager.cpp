@@ -111,6 +111,50 @@ private slots:
         QCOMPARE(ConfigManager::instance()->getRoomInfo()->liveId, qint64(777));
     }
 
+    // The embedded room answers for the class asked for, as a class server does: the live
+    // class, a past class for the replay window or for the playback dialog, and the live
+    // class for any other id.
+    void embeddedRoomAnswersTheClassAsked_data()
+    {
+        QTest::addColumn<qint64>("liveId");
+        QTest::addColumn<bool>("playback");
+        QTest::addColumn<bool>("interactive");
+        QTest::addColumn<int>("parts");
+        QTest::newRow("the class") << qint64(10001) << false << false << 0;
+        QTest::newRow("no id given: the class") << qint64(0) << false << false << 0;
+        QTest::newRow("a class it does not hold: the class") << qint64(4242) << false << false << 0;
+        QTest::newRow("replay window") << qint64(10002) << true << true << 0;
+        QTest::newRow("playback dialog") << qint64(10003) << true << false << 2;
+    }
+
+    void embeddedRoomAnswersTheClassAsked()
+    {
+        QFETCH(qint64, liveId);
+        QFETCH(bool, playback);
+        QFETCH(bool, interactive);
+        QFETCH(int, parts);
+        DataCenter::instance()->getClassroomModel()->liveId = liveId;
+        ConfigManager *config = ConfigManager::instance();
+        QSignalSpy ready(config, &ConfigManager::sigRoomInfoReady);
+        QSignalSpy replay(config, &ConfigManager::sigLivePlayBack);
+        QSignalSpy error(config, &ConfigManager::sigRoomInfoError);
+        config->init();
+        QVERIFY(
+            QTest::qWaitFor([&] { return ready.size() + replay.size() + error.size() > 0; }, 1000));
+        QCOMPARE(error.size(), 0);
+        QCOMPARE(replay.size(), playback ? 1 : 0);
+        const auto room = config->getRoomInfo();
+        QCOMPARE(room->liveId, liveId ? liveId : qint64(10001));
+        // The class's own description, not another layout of the same class.
+        if (!playback)
+            QCOMPARE(room->seatsBesideBoard, false);
+        QCOMPARE(room->interactiveReplay, interactive);
+        QCOMPARE(config->getPlaybackVideoList().size(), parts);
+        QCOMPARE(room->replayVideoUrl.isEmpty(), !interactive);
+        QCOMPARE(room->replayInteractiveSegments.isEmpty(), !interactive);
+        QCOMPARE(room->replayScreenShareSegments.isEmpty(), !interactive);
+    }
+
     // The run scripts' options reach the embedded room through the test configuration: another
     // description, and one start for every program of the class.
     void testConfigShapesTheEmbeddedRoom_data()

@@ -122,8 +122,10 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_folder + QStringLiteral("/output.txt"));
     m_process.setWorkingDirectory(m_folder);
+    const QString liveId
+        = m_spec.liveId ? QString::number(m_spec.liveId) : QLatin1String(ClassBroker::liveId());
     const QStringList arguments
-        = QStringList { QStringLiteral("--id"),       QLatin1String(ClassBroker::liveId()),
+        = QStringList { QStringLiteral("--id"),       liveId,
                         QStringLiteral("--host"),     QStringLiteral("local"),
                         QStringLiteral("--role"),     QString::number(m_spec.role),
                         QStringLiteral("--nickname"), m_spec.nickname,

@@ -27,7 +27,10 @@ struct ClientSpec
     // The classroom window's place and size on the screen (journeys give the teacher and
     // the student different sizes).
     QRect classWindow;
-    // After "--id 10001 --host local --role R --nickname N --devices 0".
+    // The class the program is started for: 0 the broker's (ClassBroker's live id); the
+    // embedded room also holds past classes (replayroom.json: 10002).
+    qint64 liveId = 0;
+    // After "--id <live id> --host local --role R --nickname N --devices 0".
     QStringList extraArguments;
     // Another room description than the embedded one (the test configuration's "room"),
     // e.g. RoomFile::seatsBeside; empty: the embedded room.
