@@ -1,4 +1,4 @@
-// Journey 14, a past class replayed: the student Ada opens last week's class (the embedded room's class
+// Journey 14: the student Ada opens last week's class (the embedded room's class
 // 10002), whose recording the embedded room's class server hands out; the replay window
 // plays it, with her camera beside it.  She drags the progress handle to the moment the
 // class shared a screen, back to the question the class had open, and back to the first
