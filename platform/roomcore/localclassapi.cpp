@@ -126,6 +126,12 @@ LocalHttpReply LocalClassApi::answer(const LocalHttpRequest &request)
     return LocalHttpReply::envelope(200); // the device check's result: taken
 }
 
+qint64 LocalClassApi::maxBodyBytes(const QString &path)
+{
+    return path.startsWith(QLatin1String(kUploadPrefix)) ? LocalHttpRequest::kMaxBodyBytes
+                                                         : kMaxJsonBodyBytes;
+}
+
 QString LocalClassApi::uploadedPicturesFolder() const
 {
     return m_uploadFolder.isEmpty() ? QString() : m_uploadFolder + QStringLiteral("/images");

@@ -35,6 +35,10 @@ class ROOMCORE_EXPORT LocalClassApi
 public:
     // A request that is not one of the routes above is not found: false.
     bool answers(const QString &path) const;
+    // The largest body a request to `path` may bring: an upload's file, or a JSON body of
+    // at most kMaxJsonBodyBytes.
+    static constexpr qint64 kMaxJsonBodyBytes = 1024 * 1024;
+    static qint64 maxBodyBytes(const QString &path);
     LocalHttpReply answer(const LocalHttpRequest &request);
 
     // The server's own address ("http://127.0.0.1:<port>"), for the addresses it hands out.

@@ -91,6 +91,13 @@ QString LocalClassServer::baseUrl() const
 void LocalClassServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        if (m_requests.size() >= kMaxConnections) {
+            qWarning().noquote() << "class server: more than" << kMaxConnections
+                                 << "connections, one closed";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         m_requests.insert(socket, new LocalHttpRequest);
         // A connection that never completes its request is not kept for good; once the
         // answer goes out the reader takes the time it needs (a player reads as it plays).
@@ -113,7 +120,10 @@ void LocalClassServer::onReadyRead(QTcpSocket *socket)
         socket->readAll(); // the answer is on its way; more bytes change nothing
         return;
     }
-    const LocalHttpRequest::State state = request->feed(socket->readAll());
+    request->feed(socket->readAll());
+    // Only an upload brings a large body; any other is refused before it comes in.
+    const LocalHttpRequest::State state
+        = request->limitBody(LocalClassApi::maxBodyBytes(request->path()));
     if (state == LocalHttpRequest::State::Incomplete)
         return;
     LocalHttpReply reply;

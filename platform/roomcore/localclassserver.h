@@ -24,6 +24,10 @@ class ROOMCORE_EXPORT LocalClassServer : public QObject
 {
     Q_OBJECT
 public:
+    // Connections open at once; one more is closed as it comes, so that requests coming
+    // in (each up to LocalHttpRequest's bounds) cannot take memory without end.
+    static constexpr int kMaxConnections = 64;
+
     explicit LocalClassServer(const QString &materialFolder, QObject *parent = nullptr);
     ~LocalClassServer() override;
 

@@ -42,6 +42,13 @@ LocalHttpRequest::State LocalHttpRequest::feed(const QByteArray &bytes)
     return m_state;
 }
 
+LocalHttpRequest::State LocalHttpRequest::limitBody(qint64 maxBytes)
+{
+    if (m_state != State::Bad && m_headRead && m_bodyLength > maxBytes)
+        return refuse(413, QStringLiteral("body too large for its request"));
+    return m_state;
+}
+
 LocalHttpRequest::State LocalHttpRequest::readHead(const QByteArray &head)
 {
     QList<QByteArray> lines = head.split('\n');

@@ -23,6 +23,9 @@ public:
     static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
 
     State feed(const QByteArray &bytes);
+    // Once the head is in (path() is known then): a body announced longer than `maxBytes`
+    // (what the request's route takes) is refused with 413 before it comes in.
+    State limitBody(qint64 maxBytes);
     State state() const { return m_state; }
 
     // Filled once the request is complete.

@@ -31,8 +31,10 @@ bool RoomMaterialReader::readSlides(const QJsonValue &value, const QString &serv
     info.deckFolder = deck.fileName("deckFolder");
     info.skipSeconds = int(deck.integer("skipSeconds", info.skipSeconds, 1, 3600));
     info.timeoutSeconds = int(deck.integer("timeoutSeconds", info.timeoutSeconds, 1, 24 * 3600));
-    info.localFolder = deck.text("localFolder");
     info.imageUrl = deck.address("imageUrl");
+    // The deck's local folder is never the description's word: it names this machine's
+    // disk, and the slide player trusts a page loaded from there as the class's own.
+    // Courseware preparation fills it once the package is unpacked.
     // The package unpacks into the deck's folder, and a local deck's thumbnails live there.
     if (deck.ok() && !info.packageUrl.isEmpty() && info.deckFolder.isEmpty())
         deck.fail(QStringLiteral("\"packageUrl\" without \"deckFolder\""));

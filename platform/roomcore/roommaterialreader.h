@@ -13,8 +13,9 @@ class RoomMaterialReader
 {
 public:
     // "slides": {"resourceId", "name", "playerUrl", "packageUrl", "deckFolder",
-    // "skipSeconds", "timeoutSeconds", "imageUrl", "localFolder"}; absent: the model's
-    // deck stays.  The slide images' address is also the model's `pptImageUrl`.
+    // "skipSeconds", "timeoutSeconds", "imageUrl"}; absent: the model's deck stays.  The
+    // slide images' address is also the model's `pptImageUrl`; the deck's local folder
+    // stays empty until courseware preparation unpacks the package.
     static bool readSlides(const QJsonValue &value, const QString &serverBase,
                            ClassroomModel *model, QString *error);
     // "music": [{"id", "name", "url", "fileName", "author", "durationSec"}]; absent: none.

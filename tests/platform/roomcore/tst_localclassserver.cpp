@@ -1,5 +1,8 @@
 #include "roomcore/localclassserver.h"
 
+#include "roomcore/localclassapi.h"
+#include "roomcore/localhttprequest.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -184,6 +190,61 @@ private slots:
         QVERIFY2(answer.startsWith(statusLine), answer);
         // The server still answers the next one.
         QVERIFY(exchange(m_server->port(), "GET /classmaterial/slides/1.png HTTP/1.1\r\n\r\n")
+                    .startsWith("HTTP/1.1 200 "));
+    }
+
+    // A JSON request's body is bounded far below an upload's: it is refused as soon as
+    // its head announces more, without waiting for the bytes.
+    void bodyBoundFollowsTheRoute_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<bool>("sendBody");
+        QTest::addColumn<QByteArray>("statusLine");
+        const qint64 json = LocalClassApi::kMaxJsonBodyBytes;
+        QTest::newRow("device check result over its bound")
+            << QByteArray("/app/common/detect") << json + 1 << false << QByteArray("HTTP/1.1 413 ");
+        QTest::newRow("contest over its bound announced")
+            << QByteArray("/pc/teacher/createContest") << qint64(LocalHttpRequest::kMaxBodyBytes)
+            << false << QByteArray("HTTP/1.1 413 ");
+        QTest::newRow("device check result at its bound")
+            << QByteArray("/app/common/detect") << json << true << QByteArray("HTTP/1.1 200 ");
+        // This server keeps no uploads: it answers the picture with a refusal of its own.
+        QTest::newRow("picture larger than a JSON body")
+            << QByteArray("/api/upload/image") << json * 2 << true << QByteArray("HTTP/1.1 200 ");
+    }
+    void bodyBoundFollowsTheRoute()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(qint64, length);
+        QFETCH(bool, sendBody);
+        QByteArray request = "POST " + path + " HTTP/1.1\r\nX-File-Name: a.png\r\nContent-Length: "
+            + QByteArray::number(length) + "\r\n\r\n";
+        if (sendBody)
+            request += QByteArray(int(length), '{');
+        const QByteArray answer = exchange(m_server->port(), request);
+        QFETCH(QByteArray, statusLine);
+        QVERIFY2(answer.startsWith(statusLine), answer.left(200));
+    }
+
+    // Connections beyond the bound are closed as they come; the server answers again once
+    // one of the others is gone.
+    void connectionsBeyondTheBoundAreClosed()
+    {
+        LocalClassServer server(m_dir.path() + QStringLiteral("/material"));
+        QVERIFY(server.start());
+        std::vector<std::unique_ptr<QTcpSocket>> open;
+        for (int i = 0; i < LocalClassServer::kMaxConnections; ++i) {
+            open.push_back(std::make_unique<QTcpSocket>());
+            open.back()->connectToHost(QHostAddress::LocalHost, server.port());
+        }
+        QTRY_COMPARE(server.findChildren<QTcpSocket *>().size(), LocalClassServer::kMaxConnections);
+        QCOMPARE(exchange(server.port(), "GET /classmaterial/slides/1.png HTTP/1.1\r\n\r\n"),
+                 QByteArray());
+
+        open.front()->disconnectFromHost();
+        QTRY_VERIFY(server.findChildren<QTcpSocket *>().size() < LocalClassServer::kMaxConnections);
+        QVERIFY(exchange(server.port(), "GET /classmaterial/slides/1.png HTTP/1.1\r\n\r\n")
                     .startsWith("HTTP/1.1 200 "));
     }
 

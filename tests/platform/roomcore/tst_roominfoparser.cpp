@@ -52,6 +52,10 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
           [&] {
               return model.pptInfo.imageUrl;
           } },
+        { "slides.localFolder",
+          [&] {
+              return model.pptInfo.localFolder;
+          } },
         { "pptImageUrl",
           [&] {
               return model.pptImageUrl;
@@ -243,6 +247,13 @@ private slots:
         QTest::newRow("contest pages")
             << QByteArray("\"webPackages\":{\"contest\":{\"url\":\"/p/b.zip\",\"name\":\"b\"}}")
             << kBase << "contestPackage" << kBase + "/p/b.zip|b";
+        // A folder on this machine is courseware preparation's to fill: the slide player
+        // trusts a page loaded from it as the class's own.
+        QTest::newRow("deck's local folder waits for the package")
+            << QByteArray("\"slides\":{\"packageUrl\":\"/d.zip\",\"deckFolder\":\"d\","
+                          "\"localFolder\":\"/home/someone/pages\"}")
+            << kBase << "slides.localFolder"
+            << "";
         QTest::newRow("pages folder waits for the package")
             << QByteArray("\"webPackages\":{\"chess\":{\"url\":\"/p/c.zip\",\"name\":\"c\"}}")
             << kBase << "chessPagesFolder"
