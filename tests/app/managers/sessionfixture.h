@@ -171,12 +171,17 @@ public:
     }
 
     // Building the window with its main panel takes seconds on a loaded machine.
+    // The classroom window is on show and usable: its loading page, which covers the class
+    // while the deck's package comes (on a first run, with nothing on disk yet), is gone.
     static bool waitClassShown(int timeoutMs = 15000)
     {
         return QTest::qWaitFor(
             []() {
                 ClassRoomWidget *room = window();
-                return room && room->isVisible();
+                if (!room || !room->isVisible())
+                    return false;
+                auto *loading = room->findChild<QWidget *>(QStringLiteral("area_loading"));
+                return !loading || !loading->isVisible();
             },
             timeoutMs);
     }
