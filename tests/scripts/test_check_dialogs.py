@@ -82,6 +82,13 @@ class CheckDialogs(unittest.TestCase):
              "QWidget *named(QWidget *widget, const char *name)\n",
              "Dialogs/ExitDialog/exitdialog.cpp:1: a copy of px() or named(); include "
              "app/Controls/formhelpers.h"),
+            ("px copied under another name", "Dialogs/ExitDialog/exitdialog.cpp",
+             "namespace {\n\nint scaled(int value)\n{\n    return int(value * factor());\n}\n",
+             "Dialogs/ExitDialog/exitdialog.cpp:3: scaled() is a copy of px(); include "
+             "app/Controls/formhelpers.h"),
+            ("px copied under another name on one line", "Canvas/toolbar.cpp",
+             "static int s(int v) { return static_cast<int>(v * DpiUtil::factor()); }\n",
+             "Canvas/toolbar.cpp:1: s() is a copy of px(); include app/Controls/formhelpers.h"),
             ("title strip built again", "Dialogs/ExitDialog/exitdialog.cpp",
              'auto *head = named(new QWidget(this), "ui_head");\n',
              'Dialogs/ExitDialog/exitdialog.cpp:1: a title strip "ui_head" built again; '
@@ -102,6 +109,12 @@ class CheckDialogs(unittest.TestCase):
              "class DialogHost : public QObject\n"),
             ("px called, not defined", "Forms/Board/board.cpp",
              "const int side = px(40);\nint width = px(20) + 1;\n"),
+            ("a scale that rounds up", "Forms/Board/board.cpp",
+             "int scaled(int value)\n{\n    return int(std::ceil(value * factor()));\n}\n"),
+            ("a scale that takes fractions", "Forms/Board/board.cpp",
+             "int scaled(double value)\n{\n    return int(value * DpiUtil::factor());\n}\n"),
+            ("a scale that calls px", "app/Controls/tscaled.h",
+             "static int scaled(int value) { return px(value); }\n"),
             ("a member called named", "Forms/Board/board.cpp", "auto *w = named(x, \"a\");\n"),
             ("a test of the strip is not read", "tests/app/Controls/tst_dialogframe.cpp",
              'findChild<QWidget *>("ui_head");\n'),
