@@ -1,14 +1,9 @@
 #!/usr/bin/env python3
 """Cases of scripts/check-dialogs.py, each on a small tree of its own."""
 
-import os
-import subprocess
-import sys
-import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                      "check-dialogs.py")
+from checktree import run_check
 
 # A tree that keeps to the rule: the bases in app/Controls, a dialog at home, a window
 # in Forms that opens it.
@@ -30,15 +25,7 @@ CLEAN = {
 
 
 def run(tree):
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in tree.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
-        done = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True,
-                              text=True, timeout=60)
-        return done.returncode, done.stdout
+    return run_check("check-dialogs.py", tree)
 
 
 def with_file(path, text):
