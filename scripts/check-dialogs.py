@@ -6,7 +6,9 @@ script reads the client's sources under the root and reports
   - a class named "...Dialog" declared in a header outside Dialogs/<Name>Dialog/ (the
     bases TDialog and DialogFrame of app/Controls/ and BaseWidgets' D-classes excepted:
     those folders hold no dialog of the class),
-  - a file of its own px() or named() (app/Controls/formhelpers.h holds them),
+  - a file of its own px() or named() (app/Controls/formhelpers.h holds them), or of
+    px() under another name (an int of an int, times the DPI factor, truncated; the
+    helpers that round up or take fractions are their own),
   - a title strip "ui_head" built outside DialogFrame (app/Controls/dialogframe.cpp).
 Designer forms (.ui) are not read: a form keeps the strip and the names it gives.
 
@@ -34,6 +36,10 @@ PX_COPY = re.compile(r"^\s*(?:static\s+|inline\s+|constexpr\s+)*int\s+px\s*\(")
 NAMED_COPY = re.compile(r"^\s*(?:template\s*<[^>]*>\s*)?(?:static\s+|inline\s+)*"
                         r"(?:const\s+)?\w+\s*\*\s*named\s*\(")
 HEAD_NAME = re.compile(r'"ui_head"')
+# "int scaled(int value) { return int(value * DpiUtil::factor()); }", over any lines.
+PX_RENAMED = re.compile(r"^[ \t]*(?:static\s+|inline\s+)*int\s+(\w+)\s*\(\s*int\s+(\w+)\s*\)"
+                        r"\s*\{\s*return\s+(?:int|static_cast<int>)\s*\(\s*\2\s*\*\s*"
+                        r"(?:DpiUtil::)?factor\s*\(\s*\)\s*\)\s*;\s*\}", re.M)
 
 
 def sources(root):
@@ -50,9 +56,10 @@ def check_file(path, full):
     findings = []
     try:
         with open(full, encoding="utf-8", errors="replace") as f:
-            lines = f.read().splitlines()
+            text = f.read()
     except OSError as e:
         return ["%s: cannot read: %s" % (path, e)]
+    lines = text.splitlines()
     in_base = path.startswith(BASE_FOLDERS)
     for number, line in enumerate(lines, 1):
         code = line.split("//", 1)[0]
@@ -66,6 +73,13 @@ def check_file(path, full):
         if path != FRAME and HEAD_NAME.search(code):
             findings.append("%s:%d: a title strip \"ui_head\" built again; use DialogFrame"
                             % (path, number))
+    if path != HELPERS:
+        for match in PX_RENAMED.finditer(text):
+            if match.group(1) == "px":
+                continue  # reported above
+            number = text.count("\n", 0, match.start()) + 1
+            findings.append("%s:%d: %s() is a copy of px(); include %s"
+                            % (path, number, match.group(1), HELPERS))
     return findings
 
 

@@ -1,6 +1,8 @@
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/dropshadow.h"
+#include "app/Controls/formhelpers.h"
 #include "app/Controls/windowdragger.h"
 #include "app/Global/globalconstants.h"
 #include "app/Util/systeminfo.h"
@@ -27,7 +29,6 @@
 #include <QApplication>
 #include <QCameraInfo>
 #include <QCloseEvent>
-#include "app/Controls/dropshadow.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -46,11 +47,6 @@ namespace {
 double factor()
 {
     return DpiUtil::factor();
-}
-
-int scaled(int value)
-{
-    return int(value * factor());
 }
 
 const QString &dialogStyleSheet()
@@ -86,9 +82,9 @@ CheckDeviceStepDialog::CheckDeviceStepDialog(QWidget *parent, bool joinMode)
     new WindowDragger(this, [this](const QPoint &pos) { return pos.y() <= 44 * factor(); });
     buildForm();
 
-    setFixedSize(scaled(888), scaled(542));
+    setFixedSize(px(888), px(542));
     m_closeButton->setVisible(!joinMode);
-    m_closeButton->setFixedSize(scaled(30), scaled(30));
+    m_closeButton->setFixedSize(px(30), px(30));
     m_lowDevice->hide();
     m_joinButton->setVisible(joinMode);
     setStyleValue(m_joinButton, "blue");
@@ -108,7 +104,7 @@ CheckDeviceStepDialog::CheckDeviceStepDialog(QWidget *parent, bool joinMode)
         setStyleValue(m_tabs[kind], "uncheck");
         m_badges[kind] = new QLabel(m_tabs[kind]);
         m_badges[kind]->setObjectName(QString::fromLatin1(badgeNames[kind]));
-        m_badges[kind]->setGeometry(scaled(30), scaled(30), scaled(18), scaled(18));
+        m_badges[kind]->setGeometry(px(30), px(30), px(18), px(18));
         setStyleValue(m_badges[kind], "normal");
         m_badges[kind]->hide();
     }
@@ -154,7 +150,7 @@ void CheckDeviceStepDialog::buildForm()
     outer->addWidget(frame);
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setObjectName(QStringLiteral("verticalLayout_3"));
-    frameLayout->setContentsMargins(scaled(28), scaled(28), scaled(28), scaled(28));
+    frameLayout->setContentsMargins(px(28), px(28), px(28), px(28));
 
     auto *head = new QWidget(frame);
     head->setObjectName(QStringLiteral("head"));
@@ -208,12 +204,12 @@ QWidget *CheckDeviceStepDialog::buildStartView()
     auto *layout = new QVBoxLayout(view);
     layout->setObjectName(QStringLiteral("verticalLayout_2"));
     layout->setContentsMargins(9, 55, 9, 95);
-    layout->setSpacing(scaled(30));
+    layout->setSpacing(px(30));
     auto *icon = new QLabel(view);
     icon->setObjectName(QStringLiteral("ic_start"));
     icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     icon->setMinimumSize(20, 20);
-    icon->setFixedSize(scaled(161), scaled(134));
+    icon->setFixedSize(px(161), px(134));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     auto *tip = new QLabel(tr("为了保证上课质量和互动体验，请优先进行设备检测"), view);
@@ -247,19 +243,19 @@ QWidget *CheckDeviceStepDialog::buildCheckView()
         if (kind > 0) {
             auto *separator = new QLabel(tabs);
             separator->setObjectName(QStringLiteral("lab_sep%1").arg(kind));
-            separator->setFixedSize(scaled(86), int(2 * factor()));
+            separator->setFixedSize(px(86), px(2));
             row->addWidget(separator, 0, Qt::AlignVCenter);
         }
         m_tabs[kind] = new QPushButton(tabs);
         m_tabs[kind]->setObjectName(QString::fromLatin1(tabNames[kind]));
         m_tabs[kind]->setFocusPolicy(Qt::NoFocus);
-        m_tabs[kind]->setFixedSize(scaled(48), scaled(48));
+        m_tabs[kind]->setFixedSize(px(48), px(48));
         row->addWidget(m_tabs[kind]);
     }
     layout->addWidget(tabs, 0, Qt::AlignHCenter);
     m_devices = new QStackedWidget(view);
     m_devices->setObjectName(QStringLiteral("stack_devices"));
-    m_devices->setFixedSize(scaled(400), scaled(350));
+    m_devices->setFixedSize(px(400), px(350));
     layout->addWidget(m_devices, 0, Qt::AlignHCenter | Qt::AlignBottom);
     return view;
 }

@@ -21,7 +21,6 @@
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
-#include "roomcore/studentmembermanager.h"
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
 #include "utilcore/timeutil.h"
@@ -96,9 +95,7 @@ void ClassRoomWidget::connectTitleBar()
             &ClassRoomWidget::onNetworkStatus);
     connect(RoomStatusManager::instance(), &RoomStatusManager::onLiveTimeUpdate, this,
             &ClassRoomWidget::onLiveTimeUpdate);
-    MemberManagerBase *members = UserManager::isTeacherRole()
-        ? static_cast<MemberManagerBase *>(MemberManager::instance())
-        : static_cast<MemberManagerBase *>(StudentMemberManager::instance());
+    MemberManagerBase *members = MemberManagerBase::current();
     connect(members, &MemberManagerBase::memberAdd, this, &ClassRoomWidget::onUpdateOnlineMember);
     connect(members, &MemberManagerBase::memberRemove, this,
             &ClassRoomWidget::onUpdateOnlineMember);
@@ -223,9 +220,7 @@ void ClassRoomWidget::showEndTimeWarning()
 
 void ClassRoomWidget::onUpdateOnlineMember()
 {
-    const int online = UserManager::isTeacherRole()
-        ? MemberManager::instance()->getOnlineStudentCount()
-        : StudentMemberManager::instance()->getOnlineStudentCount();
+    const int online = MemberManagerBase::current()->getOnlineStudentCount();
     const auto room = ConfigManager::instance()->getRoomInfo();
     const int maxStudents = room ? room->maxStudents : 0;
     ui->students->setText(tr("online student: %1/%2").arg(online).arg(maxStudents));

@@ -12,9 +12,6 @@ class ControlWidget : public QWidget
 public:
     explicit ControlWidget(QWidget *parent = nullptr);
 
-    QPushButton *cancelButton() const { return m_cancelBtn; }
-    QPushButton *finishButton() const { return m_finishBtn; }
-
 signals:
     void sigCancel();
     void sigFinish();

@@ -1,14 +1,9 @@
 #!/usr/bin/env python3
 """Cases of scripts/check-dialogs.py, each on a small tree of its own."""
 
-import os
-import subprocess
-import sys
-import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                      "check-dialogs.py")
+from checktree import run_check
 
 # A tree that keeps to the rule: the bases in app/Controls, a dialog at home, a window
 # in Forms that opens it.
@@ -30,15 +25,7 @@ CLEAN = {
 
 
 def run(tree):
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in tree.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
-        done = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True,
-                              text=True, timeout=60)
-        return done.returncode, done.stdout
+    return run_check("check-dialogs.py", tree)
 
 
 def with_file(path, text):
@@ -82,6 +69,13 @@ class CheckDialogs(unittest.TestCase):
              "QWidget *named(QWidget *widget, const char *name)\n",
              "Dialogs/ExitDialog/exitdialog.cpp:1: a copy of px() or named(); include "
              "app/Controls/formhelpers.h"),
+            ("px copied under another name", "Dialogs/ExitDialog/exitdialog.cpp",
+             "namespace {\n\nint scaled(int value)\n{\n    return int(value * factor());\n}\n",
+             "Dialogs/ExitDialog/exitdialog.cpp:3: scaled() is a copy of px(); include "
+             "app/Controls/formhelpers.h"),
+            ("px copied under another name on one line", "Canvas/toolbar.cpp",
+             "static int s(int v) { return static_cast<int>(v * DpiUtil::factor()); }\n",
+             "Canvas/toolbar.cpp:1: s() is a copy of px(); include app/Controls/formhelpers.h"),
             ("title strip built again", "Dialogs/ExitDialog/exitdialog.cpp",
              'auto *head = named(new QWidget(this), "ui_head");\n',
              'Dialogs/ExitDialog/exitdialog.cpp:1: a title strip "ui_head" built again; '
@@ -102,6 +96,12 @@ class CheckDialogs(unittest.TestCase):
              "class DialogHost : public QObject\n"),
             ("px called, not defined", "Forms/Board/board.cpp",
              "const int side = px(40);\nint width = px(20) + 1;\n"),
+            ("a scale that rounds up", "Forms/Board/board.cpp",
+             "int scaled(int value)\n{\n    return int(std::ceil(value * factor()));\n}\n"),
+            ("a scale that takes fractions", "Forms/Board/board.cpp",
+             "int scaled(double value)\n{\n    return int(value * DpiUtil::factor());\n}\n"),
+            ("a scale that calls px", "app/Controls/tscaled.h",
+             "static int scaled(int value) { return px(value); }\n"),
             ("a member called named", "Forms/Board/board.cpp", "auto *w = named(x, \"a\");\n"),
             ("a test of the strip is not read", "tests/app/Controls/tst_dialogframe.cpp",
              'findChild<QWidget *>("ui_head");\n'),

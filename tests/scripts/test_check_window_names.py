@@ -1,14 +1,9 @@
 #!/usr/bin/env python3
 """Cases of scripts/check-window-names.py, each on a small tree of its own."""
 
-import os
-import subprocess
-import sys
-import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                      "check-window-names.py")
+from checktree import run_check
 
 TABLE = """\
 #pragma once
@@ -46,18 +41,10 @@ CLEAN = {
 
 
 def run(tree, table=TABLE):
-    with tempfile.TemporaryDirectory() as root:
-        files = dict(tree)
-        if table is not None:
-            files["app/Global/windownames.h"] = table
-        for path, text in files.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
-        done = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True,
-                              text=True, timeout=60)
-        return done.returncode, done.stdout
+    files = dict(tree)
+    if table is not None:
+        files["app/Global/windownames.h"] = table
+    return run_check("check-window-names.py", files)
 
 
 def with_file(path, text):

@@ -126,6 +126,7 @@ void TstProgramContents::noTestSeam_data()
         << QString(R"(\bUserVideoManager::(seatTile|stageTile)\()");
     QTest::newRow("live stroke picture by getter")
         << QString(R"(\bShapeDrawingPen::strokeImage\()");
+    QTest::newRow("loading page by getter") << QString(R"(\bMainPanel::isLoadingPageVisible\()");
 }
 
 void TstProgramContents::noTestSeam()
