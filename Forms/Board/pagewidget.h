@@ -53,7 +53,6 @@ public:
     InteractiveModule *interactiveModule() const { return m_interactiveModule; }
     PdfModule *pdfModule() const { return m_pdfModule; }
     LocalVideoModule *localVideoModule() const { return m_localVideoModule; }
-    IpadAirplayModule *airplayModule() const { return m_airplayModule; }
     PPTModule *pptModule() const { return m_pptModule; }
 
     void openWebCoursewareTab(bool select);

@@ -20,8 +20,6 @@ public:
     // The window is moved and owns the dragger.  Without a grip, a press anywhere drags.
     explicit WindowDragger(QWidget *window, Grip grip = Grip());
 
-    bool isDragging() const { return m_dragging; }
-
 signals:
     // The user moved the window (once for each step of the drag).
     void moved();

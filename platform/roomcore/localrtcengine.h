@@ -75,6 +75,8 @@ public:
     void stopDeviceTest() override;
     void startMicrophoneTest() override;
     void stopMicrophoneTest() override;
+    // Whether the device tests run: their sound goes to a silent sink on a machine without
+    // devices, and the tests have nothing else to see it by.
     bool isSpeakerTestPlaying() const;
     bool isMicrophoneTestRunning() const;
     QString groupChannel() const { return m_group; }

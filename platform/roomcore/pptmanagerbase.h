@@ -37,7 +37,8 @@ public:
     void requestPPTNote(int resourceId);
     // The speaker note of one slide of a deck; empty when the deck has none for it.
     QString getPPTSlideNote(int resourceId, int slide) const;
-    // Stores the notes of a deck as they arrive, slide by slide.
+    // Stores the notes of a deck as they arrive, slide by slide.  Nothing in the program
+    // brings notes yet (the room description names none): only tests store them.
     void setPPTSlideNote(int resourceId, int slide, const QString &note);
     void resetState() override;
 

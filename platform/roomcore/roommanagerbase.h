@@ -26,7 +26,8 @@ public:
 
     virtual void resetState() { }
 
-    // Calls resetState() on every manager alive.
+    // Calls resetState() on every manager alive.  The program has one room per run; tests
+    // start each case from a fresh room, as the managers live as long as the process.
     static void resetAll();
 
     // Whether the local user (UserManager::role()) is the teacher, or a student.

@@ -37,7 +37,9 @@ public:
         int type, RtcEventListener *listener, std::shared_ptr<const RtcDeviceSource> devices,
         QObject *parent)>;
     // Replaces what makes the engines from the next initEngine on (null: the local
-    // engines, answering after StateDelayMs), until resetState.
+    // engines, answering after StateDelayMs), until resetState.  The program keeps the local
+    // engines: the test support installs engines that fail or answer late, which nothing
+    // outside the process can make the local ones do.
     void setEngineMaker(EngineMaker maker);
     // Where the engines find the devices: the machine's (SystemDeviceSource) unless
     // another source is given; it applies to the running engine too.

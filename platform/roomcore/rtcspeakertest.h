@@ -24,7 +24,8 @@ public:
     bool start(const QString &speakerId, const QString &filePath, float volume);
     void stop();
     bool isPlaying() const;
-    // Bytes the synthetic speaker took so far (0 on a speaker of the machine).
+    // Bytes the synthetic speaker took so far (0 on a speaker of the machine): what the
+    // tests see of a tone played into the silent sink.
     qint64 bytesPlayed() const { return m_bytesPlayed; }
 
     // true when the machine has an output device of that id.

@@ -20,7 +20,8 @@ public:
     bool isSynced() const;
 
     // A fixed clock that only moves when told to, until cleared; and the offset to the
-    // local clock.
+    // local clock.  The program never fixes its clock: tests set it to check the class clock,
+    // the timers and the grace period at chosen moments.
     void setFixedTime(qint64 nowMs);
     void advance(qint64 ms);
     void clearFixedTime();

@@ -21,7 +21,8 @@ class ROOMCORE_EXPORT TeacherCloudPPTManager : public PPTManagerBase
 public:
     static TeacherCloudPPTManager *instance();
 
-    // The files the cloud disk opened, by cloud index (100 and up).
+    // The files the cloud disk opened, by cloud index (100 and up).  The cloud disk's
+    // opening of a file is a placeholder still: only tests fill them.
     void setCloudInfo(int index, const CloudInfo &info);
     // The file under that index; resource id 0 when there is none.
     CloudInfo getCloudInfo(int index) const;

@@ -22,7 +22,8 @@ public:
     void pauseIfPlaying();
     bool videoListEmpty() const;
     QMap<int, VideoInfo> videoMap() const;
-    // The class's prepared videos, keyed by their place in the list from 0.
+    // The class's prepared videos, keyed by their place in the list from 0.  The room
+    // description's list of videos is not read yet: only tests fill it.
     void setVideoMap(const QMap<int, VideoInfo> &videos);
     VideoInfo getVideo(int index) const;
     void resetState() override

@@ -28,6 +28,7 @@ public:
     void moveTimer(int x, int y);
     void removeTimer();
 
+    // Whether the room holds a timer (the board asks its layer whether one shows).
     bool hasTimer() const { return m_hasTimer; }
     // The last place heard, in page units; negative coordinates: none yet.
     QPoint currentTimerPos() const { return m_place; }

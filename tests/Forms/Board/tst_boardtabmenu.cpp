@@ -338,7 +338,7 @@ void TestBoardTabMenu::mirroringFollowsTheIpad()
     QVERIFY(!RoomStatusManager::instance()->isScreenShareMode());
 
     // An iPad connects: the class is shown its screen, and the recording takes it.
-    IpadAirplayModule *page = m_board->findChild<PageWidget *>()->airplayModule();
+    auto *page = m_board->findChild<IpadAirplayModule *>();
     QVERIFY(page);
     emit page->sigStartAirplay();
     QTRY_VERIFY(RoomStatusManager::instance()->isScreenShareMode());

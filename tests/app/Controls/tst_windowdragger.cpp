@@ -52,7 +52,11 @@ private slots:
 
         QCOMPARE(window.pos(), moves ? start + QPoint(40, 25) : start);
         QCOMPARE(moved.count(), moves ? 1 : 0);
-        QVERIFY(!dragger->isDragging());
+        // The release ended the drag: a move with the button held, without a press, drags
+        // nothing.
+        const QPoint after = window.pos();
+        send(&window, QEvent::MouseMove, press + QPoint(60, 60), Qt::LeftButton);
+        QCOMPARE(window.pos(), after);
     }
 
     // A child that does not take the press hands it to its window, which moves.
