@@ -11,6 +11,7 @@
 #include "Canvas/toolbar.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/ttoast.h"
+#include "app/Util/windowsmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
@@ -50,6 +51,17 @@ bool toastShown(const QString &text)
     return false;
 }
 
+// The lines "showTimer" the board's layer writes as it shows a timer.
+int shownTimerLines = 0;
+QtMessageHandler previousHandler = nullptr;
+
+void noteShowTimer(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("showTimer"))
+        ++shownTimerLines;
+    previousHandler(type, context, message);
+}
+
 QJsonObject timerBody(int type, qint64 start, qint64 duration)
 {
     return { { "type", type }, { "start", double(start) }, { "duration", double(duration) } };
@@ -66,6 +78,7 @@ private slots:
     void cleanup();
     void theTimerFromTheToolBoxRuns_data();
     void theTimerFromTheToolBoxRuns();
+    void settingsAskedTwiceShowTheTimerOnce();
     void aTeachersTimerReachesTheStudentAndEndsAtZero_data();
     void aTeachersTimerReachesTheStudentAndEndsAtZero();
     void theEndButtonEndsTheTimerForEveryone();
@@ -204,6 +217,39 @@ void TestBoardTimer::theTimerFromTheToolBoxRuns()
     QTRY_VERIFY(toastShown(QStringLiteral("please close timer")));
     QCoreApplication::processEvents();
     QVERIFY(!openedAgain);
+}
+
+void TestBoardTimer::settingsAskedTwiceShowTheTimerOnce()
+{
+    makeBoard(1);
+    // Two choices of the entry before the settings open: the second finds the settings the
+    // first made and must not hand the timer to the board a second time.
+    m_board->onTabMenuClicked(TabTimer);
+    m_board->onTabMenuClicked(TabTimer);
+    int linesAtSend = -1;
+    bool opened = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        watch.stop();
+        opened = true;
+        dialog->findChild<QComboBox *>(QStringLiteral("comboBoxSec"))->setCurrentIndex(30);
+        shownTimerLines = 0;
+        previousHandler = qInstallMessageHandler(noteShowTimer);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnSend")),
+                          Qt::LeftButton);
+        qInstallMessageHandler(previousHandler);
+        // The room's echo shows it again later, from the event loop; this is the send alone.
+        linesAtSend = shownTimerLines;
+    });
+    watch.start();
+    QTRY_VERIFY_WITH_TIMEOUT(opened, 10000);
+    QTRY_VERIFY(!WindowsManager::findWidget(QStringLiteral("TimerConfigDialog")));
+    QCOMPARE(linesAtSend, 1);
+    QVERIFY(timer()->isVisible());
 }
 
 void TestBoardTimer::aTeachersTimerReachesTheStudentAndEndsAtZero_data()
