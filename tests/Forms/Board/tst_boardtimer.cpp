@@ -1,9 +1,10 @@
 // The class timer through the board, over the loopback room: the teacher's tool box opens
 // the timer settings, the timer runs on his board and reaches a student's board, ends at
-// zero and hides a second later; the end button ends it for everyone; a second timer is
-// refused while one shows; a timer handed over on entering runs on or, when it ran out, is
-// removed; every board shows the timer at the room's place in page units, and the
-// teacher's drag gives the room a place on the board.
+// zero and hides a second later; the settings chosen twice hand the timer over once; the
+// five-second warning sounds near the end and stops as the timer hides; the end button
+// ends it for everyone; a second timer is refused while one shows; a timer handed over on
+// entering runs on or, when it ran out, is removed; every board shows the timer at the
+// room's place in page units, and the teacher's drag gives the room a place on the board.
 
 #include "Forms/Board/board.h"
 
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -81,6 +83,8 @@ private slots:
     void settingsAskedTwiceShowTheTimerOnce();
     void aTeachersTimerReachesTheStudentAndEndsAtZero_data();
     void aTeachersTimerReachesTheStudentAndEndsAtZero();
+    void theWarningSoundsNearTheEnd_data();
+    void theWarningSoundsNearTheEnd();
     void theEndButtonEndsTheTimerForEveryone();
     void aTimerHandedOverOnEntering_data();
     void aTimerHandedOverOnEntering();
@@ -285,6 +289,59 @@ void TestBoardTimer::aTeachersTimerReachesTheStudentAndEndsAtZero()
     QTRY_VERIFY(!timer()->isVisible());
     // A student's client removes nothing from the room.
     QCOMPARE(RoomcoreTesting::sentSyncMessages(kTopic).size(), 0);
+}
+
+void TestBoardTimer::theWarningSoundsNearTheEnd_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<bool>("soundsAtStart");
+    // Then the server clock moves on by laterMs, and the timer shows laterText.
+    QTest::addColumn<qint64>("laterMs");
+    QTest::addColumn<QString>("laterText");
+    QTest::addColumn<bool>("soundsLater");
+    const int down = TimerProtocol::CountDown;
+    const int up = TimerProtocol::CountUp;
+    // The five-second warning plays once five seconds or less before the end, for a timer
+    // that starts with more than four seconds to go.
+    QTest::newRow("countdown of 5 s: at once")
+        << down << qint64(5000) << true << qint64(1000) << "00:04" << true;
+    QTest::newRow("countdown of 4 s: never")
+        << down << qint64(4000) << false << qint64(1000) << "00:03" << false;
+    QTest::newRow("countdown of 10 s, 5001 ms left")
+        << down << qint64(10000) << false << qint64(4999) << "00:06" << false;
+    QTest::newRow("countdown of 10 s, 5 s left")
+        << down << qint64(10000) << false << qint64(5000) << "00:05" << true;
+    QTest::newRow("count-up of 10 s, 5 s left")
+        << up << qint64(10000) << false << qint64(5000) << "00:05" << true;
+}
+
+void TestBoardTimer::theWarningSoundsNearTheEnd()
+{
+    QFETCH(int, type);
+    QFETCH(qint64, durationMs);
+    QFETCH(bool, soundsAtStart);
+    QFETCH(qint64, laterMs);
+    QFETCH(QString, laterText);
+    QFETCH(bool, soundsLater);
+    makeBoard(0);
+    const auto sounding = [this] {
+        const auto *player = timer()->findChild<QMediaPlayer *>();
+        return player && player->state() == QMediaPlayer::PlayingState;
+    };
+    RoomcoreTesting::receiveFromMember(kTeacher, kTopic, QStringLiteral("timer"),
+                                       timerBody(type, kNow, durationMs));
+    QTRY_VERIFY(timer()->isVisible());
+    QCOMPARE(sounding(), soundsAtStart);
+
+    RoomcoreTesting::advanceServerTime(laterMs);
+    QTRY_COMPARE(timerText(), laterText);
+    QCOMPARE(sounding(), soundsLater);
+
+    // Hidden a second after its end, the timer takes its sound with it.
+    RoomcoreTesting::advanceServerTime(durationMs - laterMs);
+    QTRY_VERIFY(!timer()->isVisible());
+    QVERIFY(!sounding());
 }
 
 void TestBoardTimer::theEndButtonEndsTheTimerForEveryone()
