@@ -10,6 +10,7 @@
 #include "app/Controls/formhelpers.h"
 #include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
+#include "managers/UserVideoManager/seatids.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomstatusmanager.h"
@@ -38,8 +39,6 @@ constexpr int kColumnSpacing = 10;
 constexpr int kColumnRight = 22;
 constexpr int kColumnBottomOverToolBar = 65;
 constexpr int kColumnBottom = 12;
-// The teacher's board content starts this far down (board pixels, not scaled).
-constexpr int kTeacherBoardTop = 30;
 
 bool isTeacher()
 {
@@ -213,7 +212,7 @@ void BoardCenterLayer::onTimerMoved(int x, int y)
         return;
     const auto model = DataCenter::instance()->getClassroomModel();
     const TimerPlace place { UserVideoManager::instance()->boardZoom(),
-                             isTeacher() ? kTeacherBoardTop : 0, model->boardAspectWidth,
+                             isTeacher() ? seats::kTopBand : 0, model->boardAspectWidth,
                              model->boardAspectHeight };
     m_timer->move(place.toBoard(QPoint(x, y), m_timer->size()));
 }

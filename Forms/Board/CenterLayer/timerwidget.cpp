@@ -4,6 +4,7 @@
 #include "Forms/Board/CenterLayer/timerplace.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/formhelpers.h"
+#include "managers/UserVideoManager/seatids.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/servertime.h"
@@ -30,8 +31,6 @@ constexpr qint64 kSoundLeadMs = 5000;
 constexpr qint64 kSoundArmMs = 4000;
 const char kSound[] = "qrc:/effec/res/default/effect/timer_countdown5.mp3";
 constexpr int kSoundVolume = 20;
-// The teacher's board content starts this far down (board pixels, not scaled).
-constexpr int kTeacherBoardTop = 30;
 
 QBoxLayout *bare(QBoxLayout *layout)
 {
@@ -192,7 +191,7 @@ void TimerWidget::mouseReleaseEvent(QMouseEvent *event)
     if (zoom <= 0)
         return;
     const auto model = DataCenter::instance()->getClassroomModel();
-    const TimerPlace place { zoom, kTeacherBoardTop, model->boardAspectWidth,
+    const TimerPlace place { zoom, seats::kTopBand, model->boardAspectWidth,
                              model->boardAspectHeight };
     const QPoint page = place.toPage(event->globalPos() - m_dragOffset, size());
     TimerManager::instance()->moveTimer(page.x(), page.y());

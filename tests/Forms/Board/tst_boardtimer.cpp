@@ -1,9 +1,10 @@
 // The class timer through the board, over the loopback room: the teacher's tool box opens
 // the timer settings, the timer runs on his board and reaches a student's board, ends at
-// zero and hides a second later; the end button ends it for everyone; a second timer is
-// refused while one shows; a timer handed over on entering runs on or, when it ran out, is
-// removed; every board shows the timer at the room's place in page units, and the
-// teacher's drag gives the room a place on the board.
+// zero and hides a second later; the settings chosen twice hand the timer over once; the
+// five-second warning sounds near the end and stops as the timer hides; the end button
+// ends it for everyone; a second timer is refused while one shows; a timer handed over on
+// entering runs on or, when it ran out, is removed; every board shows the timer at the
+// room's place in page units, and the teacher's drag gives the room a place on the board.
 
 #include "Forms/Board/board.h"
 
@@ -11,6 +12,7 @@
 #include "Canvas/toolbar.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/ttoast.h"
+#include "app/Util/windowsmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -50,6 +53,17 @@ bool toastShown(const QString &text)
     return false;
 }
 
+// The lines "showTimer" the board's layer writes as it shows a timer.
+int shownTimerLines = 0;
+QtMessageHandler previousHandler = nullptr;
+
+void noteShowTimer(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("showTimer"))
+        ++shownTimerLines;
+    previousHandler(type, context, message);
+}
+
 QJsonObject timerBody(int type, qint64 start, qint64 duration)
 {
     return { { "type", type }, { "start", double(start) }, { "duration", double(duration) } };
@@ -66,8 +80,11 @@ private slots:
     void cleanup();
     void theTimerFromTheToolBoxRuns_data();
     void theTimerFromTheToolBoxRuns();
+    void settingsAskedTwiceShowTheTimerOnce();
     void aTeachersTimerReachesTheStudentAndEndsAtZero_data();
     void aTeachersTimerReachesTheStudentAndEndsAtZero();
+    void theWarningSoundsNearTheEnd_data();
+    void theWarningSoundsNearTheEnd();
     void theEndButtonEndsTheTimerForEveryone();
     void aTimerHandedOverOnEntering_data();
     void aTimerHandedOverOnEntering();
@@ -206,6 +223,39 @@ void TestBoardTimer::theTimerFromTheToolBoxRuns()
     QVERIFY(!openedAgain);
 }
 
+void TestBoardTimer::settingsAskedTwiceShowTheTimerOnce()
+{
+    makeBoard(1);
+    // Two choices of the entry before the settings open: the second finds the settings the
+    // first made and must not hand the timer to the board a second time.
+    m_board->onTabMenuClicked(TabTimer);
+    m_board->onTabMenuClicked(TabTimer);
+    int linesAtSend = -1;
+    bool opened = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        watch.stop();
+        opened = true;
+        dialog->findChild<QComboBox *>(QStringLiteral("comboBoxSec"))->setCurrentIndex(30);
+        shownTimerLines = 0;
+        previousHandler = qInstallMessageHandler(noteShowTimer);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnSend")),
+                          Qt::LeftButton);
+        qInstallMessageHandler(previousHandler);
+        // The room's echo shows it again later, from the event loop; this is the send alone.
+        linesAtSend = shownTimerLines;
+    });
+    watch.start();
+    QTRY_VERIFY_WITH_TIMEOUT(opened, 10000);
+    QTRY_VERIFY(!WindowsManager::findWidget(QStringLiteral("TimerConfigDialog")));
+    QCOMPARE(linesAtSend, 1);
+    QVERIFY(timer()->isVisible());
+}
+
 void TestBoardTimer::aTeachersTimerReachesTheStudentAndEndsAtZero_data()
 {
     QTest::addColumn<int>("type");
@@ -239,6 +289,59 @@ void TestBoardTimer::aTeachersTimerReachesTheStudentAndEndsAtZero()
     QTRY_VERIFY(!timer()->isVisible());
     // A student's client removes nothing from the room.
     QCOMPARE(RoomcoreTesting::sentSyncMessages(kTopic).size(), 0);
+}
+
+void TestBoardTimer::theWarningSoundsNearTheEnd_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<bool>("soundsAtStart");
+    // Then the server clock moves on by laterMs, and the timer shows laterText.
+    QTest::addColumn<qint64>("laterMs");
+    QTest::addColumn<QString>("laterText");
+    QTest::addColumn<bool>("soundsLater");
+    const int down = TimerProtocol::CountDown;
+    const int up = TimerProtocol::CountUp;
+    // The five-second warning plays once five seconds or less before the end, for a timer
+    // that starts with more than four seconds to go.
+    QTest::newRow("countdown of 5 s: at once")
+        << down << qint64(5000) << true << qint64(1000) << "00:04" << true;
+    QTest::newRow("countdown of 4 s: never")
+        << down << qint64(4000) << false << qint64(1000) << "00:03" << false;
+    QTest::newRow("countdown of 10 s, 5001 ms left")
+        << down << qint64(10000) << false << qint64(4999) << "00:06" << false;
+    QTest::newRow("countdown of 10 s, 5 s left")
+        << down << qint64(10000) << false << qint64(5000) << "00:05" << true;
+    QTest::newRow("count-up of 10 s, 5 s left")
+        << up << qint64(10000) << false << qint64(5000) << "00:05" << true;
+}
+
+void TestBoardTimer::theWarningSoundsNearTheEnd()
+{
+    QFETCH(int, type);
+    QFETCH(qint64, durationMs);
+    QFETCH(bool, soundsAtStart);
+    QFETCH(qint64, laterMs);
+    QFETCH(QString, laterText);
+    QFETCH(bool, soundsLater);
+    makeBoard(0);
+    const auto sounding = [this] {
+        const auto *player = timer()->findChild<QMediaPlayer *>();
+        return player && player->state() == QMediaPlayer::PlayingState;
+    };
+    RoomcoreTesting::receiveFromMember(kTeacher, kTopic, QStringLiteral("timer"),
+                                       timerBody(type, kNow, durationMs));
+    QTRY_VERIFY(timer()->isVisible());
+    QCOMPARE(sounding(), soundsAtStart);
+
+    RoomcoreTesting::advanceServerTime(laterMs);
+    QTRY_COMPARE(timerText(), laterText);
+    QCOMPARE(sounding(), soundsLater);
+
+    // Hidden a second after its end, the timer takes its sound with it.
+    RoomcoreTesting::advanceServerTime(durationMs - laterMs);
+    QTRY_VERIFY(!timer()->isVisible());
+    QVERIFY(!sounding());
 }
 
 void TestBoardTimer::theEndButtonEndsTheTimerForEveryone()
