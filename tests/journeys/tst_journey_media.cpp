@@ -10,6 +10,7 @@
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journey.h"
+#include "toolboxmenu.h"
 #include "slidedeck.h"
 
 #include <QRegularExpression>
@@ -37,17 +38,7 @@ const QSize kStripSwitchDrawn(17, 72);
 const QSize kThumbnailPicture(120, 68);
 const int kThumbnailColumnWidth = 165;
 
-// The tool bar's tool box and its menu (see the slides journey): six entries of 37 px,
-// the music player's "播放音频" the fourth from the top, two above the last.
-const char kToolBox[] = ":/toolbar/res/default/toolbar/ic_tool_normal.png";
-const QSize kToolBoxDrawn(41, 34);
-const QColor kToolBarFace(25, 22, 40);
-const int kMenuEntryHeight = 37;
-const int kMenuBelowEntries = 6 + 10;
 const int kMusicEntryAboveLast = 2;
-const int kMenuEntryRight = 30;
-const QColor kMenuFace(38, 35, 53);
-const QColor kMenuEntryLit(0x41, 0x38, 0x70);
 
 // The music player (466 x 278): its playlist on #1F1B38, white names in rows of 32 px
 // parted by faint lines;
@@ -210,58 +201,11 @@ void JourneyMedia::theThumbnailStripShowsFivePictures()
 
 bool JourneyMedia::openToolBoxEntry(int aboveLast, const QString &what)
 {
-    ScreenDriver &screen = m_journey.screen();
-    const QImage toolBox = ImageProbe::resourceImage(QLatin1String(kToolBox), kToolBoxDrawn);
-    QRect button;
-    if (!m_journey.waitForPicture(
-            m_teacherRoom, QStringLiteral("teacher, tool bar"),
-            [&](const QImage &seen) {
-                const QRect lowerHalf(0, seen.height() / 2, seen.width(), seen.height() / 2);
-                button = ImageProbe::findIcon(seen, toolBox, lowerHalf,
-                                              ImageProbe::kDefaultTolerance, kToolBarFace);
-                return !button.isNull();
-            },
-            5000)) {
-        qWarning("the teacher's tool bar shows no tool box");
-        return false;
-    }
-    // The menu opens while the pointer rests on the button and stays while it is on the
-    // menu; the pointer goes a pixel to and fro until the menu, then the entry, shows.
-    const QPoint origin = m_teacherRoom.geometry.topLeft();
-    const QPoint entry(button.center().x() + kMenuEntryRight,
-                       button.top() - kMenuBelowEntries - kMenuEntryHeight / 2
-                           - aboveLast * kMenuEntryHeight);
-    int nudge = 0;
-    auto restOn = [&](const QPoint &place) {
-        nudge = 1 - nudge;
-        screen.moveMouse(origin + place + QPoint(nudge, 0));
-    };
-    if (!m_journey.waitForPicture(
-            m_teacherRoom, QStringLiteral("teacher, tool box menu"),
-            [&](const QImage &seen) {
-                if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuFace))
-                    return true;
-                restOn(button.center());
-                return false;
-            },
-            10000, 200)) {
-        qWarning("the tool box's menu does not open under the pointer");
-        return false;
-    }
-    if (!m_journey.waitForPicture(
-            m_teacherRoom, QStringLiteral("teacher, ") + what,
-            [&](const QImage &seen) {
-                if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuEntryLit, 8))
-                    return true;
-                restOn(entry);
-                return false;
-            },
-            5000, 200)) {
-        qWarning("the tool box's %s does not light up under the pointer", qPrintable(what));
-        return false;
-    }
-    screen.click(origin + entry);
-    return true;
+    ToolBoxMenu toolBox(m_journey);
+    if (toolBox.choose(m_teacherRoom, aboveLast, what))
+        return true;
+    qWarning("%s", qPrintable(toolBox.error()));
+    return false;
 }
 
 void JourneyMedia::theMusicPlayerListsThePieces()

@@ -10,6 +10,7 @@
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journey.h"
+#include "toolboxmenu.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QJsonObject>
@@ -24,19 +25,7 @@ const QRect kStudentPlace(1290, 20, 1260, 780);
 const QString kTeacher = QStringLiteral("t-1001");
 const QString kStudent = QStringLiteral("s-2001");
 
-// The tool bar's tool box (41 x 34), translucent on the bar's 90 % dark face.
-const char kToolBox[] = ":/toolbar/res/default/toolbar/ic_tool_normal.png";
-const QSize kToolBoxDrawn(41, 34);
-const QColor kToolBarFace(25, 22, 40);
-// The tool box's menu stands on the button, 10 px of padding above and below six entries
-// of 37 px and a 6 px shadow margin below; "推送网页" is the third entry from the top (the
-// fourth from the bottom).  Its face is 90 % dark; an entry under the pointer lights up.
-const int kMenuEntryHeight = 37;
-const int kMenuBelowEntries = 6 + 10;
 const int kPushWebEntryFromBottom = 3;
-const int kMenuEntryRight = 30; // from the button's middle, right of the entry's text
-const QColor kMenuFace(38, 35, 53);
-const QColor kMenuEntryLit(0x41, 0x38, 0x70);
 
 // The push-web dialog (400 x 335, with a shadow margin around it where the window is
 // translucent): the room's pages listed at the top, the orange push button at the bottom
@@ -111,52 +100,10 @@ void JourneyPushWeb::bothEnter()
 
 void JourneyPushWeb::theTeacherOpensThePushWebDialog()
 {
-    ScreenDriver &screen = m_journey.screen();
-    const QImage toolBox = ImageProbe::resourceImage(QLatin1String(kToolBox), kToolBoxDrawn);
-    QRect button;
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, tool bar"),
-                 [&](const QImage &seen) {
-                     const QRect lowerHalf(0, seen.height() / 2, seen.width(), seen.height() / 2);
-                     button = ImageProbe::findIcon(seen, toolBox, lowerHalf,
-                                                   ImageProbe::kDefaultTolerance, kToolBarFace);
-                     return !button.isNull();
-                 },
-                 10000),
-             "the teacher's tool bar shows no tool box");
-
-    // The menu opens while the pointer rests on the button (a pixel to and fro) and stays
-    // while it is on the menu; the entry lights up under the pointer before the click.
-    const QPoint origin = m_teacherRoom.geometry.topLeft();
-    const QPoint entry(button.center().x() + kMenuEntryRight,
-                       button.top() - kMenuBelowEntries - kMenuEntryHeight * kPushWebEntryFromBottom
-                           - kMenuEntryHeight / 2);
-    int nudge = 0;
-    auto restOn = [&](const QPoint &place) {
-        nudge = 1 - nudge;
-        screen.moveMouse(origin + place + QPoint(nudge, 0));
-    };
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, tool box menu"),
-                 [&](const QImage &seen) {
-                     if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuFace))
-                         return true;
-                     restOn(button.center());
-                     return false;
-                 },
-                 10000, 200),
-             "the tool box's menu does not open under the pointer");
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, push-web entry"),
-                 [&](const QImage &seen) {
-                     if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuEntryLit, 8))
-                         return true;
-                     restOn(entry);
-                     return false;
-                 },
-                 5000, 200),
-             "the tool box's push-web entry does not light up under the pointer");
-    screen.click(origin + entry);
+    ToolBoxMenu toolBox(m_journey);
+    QVERIFY2(
+        toolBox.choose(m_teacherRoom, kPushWebEntryFromBottom, QStringLiteral("push-web entry")),
+        qPrintable(toolBox.error()));
 
     m_dialog = m_journey.waitForWindow(
         *m_teacher,

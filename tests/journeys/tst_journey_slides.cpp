@@ -10,6 +10,7 @@
 #include "imageprobe.h"
 #include "journeycase.h"
 #include "slidedeck.h"
+#include "toolboxmenu.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QJsonArray>
@@ -26,21 +27,6 @@ const QRect kTeacherPlace(0, 0, 1260, 760);
 const QRect kStudentPlace(1300, 30, 1200, 700);
 const QString kTeacher = QStringLiteral("t-1001");
 const QString kStudent = QStringLiteral("s-2001");
-
-// The tool bar's tool box (41 x 34), translucent on the bar's 90 % dark face, whether the
-// slide or the page lies behind the bar.
-const char kToolBox[] = ":/toolbar/res/default/toolbar/ic_tool_normal.png";
-const QSize kToolBoxDrawn(41, 34);
-const QColor kToolBarFace(25, 22, 40);
-// The tool box's menu stands on the button, centred, 100 px wide and 246 px high with its
-// 6 px shadow margin below and 10 px of padding above and below six entries; "答题卡" is
-// the last entry, its text at the left.  The menu's face is 90 % dark over the slide; an
-// entry under the pointer lights up.
-const int kMenuEntryHeight = 37;
-const int kMenuBelowEntries = 6 + 10;
-const int kMenuEntryRight = 30; // from the button's middle, right of the entry's text
-const QColor kMenuFace(38, 35, 53);
-const QColor kMenuEntryLit(0x41, 0x38, 0x70);
 
 // The answer-sheet dialog (340 x 335): option discs of 36 px, #3B3366, #EF9035 when
 // marked right; its send button is the wide orange one.
@@ -225,52 +211,9 @@ void JourneySlides::theStudentsSlideFollows()
 void JourneySlides::theTeacherSendsAnAnswerSheet()
 {
     ScreenDriver &screen = m_journey.screen();
-    const QImage toolBox = ImageProbe::resourceImage(QLatin1String(kToolBox), kToolBoxDrawn);
-    QRect button;
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, tool bar"),
-                 [&](const QImage &seen) {
-                     const QRect lowerHalf(0, seen.height() / 2, seen.width(), seen.height() / 2);
-                     button = ImageProbe::findIcon(seen, toolBox, lowerHalf,
-                                                   ImageProbe::kDefaultTolerance, kToolBarFace);
-                     return !button.isNull();
-                 },
-                 5000),
-             "the teacher's tool bar shows no tool box");
-
-    // The menu opens while the pointer is on the button and stays while it is on the menu
-    // (it goes a moment after the pointer has left both).  The pointer rests on the
-    // button, a pixel to and fro, until the menu shows, then on the entry's empty right
-    // part until the entry lights up.
-    const QPoint origin = m_teacherRoom.geometry.topLeft();
-    const QPoint entry(button.center().x() + kMenuEntryRight,
-                       button.top() - kMenuBelowEntries - kMenuEntryHeight / 2);
-    int nudge = 0;
-    auto restOn = [&](const QPoint &place) {
-        nudge = 1 - nudge;
-        screen.moveMouse(origin + place + QPoint(nudge, 0));
-    };
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, tool box menu"),
-                 [&](const QImage &seen) {
-                     if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuFace))
-                         return true;
-                     restOn(button.center());
-                     return false;
-                 },
-                 10000, 200),
-             "the tool box's menu does not open under the pointer");
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, answer-sheet entry"),
-                 [&](const QImage &seen) {
-                     if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuEntryLit, 8))
-                         return true;
-                     restOn(entry);
-                     return false;
-                 },
-                 5000, 200),
-             "the tool box's answer-sheet entry does not light up under the pointer");
-    screen.click(origin + entry);
+    ToolBoxMenu toolBox(m_journey);
+    QVERIFY2(toolBox.choose(m_teacherRoom, 0, QStringLiteral("answer-sheet entry")),
+             qPrintable(toolBox.error()));
 
     const TopWindow dialog = windowOfSize(*m_teacher, kSheetDialogSize, 10000);
     QVERIFY2(dialog.isValid(), "no answer-sheet dialog opened");

@@ -7,6 +7,7 @@
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
+#include "toolboxmenu.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QJsonObject>
@@ -21,17 +22,6 @@ const QRect kStudentPlace(1280, 40, 1220, 740);
 const QString kTeacher = QStringLiteral("t-1001");
 const QString kStudent = QStringLiteral("s-2001");
 const int kSeconds = 4;
-
-// The tool bar's tool box and its menu, as journey 6 finds them: the timer is the entry
-// above the last one.
-const char kToolBox[] = ":/toolbar/res/default/toolbar/ic_tool_normal.png";
-const QSize kToolBoxDrawn(41, 34);
-const QColor kToolBarFace(25, 22, 40);
-const int kMenuEntryHeight = 37;
-const int kMenuBelowEntries = 6 + 10;
-const int kMenuEntryRight = 30;
-const QColor kMenuFace(38, 35, 53);
-const QColor kMenuEntryLit(0x41, 0x38, 0x70);
 
 // The timer settings (340 x 362): the minutes and seconds boxes (#1C1733, 36 px high) side
 // by side; the chosen kind and the send button orange once a duration is set, the send
@@ -124,50 +114,9 @@ void JourneyTimer::bothEnterTheClassroom()
 
 void JourneyTimer::theTeacherOpensTheTimerFromTheToolBox()
 {
-    ScreenDriver &screen = m_journey.screen();
-    const QImage toolBox = ImageProbe::resourceImage(QLatin1String(kToolBox), kToolBoxDrawn);
-    QRect button;
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, tool bar"),
-                 [&](const QImage &seen) {
-                     const QRect lowerHalf(0, seen.height() / 2, seen.width(), seen.height() / 2);
-                     button = ImageProbe::findIcon(seen, toolBox, lowerHalf,
-                                                   ImageProbe::kDefaultTolerance, kToolBarFace);
-                     return !button.isNull();
-                 },
-                 30000),
-             "the teacher's tool bar shows no tool box");
-    // The menu opens while the pointer rests on the button (a pixel to and fro) and stays
-    // while it is on the menu.
-    const QPoint origin = m_teacherRoom.geometry.topLeft();
-    const QPoint entry(button.center().x() + kMenuEntryRight,
-                       button.top() - kMenuBelowEntries - kMenuEntryHeight * 3 / 2);
-    int nudge = 0;
-    auto restOn = [&](const QPoint &place) {
-        nudge = 1 - nudge;
-        screen.moveMouse(origin + place + QPoint(nudge, 0));
-    };
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, tool box menu"),
-                 [&](const QImage &seen) {
-                     if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuFace))
-                         return true;
-                     restOn(button.center());
-                     return false;
-                 },
-                 10000, 200),
-             "the tool box's menu does not open under the pointer");
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, timer entry"),
-                 [&](const QImage &seen) {
-                     if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuEntryLit, 8))
-                         return true;
-                     restOn(entry);
-                     return false;
-                 },
-                 5000, 200),
-             "the tool box's timer entry does not light up under the pointer");
-    screen.click(origin + entry);
+    ToolBoxMenu toolBox(m_journey);
+    QVERIFY2(toolBox.choose(m_teacherRoom, 1, QStringLiteral("timer entry")),
+             qPrintable(toolBox.error()));
     m_settings = m_journey.waitForWindow(
         *m_teacher, [](const TopWindow &window) { return window.geometry.size() == kSettingsSize; },
         10000);

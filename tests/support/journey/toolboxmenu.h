@@ -1,0 +1,27 @@
+#pragma once
+
+#include "screendriver.h"
+
+#include <QString>
+
+class Journey;
+
+// The teacher's tool box on the classroom's tool bar: its button found by its picture, its
+// menu opened by resting the pointer on the button, one entry lit under the pointer and
+// clicked, as a user does (the menu opens while the pointer is on the button and stays while
+// it is on the menu).
+class ToolBoxMenu
+{
+public:
+    explicit ToolBoxMenu(Journey &journey);
+
+    // Opens the tool box of the classroom and clicks the entry aboveLast entries above the
+    // menu's last one (0: the last); what names the entry in the captures and the reason.
+    // False with the reason in error().
+    bool choose(const TopWindow &classroom, int aboveLast, const QString &what);
+    QString error() const { return m_error; }
+
+private:
+    Journey &m_journey;
+    QString m_error;
+};
