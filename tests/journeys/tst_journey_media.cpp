@@ -9,7 +9,7 @@
 
 #include "classroomentry.h"
 #include "imageprobe.h"
-#include "journey.h"
+#include "journeycase.h"
 #include "toolboxmenu.h"
 #include "slidedeck.h"
 
@@ -66,14 +66,16 @@ QRegularExpression downloaded(const QString &path)
 
 } // namespace
 
-class JourneyMedia : public QObject
+class JourneyMedia : public JourneyCase
 {
     Q_OBJECT
+public:
+    JourneyMedia()
+        : JourneyCase(QStringLiteral("media"))
+    { }
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void bothPrepareTheDeckPackage();
     void theClassPlaysTheDeckFromThePackage();
     void theThumbnailStripShowsFivePictures();
@@ -83,45 +85,21 @@ private slots:
 private:
     bool openToolBoxEntry(int aboveLast, const QString &what);
 
-    Journey m_journey { QStringLiteral("media") };
-    ClassroomEntry m_entry { m_journey };
     SlideDeck m_deck { m_journey };
-    ClassClient *m_teacher = nullptr;
-    ClassClient *m_student = nullptr;
-    TopWindow m_teacherRoom;
-    TopWindow m_studentRoom;
     TopWindow m_player;
     QRect m_playlist; // in the player
 };
 
 void JourneyMedia::initTestCase()
 {
-    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
-             qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
-    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
-    QVERIFY2(m_student, qPrintable(m_journey.error()));
-}
-
-void JourneyMedia::init()
-{
-    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
-        QSKIP("an earlier step of the journey failed");
-}
-
-void JourneyMedia::cleanup()
-{
-    m_journey.endStep(QTest::currentTestFailed());
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace),
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+             qPrintable(error()));
 }
 
 void JourneyMedia::bothPrepareTheDeckPackage()
 {
-    m_teacherRoom = m_entry.enter(*m_teacher);
-    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
-    m_studentRoom = m_entry.enter(*m_student);
-    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    QVERIFY2(enterClassroom(), qPrintable(error()));
     const QRegularExpression package
         = downloaded(QStringLiteral("/classmaterial/deck/fractions.zip"));
     for (ClassClient *client : { m_teacher, m_student }) {

@@ -9,7 +9,7 @@
 
 #include "classroomentry.h"
 #include "imageprobe.h"
-#include "journey.h"
+#include "journeycase.h"
 #include "toolboxmenu.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
@@ -46,56 +46,35 @@ QJsonObject bodyOf(const QJsonObject &line)
 
 } // namespace
 
-class JourneyPushWeb : public QObject
+class JourneyPushWeb : public JourneyCase
 {
     Q_OBJECT
+public:
+    JourneyPushWeb()
+        : JourneyCase(QStringLiteral("pushweb"))
+    { }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void bothEnter();
     void theTeacherOpensThePushWebDialog();
     void theClassHearsThePushWithItsLocalCopy();
     void theStudentSeesThePageRendered();
 
 private:
-    Journey m_journey { QStringLiteral("pushweb") };
-    ClassroomEntry m_entry { m_journey };
-    ClassClient *m_teacher = nullptr;
-    ClassClient *m_student = nullptr;
-    TopWindow m_teacherRoom;
-    TopWindow m_studentRoom;
     TopWindow m_dialog;
 };
 
 void JourneyPushWeb::initTestCase()
 {
-    QVERIFY2(m_journey.startDisplay() && m_journey.startBroker() && m_journey.startWatcher(),
-             qPrintable(m_journey.error()));
-    m_teacher = m_journey.startClient(ClientSpec::teacher(kTeacherPlace));
-    QVERIFY2(m_teacher, qPrintable(m_journey.error()));
-    m_student = m_journey.startClient(
-        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace));
-    QVERIFY2(m_student, qPrintable(m_journey.error()));
-}
-
-void JourneyPushWeb::init()
-{
-    if (!m_journey.beginStep(QString::fromLatin1(QTest::currentTestFunction())))
-        QSKIP("an earlier step of the journey failed");
-}
-
-void JourneyPushWeb::cleanup()
-{
-    m_journey.endStep(QTest::currentTestFailed());
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace),
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+             qPrintable(error()));
 }
 
 void JourneyPushWeb::bothEnter()
 {
-    m_teacherRoom = m_entry.enter(*m_teacher);
-    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
-    m_studentRoom = m_entry.enter(*m_student);
-    QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
+    QVERIFY2(enterClassroom(), qPrintable(error()));
 }
 
 void JourneyPushWeb::theTeacherOpensThePushWebDialog()
