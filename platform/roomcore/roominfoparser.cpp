@@ -95,60 +95,24 @@ bool readUser(const QJsonValue &value, int role, User *user, QString *error)
 // The class's quizzes: [{"title":"...","quizId":7}, ...]; absent: none.
 bool readQuizzes(const QJsonValue &value, QVector<ClassroomModel::QuizItem> *out, QString *error)
 {
-    out->clear();
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isArray()) {
-        *error = QStringLiteral("not an array");
-        return false;
-    }
-    for (const QJsonValue &entry : value.toArray()) {
-        if (!entry.isObject()) {
-            *error = QStringLiteral("an entry is not an object");
-            return false;
-        }
-        RoomJsonReader reader(entry.toObject());
-        ClassroomModel::QuizItem quiz;
-        quiz.title = reader.text("title");
-        quiz.quizId = int(reader.integer("quizId", -1));
-        if (reader.ok() && quiz.quizId < 0)
-            reader.fail(QStringLiteral("a quiz has no id"));
-        if (!reader.ok()) {
-            *error = reader.error();
-            return false;
-        }
-        out->append(quiz);
-    }
-    return true;
+    return RoomJsonReader::readList(value, QString(), out, error,
+                                    [](RoomJsonReader &reader, ClassroomModel::QuizItem *quiz) {
+                                        quiz->title = reader.text("title");
+                                        quiz->quizId = int(reader.integer("quizId", -1));
+                                        if (reader.ok() && quiz->quizId < 0)
+                                            reader.fail(QStringLiteral("a quiz has no id"));
+                                    });
 }
 
 // The lesson's preset web pages: [{"url":"...","title":"..."}, ...]; absent: none.
 bool readPushPages(const QJsonValue &value, const QString &serverBase,
                    QVector<ClassroomModel::PushPage> *out, QString *error)
 {
-    out->clear();
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isArray()) {
-        *error = QStringLiteral("not an array");
-        return false;
-    }
-    for (const QJsonValue &entry : value.toArray()) {
-        if (!entry.isObject()) {
-            *error = QStringLiteral("an entry is not an object");
-            return false;
-        }
-        RoomJsonReader reader(entry.toObject(), serverBase);
-        ClassroomModel::PushPage page;
-        page.url = reader.address("url");
-        page.title = reader.text("title");
-        if (!reader.ok()) {
-            *error = reader.error();
-            return false;
-        }
-        out->append(page);
-    }
-    return true;
+    return RoomJsonReader::readList(value, serverBase, out, error,
+                                    [](RoomJsonReader &reader, ClassroomModel::PushPage *page) {
+                                        page->url = reader.address("url");
+                                        page->title = reader.text("title");
+                                    });
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
+#include <QVector>
 
 #include <limits>
 
@@ -28,6 +31,37 @@ public:
     // absent.
     QString fileName(const char *key);
     bool has(const char *key) const;
+
+    // A list of objects ([{...}, ...]; absent or null: none), each entry read into a T by
+    // readEntry(RoomJsonReader &, T *) from a reader of its own; false with the list's or
+    // the entry's fault in error.
+    template<class T, class ReadEntry>
+    static bool readList(const QJsonValue &value, const QString &serverBase, QVector<T> *out,
+                         QString *error, ReadEntry readEntry)
+    {
+        out->clear();
+        if (value.isUndefined() || value.isNull())
+            return true;
+        if (!value.isArray()) {
+            *error = QStringLiteral("not an array");
+            return false;
+        }
+        for (const QJsonValue &entry : value.toArray()) {
+            if (!entry.isObject()) {
+                *error = QStringLiteral("an entry is not an object");
+                return false;
+            }
+            RoomJsonReader reader(entry.toObject(), serverBase);
+            T read;
+            readEntry(reader, &read);
+            if (!reader.ok()) {
+                *error = reader.error();
+                return false;
+            }
+            out->append(read);
+        }
+        return true;
+    }
 
     // The address as `address` reads it; false with the reason for "//...".
     static bool resolve(const QString &address, const QString &serverBase, QString *resolved,

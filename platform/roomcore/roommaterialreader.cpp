@@ -50,35 +50,20 @@ bool RoomMaterialReader::readSlides(const QJsonValue &value, const QString &serv
 bool RoomMaterialReader::readMusic(const QJsonValue &value, const QString &serverBase,
                                    QVector<ClassroomModel::MusicItem> *out, QString *error)
 {
-    out->clear();
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isArray()) {
-        *error = QStringLiteral("\"music\" is not an array");
-        return false;
-    }
-    for (const QJsonValue &entry : value.toArray()) {
-        if (!entry.isObject()) {
-            *error = QStringLiteral("music: an entry is not an object");
-            return false;
-        }
-        RoomJsonReader reader(entry.toObject(), serverBase);
-        ClassroomModel::MusicItem item;
-        item.id = int(reader.integer("id", 0));
-        item.name = reader.text("name");
-        item.url = reader.address("url");
-        item.fileName = reader.fileName("fileName");
-        item.author = reader.text("author");
-        item.durationSec = int(reader.integer("durationSec", 0, 0, kMaxMusicSeconds));
-        if (reader.ok() && item.url.isEmpty())
-            reader.fail(QStringLiteral("a piece has no \"url\""));
-        if (!reader.ok()) {
-            *error = QStringLiteral("music: ") + reader.error();
-            return false;
-        }
-        out->append(item);
-    }
-    return true;
+    const bool read = RoomJsonReader::readList(
+        value, serverBase, out, error, [](RoomJsonReader &reader, ClassroomModel::MusicItem *item) {
+            item->id = int(reader.integer("id", 0));
+            item->name = reader.text("name");
+            item->url = reader.address("url");
+            item->fileName = reader.fileName("fileName");
+            item->author = reader.text("author");
+            item->durationSec = int(reader.integer("durationSec", 0, 0, kMaxMusicSeconds));
+            if (reader.ok() && item->url.isEmpty())
+                reader.fail(QStringLiteral("a piece has no \"url\""));
+        });
+    if (!read)
+        *error = QStringLiteral("music: ") + *error;
+    return read;
 }
 
 bool RoomMaterialReader::readWebPackages(const QJsonValue &value, const QString &serverBase,
