@@ -97,8 +97,7 @@ def again():
 
 def close_button():
     cross = union(line(14, 14, 26, 26, 3), line(26, 14, 14, 26, 3))
-    return [(circle(20, 20, 14), hex_colour("#000000", 0.35)), (ring(20, 20, 14, 2), WHITE),
-            (cross, WHITE)]
+    return [(circle(20, 20, 14), BAND), (ring(20, 20, 14, 2), WHITE), (cross, WHITE)]
 
 
 def main():
