@@ -1,11 +1,14 @@
 // The random picker: the teacher opens it from his tool box, the student's board shows the
 // picker panel too; the teacher picks, the class hears whom Roomcore chose among the
 // students online, and after the spin both reels stop on that student, the student's in
-// the chosen red; the teacher closes the picker and the student's panel goes.  Driven by X
-// input only; judged by captures, the student's log and what a watching member hears.
+// the chosen red; the teacher closes the picker and the student's panel goes.  Then the
+// teacher opens his monitor window from the title bar and sees a tile of each student
+// with the student's picture.  Driven by X input only; judged by captures, the student's
+// log and what a watching member hears.
 
 #include "imageprobe.h"
 #include "journeycase.h"
+#include "seattiles.h"
 #include "toolboxmenu.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
@@ -28,6 +31,9 @@ const QSize kPanelSize(392, 205);
 const char kPickButton[] = ":/board/res/default/board/randomselect/select_btn.png";
 const char kPickAgainButton[] = ":/board/res/default/board/randomselect/select_second_btn.png";
 const char kCloseButton[] = ":/board/res/default/board/randomselect/cancle.png";
+// The monitor window (1120 x 600) and its button on the classroom's title bar (32 x 32).
+const QSize kMonitorSize(1120, 600);
+const char kMonitorButton[] = ":/common/res/default/common/btn_monitor_normal.png";
 // The chosen name, in the middle of a stopped reel.
 const QColor kChosenRed(0xFD, 0x0F, 0x0F);
 
@@ -68,6 +74,7 @@ private slots:
     void theTeacherPicksAStudent();
     void bothReelsStopOnTheChosenStudent();
     void theTeacherClosesThePickerForTheClass();
+    void theTeachersMonitorShowsTheStudents();
     void bothEndAsTheyLeave();
 
 private:
@@ -153,6 +160,35 @@ void JourneyPicker::theTeacherClosesThePickerForTheClass()
     QVERIFY2(
         Journey::waitUntil([&] { return !m_journey.screen().window(m_panel.id).isValid(); }, 10000),
         "the student's picker panel stays after the teacher closed the picker");
+}
+
+void JourneyPicker::theTeachersMonitorShowsTheStudents()
+{
+    const QImage button = ImageProbe::resourceImage(QLatin1String(kMonitorButton), QSize(32, 32));
+    QRect found;
+    QVERIFY2(m_journey.waitForPicture(
+                 m_teacherRoom, QStringLiteral("teacher, monitor button"),
+                 [&](const QImage &seen) {
+                     found = ImageProbe::findIcon(seen, button, QRect(0, 0, seen.width(), 40));
+                     return !found.isNull();
+                 },
+                 10000),
+             "the teacher's title bar shows no monitor button");
+    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + found.center());
+    const TopWindow monitor = m_journey.waitForWindow(
+        *m_teacher, [](const TopWindow &window) { return window.geometry.size() == kMonitorSize; },
+        10000);
+    QVERIFY2(monitor.isValid(), "no monitor window opened");
+    // Ada and the watching member: each a tile with the member's picture and name.
+    QVector<SeatTile> tiles;
+    QVERIFY2(m_journey.waitForPicture(
+                 monitor, QStringLiteral("teacher, the monitor"),
+                 [&](const QImage &seen) {
+                     tiles = SeatTiles::find(seen);
+                     return SeatTiles::namedCount(tiles) == 2;
+                 },
+                 15000),
+             qPrintable(QStringLiteral("the monitor shows %1").arg(SeatTiles::describe(tiles))));
 }
 
 void JourneyPicker::bothEndAsTheyLeave()
