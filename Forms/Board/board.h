@@ -20,6 +20,7 @@ class PageWidget;
 class QDrag;
 class QLabel;
 class QPushButton;
+class StudentSelectDlg;
 class ToolBar;
 class UserWidget;
 
@@ -143,6 +144,8 @@ private:
     QWidget *m_overlay = nullptr;
     BoardCenterLayer *m_centerLayer = nullptr;
     QPointer<ToolBar> m_toolbar;
+    // A student's view of the teacher's random picker; none for the teacher.
+    StudentSelectDlg *m_studentSelectDlg = nullptr;
     // What the tool bar acts on: the canvas of the page on show; null for a page without
     // one.
     IToolbar *m_toolTarget = nullptr;

@@ -8,6 +8,7 @@
 #include "Dialogs/PushSurfDialog/pushsurfdialog.h"
 #include "Dialogs/PushWebDialog/pushwebdialog.h"
 #include "Dialogs/PushWebDialog/selectcoursewaredialog.h"
+#include "Dialogs/RandomSelectDialog/randomselectwidget.h"
 #include "Dialogs/TimerConfigDialog/timerconfigdialog.h"
 #include "Forms/Board/CenterLayer/boardcenterlayer.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
@@ -21,6 +22,7 @@
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
+#include "roomcore/membermanager.h"
 #include "roomcore/roomconstants.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/servertime.h"
@@ -452,5 +454,15 @@ void Board::createSelectStudentWidget()
             { { musicShown, QT_TRANSLATE_NOOP("Board", "please close AudioPlayerDialog") } }))
         return;
     reportClick(QStringLiteral("随机选人工具入口"));
-    // Least form: the picker's window and its draw come with the roster's random pick.
+    QTimer::singleShot(0, this, [] {
+        auto *picker = qobject_cast<RandomSelectWidget *>(
+            WindowsManager::findWidget(WindowName::RandomSelectWidget));
+        if (!picker) {
+            picker
+                = new RandomSelectWidget(WindowsManager::findWidget(WindowName::ClassRoomWidget));
+            connect(MemberManager::instance(), &MemberManagerBase::memberRemove, picker,
+                    &RandomSelectWidget::onUserRemove);
+        }
+        picker->startSelect();
+    });
 }

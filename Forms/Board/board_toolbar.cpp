@@ -18,6 +18,7 @@
 #include "Forms/Board/pagewidget.h"
 #include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
 #include "Dialogs/VideoSelectDialog/videoselectdialog.h"
+#include "Dialogs/RandomSelectDialog/studentselectdlg.h"
 #include "Dialogs/RosterDialog/rosterdialog.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/toastplacement.h"
@@ -74,6 +75,8 @@ void Board::wireToolBar()
     if (m_toolbar) {
         if (!isTeacher()) {
             m_toolbar->hide();
+            if (!m_studentSelectDlg)
+                m_studentSelectDlg = new StudentSelectDlg(this);
         } else {
             giveToolBarItsDialogs();
             wireToolBarSignals();

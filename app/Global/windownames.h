@@ -25,6 +25,7 @@ constexpr QLatin1String PPTNoteDialog("PPTNoteDialog");
 constexpr QLatin1String PushSurfDialog("PushSurfDialog");
 constexpr QLatin1String PushWebDialog("PushWebDialog");
 constexpr QLatin1String QToast("QToast");
+constexpr QLatin1String RandomSelectWidget("RandomSelectWidget");
 constexpr QLatin1String RosterDialog("RosterDialog");
 constexpr QLatin1String ScreenSelectDialog("ScreenSelectDialog");
 constexpr QLatin1String ScreenWidget("ScreenWidget");

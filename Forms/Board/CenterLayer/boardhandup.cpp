@@ -16,6 +16,7 @@ constexpr qint64 kClickMs = 100;
 } // namespace
 
 BoardHandup::BoardHandup(QWidget *parent)
+    : m_holdTimer(this)
 {
     Q_UNUSED(parent)
     m_face = StudentButtonFace::build(this, QSize(32, 32), tr("handup"));
@@ -50,6 +51,8 @@ void BoardHandup::mouseReleaseEvent(QMouseEvent *event)
 
 void BoardHandup::release()
 {
+    // The hand is down now: the hold limit has nothing left to lower.
+    m_holdTimer.stop();
     LOG(INFO) << "student handup canceled...";
     m_raised = false;
     updateLook();

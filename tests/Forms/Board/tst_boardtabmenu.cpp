@@ -242,12 +242,12 @@ void TestBoardTabMenu::entryActs_data()
     QTest::newRow("iPad mirroring, second camera on stage") << int(TabIpadMirror) << "second camera"
                                                             << "toast please close minor camera"
                                                             << "投屏分享按钮";
-    QTest::newRow("random pick") << int(TabRandomPick) << none << "nothing"
+    QTest::newRow("random pick") << int(TabRandomPick) << none << "window RandomSelectWidget"
                                  << "随机选人工具入口";
     QTest::newRow("random pick, music playing") << int(TabRandomPick) << "music shown"
                                                 << "toast please close AudioPlayerDialog" << none;
     QTest::newRow("random pick, music hidden") << int(TabRandomPick) << "music hidden"
-                                               << "nothing"
+                                               << "window RandomSelectWidget"
                                                << "随机选人工具入口";
     QTest::newRow("cloud disk") << int(TabCloudDisk) << none << "window CloudDiskDialog" << none;
     QTest::newRow("interactive questions") << kInteractiveButton << none << "tab 13" << none;

@@ -20,6 +20,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -45,6 +46,19 @@ QStringList handEvents()
     return names;
 }
 
+// Lets every timer the button still runs fire now instead of at its time, and waits for
+// each.
+void runOutTimers(QObject *button)
+{
+    for (QTimer *timer : button->findChildren<QTimer *>()) {
+        if (!timer->isActive())
+            continue;
+        QSignalSpy fired(timer, &QTimer::timeout);
+        timer->start(0);
+        QVERIFY(fired.wait(1000));
+    }
+}
+
 } // namespace
 
 class TestBoardStudentButtons : public QObject
@@ -59,6 +73,8 @@ private slots:
     void handIsUpWhileHeld_data();
     void handIsUpWhileHeld();
     void pressSoonAfterAnotherDoesNotRaiseTheHand();
+    void holdLimitLowersOnlyAHandStillUp_data();
+    void holdLimitLowersOnlyAHandStillUp();
 
 private:
     std::unique_ptr<QWidget> m_page;
@@ -159,6 +175,26 @@ void TestBoardStudentButtons::pressSoonAfterAnotherDoesNotRaiseTheHand()
         hands(),
         (QStringList { QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("down") }));
     QCOMPARE(handEvents().size(), 2);
+}
+
+void TestBoardStudentButtons::holdLimitLowersOnlyAHandStillUp_data()
+{
+    QTest::addColumn<bool>("released");
+    QTest::newRow("released before the limit") << true;
+    QTest::newRow("held to the limit") << false;
+}
+
+void TestBoardStudentButtons::holdLimitLowersOnlyAHandStillUp()
+{
+    QFETCH(bool, released);
+    BoardHandup button(m_page.get());
+    QTest::mousePress(&button, Qt::LeftButton);
+    if (released)
+        QTest::mouseRelease(&button, Qt::LeftButton);
+    runOutTimers(&button);
+    // One "down" either way: by the release, or by the limit while the hand was still up.
+    QCOMPARE(hands(), (QStringList { QStringLiteral("up"), QStringLiteral("down") }));
+    QCOMPARE(handEvents().size(), 1);
 }
 
 QTEST_MAIN(TestBoardStudentButtons)
