@@ -68,6 +68,7 @@ InteractiveModule::InteractiveModule(QWidget *parent)
     layout->addWidget(m_webView, Qt::AlignTop | Qt::AlignHCenter, QMargins());
     m_bridge = new InteractJsBridge(this);
     m_webView->setJsBridge(m_bridge);
+    installWebChannelScript(m_webView); // pages reach the bridge without a script of their own
 
     if (teacher) {
         m_plainWidget = new InteractivePlainWidget(this);

@@ -46,7 +46,10 @@ LookoverTip::LookoverTip(QWidget *parent)
 void LookoverTip::setNickName(const QString &nickName)
 {
     const QString text = tr("student:") + nickName;
-    layout()->activate(); // the label's width, also before the banner was first shown
+    // The label's width and font (the style sheet's), also before the banner was shown.
+    ensurePolished();
+    m_nickName->ensurePolished();
+    layout()->activate();
     m_nickName->setText(
         QFontMetrics(m_nickName->font()).elidedText(text, Qt::ElideRight, m_nickName->width()));
     m_nickName->setToolTip(text);
