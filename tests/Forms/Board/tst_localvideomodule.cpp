@@ -8,6 +8,7 @@
 #include "Dialogs/PlaybackDialog/videoplayer.h"
 #include "Forms/Board/Module/Video/localvideomodule.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/tlabel.h"
 #include "app/Global/globalconstants.h"
 #include "http/mediahttpserver.h"
 #include "http/testclip.h"
@@ -85,6 +86,7 @@ private slots:
     void aStudentSeeksOnlyAStepOrMoreAway();
     void aStudentsPageNeverSpeaksForTheTeacher();
     void aNewClipReplacesTheRunningOne();
+    void theEndStopsTheClassAndPlayStartsItAgain();
 
 private:
     void makePage(bool teacher);
@@ -105,6 +107,9 @@ void TstLocalVideoModule::initTestCase()
     QVERIFY(m_server.start());
     m_server.serve("/v/long.avi", longClip, "video/x-msvideo");
     m_server.serve("/v/other.avi", longClip, "video/x-msvideo");
+    const QByteArray shortClip = makeTestClip(2, &error);
+    QVERIFY2(!shortClip.isEmpty(), qPrintable(error));
+    m_server.serve("/v/short.avi", shortClip, "video/x-msvideo");
 }
 
 void TstLocalVideoModule::init()
@@ -266,6 +271,32 @@ void TstLocalVideoModule::aNewClipReplacesTheRunningOne()
     child<QCheckBox>(m_page, "check_play")->click();
     QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying() && player()->position() > 0, kStartMs);
     QVERIFY2(player()->position() < 1500, qPrintable(QString::number(player()->position())));
+}
+
+// At its end the clip shows the placeholder and the class hears the stop; played again,
+// it starts from the beginning for everyone.
+void TstLocalVideoModule::theEndStopsTheClassAndPlayStartsItAgain()
+{
+    using State = VideoProtocolParser::PlayState;
+    makePage(true);
+    m_page->startPlay(clip("short.avi"));
+    auto *placeholder = m_page->findChild<TLabel *>();
+    QVERIFY(placeholder);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        child<QLabel>(m_page, "lbl_total_time")->text() != QLatin1String("--:--"), kStartMs);
+    auto *play = child<QCheckBox>(m_page, "check_play");
+    play->click();
+    QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kStartMs);
+    QTRY_VERIFY(placeholder->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!play->isChecked(), kStartMs);
+    QVERIFY(!placeholder->isHidden());
+    QTRY_COMPARE(sentPlayers().last().state, State::Stopped);
+
+    RoomcoreTesting::clearSentSyncMessages();
+    play->click();
+    QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kStartMs);
+    QVERIFY2(player()->position() < 1000, qPrintable(QString::number(player()->position())));
+    QTRY_VERIFY(sentState(State::Playing));
 }
 
 QTEST_MAIN(TstLocalVideoModule)

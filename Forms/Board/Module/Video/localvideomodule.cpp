@@ -115,6 +115,8 @@ void LocalVideoModule::buildLayout()
     ui->horizontalLayout_2->setContentsMargins(px(24), 0, px(29), 0);
     ui->horizontalLayout_2->setSpacing(px(12));
     ui->horizontalLayout->setSpacing(px(1));
+    ui->check_play->setFocusPolicy(Qt::NoFocus);
+    ui->check_volume->setFocusPolicy(Qt::NoFocus);
     const auto model = DataCenter::instance()->getClassroomModel();
     const int progressWidth = model && model->seatsBesideBoard ? 400 : 260;
     ui->slide_progress->setFixedSize(px(progressWidth), px(10));
@@ -326,10 +328,9 @@ void LocalVideoModule::onStoppedAt(qint64 positionMs)
         showTimes(positionMs);
         syncVideoProcess(positionMs);
     }
-    {
-        const QSignalBlocker quiet(ui->check_play);
-        ui->check_play->setChecked(false);
-    }
+    // The teacher's bar tells the class of the stop (onCheckPlay), so that a later play
+    // starts everyone again.
+    ui->check_play->setChecked(false);
     m_player->setMuted(false);
 }
 
