@@ -187,7 +187,15 @@ void LocalVideoModule::connectStudent()
     connect(video, &StudentLocalVideoManager::onReceiveVolumn, this,
             &LocalVideoModule::onReceiveVolumn);
     connect(video, &LocalVideoManagerBase::onPlayVideo, this, &LocalVideoModule::onPlayVideo);
-    connect(video, &StudentLocalVideoManager::onStopVideo, m_player, &VideoPlayer::stop);
+    // The teacher's player stops at the clip's end: the student's ends there too, whether or
+    // not its own end came first.
+    connect(video, &StudentLocalVideoManager::onStopVideo, this, [this] {
+        m_skipResume = true;
+        m_player->stop();
+        // A stop just short of the end leaves the media there: the next play opens it
+        // again from its start.
+        m_reopen = true;
+    });
 }
 
 bool LocalVideoModule::playerRunning() const
@@ -225,6 +233,8 @@ void LocalVideoModule::startPlay(const VideoInfo &info)
             TeacherLocalVideoManager::instance()->closeVideo(false);
     }
     m_resumePosition = 0;
+    m_volumeSet = false;
+    m_reopen = false;
     if (isTeacher())
         TeacherLocalVideoManager::instance()->startVideo(info.remoteUrl, info.name, info.extra);
     qInfo().noquote() << "play video:" << info.name;
@@ -265,7 +275,9 @@ void LocalVideoModule::onLoaded()
     const qint64 duration = m_player->duration();
     ui->slide_progress->setRange(0, int(duration / m_sliderUnit));
     ui->lbl_total_time->setText(timeToString(duration));
-    int volume = kDefaultVolume;
+    // The same video opened again keeps its volume.
+    int volume = m_volumeSet ? m_volumeMenu->volume() : kDefaultVolume;
+    m_volumeSet = true;
     if (const VideoProtocolParser *saved = savedState()) {
         // A video saved at its end starts again.
         qint64 position = saved->position;
@@ -524,8 +536,11 @@ void LocalVideoModule::onReceiveProgress(int positionMs)
 
 void LocalVideoModule::onReceiveVolumn(int volume)
 {
-    if (m_player->hasAudioOutput())
-        m_player->setVolume(volume / 100.0);
+    if (!m_player->hasAudioOutput())
+        return;
+    m_player->setVolume(volume / 100.0);
+    // Kept for the video opened again.
+    m_volumeMenu->setVolume(volume);
 }
 
 void LocalVideoModule::onPlayVideo(int playing)
@@ -536,6 +551,10 @@ void LocalVideoModule::onPlayVideo(int playing)
         return;
     }
     if (m_stopped) {
+        if (m_reopen) {
+            m_reopen = false;
+            m_player->load();
+        }
         m_player->play();
         // The device check has the speaker.
         if (RoomStatusManager::instance()->isCheckingDevice())

@@ -98,5 +98,9 @@ private:
     qint64 m_savedDuration = -1;
     bool m_playingLocalFile = false;
     bool m_arrowHeld = false;
+    // The video's volume was set once since it was opened.
+    bool m_volumeSet = false;
+    // The player stopped short of the media's end: the next play opens the media again.
+    bool m_reopen = false;
     VideoInfo m_videoInfo;
 };
