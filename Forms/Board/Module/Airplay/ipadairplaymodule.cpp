@@ -30,6 +30,9 @@ IpadAirplayModule::IpadAirplayModule(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
     m_networkText = ui->network_name->text();
+    // The board is often lower than the designer's page: the guide fits the board instead.
+    ui->bg->setMinimumHeight(0);
+    ui->f_center->setMinimumHeight(0);
     ui->ipad_left->setFixedSize(px(206), px(302));
     ui->ipad_right->setFixedSize(px(462), px(302));
     for (QLabel *number : { ui->num1, ui->num2, ui->num3, ui->num4, ui->num5 }) {
