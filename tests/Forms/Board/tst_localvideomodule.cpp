@@ -87,6 +87,7 @@ private slots:
     void aStudentsPageNeverSpeaksForTheTeacher();
     void aNewClipReplacesTheRunningOne();
     void theEndStopsTheClassAndPlayStartsItAgain();
+    void muteRemembersTheVolume();
 
 private:
     void makePage(bool teacher);
@@ -297,6 +298,41 @@ void TstLocalVideoModule::theEndStopsTheClassAndPlayStartsItAgain()
     QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kStartMs);
     QVERIFY2(player()->position() < 1000, qPrintable(QString::number(player()->position())));
     QTRY_VERIFY(sentState(State::Playing));
+}
+
+// Muting sets the class's volume to 0 and remembers the slider's; unmuting gives it back,
+// and so does moving the volume slider while muted.
+void TstLocalVideoModule::muteRemembersTheVolume()
+{
+    makePage(true);
+    m_page->startPlay(clip("long.avi"));
+    auto *slider = m_host->findChild<VSlider *>(QStringLiteral("slide_volume"));
+    QVERIFY(slider);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 80, kStartMs);
+    slider->setValue(60);
+    slider->setSliderDown(true);
+    slider->setSliderDown(false);
+    QTRY_COMPARE(sentPlayers().last().volume, 60);
+
+    auto *mute = child<QCheckBox>(m_page, "check_volume");
+    mute->click();
+    QCOMPARE(slider->value(), 0);
+    QTRY_COMPARE(sentPlayers().last().volume, 0);
+    QVERIFY(player()->isMute());
+
+    mute->click();
+    QCOMPARE(slider->value(), 60);
+    QTRY_COMPARE(sentPlayers().last().volume, 60);
+    QVERIFY(!player()->isMute());
+
+    // Muted again, a move of the slider unmutes.
+    mute->click();
+    QVERIFY(player()->isMute());
+    slider->setValue(30);
+    emit slider->sliderMoved(30);
+    QVERIFY(!mute->isChecked());
+    QVERIFY(!player()->isMute());
+    QTRY_COMPARE(sentPlayers().last().volume, 30);
 }
 
 QTEST_MAIN(TstLocalVideoModule)

@@ -502,8 +502,11 @@ void LocalVideoModule::volumnBySlider(int value)
         return;
     if (isTeacher())
         TeacherLocalVideoManager::instance()->setVideoVolume(value);
-    if (value != 0 && m_player->isMute())
+    if (value != 0 && m_player->isMute()) {
+        // Unmuted at the volume moved to, not the one kept from before the mute.
+        m_volumeMenu->setSavedVolume(value);
         ui->check_volume->setChecked(false);
+    }
     m_player->setVolume(value / 100.0);
 }
 
