@@ -88,6 +88,7 @@ private slots:
     void aNewClipReplacesTheRunningOne();
     void theEndStopsTheClassAndPlayStartsItAgain();
     void muteRemembersTheVolume();
+    void aClickOnTheVideoPlaysAndPauses();
 
 private:
     void makePage(bool teacher);
@@ -333,6 +334,27 @@ void TstLocalVideoModule::muteRemembersTheVolume()
     QVERIFY(!mute->isChecked());
     QVERIFY(!player()->isMute());
     QTRY_COMPARE(sentPlayers().last().volume, 30);
+}
+
+// The teacher's click on the placeholder starts the clip, a click on the picture pauses
+// and plays it again, each once.
+void TstLocalVideoModule::aClickOnTheVideoPlaysAndPauses()
+{
+    makePage(true);
+    m_page->startPlay(clip("long.avi"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        child<QLabel>(m_page, "lbl_total_time")->text() != QLatin1String("--:--"), kStartMs);
+    auto *placeholder = m_page->findChild<TLabel *>();
+    QTest::mouseClick(placeholder, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying() && player()->position() > 0, kStartMs);
+
+    QWidget *picture = player()->videoWidget();
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QTRY_VERIFY(player()->isPaused());
+    QVERIFY(!child<QCheckBox>(m_page, "check_play")->isChecked());
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QTRY_VERIFY(player()->isPlaying());
+    QVERIFY(child<QCheckBox>(m_page, "check_play")->isChecked());
 }
 
 QTEST_MAIN(TstLocalVideoModule)

@@ -64,10 +64,9 @@ LocalVideoModule::LocalVideoModule(QWidget *parent)
     buildLayout();
 
     if (isTeacher()) {
-        ui->check_volume->installEventFilter(this);
-        m_player->videoWidget()->installEventFilter(this);
-        m_volumeMenu->installEventFilter(this);
-        // Space and a click do nothing while an arrow key is down: its release is seen here.
+        // One filter for the whole program sees the pointer on the volume button, the menu
+        // and the video, and the release of an arrow key (Space and a click do nothing
+        // while one is down) wherever the keyboard is.
         qApp->installEventFilter(this);
     } else if (ConfigManager::getTestConfig(QStringLiteral("studentShowVideoBar"))
                == QLatin1String("1")) {
@@ -570,6 +569,11 @@ void LocalVideoModule::onPlayVideo(int playing)
 bool LocalVideoModule::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // A key let go while another window had the keyboard is never seen here.
+    if (type == QEvent::ApplicationDeactivate) {
+        m_arrowHeld = false;
+        return false;
+    }
     if (type == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!key->isAutoRepeat() && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right))
