@@ -129,6 +129,16 @@ bool VideoPlayer::isPlaying() const
     return m_player->state() == QMediaPlayer::PlayingState;
 }
 
+bool VideoPlayer::isPaused() const
+{
+    return m_player->state() == QMediaPlayer::PausedState;
+}
+
+void VideoPlayer::setMuted(bool muted)
+{
+    m_player->setMuted(muted);
+}
+
 void VideoPlayer::setVolume(double volume)
 {
     m_player->setVolume(qBound(0, qRound(volume * 100), 100));

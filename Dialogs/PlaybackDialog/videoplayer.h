@@ -18,7 +18,8 @@ struct VideoPlayerError
     QString text;
 };
 
-// The replay players' video engine: one media file at a time, played through Qt
+// The video engine of the replay players and of the board's local video page: one media
+// file at a time, played through Qt
 // Multimedia into a video widget, with the request headers the class servers ask for.
 //
 // Its life: load() opens the file and emits loaded() once the media can be played;
@@ -62,12 +63,15 @@ public:
     int notifyInterval() const;
     // Playing, and not paused.
     bool isPlaying() const;
+    // Paused within the media (neither playing nor stopped).
+    bool isPaused() const;
 
     bool hasAudioOutput() const { return true; }
     // 0 .. 1.
     void setVolume(double volume);
     double volume() const;
     bool isMute() const;
+    void setMuted(bool muted);
 
 signals:
     void loaded();

@@ -389,7 +389,9 @@ void Board::onInitPdfTab()
 
 void Board::onInitLocalVideoTab(const VideoInfo &info)
 {
-    TeacherLocalVideoManager::instance()->setVideoUrl(info.remoteUrl);
+    // The teacher's page tells the class; a student's follows it.
+    if (UserManager::isTeacherRole())
+        TeacherLocalVideoManager::instance()->setVideoUrl(info.remoteUrl);
     if (!m_pageWidget->tabWidget()->hasTab(PageWidget::kLocalVideo))
         m_pageWidget->addTab(PageWidget::kLocalVideo, PageWidget::tr("local video"));
     if (LocalVideoModule *module = m_pageWidget->localVideoModule())

@@ -418,6 +418,8 @@ void Board::createLocalVideo(const VideoInfo &info, bool triggerByUI)
         return;
     }
     QTimer::singleShot(0, this, [this, info] {
+        // A video chosen now starts at its beginning, not where the class left another.
+        TeacherLocalVideoManager::instance()->deleteInitVideoParser();
         onInitLocalVideoTab(info);
         m_pageWidget->tabWidget()->setCurrentTab(PageWidget::kLocalVideo);
         emit m_pageWidget->onResetToolbar();

@@ -14,6 +14,7 @@
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
+#include "Forms/Board/Module/Video/localvideocanvascontroller.h"
 #include "Forms/Board/Module/Video/localvideomodule.h"
 #include "Forms/Board/pagewidget.h"
 #include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
@@ -333,7 +334,7 @@ void Board::onChangeTabPage(int tabID)
             subMode = RoomStatusProtocolParser::Pdf;
             break;
         case PageWidget::kLocalVideo:
-            target(nullptr);
+            target(LocalVideoCanvasController::instance());
             subMode = RoomStatusProtocolParser::LocalVideo;
             tool = ShapeType::Select;
             break;

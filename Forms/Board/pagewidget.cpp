@@ -254,15 +254,19 @@ void PageWidget::closeTab(int id)
 void PageWidget::dropLocalVideoModule()
 {
     m_tabWidget->removePage(kLocalVideo);
-    TeacherLocalVideoManager::instance()->closeVideoTag();
-    TeacherLocalVideoManager::instance()->closeVideo(true);
+    // The teacher closes the video for the class; a student's page only follows.
+    if (isTeacher()) {
+        TeacherLocalVideoManager::instance()->closeVideoTag();
+        TeacherLocalVideoManager::instance()->closeVideo(true);
+    }
     delete m_localVideoModule;
 }
 
 void PageWidget::dropWebCoursewareModule()
 {
     m_tabWidget->removePage(kWebCourseware);
-    TeacherCoursewareManager::instance()->clearUrl();
+    if (isTeacher())
+        TeacherCoursewareManager::instance()->clearUrl();
     delete m_chessModule;
 }
 

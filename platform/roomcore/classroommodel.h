@@ -4,6 +4,7 @@
 #include "roomcore/roomcore_global.h"
 #include "roomcore/rtctypes.h"
 #include "roomcore/user.h"
+#include "roomcore/videoinfo.h"
 
 #include <QString>
 #include <QVector>
@@ -114,6 +115,7 @@ public:
     QVector<QuizItem> quizList;
     QVector<QuestionItem> questionList;
     QVector<PushPage> pushPages;
+    QVector<VideoInfo> videoList; // the clips the teacher may play on the board
     QString weiqiUrl;
     QString chessUrl;
     QString secondChessUrl;

@@ -6,6 +6,7 @@
 #include "roominfoparser.h"
 #include "servertime.h"
 #include "syncaddress.h"
+#include "teacherlocalvideomanager.h"
 #include "uploader.h"
 #include "usermanager.h"
 #include "zrnetworkmanager.h"
@@ -255,6 +256,11 @@ void ConfigManager::applyRoom(const QByteArray &json)
         }
         users->setUserId(userId);
     }
+
+    QMap<int, VideoInfo> videos;
+    for (const VideoInfo &video : qAsConst(model->videoList))
+        videos.insert(videos.size(), video);
+    TeacherLocalVideoManager::instance()->setVideoMap(videos);
 
     m_playbackVideos = room.playbackVideos;
     if (m_classServer)

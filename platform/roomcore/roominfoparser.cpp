@@ -134,6 +134,20 @@ bool readQuestions(const QJsonValue &value, const QString &serverBase,
         });
 }
 
+// The class's video clips: [{"title":"...","url":"...","durationSec":4}, ...]; absent:
+// none.  The player learns a clip's length itself: "durationSec" is not kept.
+bool readVideos(const QJsonValue &value, const QString &serverBase, QVector<VideoInfo> *out,
+                QString *error)
+{
+    return RoomJsonReader::readList(value, serverBase, out, error,
+                                    [](RoomJsonReader &reader, VideoInfo *video) {
+                                        video->name = reader.text("title");
+                                        video->remoteUrl = reader.address("url");
+                                        if (reader.ok() && video->remoteUrl.isEmpty())
+                                            reader.fail(QStringLiteral("a video has no url"));
+                                    });
+}
+
 } // namespace
 
 bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel *model,
@@ -252,6 +266,9 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
     if (!readQuestions(root.value(QStringLiteral("questions")), serverBase, &filled.questionList,
                        &listError))
         return fail(QStringLiteral("questions: ") + listError);
+    if (!readVideos(root.value(QStringLiteral("videos")), serverBase, &filled.videoList,
+                    &listError))
+        return fail(QStringLiteral("videos: ") + listError);
     RoomJsonReader pages(root, serverBase);
     filled.chessUrl = pages.address("chessUrl");
     filled.secondChessUrl = pages.address("secondChessUrl");

@@ -11,6 +11,14 @@ class ROOMCORE_EXPORT TeacherLocalVideoManager : public LocalVideoManagerBase
 public:
     static TeacherLocalVideoManager *instance();
 
+    // The video page plays this video: the class is shown it, with the player at its start.
+    void startVideo(const QString &url, const QString &name, const QString &extra);
+    // The teacher's player, told to the class: play (true) or pause (false), stop, the
+    // position (ms, never below 0) and the volume (0..100).
+    void playVideo(bool playing);
+    void stopVideo();
+    void setVideoProcess(int positionMs);
+    void setVideoVolume(int volume);
     // Closes the video page; with notify, for the whole class.
     void closeVideo(bool notify);
     // Drops the mark of the video page the class shows.
@@ -22,8 +30,8 @@ public:
     void pauseIfPlaying();
     bool videoListEmpty() const;
     QMap<int, VideoInfo> videoMap() const;
-    // The class's prepared videos, keyed by their place in the list from 0.  The room
-    // description's list of videos is not read yet: only tests fill it.
+    // The class's prepared videos, keyed by their place in the list from 0 (the room
+    // description's "videos", given when the room is read).
     void setVideoMap(const QMap<int, VideoInfo> &videos);
     VideoInfo getVideo(int index) const;
     void resetState() override
@@ -31,10 +39,16 @@ public:
         LocalVideoManagerBase::resetState();
         m_videos.clear();
         m_videoUrl.clear();
+        m_sent = VideoProtocolParser();
     }
 
 private:
+    // Tells the class the player as it now is; false on a student's client.
+    bool publishPlayer(const char *operation);
+
     TeacherLocalVideoManager();
     QMap<int, VideoInfo> m_videos;
     QString m_videoUrl;
+    // The player as last told to the class.
+    VideoProtocolParser m_sent;
 };

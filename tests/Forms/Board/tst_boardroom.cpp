@@ -418,7 +418,8 @@ void TestBoardRoom::studentPageClosesWithTheTeachers()
     QVERIFY(!module());
     QVERIFY(tabs()->hasTab(10));
     QCOMPARE(tabs()->count(), 1);
-    QVERIFY(RoomcoreTesting::wasCalled(cleanUpClass, cleanUp));
+    // The page goes on the student's client alone: the teacher's manager is the teacher's.
+    QVERIFY(!RoomcoreTesting::wasCalled(cleanUpClass, cleanUp));
 
     // The page comes again when the teacher opens it again.
     teacherOpens(page);

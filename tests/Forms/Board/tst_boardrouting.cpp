@@ -21,6 +21,7 @@
 #include "roomcore/usermanager.h"
 
 #include "widgets/classroomlayout.h"
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -261,7 +262,8 @@ void TestBoardRouting::theLocalVideoHidesTheToolBarUntilAskedBack()
 
     video->startPlay(VideoInfo());
     tabs()->setCurrentTab(10);
-    QVERIFY(!video->isPlaying()); // paused when the teacher leaves the page
+    // Paused when the teacher leaves the page.
+    QVERIFY(!video->findChild<QCheckBox *>(QStringLiteral("check_play"))->isChecked());
 }
 
 void TestBoardRouting::aTabSwitchAppliesItsSideEffects_data()

@@ -126,6 +126,13 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
                                 .join(QLatin1Char('|'));
               return fields.join(QLatin1Char(';'));
           } },
+        { "videos",
+          [&] {
+              QStringList videos;
+              for (const VideoInfo &video : model.videoList)
+                  videos << video.name + '|' + video.remoteUrl;
+              return videos.join(';');
+          } },
         { "chessUrl",
           [&] {
               return model.chessUrl;
@@ -277,6 +284,14 @@ private slots:
                           "\"title\":\"Halves\"},{\"url\":\"https://c.example/2.html\"}]")
             << kBase << "questions"
             << kBase + "/q/1.html|1|Q1|" + kBase + "/q/1.png|Halves;https://c.example/2.html|0|||";
+        QTest::newRow("videos on the class server")
+            << QByteArray("\"videos\":[{\"title\":\"Ball\",\"url\":\"/v/ball.webm\","
+                          "\"durationSec\":4},{\"title\":\"Far\",\"url\":"
+                          "\"https://cdn.example/far.mp4\"}]")
+            << kBase << "videos"
+            << "Ball|" + kBase + "/v/ball.webm;Far|https://cdn.example/far.mp4";
+        QTest::newRow("no videos") << QByteArray("\"videos\":null") << kBase << "videos"
+                                   << "";
         QTest::newRow("chess page on the class server")
             << QByteArray("\"chessUrl\":\"/pages/chess.html?mode=free\"") << kBase << "chessUrl"
             << kBase + "/pages/chess.html?mode=free";
@@ -363,6 +378,11 @@ private slots:
             << QByteArray("\"webPackages\":{\"code\":{\"url\":3,\"name\":\"k\"}}") << "url";
         QTest::newRow("pushed page on another host")
             << QByteArray("\"pushPages\":[{\"url\":\"//evil.example/p\"}]") << "url";
+        QTest::newRow("videos not a list") << QByteArray("\"videos\":{}") << "videos";
+        QTest::newRow("video without address")
+            << QByteArray("\"videos\":[{\"title\":\"Ball\"}]") << "url";
+        QTest::newRow("video on another host")
+            << QByteArray("\"videos\":[{\"url\":\"//evil.example/v.webm\"}]") << "url";
         QTest::newRow("Go page not text") << QByteArray("\"weiqiUrl\":5") << "weiqiUrl";
         QTest::newRow("questions not a list") << QByteArray("\"questions\":{}") << "questions";
         QTest::newRow("question without a page")
