@@ -162,21 +162,7 @@ QWidget *RosterDialog::buildSearchRow(QWidget *parent)
     m_search->setMinimumWidth(px(226));
     m_search->setTextMargins(px(36), 0, 0, 0);
     m_search->setPlaceholderText(QStringLiteral("输入学员名称"));
-    auto *inside = new QHBoxLayout(m_search);
-    // The glass sits in the text's left margin, as in the roster tab.
-    inside->setContentsMargins(px(12), 0, px(12), 0);
-    auto *find = named(new QLabel(m_search), "ic_find");
-    find->setFixedSize(px(20), px(20));
-    find->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_clear = named(new QPushButton(this), "btn_clear");
-    m_clear->setFixedSize(px(32), px(32));
-    m_clear->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_clear->setToolTip(tr("close"));
-    m_clear->setCursor(Qt::ArrowCursor);
-    m_clear->hide();
-    inside->addWidget(find);
-    inside->addStretch();
-    inside->addWidget(m_clear);
+    m_clear = fillSearchBox(m_search, this, tr("close"));
     layout->addWidget(m_search);
     layout->addStretch();
     m_autoScroll = named(new QCheckBox(QStringLiteral("窗口轮播每"), row), "btn_auto_scroll");
@@ -196,7 +182,6 @@ QWidget *RosterDialog::buildSearchRow(QWidget *parent)
     layout->addWidget(m_interval);
     layout->addWidget(named(new QLabel(QStringLiteral("次"), row), "label"));
 
-    connect(m_clear, &QPushButton::clicked, m_search, &QLineEdit::clear);
     connect(m_search, &QLineEdit::textChanged, this, &RosterDialog::onSearchStudent);
     connect(m_autoScroll, &QCheckBox::clicked, this, &RosterDialog::on_btn_auto_scroll_clicked);
     connect(m_interval, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -349,16 +334,11 @@ void RosterDialog::onAddUser(const User &user)
     m_list->setRowHeight(row, px(kRowHeight));
     m_header->show();
 
-    auto *handupCell = new QWidget;
-    auto *handupRow = new QHBoxLayout(handupCell);
-    handupRow->setContentsMargins(0, 0, 0, 0);
-    auto *indicator = named(new QWidget(handupCell), kHandupName);
-    indicator->setAttribute(Qt::WA_StyledBackground);
-    indicator->setFixedSize(px(24), px(24));
+    QWidget *indicator = nullptr;
+    QWidget *handup = handupCell(&indicator);
     applyHandup(indicator, HandupManager::instance()->isUserHandup(user.userId));
-    handupRow->addWidget(indicator, 0, Qt::AlignRight | Qt::AlignVCenter);
-    handupCell->installEventFilter(this);
-    m_list->setCellWidget(row, HandupColumn, handupCell);
+    handup->installEventFilter(this);
+    m_list->setCellWidget(row, HandupColumn, handup);
 
     auto *cell = new RosterUserCell(user);
     connect(cell, &RosterUserCell::goOnClicked, this, &RosterDialog::onBtnGoOn);

@@ -12,7 +12,10 @@
 #include <QCursor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidgetItem>
 
 #include <algorithm>
@@ -179,6 +182,38 @@ QLabel *nameLabel(const User &user, const Device &device, int width, QWidget *pa
         name->setToolTip(nameTooltip(user));
     }
     return name;
+}
+
+QPushButton *fillSearchBox(QLineEdit *search, QWidget *owner, const QString &closeTip)
+{
+    auto *inside = new QHBoxLayout(search);
+    inside->setContentsMargins(px(12), 0, px(12), 0);
+    auto *find = named(new QLabel(search), "ic_find");
+    find->setFixedSize(px(20), px(20));
+    find->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *clear = named(new QPushButton(owner), "btn_clear");
+    clear->setFixedSize(px(32), px(32));
+    clear->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    clear->setToolTip(closeTip);
+    clear->setCursor(Qt::ArrowCursor);
+    clear->hide();
+    inside->addWidget(find);
+    inside->addStretch();
+    inside->addWidget(clear);
+    QObject::connect(clear, &QPushButton::clicked, search, &QLineEdit::clear);
+    return clear;
+}
+
+QWidget *handupCell(QWidget **indicator)
+{
+    auto *cell = new QWidget;
+    auto *row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    *indicator = named(new QWidget(cell), kHandupName);
+    (*indicator)->setAttribute(Qt::WA_StyledBackground);
+    (*indicator)->setFixedSize(px(24), px(24));
+    row->addWidget(*indicator, 0, Qt::AlignRight | Qt::AlignVCenter);
+    return cell;
 }
 
 void filterRows(QTableWidget *table, const QString &text)

@@ -9,6 +9,8 @@
 class DStateButton;
 class Device;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTableWidgetItem;
 class QWidget;
 class User;
@@ -82,6 +84,12 @@ QString nameTooltip(const User &user);
 // The name label of a row: elided to width, white (online) or grey (offline), with the
 // colour and tooltip rules for an online member.
 QLabel *nameLabel(const User &user, const Device &device, int width, QWidget *parent);
+
+// The search box's inside: the glass at the left and the clear button (a child of owner,
+// hidden, tooltip "close"), which empties the box.  Returns the clear button.
+QPushButton *fillSearchBox(QLineEdit *search, QWidget *owner, const QString &closeTip);
+// The hand-up cell of a row: the indicator "kHandupName" at its right, 24 x 24.
+QWidget *handupCell(QWidget **indicator);
 
 // Hides every row whose nickname does not contain text (case-sensitive); an empty text
 // shows them all.

@@ -117,20 +117,7 @@ void RosterWidget::buildForm()
     m_search = named(new QLineEdit(frame), "lineEdit");
     m_search->setPlaceholderText(QStringLiteral("输入学员名称"));
     m_search->setTextMargins(px(36), 0, 0, 0);
-    auto *inside = new QHBoxLayout(m_search);
-    inside->setContentsMargins(px(12), 0, px(12), 0);
-    auto *find = named(new QLabel(m_search), "ic_find");
-    find->setFixedSize(px(20), px(20));
-    find->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_clear = named(new QPushButton(this), "btn_clear");
-    m_clear->setFixedSize(px(32), px(32));
-    m_clear->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_clear->setToolTip(tr("close"));
-    m_clear->setCursor(Qt::ArrowCursor);
-    m_clear->hide();
-    inside->addWidget(find);
-    inside->addStretch();
-    inside->addWidget(m_clear);
+    m_clear = fillSearchBox(m_search, this, tr("close"));
     column->addWidget(m_search);
 
     auto *tableArea = named(new QWidget(frame), "widget4");
@@ -163,7 +150,6 @@ void RosterWidget::buildForm()
     tableColumn->addWidget(m_list);
     column->addWidget(tableArea, 1);
 
-    connect(m_clear, &QPushButton::clicked, m_search, &QLineEdit::clear);
     connect(m_search, &QLineEdit::textChanged, this, &RosterWidget::onSearchStudent);
     connect(static_cast<TWidget *>(handup), &TWidget::clicked, this,
             [this] { slotHeaderClicked(0, true); });
@@ -243,16 +229,11 @@ void RosterWidget::onAddUser(const User &user)
     m_list->setRowHeight(row, px(kRowHeight));
     m_header->show();
 
-    auto *handupCell = new QWidget;
-    auto *handupRow = new QHBoxLayout(handupCell);
-    handupRow->setContentsMargins(0, 0, 0, 0);
-    auto *indicator = named(new QWidget(handupCell), kHandupName);
-    indicator->setAttribute(Qt::WA_StyledBackground);
-    indicator->setFixedSize(px(24), px(24));
+    QWidget *indicator = nullptr;
+    QWidget *handup = handupCell(&indicator);
     applyHandup(indicator, HandupManager::instance()->isUserHandup(user.userId));
-    handupRow->addWidget(indicator, 0, Qt::AlignRight | Qt::AlignVCenter);
-    handupCell->installEventFilter(this);
-    m_list->setCellWidget(row, HandupColumn, handupCell);
+    handup->installEventFilter(this);
+    m_list->setCellWidget(row, HandupColumn, handup);
 
     const Device device = MemberManager::instance()->getDevice(user.userId);
     QLabel *name = nameLabel(user, device, 54, nullptr);
