@@ -171,13 +171,16 @@ QWidget *RosterDialog::buildSearchRow(QWidget *parent)
     for (const char *interval : kIntervals)
         m_interval->addItem(QLatin1String(interval));
     auto *popup = new QListView(m_interval);
-    popup->setStyleSheet(QStringLiteral(
-        "QListView::item {color:#FFFFFF;margin:2px;border-radius: 2px;}              "
-        "QListView::item:selected {background-color: #292447;color:#EF9035;}"));
+    // The list opens as a window of its own, out of reach of the dialog's sheet: its face
+    // and its rows' height are given here.
+    popup->setStyleSheet(
+        QStringLiteral(
+            "QListView::item {color:#FFFFFF;margin:2px;border-radius: 2px;}              "
+            "QListView::item:selected {background-color: #292447;color:#EF9035;}")
+        + QStringLiteral("QListView {background-color: #3B3366; outline: none; border: none;}"
+                         "QListView::item {min-height: %1px;}")
+              .arg(px(32)));
     m_interval->setView(popup);
-    popup->window()->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint
-                                    | Qt::NoDropShadowWindowHint);
-    popup->window()->setAttribute(Qt::WA_TranslucentBackground);
     layout->addWidget(m_autoScroll);
     layout->addWidget(m_interval);
     layout->addWidget(named(new QLabel(QStringLiteral("次"), row), "label"));
