@@ -1,6 +1,7 @@
 #include "Dialogs/ChatDialog/chattabwidget.h"
 
 #include "Dialogs/ChatDialog/chatdialog.h"
+#include "Forms/ClassRoom/RosterWidget/rosterwidget.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/windowdragger.h"
 #include "app/Global/windownames.h"
@@ -90,9 +91,7 @@ ChatTabWidget::ChatTabWidget(QWidget *parent, bool embedded)
     setFixedWidth(scaled(325));
     const bool teacher = UserManager::isTeacherRole();
     if (teacher && embedded) {
-        // Least form of the roster page until the roster list joins the panel.
-        m_rosterWidget = new QWidget(m_stack);
-        m_rosterWidget->setObjectName(QStringLiteral("RosterWidget"));
+        m_rosterWidget = new RosterWidget(m_stack);
         m_stack->addWidget(m_rosterWidget);
         m_btnClose->hide();
         m_currentTab = 0;

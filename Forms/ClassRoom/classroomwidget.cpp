@@ -16,6 +16,7 @@
 #include "Forms/ClassRoom/coursewarepreparation.h"
 #include "Forms/ClassRoom/mainpanel.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/toastplacement.h"
 #include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "managers/UserVideoManager/uservideomanager.h"
@@ -146,6 +147,12 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
                 &ClassRoomWidget::showClassOver, Qt::QueuedConnection);
         connect(m_classOverWidget, &ClassRoomOverWidget::sigClickLeave, this,
                 &ClassRoomWidget::sigQuitClass);
+        // The teacher switched our microphone from the roster: say so over the board.
+        connect(StudentMemberManager::instance(), &MemberManagerBase::sigShowMicToast, this,
+                [](int state) {
+                    showToast(state == 1 ? tr("The teacher turned your microphone on")
+                                         : tr("The teacher muted your microphone"));
+                });
     }
     // The chat button, for everyone whose main panel has no chat column (the teacher's
     // column stands beside the board when the seats are above it): a teacher with the seats

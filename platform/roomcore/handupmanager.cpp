@@ -55,6 +55,7 @@ void HandupManager::onSyncMessage(const SyncMessage &message)
         m_raised.append(userId);
         ++m_raiseCounts[userId];
         emit handupChanged(userId, true);
+        emit sigHandupNumChanged({ userId });
     } else if (message.type == QLatin1String(kDown)) {
         if (!m_raised.removeOne(userId))
             return;

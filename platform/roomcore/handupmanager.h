@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <set>
+
 // Raised hands.  A student raises or lowers its own hand with doHandup; the hand changes
 // when the message comes back over the sync channel, on every member including the
 // sender, as handupChanged.  A raised hand is the student's state for whoever joins later.
@@ -29,6 +31,8 @@ public:
 
 signals:
     void handupChanged(const QString &userId, bool up);
+    // The students whose hand-up count (userHandUpNum) changed.
+    void sigHandupNumChanged(const std::set<QString> &userIds);
 
 protected:
     void onSyncMessage(const SyncMessage &message) override;

@@ -14,6 +14,8 @@ public:
     void updateMicrophone(const QString &userId, int state);
     void updatePrivateMicrophone(const QString &userId, int state);
     void updateAllMicrophone(bool on);
+    // The student's client shows a toast that the teacher switched its microphone.
+    void notifyStuShowMicToast(const QString &userId, int state);
 
 private:
     MemberManager();

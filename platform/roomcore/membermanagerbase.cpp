@@ -51,6 +51,8 @@ const char kTopic[] = "member";
 const char kJoin[] = "join";
 const char kLeave[] = "leave";
 const char kDevice[] = "device";
+// The teacher tells a student that the teacher switched the student's microphone.
+const char kMicToast[] = "micToast";
 // A "leave" the server sent because it lost the member's link (the last will).
 const char kLost[] = "lost";
 } // namespace
@@ -60,6 +62,7 @@ MemberManagerBase::MemberManagerBase()
 {
     for (const char *type : { kJoin, kLeave, kDevice })
         setStateKind(QLatin1String(type));
+    setTeacherOnly(QLatin1String(kMicToast));
     SyncChannel *channel = SyncChannel::instance();
     // While the link was broken the server may have sent our last will.
     connect(channel, &SyncChannel::sigRejoined, this, [this]() {
@@ -116,6 +119,7 @@ void MemberManagerBase::syncMembers()
     journal("syncMembers");
     m_syncing = true;
     loadRoster();
+    emit membersLoaded();
     publishState(UserManager::instance()->userId(), QLatin1String(kJoin), joinBody());
 }
 
@@ -195,6 +199,10 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
         }
     } else if (message.type == QLatin1String(kLeave)) {
         onLeave(userId, message);
+    } else if (message.type == QLatin1String(kMicToast)) {
+        const QJsonValue state = message.body.value(QStringLiteral("microphone"));
+        if (userId == UserManager::instance()->userId() && state.isDouble())
+            emit sigShowMicToast(state.toInt());
     } else if (message.type == QLatin1String(kDevice)) {
         Device &device = m_devices[userId];
         const QJsonObject &body = message.body;
@@ -302,6 +310,12 @@ void MemberManagerBase::onOwnLink(bool up)
         else
             timer->stop();
     }
+}
+
+void MemberManagerBase::publishMicToast(const QString &userId, int state)
+{
+    publish(QLatin1String(kMicToast),
+            { { QStringLiteral("userId"), userId }, { QStringLiteral("microphone"), state } });
 }
 
 void MemberManagerBase::publishDevice(const QString &userId, const char *field, int state)

@@ -87,6 +87,9 @@ public:
 
 signals:
     void initDeviceStatus();
+    // The class's members as the room information lists them are known (offline until they
+    // say "join"); emitted once syncMembers has read them.
+    void membersLoaded();
     void memberAdd(const User &user);
     void memberRemove(const QString &userId);
     void sigStudentAdd(const User &user);
@@ -95,12 +98,16 @@ signals:
     void cameraChanged(const QString &userId, int state);
     void cameraMirrorChanged(const QString &userId, int state);
     void pencileChanged(const QString &userId, int state);
+    // The teacher switched this member's microphone to state (1 on, 0 off) and tells it so.
+    void sigShowMicToast(int state);
 
 protected:
     explicit MemberManagerBase();
     void onSyncMessage(const SyncMessage &message) override;
     // Sends a device change of one member to everyone.
     void publishDevice(const QString &userId, const char *field, int state);
+    // Tells the student (only) that the teacher switched its microphone.
+    void publishMicToast(const QString &userId, int state);
 
 private:
     void loadRoster();

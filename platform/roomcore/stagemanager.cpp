@@ -97,6 +97,9 @@ void StageManager::onSyncMessage(const SyncMessage &message)
             body.value(QStringLiteral("x")).toInt(), body.value(QStringLiteral("y")).toInt(),
             body.value(QStringLiteral("w")).toInt(), body.value(QStringLiteral("h")).toInt());
         place.quality = body.value(QStringLiteral("quality")).toInt();
+        // A move of a member on the stage comes as "up" again: it counts once.
+        if (!m_stage.contains(userId))
+            ++m_stageCounts[userId];
         m_stage.insert(userId, place);
         emit stageUp(userId, place.rect, place.quality);
     } else if (message.type == QLatin1String(kDown)) {
@@ -120,4 +123,5 @@ void StageManager::onSyncMessage(const SyncMessage &message)
 void StageManager::resetState()
 {
     m_stage.clear();
+    m_stageCounts.clear();
 }

@@ -31,6 +31,8 @@ public:
     // Replaces rect and returns true when the member is on the stage.
     bool getUserRect(const QString &userId, QRect &rect) const;
     QStringList stageUsers() const { return m_stage.keys(); }
+    // How often the member went on the stage in this class.
+    int userStageNum(const QString &userId) const { return m_stageCounts.value(userId); }
 
     void resetState() override;
 
@@ -38,6 +40,7 @@ signals:
     void sigStageInit();
     void stageUp(const QString &userId, const QRect &pageRect, int quality);
     void stageDown(const QStringList &userIds);
+    // The members on the stage now, after one went up or down (userStageNum may have grown).
     void sigStageNumChanged(const std::set<QString> &userIds);
 
 protected:
@@ -53,4 +56,5 @@ private:
         int quality = 0;
     };
     QMap<QString, Place> m_stage;
+    QMap<QString, int> m_stageCounts;
 };

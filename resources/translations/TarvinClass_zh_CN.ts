@@ -739,6 +739,14 @@
         <source>leave the classroom</source>
         <translation>离开教室</translation>
     </message>
+    <message>
+        <source>The teacher turned your microphone on</source>
+        <translation>老师已打开你的麦克风</translation>
+    </message>
+    <message>
+        <source>The teacher muted your microphone</source>
+        <translation>老师已将你静音</translation>
+    </message>
 </context>
 <context>
     <name>ClassroomManager</name>
@@ -1468,7 +1476,7 @@
 <context>
     <name>RosterDialog</name>
     <message>
-        <source>roster</source>
+        <source>title</source>
         <translation>花名册</translation>
     </message>
     <message>
@@ -1476,12 +1484,107 @@
         <translation>关闭</translation>
     </message>
     <message>
-        <source>in class</source>
-        <translation>在教室</translation>
+        <source>nickname</source>
+        <translation>姓名</translation>
     </message>
     <message>
-        <source>away</source>
-        <translation>已离开</translation>
+        <source>cupnum</source>
+        <translation>奖杯</translation>
+    </message>
+    <message>
+        <source>handupnum</source>
+        <translation>举手</translation>
+    </message>
+    <message>
+        <source>goonnum</source>
+        <translation>上台</translation>
+    </message>
+    <message>
+        <source>go on</source>
+        <translation>显示在座位</translation>
+    </message>
+    <message>
+        <source>go out</source>
+        <translation>移出座位</translation>
+    </message>
+    <message>
+        <source>AddCup</source>
+        <translation>发奖杯</translation>
+    </message>
+    <message>
+        <source>PenAuth</source>
+        <translation>授权画笔</translation>
+    </message>
+    <message>
+        <source>stage normal</source>
+        <translation>上台</translation>
+    </message>
+    <message>
+        <source>Only %1 person can be displayed at most</source>
+        <translation>最多只能显示%1人</translation>
+    </message>
+    <message>
+        <source>mobile user can not go on</source>
+        <translation>手机或网页端学员不能上座位</translation>
+    </message>
+    <message>
+        <source>user %1 goon faild</source>
+        <translation>学员%1上座位失败</translation>
+    </message>
+</context>
+<context>
+    <name>RosterWidget</name>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>stage normal</source>
+        <translation>已上台</translation>
+    </message>
+    <message>
+        <source>stage disable</source>
+        <translation>上台</translation>
+    </message>
+    <message>
+        <source>stage error</source>
+        <translation>不可上台</translation>
+    </message>
+    <message>
+        <source>mic normal</source>
+        <translation>麦克风已打开</translation>
+    </message>
+    <message>
+        <source>mic disable</source>
+        <translation>麦克风已关闭</translation>
+    </message>
+    <message>
+        <source>mic error</source>
+        <translation>麦克风不可用</translation>
+    </message>
+    <message>
+        <source>camera normal</source>
+        <translation>摄像头已打开</translation>
+    </message>
+    <message>
+        <source>camera disable</source>
+        <translation>摄像头已关闭</translation>
+    </message>
+    <message>
+        <source>camera error</source>
+        <translation>摄像头不可用</translation>
+    </message>
+    <message>
+        <source>AddCup</source>
+        <translation>发奖杯</translation>
+    </message>
+    <message>
+        <source>mute student</source>
+        <translation>禁止发言</translation>
+    </message>
+    <message>
+        <source>unmute student</source>
+        <translation>允许发言</translation>
     </message>
 </context>
 <context>

@@ -41,8 +41,19 @@ QRect ChatColumn::findColumn(const QImage &room)
 {
     if (room.isNull())
         return QRect();
-    // Along the middle row from the right edge: the column's face, then its left edge.
-    const int y = room.height() / 2;
+    // Along a row from the right edge: the column's face, then its left edge.  The middle
+    // row first; the teacher's column opens on the roster, whose rows may cross it, so
+    // lower rows (below a short list) next.
+    for (const int y : { room.height() / 2, room.height() * 3 / 4, room.height() * 7 / 8 }) {
+        const QRect column = findColumnAlong(room, y);
+        if (!column.isNull())
+            return column;
+    }
+    return QRect();
+}
+
+QRect ChatColumn::findColumnAlong(const QImage &room, int y)
+{
     int right = room.width() - 1;
     while (right > room.width() * 3 / 4 && !isFace(room, right, y))
         --right;

@@ -38,6 +38,8 @@ public:
 
 private:
     QImage keep(const QString &what);
+    // The column found along one row of the capture; null when that row shows none.
+    static QRect findColumnAlong(const QImage &room, int y);
 
     Journey &m_journey;
     QString m_who;

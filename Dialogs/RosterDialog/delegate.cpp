@@ -1,0 +1,5 @@
+#include "Dialogs/RosterDialog/delegate.h"
+
+Delegate::Delegate(QObject *parent)
+    : StudentDelegate(parent)
+{ }
