@@ -33,6 +33,8 @@ namespace {
 // After a click the rotation button waits this long before it may be clicked again.
 constexpr int kPollingWaitMs = 5000;
 const char kWaitProperty[] = "wait";
+// Between two tiles, in 96-dpi pixels.
+constexpr int kTileGap = 8;
 
 double dpiFactor()
 {
@@ -90,7 +92,8 @@ void SeatingWidget::buildRow(Shape shape)
     m_tileBox = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, inner);
     m_tileBox->setSizeConstraint(QLayout::SetMinAndMaxSize);
     m_tileBox->setContentsMargins(0, 0, 0, 0);
-    m_tileBox->setSpacing(0);
+    // Tiles stand a little apart, whatever the platform style's spacing.
+    m_tileBox->setSpacing(int(kTileGap * f));
 
     m_videoArea = new QScrollArea;
     m_videoArea->setObjectName(QStringLiteral("video_area"));

@@ -116,23 +116,23 @@ void TstSeatRows::rowsReflow_data()
     QTest::addColumn<QPoint>("last");
     QTest::addColumn<bool>("scrolling");
     QTest::addColumn<int>("whole");
-    // The column's tiles are 200 x 150, the row's 164 x 123.
+    // The column's tiles are 200 x 150, the row's 164 x 123, 8 pixels apart.
     const QSize low(220, 600);
     const QSize high(220, 1000);
     const QSize narrow(900, 148);
     const QSize wide(1700, 148);
     QTest::newRow("column, 1, low") << true << 1 << low << QPoint(0, 0) << false << 1;
     QTest::newRow("column, 1, high") << true << 1 << high << QPoint(0, 0) << false << 1;
-    QTest::newRow("column, 6, low") << true << 6 << low << QPoint(0, 750) << true << 4;
-    QTest::newRow("column, 6, high") << true << 6 << high << QPoint(0, 750) << false << 6;
-    QTest::newRow("column, 16, low") << true << 16 << low << QPoint(0, 2250) << true << 4;
-    QTest::newRow("column, 16, high") << true << 16 << high << QPoint(0, 2250) << true << 6;
+    QTest::newRow("column, 6, low") << true << 6 << low << QPoint(0, 790) << true << 3;
+    QTest::newRow("column, 6, high") << true << 6 << high << QPoint(0, 790) << false << 6;
+    QTest::newRow("column, 16, low") << true << 16 << low << QPoint(0, 2370) << true << 3;
+    QTest::newRow("column, 16, high") << true << 16 << high << QPoint(0, 2370) << true << 6;
     QTest::newRow("row, 1, narrow") << false << 1 << narrow << QPoint(0, 0) << false << 1;
     QTest::newRow("row, 1, wide") << false << 1 << wide << QPoint(0, 0) << false << 1;
-    QTest::newRow("row, 6, narrow") << false << 6 << narrow << QPoint(820, 0) << true << 5;
-    QTest::newRow("row, 6, wide") << false << 6 << wide << QPoint(820, 0) << false << 6;
-    QTest::newRow("row, 16, narrow") << false << 16 << narrow << QPoint(2460, 0) << true << 5;
-    QTest::newRow("row, 16, wide") << false << 16 << wide << QPoint(2460, 0) << true << 10;
+    QTest::newRow("row, 6, narrow") << false << 6 << narrow << QPoint(860, 0) << true << 5;
+    QTest::newRow("row, 6, wide") << false << 6 << wide << QPoint(860, 0) << false << 6;
+    QTest::newRow("row, 16, narrow") << false << 16 << narrow << QPoint(2580, 0) << true << 5;
+    QTest::newRow("row, 16, wide") << false << 16 << wide << QPoint(2580, 0) << true << 9;
 }
 
 void TstSeatRows::rowsReflow()
@@ -162,7 +162,7 @@ void TstSeatRows::rowsReflow()
     joined.removeAll(leaving);
     QTRY_COMPARE(rowIds(*w->row), joined);
     if (members > 1) {
-        const QPoint step = column ? QPoint(0, 150) : QPoint(164, 0);
+        const QPoint step = column ? QPoint(0, 158) : QPoint(172, 0);
         QTRY_COMPARE(w->row->tiles().last()->pos(), last - step);
     }
     // A newcomer goes last.
