@@ -105,8 +105,10 @@ void SeatingWidget::buildRow(Shape shape)
                                                      : Qt::ScrollBarAsNeeded);
     m_videoArea->setSizePolicy(column ? QSizePolicy::Fixed : QSizePolicy::Expanding,
                                column ? QSizePolicy::Expanding : QSizePolicy::Fixed);
-    m_videoArea->setStyleSheet(QStringLiteral("background-color:transparent;"));
-    inner->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    // By name: a sheet without a selector would reach the tiles' own buttons too.
+    m_videoArea->setStyleSheet(
+        QStringLiteral("#video_area, #qt_scrollarea_viewport, #video_area_contents"
+                       "{background-color:transparent;}"));
 
     delete layout();
     auto *own = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
