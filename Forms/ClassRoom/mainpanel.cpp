@@ -11,6 +11,7 @@
 #include "Forms/ClassRoom/mainpanellayout.h"
 #include "Forms/ClassRoom/pushwebaddress.h"
 #include "Forms/Seat/awardeffect.h"
+#include "Forms/Seat/seattilebuilder.h"
 #include "Forms/Seat/seatingwidget.h"
 #include "Forms/Seat/topseatingwidget.h"
 #include "app/Controls/dpiutil.h"
@@ -112,6 +113,7 @@ MainPanel::MainPanel(QWidget *parent)
         m_boardSeatLayout->addWidget(m_chat);
     }
 
+    UserVideoManager::instance()->setTileBuilder(new SeatTileBuilder);
     UserVideoManager::instance()->setBoard(m_board);
     UserVideoManager::instance()->setSeating(m_seats);
     m_layout->m_board = m_board;

@@ -21,3 +21,9 @@ void FlexSeatingWidget::mousePressEvent(QMouseEvent *event)
 {
     Q_UNUSED(event)
 }
+
+// The flexible row keeps no rotation button in place.
+void FlexSeatingWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+}

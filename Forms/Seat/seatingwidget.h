@@ -1,34 +1,42 @@
 #pragma once
 
-#include <QBoxLayout>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class QBoxLayout;
+class QDrag;
+class QPushButton;
+class QScrollArea;
 class UserWidget;
 
-// Least form of the seat column: the seat tiles the seat manager hands over, the
-// teacher's first, in a column (a row for the seats above the board); no dragging and no
-// rotation button.
+// The seat column beside the board: the seat tiles the seat manager hands over, the
+// teacher's first and the own one next, in a scroll area.  For the teacher a tile dragged
+// out of it goes on stage, a stage tile dropped on it comes off the stage, and a button
+// over it seats the next students in turn while more students are online than seats.
 class SeatingWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit SeatingWidget(QWidget *parent = nullptr);
 
+    virtual void insertUser(UserWidget *tile);
+    virtual void addUser(UserWidget *tile);
     virtual void initUi();
-    QSize sizeHint() const override;
+    // A tile's size in 96-dpi pixels.
+    virtual int seatWidth() const { return 200; }
+    virtual int seatHeight() const { return 150; }
+    virtual void placePollingButton();
 
-    // The teacher's tile goes first, a student's after the others.  The row drops a
-    // tile when it emits sigUserRemove.
-    void insertUser(UserWidget *tile);
-    void addUser(UserWidget *tile);
+    QSize sizeHint() const override;
+    // The tiles in their order.
     QList<UserWidget *> tiles() const;
     // Among the tiles from the second on, the first student's that is not on stage and
     // whose microphone is not open; empty when there is none.
     QString firstPollableUserId() const;
-    // The rotation button follows the rotation switch (this form has none).
+    // The rotation button shows while the cursor is over the row, more students are online
+    // than seats and the automatic rotation is off; it waits 5 s after each click.
     void refreshPollingButton();
 
 signals:
@@ -38,12 +46,30 @@ signals:
     void sigDragToSeatSuccess(const QString &userId);
 
 protected:
-    QBoxLayout::Direction m_direction = QBoxLayout::TopToBottom;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+    enum class Shape {
+        Column,
+        Row,
+    };
+    // The shared part of initUi: the scroll area, its tile box and the teacher's button.
+    void buildRow(Shape shape);
+
+    QScrollArea *m_videoArea = nullptr;
+    QBoxLayout *m_tileBox = nullptr;
+    QPushButton *m_pollingButton = nullptr;
 
 private:
     void place(UserWidget *tile, int index);
-    QSize tileSize() const;
+    void startDrag(UserWidget *tile);
+    void cancelDrag(const QString &userId);
+    void onPollingClicked();
 
-    QBoxLayout *m_layout = nullptr;
-    QList<QPointer<UserWidget>> m_tiles;
+    QDrag *m_drag = nullptr;
+    QString m_dragUserId;
 };

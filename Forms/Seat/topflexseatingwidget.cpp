@@ -21,3 +21,9 @@ void TopFlexSeatingWidget::mousePressEvent(QMouseEvent *event)
 {
     Q_UNUSED(event)
 }
+
+// The flexible row keeps no rotation button in place.
+void TopFlexSeatingWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+}

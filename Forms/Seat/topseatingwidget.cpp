@@ -1,14 +1,20 @@
 #include "Forms/Seat/topseatingwidget.h"
 
-#include "app/Controls/dpiutil.h"
+#include <QPushButton>
 
-TopSeatingWidget::TopSeatingWidget(QWidget *parent)
-    : SeatingWidget(parent)
+TopSeatingWidget::TopSeatingWidget(QWidget *)
+    : SeatingWidget(nullptr)
+{ }
+
+void TopSeatingWidget::initUi()
 {
-    m_direction = QBoxLayout::LeftToRight;
+    buildRow(Shape::Row);
 }
 
-QSize TopSeatingWidget::sizeHint() const
+void TopSeatingWidget::placePollingButton()
 {
-    return QSize(int(640 * DpiUtil::factor()), int(120 * DpiUtil::factor()));
+    if (!m_pollingButton)
+        return;
+    m_pollingButton->move(width() - m_pollingButton->width(),
+                          height() / 2 - m_pollingButton->height() / 2);
 }

@@ -1,8 +1,5 @@
 #include "managers/UserVideoManager/uservideomanager.h"
 
-#include "Forms/Seat/seatingwidget.h"
-#include "Forms/Seat/teacheruserwidget.h"
-#include "Forms/Seat/userwidget.h"
 #include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/awardmanager.h"
@@ -27,6 +24,28 @@
 
 #include <QDebug>
 
+namespace {
+
+// Until the classroom window gives a builder, the seats make no widget.
+class NoSeatTiles : public SeatTiles
+{
+public:
+    using SeatTiles::SeatTiles;
+    void setBoard(QWidget *) override { }
+    void setRow(SeatArea, SeatingWidget *) override { }
+    void create(SeatArea, const QString &, bool) override { }
+    bool has(SeatArea, const QString &) const override { return false; }
+    void update(SeatArea, const QString &, TileUpdate, int) override { }
+    void remove(SeatArea, const QString &) override { }
+    void placeOnStage(const QString &, const QRect &, QSize, QSize) override { }
+    QSize tileSize(SeatArea, const QString &) const override { return QSize(); }
+    UserWidget *tile(SeatArea, const QString &) const override { return nullptr; }
+    QString firstPollableUserId(SeatArea) const override { return QString(); }
+    void refreshPollingButton(SeatArea) override { }
+};
+
+} // namespace
+
 UserVideoManager *UserVideoManager::instance()
 {
     static UserVideoManager manager;
@@ -36,44 +55,79 @@ UserVideoManager *UserVideoManager::instance()
 UserVideoManager::UserVideoManager()
 {
     m_pollingTimer.setParent(this);
+    setTileBuilder(new NoSeatTiles);
+}
+
+void UserVideoManager::setTileBuilder(SeatTiles *tiles)
+{
+    if (!tiles || tiles == m_tiles)
+        return;
+    delete m_tiles;
+    m_tiles = tiles;
+    m_tiles->setParent(this);
+    // The rows are registered again after the builder (the earlier one may have outlived
+    // them unnoticed); the board is only a parent, watched by the manager's own pointer.
+    m_seating = nullptr;
+    m_flexSeating = nullptr;
+    m_model.unregisterArea(SeatArea::FlexRow);
+    m_model.clear(SeatArea::Row);
+    m_model.clear(SeatArea::Stage);
+    m_tiles->setBoard(m_board);
+    connectTiles();
+}
+
+void UserVideoManager::connectTiles()
+{
+    connect(m_tiles, &SeatTiles::autoUpStageAsked, this, &UserVideoManager::onStageUpHighQuality);
+    connect(m_tiles, &SeatTiles::downStageAsked, this, &UserVideoManager::downStageFromTile);
+    connect(m_tiles, &SeatTiles::stageTileResized, this, &UserVideoManager::onSendMoveUser);
+    connect(m_tiles, &SeatTiles::tileGone, this,
+            [this](SeatArea area, const QString &userId) { m_model.remove(area, userId); });
+    connect(m_tiles, &SeatTiles::rowGone, this, &UserVideoManager::onRowGone);
+}
+
+void UserVideoManager::onRowGone(SeatArea area)
+{
+    if (area == SeatArea::Row && m_seating) {
+        m_seating = nullptr;
+        m_model.clear(SeatArea::Row);
+    } else if (area == SeatArea::FlexRow && m_flexSeating) {
+        setFlexSeating(nullptr);
+    }
 }
 
 void UserVideoManager::setBoard(QWidget *board)
 {
     qInfo() << "setBoard";
-    if (board != m_board) {
-        m_stageUsersMap.clear();
-        m_stageUserList.clear();
-    }
+    if (board != m_board)
+        m_model.clear(SeatArea::Stage);
     m_board = board;
+    m_tiles->setBoard(board);
     if (board)
-        m_boardZoom = board->width() > 0 ? float(board->width() / room::pageWidth) : 1.0f;
-    if (!m_userList.contains(&m_stageUsersMap))
-        m_userList.append(&m_stageUsersMap);
+        m_model.setBoardWidth(board->width() > 0 ? board->width() : int(room::pageWidth));
+    m_model.registerArea(SeatArea::Stage);
 }
 
 void UserVideoManager::setSeating(SeatingWidget *seating)
 {
     qInfo() << "setSeating";
     if (seating != m_seating)
-        m_usersMap.clear();
+        m_model.clear(SeatArea::Row);
     m_seating = seating;
-    if (!m_userList.contains(&m_usersMap))
-        m_userList.append(&m_usersMap);
+    m_tiles->setRow(SeatArea::Row, seating);
+    m_model.registerArea(SeatArea::Row);
 }
 
 void UserVideoManager::setFlexSeating(SeatingWidget *seating)
 {
+    m_tiles->setRow(SeatArea::FlexRow, seating);
+    m_flexSeating = seating;
     if (seating) {
-        m_flexSeating = seating;
-        if (!m_userList.contains(&m_flexUsersMap))
-            m_userList.append(&m_flexUsersMap);
+        m_model.registerArea(SeatArea::FlexRow);
         qInfo() << "setFlexSeating";
         return;
     }
-    m_flexSeating = nullptr;
-    m_userList.removeAll(&m_flexUsersMap);
-    m_flexUsersMap.clear();
+    m_model.unregisterArea(SeatArea::FlexRow);
     qInfo() << "remove FlexSeating";
 }
 
@@ -87,54 +141,58 @@ int UserVideoManager::getUserSeatIndex(const QString &userId) const
     const auto room = ConfigManager::instance()->getRoomInfo();
     if (room && room->preview)
         return 0;
-    if (!m_usersMap.value(userId))
-        return -1;
-    int index = 0;
-    for (auto it = m_usersMap.cbegin(); it != m_usersMap.cend() && it.key() != userId; ++it)
-        ++index;
-    return index;
+    return m_model.members(SeatArea::Row).indexOf(userId);
 }
 
 QList<UserWidget *> UserVideoManager::stageTiles() const
 {
     QList<UserWidget *> tiles;
-    for (const QPointer<UserWidget> &tile : m_stageUserList) {
-        if (tile)
+    for (const QString &userId : m_model.stageOrder()) {
+        if (UserWidget *tile = m_tiles->tile(SeatArea::Stage, userId))
             tiles << tile;
     }
     return tiles;
 }
 
-void UserVideoManager::forEachTile(const QString &userId,
-                                   const std::function<void(UserWidget *)> &apply)
+QList<SeatArea> UserVideoManager::tileAreas(const QString &userId) const
 {
-    for (TileMap *map : qAsConst(m_userList)) {
-        const auto it = map->constFind(userId);
-        if (it != map->constEnd() && *it)
-            apply(*it);
+    return m_model.areasOf(userId);
+}
+
+void UserVideoManager::forEachTile(const QString &userId, TileUpdate what, int value)
+{
+    for (SeatArea area : tileAreas(userId))
+        m_tiles->update(area, userId, what, value);
+}
+
+void UserVideoManager::forEveryTile(TileUpdate what, int value)
+{
+    for (SeatArea area : m_model.areas()) {
+        for (const QString &userId : m_model.members(area))
+            m_tiles->update(area, userId, what, value);
     }
 }
 
-void UserVideoManager::deleteTileLater(UserWidget *tile)
+QSize UserVideoManager::boardSize() const
 {
-    QPointer<UserWidget> guard(tile);
-    QTimer::singleShot(100, this, [guard] { delete guard.data(); });
+    if (!m_board)
+        return QSize(int(room::pageWidth), 0);
+    return m_board->size();
 }
 
 void UserVideoManager::onAddUser(const User &user)
 {
-    qInfo().noquote() << "onAddUser userId:" << user.userId << " m_flexSeating:" << m_flexSeating;
-    addUserImpl(user, m_flexSeating != nullptr);
+    qInfo().noquote() << "onAddUser userId:" << user.userId << " m_flexSeating:" << flexSeating();
+    addUserImpl(user, hasFlexRow());
 }
 
 void UserVideoManager::addUserImpl(const User &user, bool flex)
 {
     const QString id = user.userId;
-    SeatingWidget *row = flex ? m_flexSeating.data() : m_seating.data();
-    TileMap &map = flex ? m_flexUsersMap : m_usersMap;
-    if (map.value(id)) {
+    const SeatArea area = rowArea(flex);
+    if (m_model.has(area, id)) {
         qInfo().noquote() << "addUserImpl this user has added. userId:" << id;
-        map.value(id)->setUserId(id);
+        m_tiles->update(area, id, TileUpdate::UserId, 0);
         return;
     }
     const bool teacherSide = RoomManagerBase::isTeacherRole();
@@ -149,51 +207,42 @@ void UserVideoManager::addUserImpl(const User &user, bool flex)
     } else {
         mirror = id == self;
     }
-    UserWidget *tile = nullptr;
+    auto set = [this, area, id](TileUpdate what, int value) {
+        m_tiles->update(area, id, what, value);
+    };
     if (user.isTeacher()) {
-        m_teacherId = id;
-        tile = new TeacherUserWidget();
-        if (row)
-            row->insertUser(tile);
+        m_model.setTeacherId(id);
+        m_tiles->create(area, id, true);
         qInfo() << "addUserImpl add teacher";
         UserManager::instance()->setTeacherId(id);
     } else if (user.isStudent()) {
-        tile = new UserWidget();
-        tile->setUserId(id);
-        tile->onCameraChanged(device.camera);
-        tile->onMicrophoneChanged(device.microphone);
-        tile->onCupRestored(AwardManager::instance()->getUserCup(id));
-        tile->onGoldCoinChanged(0);
+        m_tiles->create(area, id, false);
+        set(TileUpdate::Camera, device.camera);
+        set(TileUpdate::Microphone, device.microphone);
+        set(TileUpdate::CupsRestored, AwardManager::instance()->getUserCup(id));
+        set(TileUpdate::GoldCoins, 0);
         if (HandupManager::instance()->isUserHandup(id))
-            tile->onHandupChanged(true);
-        if (row)
-            row->addUser(tile);
+            set(TileUpdate::Handup, 1);
         qInfo() << "addUserImpl add student";
     } else {
         return;
     }
-    tile->onCameraMirrorChanged(mirror ? 1 : 0);
-    tile->onForegroundChanged(device.foreground);
-    tile->setUserId(id);
-    if (!m_videoStatusMap.contains(id))
-        m_videoStatusMap.insert(id, 0);
-    tile->onVideoStatusChanged(m_videoStatusMap.value(id));
+    set(TileUpdate::CameraMirror, mirror ? 1 : 0);
+    set(TileUpdate::Foreground, device.foreground);
+    set(TileUpdate::UserId, 0);
+    set(TileUpdate::VideoStatus, m_model.rememberVideoState(id));
     if (teacherSide) {
         const User member = MemberManagerBase::current()->getUser(id);
-        tile->onPenAuthChanged(penState(member));
+        set(TileUpdate::PenAuth, penState(member));
         RoomStatusManager *status = RoomStatusManager::instance();
-        tile->showPenAuth(!flex && (status->isPPTMode() || status->isCloudMode()));
+        set(TileUpdate::ShowPenAuth, !flex && (status->isPPTMode() || status->isCloudMode()));
     }
-    map.insert(id, tile);
-    tile->startVideo();
-    setRoundedMask(tile);
+    m_model.add(area, id);
+    set(TileUpdate::StartVideo, 0);
     updateUserSubscription(id, 0);
-    if (!flex)
-        connect(tile, &UserWidget::sigAutoUpStage, this, &UserVideoManager::onStageUpHighQuality);
-    if (m_stageUsersMap.contains(id)) {
+    if (m_model.has(SeatArea::Stage, id)) {
         qInfo() << "addUserImpl hide user because of stage status";
-        tile->hideVideo();
-        tile->setStage(true);
+        set(TileUpdate::OnStage, 1);
     }
 }
 
@@ -205,29 +254,21 @@ void UserVideoManager::onRemoveUser(const QString &userId)
 void UserVideoManager::onRemoveUser(const QString &userId, bool removeByFocusmode)
 {
     qInfo().noquote() << "onRemoveUser  userId:" << userId
-                      << " m_userList.size():" << m_userList.size();
+                      << " m_userList.size():" << m_model.areas().size();
     const QString self = UserManager::instance()->userId();
     if (RoomManagerBase::isTeacherRole() && userId != self)
         TeacherCoursewareManager::instance()->setUserAuth(userId, false);
-    const QList<TileMap *> maps = m_userList;
-    for (TileMap *map : maps) {
-        if (!map->contains(userId))
-            continue;
-        if (map == &m_stageUsersMap) {
-            if (!removeByFocusmode) {
-                if (UserWidget *tile = map->value(userId))
-                    emit tile->sigDownStage(userId);
-            }
+    for (SeatArea area : tileAreas(userId)) {
+        if (area == SeatArea::Stage) {
+            if (!removeByFocusmode)
+                downStageFromTile(userId);
             continue;
         }
         if (userId == self)
             return;
-        UserWidget *tile = map->take(userId);
-        if (tile) {
-            tile->stopVideo();
-            tile->removeUser();
-            deleteTileLater(tile);
-        }
+        m_tiles->update(area, userId, TileUpdate::StopVideo, 0);
+        m_tiles->remove(area, userId);
+        m_model.remove(area, userId);
         updateUserSubscription(userId, 0);
     }
 }
@@ -254,24 +295,25 @@ void UserVideoManager::updateUserSubscription(const QString &userId, int kind)
     const bool teacherSide = RoomManagerBase::isTeacherRole();
     MemberManagerBase *members = MemberManagerBase::current();
     const Device device = members->getDevice(userId);
-    bool suppressed = device.foreground <= 0;
-    if (!teacherSide && LocalSetting::instance()->isFocusMode()
-        && members->getUser(userId).isStudent() && !StageManager::instance()->isUserStageUp(userId))
-        suppressed = true;
+    SeatModel::SubscriptionFacts facts;
+    facts.foreground = device.foreground > 0;
+    facts.hiddenByFocus = !teacherSide && LocalSetting::instance()->isFocusMode()
+        && members->getUser(userId).isStudent() && !StageManager::instance()->isUserStageUp(userId);
+    facts.microphone = device.microphone;
+    facts.camera = device.camera;
+    facts.checkingDevice = RoomStatusManager::instance()->isCheckingDevice();
+    facts.audioUser = RtcEngineManager::instance()->engineType() == rtc::RtcTypeQv
+        || members->hasAudioUser(userId);
+    facts.present = teacherSide ? members->isUserOnline(userId) : members->hasUser(userId);
+    QWidget *monitor = WindowsManager::findWidget(WindowName::MonitorDialog);
+    facts.monitorShown = monitor && monitor->isVisible();
+    const SeatModel::Subscription decided = SeatModel::decide(facts);
     if (kind == 0 || kind == 1) {
-        const bool audioUser = RtcEngineManager::instance()->engineType() == rtc::RtcTypeQv
-            || members->hasAudioUser(userId);
-        const bool present = teacherSide ? members->isUserOnline(userId) : members->hasUser(userId);
-        const bool audio = !suppressed && device.microphone > 0
-            && !RoomStatusManager::instance()->isCheckingDevice() && audioUser && present;
-        engine->subscribeAudio(userId, audio);
+        engine->subscribeAudio(userId, decided.audio);
         refreshMixOutput();
     }
-    if (kind == 0 || kind == 2) {
-        QWidget *monitor = WindowsManager::findWidget(WindowName::MonitorDialog);
-        const bool video = (device.camera == 1 && !suppressed) || (monitor && monitor->isVisible());
-        engine->subscribeVideo(userId, video);
-    }
+    if (kind == 0 || kind == 2)
+        engine->subscribeVideo(userId, decided.video);
 }
 
 void UserVideoManager::startSelfVideo(bool mainCamera)
@@ -282,7 +324,7 @@ void UserVideoManager::startSelfVideo(bool mainCamera)
     if (userId.isEmpty())
         return;
     MemberManagerBase::current()->addVideoUser(userId);
-    forEachTile(userId, [](UserWidget *tile) { tile->startVideo(); });
+    forEachTile(userId, TileUpdate::StartVideo);
 }
 
 void UserVideoManager::stopSelfVideo(bool mainCamera)
@@ -290,43 +332,31 @@ void UserVideoManager::stopSelfVideo(bool mainCamera)
     qInfo() << "stopSelfVideo mainCamera:" << mainCamera;
     const QString userId
         = mainCamera ? UserManager::instance()->userId() : QString(room::secondCameraUserId);
-    forEachTile(userId, [](UserWidget *tile) { tile->stopVideo(); });
+    forEachTile(userId, TileUpdate::StopVideo);
 }
 
 void UserVideoManager::refreshSelfVideoMirror()
 {
     qInfo() << "refreshSelfVideoMirror";
     const int mainMirror = LocalSetting::instance()->isMainCameraMirror() ? 1 : 0;
-    forEachTile(UserManager::instance()->userId(),
-                [mainMirror](UserWidget *tile) { tile->onCameraMirrorChanged(mainMirror); });
+    forEachTile(UserManager::instance()->userId(), TileUpdate::CameraMirror, mainMirror);
     if (!RoomManagerBase::isTeacherRole())
         return;
     const int minorMirror = LocalSetting::instance()->isMinorCameraMirror() ? 1 : 0;
-    forEachTile(QString(room::secondCameraUserId),
-                [minorMirror](UserWidget *tile) { tile->onCameraMirrorChanged(minorMirror); });
+    forEachTile(QString(room::secondCameraUserId), TileUpdate::CameraMirror, minorMirror);
 }
 
 void UserVideoManager::showAuthStatus(bool show)
 {
     emit sigShowAuthStatus(show);
-    for (TileMap *map : qAsConst(m_userList)) {
-        for (const QPointer<UserWidget> &tile : qAsConst(*map)) {
-            if (tile)
-                tile->showAuthStatus(show);
-        }
-    }
+    forEveryTile(TileUpdate::ShowAuthStatus, show ? 1 : 0);
 }
 
 void UserVideoManager::showPenAuth(bool show)
 {
     qInfo() << "showPenAuth:" << show;
     emit sigShowPenAuth(show);
-    for (TileMap *map : qAsConst(m_userList)) {
-        for (const QPointer<UserWidget> &tile : qAsConst(*map)) {
-            if (tile)
-                tile->showPenAuth(show);
-        }
-    }
+    forEveryTile(TileUpdate::ShowPenAuth, show ? 1 : 0);
 }
 
 int UserVideoManager::getUserVideoState(const QString &userId) const
@@ -334,7 +364,7 @@ int UserVideoManager::getUserVideoState(const QString &userId) const
     std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     if (model && model->preview)
         return 0;
-    return m_videoStatusMap.value(userId, -1);
+    return m_model.videoState(userId);
 }
 
 void UserVideoManager::checkTeacherId(const QString &teacherId)

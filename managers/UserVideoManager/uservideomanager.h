@@ -1,5 +1,7 @@
 #pragma once
 
+#include "managers/UserVideoManager/seatmodel.h"
+#include "managers/UserVideoManager/seattiles.h"
 #include "roomcore/rtctypes.h"
 
 #include <QList>
@@ -24,14 +26,17 @@ class UserWidget;
 
 // The seats of the class: one tile per member whose video is shown, in the seat row or
 // on the board (stage), fed with every change of the member; it decides whom the engine
-// hears and sees, and puts members on and off the stage and the seats.
+// hears and sees, and puts members on and off the stage and the seats.  What it decides
+// is kept in a SeatModel; the widgets are made by the SeatTiles builder it is given.
 class UserVideoManager : public QObject
 {
     Q_OBJECT
 public:
-    using TileMap = QMap<QString, QPointer<UserWidget>>;
-
     static UserVideoManager *instance();
+    // The builder of the tile widgets (the classroom window gives Forms/Seat's); the
+    // manager owns it.  Until one is given no tile is made.  Another builder forgets the
+    // tiles and the rows of the earlier one: give it before the rows.
+    void setTileBuilder(SeatTiles *tiles);
     // The session says whether the class is being left; automatic seating stops then.
     void setLeavingQuery(std::function<bool()> isLeaving) { m_isLeaving = std::move(isLeaving); }
 
@@ -146,8 +151,16 @@ signals:
 private:
     UserVideoManager();
 
-    void forEachTile(const QString &userId, const std::function<void(UserWidget *)> &apply);
-    void deleteTileLater(UserWidget *tile);
+    void forEachTile(const QString &userId, TileUpdate what, int value = 0);
+    void forEveryTile(TileUpdate what, int value);
+    void connectTiles();
+    // The areas that show the member's tile, in the order they were registered.
+    QList<SeatArea> tileAreas(const QString &userId) const;
+    SeatArea rowArea(bool flex) const { return flex ? SeatArea::FlexRow : SeatArea::Row; }
+    // While a flexible row is registered every new row tile goes into it.
+    bool hasFlexRow() const { return m_flexSeating != nullptr; }
+    void onRowGone(SeatArea area);
+    QSize boardSize() const;
     void refreshMixOutput();
     void onLocalDeviceState(int kind, int state);
     void onReciveNewUser(const QString &userId, const QRect &r);
@@ -158,28 +171,20 @@ private:
     void fillSeats();
     void seatNextStudents(const QVector<User> &students, int seats);
     void showPreviewCountdown();
-    void clampToBoard(UserWidget *tile, QPoint &at) const;
-    QRect toBoard(const QRect &pageRect) const;
-    QRect stageLimits() const;
-    void applyStageLimits(UserWidget *tile) const;
+    void placeStageTile(const QString &userId);
     void requestClassInfoSoon();
     // A member's pen button: -1 without a pen, else 1 while the member holds it, 0 not.
     static int penState(const User &member);
     void onClassInfoReply(QNetworkReply *reply, const QString &url);
 
     QPointer<QWidget> m_board;
-    QPointer<SeatingWidget> m_seating;
-    QPointer<SeatingWidget> m_flexSeating;
-    TileMap m_usersMap;
-    TileMap m_stageUsersMap;
-    QList<QPointer<UserWidget>> m_stageUserList;
-    TileMap m_flexUsersMap;
-    QList<TileMap *> m_userList;
-    QMap<QString, int> m_videoStatusMap;
+    // The rows as registered (their widgets are the builder's business); a row that goes
+    // away is forgotten through the builder's rowGone.
+    SeatingWidget *m_seating = nullptr;
+    SeatingWidget *m_flexSeating = nullptr;
+    SeatModel m_model;
+    SeatTiles *m_tiles = nullptr;
     QTimer m_pollingTimer;
-    QString m_teacherId;
-    int m_pollingIndex = -1;
-    float m_boardZoom = 1.0f;
     // Made on the first join it waits for; a burst of joins gives one request.
     QTimer *m_classInfoTimer = nullptr;
     QList<QMetaObject::Connection> m_connections;

@@ -1,8 +1,6 @@
 // The seat manager's answers to Roomcore: members, streams, devices, awards and rights.
 #include "managers/UserVideoManager/uservideomanager.h"
 
-#include "Forms/Seat/userwidget.h"
-#include "Forms/Seat/seatingwidget.h"
 #include "app/Controls/toastplacement.h"
 #include "roomcore/awardmanager.h"
 #include "roomcore/classroommodel.h"
@@ -123,7 +121,7 @@ void UserVideoManager::initConnections()
 void UserVideoManager::onMemberAdd(const User &user)
 {
     qInfo().noquote() << "onMemberAdd  userId:" << user.userId
-                      << " m_userList.size():" << m_userList.size();
+                      << " m_userList.size():" << m_model.areas().size();
     const bool self = user.userId == UserManager::instance()->userId();
     if (RoomManagerBase::isTeacherRole() && !self && user.isStudent())
         showQToast(tr("%1 student enter class room").arg(user.nickname));
@@ -139,7 +137,7 @@ void UserVideoManager::onMemberAdd(const User &user)
 void UserVideoManager::onMemberRemove(const QString &userId)
 {
     qInfo().noquote() << "onMemberRemove  userId:" << userId
-                      << " m_userList.size():" << m_userList.size();
+                      << " m_userList.size():" << m_model.areas().size();
     MemberManagerBase *members = MemberManagerBase::current();
     const bool teacherSide = RoomManagerBase::isTeacherRole();
     const User user = members->getUser(userId);
@@ -157,7 +155,7 @@ void UserVideoManager::onMemberRemove(const QString &userId)
 void UserVideoManager::onStreamAdd(const QString &userId)
 {
     qInfo().noquote() << "onStreamAdd  userId:" << userId
-                      << " m_userList.size():" << m_userList.size();
+                      << " m_userList.size():" << m_model.areas().size();
     if (userId.isEmpty())
         return;
     MemberManagerBase::current()->addVideoUser(userId);
@@ -267,21 +265,21 @@ void UserVideoManager::removeSecondCameraTile()
 void UserVideoManager::onForegroundChanged(const QString &userId, int status)
 {
     qInfo().noquote() << "onForegroundChanged  userId:" << userId << " status:" << status;
-    forEachTile(userId, [status](UserWidget *tile) { tile->onForegroundChanged(status); });
+    forEachTile(userId, TileUpdate::Foreground, status);
     updateUserSubscription(userId, 0);
 }
 
 void UserVideoManager::onMicrophoneChanged(const QString &userId, int status)
 {
     qInfo().noquote() << "onMicrophoneChanged  userId:" << userId << " status:" << status;
-    forEachTile(userId, [status](UserWidget *tile) { tile->onMicrophoneChanged(status); });
+    forEachTile(userId, TileUpdate::Microphone, status);
     updateUserSubscription(userId, 1);
 }
 
 void UserVideoManager::onCameraChanged(const QString &userId, int status)
 {
     qInfo().noquote() << "onCameraChanged  userId:" << userId << " status:" << status;
-    forEachTile(userId, [status](UserWidget *tile) { tile->onCameraChanged(status); });
+    forEachTile(userId, TileUpdate::Camera, status);
     updateUserSubscription(userId, 2);
 }
 
@@ -294,61 +292,59 @@ void UserVideoManager::onCameraMirrorChanged(const QString &userId, int isMirror
 void UserVideoManager::onPencileChanged(const QString &userId, int status)
 {
     qInfo().noquote() << "onPencileChanged  userId:" << userId << " status:" << status;
-    forEachTile(userId, [status](UserWidget *tile) { tile->onPencileChanged(status); });
+    forEachTile(userId, TileUpdate::Pencil, status);
 }
 
 void UserVideoManager::onAudioLevelChanged(const QString &userId, int level)
 {
-    forEachTile(userId, [level](UserWidget *tile) { tile->onAudioLevelChanged(level); });
+    forEachTile(userId, TileUpdate::AudioLevel, level);
 }
 
 void UserVideoManager::onHandupChanged(const QString &userId, bool handup)
 {
     qInfo().noquote() << "onHandupChanged  userId:" << userId;
-    forEachTile(userId, [handup](UserWidget *tile) { tile->onHandupChanged(handup); });
+    forEachTile(userId, TileUpdate::Handup, handup ? 1 : 0);
     if (!RoomManagerBase::isTeacherRole() || !handup)
         return;
-    const TileMap &row = m_flexSeating ? m_flexUsersMap : m_usersMap;
-    if (!row.value(userId) && LocalSetting::instance()->isAutoShowHandup())
+    if (!m_model.has(rowArea(hasFlexRow()), userId) && LocalSetting::instance()->isAutoShowHandup())
         autoShowHandup(userId);
 }
 
 void UserVideoManager::onVideoStatusChanged(const QString &userId, rtc::MediaState state)
 {
     qInfo().noquote() << "onVideoStatusChanged  userId:" << userId << " status:" << int(state);
-    const int status = state == rtc::MediaStateNormal ? 0 : -1;
-    m_videoStatusMap.insert(userId, status);
-    forEachTile(userId, [status](UserWidget *tile) { tile->onVideoStatusChanged(status); });
+    m_model.setVideoNormal(userId, state == rtc::MediaStateNormal);
+    forEachTile(userId, TileUpdate::VideoStatus, m_model.videoState(userId));
 }
 
 void UserVideoManager::onCupChanged(const QString &userId, int cups)
 {
     qInfo().noquote() << "onCupChanged  userId:" << userId << " cups:" << cups;
-    forEachTile(userId, [cups](UserWidget *tile) { tile->onCupChanged(cups); });
+    forEachTile(userId, TileUpdate::Cups, cups);
 }
 
 void UserVideoManager::onCupRestored(const QString &userId, int cups)
 {
     qInfo().noquote() << "onCupRestored  userId:" << userId << " cups:" << cups;
-    forEachTile(userId, [cups](UserWidget *tile) { tile->onCupRestored(cups); });
+    forEachTile(userId, TileUpdate::CupsRestored, cups);
 }
 
 void UserVideoManager::onUserAuthChanged(const QString &userId, bool add)
 {
     qInfo().noquote() << "onUserAuthChanged  userId:" << userId << " add:" << add;
-    forEachTile(userId, [add](UserWidget *tile) { tile->onUserAuthChanged(add); });
+    forEachTile(userId, TileUpdate::UserAuth, add ? 1 : 0);
 }
 
 void UserVideoManager::onPenAuthChanged(const QString &userId, bool add)
 {
     qInfo().noquote() << "onPenAuthChanged  userId:" << userId << " add:" << add;
-    forEachTile(userId, [add](UserWidget *tile) { tile->onPenAuthChanged(add ? 1 : 0); });
+    forEachTile(userId, TileUpdate::PenAuth, add ? 1 : 0);
 }
 
 void UserVideoManager::onAllUserCupChanged()
 {
     qInfo() << "onAllUserCupChanged";
-    forEachTile(m_teacherId, [](UserWidget *tile) { tile->onCupChanged(1); });
+    forEachTile(m_model.teacherId(), TileUpdate::Cups, 1);
 }
 
 void UserVideoManager::onUpdateShareMode()

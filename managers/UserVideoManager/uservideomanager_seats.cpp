@@ -3,7 +3,6 @@
 
 #include "Forms/Board/board.h"
 
-#include "Forms/Seat/seatingwidget.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/device.h"
@@ -21,6 +20,14 @@ namespace {
 int seatCount()
 {
     return UserManager::instance()->getMaxGoonCount();
+}
+
+QStringList idsOf(const QVector<User> &members)
+{
+    QStringList ids;
+    for (const User &member : members)
+        ids << member.userId;
+    return ids;
 }
 
 } // namespace
@@ -79,18 +86,17 @@ void UserVideoManager::autoShowHandup(const QString &userId)
 void UserVideoManager::setAutoPolling(bool enable, int index)
 {
     qInfo() << "setAutoPolling enable:" << enable << " index:" << index;
-    if (enable && (index < 0 || index > 4)) {
+    const int intervalMs = SeatModel::pollingIntervalMs(index);
+    if (enable && intervalMs < 0) {
         qWarning() << "index is illegal:" << index;
         return;
     }
     if (enable)
-        m_pollingTimer.start(index == 0 ? 15000 : index * 30000);
+        m_pollingTimer.start(intervalMs);
     else
         m_pollingTimer.stop();
-    if (m_seating)
-        m_seating->refreshPollingButton();
-    if (m_flexSeating)
-        m_flexSeating->refreshPollingButton();
+    m_tiles->refreshPollingButton(SeatArea::Row);
+    m_tiles->refreshPollingButton(SeatArea::FlexRow);
 }
 
 void UserVideoManager::onUserVideoPolling(bool isAuto)
@@ -109,19 +115,10 @@ void UserVideoManager::onUserVideoPolling(bool isAuto)
         return;
     }
     const QVector<User> seated = members->getSortedGoOnStudents();
-    if (m_pollingIndex < 0) {
-        if (seated.isEmpty()) {
-            m_pollingIndex = 0;
-        } else {
-            for (int i = 0; i < students.size(); ++i) {
-                if (students.at(i).userId == seated.last().userId)
-                    m_pollingIndex = i;
-            }
-        }
-    }
-    SeatingWidget *row = m_flexSeating ? m_flexSeating.data() : m_seating.data();
-    if (isAuto && row) {
-        const QString userId = row->firstPollableUserId();
+    m_model.startPolling(idsOf(students), idsOf(seated));
+    const SeatArea row = rowArea(hasFlexRow());
+    if (isAuto && (m_flexSeating || m_seating)) {
+        const QString userId = m_tiles->firstPollableUserId(row);
         if (!userId.isEmpty())
             goOn->setUserGoOn(userId, false, false);
     } else {
@@ -139,25 +136,11 @@ void UserVideoManager::seatNextStudents(const QVector<User> &students, int seats
 {
     MemberManagerBase *members = MemberManagerBase::current();
     GoOnManagerBase *goOn = GoOnManagerBase::current();
-    int count = 0;
-    auto consider = [&](int i) {
-        const QString &userId = students.at(i).userId;
-        if (goOn->isInvisibleFromTeacher(userId) || members->isUserGoOn(userId))
-            return true;
-        count = qMax(count, members->getGoOnStudentCount());
-        if (count >= seats)
-            return false;
-        goOn->setUserGoOn(userId, true, false);
-        ++count;
-        m_pollingIndex = i;
-        return true;
-    };
-    for (int i = m_pollingIndex + 1; i < students.size(); ++i) {
-        if (!consider(i))
-            return;
-    }
-    for (int i = 0; i < students.size(); ++i) {
-        if (!consider(i))
-            return;
-    }
+    m_model.seatNext(
+        idsOf(students), seats,
+        [members, goOn](const QString &userId) {
+            return goOn->isInvisibleFromTeacher(userId) || members->isUserGoOn(userId);
+        },
+        [members] { return members->getGoOnStudentCount(); },
+        [goOn](const QString &userId) { goOn->setUserGoOn(userId, true, false); });
 }

@@ -1,13 +1,7 @@
 // The stage (members shown on the board), its geometry, and who sits in the seats.
 #include "managers/UserVideoManager/uservideomanager.h"
 
-#include "Forms/Board/board.h"
-
-#include "Forms/Seat/seatingwidget.h"
-#include "Forms/Seat/teacheruserwidget.h"
-#include "Forms/Seat/userwidget.h"
 #include "app/Controls/toastplacement.h"
-#include "managers/UserVideoManager/seatids.h"
 #include "roomcore/actiontracting.h"
 #include "roomcore/awardmanager.h"
 #include "roomcore/classroommodel.h"
@@ -49,23 +43,14 @@ int seatCount()
     return UserManager::instance()->getMaxGoonCount();
 }
 
-// The board host stacks stage tiles under its own top layers and takes their drags; on
-// any other host the tile just goes on top.
-void attachToBoard(QWidget *host, UserWidget *tile)
-{
-    if (auto *board = qobject_cast<Board *>(host))
-        board->attachUserWidget(tile);
-    else
-        tile->raise();
-}
-
 } // namespace
 
 float UserVideoManager::boardZoom()
 {
-    if (m_board && m_board->width() > 0 && float(m_board->width() / room::pageWidth) != m_boardZoom)
+    if (m_board && m_board->width() > 0
+        && float(m_board->width() / room::pageWidth) != m_model.zoom())
         resizeStageUsers();
-    return m_boardZoom;
+    return m_model.zoom();
 }
 
 void UserVideoManager::resizeStageUsers()
@@ -73,42 +58,19 @@ void UserVideoManager::resizeStageUsers()
     // A board without width (not laid out yet) keeps the zoom: page units are divided by it.
     if (!m_board || m_board->width() <= 0)
         return;
-    const float last = m_boardZoom;
-    m_boardZoom = float(m_board->width() / room::pageWidth);
-    const double ratio = double(m_boardZoom) / double(last);
-    for (const QPointer<UserWidget> &tile : qAsConst(m_stageUsersMap)) {
-        if (!tile)
-            continue;
-        // Scaled from the geometry as it was, then held to the new limits.
-        const QRect g = tile->geometry();
-        applyStageLimits(tile);
-        tile->setGeometry(int(g.x() * ratio), int(g.y() * ratio), int(g.width() * ratio),
-                          int(g.height() * ratio));
-        setRoundedMask(tile);
-    }
-    qInfo() << "resizeStageUsers lastZoom:" << last << " m_boardZoom:" << m_boardZoom;
+    const float last = m_model.zoom();
+    m_model.setBoardWidth(m_board->width());
+    // Placed again from their page rectangles, so that the top band keeps its height.
+    for (const QString &userId : m_model.members(SeatArea::Stage))
+        placeStageTile(userId);
+    qInfo() << "resizeStageUsers lastZoom:" << last << " m_boardZoom:" << m_model.zoom();
 }
 
-QRect UserVideoManager::stageLimits() const
+void UserVideoManager::placeStageTile(const QString &userId)
 {
-    const float z = m_boardZoom;
-    return QRect(QPoint(int(260 * z), int(195 * z)), QPoint(int(900 * z), int(675 * z)));
-}
-
-void UserVideoManager::applyStageLimits(UserWidget *tile) const
-{
-    const QRect limits = stageLimits();
-    tile->setMinimumSize(limits.left(), limits.top());
-    tile->setMaximumSize(limits.right(), limits.bottom());
-}
-
-QRect UserVideoManager::toBoard(const QRect &r) const
-{
-    const float z = m_boardZoom;
-    QRect rect(int(r.x() * z), int(r.y() * z), int(r.width() * z), int(r.height() * z));
-    if (RoomManagerBase::isTeacherRole())
-        rect.translate(0, seats::kTopBand);
-    return rect;
+    m_tiles->placeOnStage(userId,
+                          m_model.toBoard(m_model.pageRect(userId), UserManager::isTeacherRole()),
+                          m_model.stageMinimum(), m_model.stageMaximum());
 }
 
 void UserVideoManager::addStageUser(const QString &userId, QPoint at, int quality)
@@ -119,68 +81,41 @@ void UserVideoManager::addStageUser(const QString &userId, QPoint at, int qualit
         showToast(tr("cannot stage up offline people"), m_board);
         return;
     }
-    const float z = boardZoom();
-    const int w = int((quality == 1 ? 900 : 400) * z);
-    const int h = int((quality == 1 ? 675 : 300) * z);
-    int x = at.x();
-    int y = at.y();
-    qInfo() << "addStageUser in width:" << w << " height:" << h << " x:" << x << " y : " << y;
-    const int boardWidth = m_board ? m_board->width() : int(room::pageWidth);
-    const int boardHeight = m_board ? m_board->height() : 0;
-    if (x > boardWidth - w)
-        x = boardWidth - w;
-    // A drop left of or above the board still lands on it.
-    if (x < 0)
-        x = 0;
-    if (y > boardHeight - h)
-        y = boardHeight - h;
-    else if (y <= seats::kTopBand)
-        y = seats::kTopBand;
-    qInfo() << "addStageUser out width:" << w << " height:" << h << " x:" << x << " y : " << y;
-    const QRect page(int(x / z), int((y - seats::kTopBand) / z), int(w / z), int(h / z));
+    boardZoom();
+    const QSize size = m_model.stageSize(quality);
+    qInfo() << "addStageUser in width:" << size.width() << " height:" << size.height()
+            << " x:" << at.x() << " y : " << at.y();
+    const QRect page = m_model.stageUpRect(at, quality, boardSize());
+    const QRect out = m_model.toBoard(page, true);
+    qInfo() << "addStageUser out width:" << size.width() << " height:" << size.height()
+            << " x:" << out.x() << " y : " << out.y();
     StageManager::instance()->userStageUp(userId, page, quality);
-}
-
-void UserVideoManager::clampToBoard(UserWidget *tile, QPoint &at) const
-{
-    const int boardWidth = m_board ? m_board->width() : 0;
-    const int boardHeight = m_board ? m_board->height() : 0;
-    if (at.x() > boardWidth - tile->width())
-        at.setX(boardWidth - tile->width());
-    if (at.x() < 0)
-        at.setX(0);
-    if (at.y() > boardHeight - tile->height())
-        at.setY(boardHeight - tile->height());
-    at.setY(at.y() > seats::kTopBand ? at.y() - seats::kTopBand : 0);
 }
 
 void UserVideoManager::onMoveUser(const QString &userId, QPoint at)
 {
     qInfo().noquote() << "onMoveUser userId:" << userId << " x:" << at.x() << " y : " << at.y();
-    UserWidget *tile = m_stageUsersMap.value(userId);
-    if (!tile)
+    if (!m_model.has(SeatArea::Stage, userId))
         return;
-    clampToBoard(tile, at);
-    const float z = boardZoom();
-    QRect rect;
-    if (StageManager::instance()->getUserRect(userId, rect))
-        rect.moveTo(int(at.x() / z), int(at.y() / z));
-    else
-        rect = QRect(int(at.x() / z), int(at.y() / z), int(tile->width() / z),
-                     int(tile->height() / z));
+    boardZoom();
+    const QSize tile = m_tiles->tileSize(SeatArea::Stage, userId);
+    at = SeatModel::clampToBoard(at, tile, boardSize());
+    QRect rect = m_model.toPage(at, tile);
+    QRect known;
+    if (StageManager::instance()->getUserRect(userId, known))
+        rect = known.translated(rect.topLeft() - known.topLeft());
     StageManager::instance()->userStageUp(
         userId, rect, StageManager::instance()->isUserHighQualityStageUp(userId));
 }
 
 void UserVideoManager::onSendMoveUser(const QString &userId, const QRect &r)
 {
-    UserWidget *tile = m_stageUsersMap.value(userId);
-    if (!tile)
+    if (!m_model.has(SeatArea::Stage, userId))
         return;
-    QPoint at = r.topLeft();
-    clampToBoard(tile, at);
-    const float z = boardZoom();
-    const QRect rect(int(at.x() / z), int(at.y() / z), int(r.width() / z), int(r.height() / z));
+    boardZoom();
+    const QPoint at = SeatModel::clampToBoard(
+        r.topLeft(), m_tiles->tileSize(SeatArea::Stage, userId), boardSize());
+    const QRect rect = m_model.toPage(at, r.size());
     qInfo().noquote() << "onSendMoveUser userId:" << userId << " width:" << r.width()
                       << " height:" << r.height() << " x:" << r.x() << " y : " << r.y();
     StageManager::instance()->userStageUp(
@@ -189,20 +124,18 @@ void UserVideoManager::onSendMoveUser(const QString &userId, const QRect &r)
 
 void UserVideoManager::onStageUpHighQuality(const QString &userId)
 {
-    const QStringList onStage = m_stageUsersMap.keys();
-    for (const QString &id : onStage) {
+    for (const QString &id : m_model.members(SeatArea::Stage)) {
         if (!isPseudo(id))
             StageManager::instance()->userStageDown(id);
     }
-    const float z = boardZoom();
-    addStageUser(userId, QPoint(int(10 * z), int(10 * z)), 1);
+    boardZoom();
+    addStageUser(userId, m_model.highQualityPoint(), SeatModel::kHighQuality);
 }
 
 void UserVideoManager::onStageUpNormalQuality(const QString &userId, QPoint p)
 {
     int down = 0;
-    const QStringList onStage = m_stageUsersMap.keys();
-    for (const QString &id : onStage) {
+    for (const QString &id : m_model.members(SeatArea::Stage)) {
         if (!isPseudo(id) && StageManager::instance()->isUserHighQualityStageUp(id)) {
             StageManager::instance()->userStageDown(id);
             down = 1;
@@ -210,11 +143,10 @@ void UserVideoManager::onStageUpNormalQuality(const QString &userId, QPoint p)
         }
     }
     if (p.isNull()) {
-        const float z = boardZoom();
-        const int n = stageTiles().size() - down;
-        p = QPoint(int((n % 3) * 410 * z), int((n / 3) * 310 * z));
+        boardZoom();
+        p = m_model.gridPoint(m_model.members(SeatArea::Stage).size() - down);
     }
-    addStageUser(userId, p, 0);
+    addStageUser(userId, p, SeatModel::kNormalQuality);
 }
 
 void UserVideoManager::onAutoUpStage(const QString &userId)
@@ -230,11 +162,11 @@ void UserVideoManager::onForceUpStage(const QString &userId)
         return;
     }
     const int seats = seatCount();
-    const QList<UserWidget *> tiles = stageTiles();
-    if (tiles.size() >= seats) {
+    const QStringList onStage = m_model.members(SeatArea::Stage);
+    if (onStage.size() >= seats) {
         int students = 0;
-        for (UserWidget *tile : tiles) {
-            if (tile->seatKind() == 1 && !isPseudo(tile->userId()))
+        for (const QString &id : onStage) {
+            if (id != m_model.teacherId() && !isPseudo(id))
                 ++students;
         }
         if (students >= seats) {
@@ -271,7 +203,7 @@ void UserVideoManager::onForceUpStage(const QString &userId)
 
 void UserVideoManager::onReciveStageUp(const QString &userId, const QRect &r, int)
 {
-    if (m_stageUsersMap.value(userId)) {
+    if (m_model.has(SeatArea::Stage, userId)) {
         onReciveMoveUser(userId, r);
         return;
     }
@@ -303,48 +235,46 @@ void UserVideoManager::onReciveMoveUser(const QString &userId, const QRect &r)
 {
     qInfo().noquote() << "onReciveMoveUser userId:" << userId << " width:" << r.width()
                       << " height:" << r.height() << " x:" << r.x() << " y : " << r.y();
-    UserWidget *tile = m_stageUsersMap.value(userId);
-    if (!tile)
+    if (!m_model.has(SeatArea::Stage, userId))
         return;
     boardZoom();
-    tile->setGeometry(toBoard(r));
-    setRoundedMask(tile);
+    m_model.moveOnStage(userId, r);
+    placeStageTile(userId);
 }
 
 void UserVideoManager::onReciveNewUser(const QString &userId, const QRect &r)
 {
-    if (m_stageUsersMap.value(userId)) {
+    if (m_model.has(SeatArea::Stage, userId)) {
         qInfo().noquote() << "onReciveNewUser canceled, cause of userId:" << userId
                           << " is on stage";
         return;
     }
-    if (RoomManagerBase::isTeacherRole() && userId != m_teacherId && !isPseudo(userId))
+    const bool teacherSide = RoomManagerBase::isTeacherRole();
+    const QString teacherId = m_model.teacherId();
+    if (teacherSide && userId != teacherId && !isPseudo(userId))
         ActionTracting::instance()->sendTeacherAction(kActionStageUp, userId, QString());
     qInfo().noquote() << "onReciveNewUser userId:" << userId << " width:" << r.width()
                       << " height:" << r.height() << " x:" << r.x() << " y : " << r.y();
     boardZoom();
-    const QRect rect = toBoard(r);
-    UserWidget *tile
-        = userId == m_teacherId ? new TeacherUserWidget(m_board) : new UserWidget(m_board);
-    attachToBoard(m_board, tile);
-    tile->setUserId(userId);
-    tile->setStage(true);
-    applyStageLimits(tile);
-    const bool teacherSide = RoomManagerBase::isTeacherRole();
+    m_tiles->create(SeatArea::Stage, userId, userId == teacherId);
+    m_model.putOnStage(userId, r);
+    auto set = [this, userId](TileUpdate what, int value) {
+        m_tiles->update(SeatArea::Stage, userId, what, value);
+    };
     Device device;
     bool mirror = false;
     if (teacherSide && !isPseudo(userId)) {
         device = MemberManager::instance()->getDevice(userId);
-        if (userId != m_teacherId) {
+        if (userId != teacherId) {
             MemberManager::instance()->updateMicrophone(userId, 1);
             device = MemberManager::instance()->getDevice(userId);
         }
         mirror = userId == UserManager::instance()->userId()
             && LocalSetting::instance()->isMainCameraMirror();
         const User member = MemberManager::instance()->getUser(userId);
-        tile->onPenAuthChanged(penState(member));
+        set(TileUpdate::PenAuth, penState(member));
         RoomStatusManager *status = RoomStatusManager::instance();
-        tile->showPenAuth(status->isPPTMode() || status->isCloudMode());
+        set(TileUpdate::ShowPenAuth, status->isPPTMode() || status->isCloudMode());
     } else if (teacherSide) {
         device.camera = 1;
         device.microphone = 1;
@@ -353,22 +283,16 @@ void UserVideoManager::onReciveNewUser(const QString &userId, const QRect &r)
         device = MemberManagerBase::current()->getDevice(userId);
         mirror = userId == UserManager::instance()->userId();
     }
-    tile->setGeometry(rect);
-    tile->onCameraChanged(device.camera);
-    tile->onCameraMirrorChanged(mirror ? 1 : 0);
-    tile->onForegroundChanged(device.foreground);
-    tile->onMicrophoneChanged(device.microphone);
-    tile->onCupRestored(AwardManager::instance()->getUserCup(userId));
-    m_stageUsersMap.insert(userId, tile);
-    m_stageUserList.prepend(tile);
-    tile->show();
-    tile->startVideo();
-    tile->onVideoStatusChanged(m_videoStatusMap.value(userId, 0));
-    setRoundedMask(tile);
+    placeStageTile(userId);
+    set(TileUpdate::Camera, device.camera);
+    set(TileUpdate::CameraMirror, mirror ? 1 : 0);
+    set(TileUpdate::Foreground, device.foreground);
+    set(TileUpdate::Microphone, device.microphone);
+    set(TileUpdate::CupsRestored, AwardManager::instance()->getUserCup(userId));
+    set(TileUpdate::StartVideo, 0);
+    set(TileUpdate::VideoStatus, m_model.rememberVideoState(userId));
     onDragToBoardSuccess(userId);
     updateUserSubscription(userId, 0);
-    connect(tile, &UserWidget::sigDownStage, this, &UserVideoManager::downStageFromTile);
-    connect(tile, &UserWidget::sigVideoZoom, this, &UserVideoManager::onSendMoveUser);
 }
 
 void UserVideoManager::downStageFromTile(const QString &userId)
@@ -399,43 +323,34 @@ void UserVideoManager::onUserDownStage(const QString &userId)
     qInfo().noquote() << "onUserDownStage userId:" << userId;
     if (userId.isEmpty())
         return;
-    if (RoomManagerBase::isTeacherRole() && userId != m_teacherId && !isPseudo(userId)) {
+    if (RoomManagerBase::isTeacherRole() && userId != m_model.teacherId() && !isPseudo(userId)) {
         MemberManager::instance()->updateMicrophone(userId, 0);
         TeacherCoursewareManager::instance()->setUserAuth(userId, false);
         ActionTracting::instance()->sendTeacherAction(kActionStageDown, userId, QString());
     }
     onDragToSeatSuccess(userId);
-    UserWidget *tile = m_stageUsersMap.value(userId);
-    if (tile) {
+    if (m_model.has(SeatArea::Stage, userId)) {
         if (isPseudo(userId))
-            tile->stopVideo();
-        m_stageUserList.removeAll(tile);
-        tile->removeUser();
-        deleteTileLater(tile);
+            m_tiles->update(SeatArea::Stage, userId, TileUpdate::StopVideo, 0);
+        m_tiles->remove(SeatArea::Stage, userId);
     }
-    m_stageUsersMap.remove(userId);
+    m_model.remove(SeatArea::Stage, userId);
 }
 
 void UserVideoManager::onDragToBoardSuccess(const QString &userId)
 {
     qInfo().noquote() << "onDragToBoardSuccess  userId:" << userId;
-    if (UserWidget *tile = m_usersMap.value(userId)) {
+    if (m_model.has(SeatArea::Row, userId)) {
         qInfo().noquote() << "m_usersMap contains  userId:" << userId;
-        tile->hideVideo();
-        tile->setStage(true);
+        m_tiles->update(SeatArea::Row, userId, TileUpdate::OnStage, 1);
     } else {
-        qInfo() << "m_usersMap size:" << m_usersMap.size();
+        qInfo() << "m_usersMap size:" << m_model.members(SeatArea::Row).size();
     }
 }
 
 void UserVideoManager::onDragToSeatSuccess(const QString &userId)
 {
     qInfo().noquote() << "onDragToSeatSuccess  userId:" << userId;
-    for (UserWidget *tile :
-         { m_usersMap.value(userId).data(), m_flexUsersMap.value(userId).data() }) {
-        if (tile) {
-            tile->showVideo();
-            tile->setStage(false);
-        }
-    }
+    for (SeatArea area : { SeatArea::Row, SeatArea::FlexRow })
+        m_tiles->update(area, userId, TileUpdate::OnStage, 0);
 }

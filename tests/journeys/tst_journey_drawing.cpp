@@ -63,13 +63,13 @@ const QRectF kTextArea(170, 390, 300, 120);
 // Where the teacher clicks to leave the text: empty board.
 const QPointF kAwayFromText(700, 520);
 
-// The seats stand in a column right of the teacher's board, 160 x 120 each, 124 apart,
+// The seats stand in a column right of the teacher's board, 200 x 150 each, 158 apart,
 // the teacher's own first; a student's seat shows its pen button (a plain light button)
 // at its lower left while the pointer rests on it, on the slides.
-const int kSeatFromBoard = 14;
-const int kFirstSeatTop = 47;
-const int kSeatStep = 124;
-const QSize kSeatSize(160, 120);
+const int kSeatFromBoard = 8;
+const int kFirstSeatTop = 41;
+const int kSeatStep = 158;
+const QSize kSeatSize(200, 150);
 const QColor kSeatPenFace(239, 239, 239);
 const QSize kSeatPenMinimum(50, 16);
 const int kStudentSeats = 2; // the student's and the watcher's

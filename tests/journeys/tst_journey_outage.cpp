@@ -184,7 +184,9 @@ void JourneyOutage::theTeacherGivesTheStudentThePen()
     // shorter name ("Ada", the watcher is "s-2003").
     const QImage teacher = m_journey.capture(m_teacherRoom, QStringLiteral("teacher, seats"));
     QVector<SeatTile> named;
+    int column = teacher.width();
     for (const SeatTile &tile : SeatTiles::find(teacher)) {
+        column = qMin(column, tile.picture.left());
         if (tile.isNamed())
             named.append(tile);
     }
@@ -194,8 +196,11 @@ void JourneyOutage::theTeacherGivesTheStudentThePen()
     QVERIFY2(first > 0 && second > 0 && first != second, "the tiles' names cannot be told apart");
     const SeatTile ada = first < second ? named.at(0) : named.at(1);
     // The band's top is found below the tile's rounded corner: the pen badge over the
-    // tile's corner may reach above it.
+    // tile's corner may reach above it.  The bars found may start right of the tile's
+    // left edge (the pattern's moving line breaks the first bar): the tile reaches to the
+    // seat column's left edge, where the bars of another tile were found whole.
     m_studentTile = ada.picture.united(ada.band).adjusted(-4, -12, 4, 4);
+    m_studentTile.setLeft(qMin(m_studentTile.left(), column - 4));
 
     // The hover layer's pen button, in the lower left of the tile, where the name strip is
     // (the bars found end above it).

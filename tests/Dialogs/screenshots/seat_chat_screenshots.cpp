@@ -7,6 +7,7 @@
 #include "Dialogs/SettingDialog/devicesetting.h"
 #include "Forms/Seat/seatingwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "Forms/Seat/seattilebuilder.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/roomcoretesting.h"
@@ -55,6 +56,7 @@ void seatsAndStage(ScreenshotCamera &camera)
     row->addWidget(board);
     row->addWidget(seats);
     room.resize(840, 460);
+    UserVideoManager::instance()->setTileBuilder(new SeatTileBuilder);
     UserVideoManager::instance()->setBoard(board);
     UserVideoManager::instance()->setSeating(seats);
     UserVideoManager::instance()->initConnections();

@@ -4,6 +4,7 @@
 #include "Forms/Board/board.h"
 
 #include "app/Controls/dpiutil.h"
+#include "Forms/Seat/seattilebuilder.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 
 #include "roomcore/datacenter.h"
@@ -68,6 +69,7 @@ void TestBoardDrop::init()
     m_board = new Board(m_host.get(), nullptr);
     // 1240 pixels wide: one pixel per page unit.
     m_board->setGeometry(0, 0, 1240, 700);
+    UserVideoManager::instance()->setTileBuilder(new SeatTileBuilder);
     UserVideoManager::instance()->setBoard(m_board);
     UserVideoManager::instance()->initConnections();
     m_host->resize(1240, 700);

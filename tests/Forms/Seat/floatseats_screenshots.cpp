@@ -8,6 +8,7 @@
 #include "Forms/Seat/topfloatseatingwidget.h"
 #include "app/Controls/dpiutil.h"
 #include "managers/RecordManager/classrecording.h"
+#include "Forms/Seat/seattilebuilder.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/roomcoretesting.h"
@@ -83,6 +84,7 @@ int main(int argc, char *argv[])
     SeatingWidget mainSeats;
     mainSeats.initUi();
     QWidget board;
+    UserVideoManager::instance()->setTileBuilder(new SeatTileBuilder);
     UserVideoManager::instance()->setBoard(&board);
     UserVideoManager::instance()->setSeating(&mainSeats);
     UserVideoManager::instance()->initConnections();

@@ -4,6 +4,7 @@
 
 #include "Forms/Seat/seatingwidget.h"
 #include "Forms/Seat/userwidget.h"
+#include "Forms/Seat/seattilebuilder.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/roomcoretesting.h"
@@ -40,6 +41,7 @@ inline std::unique_ptr<Room> enter(int role, int boardWidth = 1240, int boardHei
     auto room = std::make_unique<Room>();
     room->board.resize(boardWidth, boardHeight);
     room->seats.initUi();
+    UserVideoManager::instance()->setTileBuilder(new SeatTileBuilder);
     UserVideoManager::instance()->setSeating(&room->seats);
     UserVideoManager::instance()->setBoard(&room->board);
     UserVideoManager::instance()->initConnections();

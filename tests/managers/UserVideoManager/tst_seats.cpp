@@ -72,6 +72,8 @@ private slots:
     void audioForEveryone_data();
     void audioForEveryone();
     void zeroWidthBoardKeepsTheZoom();
+    void resizedBoardKeepsTheBand_data();
+    void resizedBoardKeepsTheBand();
     void emptyIdIsNeverSentDown_data();
     void emptyIdIsNeverSentDown();
     void stageMovesAreReported_data();
@@ -361,6 +363,29 @@ void TstSeats::zeroWidthBoardKeepsTheZoom()
     room->board.resize(1240, 800);
     QCOMPARE(seats->boardZoom(), 1.0f);
     QCOMPARE(stageTile(*room, student)->width(), before.width() * 2);
+}
+
+void TstSeats::resizedBoardKeepsTheBand_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QRect>("onBoard");
+    // Placed from the board 1240 wide, then shown on a board 620 wide: as the echo would
+    // place it there, the teacher's band still 30 pixels high.
+    QTest::newRow("teacher") << 1 << QRect(50, 55, 200, 150);
+    QTest::newRow("student") << 0 << QRect(50, 25, 200, 150);
+}
+
+void TstSeats::resizedBoardKeepsTheBand()
+{
+    QFETCH(int, role);
+    QFETCH(QRect, onBoard);
+    auto room = enter(role, 1240);
+    const QString student = QStringLiteral("s-3001");
+    memberSays(student, QStringLiteral("join"), 0);
+    teacherStagesUp(student, QRect(100, 50, 400, 300));
+    room->board.resize(620, 400);
+    UserVideoManager::instance()->resizeStageUsers();
+    QCOMPARE(stageTile(*room, student)->geometry(), onBoard);
 }
 
 void TstSeats::emptyIdIsNeverSentDown_data()
