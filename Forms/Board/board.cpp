@@ -385,6 +385,10 @@ void Board::onInitTeacherInteractiveTab(int index)
 void Board::onInitPdfTab()
 {
     m_pageWidget->openPdfTab(false);
+    const PdfManagerBase *pdf = PdfManagerBase::current();
+    m_pageWidget->tabWidget()->renameTab(PageWidget::kPdf, pdf->name());
+    if (PdfModule *module = m_pageWidget->pdfModule())
+        module->init(pdf->name(), pdf->path(), pdf->pageIndex());
 }
 
 void Board::onInitLocalVideoTab(const VideoInfo &info)

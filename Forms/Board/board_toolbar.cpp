@@ -13,6 +13,7 @@
 #include "Forms/Board/audioplayerlookup.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Forms/Board/Controller/pdfcanvascontroller.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "Forms/Board/Module/Video/localvideomodule.h"
 #include "Forms/Board/pagewidget.h"
@@ -174,6 +175,7 @@ void Board::wireToolBarSignals()
     const auto model = DataCenter::instance()->getClassroomModel();
     if (model && model->cloudPPT)
         undoable.append(factory->cloudPPTController());
+    undoable.append(PdfCanvasController::instance());
     for (CanvasController *controller : undoable) {
         if (controller)
             connect(controller, &CanvasController::sigCanUndo, bar, &ToolBar::onCanUndo);
@@ -325,11 +327,11 @@ void Board::onChangeTabPage(int tabID)
         case PageWidget::kInteractive:
             subMode = RoomStatusProtocolParser::InteractiveQuestions;
             break;
-        case PageWidget::kPdf: // the PDF and video pages have no canvas of their own yet
-            target(nullptr);
+        case PageWidget::kPdf:
+            target(PdfCanvasController::instance());
             subMode = RoomStatusProtocolParser::Pdf;
             break;
-        case PageWidget::kLocalVideo:
+        case PageWidget::kLocalVideo: // the video page has no canvas of its own yet
             target(nullptr);
             subMode = RoomStatusProtocolParser::LocalVideo;
             tool = ShapeType::Select;

@@ -95,6 +95,7 @@ private:
     InteractiveModule *interactiveModuleMade();
     LocalVideoModule *localVideoModuleMade();
     IpadAirplayModule *airplayModuleMade();
+    PdfModule *pdfModuleMade();
 
     BoardTabWidget *m_tabWidget = nullptr;
     QPointer<PPTModule> m_pptModule;

@@ -41,6 +41,13 @@ public:
         QString url;
         QString title;
     };
+    // A PDF document the teacher may open on the board.
+    struct DocumentItem
+    {
+        QString title;
+        QString url;
+        int pages = 0; // as the description says; the document itself counts when opened
+    };
     struct WebPackage
     {
         QString url;
@@ -114,6 +121,7 @@ public:
     QVector<QuizItem> quizList;
     QVector<QuestionItem> questionList;
     QVector<PushPage> pushPages;
+    QVector<DocumentItem> documents;
     QString weiqiUrl;
     QString chessUrl;
     QString secondChessUrl;

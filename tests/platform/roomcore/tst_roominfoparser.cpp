@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTest>
 
 namespace {
@@ -115,6 +116,15 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
         { "pushPages.url",
           [&] {
               return model.pushPages.isEmpty() ? QString() : model.pushPages.first().url;
+          } },
+        { "documents",
+          [&] {
+              QStringList read;
+              for (const ClassroomModel::DocumentItem &document : model.documents)
+                  read << QStringLiteral("%1|%2|%3")
+                              .arg(document.title, document.url)
+                              .arg(document.pages);
+              return read.join(QLatin1Char(';'));
           } },
         { "chessUrl",
           [&] {
@@ -261,6 +271,11 @@ private slots:
         QTest::newRow("pushed page on the class server")
             << QByteArray("\"pushPages\":[{\"url\":\"/pages/read.html\",\"title\":\"R\"}]") << kBase
             << "pushPages.url" << kBase + "/pages/read.html";
+        QTest::newRow("documents on the class server")
+            << QByteArray("\"documents\":[{\"title\":\"W\",\"url\":\"/d/w.pdf\",\"pages\":2},"
+                          "{\"title\":\"X\",\"url\":\"https://h/x.pdf\"}]")
+            << kBase << "documents"
+            << "W|" + kBase + "/d/w.pdf|2;X|https://h/x.pdf|0";
         QTest::newRow("chess page on the class server")
             << QByteArray("\"chessUrl\":\"/pages/chess.html?mode=free\"") << kBase << "chessUrl"
             << kBase + "/pages/chess.html?mode=free";
@@ -347,6 +362,13 @@ private slots:
             << QByteArray("\"webPackages\":{\"code\":{\"url\":3,\"name\":\"k\"}}") << "url";
         QTest::newRow("pushed page on another host")
             << QByteArray("\"pushPages\":[{\"url\":\"//evil.example/p\"}]") << "url";
+        QTest::newRow("documents not a list") << QByteArray("\"documents\":{}") << "documents";
+        QTest::newRow("document without address")
+            << QByteArray("\"documents\":[{\"title\":\"W\"}]") << "url";
+        QTest::newRow("document on another host")
+            << QByteArray("\"documents\":[{\"url\":\"//evil.example/w.pdf\"}]") << "url";
+        QTest::newRow("document pages negative")
+            << QByteArray("\"documents\":[{\"url\":\"/w.pdf\",\"pages\":-1}]") << "pages";
         QTest::newRow("Go page not text") << QByteArray("\"weiqiUrl\":5") << "weiqiUrl";
     }
 
