@@ -3,7 +3,9 @@
 #include "pdfmanager.h"
 #include "rolepair.h"
 #include "studentpdfmanager.h"
+#include "teachersender.h"
 
+#include <QDebug>
 #include <QTimer>
 
 #include <cmath>
@@ -55,6 +57,15 @@ void PdfManagerBase::stopSync()
 
 void PdfManagerBase::publishDocument(const QString &name, const QString &url)
 {
+    // The teacher's page opens what was named at once; its echo changes nothing then.
+    if (!m_follower) {
+        if (url != m_url) {
+            m_pageIndex = 0;
+            m_offset = 0.0;
+        }
+        m_name = name;
+        m_url = url;
+    }
     publishState(kDocument, kDocument, { { kName, name }, { kUrl, url } });
     // A new document opens on its first page, at its top.
     if (!url.isEmpty()) {
@@ -65,6 +76,8 @@ void PdfManagerBase::publishDocument(const QString &name, const QString &url)
 
 void PdfManagerBase::publishPage(int pageIndex)
 {
+    if (!m_follower)
+        m_pageIndex = pageIndex;
     publishState(kPage, kPage, { { kPage, pageIndex } });
 }
 
@@ -76,6 +89,13 @@ void PdfManagerBase::publishOffset(double offset)
 void PdfManagerBase::onSyncMessage(const SyncMessage &message)
 {
     const QJsonObject &body = message.body;
+    const bool place
+        = message.type == kDocument || message.type == kPage || message.type == kOffset;
+    if (place && !isFromTeacher(message)) {
+        qWarning().noquote() << "pdf" << message.type << "from" << message.senderId
+                             << "refused: only the teacher places the document";
+        return;
+    }
     if (message.type == kDocument) {
         const QString url = body.value(kUrl).toString();
         const QString name = body.value(kName).toString();
