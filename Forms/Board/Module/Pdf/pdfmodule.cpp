@@ -294,9 +294,9 @@ void PdfModule::layoutParts()
 {
     if (CanvasView *canvas = m_controller->view())
         canvas->setGeometry(rect());
+    // Bottom left, as the slides' navigator: the teacher's tool bar keeps the middle.
     const QSize navigator = m_navigator->sizeHint();
-    m_navigator->setGeometry((width() - navigator.width()) / 2,
-                             height() - navigator.height() - px(16), navigator.width(),
+    m_navigator->setGeometry(px(16), height() - m_navigator->height() - px(16), navigator.width(),
                              m_navigator->height());
     m_loading->setGeometry(rect());
     const QSize failure = m_failure->sizeHint();
