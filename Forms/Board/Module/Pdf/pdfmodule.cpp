@@ -23,8 +23,9 @@
 
 namespace {
 
+// The navigator is opaque: the page under it may be any colour.
 const char *const kNavigatorStyle
-    = "#LiteNavigator{background:rgba(0,0,0,0.6);border-radius:8px;}"
+    = "#LiteNavigator{background:#3A3F4F;border-radius:8px;}"
       "QPushButton{color:#ffffff;background:transparent;border:none;font-size:18px;}"
       "QPushButton:hover{background:rgba(255,255,255,0.12);}"
       "QPushButton:disabled{color:rgba(255,255,255,0.35);}"
