@@ -14,3 +14,8 @@ void PracticeStudentManager::stopBoard()
 {
     journal("stopBoard");
 }
+
+void PracticeStudentManager::requestOffset()
+{
+    journal("requestOffset");
+}
