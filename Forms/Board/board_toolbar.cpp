@@ -14,6 +14,7 @@
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pdfcanvascontroller.h"
+#include "Forms/Board/Controller/practicecanvascontroller.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "Forms/Board/Module/Video/localvideomodule.h"
 #include "Forms/Board/pagewidget.h"
@@ -176,6 +177,8 @@ void Board::wireToolBarSignals()
     if (model && model->cloudPPT)
         undoable.append(factory->cloudPPTController());
     undoable.append(PdfCanvasController::instance());
+    connect(PracticeCanvasController::instance(), &PracticeCanvasController::sigCanUndo, bar,
+            &ToolBar::onCanUndo);
     for (CanvasController *controller : undoable) {
         if (controller)
             connect(controller, &CanvasController::sigCanUndo, bar, &ToolBar::onCanUndo);
@@ -326,6 +329,9 @@ void Board::onChangeTabPage(int tabID)
             break;
         case PageWidget::kInteractive:
             subMode = RoomStatusProtocolParser::InteractiveQuestions;
+            break;
+        case PageWidget::kPractice: // the teacher's own pages: no status for the class
+            target(PracticeCanvasController::instance());
             break;
         case PageWidget::kPdf:
             target(PdfCanvasController::instance());

@@ -193,6 +193,13 @@ void PageWidget::openPdfTab(bool select)
     openTab(kPdf, pdfModuleMade(), tr("pdf document"), select);
 }
 
+void PageWidget::openPracticeTab(bool select)
+{
+    if (!m_practiceModule)
+        m_practiceModule = new PracticeModule(this);
+    openTab(kPractice, m_practiceModule, tr("practice"), select);
+}
+
 PdfModule *PageWidget::pdfModuleMade()
 {
     if (!m_pdfModule)
