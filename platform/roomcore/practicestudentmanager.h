@@ -6,7 +6,10 @@
 
 // A student's side of practice pages written with the dot pen: what the students' pens
 // write reaches the teacher's practice pages through its signals, as practice records and
-// statuses (PracticeRecordText).  The embedded room has no dot pen: nothing writes yet.
+// statuses (PracticeRecordText).  On the "practice" topic a student's program says which
+// page its pen is on ("status": {"dot", "book", "pageNo"}) and sends the pen's strokes
+// ("pen": {"records": [practice records]}); the sender is the writer, whatever the body
+// says.  The embedded room's programs have no dot pen: a headless member can write.
 class ROOMCORE_EXPORT PracticeStudentManager : public RoomManagerBase
 {
     Q_OBJECT
@@ -25,6 +28,9 @@ signals:
     void onRestoreCanvasData(const StringMap &records);
     void onUpdateCanvasData(const StringMap &records);
     void onUpdateOnCallResponse(const QString &content);
+
+protected:
+    void onSyncMessage(const SyncMessage &message) override;
 
 private:
     explicit PracticeStudentManager();
