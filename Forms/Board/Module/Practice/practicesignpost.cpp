@@ -10,8 +10,9 @@
 
 #include <cmath>
 
-PracticeSignpost::PracticeSignpost(QWidget *parent)
-    : QWidget(parent)
+PracticeSignpost::PracticeSignpost(QWidget *list)
+    : QWidget(list ? list->parentWidget() : nullptr)
+    , m_list(list)
 {
     setObjectName(QStringLiteral("PracticeSignpost"));
     setStyleSheet(
@@ -30,24 +31,25 @@ PracticeSignpost::PracticeSignpost(QWidget *parent)
     m_tipTimer.setSingleShot(true);
     connect(&m_tipTimer, &QTimer::timeout, this, &PracticeSignpost::hideDescript);
     connect(m_forward, &QPushButton::clicked, this, &PracticeSignpost::click);
-    if (parent)
-        parent->installEventFilter(this);
+    if (m_list)
+        m_list->installEventFilter(this);
     hide();
 }
 
 void PracticeSignpost::place()
 {
-    const QWidget *list = parentWidget();
+    const QWidget *list = m_list;
     if (!list)
         return;
     adjustSize();
-    move(list->width() - width() - px(28), list->height() - height() - px(24));
+    // Half way down: the teacher's tool bar and its menus take the board's bottom.
+    move(list->x() + list->width() - width() - px(28), list->y() + (list->height() - height()) / 2);
     raise();
 }
 
 bool PracticeSignpost::wanted() const
 {
-    const QWidget *list = parentWidget();
+    const QWidget *list = m_list;
     const double half = list ? list->height() / 2.0 : 0.0;
     return m_studentPos >= 0.0 && std::abs(m_studentPos - m_scrollValue) > half;
 }
@@ -109,7 +111,8 @@ bool PracticeSignpost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_forward && event->type() == QEvent::Enter)
         showDescript();
-    else if (watched == parentWidget() && event->type() == QEvent::Resize)
+    else if (watched == m_list
+             && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         place();
     return QWidget::eventFilter(watched, event);
 }

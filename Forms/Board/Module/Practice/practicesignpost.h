@@ -14,7 +14,9 @@ class PracticeSignpost : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PracticeSignpost(QWidget *parent);
+    // Stands over the list, as a sibling of it: a child of a scroll area would share its
+    // place with the scroll area's viewport, which takes the pointer.
+    explicit PracticeSignpost(QWidget *list);
 
     // The list's scroll value changed.
     void onListScrolled(int value);
@@ -37,9 +39,10 @@ protected:
 private:
     // Whether the writing lies more than half the list's height away from the view.
     bool wanted() const;
-    // Bottom right of the list, clear of its scroll bar, at its present size.
+    // On the right of the list half way down, clear of its scroll bar and the tool bar.
     void place();
 
+    QWidget *m_list = nullptr;
     QLabel *m_discription = nullptr;
     QPushButton *m_forward = nullptr;
     double m_studentPos = -1.0;

@@ -38,6 +38,8 @@ private slots:
     void aClickAsksForTheWriting();
     void tutoringNeedsASelectedStudent();
     void tutoringKeepsItsStartAndResets();
+    // Last: the page's status also chooses its student.
+    void theSignpostTakesTheListToTheWriting();
 
 private:
     QWidget *bar(const char *name) const
@@ -45,7 +47,9 @@ private:
         return m_module->findChild<QWidget *>(QLatin1String(name));
     }
 
-    std::unique_ptr<QWidget> m_list;
+    // A page list's place in its page: the signpost stands over it.
+    std::unique_ptr<QWidget> m_page;
+    QWidget *m_list = nullptr;
     std::unique_ptr<PracticeModule> m_module;
 };
 
@@ -58,8 +62,10 @@ void TestPracticeModule::initTestCase()
     UserManager::instance()->setRole(1);
     DataCenter::instance()->setClassroomModel(std::make_shared<ClassroomModel>());
     RoomcoreTesting::listInRoster(QStringLiteral("s-2001"), QStringLiteral("Ada"));
-    m_list = std::make_unique<QWidget>();
-    m_list->resize(600, 400);
+    m_page = std::make_unique<QWidget>();
+    m_page->resize(600, 460);
+    m_list = new QWidget(m_page.get());
+    m_list->setGeometry(0, 60, 600, 400);
     m_module = std::make_unique<PracticeModule>(nullptr);
     m_module->resize(600, 500);
 }
@@ -82,8 +88,8 @@ void TestPracticeModule::signpostFollowsTheWriting()
     QFETCH(int, scroll);
     QFETCH(double, writing);
     QFETCH(bool, shown);
-    PracticeSignpost signpost(m_list.get());
-    m_list->show();
+    PracticeSignpost signpost(m_list);
+    m_page->show();
     signpost.onListScrolled(scroll);
     signpost.setStudentPos(writing);
     QCOMPARE(signpost.isVisible(), shown);
@@ -102,8 +108,8 @@ void TestPracticeModule::signpostFollowsTheWriting()
 
 void TestPracticeModule::theTipGoesAfterItsTime()
 {
-    PracticeSignpost signpost(m_list.get());
-    m_list->show();
+    PracticeSignpost signpost(m_list);
+    m_page->show();
     signpost.setStudentPos(900);
     auto *tip = signpost.findChild<QLabel *>(QStringLiteral("discription"));
     QVERIFY(tip->isVisible());
@@ -113,13 +119,34 @@ void TestPracticeModule::theTipGoesAfterItsTime()
 
 void TestPracticeModule::aClickAsksForTheWriting()
 {
-    PracticeSignpost signpost(m_list.get());
-    m_list->show();
+    PracticeSignpost signpost(m_list);
+    m_page->show();
     signpost.setStudentPos(900);
     QSignalSpy asked(&signpost, &PracticeSignpost::onGotoStudentWriting);
     QTest::mouseClick(signpost.findChild<QPushButton *>(QStringLiteral("forward")), Qt::LeftButton);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().first().toDouble(), 900.0);
+}
+
+void TestPracticeModule::theSignpostTakesTheListToTheWriting()
+{
+    m_module->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_module.get()));
+    PracticeCanvasProtocolAlt page { QStringLiteral("A.1"), 1, 1 };
+    emit PracticeStudentManager::instance()->onUpdatePracticeStatus(
+        { PracticeRecordText::statusText(page, QStringLiteral("s-2001")).toStdString() });
+    CanvasList *list = PracticeCanvasController::instance()->canvasList();
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 300);
+    emit PracticeCanvasController::instance()->setStudentLastWritingPos(300);
+    auto *signpost = m_module->findChild<PracticeSignpost *>();
+    QVERIFY(signpost && signpost->isVisible());
+    // Clicked where it shows, as the teacher does.
+    auto *forward = signpost->findChild<QPushButton *>(QStringLiteral("forward"));
+    const QPoint middle = forward->mapTo(m_module.get(), forward->rect().center());
+    QCOMPARE(m_module->childAt(middle), forward);
+    QTest::mouseClick(forward, Qt::LeftButton);
+    QCOMPARE(list->verticalScrollBar()->value(), 300);
+    QVERIFY(!signpost->isVisible());
 }
 
 void TestPracticeModule::tutoringNeedsASelectedStudent()
