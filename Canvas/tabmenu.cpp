@@ -140,7 +140,7 @@ void TabMenu::showToolEntries()
     if (m_shareMode)
         return;
     showOnly({ TabAnswerSheet, TabTimer, TabAudio, TabPushWeb, TabQuizContest, TabRandomPick },
-             { TabScreenShare, TabIpadMirror, TabCloudDisk, TabGoBoard, TabChessBoard });
+             { TabScreenShare, TabIpadMirror, TabCloudDisk, TabGoBoard, TabChessBoard, TabPdf });
     setScaledFixedSize(100, 246);
 }
 
@@ -150,11 +150,14 @@ void TabMenu::showTabEntries()
         return;
     const auto model = DataCenter::instance()->getClassroomModel();
     const bool cloudDisk = model && model->cloudDiskEnabled;
+    // The class's PDF documents open as a board page too, when the class has any.
+    const bool documents = model && !model->documents.isEmpty();
     showOnly({ TabGoBoard, TabChessBoard, TabScreenShare, TabIpadMirror },
              { TabAnswerSheet, TabTimer, TabAudio, TabPushWeb, TabQuizContest, TabRandomPick });
     m_entries.at(TabCloudDisk)->setVisible(cloudDisk);
+    m_entries.at(TabPdf)->setVisible(documents);
     m_newShare->hide();
-    setScaledFixedSize(100, cloudDisk ? 206 : 166);
+    setScaledFixedSize(100, 166 + (cloudDisk ? 40 : 0) + (documents ? 40 : 0));
 }
 
 void TabMenu::onEntryClicked(TabType type)

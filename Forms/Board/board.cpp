@@ -5,6 +5,7 @@
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Forms/Board/Controller/practicecanvascontroller.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "Forms/Board/Module/Interactive/interactivemodule.h"
 #include "Forms/Board/Module/Pdf/pdfmodule.h"
@@ -18,6 +19,7 @@
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/pdfmanager.h"
+#include "roomcore/practicestudentmanager.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/studentcoursewaremanager.h"
 #include "roomcore/studentlocalvideomanager.h"
@@ -184,6 +186,14 @@ void Board::wireRoom()
         connect(TeacherInteractiveManager::instance(), &InteractiveManagerBase::onInitInfo, this,
                 [this](int index) { onInitTeacherInteractiveTab(index); });
         connect(PdfManager::instance(), &PdfManager::sigInitStatus, this, &Board::onInitPdfTab);
+        // The practice pages come with the students' first writing; the controller hears
+        // it first, so that the page list it makes is there for the page.
+        PracticeCanvasController::instance();
+        for (auto status : { &PracticeStudentManager::onRestorePracticeStatus,
+                             &PracticeStudentManager::onUpdatePracticeStatus }) {
+            connect(PracticeStudentManager::instance(), status, this,
+                    [this] { m_pageWidget->openPracticeTab(false); });
+        }
         connect(TeacherLocalVideoManager::instance(), &LocalVideoManagerBase::onInitInfo, this,
                 &Board::onInitLocalVideoTab);
         return;
@@ -385,6 +395,10 @@ void Board::onInitTeacherInteractiveTab(int index)
 void Board::onInitPdfTab()
 {
     m_pageWidget->openPdfTab(false);
+    const PdfManagerBase *pdf = PdfManagerBase::current();
+    m_pageWidget->tabWidget()->renameTab(PageWidget::kPdf, pdf->name());
+    if (PdfModule *module = m_pageWidget->pdfModule())
+        module->init(pdf->name(), pdf->path(), pdf->pageIndex());
 }
 
 void Board::onInitLocalVideoTab(const VideoInfo &info)

@@ -23,6 +23,7 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/membermanager.h"
+#include "roomcore/pdfmanager.h"
 #include "roomcore/roomconstants.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/servertime.h"
@@ -33,13 +34,16 @@
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDebug>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
@@ -322,10 +326,34 @@ void Board::createSelectPdfDialog()
         return;
     EventTracting::sendEvent(QStringLiteral("LiveClickPdf"), EventTracting::DeviceNone, QString(),
                              EventTracting::StageNone, EventTracting::RosterNone, QString());
-    // Least form: the document itself (its name, address and first page) comes with the PDF page.
-    onInitPdfTab();
-    m_pageWidget->tabWidget()->setCurrentTab(PageWidget::kPdf);
-    emit m_pageWidget->onResetToolbar();
+    const auto model = DataCenter::instance()->getClassroomModel();
+    const QVector<ClassroomModel::DocumentItem> documents
+        = model ? model->documents : QVector<ClassroomModel::DocumentItem>();
+    if (documents.isEmpty()) {
+        showToast(tr("this class has no document"), this);
+        return;
+    }
+    const auto open = [this](const ClassroomModel::DocumentItem &document) {
+        if (m_pageWidget->tabWidget()->hasTab(PageWidget::kPdf))
+            return;
+        PdfManager::instance()->setInfo(document.title, document.url);
+        onInitPdfTab();
+        m_pageWidget->tabWidget()->setCurrentTab(PageWidget::kPdf);
+        emit m_pageWidget->onResetToolbar();
+    };
+    if (documents.size() == 1) {
+        open(documents.first());
+        return;
+    }
+    // Several documents: the teacher picks one where the menu was.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pdf_document_menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const ClassroomModel::DocumentItem &document : documents) {
+        connect(menu->addAction(document.title), &QAction::triggered, this,
+                [open, document] { open(document); });
+    }
+    menu->popup(QCursor::pos());
 }
 
 void Board::createTeacherPushWebDialog(PushWebProtocol::Type type, const QString &url,

@@ -13,6 +13,8 @@
 #include "Forms/Board/audioplayerlookup.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
+#include "Forms/Board/Controller/pdfcanvascontroller.h"
+#include "Forms/Board/Controller/practicecanvascontroller.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "Forms/Board/Module/Video/localvideocanvascontroller.h"
 #include "Forms/Board/Module/Video/localvideomodule.h"
@@ -178,6 +180,9 @@ void Board::wireToolBarSignals()
     const auto model = DataCenter::instance()->getClassroomModel();
     if (model && model->cloudPPT)
         undoable.append(factory->cloudPPTController());
+    undoable.append(PdfCanvasController::instance());
+    connect(PracticeCanvasController::instance(), &PracticeCanvasController::sigCanUndo, bar,
+            &ToolBar::onCanUndo);
     for (CanvasController *controller : undoable) {
         if (controller)
             connect(controller, &CanvasController::sigCanUndo, bar, &ToolBar::onCanUndo);
@@ -329,8 +334,11 @@ void Board::onChangeTabPage(int tabID)
         case PageWidget::kInteractive:
             subMode = RoomStatusProtocolParser::InteractiveQuestions;
             break;
-        case PageWidget::kPdf: // the PDF and video pages have no canvas of their own yet
-            target(nullptr);
+        case PageWidget::kPractice: // the teacher's own pages: no status for the class
+            target(PracticeCanvasController::instance());
+            break;
+        case PageWidget::kPdf:
+            target(PdfCanvasController::instance());
             subMode = RoomStatusProtocolParser::Pdf;
             break;
         case PageWidget::kLocalVideo:

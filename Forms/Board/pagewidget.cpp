@@ -16,6 +16,7 @@
 #include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/pdfmanager.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/teachercloudpptmanager.h"
 #include "roomcore/teachercoursewaremanager.h"
@@ -131,7 +132,7 @@ void PageWidget::addTab(int page, const QString &title)
         m_tabWidget->addPage(kAirplay, airplayModuleMade(), title);
         RoomStatusManager::instance()->airplayMirroring = true;
     } else if (page == kPdf) {
-        addWhiteboardTab();
+        m_tabWidget->addPage(kPdf, pdfModuleMade(), title);
     } else if (page >= kFirstCloud) {
         if (m_tabWidget->hasTab(page) && m_cloudModules.contains(page)) {
             // The cloud page is open already: it stays, under the new title.
@@ -189,15 +190,21 @@ void PageWidget::openLocalVideoTab(bool select)
 
 void PageWidget::openPdfTab(bool select)
 {
-    // No PDF page is made here: the request shows up as the whiteboard.
-    if (!m_tabWidget->hasTab(kPdf)) {
-        addWhiteboardTab();
-        emit onResetToolbar();
-    }
-    if (select) {
-        m_tabWidget->setCurrentTab(kPdf);
-        emit onResetToolbar();
-    }
+    openTab(kPdf, pdfModuleMade(), tr("pdf document"), select);
+}
+
+void PageWidget::openPracticeTab(bool select)
+{
+    if (!m_practiceModule)
+        m_practiceModule = new PracticeModule(this);
+    openTab(kPractice, m_practiceModule, tr("practice"), select);
+}
+
+PdfModule *PageWidget::pdfModuleMade()
+{
+    if (!m_pdfModule)
+        m_pdfModule = new PdfModule(this);
+    return m_pdfModule;
 }
 
 void PageWidget::openCloudTab(int id, bool select)
@@ -229,6 +236,9 @@ void PageWidget::closeTab(int id)
         delete m_interactiveModule;
     } else if (id == kPdf) {
         dropPdfModule();
+        // The class leaves the document with the teacher.
+        if (isTeacher())
+            PdfManager::instance()->clearPdfStatus();
     } else if (id == kLocalVideo) {
         dropLocalVideoModule();
     } else if (id == kAirplay) {

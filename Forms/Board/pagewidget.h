@@ -3,6 +3,7 @@
 #include "Forms/Board/Module/Airplay/ipadairplaymodule.h"
 #include "Forms/Board/Module/Interactive/interactivemodule.h"
 #include "Forms/Board/Module/Pdf/pdfmodule.h"
+#include "Forms/Board/Module/Practice/practicemodule.h"
 #include "Forms/Board/Module/Video/localvideomodule.h"
 #include "Forms/Board/Module/WeiQi/chessboardmodule.h"
 #include "Forms/Board/PPT/pptmodule.h"
@@ -18,7 +19,8 @@ class ScreenShareWidget;
 // The board's page stack: page 0 the tabs of the lesson's pages, page 1 the student's view
 // of the teacher's screen share.  Each page is known by its id:
 //   10 whiteboard, 11 slide deck, 12 web courseware (Go or chess), 13 interactive
-//   questions, 14 PDF, 15 local video, 16 iPad mirroring, 100 and up one cloud file each.
+//   questions, 14 PDF, 15 local video, 16 iPad mirroring, 17 practice pages (the teacher's),
+//   100 and up one cloud file each.
 // A page's module is made the first time its tab is needed and deleted with its tab.
 class PageWidget : public QStackedWidget
 {
@@ -32,6 +34,8 @@ public:
         kPdf = 14,
         kLocalVideo = 15,
         kAirplay = 16,
+        kPractice = 17, // the teacher's practice pages
+
         kFirstCloud = 100,
     };
     // What kind of page is shown (currentPageType).
@@ -60,6 +64,8 @@ public:
     void openAirplayTab(bool select);
     void openLocalVideoTab(bool select);
     void openPdfTab(bool select);
+    // The teacher's practice pages, opened when the students start writing.
+    void openPracticeTab(bool select);
     void openCloudTab(int id, bool select);
     void closeTab(int id);
     int currentPageType() const;
@@ -95,6 +101,7 @@ private:
     InteractiveModule *interactiveModuleMade();
     LocalVideoModule *localVideoModuleMade();
     IpadAirplayModule *airplayModuleMade();
+    PdfModule *pdfModuleMade();
 
     BoardTabWidget *m_tabWidget = nullptr;
     QPointer<PPTModule> m_pptModule;
@@ -102,6 +109,7 @@ private:
     QPointer<ChessBoardModule> m_chessModule;
     QPointer<InteractiveModule> m_interactiveModule;
     QPointer<PdfModule> m_pdfModule;
+    QPointer<PracticeModule> m_practiceModule;
     QPointer<LocalVideoModule> m_localVideoModule;
     QPointer<IpadAirplayModule> m_airplayModule;
     ScreenShareWidget *m_screenShareWidget = nullptr;

@@ -42,6 +42,13 @@ public:
         QString url;
         QString title;
     };
+    // A PDF document the teacher may open on the board.
+    struct DocumentItem
+    {
+        QString title;
+        QString url;
+        int pages = 0; // as the description says; the document itself counts when opened
+    };
     struct WebPackage
     {
         QString url;
@@ -116,6 +123,7 @@ public:
     QVector<QuestionItem> questionList;
     QVector<PushPage> pushPages;
     QVector<VideoInfo> videoList; // the clips the teacher may play on the board
+    QVector<DocumentItem> documents;
     QString weiqiUrl;
     QString chessUrl;
     QString secondChessUrl;

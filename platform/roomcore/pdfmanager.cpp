@@ -7,25 +7,34 @@ PdfManager *PdfManager::instance()
 }
 
 PdfManager::PdfManager()
-    : RoomManagerBase(QStringLiteral("pdf"))
+    : PdfManagerBase(false)
 { }
 
-void PdfManager::clearAllBoard()
+void PdfManager::setInfo(const QString &name, const QString &url)
 {
-    journal("clearAllBoard");
+    journal("setInfo", { name, url });
+    publishDocument(name, url);
+}
+
+void PdfManager::setPageIndex(int pageIndex)
+{
+    journal("setPageIndex", { pageIndex });
+    publishPage(pageIndex);
+}
+
+void PdfManager::setScrollOffset(double offset)
+{
+    journal("setScrollOffset", { offset });
+    publishOffset(offset);
 }
 
 void PdfManager::clearPdfStatus()
 {
     journal("clearPdfStatus");
+    publishDocument(QString(), QString());
 }
 
-void PdfManager::stopSync()
+void PdfManager::announceStatus()
 {
-    journal("stopSync");
-}
-
-void PdfManager::syncStatus()
-{
-    journal("syncStatus");
+    emit sigInitStatus();
 }

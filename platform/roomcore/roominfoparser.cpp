@@ -148,6 +148,21 @@ bool readVideos(const QJsonValue &value, const QString &serverBase, QVector<Vide
                                     });
 }
 
+// The class's PDF documents: [{"title":"...","url":"...","pages":2}, ...]; absent: none.
+bool readDocuments(const QJsonValue &value, const QString &serverBase,
+                   QVector<ClassroomModel::DocumentItem> *out, QString *error)
+{
+    return RoomJsonReader::readList(
+        value, serverBase, out, error,
+        [](RoomJsonReader &reader, ClassroomModel::DocumentItem *document) {
+            document->title = reader.text("title");
+            document->url = reader.address("url");
+            document->pages = int(reader.integer("pages", 0, 0, 10000));
+            if (reader.ok() && document->url.isEmpty())
+                reader.fail(QStringLiteral("a document has no \"url\""));
+        });
+}
+
 } // namespace
 
 bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel *model,
@@ -269,6 +284,9 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
     if (!readVideos(root.value(QStringLiteral("videos")), serverBase, &filled.videoList,
                     &listError))
         return fail(QStringLiteral("videos: ") + listError);
+    if (!readDocuments(root.value(QStringLiteral("documents")), serverBase, &filled.documents,
+                       &listError))
+        return fail(QStringLiteral("documents: ") + listError);
     RoomJsonReader pages(root, serverBase);
     filled.chessUrl = pages.address("chessUrl");
     filled.secondChessUrl = pages.address("secondChessUrl");

@@ -7,15 +7,10 @@ StudentPdfManager *StudentPdfManager::instance()
 }
 
 StudentPdfManager::StudentPdfManager()
-    : RoomManagerBase(QStringLiteral("pdf"))
+    : PdfManagerBase(true)
 { }
 
-void StudentPdfManager::stopSync()
+void StudentPdfManager::announceStatus()
 {
-    journal("stopSync");
-}
-
-void StudentPdfManager::syncStatus()
-{
-    journal("syncStatus");
+    emit initPdfStatus();
 }

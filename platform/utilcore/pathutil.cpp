@@ -45,6 +45,11 @@ QString PathUtil::getClassAppDataVideoDir()
     return subFolder("video");
 }
 
+QString PathUtil::getClassAppDataPdfDir()
+{
+    return subFolder("pdf");
+}
+
 QString PathUtil::getClassAppDataPPTImageDir()
 {
     return subFolder("pptimage");

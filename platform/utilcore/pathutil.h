@@ -16,6 +16,7 @@ public:
     static QString getClassAppDataFenzLogDir();
     static QString getClassAppDataPptDir();
     static QString getClassAppDataVideoDir();
+    static QString getClassAppDataPdfDir();
     static QString getClassAppDataPPTImageDir();
     static QString getClassAppDataChatImageDir();
 

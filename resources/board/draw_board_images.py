@@ -81,6 +81,42 @@ def screen_share_placeholder():
     return [(circle(80, 80, 78), back), (union(monitor, stand), ink), (pause, ink)]
 
 
+def signpost():
+    # The practice signpost's arrow button (54 x 54): an orange disc with a white arrow
+    # pointing down, to where a student has just written.
+    disc = circle(27, 27, 25)
+    arrow = union(line(27, 14, 27, 36, 5), polygon([(15, 29), (39, 29), (27, 42)]))
+    return [(disc, hex_colour("#F09035")), (arrow, hex_colour("#FFFFFF"))]
+
+
+def signpost_tip():
+    # The signpost's tip (60 x 40, stretched by its border): a white bubble with a thin
+    # grey edge, its point on the right towards the arrow.
+    edge = union(rect(0, 0, 52, 40, 6), polygon([(50, 14), (60, 20), (50, 26)]))
+    face = union(rect(1, 1, 51, 39, 5), polygon([(50, 15.5), (58, 20), (50, 24.5)]))
+    return [(edge, hex_colour("#D5D8E0")), (face, hex_colour("#FFFFFF"))]
+
+
+def panel_shadow():
+    # The tutoring bar's face (40 x 40, stretched by its border: 0 top, 10 left, right and
+    # bottom): white with a soft shadow at the sides and bottom.
+    layers = []
+    for step in range(10, 0, -1):
+        layers.append((rect(10 - step, 0, 30 + step, 30 + step, step), hex_colour("#000000", 0.012)))
+    layers.append((rect(10, 0, 30, 30), hex_colour("#FFFFFF")))
+    return layers
+
+
+def practice_tip():
+    # The empty practice list's hint (200 x 140): a dot-paper page with a pen over it.
+    paper = rect(40, 14, 132, 126, 6)
+    dots = union(*[circle(54 + 12 * i, 30 + 12 * j, 1.6) for i in range(7) for j in range(8)])
+    pen = rotate(union(rect(150, 30, 162, 100, 3), polygon([(150, 100), (162, 100), (156, 114)])),
+                 25, 156, 72)
+    return [(paper, hex_colour("#E6E9F0")), (dots, hex_colour("#AEB6C6")),
+            (pen, hex_colour("#F09035"))]
+
+
 def main():
     save("screenshare_placeholder.png", 160, 160, screen_share_placeholder())
     save("ppt_placeholder.png", 384, 216, placeholder(), scale=1, samples=3)
@@ -90,6 +126,10 @@ def main():
     save("ic_stu_text_o.png", 21, 27, [(text_glyph(), SELECTED)])
     save("ic_stu_handup.png", 32, 32, [(hand(), NORMAL)])
     save("ic_stu_handup_hover.png", 32, 32, [(hand(), SELECTED)])
+    save("signpost.png", 54, 54, signpost())
+    save("signpost_tip.png", 60, 40, signpost_tip())
+    save("bk_shadow.png", 40, 40, panel_shadow(), scale=1)
+    save("tip.png", 200, 140, practice_tip(), scale=1)
 
 
 if __name__ == "__main__":

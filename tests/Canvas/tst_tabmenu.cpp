@@ -25,6 +25,8 @@ private slots:
     void cleanup();
     void subsetShowsItsEntries_data();
     void subsetShowsItsEntries();
+    void boardTabsOfferTheClassDocuments_data();
+    void boardTabsOfferTheClassDocuments();
     void shareModeKeepsItsOneEntry();
     void entryReportsItsValue_data();
     void entryReportsItsValue();
@@ -134,6 +136,55 @@ void TestTabMenu::subsetShowsItsEntries()
         else if (step == QLatin1String("tabs"))
             menu.showTabEntries();
     }
+    QCOMPARE(shownLabels(menu), shown);
+    QCOMPARE(menu.size(), size);
+}
+
+void TestTabMenu::boardTabsOfferTheClassDocuments_data()
+{
+    QTest::addColumn<QString>("subset");
+    QTest::addColumn<bool>("cloudDisk");
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("no document") << "tabs" << false << 0
+                                 << QStringList { "屏幕分享", "投屏分享", "围棋棋盘", "国象棋盘" }
+                                 << QSize(100, 166);
+    QTest::newRow("one document") << "tabs" << false << 1
+                                  << QStringList { "屏幕分享", "投屏分享", "围棋棋盘", "国象棋盘",
+                                                   "PDF" }
+                                  << QSize(100, 206);
+    QTest::newRow("documents and cloud disk")
+        << "tabs" << true << 2
+        << QStringList { "屏幕分享", "投屏分享", "课件云盘", "围棋棋盘", "国象棋盘", "PDF" }
+        << QSize(100, 246);
+    QTest::newRow("tool box after board tabs")
+        << "tabs,tools" << false << 1
+        << QStringList { "竞答驰骋", "随机选人", "推送网页", "播放音频", "计时器", "答题卡" }
+        << QSize(100, 246);
+}
+
+void TestTabMenu::boardTabsOfferTheClassDocuments()
+{
+    QFETCH(QString, subset);
+    QFETCH(bool, cloudDisk);
+    QFETCH(int, documents);
+    QFETCH(QStringList, shown);
+    QFETCH(QSize, size);
+    auto model = DataCenter::instance()->getClassroomModel();
+    model->cloudDiskEnabled = cloudDisk;
+    model->documents.clear();
+    for (int i = 0; i < documents; ++i)
+        model->documents.append(
+            { QStringLiteral("Worksheet"), QStringLiteral("https://h/w.pdf"), 2 });
+    TabMenu menu(m_panel.get(), false);
+    for (const QString &step : subset.split(QLatin1Char(','))) {
+        if (step == QLatin1String("tools"))
+            menu.showToolEntries();
+        else if (step == QLatin1String("tabs"))
+            menu.showTabEntries();
+    }
+    model->documents.clear();
     QCOMPARE(shownLabels(menu), shown);
     QCOMPARE(menu.size(), size);
 }

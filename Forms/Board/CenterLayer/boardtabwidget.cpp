@@ -38,6 +38,7 @@ bool tabKind(int id, TabKind *kind)
     switch (id) {
     case 10:
     case 11:
+    case 17: // the practice pages stay for the lesson
         *kind = { whiteboard, false };
         return true;
     case 12:

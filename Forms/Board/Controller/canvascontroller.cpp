@@ -89,7 +89,7 @@ void CanvasController::wireOutgoing()
 {
     ICanvasControl *canvas = control();
     const auto onPage = [this]() {
-        return m_manager && m_page.pageIndex != -1;
+        return m_manager && m_page.pageIndex != -1 && publishes();
     };
     connect(canvas, &ICanvasControl::onAddShape, this,
             [this, onPage](const QString &, const CanvasProtocolPtr &record) {

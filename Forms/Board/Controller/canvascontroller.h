@@ -108,6 +108,8 @@ signals:
     void sigShowStudentName(int offset, int x, int y);
 
 protected:
+    // Whether what the local member draws on this canvas goes out to the manager.
+    virtual bool publishes() const { return true; }
     ICanvasControl *control() const;
     int localRole() const { return isTeacher() ? MemberRole::Teacher : MemberRole::Student; }
     void applyConfigPen();

@@ -79,7 +79,8 @@ void TestBoardTabWidget::tabsGoInTheirPlace_data()
     QTest::newRow("a present id is not added twice")
         << QList<int> { 10, 15, 10, 15 } << QList<int> { 10, 15 };
     QTest::newRow("ids that are no page are refused")
-        << QList<int> { 9, 10, 17, 99, 0 } << QList<int> { 10 };
+        << QList<int> { 9, 10, 18, 99, 0 } << QList<int> { 10 };
+    QTest::newRow("the practice pages") << QList<int> { 10, 17 } << QList<int> { 10, 17 };
     QTest::newRow("cloud files, one tab each")
         << QList<int> { 100, 101, 250 } << QList<int> { 100, 101, 250 };
 }

@@ -31,7 +31,7 @@
 
 namespace {
 
-enum class Open { Web, Interactive, LocalVideo, Airplay, Cloud, Slides };
+enum class Open { Web, Interactive, LocalVideo, Airplay, Pdf, Cloud, Slides };
 
 } // namespace
 
@@ -51,7 +51,7 @@ private slots:
     void theWhiteboardCannotBeClosed_data();
     void theWhiteboardCannotBeClosed();
     void closingTheLastCloudTabClearsTheCloudStatus();
-    void aPdfRequestShowsTheWhiteboardOnce();
+    void aPdfRequestAddsOnePdfPage();
     void slidesNeedADeck_data();
     void slidesNeedADeck();
     void studentsSeeTheScreenShareAndComeBack();
@@ -117,6 +117,9 @@ void TestPageWidget::pagesOpenSwitchAndClose_data()
     QTest::newRow("local video") << Open::LocalVideo << 15 << 6 << "TeacherLocalVideoManager"
                                  << "closeVideoTag";
     QTest::newRow("ipad") << Open::Airplay << 16 << 7 << QString() << QString();
+    // The class leaves the document with the teacher.
+    QTest::newRow("pdf") << Open::Pdf << 14 << 4 << "PdfManager"
+                         << "clearPdfStatus";
     QTest::newRow("first cloud file") << Open::Cloud << 100 << 8 << "TeacherCloudPPTManager"
                                       << "removeCloudInfo";
     QTest::newRow("second cloud file") << Open::Cloud << 101 << 8 << "TeacherCloudPPTManager"
@@ -149,6 +152,9 @@ void TestPageWidget::pagesOpenSwitchAndClose()
         break;
     case Open::Airplay:
         pages->openAirplayTab(true);
+        break;
+    case Open::Pdf:
+        pages->openPdfTab(true);
         break;
     case Open::Cloud:
         pages->openCloudTab(id, true);
@@ -263,16 +269,19 @@ void TestPageWidget::closingTheLastCloudTabClearsTheCloudStatus()
                                        QStringLiteral("removeCloudInfo")));
 }
 
-void TestPageWidget::aPdfRequestShowsTheWhiteboardOnce()
+void TestPageWidget::aPdfRequestAddsOnePdfPage()
 {
     makeBoard(1);
     PageWidget *pages = m_board->findChild<PageWidget *>();
     pages->openLocalVideoTab(false);
     pages->openPdfTab(true);
     pages->openPdfTab(true);
-    QCOMPARE(tabs()->count(), 2);
-    // The whiteboard moved to the end of the bar.
-    QCOMPARE(tabs()->tabBar()->tabData(1).toInt(), 10);
+    QCOMPARE(tabs()->count(), 3);
+    // The whiteboard stays first; the document's page comes last and is shown.
+    QCOMPARE(tabs()->tabBar()->tabData(0).toInt(), 10);
+    QCOMPARE(tabs()->tabBar()->tabData(2).toInt(), 14);
+    QCOMPARE(tabs()->currentTabId(), 14);
+    QCOMPARE(pages->findChildren<PdfModule *>().size(), 1);
 }
 
 void TestPageWidget::slidesNeedADeck_data()

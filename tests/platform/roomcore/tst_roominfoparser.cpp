@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTest>
 
 namespace {
@@ -132,6 +133,15 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
               for (const VideoInfo &video : model.videoList)
                   videos << video.name + '|' + video.remoteUrl;
               return videos.join(';');
+          } },
+        { "documents",
+          [&] {
+              QStringList read;
+              for (const ClassroomModel::DocumentItem &document : model.documents)
+                  read << QStringLiteral("%1|%2|%3")
+                              .arg(document.title, document.url)
+                              .arg(document.pages);
+              return read.join(QLatin1Char(';'));
           } },
         { "chessUrl",
           [&] {
@@ -292,6 +302,11 @@ private slots:
             << "Ball|" + kBase + "/v/ball.webm;Far|https://cdn.example/far.mp4";
         QTest::newRow("no videos") << QByteArray("\"videos\":null") << kBase << "videos"
                                    << "";
+        QTest::newRow("documents on the class server")
+            << QByteArray("\"documents\":[{\"title\":\"W\",\"url\":\"/d/w.pdf\",\"pages\":2},"
+                          "{\"title\":\"X\",\"url\":\"https://h/x.pdf\"}]")
+            << kBase << "documents"
+            << "W|" + kBase + "/d/w.pdf|2;X|https://h/x.pdf|0";
         QTest::newRow("chess page on the class server")
             << QByteArray("\"chessUrl\":\"/pages/chess.html?mode=free\"") << kBase << "chessUrl"
             << kBase + "/pages/chess.html?mode=free";
@@ -383,6 +398,13 @@ private slots:
             << QByteArray("\"videos\":[{\"title\":\"Ball\"}]") << "url";
         QTest::newRow("video on another host")
             << QByteArray("\"videos\":[{\"url\":\"//evil.example/v.webm\"}]") << "url";
+        QTest::newRow("documents not a list") << QByteArray("\"documents\":{}") << "documents";
+        QTest::newRow("document without address")
+            << QByteArray("\"documents\":[{\"title\":\"W\"}]") << "url";
+        QTest::newRow("document on another host")
+            << QByteArray("\"documents\":[{\"url\":\"//evil.example/w.pdf\"}]") << "url";
+        QTest::newRow("document pages negative")
+            << QByteArray("\"documents\":[{\"url\":\"/w.pdf\",\"pages\":-1}]") << "pages";
         QTest::newRow("Go page not text") << QByteArray("\"weiqiUrl\":5") << "weiqiUrl";
         QTest::newRow("questions not a list") << QByteArray("\"questions\":{}") << "questions";
         QTest::newRow("question without a page")

@@ -1,0 +1,124 @@
+#include "practicerecordtext.h"
+
+#include "canvasprotocolbuilder.h"
+#include "downloadmanager.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+constexpr int kMaxDotAddress = 64;
+constexpr int kMaxNumber = 1000000;
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// The page part of a record or status; false with the reason.
+bool readPage(const QJsonObject &object, PracticeCanvasProtocolAlt *page, QString *error)
+{
+    const QJsonValue dot = object.value(QStringLiteral("dot"));
+    const QJsonValue book = object.value(QStringLiteral("book"));
+    const QJsonValue pageNo = object.value(QStringLiteral("pageNo"));
+    if (!dot.isString() || !PracticeRecordText::isDotAddress(dot.toString()))
+        return fail(error, QStringLiteral("\"dot\" is not a plain page name"));
+    if (!book.isDouble() || !pageNo.isDouble())
+        return fail(error, QStringLiteral("\"book\" and \"pageNo\" must be numbers"));
+    const double bookValue = book.toDouble();
+    const double pageValue = pageNo.toDouble();
+    if (bookValue != int(bookValue) || pageValue != int(pageValue) || bookValue < 0 || pageValue < 0
+        || bookValue > kMaxNumber || pageValue > kMaxNumber)
+        return fail(error, QStringLiteral("\"book\" and \"pageNo\" must be whole numbers"));
+    page->dotAddress = dot.toString();
+    page->bookId = int(bookValue);
+    page->pageId = int(pageValue);
+    return true;
+}
+
+QJsonObject pageObject(const PracticeCanvasProtocolAlt &page)
+{
+    return { { QStringLiteral("dot"), page.dotAddress },
+             { QStringLiteral("book"), page.bookId },
+             { QStringLiteral("pageNo"), page.pageId } };
+}
+
+} // namespace
+
+bool PracticeRecordText::isDotAddress(const QString &dotAddress)
+{
+    return dotAddress.size() <= kMaxDotAddress && download::isSafeName(dotAddress);
+}
+
+QByteArray PracticeRecordText::toText(const CanvasProtocolBase &record,
+                                      const PracticeCanvasProtocolAlt &page)
+{
+    QJsonObject object = pageObject(page);
+    object.insert(
+        QStringLiteral("record"),
+        QJsonDocument::fromJson(CanvasProtocolBuilder::toText(record, IndexCanvasProtocolAlt()))
+            .object());
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray PracticeRecordText::statusText(const PracticeCanvasProtocolAlt &page,
+                                          const QString &userId)
+{
+    QJsonObject object = pageObject(page);
+    object.insert(QStringLiteral("userId"), userId);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+CanvasProtocolPtr PracticeRecordText::parse(const QByteArray &text, PracticeCanvasProtocolAlt *page,
+                                            QString *error)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isObject()) {
+        fail(error, QStringLiteral("not a JSON object"));
+        return nullptr;
+    }
+    const QJsonObject object = document.object();
+    PracticeCanvasProtocolAlt read;
+    if (!readPage(object, &read, error))
+        return nullptr;
+    const QJsonValue record = object.value(QStringLiteral("record"));
+    if (!record.isObject()) {
+        fail(error, QStringLiteral("\"record\" is not an object"));
+        return nullptr;
+    }
+    IndexCanvasProtocolAlt ignored;
+    CanvasProtocolPtr parsed = CanvasProtocolBuilder::parseCanvasProtocol(
+        QJsonDocument(record.toObject()).toJson(QJsonDocument::Compact), &ignored, error);
+    if (parsed && page)
+        *page = read;
+    return parsed;
+}
+
+CanvasProtocolPtr PracticeRecordText::parse(const std::string &text,
+                                            PracticeCanvasProtocolAlt *page, QString *error)
+{
+    return parse(QByteArray::fromStdString(text), page, error);
+}
+
+bool PracticeRecordText::parseStatus(const QByteArray &text, PracticeCanvasProtocolAlt *page,
+                                     QString *userId, QString *error)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isObject())
+        return fail(error, QStringLiteral("not a JSON object"));
+    const QJsonObject object = document.object();
+    PracticeCanvasProtocolAlt read;
+    if (!readPage(object, &read, error))
+        return false;
+    const QJsonValue user = object.value(QStringLiteral("userId"));
+    if (!user.isString() || user.toString().isEmpty() || user.toString().size() > 64)
+        return fail(error, QStringLiteral("\"userId\" is not a member's id"));
+    if (page)
+        *page = read;
+    if (userId)
+        *userId = user.toString();
+    return true;
+}
