@@ -81,6 +81,7 @@ bool LocalClassApi::answers(const QString &path) const
         QStringLiteral("/pc/teacher/getInteractInfo"),
         QStringLiteral("/pc/teacher/endOfAnswer"),
         QStringLiteral("/pc/getCurrentStudent"),
+        QStringLiteral("/h5/question/answer"),
         QStringLiteral("/app/common/detect"),
         QStringLiteral("/app/student/heartbeat"),
         QStringLiteral("/resource/local/info"),
@@ -98,6 +99,7 @@ LocalHttpReply LocalClassApi::answer(const LocalHttpRequest &request)
         || path == QLatin1String("/pc/teacher/endContest")
         || path == QLatin1String("/app/common/detect")
         || path == QLatin1String("/app/student/heartbeat")
+        || path == QLatin1String("/h5/question/answer")
         || path.startsWith(QLatin1String(kUploadPrefix));
     if (post != postRoute)
         return LocalHttpReply::status(405);
@@ -123,6 +125,8 @@ LocalHttpReply LocalClassApi::answer(const LocalHttpRequest &request)
         return endContest(body);
     if (path == QLatin1String("/pc/teacher/createExamQuestionId"))
         return createQuestion(body);
+    if (path == QLatin1String("/h5/question/answer"))
+        return takeAnswer(body);
     return LocalHttpReply::envelope(200); // the device check's result: taken
 }
 
@@ -177,10 +181,35 @@ LocalHttpReply LocalClassApi::createQuestion(const QJsonObject &body)
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return refuse(QStringLiteral("\"questionUrl\" is not a web address"));
     const int questionId = ++m_lastQuestion;
-    return LocalHttpReply::envelope(
-        200,
-        { { QStringLiteral("questionId"), questionId },
-          { QStringLiteral("interactId"), QStringLiteral("interact-%1").arg(questionId) } });
+    const QString interactId = QStringLiteral("interact-%1").arg(questionId);
+    m_tallies.insert(interactId, Tally());
+    return LocalHttpReply::envelope(200,
+                                    { { QStringLiteral("questionId"), questionId },
+                                      { QStringLiteral("interactId"), interactId } });
+}
+
+LocalHttpReply LocalClassApi::takeAnswer(const QJsonObject &body)
+{
+    const auto tally = m_tallies.find(body.value(QStringLiteral("interactId")).toString());
+    if (tally == m_tallies.end())
+        return refuse(QStringLiteral("\"interactId\" names no question"));
+    int options = 4;
+    if (body.contains(QStringLiteral("options"))
+        && !JsonNumber::toInt(body.value(QStringLiteral("options")), 1, 4, &options))
+        return refuse(QStringLiteral("\"options\" is not 1 to 4"));
+    int choice = 0;
+    int rightAnswer = 0;
+    if (!JsonNumber::toInt(body.value(QStringLiteral("choice")), 0, options - 1, &choice))
+        return refuse(QStringLiteral("\"choice\" is not an option"));
+    if (!JsonNumber::toInt(body.value(QStringLiteral("rightAnswer")), 0, options - 1, &rightAnswer))
+        return refuse(QStringLiteral("\"rightAnswer\" is not an option"));
+    tally->rightAnswer = rightAnswer;
+    if (tally->chosen.size() < options)
+        tally->chosen.resize(options);
+    ++tally->chosen[choice];
+    ++tally->finished;
+    tally->right += choice == rightAnswer ? 1 : 0;
+    return LocalHttpReply::envelope(200);
 }
 
 LocalHttpReply LocalClassApi::interactInfo(const LocalHttpRequest &request) const
@@ -190,14 +219,20 @@ LocalHttpReply LocalClassApi::interactInfo(const LocalHttpRequest &request) cons
         return refuse(QStringLiteral("\"interactId\" is missing"));
     bool number = false;
     const int online = query.queryItemValue(QStringLiteral("onlinePersonNum")).toInt(&number);
+    const Tally tally = m_tallies.value(query.queryItemValue(QStringLiteral("interactId")));
+    QJsonArray options;
+    for (int option = 0; option < tally.chosen.size(); ++option)
+        options.append(QJsonObject { { QStringLiteral("options"), option },
+                                     { QStringLiteral("personNum"), tally.chosen.at(option) } });
     return LocalHttpReply::envelope(
         200,
-        { { QStringLiteral("finishPersonNum"), 0 },
+        { { QStringLiteral("finishPersonNum"), tally.finished },
           { QStringLiteral("onlinePersonTotal"), number && online > 0 ? online : 0 },
-          { QStringLiteral("accuracyPersonNum"), 0 },
+          { QStringLiteral("accuracyPersonNum"), tally.right },
           { QStringLiteral("questionType"), 0 },
+          { QStringLiteral("rightAnswer"), tally.rightAnswer },
           { QStringLiteral("questionDetailLists"), QJsonArray() },
-          { QStringLiteral("questionInfoList"), QJsonArray() } });
+          { QStringLiteral("questionInfoList"), options } });
 }
 
 LocalHttpReply LocalClassApi::classInfo() const

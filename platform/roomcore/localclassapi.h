@@ -3,9 +3,11 @@
 #include "roomcore/roomcore_global.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 class LocalHttpReply;
 class LocalHttpRequest;
@@ -21,7 +23,10 @@ class LocalHttpRequest;
 //   POST /pc/teacher/createExamQuestionId {"liveId": n, "questionUrl": "..."}
 //        -> {"questionId": n, "interactId": "interact-<n>"}
 //   GET  /pc/teacher/getInteractInfo?interactId=..&onlinePersonNum=n
-//        -> an empty tally: no answer reaches this server
+//        -> the tally of the answers to that question (empty before the first)
+//   POST /h5/question/answer {"interactId": a question made here, "choice": 0..3,
+//        "rightAnswer": 0..3, "options": 1..4} -> code 200: a question page's answer,
+//        counted in the tally (the page does not say who answered: the tally lists no one)
 //   GET  /pc/teacher/endOfAnswer, POST /app/student/heartbeat?liveId=n  -> code 200
 //   GET  /pc/getCurrentStudent -> {"studentsTotalNumber", "teacherUserId"} of the room
 //   POST /app/common/detect {a JSON object}
@@ -55,6 +60,7 @@ private:
     LocalHttpReply endContest(const QJsonObject &body);
     LocalHttpReply createQuestion(const QJsonObject &body);
     LocalHttpReply interactInfo(const LocalHttpRequest &request) const;
+    LocalHttpReply takeAnswer(const QJsonObject &body);
     LocalHttpReply classInfo() const;
     LocalHttpReply localInfo(const LocalHttpRequest &request) const;
     LocalHttpReply upload(const LocalHttpRequest &request, const QString &kind);
@@ -68,4 +74,13 @@ private:
     int m_lastQuestion = 0;
     int m_lastUpload = 0;
     QSet<QString> m_contests;
+    // The answers to each question made here, by interaction id.
+    struct Tally
+    {
+        int rightAnswer = 0;
+        QVector<int> chosen; // how many chose each option
+        int finished = 0;
+        int right = 0;
+    };
+    QHash<QString, Tally> m_tallies;
 };

@@ -115,6 +115,25 @@ bool readPushPages(const QJsonValue &value, const QString &serverBase,
                                     });
 }
 
+// The interactive courseware's question pages, in the order the teacher steps through them:
+// [{"url":"...","number":1,"placeholder":"...","thumbnailUrl":"...","title":"..."}, ...];
+// absent: none.
+bool readQuestions(const QJsonValue &value, const QString &serverBase,
+                   QVector<ClassroomModel::QuestionItem> *out, QString *error)
+{
+    return RoomJsonReader::readList(
+        value, serverBase, out, error,
+        [](RoomJsonReader &reader, ClassroomModel::QuestionItem *question) {
+            question->pageUrl = reader.address("url");
+            question->number = int(reader.integer("number", 0));
+            question->placeholder = reader.text("placeholder");
+            question->thumbnailUrl = reader.address("thumbnailUrl");
+            question->title = reader.text("title");
+            if (reader.ok() && question->pageUrl.isEmpty())
+                reader.fail(QStringLiteral("a question has no page"));
+        });
+}
+
 } // namespace
 
 bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel *model,
@@ -230,6 +249,9 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
     if (!readPushPages(root.value(QStringLiteral("pushPages")), serverBase, &filled.pushPages,
                        &listError))
         return fail(QStringLiteral("pushPages: ") + listError);
+    if (!readQuestions(root.value(QStringLiteral("questions")), serverBase, &filled.questionList,
+                       &listError))
+        return fail(QStringLiteral("questions: ") + listError);
     RoomJsonReader pages(root, serverBase);
     filled.chessUrl = pages.address("chessUrl");
     filled.secondChessUrl = pages.address("secondChessUrl");

@@ -27,6 +27,8 @@
 //    "music":[{"name":"...","url":"...", ...}],
 //    "webPackages":{"quiz":{"url":"...","name":"..."}, "chess", "code", "extra", "contest"},
 //    "quizzes":[{"title":"...","quizId":7}, ...], "pushPages":[{"url":"...","title":"..."}],
+//    "questions":[{"url":"...","number":1,"placeholder":"...","thumbnailUrl":"...",
+//                  "title":"..."}, ...] (the interactive question pages),
 //    "chessUrl":"...","secondChessUrl":"...","weiqiUrl":"..." (lists and addresses;
 //    absent: none)}
 //

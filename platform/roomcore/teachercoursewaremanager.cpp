@@ -34,3 +34,14 @@ void TeacherCoursewareManager::setUserAuth(const QString &userId, bool add)
     publishState(userId, QStringLiteral("auth"),
                  { { QStringLiteral("userId"), userId }, { QStringLiteral("add"), add } });
 }
+
+void TeacherCoursewareManager::analyseWeiqiQuiz(const QMap<QString, QString> &content)
+{
+    QVariantMap fields;
+    for (auto it = content.cbegin(); it != content.cend(); ++it)
+        fields.insert(it.key(), it.value());
+    journal("analyseWeiqiQuiz", { fields });
+    if (!isTeacherRole())
+        return;
+    emit onAnalyseWeiqiQuiz();
+}

@@ -25,6 +25,8 @@ void TeacherInteractiveManager::setUrl(const QString &url, int onlineStudentCoun
 void TeacherInteractiveManager::clearInfo()
 {
     journal("clearInfo");
+    if (!isTeacherRole())
+        return;
     m_send = false;
     m_url.clear();
 }

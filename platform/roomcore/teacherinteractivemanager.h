@@ -19,6 +19,8 @@ public:
     void setIndex(int index);
     // Whether a question has been sent and not cleared since.
     bool isSend() const { return m_send; }
+    // Ends the sent question.  Only the teacher's client ends it: anywhere else it does
+    // nothing.
     void clearInfo();
 
     void resetState() override;

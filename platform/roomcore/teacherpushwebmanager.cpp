@@ -1,5 +1,7 @@
 #include "teacherpushwebmanager.h"
 
+#include "servertime.h"
+
 namespace {
 
 const QString kPushKey = QStringLiteral("push");
@@ -37,9 +39,25 @@ void TeacherPushWebManager::setSurfInfo(const QString &url, const QString &title
                    { QStringLiteral("startTime"), double(time) } });
 }
 
+void TeacherPushWebManager::setInteractInfo(const QString &url)
+{
+    journal("setInteractInfo", { url });
+    if (!isTeacherRole() || url.isEmpty())
+        return;
+    publishState(
+        kPushKey, kPushType,
+        { { QStringLiteral("kind"), QStringLiteral("web") },
+          { QStringLiteral("url"), url },
+          { QStringLiteral("title"), QString() },
+          { QStringLiteral("local"), QJsonObject() },
+          { QStringLiteral("startTime"), double(ServerTime::instance()->getNowTime() / 1000) } });
+}
+
 void TeacherPushWebManager::clearInfo()
 {
     journal("clearInfo");
+    if (!isTeacherRole())
+        return;
     clearState(kPushKey, kPushType);
     publish(QStringLiteral("pushEnd"));
 }

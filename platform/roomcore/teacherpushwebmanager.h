@@ -20,7 +20,11 @@ public:
     // Announces a running quiz contest (its address, without the teacher's role);
     // time in seconds since the epoch.
     void setSurfInfo(const QString &url, const QString &title, qint64 time);
-    // Withdraws the pushed page or the contest.
+    // Announces the page of a question the teacher sent from the interactive questions
+    // (its address with the question's ids), pushed to the students like any page.
+    void setInteractInfo(const QString &url);
+    // Withdraws the pushed page or the contest.  Only the teacher's client withdraws:
+    // anywhere else it does nothing.
     void clearInfo();
 
     // Whether the client shows the push-web dialog now.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -193,6 +194,47 @@ private slots:
         const QByteArray end = "{\"liveId\":1,\"contestId\":\"" + contestId.toUtf8() + "\"}";
         QCOMPARE(send("POST", QStringLiteral("/pc/teacher/endContest"), end).code, 200);
         QCOMPARE(send("POST", QStringLiteral("/pc/teacher/endContest"), end).code, 400);
+    }
+
+    void answersAreTallied()
+    {
+        const Answer made = send("POST", QStringLiteral("/pc/teacher/createExamQuestionId"),
+                                 "{\"liveId\":1,\"questionUrl\":\"http://127.0.0.1:1/q.html\"}");
+        const QByteArray id = made.data.value(QStringLiteral("interactId")).toString().toUtf8();
+        QVERIFY(!id.isEmpty());
+        const QString tally = QStringLiteral("/pc/teacher/getInteractInfo?interactId=") + id
+            + QStringLiteral("&onlinePersonNum=3");
+        QCOMPARE(
+            send("GET", tally, QByteArray()).data.value(QStringLiteral("finishPersonNum")).toInt(),
+            0);
+        const auto answer = [&](const QByteArray &fields) {
+            return send("POST", QStringLiteral("/h5/question/answer"),
+                        "{\"interactId\":\"" + id + "\"," + fields + "}")
+                .code;
+        };
+        QCOMPARE(answer("\"choice\":1,\"rightAnswer\":1,\"options\":4"), 200);
+        QCOMPARE(answer("\"choice\":3,\"rightAnswer\":1,\"options\":4"), 200);
+        QCOMPARE(answer("\"choice\":1,\"rightAnswer\":1"), 200);
+        // Refused, and not counted: an option the question lacks, no right answer, a
+        // question never made.
+        QCOMPARE(answer("\"choice\":4,\"rightAnswer\":1,\"options\":4"), 400);
+        QCOMPARE(answer("\"choice\":1,\"rightAnswer\":2,\"options\":2"), 400);
+        QCOMPARE(answer("\"choice\":0"), 400);
+        QCOMPARE(send("POST", QStringLiteral("/h5/question/answer"),
+                      "{\"interactId\":\"interact-999\",\"choice\":0,\"rightAnswer\":0}")
+                     .code,
+                 400);
+        const QJsonObject data = send("GET", tally, QByteArray()).data;
+        QCOMPARE(data.value(QStringLiteral("finishPersonNum")).toInt(), 3);
+        QCOMPARE(data.value(QStringLiteral("accuracyPersonNum")).toInt(), 2);
+        QCOMPARE(data.value(QStringLiteral("rightAnswer")).toInt(), 1);
+        QCOMPARE(data.value(QStringLiteral("onlinePersonTotal")).toInt(), 3);
+        QStringList chosen;
+        for (const QJsonValue &option : data.value(QStringLiteral("questionInfoList")).toArray())
+            chosen << QStringLiteral("%1:%2")
+                          .arg(option.toObject().value(QStringLiteral("options")).toInt())
+                          .arg(option.toObject().value(QStringLiteral("personNum")).toInt());
+        QCOMPARE(chosen, (QStringList { "0:0", "1:2", "2:0", "3:1" }));
     }
 
     void uploadedPictureIsServed()

@@ -116,6 +116,16 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
           [&] {
               return model.pushPages.isEmpty() ? QString() : model.pushPages.first().url;
           } },
+        { "questions",
+          [&] {
+              QStringList fields;
+              for (const ClassroomModel::QuestionItem &question : model.questionList)
+                  fields << QStringList { question.pageUrl, QString::number(question.number),
+                                          question.placeholder, question.thumbnailUrl,
+                                          question.title }
+                                .join(QLatin1Char('|'));
+              return fields.join(QLatin1Char(';'));
+          } },
         { "chessUrl",
           [&] {
               return model.chessUrl;
@@ -261,6 +271,12 @@ private slots:
         QTest::newRow("pushed page on the class server")
             << QByteArray("\"pushPages\":[{\"url\":\"/pages/read.html\",\"title\":\"R\"}]") << kBase
             << "pushPages.url" << kBase + "/pages/read.html";
+        QTest::newRow("question pages in order")
+            << QByteArray("\"questions\":[{\"url\":\"/q/1.html\",\"number\":1,"
+                          "\"placeholder\":\"Q1\",\"thumbnailUrl\":\"/q/1.png\","
+                          "\"title\":\"Halves\"},{\"url\":\"https://c.example/2.html\"}]")
+            << kBase << "questions"
+            << kBase + "/q/1.html|1|Q1|" + kBase + "/q/1.png|Halves;https://c.example/2.html|0|||";
         QTest::newRow("chess page on the class server")
             << QByteArray("\"chessUrl\":\"/pages/chess.html?mode=free\"") << kBase << "chessUrl"
             << kBase + "/pages/chess.html?mode=free";
@@ -348,6 +364,13 @@ private slots:
         QTest::newRow("pushed page on another host")
             << QByteArray("\"pushPages\":[{\"url\":\"//evil.example/p\"}]") << "url";
         QTest::newRow("Go page not text") << QByteArray("\"weiqiUrl\":5") << "weiqiUrl";
+        QTest::newRow("questions not a list") << QByteArray("\"questions\":{}") << "questions";
+        QTest::newRow("question without a page")
+            << QByteArray("\"questions\":[{\"title\":\"Halves\"}]") << "questions";
+        QTest::newRow("question page on another host")
+            << QByteArray("\"questions\":[{\"url\":\"//evil.example/q\"}]") << "url";
+        QTest::newRow("question number negative")
+            << QByteArray("\"questions\":[{\"url\":\"/q.html\",\"number\":-1}]") << "number";
     }
 
     void badValueIsRefusedByName()

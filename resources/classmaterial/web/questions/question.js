@@ -1,6 +1,8 @@
 // One choice question: the page names its question and options in QUESTION; a click on an
 // option marks it, "Submit" shows whether it was right.  The teacher's look at a
-// student's answer ("showUserAns=true") shows the page without the submit button.
+// student's answer ("showUserAns=true") shows the page without the submit button.  A page
+// sent to the class (its address names "interactId") gives its answer to the class server
+// it came from, once.
 (function () {
   const params = new URLSearchParams(location.search);
   const q = window.QUESTION;
@@ -27,10 +29,20 @@
   const result = document.getElementById('result');
   if (params.get('showUserAns') === 'true')
     submit.style.display = 'none';
+  let given = false;
   submit.onclick = () => {
     if (chosen < 0) { result.textContent = 'Choose an answer first.'; return; }
     const right = chosen === q.answer;
     result.textContent = right ? 'Right!' : 'Not quite: the answer is ' + 'ABCD'[q.answer] + '.';
     result.className = right ? 'right' : 'wrong';
+    const interactId = params.get('interactId');
+    if (!interactId || given) return;
+    given = true;
+    fetch('/h5/question/answer', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ interactId: interactId, choice: chosen, rightAnswer: q.answer,
+                             options: q.options.length })
+    }).catch(() => { given = false; });
   };
 })();
