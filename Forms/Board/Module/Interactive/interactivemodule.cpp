@@ -139,7 +139,7 @@ InteractiveModule::~InteractiveModule()
 
 bool InteractiveModule::isTeacher() const
 {
-    return UserManager::instance()->role() == 1;
+    return UserManager::isTeacherRole();
 }
 
 int InteractiveModule::questionCount() const
@@ -208,6 +208,8 @@ void InteractiveModule::onPlainItemClick(int index)
     m_currentIndex = index;
     TeacherInteractiveManager::instance()->setIndex(index);
     onSwitchIndex();
+    // The arrows follow the picked question (a pick of the last one leaves no "next").
+    resetUI();
     if (m_plainWidget)
         m_plainWidget->hide();
     if (m_navigator)

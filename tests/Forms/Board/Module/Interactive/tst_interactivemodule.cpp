@@ -274,6 +274,8 @@ void TestInteractiveModule::stepsLoadTheNextPageAndPublishTheIndex()
     emit grid->sigItemClick(2); // the third thumbnail
     QVERIFY(!grid->isVisible());
     QCOMPARE(label(), QStringLiteral("3/3"));
+    QVERIFY(button("previous")->isEnabled());
+    QVERIFY(!button("next")->isEnabled());
     QCOMPARE(RoomcoreTesting::calls("TeacherInteractiveManager", "setIndex").size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(view()->url().toString(), m_server->url("/q3.html"), kWaitMs);
 }
