@@ -6,6 +6,7 @@
 #include "BaseWidgets/dwebenginepage.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "Canvas/canvasconfig.h"
+#include "Forms/Board/CenterLayer/boardtabwidget.h"
 #include "Forms/Board/board.h"
 #include "Dialogs/CloudDiskDialog/clouddiskjsbridge.h"
 #include "../../Forms/ClassRoom/modalanswerer.h"
@@ -17,6 +18,7 @@
 #include "utilcore/pathutil.h"
 
 #include "widgets/classroomlayout.h"
+#include "widgets/toasts.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -96,6 +98,8 @@ private slots:
     void closingAsksDuringAnUpload();
     void pageClosesTheDialogWhileAsking();
     void boardOpensOneCloudDiskOverTheClassroom();
+    void fileFromTheCloudDiskOpensOnTheBoard_data();
+    void fileFromTheCloudDiskOpensOnTheBoard();
 
 private:
     QTemporaryDir m_dir;
@@ -384,6 +388,53 @@ void TestCloudDiskDialog::boardOpensOneCloudDiskOverTheClassroom()
 
     classroom.reset();
     QVERIFY(dialog.isNull());
+}
+
+void TestCloudDiskDialog::fileFromTheCloudDiskOpensOnTheBoard_data()
+{
+    QTest::addColumn<int>("openWay");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("a deck") << 0 << true;
+    QTest::newRow("a kind this client cannot show") << 1 << false;
+}
+
+void TestCloudDiskDialog::fileFromTheCloudDiskOpensOnTheBoard()
+{
+    QFETCH(int, openWay);
+    QFETCH(bool, opened);
+    UserManager::instance()->setRole(1);
+    auto model = std::make_shared<ClassroomModel>();
+    model->shapeIdBlockSize = 100;
+    model->cloudPPT = true;
+    DataCenter::instance()->setClassroomModel(model);
+    ClassroomLayout::building();
+    auto classroom = std::make_unique<QWidget>();
+    classroom->setObjectName(QStringLiteral("ClassRoomWidget"));
+    auto *board = new Board(classroom.get(), nullptr);
+    classroom->resize(800, 600);
+    QVERIFY(ClassroomLayout::show(classroom.get()));
+    auto *tabs = board->findChild<BoardTabWidget *>();
+    QVERIFY(tabs);
+
+    board->openCloudDisk();
+    QPointer<CloudDiskDialog> dialog = classroom->findChild<CloudDiskDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(waitForPage(dialog));
+    viewOf(dialog)->page()->runJavaScript(
+        QStringLiteral("window.bridge.openCloudFile({name: 'Atoms', url: "
+                       "'https://pan.example/a.pptx', id: 120, openWay: %1});")
+            .arg(openWay));
+    if (opened) {
+        QTRY_VERIFY_WITH_TIMEOUT(tabs->hasTab(100), kWaitMs);
+        QCOMPARE(tabs->currentTabId(), 100);
+        QCOMPARE(tabs->tabTitle(100), QStringLiteral("Atoms"));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts::texts().contains(QStringLiteral(
+                                     "unsupport cloud file,please update your client version")),
+                                 kWaitMs);
+        QVERIFY(!tabs->hasTab(100));
+    }
+    classroom.reset();
 }
 
 int main(int argc, char *argv[])

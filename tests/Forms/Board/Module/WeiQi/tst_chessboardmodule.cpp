@@ -134,6 +134,7 @@ private slots:
     void roomValuesReachThePageAsData_data();
     void roomValuesReachThePageAsData();
     void stateWaitsForThePage();
+    void hidingAndShowingKeepsAReadyPage();
     void teachersMovesReachTheStudentsBoard();
     void onlyWebAddressesAreLoaded_data();
     void onlyWebAddressesAreLoaded();
@@ -349,6 +350,25 @@ void TestChessBoardModule::stateWaitsForThePage()
     QVERIFY(waitForTitle(module.get(), QStringLiteral("calls 1")));
     QCOMPARE(probeCalls(module.get()),
              QJsonArray { call("update", QJsonObject { { "key", "turn" }, { "value", "2" } }) });
+}
+
+void TestChessBoardModule::hidingAndShowingKeepsAReadyPage()
+{
+    auto module = makeModule();
+    module->setInfo(m_server.url(QStringLiteral("/probe/board.html")));
+    QVERIFY(waitForTitle(module.get(), QStringLiteral("calls 1")));
+    QSignalSpy loads(viewOf(module.get()), &QWebEngineView::loadStarted);
+    RoomcoreTesting::clearJournal();
+    module->hide();
+    module->show();
+    QStringList actions;
+    for (const RoomJournal::Entry &entry : RoomcoreTesting::calls(
+             QStringLiteral("ActionTracting"), QStringLiteral("sendTeacherAction")))
+        actions << entry.args.value(0).toString();
+    QCOMPARE(actions, (QStringList { "9", "8" }));
+    QTest::qWait(300); // a load would have started by now
+    QCOMPARE(loads.size(), 0);
+    QCOMPARE(probeCalls(module.get()).size(), 1);
 }
 
 void TestChessBoardModule::teachersMovesReachTheStudentsBoard()
