@@ -226,9 +226,8 @@ void TestPushWebModule::quizPageAsksForItsAnalysis()
     QTRY_COMPARE_WITH_TIMEOUT(viewOf(module.get())->title(), QStringLiteral("connected"), kWaitMs);
     if (teacher) {
         QTRY_COMPARE_WITH_TIMEOUT(hides.size(), 1, kWaitMs);
-        const QVector<RoomJournal::Entry> asked
-            = RoomcoreTesting::calls(QStringLiteral("TeacherCoursewareManager"),
-                                     QStringLiteral("analyseWeiqiQuiz"));
+        const QVector<RoomJournal::Entry> asked = RoomcoreTesting::calls(
+            QStringLiteral("TeacherCoursewareManager"), QStringLiteral("analyseWeiqiQuiz"));
         QCOMPARE(asked.size(), 1);
         return;
     }
