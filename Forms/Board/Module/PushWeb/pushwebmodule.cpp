@@ -77,7 +77,9 @@ void PushWebModule::buildForm()
     auto *page = named(new QWidget(this), "widget");
     column->addWidget(page, 1);
     auto *layers = new FloatLayout(page);
-    m_webView = new DWebEngineView(UserManager::isTeacherRole(), this);
+    // Made inside the page's area, so that the view's reload control stands at the page's
+    // corner and not over the title bar.
+    m_webView = new DWebEngineView(UserManager::isTeacherRole(), page);
     m_webView->setObjectName(QStringLiteral("pushWebView"));
     layers->addWidget(m_webView, Qt::Alignment(), QMargins());
     auto *hide = named(new QPushButton(page), "btnHidePushWeb");
