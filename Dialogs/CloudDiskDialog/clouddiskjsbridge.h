@@ -5,8 +5,9 @@
 
 class DWebEngineView;
 
-// What the cloud-disk page and the client share: the page asks to close its dialog and
-// reports whether an upload is running.
+// What the cloud-disk page and the client share: the page asks to open one of the
+// teacher's files on the board, asks to close its dialog and reports whether an upload is
+// running.
 class CloudDiskJsBridge : public QObject
 {
     Q_OBJECT
@@ -16,6 +17,10 @@ public:
     explicit CloudDiskJsBridge(DWebEngineView *view);
 
 public slots:
+    // value: a JSON object {"name", "url", "id", "openWay"}; the file goes to the board
+    // through TeacherCloudPPTManager::openCloudFile.  Refused (logged) without a name, without
+    // an http or https address, or without an "id" or "openWay" number.
+    void openCloudFile(const QVariant &value);
     void closeCloudDialog();
     // value: a JSON object; its "uploadState" (true or false) says whether an upload runs.
     void cloudStateChange(const QVariant &value);

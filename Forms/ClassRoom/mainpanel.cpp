@@ -1,7 +1,7 @@
 #include "Forms/ClassRoom/mainpanel.h"
 
 #include "Dialogs/ChatDialog/chattabwidget.h"
-#include "Forms/Board/PushWeb/pushwebmodule.h"
+#include "Forms/Board/Module/PushWeb/pushwebmodule.h"
 #include "Forms/Board/board.h"
 #include "Forms/Board/CenterLayer/boardhandup.h"
 #include "Forms/Board/CenterLayer/boardstudentpen.h"
@@ -470,6 +470,7 @@ void MainPanel::onInitPushWebTab(PushWebProtocol::Type type, const QString &url,
     m_layout->invalidate();
 
     const QString address = pushWebAddress(url, data, PathUtil::getClassAppDataPptDir());
+    m_pushWebModule->show();
     m_pushWebModule->showPushWeb(address, title);
     if (isTeacher())
         RecordManager::instance()->setRecordSource(RecordManager::PushWeb);

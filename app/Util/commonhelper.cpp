@@ -330,6 +330,14 @@ QString toLocalWebModuleUrl(const QString &address)
     return toLocalWebModuleUrl(address, folders);
 }
 
+bool isWebAddress(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
 void installWebChannelScript(QWebEngineView *view)
 {
     if (!view)

@@ -62,6 +62,10 @@ const QVector<WebModuleRule> &webModuleRules();
 QString toLocalWebModuleUrl(const QString &address);
 QString toLocalWebModuleUrl(const QString &address, const LocalPageFolders &folders);
 
+// Whether the address is one a web page may be opened at: http or https with a host, and
+// nothing else (no file:, javascript:, data: ...).
+bool isWebAddress(const QString &address);
+
 // Adds the web-channel script to the profile of the view's page, injected into the main
 // world of every page of that profile when its document is ready.
 void installWebChannelScript(QWebEngineView *view);

@@ -12,6 +12,25 @@ TeacherCloudPPTManager::TeacherCloudPPTManager()
     : PPTManagerBase(QStringLiteral("cloudppt"))
 { }
 
+void TeacherCloudPPTManager::openCloudFile(const QString &name, const QString &url, int resourceId,
+                                           int openWay)
+{
+    journal("openCloudFile", { name, url, resourceId, openWay });
+    if (!isTeacherRole() || name.isEmpty() || url.isEmpty() || resourceId < 0)
+        return;
+    int index = kFirstCloudIndex;
+    for (auto it = m_infos.cbegin(); it != m_infos.cend(); ++it) {
+        if (it.value().resourceId == resourceId && it.value().url == url) {
+            index = it.key();
+            break;
+        }
+        index = qMax(index, it.key() + 1);
+    }
+    m_infos.insert(index, CloudInfo { resourceId, name, url });
+    m_currentIndex = index;
+    emit sigOpenCloudFile(resourceId, openWay);
+}
+
 void TeacherCloudPPTManager::setCloudInfo(int index, const CloudInfo &info)
 {
     m_infos.insert(index, info);
@@ -52,5 +71,5 @@ void TeacherCloudPPTManager::resetState()
 {
     PPTManagerBase::resetState();
     m_infos.clear();
-    m_currentIndex = 100;
+    m_currentIndex = kFirstCloudIndex;
 }

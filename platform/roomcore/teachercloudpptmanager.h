@@ -19,10 +19,18 @@ class ROOMCORE_EXPORT TeacherCloudPPTManager : public PPTManagerBase
 {
     Q_OBJECT
 public:
+    // The board's page id of the first cloud file; each further file takes the next one.
+    static constexpr int kFirstCloudIndex = 100;
+
     static TeacherCloudPPTManager *instance();
 
-    // The files the cloud disk opened, by cloud index (100 and up).  The cloud disk's
-    // opening of a file is a placeholder still: only tests fill them.
+    // The cloud disk opens one of the teacher's files on the board: the file is filed
+    // under a cloud index (the one it had when it was opened before, else the next free
+    // one from 100), which becomes the current one, and sigOpenCloudFile asks the board to
+    // show it (openWay is handed on as the signal's type).  Nothing without a name, an
+    // address or a resource id of at least 0.
+    void openCloudFile(const QString &name, const QString &url, int resourceId, int openWay);
+    // The files the cloud disk opened, by cloud index (100 and up).
     void setCloudInfo(int index, const CloudInfo &info);
     // The file under that index; resource id 0 when there is none.
     CloudInfo getCloudInfo(int index) const;
@@ -47,5 +55,5 @@ private:
     TeacherCloudPPTManager();
 
     QMap<int, CloudInfo> m_infos;
-    int m_currentIndex = 100;
+    int m_currentIndex = kFirstCloudIndex;
 };

@@ -1405,6 +1405,20 @@
     </message>
 </context>
 <context>
+    <name>ChessBoardModule</name>
+    <message>
+        <source>You have been authorized</source>
+        <translation>你已获得棋盘授权</translation>
+    </message>
+</context>
+<context>
+    <name>PushWebModule</name>
+    <message>
+        <source>PushButton</source>
+        <translation>结束推送</translation>
+    </message>
+</context>
+<context>
     <name>PushWebDialog</name>
     <message>
         <source>title</source>

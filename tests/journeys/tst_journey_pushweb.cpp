@@ -2,7 +2,8 @@
 // where the room's list of pages waits with its first page chosen, and pushes it; his
 // program asks its class server for the page's local copy, the class hears the push with
 // the page's address on that server and the package that holds it, and the student's
-// program shows the page, rendered, over its board.  The whole road runs on this machine:
+// program shows the page, rendered, over its board, with its hide button on the page's
+// right edge, which slides the page out of view.  The whole road runs on this machine:
 // the pages come from the teacher's embedded class server and the student's unpacked copy.
 // Driven by X input only; judged by captures, by what a watching member hears and by the
 // student's log.
@@ -39,6 +40,19 @@ const QSize kPushButtonAtLeast(60, 26);
 const QString kFirstPage = QStringLiteral("/classmaterial/web/reading/index.html");
 const QColor kReadingHead(0x1F, 0x7A, 0x4D);
 
+// The student's hide button at the middle of the page's right edge.
+const char kHideButton[] = ":/board/res/default/board/PushWeb/pushweb_normal.png";
+const QSize kHideButtonDrawn(72, 64);
+
+bool readingPageShown(const QImage &seen)
+{
+    for (const QRect &area : ImageProbe::areasOf(seen, kReadingHead)) {
+        if (area.width() > seen.width() / 2 && area.height() >= 60)
+            return true;
+    }
+    return false;
+}
+
 QJsonObject bodyOf(const QJsonObject &line)
 {
     return line.value(QStringLiteral("body")).toObject();
@@ -60,6 +74,7 @@ private slots:
     void theTeacherOpensThePushWebDialog();
     void theClassHearsThePushWithItsLocalCopy();
     void theStudentSeesThePageRendered();
+    void theStudentHidesThePage();
 
 private:
     TopWindow m_dialog;
@@ -145,16 +160,8 @@ void JourneyPushWeb::theClassHearsThePushWithItsLocalCopy()
 
 void JourneyPushWeb::theStudentSeesThePageRendered()
 {
-    QVERIFY2(m_journey.waitForPicture(
-                 m_studentRoom, QStringLiteral("student, the pushed page"),
-                 [&](const QImage &seen) {
-                     for (const QRect &area : ImageProbe::areasOf(seen, kReadingHead)) {
-                         if (area.width() > seen.width() / 2 && area.height() >= 60)
-                             return true;
-                     }
-                     return false;
-                 },
-                 20000, 250),
+    QVERIFY2(m_journey.waitForPicture(m_studentRoom, QStringLiteral("student, the pushed page"),
+                                      readingPageShown, 20000, 250),
              "the student's window does not show the pushed page's green head");
     // The page came from the student's own unpacked copy of the package.
     QVERIFY2(Journey::waitUntil(
@@ -165,6 +172,35 @@ void JourneyPushWeb::theStudentSeesThePageRendered()
                  10000, 250),
              "the student's log tells of no page loaded from the unpacked package");
     m_journey.capture(m_teacherRoom, QStringLiteral("teacher, pushing"));
+}
+
+void JourneyPushWeb::theStudentHidesThePage()
+{
+    const QImage hide = ImageProbe::resourceImage(QLatin1String(kHideButton), kHideButtonDrawn);
+    QRect button;
+    QVERIFY2(m_journey.waitForPicture(
+                 m_studentRoom, QStringLiteral("student, the hide button"),
+                 [&](const QImage &seen) {
+                     const QRect rightEdge(seen.width() - 2 * kHideButtonDrawn.width(), 0,
+                                           2 * kHideButtonDrawn.width(), seen.height());
+                     button = ImageProbe::findIcon(seen, hide, rightEdge);
+                     return !button.isNull();
+                 },
+                 5000),
+             "the student's pushed page shows no hide button on its right edge");
+    m_journey.screen().click(m_studentRoom.geometry.topLeft() + button.center());
+    QVERIFY2(m_journey.waitForPicture(
+                 m_studentRoom, QStringLiteral("student, the page slid away"),
+                 [](const QImage &seen) {
+                     // Gone to the last pixel, not on its way out.
+                     for (const QRect &area : ImageProbe::areasOf(seen, kReadingHead)) {
+                         if (area.height() >= 60)
+                             return false;
+                     }
+                     return true;
+                 },
+                 5000, 100),
+             "the student's hide button does not slide the pushed page away");
 }
 
 QTEST_MAIN(JourneyPushWeb)

@@ -6,15 +6,19 @@
 #include "BaseWidgets/dwebenginepage.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "Canvas/canvasconfig.h"
+#include "Forms/Board/CenterLayer/boardtabwidget.h"
 #include "Forms/Board/board.h"
 #include "Dialogs/CloudDiskDialog/clouddiskjsbridge.h"
 #include "../../Forms/ClassRoom/modalanswerer.h"
 #include "app/Controls/dpiutil.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
+#include "roomcore/teachercloudpptmanager.h"
+#include "roomcore/usermanager.h"
 #include "utilcore/pathutil.h"
 
 #include "widgets/classroomlayout.h"
+#include "widgets/toasts.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -86,11 +90,16 @@ private slots:
 
     void stateChangesFromThePage_data();
     void stateChangesFromThePage();
+    void openRequestsFromThePage_data();
+    void openRequestsFromThePage();
+    void pageOpensAFileOnTheBoard();
     void pageUploadsThenClosesTheDialog();
     void closingAsksDuringAnUpload_data();
     void closingAsksDuringAnUpload();
     void pageClosesTheDialogWhileAsking();
     void boardOpensOneCloudDiskOverTheClassroom();
+    void fileFromTheCloudDiskOpensOnTheBoard_data();
+    void fileFromTheCloudDiskOpensOnTheBoard();
 
 private:
     QTemporaryDir m_dir;
@@ -164,6 +173,80 @@ void TestCloudDiskDialog::stateChangesFromThePage()
         seen << change.first().toBool();
     QCOMPARE(seen, reported);
     QCOMPARE(closes.size(), 0);
+}
+
+void TestCloudDiskDialog::openRequestsFromThePage_data()
+{
+    QTest::addColumn<QVariant>("message");
+    QTest::addColumn<QString>("opened"); // "name|url|id|openWay" handed to Roomcore, or ""
+
+    const auto request = [](const QVariantMap &fields) {
+        QVariantMap object { { QStringLiteral("name"), QStringLiteral("Atoms") },
+                             { QStringLiteral("url"), QStringLiteral("https://pan/a.pptx") },
+                             { QStringLiteral("id"), 120 },
+                             { QStringLiteral("openWay"), 0 } };
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            if (it.value().isValid())
+                object.insert(it.key(), it.value());
+            else
+                object.remove(it.key());
+        }
+        return QVariant(object);
+    };
+    QTest::newRow("a deck") << request({}) << "Atoms|https://pan/a.pptx|120|0";
+    QTest::newRow("id 0 and openWay 0")
+        << request({ { "id", 0 } }) << "Atoms|https://pan/a.pptx|0|0";
+    QTest::newRow("another way to open")
+        << request({ { "openWay", 2 } }) << "Atoms|https://pan/a.pptx|120|2";
+    QTest::newRow("as JSON text") << QVariant(QStringLiteral(
+        "{\"name\":\"B\",\"url\":\"http://pan/b.pdf\",\"id\":7,"
+        "\"openWay\":1}")) << "B|http://pan/b.pdf|7|1";
+    QTest::newRow("no openWay") << request({ { "openWay", QVariant() } }) << "";
+    QTest::newRow("no id") << request({ { "id", QVariant() } }) << "";
+    QTest::newRow("null id") << request({ { "id", QVariant::fromValue(nullptr) } }) << "";
+    QTest::newRow("id as text") << request({ { "id", "120" } }) << "";
+    QTest::newRow("empty name") << request({ { "name", "" } }) << "";
+    QTest::newRow("no address") << request({ { "url", QVariant() } }) << "";
+    QTest::newRow("a file address") << request({ { "url", "file:///etc/passwd" } }) << "";
+    QTest::newRow("a script address") << request({ { "url", "javascript:alert(1)" } }) << "";
+    QTest::newRow("not an object") << QVariant(42) << "";
+}
+
+void TestCloudDiskDialog::openRequestsFromThePage()
+{
+    QFETCH(QVariant, message);
+    QFETCH(QString, opened);
+    UserManager::instance()->setRole(1);
+    DWebEngineView view(true);
+    auto *bridge = new CloudDiskJsBridge(&view);
+    QSignalSpy asked(TeacherCloudPPTManager::instance(), &TeacherCloudPPTManager::sigOpenCloudFile);
+    bridge->openCloudFile(message);
+    QStringList seen;
+    for (const RoomJournal::Entry &entry : RoomcoreTesting::calls(
+             QStringLiteral("TeacherCloudPPTManager"), QStringLiteral("openCloudFile"))) {
+        QStringList fields;
+        for (const QVariant &arg : entry.args)
+            fields << arg.toString();
+        seen << fields.join(QLatin1Char('|'));
+    }
+    QCOMPARE(seen, opened.isEmpty() ? QStringList() : QStringList { opened });
+    QCOMPARE(asked.size(), opened.isEmpty() ? 0 : 1);
+}
+
+void TestCloudDiskDialog::pageOpensAFileOnTheBoard()
+{
+    UserManager::instance()->setRole(1);
+    QPointer<CloudDiskDialog> dialog = new CloudDiskDialog;
+    dialog->show();
+    QVERIFY(waitForPage(dialog));
+    QSignalSpy asked(TeacherCloudPPTManager::instance(), &TeacherCloudPPTManager::sigOpenCloudFile);
+    viewOf(dialog)->page()->runJavaScript(QStringLiteral(
+        "window.bridge.openCloudFile({name: 'Atoms', url: 'https://pan/a.pptx', id: 120, "
+        "openWay: 0});"));
+    QVERIFY(asked.wait(kWaitMs));
+    QCOMPARE(asked.first(), (QVariantList { 120, 0 }));
+    const int index = TeacherCloudPPTManager::instance()->getCurrentCloudIndex();
+    QCOMPARE(TeacherCloudPPTManager::instance()->getCloudInfo(index).name, QStringLiteral("Atoms"));
 }
 
 void TestCloudDiskDialog::pageUploadsThenClosesTheDialog()
@@ -305,6 +388,53 @@ void TestCloudDiskDialog::boardOpensOneCloudDiskOverTheClassroom()
 
     classroom.reset();
     QVERIFY(dialog.isNull());
+}
+
+void TestCloudDiskDialog::fileFromTheCloudDiskOpensOnTheBoard_data()
+{
+    QTest::addColumn<int>("openWay");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("a deck") << 0 << true;
+    QTest::newRow("a kind this client cannot show") << 1 << false;
+}
+
+void TestCloudDiskDialog::fileFromTheCloudDiskOpensOnTheBoard()
+{
+    QFETCH(int, openWay);
+    QFETCH(bool, opened);
+    UserManager::instance()->setRole(1);
+    auto model = std::make_shared<ClassroomModel>();
+    model->shapeIdBlockSize = 100;
+    model->cloudPPT = true;
+    DataCenter::instance()->setClassroomModel(model);
+    ClassroomLayout::building();
+    auto classroom = std::make_unique<QWidget>();
+    classroom->setObjectName(QStringLiteral("ClassRoomWidget"));
+    auto *board = new Board(classroom.get(), nullptr);
+    classroom->resize(800, 600);
+    QVERIFY(ClassroomLayout::show(classroom.get()));
+    auto *tabs = board->findChild<BoardTabWidget *>();
+    QVERIFY(tabs);
+
+    board->openCloudDisk();
+    QPointer<CloudDiskDialog> dialog = classroom->findChild<CloudDiskDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(waitForPage(dialog));
+    viewOf(dialog)->page()->runJavaScript(
+        QStringLiteral("window.bridge.openCloudFile({name: 'Atoms', url: "
+                       "'https://pan.example/a.pptx', id: 120, openWay: %1});")
+            .arg(openWay));
+    if (opened) {
+        QTRY_VERIFY_WITH_TIMEOUT(tabs->hasTab(100), kWaitMs);
+        QCOMPARE(tabs->currentTabId(), 100);
+        QCOMPARE(tabs->tabTitle(100), QStringLiteral("Atoms"));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts::texts().contains(QStringLiteral(
+                                     "unsupport cloud file,please update your client version")),
+                                 kWaitMs);
+        QVERIFY(!tabs->hasTab(100));
+    }
+    classroom.reset();
 }
 
 int main(int argc, char *argv[])

@@ -4,7 +4,7 @@
 
 #include "Canvas/canvasconfig.h"
 #include "Canvas/canvasview.h"
-#include "Forms/Board/PushWeb/pushwebmodule.h"
+#include "Forms/Board/Module/PushWeb/pushwebmodule.h"
 #include "Forms/Board/board.h"
 #include "Forms/ClassRoom/pushwebaddress.h"
 #include "Forms/Seat/awardeffect.h"
@@ -374,7 +374,7 @@ void TestMainPanel::pushedPageOverTheBoard()
     QVERIFY(panel->board()->isVisible());
 
     // Slid away: the reopen button waits on the board's left edge.
-    child<QPushButton>(page, "btn_hide_web")->click();
+    child<QPushButton>(page, "btnHidePushWeb")->click();
     auto *reopen = child<QPushButton>(panel.get(), "kPushWebButton");
     QVERIFY(reopen);
     QTest::qWait(250);
@@ -398,7 +398,7 @@ void TestMainPanel::pushedPageOverTheBoard()
     QVERIFY(!reopen->isVisible());
 
     QPointer<PushWebModule> closing = page;
-    child<QPushButton>(page, "btn_close_web")->click();
+    child<QPushButton>(page, "btnExitWeb")->click();
     QVERIFY(panel->findChildren<PushWebModule *>().isEmpty());
     QTRY_VERIFY(!closing);
     QCOMPARE(RecordManagerTesting::source(), RecordManager::Board);
@@ -446,6 +446,16 @@ void TestMainPanel::pushedPageUrl_data()
         << "file:///data/ppt/AB12/index.html?level=2#/board";
     QTest::newRow("local copy with a blank") << "/data/my ppt/AB12/index.html"
                                              << "file:///data/my%20ppt/AB12/index.html";
+    QTest::newRow("https") << "https://pages.example/one"
+                           << "https://pages.example/one";
+    QTest::newRow("a file address") << "file:///etc/passwd"
+                                    << "";
+    QTest::newRow("a script") << "javascript:alert(1)"
+                              << "";
+    QTest::newRow("data") << "data:text/html,<b>x</b>"
+                          << "";
+    QTest::newRow("no scheme") << "pages.example/one"
+                               << "";
 }
 
 void TestMainPanel::pushedPageUrl()

@@ -16,6 +16,61 @@ class TestCloudSlides : public QObject
     Q_OBJECT
 
 private slots:
+    void openingFilesTheCloudDisk_data()
+    {
+        // Each file: "name|url|id|openWay"; what the board is asked to show, "id/type" per
+        // file opened, and the files filed by index afterwards, "index:id".
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("filed");
+        QTest::addColumn<int>("current");
+        QTest::newRow("one deck") << QStringList { "Atoms|https://d/a.pptx|120|0" }
+                                  << QStringList { "120/0" } << QStringList { "100:120" } << 100;
+        QTest::newRow("two files, two indexes")
+            << QStringList { "Atoms|https://d/a.pptx|120|0", "Bees|https://d/b.pdf|130|2" }
+            << QStringList { "120/0", "130/2" } << QStringList { "100:120", "101:130" } << 101;
+        QTest::newRow("a file opened again keeps its index")
+            << QStringList { "Atoms|https://d/a.pptx|120|0", "Bees|https://d/b.pdf|130|0",
+                             "Atoms|https://d/a.pptx|120|0" }
+            << QStringList { "120/0", "130/0", "120/0" } << QStringList { "100:120", "101:130" }
+            << 100;
+        QTest::newRow("resource id 0 is a file")
+            << QStringList { "Zero|https://d/z.pptx|0|0" } << QStringList { "0/0" }
+            << QStringList { "100:0" } << 100;
+        QTest::newRow("no name") << QStringList { "|https://d/a.pptx|120|0" } << QStringList {}
+                                 << QStringList {} << 100;
+        QTest::newRow("no address")
+            << QStringList { "Atoms||120|0" } << QStringList {} << QStringList {} << 100;
+        QTest::newRow("negative id") << QStringList { "Atoms|https://d/a.pptx|-1|0" }
+                                     << QStringList {} << QStringList {} << 100;
+    }
+
+    void openingFilesTheCloudDisk()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, filed);
+        QFETCH(int, current);
+        TeacherCloudPPTManager *cloud = TeacherCloudPPTManager::instance();
+        QStringList seen;
+        connect(cloud, &TeacherCloudPPTManager::sigOpenCloudFile, this,
+                [&](int id, int type) { seen << QStringLiteral("%1/%2").arg(id).arg(type); });
+        for (const QString &file : files) {
+            const QStringList part = file.split(QLatin1Char('|'));
+            cloud->openCloudFile(part.at(0), part.at(1), part.at(2).toInt(), part.at(3).toInt());
+        }
+        disconnect(cloud, nullptr, this, nullptr);
+        QCOMPARE(seen, asked);
+        QStringList kept;
+        for (int index = 100; index < 110; ++index) {
+            const CloudInfo info = cloud->getCloudInfo(index);
+            if (!info.url.isEmpty())
+                kept << QStringLiteral("%1:%2").arg(index).arg(info.resourceId);
+        }
+        QCOMPARE(kept, filed);
+        QCOMPARE(cloud->getCurrentCloudIndex(), current);
+    }
+
     void init()
     {
         RoomcoreTesting::resetRoom();
