@@ -99,6 +99,12 @@ void ClassRoomWidget::connectTitleBar()
     connect(members, &MemberManagerBase::memberAdd, this, &ClassRoomWidget::onUpdateOnlineMember);
     connect(members, &MemberManagerBase::memberRemove, this,
             &ClassRoomWidget::onUpdateOnlineMember);
+    // The teacher switched our microphone from our tile: say so.
+    connect(members, &MemberManagerBase::micToast, this, [](const QString &userId, int state) {
+        if (UserManager::isStudentRole() && userId == UserManager::instance()->userId())
+            showToast(state == 1 ? tr("The teacher turned your microphone on")
+                                 : tr("The teacher turned your microphone off"));
+    });
     connect(UserVideoManager::instance(), &UserVideoManager::sigStudentTotalNumber, this,
             &ClassRoomWidget::onUpdateOnlineMember);
     connect(ui->btn_record, &QToolButton::clicked, this, &ClassRoomWidget::onRecord);

@@ -32,3 +32,10 @@ void MemberManager::updateAllMicrophone(bool on)
     for (const User &student : getSortedOnlineStudent())
         publishDevice(student.userId, "microphone", on ? 1 : 0);
 }
+
+void MemberManager::notifyStuShowMicToast(const QString &userId, int state)
+{
+    journal("notifyStuShowMicToast", { userId, state });
+    if (!userId.isEmpty())
+        publishMicToast(userId, state);
+}

@@ -14,6 +14,9 @@ public:
     void updateMicrophone(const QString &userId, int state);
     void updatePrivateMicrophone(const QString &userId, int state);
     void updateAllMicrophone(bool on);
+    // Tells the student's client that the teacher switched its microphone to state, so
+    // that it shows its user a toast (a plain message, heard by those present).
+    void notifyStuShowMicToast(const QString &userId, int state);
 
 private:
     MemberManager();

@@ -51,6 +51,9 @@ const char kTopic[] = "member";
 const char kJoin[] = "join";
 const char kLeave[] = "leave";
 const char kDevice[] = "device";
+// The teacher asks a student's client to tell its user that the teacher switched its
+// microphone.
+const char kMicToast[] = "micToast";
 // A "leave" the server sent because it lost the member's link (the last will).
 const char kLost[] = "lost";
 } // namespace
@@ -60,6 +63,7 @@ MemberManagerBase::MemberManagerBase()
 {
     for (const char *type : { kJoin, kLeave, kDevice })
         setStateKind(QLatin1String(type));
+    setTeacherOnly(QLatin1String(kMicToast));
     SyncChannel *channel = SyncChannel::instance();
     // While the link was broken the server may have sent our last will.
     connect(channel, &SyncChannel::sigRejoined, this, [this]() {
@@ -195,6 +199,10 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
         }
     } else if (message.type == QLatin1String(kLeave)) {
         onLeave(userId, message);
+    } else if (message.type == QLatin1String(kMicToast)) {
+        const QJsonValue state = message.body.value(QStringLiteral("state"));
+        if (state.isDouble())
+            emit micToast(userId, state.toInt());
     } else if (message.type == QLatin1String(kDevice)) {
         Device &device = m_devices[userId];
         const QJsonObject &body = message.body;
@@ -302,6 +310,12 @@ void MemberManagerBase::onOwnLink(bool up)
         else
             timer->stop();
     }
+}
+
+void MemberManagerBase::publishMicToast(const QString &userId, int state)
+{
+    publish(QLatin1String(kMicToast),
+            { { QStringLiteral("userId"), userId }, { QStringLiteral("state"), state } });
 }
 
 void MemberManagerBase::publishDevice(const QString &userId, const char *field, int state)

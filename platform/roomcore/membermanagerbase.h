@@ -95,12 +95,16 @@ signals:
     void cameraChanged(const QString &userId, int state);
     void cameraMirrorChanged(const QString &userId, int state);
     void pencileChanged(const QString &userId, int state);
+    // The teacher switched the member's microphone to state and asks the member's client
+    // to say so (MemberManager::notifyStuShowMicToast).
+    void micToast(const QString &userId, int state);
 
 protected:
     explicit MemberManagerBase();
     void onSyncMessage(const SyncMessage &message) override;
     // Sends a device change of one member to everyone.
     void publishDevice(const QString &userId, const char *field, int state);
+    void publishMicToast(const QString &userId, int state);
 
 private:
     void loadRoster();
