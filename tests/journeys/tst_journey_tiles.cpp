@@ -1,0 +1,356 @@
+// Journey 15, the tile controls: a class of six students, one in a program of her own
+// (Ada) and five headless members, is seated in the teacher's window.  Ada finds the
+// treasure of a student entering.  The teacher points at Ada's tile and mutes her from the
+// tile's microphone button: the class hears it, the teacher's button shows the microphone
+// off, and Ada's program follows (her own tile's microphone is crossed out, its log says
+// so).  Then the teacher gives her a trophy from the tile: the class hears it and Ada's
+// window plays the cup.  Driven by X input only; judged by captures, by the programs' logs
+// and by what a watching member hears.
+
+#include "classroomentry.h"
+#include "imageprobe.h"
+#include "journeycase.h"
+#include "seattiles.h"
+#include "platform/roomcore/broker/memberprocess.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+const QRect kTeacherPlace(0, 0, 1280, 800);
+const QRect kStudentPlace(1320, 30, 1240, 720);
+const QString kStudent = QStringLiteral("s-2001");
+// The watcher is Chloe (s-2003); these sit in the class besides her and Ada.
+const QStringList kOthers { QStringLiteral("s-2002"), QStringLiteral("s-2004"),
+                            QStringLiteral("s-2005"), QStringLiteral("s-2006") };
+const int kStudents = 6;
+
+// The tile's trophy button (36 x 36): an opaque gold cup on a translucent disc.
+const char kTrophy[] = ":/seat/res/default/seat/ic_trophy_normal.png";
+const char kTrophyHover[] = ":/seat/res/default/seat/ic_trophy_click.png";
+const QSize kButtonDrawn(36, 36);
+// The tile's control layer comes and goes 100 ms after the pointer enters or leaves.
+const int kLayerSettleMs = 400;
+// The buttons' glyphs are white, nearly opaque, over the layer's dark veil.
+const QColor kGlyph(240, 240, 240);
+// The microphone off: a red glyph.
+const QColor kMicOff(0xFF, 0x47, 0x57);
+
+// A tile's own microphone off (14 x 14) is crossed out by a red slash of about 9 pixels.
+const int kMicOffPixels = 5;
+
+// The award's cup: gold, thousands of pixels of it while it plays.
+const QColor kGold(0xFF, 0xC8, 0x3D);
+const int kCupPixels = 2000;
+// The treasure a student finds on entering: a brown chest.
+const QColor kChest(0xB5, 0x65, 0x1D);
+const int kChestPixels = 1000;
+// The class's first slide, bright while nothing lies over it.
+const QColor kSlide(0xFD, 0xFC, 0xF7);
+const int kSlidePixels = 100000;
+
+MemberProcess::Match deviceWord(const QString &userId, const QString &field, int state)
+{
+    return [userId, field, state](const QJsonObject &line) {
+        const QJsonObject body = line.value(QStringLiteral("body")).toObject();
+        return line.value(QStringLiteral("type")).toString() == QLatin1String("device")
+            && body.value(QStringLiteral("userId")).toString() == userId && body.contains(field)
+            && body.value(field).toInt() == state;
+    };
+}
+
+MemberProcess::Match awardWord(const QString &userId)
+{
+    return [userId](const QJsonObject &line) {
+        const QString topic = line.value(QStringLiteral("topic")).toString();
+        const QJsonObject body = line.value(QStringLiteral("body")).toObject();
+        return topic == QLatin1String("award")
+            && line.value(QStringLiteral("type")).toString() == QLatin1String("cup")
+            && body.value(QStringLiteral("userId")).toString() == userId
+            && body.value(QStringLiteral("cups")).toInt() == 1
+            && body.value(QStringLiteral("effect")).toBool();
+    };
+}
+
+// The students' tiles of the teacher's seat row.  The row sets its tiles side by side, so
+// close that SeatTiles may find the pictures of several as one: each student's tile is told
+// by the dark band naming the student above its picture.
+const QColor kNameBand(20, 20, 40);
+
+QVector<SeatTile> studentTiles(const QImage &capture)
+{
+    QVector<SeatTile> tiles;
+    for (const SeatTile &pictured : SeatTiles::find(capture)) {
+        // Bands within the found pictures' rows: the teacher's own picture, unnamed,
+        // reaches up to the students' bands.
+        const QRect above(pictured.picture.left(), pictured.picture.top(), pictured.picture.width(),
+                          pictured.picture.height());
+        for (const QRect &band : ImageProbe::areasOf(capture, kNameBand, above, 6, 1000)) {
+            if (band.width() < 60 || band.height() < 16)
+                continue;
+            tiles.append({ QRect(band.left(), band.bottom() + 1, band.width(),
+                                 pictured.picture.bottom() - band.bottom()),
+                           band });
+        }
+    }
+    return tiles;
+}
+
+QString describe(const QVector<SeatTile> &tiles, const QImage &capture)
+{
+    return QStringLiteral("%1 students' tiles in %2")
+        .arg(tiles.size())
+        .arg(SeatTiles::describe(SeatTiles::find(capture)));
+}
+
+// The board of a classroom window, under its seat row (whose tiles show small gold
+// trophies).
+QRect board(const QImage &capture)
+{
+    return QRect(0, 180, capture.width(), capture.height() - 180);
+}
+
+// The seat row of a classroom window, under its title bar.
+QRect seatRow(const QImage &capture)
+{
+    return QRect(0, 40, capture.width(), 140);
+}
+
+} // namespace
+
+class JourneyTiles : public JourneyCase
+{
+    Q_OBJECT
+public:
+    JourneyTiles()
+        : JourneyCase(QStringLiteral("tiles"))
+    { }
+
+private slots:
+    void initTestCase();
+    void bothEnterTheClassroom();
+    void adaFindsATreasure();
+    void theTeacherSeesSixStudents();
+    void theTeacherMutesAdaFromHerTile();
+    void theTeacherGivesAdaATrophyFromHerTile();
+    void bothEndAsTheyLeave();
+
+private:
+    // Points at Ada's tile until its control layer shows its trophy button; the capture
+    // under the pointer and the button's place in it, or a null rectangle.
+    QRect hoverAdasTile(QImage *hovered);
+
+    SeatTile m_ada; // in the teacher's window
+};
+
+void JourneyTiles::initTestCase()
+{
+    const QString room = RoomFile::classOfSix();
+    QVERIFY2(startClass(
+                 ClientSpec::teacher(kTeacherPlace).inRoom(room),
+                 ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace).inRoom(room)),
+             qPrintable(error()));
+    for (const QString &userId : kOthers)
+        QVERIFY2(m_journey.startMember(userId, room), qPrintable(m_journey.error()));
+}
+
+void JourneyTiles::bothEnterTheClassroom()
+{
+    QVERIFY2(enterClassroom(), qPrintable(error()));
+}
+
+void JourneyTiles::adaFindsATreasure()
+{
+    // A student finds a treasure a few seconds after entering: a chest opens under a veil
+    // over the board, and goes.  An award given meanwhile would play under it.
+    QVERIFY2(m_journey.waitForPicture(
+                 m_studentRoom, QStringLiteral("student, the treasure"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, board(shot), kChest, 12) > kChestPixels;
+                 },
+                 15000),
+             "Ada finds no treasure");
+    QVERIFY2(m_journey.waitForPicture(
+                 m_studentRoom, QStringLiteral("student, the treasure gone"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, board(shot), kChest, 12) == 0;
+                 },
+                 15000),
+             "Ada's treasure does not go");
+}
+
+void JourneyTiles::theTeacherSeesSixStudents()
+{
+    QImage teacher;
+    QVector<SeatTile> tiles;
+    // The row is laid out anew while the class's pages load: six tiles, where they were
+    // half a second before.
+    QVector<QRect> before;
+    const bool seated = Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            tiles = studentTiles(teacher);
+            QVector<QRect> bands;
+            for (const SeatTile &tile : qAsConst(tiles))
+                bands.append(tile.band);
+            const bool still = bands == before;
+            before = bands;
+            return tiles.size() == kStudents && still;
+        },
+        30000, 500);
+    m_journey.keep(QStringLiteral("teacher, six students"), teacher);
+    m_journey.capture(m_studentRoom, QStringLiteral("student, six students"));
+    QVERIFY2(
+        seated,
+        qPrintable(QStringLiteral("the teacher's seat row shows ") + describe(tiles, teacher)));
+    // Ada's is the shortest name.
+    int shortest = 0;
+    for (const SeatTile &tile : tiles) {
+        const int width = SeatTiles::nameWidth(teacher, tile);
+        if (width > 0 && (shortest == 0 || width < shortest)) {
+            shortest = width;
+            m_ada = tile;
+        }
+    }
+    QVERIFY(m_ada.isNamed());
+}
+
+QRect JourneyTiles::hoverAdasTile(QImage *hovered)
+{
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    const QRect tile = m_ada.picture.united(m_ada.band);
+    const QImage trophy = ImageProbe::resourceImage(QLatin1String(kTrophy), kButtonDrawn);
+    const QImage trophyHover = ImageProbe::resourceImage(QLatin1String(kTrophyHover), kButtonDrawn);
+    QRect button;
+    QElapsedTimer sinceEntered;
+    Journey::waitUntil(
+        [&] {
+            // The pointer enters the tile again now and then.  The tile shows its layer
+            // 100 ms after the pointer enters and hides it 100 ms after it leaves: a
+            // layer seen sooner may be the one about to go, and a click on it is lost.
+            if (!sinceEntered.isValid() || sinceEntered.elapsed() > 2000) {
+                m_journey.screen().moveMouse(origin + tile.topLeft() - QPoint(20, 20));
+                m_journey.screen().moveMouse(origin + tile.topLeft() + QPoint(12, 12));
+                sinceEntered.start();
+            }
+            if (sinceEntered.elapsed() < kLayerSettleMs)
+                return false;
+            *hovered = m_journey.screen().capture(m_teacherRoom.id);
+            button = ImageProbe::findIcon(*hovered, trophy, tile);
+            if (button.isNull())
+                button = ImageProbe::findIcon(*hovered, trophyHover, tile);
+            return !button.isNull();
+        },
+        20000, 100);
+    return button;
+}
+
+void JourneyTiles::theTeacherMutesAdaFromHerTile()
+{
+    QImage hovered;
+    const QRect trophy = hoverAdasTile(&hovered);
+    m_journey.keep(QStringLiteral("teacher, Ada's tile under the pointer"), hovered);
+    QVERIFY2(!trophy.isNull(), "no control layer over Ada's tile in the teacher's window");
+    // The microphone button leads the trophy's row: the leftmost white glyph of the row.
+    const QRect row(m_ada.picture.left(), trophy.top(), trophy.left() - m_ada.picture.left(),
+                    trophy.height());
+    const QVector<QRect> glyphs = ImageProbe::areasOf(hovered, kGlyph, row, 20, 12, 2);
+    QVERIFY2(!glyphs.isEmpty(), "no buttons left of the trophy button on Ada's tile");
+    const QRect mic
+        = *std::min_element(glyphs.cbegin(), glyphs.cend(),
+                            [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+    const QImage before = m_journey.capture(m_studentRoom, QStringLiteral("student, before"));
+    QCOMPARE(ImageProbe::pixelsLike(before, seatRow(before), kMicOff, 30), 0);
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    m_journey.screen().click(origin + mic.center());
+    QVERIFY2(!m_journey.watcher()
+                  ->waitFor(deviceWord(kStudent, QStringLiteral("microphone"), 0))
+                  .isEmpty(),
+             "the class did not hear Ada's microphone turned off");
+
+    // The teacher's button shows it off.
+    const QRect micButton = mic.adjusted(-12, -12, 12, 12);
+    QVERIFY2(m_journey.waitForPicture(
+                 m_teacherRoom, QStringLiteral("teacher, Ada's microphone off"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, micButton, kMicOff, 30) > 20;
+                 },
+                 5000),
+             "the microphone button on Ada's tile does not show the microphone off");
+
+    // Ada's program says so in a notice of its own over her board, white on dark.
+    const TopWindow notice = m_journey.waitForWindow(
+        *m_student, [&](const TopWindow &window) { return window.id != m_studentRoom.id; }, 5000);
+    QVERIFY2(notice.isValid(), "Ada's program shows no notice");
+    QVERIFY2(m_journey.waitForPicture(
+                 notice, QStringLiteral("student, the notice"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, shot.rect(), Qt::white, 40) > 100;
+                 },
+                 5000),
+             "Ada's notice says nothing");
+
+    // And turns her microphone off: her own tile's microphone shows it, red and crossed
+    // out.
+    QVERIFY2(m_journey.waitForPicture(
+                 m_studentRoom, QStringLiteral("student, microphone off"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, seatRow(shot), kMicOff, 30)
+                         >= kMicOffPixels;
+                 },
+                 10000),
+             "Ada's own tile does not show her microphone off");
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     return m_student->hasLogged(QRegularExpression(
+                         QStringLiteral("onMicrophoneChanged  userId: s-2001  status: 0")));
+                 },
+                 5000),
+             "Ada's program does not log her microphone off");
+}
+
+void JourneyTiles::theTeacherGivesAdaATrophyFromHerTile()
+{
+    // Nothing lies over Ada's board.
+    QVERIFY2(m_journey.waitForPicture(
+                 m_studentRoom, QStringLiteral("student, before the trophy"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, board(shot), kSlide, 6) > kSlidePixels
+                         && ImageProbe::pixelsLike(shot, board(shot), kGold, 20) == 0;
+                 },
+                 10000),
+             "Ada's board stays under a veil");
+    QImage hovered;
+    const QRect trophy = hoverAdasTile(&hovered);
+    m_journey.keep(QStringLiteral("teacher, Ada's tile under the pointer"), hovered);
+    QVERIFY2(!trophy.isNull(), "no trophy button over Ada's tile in the teacher's window");
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    m_journey.screen().click(origin + trophy.center());
+    QVERIFY2(!m_journey.watcher()->waitFor(awardWord(kStudent)).isEmpty(),
+             "the class did not hear Ada's trophy");
+    m_journey.screen().moveMouse(origin + QPoint(m_teacherRoom.geometry.width() / 2, 16));
+    QVERIFY2(m_journey.waitForPicture(
+                 m_studentRoom, QStringLiteral("student, the award"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, board(shot), kGold, 20) > kCupPixels;
+                 },
+                 5000, 50),
+             "Ada's window plays no award");
+    m_journey.capture(m_teacherRoom, QStringLiteral("teacher, after the award"));
+}
+
+void JourneyTiles::bothEndAsTheyLeave()
+{
+    for (ClassClient *client : { m_teacher, m_student }) {
+        QVERIFY2(client->terminate(20000), qPrintable(client->name() + " did not end"));
+        QCOMPARE(client->exitCode(), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(JourneyTiles)
+#include "tst_journey_tiles.moc"
