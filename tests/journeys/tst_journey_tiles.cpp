@@ -11,14 +11,12 @@
 #include "imageprobe.h"
 #include "journeycase.h"
 #include "seattiles.h"
+#include "tilecontrols.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <algorithm>
 
 namespace {
 
@@ -30,15 +28,7 @@ const QStringList kOthers { QStringLiteral("s-2002"), QStringLiteral("s-2004"),
                             QStringLiteral("s-2005"), QStringLiteral("s-2006") };
 const int kStudents = 6;
 
-// The tile's trophy button (36 x 36): an opaque gold cup on a translucent disc.
-const char kTrophy[] = ":/seat/res/default/seat/ic_trophy_normal.png";
-const char kTrophyHover[] = ":/seat/res/default/seat/ic_trophy_click.png";
-const QSize kButtonDrawn(36, 36);
-// The tile's control layer comes and goes 100 ms after the pointer enters or leaves.
-const int kLayerSettleMs = 400;
-// The buttons' glyphs are white, nearly opaque, over the layer's dark veil.
-const QColor kGlyph(240, 240, 240);
-// The microphone off: a red glyph.
+// A microphone off: crossed out in red.
 const QColor kMicOff(0xFF, 0x47, 0x57);
 
 // A tile's own microphone off (14 x 14) is crossed out by a red slash of about 9 pixels.
@@ -47,9 +37,6 @@ const int kMicOffPixels = 5;
 // The award's cup: gold, thousands of pixels of it while it plays.
 const QColor kGold(0xFF, 0xC8, 0x3D);
 const int kCupPixels = 2000;
-// The treasure a student finds on entering: a brown chest.
-const QColor kChest(0xB5, 0x65, 0x1D);
-const int kChestPixels = 1000;
 // The class's first slide, bright while nothing lies over it.
 const QColor kSlide(0xFD, 0xFC, 0xF7);
 const int kSlidePixels = 100000;
@@ -141,9 +128,7 @@ private slots:
     void bothEndAsTheyLeave();
 
 private:
-    // Points at Ada's tile until its control layer shows its trophy button; the capture
-    // under the pointer and the button's place in it, or a null rectangle.
-    QRect hoverAdasTile(QImage *hovered);
+    QRect adasTile() const { return m_ada.picture.united(m_ada.band); }
 
     SeatTile m_ada; // in the teacher's window
 };
@@ -166,22 +151,8 @@ void JourneyTiles::bothEnterTheClassroom()
 
 void JourneyTiles::adaFindsATreasure()
 {
-    // A student finds a treasure a few seconds after entering: a chest opens under a veil
-    // over the board, and goes.  An award given meanwhile would play under it.
-    QVERIFY2(m_journey.waitForPicture(
-                 m_studentRoom, QStringLiteral("student, the treasure"),
-                 [&](const QImage &shot) {
-                     return ImageProbe::pixelsLike(shot, board(shot), kChest, 12) > kChestPixels;
-                 },
-                 15000),
-             "Ada finds no treasure");
-    QVERIFY2(m_journey.waitForPicture(
-                 m_studentRoom, QStringLiteral("student, the treasure gone"),
-                 [&](const QImage &shot) {
-                     return ImageProbe::pixelsLike(shot, board(shot), kChest, 12) == 0;
-                 },
-                 15000),
-             "Ada's treasure does not go");
+    // An award given meanwhile would play under its veil.
+    QVERIFY2(studentFindsTheTreasure(), qPrintable(error()));
 }
 
 void JourneyTiles::theTeacherSeesSixStudents()
@@ -220,61 +191,24 @@ void JourneyTiles::theTeacherSeesSixStudents()
     QVERIFY(m_ada.isNamed());
 }
 
-QRect JourneyTiles::hoverAdasTile(QImage *hovered)
-{
-    const QPoint origin = m_teacherRoom.geometry.topLeft();
-    const QRect tile = m_ada.picture.united(m_ada.band);
-    const QImage trophy = ImageProbe::resourceImage(QLatin1String(kTrophy), kButtonDrawn);
-    const QImage trophyHover = ImageProbe::resourceImage(QLatin1String(kTrophyHover), kButtonDrawn);
-    QRect button;
-    QElapsedTimer sinceEntered;
-    Journey::waitUntil(
-        [&] {
-            // The pointer enters the tile again now and then.  The tile shows its layer
-            // 100 ms after the pointer enters and hides it 100 ms after it leaves: a
-            // layer seen sooner may be the one about to go, and a click on it is lost.
-            if (!sinceEntered.isValid() || sinceEntered.elapsed() > 2000) {
-                m_journey.screen().moveMouse(origin + tile.topLeft() - QPoint(20, 20));
-                m_journey.screen().moveMouse(origin + tile.topLeft() + QPoint(12, 12));
-                sinceEntered.start();
-            }
-            if (sinceEntered.elapsed() < kLayerSettleMs)
-                return false;
-            *hovered = m_journey.screen().capture(m_teacherRoom.id);
-            button = ImageProbe::findIcon(*hovered, trophy, tile);
-            if (button.isNull())
-                button = ImageProbe::findIcon(*hovered, trophyHover, tile);
-            return !button.isNull();
-        },
-        20000, 100);
-    return button;
-}
-
 void JourneyTiles::theTeacherMutesAdaFromHerTile()
 {
     QImage hovered;
-    const QRect trophy = hoverAdasTile(&hovered);
+    const QRect trophy = TileControls::hover(m_journey, m_teacherRoom, adasTile(), &hovered);
     m_journey.keep(QStringLiteral("teacher, Ada's tile under the pointer"), hovered);
     QVERIFY2(!trophy.isNull(), "no control layer over Ada's tile in the teacher's window");
-    // The microphone button leads the trophy's row: the leftmost white glyph of the row.
-    const QRect row(m_ada.picture.left(), trophy.top(), trophy.left() - m_ada.picture.left(),
-                    trophy.height());
-    const QVector<QRect> glyphs = ImageProbe::areasOf(hovered, kGlyph, row, 20, 12, 2);
-    QVERIFY2(!glyphs.isEmpty(), "no buttons left of the trophy button on Ada's tile");
-    const QRect mic
-        = *std::min_element(glyphs.cbegin(), glyphs.cend(),
-                            [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+    const QRect micButton = TileControls::microphone(hovered, adasTile(), trophy);
+    QVERIFY2(!micButton.isNull(), "no microphone button on Ada's tile");
     const QImage before = m_journey.capture(m_studentRoom, QStringLiteral("student, before"));
     QCOMPARE(ImageProbe::pixelsLike(before, seatRow(before), kMicOff, 30), 0);
     const QPoint origin = m_teacherRoom.geometry.topLeft();
-    m_journey.screen().click(origin + mic.center());
+    m_journey.screen().click(origin + micButton.center());
     QVERIFY2(!m_journey.watcher()
                   ->waitFor(deviceWord(kStudent, QStringLiteral("microphone"), 0))
                   .isEmpty(),
              "the class did not hear Ada's microphone turned off");
 
     // The teacher's button shows it off.
-    const QRect micButton = mic.adjusted(-12, -12, 12, 12);
     QVERIFY2(m_journey.waitForPicture(
                  m_teacherRoom, QStringLiteral("teacher, Ada's microphone off"),
                  [&](const QImage &shot) {
@@ -326,7 +260,7 @@ void JourneyTiles::theTeacherGivesAdaATrophyFromHerTile()
                  10000),
              "Ada's board stays under a veil");
     QImage hovered;
-    const QRect trophy = hoverAdasTile(&hovered);
+    const QRect trophy = TileControls::hover(m_journey, m_teacherRoom, adasTile(), &hovered);
     m_journey.keep(QStringLiteral("teacher, Ada's tile under the pointer"), hovered);
     QVERIFY2(!trophy.isNull(), "no trophy button over Ada's tile in the teacher's window");
     const QPoint origin = m_teacherRoom.geometry.topLeft();
@@ -334,13 +268,18 @@ void JourneyTiles::theTeacherGivesAdaATrophyFromHerTile()
     QVERIFY2(!m_journey.watcher()->waitFor(awardWord(kStudent)).isEmpty(),
              "the class did not hear Ada's trophy");
     m_journey.screen().moveMouse(origin + QPoint(m_teacherRoom.geometry.width() / 2, 16));
-    QVERIFY2(m_journey.waitForPicture(
-                 m_studentRoom, QStringLiteral("student, the award"),
-                 [&](const QImage &shot) {
-                     return ImageProbe::pixelsLike(shot, board(shot), kGold, 20) > kCupPixels;
-                 },
-                 5000, 50),
-             "Ada's window plays no award");
+    // Her window with what lies over it as she sees it: her microphone's notice may still
+    // be up over her board, a window of its own that a capture of her window alone shows
+    // black.
+    QImage award;
+    const bool played = Journey::waitUntil(
+        [&] {
+            award = m_journey.screen().captureWithWindowsAbove(m_studentRoom.id);
+            return ImageProbe::pixelsLike(award, board(award), kGold, 20) > kCupPixels;
+        },
+        5000, 50);
+    m_journey.keep(QStringLiteral("student, the award"), award);
+    QVERIFY2(played, "Ada's window plays no award");
     m_journey.capture(m_teacherRoom, QStringLiteral("teacher, after the award"));
 }
 
