@@ -37,6 +37,8 @@ const int kMicOffPixels = 5;
 // The award's cup: gold, thousands of pixels of it while it plays.
 const QColor kGold(0xFF, 0xC8, 0x3D);
 const int kCupPixels = 2000;
+// On a tile, where it is drawn smaller.
+const int kTileCupPixels = 800;
 // The class's first slide, bright while nothing lies over it.
 const QColor kSlide(0xFD, 0xFC, 0xF7);
 const int kSlidePixels = 100000;
@@ -280,7 +282,14 @@ void JourneyTiles::theTeacherGivesAdaATrophyFromHerTile()
         5000, 50);
     m_journey.keep(QStringLiteral("student, the award"), award);
     QVERIFY2(played, "Ada's window plays no award");
-    m_journey.capture(m_teacherRoom, QStringLiteral("teacher, after the award"));
+    // The teacher sees the cup played on Ada's tile.
+    QVERIFY2(m_journey.waitForPicture(
+                 m_teacherRoom, QStringLiteral("teacher, the award on Ada's tile"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, adasTile(), kGold, 20) > kTileCupPixels;
+                 },
+                 5000, 50),
+             "the teacher's window plays no award on Ada's tile");
 }
 
 void JourneyTiles::bothEndAsTheyLeave()
