@@ -3,12 +3,17 @@
 #include <QString>
 #include <QWidget>
 
+class DStateButton;
+class QGridLayout;
 class QPushButton;
 
-// Least form: the teacher's hover layer over a tile keeps the per-student button states
-// and shows the step-down button and the pen button (giving the student the pen on the
-// slides, while the slides are shown).  Its button bar "contron_bar" is an empty strip
-// that the second camera's tile hides.
+// The teacher's per-student control layer of a seat tile: a translucent bar of state
+// buttons over the video, shown while the teacher hovers a student's tile (in the seat
+// rows, on stage and in the monitor window).  Each button shows the member's state
+// (microphone, camera, visibility on the seats, courseware authorisation, stage, board
+// pen), and a click asks Roomcore to change it; the button shows the new state at once and
+// Roomcore's word sets it again through the tile.  Button states: -1 unavailable (device
+// error, no pen), 0 off, 1 on; the stage button's 1 means "not on stage".
 class UserControlWidget : public QWidget
 {
     Q_OBJECT
@@ -16,38 +21,55 @@ public:
     explicit UserControlWidget(QWidget *parent = nullptr);
 
     void setUserId(const QString &userId) { m_userId = userId; }
-    // Button states: -1 unavailable, 0 off, 1 on.
-    void setMicState(int state) { m_micState = state; }
-    int micState() const { return m_micState; }
-    void setCameraState(int state) { m_cameraState = state; }
-    int cameraState() const { return m_cameraState; }
+    // False in the monitor window (names the page in click reports).
+    void setInMainSeat(bool inMainSeat) { m_inMainSeat = inMainSeat; }
+
+    // -2 leaves that button as it is.
+    void setDeviceStates(int microphone, int camera);
+    void setMicState(int state);
+    void setCameraState(int state);
+    void setAuthState(bool auth);
     void setPenState(int state);
-    int penState() const { return m_penState; }
-    void setAuthState(bool auth) { m_authState = auth; }
-    void setStageState(int state) { m_stageState = state; }
-    int stageState() const { return m_stageState; }
-    void setVisibleState(int state) { m_visibleState = state; }
-    void setAuthVisible(bool visible) { m_authVisible = visible; }
-    void setPenVisible(bool visible);
+    void setStageState(int state);
+    void setVisibleState(int state);
     void setStepDownVisible(bool visible);
+    void setAuthVisible(bool visible);
+    void setStageVisible(bool visible);
+    void setPenVisible(bool visible);
+    // The second camera's tile has no per-student buttons.
     void hideBar();
 
 signals:
     void sigDownStage(const QString &userId);
 
+public slots:
+    void onMicClicked(int state);
+    void onCameraClicked(int state);
+    void onAuthClicked(int state);
+    void onStageClicked(int state);
+    void onDownStageClicked();
+    void onVisibleClicked(int state);
+    void onAddCupClicked();
+    void onPenClicked(int state);
+
 private:
-    void onPenClicked();
+    void relayoutSecondRow();
+    void reportClick(const QString &event, const QString &buttonName) const;
+    void sendEvent(const char *event, int deviceStatus) const;
 
     QString m_userId;
-    QWidget *m_bar = nullptr;
+    bool m_onStage = false;
+    bool m_inMainSeat = true;
+    DStateButton *m_mic = nullptr;
+    DStateButton *m_camera = nullptr;
+    DStateButton *m_auth = nullptr;
+    DStateButton *m_stage = nullptr;
+    DStateButton *m_pen = nullptr;
+    DStateButton *m_visible = nullptr;
     QPushButton *m_stepDown = nullptr;
-    QPushButton *m_pen = nullptr;
-    int m_micState = 1;
-    int m_cameraState = 1;
-    int m_penState = -1;
-    bool m_authState = false;
-    int m_stageState = 1;
-    int m_visibleState = 1;
-    bool m_authVisible = false;
-    bool m_penVisible = false;
+    QWidget *m_bar = nullptr;
+    QGridLayout *m_grid = nullptr;
+    bool m_authShown = false;
+    bool m_stageShown = false;
+    bool m_penShown = false;
 };

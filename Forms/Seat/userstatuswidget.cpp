@@ -10,6 +10,7 @@ namespace {
 
 const char kStyle[] = ":/qss/widget/UserStatusWidget";
 const char kAudioPrefix[] = ":/seat/res/default/seat/audio_";
+constexpr int kLoudestImage = 8; // audio_0.png to audio_8.png
 
 } // namespace
 
@@ -67,7 +68,9 @@ void UserStatusWidget::setAudioLevel(int level)
 {
     if (m_micStatus != 1)
         return;
-    const int image = level > 3 ? level - 1 : level;
+    // Levels 0 to 9 have a picture each (3 and 4 share one); a louder level shows the
+    // loudest picture, and no level the quietest.
+    const int image = qBound(0, level > 3 ? level - 1 : level, kLoudestImage);
     m_micIcon->setStyleSheet(
         QStringLiteral("border-image:url(%1%2.png)").arg(QLatin1String(kAudioPrefix)).arg(image));
 }

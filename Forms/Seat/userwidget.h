@@ -84,6 +84,10 @@ protected:
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    UserWidgetLayout *tileLayout() const { return m_layout; }
+    UserControlWidget *controlLayer() const { return m_control; }
+    bool isVideoHidden() const { return m_videoHidden; }
+
     int m_seatKind = 1;
 
 private:

@@ -31,6 +31,15 @@ void GoOnManagerBase::setUserGoOn(const QString &userId, bool goOn, bool byStude
                  { { QStringLiteral("userId"), userId }, { QStringLiteral("goOn"), goOn } });
 }
 
+void GoOnManagerBase::setAllUserGoOut()
+{
+    journal("setAllUserGoOut");
+    const QSet<QString> seated = m_goOn;
+    for (const QString &userId : seated)
+        publishState(userId, QLatin1String(kSeat),
+                     { { QStringLiteral("userId"), userId }, { QStringLiteral("goOn"), false } });
+}
+
 void GoOnManagerBase::askForSeat()
 {
     journal("askForSeat");

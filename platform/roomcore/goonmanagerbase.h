@@ -21,6 +21,8 @@ public:
     // as visibleChanged; a seat stays the teacher's word for whoever joins later.  The
     // third argument is kept for the callers; it changes nothing here.
     void setUserGoOn(const QString &userId, bool goOn, bool byStudent);
+    // Unseats every seated student (teacher only), one seat message each.
+    void setAllUserGoOut();
     // A student asks the teacher for a seat.  The teacher's go-on manager seats the
     // student when the class seats students by itself (the room's automatic seating), the
     // student is online and not hidden from the teacher, and a seat is free; otherwise the

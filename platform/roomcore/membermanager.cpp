@@ -36,5 +36,6 @@ void MemberManager::updateAllMicrophone(bool on)
 void MemberManager::notifyStuShowMicToast(const QString &userId, int state)
 {
     journal("notifyStuShowMicToast", { userId, state });
-    publishMicToast(userId, state);
+    if (!userId.isEmpty())
+        publishMicToast(userId, state);
 }

@@ -11,6 +11,7 @@
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
+#include "tilecontrols.h"
 #include "whiteboardarea.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
@@ -64,14 +65,12 @@ const QRectF kTextArea(170, 390, 300, 120);
 const QPointF kAwayFromText(700, 520);
 
 // The seats stand in a column right of the teacher's board, 200 x 150 each, 158 apart,
-// the teacher's own first; a student's seat shows its pen button (a plain light button)
-// at its lower left while the pointer rests on it, on the slides.
+// the teacher's own first; a student's seat shows its control layer while the pointer
+// rests on it, with its pen button on the slides (TileControls).
 const int kSeatFromBoard = 8;
 const int kFirstSeatTop = 41;
 const int kSeatStep = 158;
 const QSize kSeatSize(200, 150);
-const QColor kSeatPenFace(239, 239, 239);
-const QSize kSeatPenMinimum(50, 16);
 const int kStudentSeats = 2; // the student's and the watcher's
 // The teacher's word on a student's pen.
 const MemberProcess::Match penWord = [](const QJsonObject &line) {
@@ -83,26 +82,6 @@ const MemberProcess::Match penWord = [](const QJsonObject &line) {
 const char kStudentPen[] = ":/board/res/default/board/ic_stu_pen_o.png";
 const QSize kStudentPenDrawn(21, 27);
 const QVector<QPointF> kStudentStroke { { 400, 460 }, { 500, 410 }, { 600, 470 }, { 700, 430 } };
-
-// The largest area of the colour inside the area, found as the rows and columns of a run of
-// at least minimum.width() pixels of it; null when there is none of at least the minimum.
-QRect faceOfColour(const QImage &capture, const QRect &area, const QColor &colour,
-                   const QSize &minimum)
-{
-    QRect face;
-    const QRect within = area.intersected(capture.rect());
-    for (int y = within.top(); y <= within.bottom(); ++y) {
-        int run = 0;
-        for (int x = within.left(); x <= within.right(); ++x) {
-            run = ImageProbe::isAlike(ImageProbe::colorAt(capture, QPoint(x, y)), colour, 4)
-                ? run + 1
-                : 0;
-            if (run >= minimum.width())
-                face |= QRect(x - run + 1, y, run, 1);
-        }
-    }
-    return face.height() >= minimum.height() ? face : QRect();
-}
 
 QString text(const QPointF &point)
 {
@@ -512,17 +491,14 @@ void JourneyDrawing::theTeacherGivesTheStudentThePen()
     for (int place = 1; place <= kStudentSeats; ++place) {
         const QRect seat(m_teacherBoard.area().right() + kSeatFromBoard,
                          kFirstSeatTop + place * kSeatStep, kSeatSize.width(), kSeatSize.height());
-        screen.moveMouse(m_teacherRoom.geometry.topLeft() + seat.center());
-        QRect penButton;
-        const bool shown = Journey::waitUntil(
-            [&] {
-                teacher = screen.capture(m_teacherRoom.id);
-                penButton = faceOfColour(teacher, seat, kSeatPenFace, kSeatPenMinimum);
-                return !penButton.isNull();
-            },
-            5000, 100);
+        const QRect trophy = TileControls::hover(m_journey, m_teacherRoom, seat, &teacher, 5000);
         m_journey.keep(QStringLiteral("teacher, seat controls"), teacher);
-        QVERIFY2(shown, qPrintable(QStringLiteral("seat %1 shows no pen button").arg(place)));
+        QVERIFY2(!trophy.isNull(),
+                 qPrintable(QStringLiteral("seat %1 shows no controls").arg(place)));
+        // A member whose device takes no pen (the watching member) is offered none.
+        const QRect penButton = TileControls::penToGive(teacher, seat, trophy);
+        if (penButton.isNull())
+            continue;
         const QPoint penAt = m_teacherRoom.geometry.topLeft() + penButton.center();
         const int wordsBefore = watcher->count(penWord);
         screen.click(penAt);

@@ -12,6 +12,7 @@
 #include "imageprobe.h"
 #include "journeycase.h"
 #include "seattiles.h"
+#include "tilecontrols.h"
 #include "platform/roomcore/broker/classbroker.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
@@ -55,9 +56,6 @@ const QSize kStudentPenDrawn(21, 27);
 // red cross while it is not.
 const QColor kNetworkGood(0x25, 0xc4, 0x7a);
 const QColor kNetworkCross(0xfc, 0x3c, 0x35);
-
-// The hover layer's pen button on a tile: a plain light button.
-const QColor kPenButtonFace(0xef, 0xef, 0xef);
 
 QRect titleBarLeft(const QImage &capture)
 {
@@ -202,38 +200,14 @@ void JourneyOutage::theTeacherGivesTheStudentThePen()
     m_studentTile = ada.picture.united(ada.band).adjusted(-4, -12, 4, 4);
     m_studentTile.setLeft(qMin(m_studentTile.left(), column - 4));
 
-    // The hover layer's pen button, in the lower left of the tile, where the name strip is
-    // (the bars found end above it).
+    // The tile's control layer and its pen button.
     const QPoint origin = m_teacherRoom.geometry.topLeft();
-    const QRect lowerLeft(ada.picture.left(), ada.picture.center().y(), ada.picture.width() / 2,
-                          ada.picture.height());
     QImage hovered;
-    QRect button;
-    QElapsedTimer sinceEntered;
-    const bool shown = Journey::waitUntil(
-        [&] {
-            // The pointer enters the tile again now and then: the layer shows as it
-            // enters, and the seat row may still be laid out anew while the class's
-            // pages load.
-            if (!sinceEntered.isValid() || sinceEntered.elapsed() > 2000) {
-                m_journey.screen().moveMouse(origin + ada.picture.topLeft() - QPoint(20, 0));
-                m_journey.screen().moveMouse(origin + ada.picture.center());
-                sinceEntered.start();
-            }
-            hovered = m_journey.screen().capture(m_teacherRoom.id);
-            button = QRect();
-            for (int y = lowerLeft.top(); y <= lowerLeft.bottom(); ++y) {
-                for (int x = lowerLeft.left(); x <= lowerLeft.right(); ++x) {
-                    if (ImageProbe::isAlike(ImageProbe::colorAt(hovered, QPoint(x, y)),
-                                            kPenButtonFace, 6))
-                        button = button.united(QRect(x, y, 1, 1));
-                }
-            }
-            return button.width() > 30 && button.height() > 12;
-        },
-        20000, 100);
+    const QRect trophy = TileControls::hover(m_journey, m_teacherRoom, m_studentTile, &hovered);
+    const QRect button
+        = trophy.isNull() ? QRect() : TileControls::penToGive(hovered, m_studentTile, trophy);
     m_journey.keep(QStringLiteral("teacher, the student's tile under the pointer"), hovered);
-    QVERIFY2(shown, "no pen button over the student's tile in the teacher's window");
+    QVERIFY2(!button.isNull(), "no pen button over the student's tile in the teacher's window");
     m_journey.screen().click(origin + button.center());
     QVERIFY2(!m_journey.watcher()->waitFor(penWord(kStudent, true)).isEmpty(),
              "the class did not hear the student get the pen");

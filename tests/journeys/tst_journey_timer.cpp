@@ -87,6 +87,7 @@ public:
 private slots:
     void initTestCase();
     void bothEnterTheClassroom();
+    void theStudentFindsATreasure();
     void theTeacherOpensTheTimerFromTheToolBox();
     void theTeacherSendsACountdown();
     void theStudentsBoardShowsTheTimer();
@@ -110,6 +111,12 @@ void JourneyTimer::initTestCase()
 void JourneyTimer::bothEnterTheClassroom()
 {
     QVERIFY2(enterClassroom(), qPrintable(error()));
+}
+
+void JourneyTimer::theStudentFindsATreasure()
+{
+    // Its veil would hide the student's timer.
+    QVERIFY2(studentFindsTheTreasure(), qPrintable(error()));
 }
 
 void JourneyTimer::theTeacherOpensTheTimerFromTheToolBox()

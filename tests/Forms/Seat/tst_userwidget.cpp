@@ -57,6 +57,8 @@ private slots:
     void handIsNotShownOverThePlaceholder();
     void doubleClickAsksForTheStage_data();
     void doubleClickAsksForTheStage();
+    void audioLevelPicksItsPicture_data();
+    void audioLevelPicksItsPicture();
 };
 
 void TstUserWidget::showsTheNickname_data()
@@ -180,6 +182,37 @@ void TstUserWidget::doubleClickAsksForTheStage()
     tile.removeUser();
     QTest::mouseDClick(&tile, Qt::LeftButton, Qt::NoModifier, QPoint(100, 75));
     QCOMPARE(up.size(), upRequests); // a removed tile takes no input
+}
+
+void TstUserWidget::audioLevelPicksItsPicture_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("silent") << 0 << "audio_0.png";
+    QTest::newRow("3 and 4 alike") << 4 << "audio_3.png";
+    QTest::newRow("5") << 5 << "audio_4.png";
+    QTest::newRow("the loudest") << 9 << "audio_8.png";
+    QTest::newRow("louder than the pictures") << 12 << "audio_8.png";
+    QTest::newRow("below silence") << -3 << "audio_0.png";
+}
+
+void TstUserWidget::audioLevelPicksItsPicture()
+{
+    QFETCH(int, level);
+    QFETCH(QString, picture);
+    UserWidget tile;
+    tile.setUserId(QStringLiteral("s-1"));
+    tile.onMicrophoneChanged(1);
+    tile.onAudioLevelChanged(level);
+    QLabel *microphone = nullptr;
+    for (QLabel *label :
+         tile.findChild<QWidget *>(QStringLiteral("status_bar"))->findChildren<QLabel *>()) {
+        if (label->objectName() != QLatin1String("name"))
+            microphone = label;
+    }
+    QVERIFY(microphone);
+    QCOMPARE(microphone->styleSheet(),
+             QStringLiteral("border-image:url(:/seat/res/default/seat/%1)").arg(picture));
 }
 
 QTEST_MAIN(TstUserWidget)

@@ -3,6 +3,7 @@
 
 #include "seattesting.h"
 
+#include "BaseWidgets/dstatebutton.h"
 #include "app/Controls/dpiutil.h"
 #include "roomcore/coursewaremanagerbase.h"
 #include "roomcore/membermanager.h"
@@ -508,7 +509,7 @@ void penStudentJoins(const QString &userId)
 int penState(const Room &room, const QString &userId)
 {
     UserWidget *tile = seatTile(room, userId);
-    return tile ? tile->findChild<UserControlWidget *>()->penState() : -2;
+    return tile ? tile->findChild<DStateButton *>(QStringLiteral("btn_pen"))->state() : -2;
 }
 
 } // namespace

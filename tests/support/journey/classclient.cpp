@@ -1,6 +1,7 @@
 #include "classclient.h"
 
 #include "platform/roomcore/broker/classbroker.h"
+#include "paths/testpaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,6 +29,11 @@ ClientSpec ClientSpec::student(const QString &userId, const QString &nickname,
     spec.nickname = nickname;
     spec.classWindow = classWindow;
     return spec;
+}
+
+QString RoomFile::classOfSix()
+{
+    return TestPaths::sourceDir() + QStringLiteral("/tests/support/journey/rooms/classofsix.json");
 }
 
 ClientSpec ClientSpec::inRoom(const QString &file) const

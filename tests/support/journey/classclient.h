@@ -11,12 +11,18 @@
 // Who a client is and where its classroom window goes.  The members are those of the
 // embedded local room (resources/room/localroom.json) and of ClassBroker: the teacher
 // "t-1001", the students "s-2001" (Ada), "s-2002" (Ben) and "s-2003" (Chloe); the room
-// knows a student by the nickname.  The credential (the cookies, given in the environment
-// variable TARVIN_COOKIES) is the member's ClassBroker credential.
-// The room descriptions the program carries besides the embedded one.
+// knows a student by the nickname.  ClassBroker also lets in "s-2004" to "s-2006", whom
+// only the class of six below lists.  The credential (the cookies, given in the
+// environment variable TARVIN_COOKIES) is the member's ClassBroker credential.
+// Other room descriptions than the embedded one.
 namespace RoomFile {
-// The seats in a column beside the board; the teacher has no chat column.
+// The program's own: the seats in a column beside the board; the teacher has no chat
+// column.
 inline const char seatsBeside[] = ":/room/localroom-seatsbeside.json";
+// The journeys' own (tests/support/journey/rooms/classofsix.json): the embedded room with
+// six students, "s-2001" to "s-2006": Ada, Bartholomew, Chloe, Dimitrios, Evangeline and
+// Florentina, whose names are of different widths.  An absolute path.
+QString classOfSix();
 } // namespace RoomFile
 
 struct ClientSpec

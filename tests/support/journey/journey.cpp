@@ -29,6 +29,7 @@ Journey::~Journey()
     for (auto &client : m_clients)
         client->terminate(10000);
     m_clients.clear();
+    m_members.clear();
     m_watcher.reset();
     m_broker.reset();
 }
@@ -77,6 +78,18 @@ bool Journey::startWatcher(const QString &userId)
         return false;
     }
     return true;
+}
+
+MemberProcess *Journey::startMember(const QString &userId, const QString &roomFile)
+{
+    auto member = std::make_unique<MemberProcess>(brokerUrl(), userId, 0);
+    member->setRoomFile(roomFile);
+    if (!member->start()) {
+        fail(QStringLiteral("the member %1 did not join: %2").arg(userId, member->log()));
+        return nullptr;
+    }
+    m_members.push_back(std::move(member));
+    return m_members.back().get();
 }
 
 ClassClient *Journey::startClient(const ClientSpec &given)

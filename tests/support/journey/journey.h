@@ -49,6 +49,10 @@ public:
     bool startBroker();
     // A headless member (roomcore-member) that hears everything said in the class.
     bool startWatcher(const QString &userId = QStringLiteral("s-2003"));
+    // Another headless member, a student who sits in the class (the programs seat it as it
+    // joins), reading its roster from the room description when one is given; joined, or
+    // null with the reason in error().  The journey owns it.
+    MemberProcess *startMember(const QString &userId, const QString &roomFile = QString());
     // Starts the program for the client; null on failure.  The journey owns it.  Every
     // client of the journey is in a class that started when the journey did.
     ClassClient *startClient(const ClientSpec &given);
@@ -100,6 +104,7 @@ private:
     ScreenDriver m_screen;
     std::unique_ptr<ClassBroker> m_broker;
     std::unique_ptr<MemberProcess> m_watcher;
+    std::vector<std::unique_ptr<MemberProcess>> m_members;
     std::vector<std::unique_ptr<ClassClient>> m_clients;
     qint64 m_classStartMs = 0; // set when the journey is made
     QString m_step;

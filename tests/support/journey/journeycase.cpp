@@ -1,6 +1,25 @@
 #include "journeycase.h"
 
+#include "imageprobe.h"
+
+#include <QColor>
 #include <QTest>
+
+namespace {
+
+// The treasure's chest is brown; the slide under the veil cream.
+const QColor kChest(0xB5, 0x65, 0x1D);
+const int kChestPixels = 1000;
+const QColor kSlide(0xFD, 0xFC, 0xF7);
+const int kSlidePixels = 100000;
+const int kTreasureWithinMs = 15000;
+
+int pixelsBelowTitleBar(const QImage &capture, const QColor &colour, int tolerance)
+{
+    return ImageProbe::pixelsLike(capture, capture.rect().adjusted(0, 40, 0, 0), colour, tolerance);
+}
+
+} // namespace
 
 JourneyCase::JourneyCase(const QString &name)
     : m_journey(name)
@@ -25,6 +44,26 @@ bool JourneyCase::enterClassroom()
         m_studentRoom = m_entry.enter(*m_student);
     m_error = m_entry.error();
     return m_teacherRoom.isValid() && m_studentRoom.isValid();
+}
+
+bool JourneyCase::studentFindsTheTreasure()
+{
+    m_error.clear();
+    if (!m_journey.waitForPicture(
+            m_studentRoom, QStringLiteral("student, the treasure"),
+            [](const QImage &shot) { return pixelsBelowTitleBar(shot, kChest, 12) > kChestPixels; },
+            kTreasureWithinMs)) {
+        m_error = QStringLiteral("the student finds no treasure");
+    } else if (!m_journey.waitForPicture(
+                   m_studentRoom, QStringLiteral("student, the treasure gone"),
+                   [](const QImage &shot) {
+                       return pixelsBelowTitleBar(shot, kChest, 12) == 0
+                           && pixelsBelowTitleBar(shot, kSlide, 6) > kSlidePixels;
+                   },
+                   kTreasureWithinMs)) {
+        m_error = QStringLiteral("the student's treasure does not go");
+    }
+    return m_error.isEmpty();
 }
 
 void JourneyCase::init()

@@ -32,6 +32,11 @@ protected:
     // The teacher, then the student, enter the classroom (m_teacherRoom, m_studentRoom);
     // false with the reason in error().
     bool enterClassroom();
+    // A student finds a treasure a few seconds after entering: a chest opens under a veil
+    // over the board of his window, which lifts a few seconds later.  Waits until it has
+    // come and gone (the class's first slide bright again), so that the steps after it
+    // see the board; false with the reason in error().
+    bool studentFindsTheTreasure();
     QString error() const { return m_error; }
 
     Journey m_journey;

@@ -110,7 +110,7 @@ bool ClassBroker::writeMembers(QString *error)
     }
     file.write(
         QStringLiteral("teacher %1 %2\n").arg(teacherId(), credentialOf(teacherId())).toUtf8());
-    for (const char *student : { "s-2001", "s-2002", "s-2003" }) {
+    for (const char *student : { "s-2001", "s-2002", "s-2003", "s-2004", "s-2005", "s-2006" }) {
         const QString id = QString::fromLatin1(student);
         file.write(QStringLiteral("student %1 %2\n").arg(id, credentialOf(id)).toUtf8());
     }

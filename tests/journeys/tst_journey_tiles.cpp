@@ -1,0 +1,304 @@
+// Journey 15, the tile controls: a class of six students, one in a program of her own
+// (Ada) and five headless members, is seated in the teacher's window.  Ada finds the
+// treasure of a student entering.  The teacher points at Ada's tile and mutes her from the
+// tile's microphone button: the class hears it, the teacher's button shows the microphone
+// off, and Ada's program follows (her own tile's microphone is crossed out, its log says
+// so).  Then the teacher gives her a trophy from the tile: the class hears it and Ada's
+// window plays the cup.  Driven by X input only; judged by captures, by the programs' logs
+// and by what a watching member hears.
+
+#include "classroomentry.h"
+#include "imageprobe.h"
+#include "journeycase.h"
+#include "seattiles.h"
+#include "tilecontrols.h"
+#include "platform/roomcore/broker/memberprocess.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QRect kTeacherPlace(0, 0, 1280, 800);
+const QRect kStudentPlace(1320, 30, 1240, 720);
+const QString kStudent = QStringLiteral("s-2001");
+// The watcher is Chloe (s-2003); these sit in the class besides her and Ada.
+const QStringList kOthers { QStringLiteral("s-2002"), QStringLiteral("s-2004"),
+                            QStringLiteral("s-2005"), QStringLiteral("s-2006") };
+const int kStudents = 6;
+
+// A microphone off: crossed out in red.
+const QColor kMicOff(0xFF, 0x47, 0x57);
+
+// A tile's own microphone off (14 x 14) is crossed out by a red slash of about 9 pixels.
+const int kMicOffPixels = 5;
+
+// The award's cup: gold, thousands of pixels of it while it plays.
+const QColor kGold(0xFF, 0xC8, 0x3D);
+const int kCupPixels = 2000;
+// On a tile, where it is drawn smaller.
+const int kTileCupPixels = 800;
+// The class's first slide, bright while nothing lies over it.
+const QColor kSlide(0xFD, 0xFC, 0xF7);
+const int kSlidePixels = 100000;
+
+MemberProcess::Match deviceWord(const QString &userId, const QString &field, int state)
+{
+    return [userId, field, state](const QJsonObject &line) {
+        const QJsonObject body = line.value(QStringLiteral("body")).toObject();
+        return line.value(QStringLiteral("type")).toString() == QLatin1String("device")
+            && body.value(QStringLiteral("userId")).toString() == userId && body.contains(field)
+            && body.value(field).toInt() == state;
+    };
+}
+
+MemberProcess::Match awardWord(const QString &userId)
+{
+    return [userId](const QJsonObject &line) {
+        const QString topic = line.value(QStringLiteral("topic")).toString();
+        const QJsonObject body = line.value(QStringLiteral("body")).toObject();
+        return topic == QLatin1String("award")
+            && line.value(QStringLiteral("type")).toString() == QLatin1String("cup")
+            && body.value(QStringLiteral("userId")).toString() == userId
+            && body.value(QStringLiteral("cups")).toInt() == 1
+            && body.value(QStringLiteral("effect")).toBool();
+    };
+}
+
+// The students' tiles of the teacher's seat row.  The row sets its tiles side by side, so
+// close that SeatTiles may find the pictures of several as one: each student's tile is told
+// by the dark band naming the student above its picture.
+const QColor kNameBand(20, 20, 40);
+
+QVector<SeatTile> studentTiles(const QImage &capture)
+{
+    QVector<SeatTile> tiles;
+    for (const SeatTile &pictured : SeatTiles::find(capture)) {
+        // Bands within the found pictures' rows: the teacher's own picture, unnamed,
+        // reaches up to the students' bands.
+        const QRect above(pictured.picture.left(), pictured.picture.top(), pictured.picture.width(),
+                          pictured.picture.height());
+        for (const QRect &band : ImageProbe::areasOf(capture, kNameBand, above, 6, 1000)) {
+            if (band.width() < 60 || band.height() < 16)
+                continue;
+            tiles.append({ QRect(band.left(), band.bottom() + 1, band.width(),
+                                 pictured.picture.bottom() - band.bottom()),
+                           band });
+        }
+    }
+    return tiles;
+}
+
+QString describe(const QVector<SeatTile> &tiles, const QImage &capture)
+{
+    return QStringLiteral("%1 students' tiles in %2")
+        .arg(tiles.size())
+        .arg(SeatTiles::describe(SeatTiles::find(capture)));
+}
+
+// The board of a classroom window, under its seat row (whose tiles show small gold
+// trophies).
+QRect board(const QImage &capture)
+{
+    return QRect(0, 180, capture.width(), capture.height() - 180);
+}
+
+// The seat row of a classroom window, under its title bar.
+QRect seatRow(const QImage &capture)
+{
+    return QRect(0, 40, capture.width(), 140);
+}
+
+} // namespace
+
+class JourneyTiles : public JourneyCase
+{
+    Q_OBJECT
+public:
+    JourneyTiles()
+        : JourneyCase(QStringLiteral("tiles"))
+    { }
+
+private slots:
+    void initTestCase();
+    void bothEnterTheClassroom();
+    void adaFindsATreasure();
+    void theTeacherSeesSixStudents();
+    void theTeacherMutesAdaFromHerTile();
+    void theTeacherGivesAdaATrophyFromHerTile();
+    void bothEndAsTheyLeave();
+
+private:
+    QRect adasTile() const { return m_ada.picture.united(m_ada.band); }
+
+    SeatTile m_ada; // in the teacher's window
+};
+
+void JourneyTiles::initTestCase()
+{
+    const QString room = RoomFile::classOfSix();
+    QVERIFY2(startClass(
+                 ClientSpec::teacher(kTeacherPlace).inRoom(room),
+                 ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace).inRoom(room)),
+             qPrintable(error()));
+    for (const QString &userId : kOthers)
+        QVERIFY2(m_journey.startMember(userId, room), qPrintable(m_journey.error()));
+}
+
+void JourneyTiles::bothEnterTheClassroom()
+{
+    QVERIFY2(enterClassroom(), qPrintable(error()));
+}
+
+void JourneyTiles::adaFindsATreasure()
+{
+    // An award given meanwhile would play under its veil.
+    QVERIFY2(studentFindsTheTreasure(), qPrintable(error()));
+}
+
+void JourneyTiles::theTeacherSeesSixStudents()
+{
+    QImage teacher;
+    QVector<SeatTile> tiles;
+    // The row is laid out anew while the class's pages load: six tiles, where they were
+    // half a second before.
+    QVector<QRect> before;
+    const bool seated = Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            tiles = studentTiles(teacher);
+            QVector<QRect> bands;
+            for (const SeatTile &tile : qAsConst(tiles))
+                bands.append(tile.band);
+            const bool still = bands == before;
+            before = bands;
+            return tiles.size() == kStudents && still;
+        },
+        30000, 500);
+    m_journey.keep(QStringLiteral("teacher, six students"), teacher);
+    m_journey.capture(m_studentRoom, QStringLiteral("student, six students"));
+    QVERIFY2(
+        seated,
+        qPrintable(QStringLiteral("the teacher's seat row shows ") + describe(tiles, teacher)));
+    // Ada's is the shortest name.
+    int shortest = 0;
+    for (const SeatTile &tile : tiles) {
+        const int width = SeatTiles::nameWidth(teacher, tile);
+        if (width > 0 && (shortest == 0 || width < shortest)) {
+            shortest = width;
+            m_ada = tile;
+        }
+    }
+    QVERIFY(m_ada.isNamed());
+}
+
+void JourneyTiles::theTeacherMutesAdaFromHerTile()
+{
+    QImage hovered;
+    const QRect trophy = TileControls::hover(m_journey, m_teacherRoom, adasTile(), &hovered);
+    m_journey.keep(QStringLiteral("teacher, Ada's tile under the pointer"), hovered);
+    QVERIFY2(!trophy.isNull(), "no control layer over Ada's tile in the teacher's window");
+    const QRect micButton = TileControls::microphone(hovered, adasTile(), trophy);
+    QVERIFY2(!micButton.isNull(), "no microphone button on Ada's tile");
+    const QImage before = m_journey.capture(m_studentRoom, QStringLiteral("student, before"));
+    QCOMPARE(ImageProbe::pixelsLike(before, seatRow(before), kMicOff, 30), 0);
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    m_journey.screen().click(origin + micButton.center());
+    QVERIFY2(!m_journey.watcher()
+                  ->waitFor(deviceWord(kStudent, QStringLiteral("microphone"), 0))
+                  .isEmpty(),
+             "the class did not hear Ada's microphone turned off");
+
+    // The teacher's button shows it off.
+    QVERIFY2(m_journey.waitForPicture(
+                 m_teacherRoom, QStringLiteral("teacher, Ada's microphone off"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, micButton, kMicOff, 30) > 20;
+                 },
+                 5000),
+             "the microphone button on Ada's tile does not show the microphone off");
+
+    // Ada's program says so in a notice of its own over her board, white on dark.
+    const TopWindow notice = m_journey.waitForWindow(
+        *m_student, [&](const TopWindow &window) { return window.id != m_studentRoom.id; }, 5000);
+    QVERIFY2(notice.isValid(), "Ada's program shows no notice");
+    QVERIFY2(m_journey.waitForPicture(
+                 notice, QStringLiteral("student, the notice"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, shot.rect(), Qt::white, 40) > 100;
+                 },
+                 5000),
+             "Ada's notice says nothing");
+
+    // And turns her microphone off: her own tile's microphone shows it, red and crossed
+    // out.
+    QVERIFY2(m_journey.waitForPicture(
+                 m_studentRoom, QStringLiteral("student, microphone off"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, seatRow(shot), kMicOff, 30)
+                         >= kMicOffPixels;
+                 },
+                 10000),
+             "Ada's own tile does not show her microphone off");
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     return m_student->hasLogged(QRegularExpression(
+                         QStringLiteral("onMicrophoneChanged  userId: s-2001  status: 0")));
+                 },
+                 5000),
+             "Ada's program does not log her microphone off");
+}
+
+void JourneyTiles::theTeacherGivesAdaATrophyFromHerTile()
+{
+    // Nothing lies over Ada's board.
+    QVERIFY2(m_journey.waitForPicture(
+                 m_studentRoom, QStringLiteral("student, before the trophy"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, board(shot), kSlide, 6) > kSlidePixels
+                         && ImageProbe::pixelsLike(shot, board(shot), kGold, 20) == 0;
+                 },
+                 10000),
+             "Ada's board stays under a veil");
+    QImage hovered;
+    const QRect trophy = TileControls::hover(m_journey, m_teacherRoom, adasTile(), &hovered);
+    m_journey.keep(QStringLiteral("teacher, Ada's tile under the pointer"), hovered);
+    QVERIFY2(!trophy.isNull(), "no trophy button over Ada's tile in the teacher's window");
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    m_journey.screen().click(origin + trophy.center());
+    QVERIFY2(!m_journey.watcher()->waitFor(awardWord(kStudent)).isEmpty(),
+             "the class did not hear Ada's trophy");
+    m_journey.screen().moveMouse(origin + QPoint(m_teacherRoom.geometry.width() / 2, 16));
+    // Her window with what lies over it as she sees it: her microphone's notice may still
+    // be up over her board, a window of its own that a capture of her window alone shows
+    // black.
+    QImage award;
+    const bool played = Journey::waitUntil(
+        [&] {
+            award = m_journey.screen().captureWithWindowsAbove(m_studentRoom.id);
+            return ImageProbe::pixelsLike(award, board(award), kGold, 20) > kCupPixels;
+        },
+        5000, 50);
+    m_journey.keep(QStringLiteral("student, the award"), award);
+    QVERIFY2(played, "Ada's window plays no award");
+    // The teacher sees the cup played on Ada's tile.
+    QVERIFY2(m_journey.waitForPicture(
+                 m_teacherRoom, QStringLiteral("teacher, the award on Ada's tile"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, adasTile(), kGold, 20) > kTileCupPixels;
+                 },
+                 5000, 50),
+             "the teacher's window plays no award on Ada's tile");
+}
+
+void JourneyTiles::bothEndAsTheyLeave()
+{
+    for (ClassClient *client : { m_teacher, m_student }) {
+        QVERIFY2(client->terminate(20000), qPrintable(client->name() + " did not end"));
+        QCOMPARE(client->exitCode(), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(JourneyTiles)
+#include "tst_journey_tiles.moc"
