@@ -25,13 +25,17 @@ const QString kStudent = QStringLiteral("s-2001");
 const char kAddTab[] = ":/board/res/default/board/tab/btn_add_tab_normal.png";
 const QSize kAddTabDrawn(30, 30);
 // The tab menu it opens near the pointer: the page kinds one under the other between
-// margins of 10 px, chess the last of four (screen share, mirroring, Go, chess; the cloud
-// disk is off in this room).
+// margins of 10 px, chess the fourth of five (screen share, mirroring, Go, chess, and PDF as
+// the room has documents; the cloud disk is off in this room).
 const QColor kMenuFace(38, 35, 53);
 const QColor kMenuEntryLit(0x41, 0x38, 0x70);
 const int kMenuMargin = 10;
-const int kMenuEntries = 4;
+const int kMenuEntries = 5;
 const int kChessEntry = 3;
+// The menu's face is a little translucent: where it lies over the dark band above the slide
+// it is darker, so its top is not found by its face; the entries are counted up from its
+// bottom, which lies over the slide, 36 px each.
+const int kMenuEntryHeight = 36;
 
 // The dialog that asks for the page's title and address (400 x 335, a shadow around it).
 const QSize kDialogSize(400, 335);
@@ -147,7 +151,10 @@ void JourneyChess::theTeacherOpensTheChessBoardFromTheTabs()
     QVERIFY2(m_journey.waitForPicture(
                  m_teacherRoom, QStringLiteral("teacher, the tab menu"),
                  [&](const QImage &seen) {
-                     const QRect below(0, button.top(), seen.width(), seen.height() / 2);
+                     // Near the "+" only: the roster column beside the board has
+                     // panels of the same face.
+                     const QRect below(button.center().x() - 300, button.top(), 600,
+                                       seen.height() / 2);
                      // The face shows between and around the entries (a lit one has a
                      // colour of its own).
                      menu = QRect();
@@ -155,13 +162,13 @@ void JourneyChess::theTeacherOpensTheChessBoardFromTheTabs()
                          if (area.width() >= 80 && area.width() <= 160)
                              menu |= area;
                      }
-                     if (menu.height() < kMenuMargin * 2 + kMenuEntries * 25)
+                     if (menu.height() < kMenuEntries * 25)
                          return false;
-                     const int entryHeight = (menu.height() - 2 * kMenuMargin) / kMenuEntries;
                      // On the entry's empty right part, clear of its text.
                      entry = QPoint(menu.right() - 12,
-                                    menu.top() + kMenuMargin + kChessEntry * entryHeight
-                                        + entryHeight / 2);
+                                    menu.bottom() - kMenuMargin
+                                        - (kMenuEntries - kChessEntry) * kMenuEntryHeight
+                                        + kMenuEntryHeight / 2);
                      if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuEntryLit, 8))
                          return true;
                      nudge = 1 - nudge;
