@@ -14,6 +14,7 @@
 
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -37,6 +38,26 @@ const char kPickAgain[] = "select_second_btn.png";
 QString imagePath(const char *image)
 {
     return QLatin1String(kImages) + QString::fromUtf8(image);
+}
+
+// The header's pill, scaled to the label, with its words written on it in the label's font
+// right of the pill's person: the picture carries no lettering of its own.
+QPixmap headerPicture(QLabel *header, const QString &words)
+{
+    constexpr int kPersonWidth = 26;
+    constexpr int kEndMargin = 6;
+    QPixmap picture = QPixmap(imagePath("selector_rect.png"))
+                          .scaled(header->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    header->ensurePolished();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(header->font());
+    painter.setPen(Qt::white);
+    const QRect room(kPersonWidth, 0, picture.width() - kPersonWidth - kEndMargin,
+                     picture.height());
+    painter.drawText(room, Qt::AlignCenter,
+                     painter.fontMetrics().elidedText(words, Qt::ElideRight, room.width()));
+    return picture;
 }
 
 } // namespace
@@ -73,9 +94,7 @@ RandomSelectWidget::RandomSelectWidget(QWidget *parent)
     header->setFixedSize(120, 21);
     header->setAlignment(Qt::AlignCenter);
     header->setStyleSheet(QStringLiteral("font: 7pt \"微软雅黑\"; color: white;"));
-    header->setPixmap(QPixmap(imagePath("selector_rect.png"))
-                          .scaled(header->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    header->setToolTip(tr("仅选取在线用户"));
+    header->setPixmap(headerPicture(header, tr("仅选取在线用户")));
     m_cancel = makeButton(frame, "cancel_btn", QRect(390, 0, 40, 40));
     setImage(m_cancel, "cancle.png");
     setImage(m_stage, kStageOff);

@@ -51,11 +51,10 @@ def panel(width, height, window):
 
 
 def header():
-    # "Only online students": a red pill with a person and a green online dot.
+    # "Only online students": a red pill with a person and a green online dot; the picker
+    # writes the words to the right of the person.
     person = union(circle(14, 7.5, 3.2), rect(8.5, 11.5, 19.5, 17.5, 4))
-    dash = union(*[rect(30 + i * 14, 9, 38 + i * 14, 12, 1.5) for i in range(6)])
-    return [(rect(0, 0, 120, 21, 10.5), BAND), (person, WHITE), (circle(20.5, 15, 3.4), GREEN),
-            (dash, hex_colour("#FFFFFF", 0.7))]
+    return [(rect(0, 0, 120, 21, 10.5), BAND), (person, WHITE), (circle(20.5, 15, 3.4), GREEN)]
 
 
 def stage_button(face, arrow):

@@ -14,6 +14,7 @@
 #include "roomcore/syncchannel.h"
 #include "roomcore/usermanager.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -74,6 +75,7 @@ private slots:
     void theStopSurroundsTheChosenName_data();
     void theStopSurroundsTheChosenName();
     void aLongNameIsElidedWhenStopped();
+    void theHeaderIsLettered();
     void thePickerOpensIdle_data();
     void thePickerOpensIdle();
     void aPickStopsOnTheChosenOnlineStudent();
@@ -186,6 +188,27 @@ void TestRandomPicker::aLongNameIsElidedWhenStopped()
     const QString middle = place(&reel, 1)->text();
     QVERIFY2(middle.endsWith(QChar(0x2026)), qPrintable(middle));
     QVERIFY(longName.startsWith(middle.chopped(1)));
+}
+
+void TestRandomPicker::theHeaderIsLettered()
+{
+    // The red pill over the reel tells the teacher that only students online are drawn: its
+    // light marks right of the person are words, several rows tall, not a single stroke.
+    openPicker();
+    auto *header = m_picker->findChild<QLabel *>(QStringLiteral("label_2"));
+    QVERIFY(header);
+    const QImage pill = header->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(pill.size(), QSize(120, 21));
+    int letteredRows = 0;
+    for (int y = 0; y < pill.height(); ++y) {
+        bool light = false;
+        for (int x = 28; x < pill.width() && !light; ++x) {
+            const QColor colour = pill.pixelColor(x, y);
+            light = colour.alpha() > 200 && colour.green() > 150 && colour.blue() > 150;
+        }
+        letteredRows += light ? 1 : 0;
+    }
+    QVERIFY2(letteredRows >= 7, qPrintable(QString::number(letteredRows)));
 }
 
 void TestRandomPicker::thePickerOpensIdle_data()
