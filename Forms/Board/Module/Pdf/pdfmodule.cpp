@@ -4,6 +4,7 @@
 
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/formhelpers.h"
+#include "app/Util/commonhelper.h"
 #include "roomcore/pdfmanager.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/studentpdfmanager.h"
@@ -46,14 +47,6 @@ QPushButton *pageButton(QWidget *parent, const char *name, const QString &text)
     button->setFixedWidth(px(40));
     button->setEnabled(false);
     return button;
-}
-
-bool isWebAddress(const QString &url)
-{
-    const QUrl address(url);
-    const QString scheme = address.scheme().toLower();
-    return address.isValid() && !address.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 } // namespace

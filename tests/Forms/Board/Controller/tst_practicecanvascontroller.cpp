@@ -1,7 +1,9 @@
 // The teacher's practice pages: the students' strokes, the teacher's records and what the
 // question bank keeps reach the page they name, also when they come before the page's
 // canvas is ready; the question bank is asked about the student who writes; the teacher's
-// records are written back to the question bank as the practice goes on.
+// records are written back to the question bank as the practice goes on; answer areas land
+// on their page in page units, also before it is ready; only tutoring shows the teacher's
+// cursor and scroll to the student; a score goes to the class and the question bank.
 
 #include "Forms/Board/Controller/practicecanvascontroller.h"
 
@@ -9,6 +11,7 @@
 #include "Canvas/canvaslist.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvasview.h"
+#include "Canvas/markbutton.h"
 #include "Canvas/shapeids.h"
 #include "app/Controls/dpiutil.h"
 
@@ -20,6 +23,7 @@
 #include "roomcore/tiku.h"
 #include "roomcore/usermanager.h"
 
+#include <QGraphicsView>
 #include <QTest>
 #include <QWidget>
 
@@ -70,6 +74,11 @@ private slots:
     void badPracticeTextIsRefused_data();
     void badPracticeTextIsRefused();
     void theTeachersRecordsAreWrittenBack();
+    void answerAreasLandScaledOnTheirPage_data();
+    void answerAreasLandScaledOnTheirPage();
+    void onlyTutoringShowsTheTeachersCursor_data();
+    void onlyTutoringShowsTheTeachersCursor();
+    void aScoreReachesTheClassAndTheQuestionBank();
 
 private:
     // The page comes as the student writes on it, and its canvas gets ready.
@@ -213,6 +222,110 @@ void TestPracticeCanvasController::theTeachersRecordsAreWrittenBack()
     QVERIFY2(stored.contains(QStringLiteral("\"id\":%1").arg(id)), qPrintable(stored));
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("PracticeTeacherManager"),
                                        QStringLiteral("addShape")));
+}
+
+void TestPracticeCanvasController::answerAreasLandScaledOnTheirPage_data()
+{
+    QTest::addColumn<bool>("pageFirst");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("on a ready page") << true << false;
+    QTest::newRow("before its page") << false << false;
+    QTest::newRow("replaced before its page") << false << true;
+}
+
+void TestPracticeCanvasController::answerAreasLandScaledOnTheirPage()
+{
+    QFETCH(bool, pageFirst);
+    QFETCH(bool, replaced);
+    // The question bank gives areas in dots of a page 620 dots wide: twice the page units.
+    const int dotWidth = 620;
+    const QRectF dots(100, 150, 200, 80);
+    const QRectF units(200, 300, 400, 160);
+    Tiku *tiku = Tiku::instance();
+    CanvasView *view = pageFirst ? pageReady() : nullptr;
+    if (replaced)
+        emit tiku->onGetAnswerArea(kPage, 4, 1, dotWidth, QRectF(10, 10, 50, 50));
+    emit tiku->onGetAnswerArea(kPage, 4, 2, dotWidth, dots);
+    if (!pageFirst)
+        view = pageReady();
+    QVERIFY(view);
+    QVector<MarkButton *> buttons;
+    for (QGraphicsItem *item : view->canvasScene()->items()) {
+        if (auto *button = dynamic_cast<MarkButton *>(item))
+            buttons << button;
+    }
+    QCOMPARE(buttons.size(), 1);
+    MarkButton *button = buttons.first();
+    QCOMPARE(button->id(), 4);
+    QCOMPARE(button->markType(), 2);
+    // The button's top right corner is the area's.
+    const QRectF area = view->canvasScene()->toSceneRect(units);
+    QCOMPARE(button->pos().x() + button->boundingRect().width(), area.right());
+    QCOMPARE(button->pos().y(), area.top());
+}
+
+void TestPracticeCanvasController::onlyTutoringShowsTheTeachersCursor_data()
+{
+    QTest::addColumn<bool>("tutoring");
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("cursor");
+    QTest::newRow("tutoring, select") << true << int(ShapeType::Select) << "cursor";
+    QTest::newRow("tutoring, eraser") << true << int(ShapeType::Eraser) << "eraser";
+    QTest::newRow("tutoring, pen") << true << int(ShapeType::Pen) << "pencil";
+    QTest::newRow("tutoring, line: no name") << true << int(ShapeType::Line) << QString();
+    QTest::newRow("not tutoring") << false << int(ShapeType::Pen) << QString();
+}
+
+void TestPracticeCanvasController::onlyTutoringShowsTheTeachersCursor()
+{
+    QFETCH(bool, tutoring);
+    QFETCH(int, tool);
+    QFETCH(QString, cursor);
+    QVERIFY(pageReady());
+    if (tutoring)
+        m_controller->startTutoring();
+    QCOMPARE(m_controller->isTutoring(), tutoring);
+    RoomcoreTesting::clearJournal();
+    ICanvasControl *list = m_controller->canvasList()->canvasControl();
+    emit list->onSetCursor(ShapeType(tool));
+    emit list->onShowCursor(true);
+    emit list->onSetCursorPos(nullptr, QPointF(300, 400));
+    emit list->onSetScrollOffset(120.0);
+    const QString manager = QStringLiteral("PracticeTeacherManager");
+    const auto names = RoomcoreTesting::calls(manager, QStringLiteral("setCursor"));
+    QCOMPARE(names.size(), cursor.isEmpty() ? 0 : 1);
+    if (!cursor.isEmpty())
+        QCOMPARE(names.first().args.value(0).toString(), cursor);
+    for (const char *operation : { "showCursor", "setCursorPos", "setScrollOffset" })
+        QCOMPARE(RoomcoreTesting::wasCalled(manager, QLatin1String(operation)), tutoring);
+    // Ended, nothing more goes to the student.
+    m_controller->stopTutoring();
+    RoomcoreTesting::clearJournal();
+    emit list->onSetCursor(ShapeType::Pen);
+    emit list->onSetScrollOffset(10.0);
+    QVERIFY(!RoomcoreTesting::wasCalled(manager, QStringLiteral("setCursor")));
+    QVERIFY(!RoomcoreTesting::wasCalled(manager, QStringLiteral("setScrollOffset")));
+}
+
+void TestPracticeCanvasController::aScoreReachesTheClassAndTheQuestionBank()
+{
+    CanvasView *view = pageReady();
+    QVERIFY(view);
+    emit Tiku::instance()->onGetAnswerArea(kPage, 9, 0, 1240, QRectF(100, 100, 300, 200));
+    emit m_controller->canvasList()->canvasControl()->onScoreQuestion(kPage, 9, 3);
+    const auto sent = RoomcoreTesting::calls(QStringLiteral("PracticeTeacherManager"),
+                                             QStringLiteral("scoreQuestion"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().args, (QVariantList { kPage, 9, 3 }));
+    const auto stored
+        = RoomcoreTesting::calls(QStringLiteral("Tiku"), QStringLiteral("scoreQuestion"));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().args, (QVariantList { kStudent, kPage, 9, 3 }));
+    // The page's mark shows the score.
+    for (QGraphicsItem *item : view->canvasScene()->items()) {
+        if (auto *button = dynamic_cast<MarkButton *>(item))
+            QCOMPARE(button->markType(), 3);
+    }
 }
 
 QTEST_MAIN(TestPracticeCanvasController)
