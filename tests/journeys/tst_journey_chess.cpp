@@ -25,12 +25,14 @@ const QString kStudent = QStringLiteral("s-2001");
 const char kAddTab[] = ":/board/res/default/board/tab/btn_add_tab_normal.png";
 const QSize kAddTabDrawn(30, 30);
 // The tab menu it opens near the pointer: the page kinds one under the other between
-// margins of 10 px, chess the last of four (screen share, mirroring, Go, chess; the cloud
-// disk is off in this room).
+// margins of 10 px, chess the fourth of five (screen share, mirroring, Go, chess, and PDF,
+// as the room lists documents; the cloud disk is off in this room).
 const QColor kMenuFace(38, 35, 53);
+// The panel is translucent: where it lies over the board's dark top band its face is darker.
+const QColor kMenuFaceOverBand(16, 13, 33);
 const QColor kMenuEntryLit(0x41, 0x38, 0x70);
 const int kMenuMargin = 10;
-const int kMenuEntries = 4;
+const int kMenuEntries = 5;
 const int kChessEntry = 3;
 
 // The dialog that asks for the page's title and address (400 x 335, a shadow around it).
@@ -147,13 +149,18 @@ void JourneyChess::theTeacherOpensTheChessBoardFromTheTabs()
     QVERIFY2(m_journey.waitForPicture(
                  m_teacherRoom, QStringLiteral("teacher, the tab menu"),
                  [&](const QImage &seen) {
-                     const QRect below(0, button.top(), seen.width(), seen.height() / 2);
+                     // Near the "+": the roster beside the board has faces of the same
+                     // colour.
+                     const QRect below(button.center().x() - 300, button.top(), 500,
+                                       seen.height() / 2);
                      // The face shows between and around the entries (a lit one has a
                      // colour of its own).
                      menu = QRect();
-                     for (const QRect &area : ImageProbe::areasOf(seen, kMenuFace, below, 8)) {
-                         if (area.width() >= 80 && area.width() <= 160)
-                             menu |= area;
+                     for (const QColor &face : { kMenuFace, kMenuFaceOverBand }) {
+                         for (const QRect &area : ImageProbe::areasOf(seen, face, below, 8)) {
+                             if (area.width() >= 80 && area.width() <= 160)
+                                 menu |= area;
+                         }
                      }
                      if (menu.height() < kMenuMargin * 2 + kMenuEntries * 25)
                          return false;
