@@ -4,34 +4,12 @@
 #include "app/Util/commonhelper.h"
 #include "roomcore/teachercloudpptmanager.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include <glog/logging.h>
 
 namespace {
-
-// The page's message as a JSON object: sent as an object, or as its JSON text.
-bool toObject(const QVariant &value, QJsonObject *object)
-{
-    if (value.userType() == QMetaType::QJsonObject) {
-        *object = value.toJsonObject();
-        return true;
-    }
-    if (value.userType() == QMetaType::QVariantMap) {
-        *object = QJsonObject::fromVariantMap(value.toMap());
-        return true;
-    }
-    if (value.userType() == QMetaType::QString) {
-        const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
-        if (document.isObject()) {
-            *object = document.object();
-            return true;
-        }
-    }
-    return false;
-}
 
 // A whole number, or -1 when the value is absent, null or anything else.
 int wholeNumber(const QJsonValue &value)
@@ -56,7 +34,7 @@ void CloudDiskJsBridge::openCloudFile(const QVariant &value)
 {
     LOG(INFO) << "openCloudFile";
     QJsonObject object;
-    if (!toObject(value, &object)) {
+    if (!pageMessageObject(value, &object)) {
         LOG(ERROR) << "openCloudFile failed! not a JSON object";
         return;
     }
@@ -84,7 +62,7 @@ void CloudDiskJsBridge::closeCloudDialog()
 void CloudDiskJsBridge::cloudStateChange(const QVariant &value)
 {
     QJsonObject object;
-    if (!toObject(value, &object)) {
+    if (!pageMessageObject(value, &object)) {
         LOG(WARNING) << "cloudStateChange ignored: not a JSON object";
         return;
     }

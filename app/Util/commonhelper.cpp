@@ -148,6 +148,23 @@ QString jsonToStringExact(const QVariantMap &object)
     return QString::fromUtf8(compactVariant(object));
 }
 
+bool pageMessageObject(const QVariant &message, QJsonObject *object)
+{
+    *object = QJsonObject();
+    if (message.userType() == QMetaType::QString) {
+        const QJsonDocument document = QJsonDocument::fromJson(message.toString().toUtf8());
+        if (!document.isObject())
+            return false;
+        *object = document.object();
+        return true;
+    }
+    const QJsonValue value = QJsonValue::fromVariant(message);
+    if (!value.isObject())
+        return false;
+    *object = value.toObject();
+    return true;
+}
+
 QString getAppPath()
 {
     QString path;

@@ -15,6 +15,10 @@ QString jsonToString(const QJsonObject &object);
 // integers (int, qint64 and their unsigned kinds, in nested maps and lists too) are
 // written exactly: a QJsonValue holds a double, which rounds integers above 2^53.
 QString jsonToStringExact(const QVariantMap &object);
+// A web page's message to a bridge as a JSON object: an object (or a map) as it is, a
+// text as the object its JSON holds.  Anything else (a number, a list, text that holds no
+// object, nothing) gives false and an empty object.
+bool pageMessageObject(const QVariant &message, QJsonObject *object);
 
 // Folder of the program file, native separators, no trailing separator.
 QString getAppPath();

@@ -1470,17 +1470,6 @@
     </message>
 </context>
 <context>
-    <name>PushWebModule</name>
-    <message>
-        <source>hide</source>
-        <translation>隐藏</translation>
-    </message>
-    <message>
-        <source>close</source>
-        <translation>关闭</translation>
-    </message>
-</context>
-<context>
     <name>ReplayWidget</name>
     <message>
         <source>Replay of class %1</source>

@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -57,6 +59,8 @@ class TestCommonHelper : public QObject
 private slots:
     void jsonIsCompact_data();
     void jsonIsCompact();
+    void pageMessagesReadAsObjects_data();
+    void pageMessagesReadAsObjects();
     void exactJsonMatchesTheCompactForm_data();
     void exactJsonMatchesTheCompactForm();
     void exactJsonKeepsEveryBitOfIntegers_data();
@@ -92,6 +96,37 @@ void TestCommonHelper::jsonIsCompact()
     QFETCH(QJsonObject, object);
     QFETCH(QString, text);
     QCOMPARE(jsonToString(object), text);
+}
+
+// What a page hands a bridge: an object however it comes, and nothing else.
+void TestCommonHelper::pageMessagesReadAsObjects_data()
+{
+    QTest::addColumn<QVariant>("message");
+    QTest::addColumn<bool>("isObject");
+    QTest::addColumn<QString>("object"); // compact JSON
+    const QJsonObject move { { "key", "2,3" }, { "value", 1 } };
+    QTest::newRow("a map") << QVariant(QVariantMap { { "key", "2,3" }, { "value", 1 } }) << true
+                           << R"({"key":"2,3","value":1})";
+    QTest::newRow("a JSON object") << QVariant(move) << true << R"({"key":"2,3","value":1})";
+    QTest::newRow("a JSON value holding one")
+        << QVariant(QJsonValue(move)) << true << R"({"key":"2,3","value":1})";
+    QTest::newRow("its JSON text") << QVariant(QStringLiteral(R"({"key":"2,3","value":1})")) << true
+                                   << R"({"key":"2,3","value":1})";
+    QTest::newRow("an empty object") << QVariant(QVariantMap()) << true << "{}";
+    QTest::newRow("a number") << QVariant(42) << false << "{}";
+    QTest::newRow("a list") << QVariant(QVariantList { 1, 2 }) << false << "{}";
+    QTest::newRow("text of a list") << QVariant(QStringLiteral("[1,2]")) << false << "{}";
+    QTest::newRow("text of no JSON") << QVariant(QStringLiteral("{key: 1")) << false << "{}";
+    QTest::newRow("empty text") << QVariant(QString()) << false << "{}";
+    QTest::newRow("nothing") << QVariant() << false << "{}";
+}
+
+void TestCommonHelper::pageMessagesReadAsObjects()
+{
+    QFETCH(QVariant, message);
+    QJsonObject object { { "left", "from before" } };
+    QTEST(pageMessageObject(message, &object), "isObject");
+    QTEST(jsonToString(object), "object");
 }
 
 // Whatever a QJsonObject holds exactly comes out as jsonToString writes it.

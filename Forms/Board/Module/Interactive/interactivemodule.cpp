@@ -14,19 +14,18 @@
 #include "Dialogs/InteractiveResultDialog/interactiveresultdialog.h"
 #include "Forms/Board/Module/Interactive/interactjsbridge.h"
 #include "Forms/Board/Module/Interactive/lookovertip.h"
+#include "Forms/Board/Module/webloadreport.h"
 #include "Forms/ClassRoom/interactiveplainwidget.h"
 #include "roomcore/actiontracting.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/jsonnumber.h"
 #include "roomcore/membermanagerbase.h"
-#include "roomcore/servertime.h"
 #include "roomcore/teachercoursewaremanager.h"
 #include "roomcore/teacherinteractivemanager.h"
 #include "roomcore/teacherpushwebmanager.h"
 #include "roomcore/usermanager.h"
 #include "roomcore/zrnetworkmanager.h"
-#include "stavelog/stavelog.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -50,11 +49,6 @@ constexpr int kActionQuestionSent = 13;
 constexpr int kActionQuestionEnded = 14;
 const char kCreateQuestionPath[] = "/pc/teacher/createExamQuestionId";
 
-void report(const char *event, const QJsonObject &fields)
-{
-    Stavelog::instance()->report(QString::fromLatin1(event), jsonToString(fields));
-}
-
 } // namespace
 
 InteractiveModule::InteractiveModule(QWidget *parent)
@@ -69,6 +63,8 @@ InteractiveModule::InteractiveModule(QWidget *parent)
     m_bridge = new InteractJsBridge(this);
     m_webView->setJsBridge(m_bridge);
     installWebChannelScript(m_webView); // pages reach the bridge without a script of their own
+    m_report = new WebLoadReport(m_webView, this);
+    m_report->setType(QStringLiteral("interactive"));
 
     if (teacher) {
         m_plainWidget = new InteractivePlainWidget(this);
@@ -119,11 +115,7 @@ InteractiveModule::InteractiveModule(QWidget *parent)
     connect(&m_uiTimer, &QTimer::timeout, this, &InteractiveModule::resetUI);
 
     connect(m_webView, &QWebEngineView::loadFinished, this, &InteractiveModule::onWebInited);
-    connect(m_webView, &QWebEngineView::loadStarted, this, [this] { m_loadStarted = true; });
-    connect(m_webView, &DWebEngineView::sigTimerout, this, [this] {
-        m_timedOut = true;
-        onLoadFinished(false);
-    });
+    connect(m_report, &WebLoadReport::timedOut, this, [this] { onLoadFinished(false); });
 }
 
 InteractiveModule::~InteractiveModule()
@@ -276,28 +268,12 @@ void InteractiveModule::loadURL()
     // a room or a result names is refused (and logged) there.
     if (!m_webView->open(QUrl(local)))
         return;
-    m_loadStartTime = ServerTime::instance()->getNowTime();
-    m_timedOut = false;
-    report("load_url_start",
-           { { QStringLiteral("type"), QStringLiteral("interactive") },
-             { QStringLiteral("url"), m_currentUrl } });
+    m_report->started(m_currentUrl);
 }
 
 void InteractiveModule::onLoadFinished(bool ok)
 {
-    LOG(INFO) << "onLoadFinished";
-    QJsonObject fields { { QStringLiteral("type"), QStringLiteral("interactive") },
-                         { QStringLiteral("success"), ok },
-                         { QStringLiteral("url"), m_currentUrl } };
-    if (!ok) {
-        fields.insert(QStringLiteral("started"), m_loadStarted);
-        fields.insert(QStringLiteral("error_code"), -1);
-        fields.insert(QStringLiteral("error_msg"),
-                      m_timedOut ? QStringLiteral("timeout") : QStringLiteral("unknown"));
-    }
-    fields.insert(QStringLiteral("cost"),
-                  double(ServerTime::instance()->getNowTime() - m_loadStartTime));
-    report("load_url_finish", fields);
+    m_report->finished(ok);
 }
 
 void InteractiveModule::onSend()

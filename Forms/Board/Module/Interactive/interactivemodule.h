@@ -11,6 +11,7 @@ class InteractivePlainWidget;
 class InteractJsBridge;
 class LookoverTip;
 class QNetworkReply;
+class WebLoadReport;
 namespace Ui {
 class LiteNavigator;
 }
@@ -77,16 +78,14 @@ private:
     QWidget *m_navigator = nullptr;
     Ui::LiteNavigator *m_navigatorUi = nullptr;
     QTimer m_uiTimer;
-    qint64 m_loadStartTime = 0;
     InteractivePlainWidget *m_plainWidget = nullptr;
     LookoverTip *m_lookoverTip = nullptr;
     DWebEngineView *m_webView = nullptr;
     InteractJsBridge *m_bridge = nullptr;
+    WebLoadReport *m_report = nullptr;
     int m_currentIndex = 0;
     int m_questionId = 0;
     QString m_currentUrl;
     bool m_pageLoaded = false;
     bool m_creating = false;
-    bool m_loadStarted = false;
-    bool m_timedOut = false;
 };

@@ -3,23 +3,11 @@
 #include "app/Util/commonhelper.h"
 #include "stavelog/stavelog.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMetaType>
 
 #include <glog/logging.h>
-
-namespace {
-
-QJsonObject objectOf(const QVariant &data)
-{
-    if (data.type() == QVariant::String)
-        return QJsonDocument::fromJson(data.toString().toUtf8()).object();
-    return QJsonValue::fromVariant(data).toObject();
-}
-
-} // namespace
 
 InteractJsBridge::InteractJsBridge(QObject *parent)
     : QObject(parent)
@@ -29,8 +17,8 @@ InteractJsBridge::InteractJsBridge(QObject *parent)
 
 void InteractJsBridge::analyseQuiz(const QVariant &data)
 {
-    const QJsonObject object = objectOf(data);
-    if (object.isEmpty())
+    QJsonObject object;
+    if (!pageMessageObject(data, &object) || object.isEmpty())
         return;
     QMap<QString, QString> content;
     for (auto it = object.begin(); it != object.end(); ++it)

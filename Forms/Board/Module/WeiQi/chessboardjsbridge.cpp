@@ -13,20 +13,13 @@
 
 namespace {
 
-// The page's message as a JSON object: sent as an object, or as its JSON text; an empty
-// object for anything else (its keys then read as empty text).
+// The page's message as a JSON object; an empty one for anything else (its keys then
+// read as empty text).
 QJsonObject objectOf(const QVariant &data)
 {
-    if (data.userType() == QMetaType::QJsonObject)
-        return data.toJsonObject();
-    if (data.userType() == QMetaType::QVariantMap)
-        return QJsonObject::fromVariantMap(data.toMap());
-    if (data.userType() == QMetaType::QString) {
-        const QJsonDocument document = QJsonDocument::fromJson(data.toString().toUtf8());
-        if (document.isObject())
-            return document.object();
-    }
-    return {};
+    QJsonObject object;
+    pageMessageObject(data, &object);
+    return object;
 }
 
 // A value of the page's message as text: a string as it is, a number in its shortest
