@@ -249,9 +249,9 @@ void UserControlWidget::reportClick(const QString &event, const QString &buttonN
     Stavelog::instance()->report(event, jsonToString(report));
 }
 
-// A microphone or camera in the error state (-1) offers no command: the button shows the
-// error until the member's client reports the device again, and -1 is not a state the
-// teacher may set for a member.
+// A microphone or camera in the error state (-1) stays -1 on a click, and the click still
+// sends -1 to Roomcore: the member's client hears the teacher ask about the failed device,
+// and the button keeps showing the error until the member reports the device again.
 void UserControlWidget::onMicClicked(int state)
 {
     RoomStatusManager *status = RoomStatusManager::instance();
@@ -260,8 +260,6 @@ void UserControlWidget::onMicClicked(int state)
         return;
     }
     const int next = toggled(state);
-    if (next == -1)
-        return;
     m_mic->setState(next);
     sendEvent("LiveOpSingleAudio", next == 1 ? 1 : 0);
     MemberManager *members = MemberManager::instance();
@@ -276,8 +274,6 @@ void UserControlWidget::onMicClicked(int state)
 void UserControlWidget::onCameraClicked(int state)
 {
     const int next = toggled(state);
-    if (next == -1)
-        return;
     m_camera->setState(next);
     sendEvent("LiveOpSingleVideo", next == 1 ? 1 : 0);
     MemberManager::instance()->updateCamera(m_userId, next);

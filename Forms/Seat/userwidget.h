@@ -117,6 +117,8 @@ private:
     bool m_removed = false;
     bool m_courseAuth = false;
     bool m_penAuth = false;
+    // The pointer is over the tile (between its enter and leave events).
+    bool m_hovered = false;
 };
 
 // Masks the widget to its rectangle with rounded corners (radius 14, scaled).

@@ -130,20 +130,31 @@ void UserWidget::mouseDoubleClickEvent(QMouseEvent *event)
 
 void UserWidget::enterEvent(QEvent *event)
 {
+    m_hovered = true;
     if (!m_videoHidden && isTeacherClient()) {
         const Device device = MemberManagerBase::current()->getDevice(m_userId);
         m_control->setMicState(RoomStatusManager::instance()->isTutorStudent(m_userId)
                                    ? device.privateMicrophone
                                    : device.microphone);
         m_control->setCameraState(device.camera);
-        QTimer::singleShot(100, this, [this] { showControls(); });
+        // Not for a pointer that has already left again.
+        QTimer::singleShot(100, this, [this] {
+            if (m_hovered)
+                showControls();
+        });
     }
     QWidget::enterEvent(event);
 }
 
+// The controls go 100 ms after the pointer has left, unless it has come back by then: a
+// pointer that crosses the tile's edge and returns keeps the buttons under it.
 void UserWidget::leaveEvent(QEvent *event)
 {
-    QTimer::singleShot(100, this, [this] { hideControls(); });
+    m_hovered = false;
+    QTimer::singleShot(100, this, [this] {
+        if (!m_hovered)
+            hideControls();
+    });
     QWidget::leaveEvent(event);
 }
 

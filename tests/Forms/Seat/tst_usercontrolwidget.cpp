@@ -1,6 +1,7 @@
 // The teacher's buttons over a student's tile: each click asks Roomcore once for the change
-// it shows, a button in the error state offers nothing, the visible limit and the pen limit
-// hold, the second row packs its buttons from the left, and the click reports name the page.
+// it shows, a failed microphone or camera keeps its error and asks again with -1, the
+// visible limit and the pen limit hold, the second row packs its buttons from the left, and
+// the click reports name the page.
 
 #include "Forms/Seat/usercontrolwidget.h"
 
@@ -134,12 +135,17 @@ void TstUserControlWidget::eachButtonAsksOnce_data()
         << QStringList { "MemberManager/updateMicrophone(s-1,1)",
                          "MemberManager/notifyStuShowMicToast(s-1,1)" }
         << 1;
-    QTest::newRow("failed microphone offers nothing") << "btn_mic" << -1 << QStringList() << -1;
+    QTest::newRow("failed microphone asked again")
+        << "btn_mic" << -1
+        << QStringList { "MemberManager/updateMicrophone(s-1,-1)",
+                         "MemberManager/notifyStuShowMicToast(s-1,-1)" }
+        << -1;
     QTest::newRow("camera closed")
         << "btn_camera" << 1 << QStringList { "MemberManager/updateCamera(s-1,0)" } << 0;
     QTest::newRow("camera opened")
         << "btn_camera" << 0 << QStringList { "MemberManager/updateCamera(s-1,1)" } << 1;
-    QTest::newRow("failed camera offers nothing") << "btn_camera" << -1 << QStringList() << -1;
+    QTest::newRow("failed camera asked again")
+        << "btn_camera" << -1 << QStringList { "MemberManager/updateCamera(s-1,-1)" } << -1;
     QTest::newRow("courseware authorised")
         << "btn_auth" << 0 << QStringList { "TeacherCoursewareManager/setUserAuth(s-1,true)" } << 1;
     QTest::newRow("courseware authorisation taken back")

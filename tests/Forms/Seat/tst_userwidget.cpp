@@ -1,5 +1,5 @@
-// The seat tile: what it shows of its member, the on-stage placeholder, and the teacher's
-// gestures it reports.
+// The seat tile: what it shows of its member, the on-stage placeholder, the teacher's
+// gestures it reports, and the teacher's buttons it shows while the pointer is over it.
 
 #include "Forms/Seat/userwidget.h"
 
@@ -9,10 +9,12 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -26,6 +28,42 @@ void memberJoins(const QString &userId, const QString &nickname, int role)
     RoomcoreTesting::receiveFromMember(
         userId, QStringLiteral("member"), QStringLiteral("join"),
         { { "userId", userId }, { "nickname", nickname }, { "role", role } });
+}
+
+// Counts the times a widget is shown and hidden.
+class ShowHideCounter : public QObject
+{
+public:
+    explicit ShowHideCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int shown = 0;
+    int hidden = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        else if (event->type() == QEvent::Hide)
+            ++hidden;
+        return false;
+    }
+};
+
+// Sends the pointer's crossings of the tile's edge, "enter" and "leave", one after another.
+void cross(QWidget &tile, const QStringList &crossings)
+{
+    for (const QString &crossing : crossings) {
+        QEvent event(crossing == QLatin1String("enter") ? QEvent::Enter : QEvent::Leave);
+        QApplication::sendEvent(&tile, &event);
+    }
+}
+
+// Returns once the tile's pending hover timers (100 ms, started before) have run.
+void waitForHoverTimers()
+{
+    bool passed = false;
+    QTimer::singleShot(100, [&passed] { passed = true; });
+    QTRY_VERIFY(passed);
 }
 
 QString shownName(UserWidget &tile)
@@ -59,6 +97,8 @@ private slots:
     void doubleClickAsksForTheStage();
     void audioLevelPicksItsPicture_data();
     void audioLevelPicksItsPicture();
+    void hoverShowsTheTeachersButtons_data();
+    void hoverShowsTheTeachersButtons();
 };
 
 void TstUserWidget::showsTheNickname_data()
@@ -213,6 +253,43 @@ void TstUserWidget::audioLevelPicksItsPicture()
     QVERIFY(microphone);
     QCOMPARE(microphone->styleSheet(),
              QStringLiteral("border-image:url(:/seat/res/default/seat/%1)").arg(picture));
+}
+
+void TstUserWidget::hoverShowsTheTeachersButtons_data()
+{
+    QTest::addColumn<bool>("shownBefore"); // the buttons are up when the crossings begin
+    QTest::addColumn<QStringList>("crossings");
+    QTest::addColumn<bool>("shownAfter");
+    QTest::addColumn<bool>("flickered"); // hidden and shown again, or shown and hidden again
+    QTest::newRow("pointer comes in") << false << QStringList { "enter" } << true << false;
+    QTest::newRow("pointer goes out") << true << QStringList { "leave" } << false << false;
+    QTest::newRow("out and back at once")
+        << true << QStringList { "leave", "enter" } << true << false;
+    QTest::newRow("in and out at once")
+        << false << QStringList { "enter", "leave" } << false << false;
+}
+
+void TstUserWidget::hoverShowsTheTeachersButtons()
+{
+    QFETCH(bool, shownBefore);
+    QFETCH(QStringList, crossings);
+    QFETCH(bool, shownAfter);
+    QFETCH(bool, flickered);
+    UserWidget tile;
+    tile.resize(200, 150);
+    tile.setUserId(QStringLiteral("s-1"));
+    tile.show();
+    auto *buttons = tile.findChild<UserControlWidget *>();
+    QVERIFY(buttons && buttons->isHidden());
+    if (shownBefore) {
+        cross(tile, { QStringLiteral("enter") });
+        QTRY_VERIFY(buttons->isVisible());
+    }
+    ShowHideCounter counter(buttons);
+    cross(tile, crossings);
+    waitForHoverTimers();
+    QCOMPARE(buttons->isVisible(), shownAfter);
+    QCOMPARE(counter.shown > 0 && counter.hidden > 0, flickered);
 }
 
 QTEST_MAIN(TstUserWidget)
