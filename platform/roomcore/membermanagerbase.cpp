@@ -200,9 +200,12 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
     } else if (message.type == QLatin1String(kLeave)) {
         onLeave(userId, message);
     } else if (message.type == QLatin1String(kMicToast)) {
+        // Only on or off is news to the student: the teacher asking a failed microphone
+        // again (-1) switched nothing.
         const QJsonValue state = message.body.value(QStringLiteral("microphone"));
-        if (userId == UserManager::instance()->userId() && state.isDouble())
-            emit sigShowMicToast(state.toInt());
+        const int said = state.isDouble() ? state.toInt() : -1;
+        if (userId == UserManager::instance()->userId() && (said == 0 || said == 1))
+            emit sigShowMicToast(said);
     } else if (message.type == QLatin1String(kDevice)) {
         Device &device = m_devices[userId];
         const QJsonObject &body = message.body;

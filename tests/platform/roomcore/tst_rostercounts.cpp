@@ -72,27 +72,33 @@ private slots:
     {
         QTest::addColumn<QString>("sender");
         QTest::addColumn<QString>("named");
+        QTest::addColumn<int>("state");
         QTest::addColumn<int>("toasts");
-        QTest::newRow("the teacher to us") << kTeacher << "s1" << 1;
-        QTest::newRow("the teacher to another") << kTeacher << "s2" << 0;
+        QTest::newRow("the teacher to us") << kTeacher << "s1" << 0 << 1;
+        QTest::newRow("the teacher to us, on") << kTeacher << "s1" << 1 << 1;
+        QTest::newRow("the teacher to another") << kTeacher << "s2" << 0 << 0;
         QTest::newRow("a student to us") << "s2"
-                                         << "s1" << 0;
+                                         << "s1" << 0 << 0;
+        // The teacher clicked our failed microphone: it stays failed, nothing to tell.
+        QTest::newRow("the teacher asks a failed microphone again") << kTeacher << "s1" << -1 << 0;
+        QTest::newRow("a state of no meaning") << kTeacher << "s1" << 7 << 0;
     }
 
     void micToastReachesTheNamedStudentOnly()
     {
         QFETCH(QString, sender);
         QFETCH(QString, named);
+        QFETCH(int, state);
         QFETCH(int, toasts);
         UserManager::instance()->setUserId(QStringLiteral("s1"));
         UserManager::instance()->setRole(0);
         QSignalSpy spy(StudentMemberManager::instance(), &MemberManagerBase::sigShowMicToast);
         RoomcoreTesting::receiveFromMember(sender, QStringLiteral("member"),
                                            QStringLiteral("micToast"),
-                                           { { "userId", named }, { "microphone", 0 } });
+                                           { { "userId", named }, { "microphone", state } });
         QCOMPARE(spy.count(), toasts);
         if (toasts)
-            QCOMPARE(spy.first().first().toInt(), 0);
+            QCOMPARE(spy.first().first().toInt(), state);
     }
 
     void teacherSendsTheToastOverTheRoom()
