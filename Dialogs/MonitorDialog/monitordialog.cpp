@@ -228,9 +228,9 @@ void MonitorDialog::addUserImpl(const User &user)
     auto *added = new MonitorUserWidget;
     added->setUserId(userId);
     added->onCameraChanged(1);
-    // The visible button's state 1 means shown on the seats: a student hidden from the
-    // teacher starts as not shown.
-    added->setVisibleState(!GoOnManager::instance()->isInvisible(userId));
+    // The visible button's state 1 means shown on the seats: it starts as the student's
+    // seat, so that its first click does what it shows.
+    added->setVisibleState(GoOnManager::instance()->isUserGoOn(userId) ? 1 : 0);
     added->onMicrophoneChanged(device.microphone);
     added->onCupRestored(AwardManager::instance()->getUserCup(userId));
     added->onPenAuthChanged(user.isSupportPen()

@@ -9,6 +9,8 @@
 #include "Forms/Seat/monitoruserwidget.h"
 #include "app/Global/windownames.h"
 
+#include "BaseWidgets/dstatebutton.h"
+#include "roomcore/goonmanager.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcenginemanager.h"
@@ -72,6 +74,7 @@ private slots:
     void tilesFollowStreamsAndMembers();
     void videoIsSubscribedOnlyWhileShown();
     void aDoubleClickAsksForTheStage();
+    void visibleButtonStartsAsTheSeat();
 };
 
 void TstMonitorDialog::init()
@@ -175,6 +178,26 @@ void TstMonitorDialog::aDoubleClickAsksForTheStage()
     QTest::mouseDClick(tile, Qt::LeftButton);
     QVERIFY2(RoomcoreTesting::eventNames().contains(QStringLiteral("LiveOpUserOnStage")),
              qPrintable(RoomcoreTesting::eventNames().join(", ")));
+}
+
+// A tile's visible button shows whether the student sits in the seats: on for a seated
+// student, off for one who is not, so that the first click does what it shows.
+void TstMonitorDialog::visibleButtonStartsAsTheSeat()
+{
+    for (const char *id : { "s1", "s2" }) {
+        joins(QLatin1String(id));
+        MemberManager::instance()->addVideoUser(QLatin1String(id));
+    }
+    RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("goon"), QStringLiteral("seat"),
+                                       { { "userId", "s1" }, { "goOn", true } });
+    QTRY_VERIFY(GoOnManager::instance()->isUserGoOn(QStringLiteral("s1")));
+    MonitorDialog monitor;
+    monitor.showMonitor();
+    QMap<QString, int> visible;
+    for (MonitorUserWidget *tile : monitor.findChildren<MonitorUserWidget *>())
+        visible[tile->userId()]
+            = tile->findChild<DStateButton *>(QStringLiteral("btn_visible"))->state();
+    QCOMPARE(visible, (QMap<QString, int> { { "s1", 1 }, { "s2", 0 } }));
 }
 
 QTEST_MAIN(TstMonitorDialog)
