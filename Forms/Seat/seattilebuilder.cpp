@@ -41,15 +41,13 @@ void SeatTileBuilder::setRow(SeatArea area, SeatingWidget *seats)
     if (seats == m_rows.value(area))
         return;
     m_tiles.remove(area);
-    if (SeatingWidget *earlier = m_rows.value(area))
-        disconnect(earlier, &QObject::destroyed, this, nullptr);
+    disconnect(m_rowEnds.take(area));
     m_rows.insert(area, seats);
-    if (seats) {
-        connect(seats, &QObject::destroyed, this, [this, area, seats] {
-            if (m_rows.value(area).isNull() || m_rows.value(area) == seats)
-                emit rowGone(area);
-        });
-    }
+    // The row is half destroyed when it says so (no longer a SeatingWidget): the connection
+    // stands only while the row is the area's, so nothing of the row is read.
+    if (seats)
+        m_rowEnds.insert(
+            area, connect(seats, &QObject::destroyed, this, [this, area] { emit rowGone(area); }));
 }
 
 SeatingWidget *SeatTileBuilder::row(SeatArea area) const
@@ -87,14 +85,16 @@ void SeatTileBuilder::create(SeatArea area, const QString &userId, bool teacher)
 void SeatTileBuilder::watch(SeatArea area, UserWidget *tile)
 {
     const QString userId = tile->userId();
-    connect(tile, &QObject::destroyed, this, [this, area, userId, tile] {
+    const quint64 serial = ++m_lastSerial;
+    m_serials[area].insert(userId, serial);
+    connect(tile, &QObject::destroyed, this, [this, area, userId, serial] {
+        // It is this tile only when it is still listed and no other took its place.
         auto &tiles = m_tiles[area];
-        const auto it = tiles.find(userId);
-        // The pointer is already null: it is this tile only when no other took its place.
-        if (it != tiles.end() && (it->isNull() || it->data() == tile)) {
-            tiles.erase(it);
-            emit tileGone(area, userId);
-        }
+        if (!tiles.contains(userId) || m_serials[area].value(userId) != serial)
+            return;
+        tiles.remove(userId);
+        m_serials[area].remove(userId);
+        emit tileGone(area, userId);
     });
 }
 

@@ -34,5 +34,12 @@ private:
 
     QPointer<QWidget> m_board;
     QMap<SeatArea, QPointer<SeatingWidget>> m_rows;
+    // Each registered row's end, told as rowGone of its area.
+    QMap<SeatArea, QMetaObject::Connection> m_rowEnds;
     QMap<SeatArea, QMap<QString, QPointer<UserWidget>>> m_tiles;
+    // Which tile an entry of m_tiles is, by the number it was made with: a tile is half
+    // destroyed when it says it goes (no longer a UserWidget), so it is known by its number,
+    // never by reading its pointer.
+    QMap<SeatArea, QMap<QString, quint64>> m_serials;
+    quint64 m_lastSerial = 0;
 };
