@@ -21,9 +21,6 @@ const QRect kStudentPlace(1280, 20, 1240, 860);
 const QString kTeacher = QStringLiteral("t-1001");
 const QString kStudent = QStringLiteral("s-2001");
 
-// The "+" at the end of the board's tabs.
-const char kAddTab[] = ":/board/res/default/board/tab/btn_add_tab_normal.png";
-const QSize kAddTabDrawn(30, 30);
 // The tab menu it opens near the pointer: the page kinds one under the other between
 // margins of 10 px, chess the fourth of five (screen share, mirroring, Go, chess, and PDF as
 // the room has documents; the cloud disk is off in this room).
@@ -131,16 +128,8 @@ void JourneyChess::theTeacherOpensTheChessBoardFromTheTabs()
 {
     ScreenDriver &screen = m_journey.screen();
     const QPoint origin = m_teacherRoom.geometry.topLeft();
-    const QImage add = ImageProbe::resourceImage(QLatin1String(kAddTab), kAddTabDrawn);
-    QRect button;
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, the board's tabs"),
-                 [&](const QImage &seen) {
-                     button = ImageProbe::findIcon(seen, add);
-                     return !button.isNull();
-                 },
-                 30000),
-             "the teacher's board shows no \"+\" after its tabs");
+    const QRect button = settledAddButton();
+    QVERIFY2(!button.isNull(), "the teacher's board shows no \"+\" after its tabs that stays put");
     screen.click(origin + button.center());
 
     // The menu opens below the board's tabs; the pointer rests on the chess entry until it

@@ -21,7 +21,6 @@ const QRect kTeacherPlace(0, 0, 1240, 760);
 const QRect kStudentPlace(1280, 40, 1220, 740);
 
 // The "+" of the board's tab bar, our picture as drawn at the journeys' 96 dpi.
-const char kAddTab[] = ":/board/res/default/board/tab/btn_add_tab_normal.png";
 // The tab menu opens 5 px below the pointer, centred on it; below a 10 px margin its board
 // entries stand 37 px apart: "屏幕分享", "投屏分享", "围棋棋盘", "国象棋盘" and, as the class
 // has documents, "PDF".
@@ -82,7 +81,6 @@ private slots:
     void bothEndAsTheyLeave();
 
 private:
-    QRect settledAddButton();
     // Waits until the window shows the band; its rectangle, or a null one.
     QRect waitForBand(const TopWindow &window, const QString &label, const QColor &band);
 
@@ -100,27 +98,6 @@ void JourneyPdf::initTestCase()
 void JourneyPdf::bothEnterTheClassroom()
 {
     QVERIFY2(enterClassroom(), qPrintable(error()));
-}
-
-QRect JourneyPdf::settledAddButton()
-{
-    // The "+" at the end of the board's tab bar, once it stays put.
-    const QImage add = ImageProbe::resourceImage(QLatin1String(kAddTab));
-    const QRect tabBar(0, 32, m_teacherRoom.geometry.width(), 200);
-    QImage teacher;
-    QRect plus;
-    int steady = 0;
-    const bool settled = Journey::waitUntil(
-        [&] {
-            teacher = m_journey.screen().capture(m_teacherRoom.id);
-            const QRect now = ImageProbe::findIcon(teacher, add, tabBar);
-            steady = !now.isNull() && now == plus ? steady + 1 : 0;
-            plus = now;
-            return steady >= 4;
-        },
-        20000, 250);
-    m_journey.keep(QStringLiteral("teacher, tab bar"), teacher);
-    return settled ? plus : QRect();
 }
 
 void JourneyPdf::theTeacherChoosesPdfFromTheBoardsTabMenu()

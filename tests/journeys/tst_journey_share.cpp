@@ -54,7 +54,6 @@ QImage pattern(const QSize &size)
 // Our pictures as the program draws them at the journeys' 96 dpi: the tab bar's "+", the
 // share bar's close button (32 x 32 drawn at 16 x 16, on the bar's dark face), the chat
 // button and the student's placeholder (320 x 320 drawn at 160 x 160).
-const char kAddTab[] = ":/board/res/default/board/tab/btn_add_tab_normal.png";
 const char kBarClose[] = ":/screenshare/res/default/screenshare/btn_close_nor.png";
 const QSize kBarCloseDrawn(16, 16);
 const QColor kBarFace(14, 11, 31);
@@ -173,7 +172,6 @@ private slots:
 
 private:
     // The "+" of the teacher's tab bar once it stays put; null when it does not show.
-    QRect settledAddButton();
     // Whether the tab menu shows below the pointer (in the teacher's window) after a click.
     bool tabMenuShown(const QImage &before, const QPoint &pointer, QImage *after);
     // The teacher's window that matches, once shown.
@@ -210,28 +208,6 @@ void JourneyShare::bothEnterTheClassroom()
     QVERIFY2(enterClassroom(), qPrintable(error()));
 }
 
-QRect JourneyShare::settledAddButton()
-{
-    // The "+" at the end of the board's tab bar, near the top of the board, once it stays
-    // put.
-    const QImage add = ImageProbe::resourceImage(QLatin1String(kAddTab));
-    const QRect tabBar(0, 32, m_teacherRoom.geometry.width(), 120);
-    QImage teacher;
-    QRect plus;
-    int steady = 0;
-    const bool settled = Journey::waitUntil(
-        [&] {
-            teacher = m_journey.screen().capture(m_teacherRoom.id);
-            const QRect now = ImageProbe::findIcon(teacher, add, tabBar);
-            steady = !now.isNull() && now == plus ? steady + 1 : 0;
-            plus = now;
-            return steady >= 4;
-        },
-        20000, 250);
-    m_journey.keep(QStringLiteral("teacher, tab bar"), teacher);
-    return settled ? plus : QRect();
-}
-
 bool JourneyShare::tabMenuShown(const QImage &before, const QPoint &pointer, QImage *after)
 {
     // The menu opens below the pointer, over whatever was there, in its dark face.
@@ -249,7 +225,7 @@ bool JourneyShare::tabMenuShown(const QImage &before, const QPoint &pointer, QIm
 
 void JourneyShare::theTeacherOpensThePickerFromTheBoard()
 {
-    QRect plus = settledAddButton();
+    QRect plus = settledAddButton(120);
     QVERIFY2(!plus.isNull(), "the teacher's board has no \"+\" on its tab bar that stays put");
     QImage before = m_journey.screen().capture(m_teacherRoom.id);
     m_journey.screen().click(m_teacherRoom.geometry.topLeft() + plus.center());
@@ -258,7 +234,7 @@ void JourneyShare::theTeacherOpensThePickerFromTheBoard()
     if (!shown) {
         // A tab may still have come and moved the "+" under the hand: the user clicks it
         // again where it is now.
-        const QRect moved = settledAddButton();
+        const QRect moved = settledAddButton(120);
         QVERIFY2(!moved.isNull() && moved != plus,
                  qPrintable(QStringLiteral("the \"+\" opened no tab menu; the screen: ")
                             + m_journey.describeWindows()));

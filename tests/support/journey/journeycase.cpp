@@ -76,3 +76,24 @@ void JourneyCase::cleanup()
 {
     m_journey.endStep(QTest::currentTestFailed());
 }
+
+QRect JourneyCase::settledAddButton(int tabBarHeight)
+{
+    const QImage add = ImageProbe::resourceImage(
+        QStringLiteral(":/board/res/default/board/tab/btn_add_tab_normal.png"));
+    const QRect tabBar(0, 32, m_teacherRoom.geometry.width(), tabBarHeight);
+    QImage teacher;
+    QRect plus;
+    int steady = 0;
+    const bool settled = Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            const QRect now = ImageProbe::findIcon(teacher, add, tabBar);
+            steady = !now.isNull() && now == plus ? steady + 1 : 0;
+            plus = now;
+            return steady >= 4;
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("teacher, tab bar"), teacher);
+    return settled ? plus : QRect();
+}

@@ -4,6 +4,7 @@
 #include "journey.h"
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 // The frame of a journey file: its Journey, the road into the class, a teacher and a
@@ -37,6 +38,11 @@ protected:
     // come and gone (the class's first slide bright again), so that the steps after it
     // see the board; false with the reason in error().
     bool studentFindsTheTreasure();
+    // The "+" at the end of the teacher's board tab bar, searched for in the top
+    // tabBarHeight rows below the title bar, once it has stayed put for a second (a tab
+    // that comes moves it); the capture is kept as "teacher, tab bar".  Null when none
+    // stays put within 20 s.
+    QRect settledAddButton(int tabBarHeight = 200);
     QString error() const { return m_error; }
 
     Journey m_journey;
