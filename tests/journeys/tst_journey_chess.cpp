@@ -145,14 +145,17 @@ void JourneyChess::theTeacherOpensTheChessBoardFromTheTabs()
                      const QRect below(button.center().x() - 300, button.top(), 600,
                                        seen.height() / 2);
                      // The face shows between and around the entries (a lit one has a
-                     // colour of its own).
-                     menu = QRect();
-                     for (const QRect &area : ImageProbe::areasOf(seen, kMenuFace, below, 8)) {
-                         if (area.width() >= 80 && area.width() <= 160)
-                             menu |= area;
+                     // colour of its own, and the face beside it may change too): the menu
+                     // is found once, before an entry lights up, and kept.
+                     if (menu.height() < kMenuEntries * 25) {
+                         menu = QRect();
+                         for (const QRect &area : ImageProbe::areasOf(seen, kMenuFace, below, 8)) {
+                             if (area.width() >= 80 && area.width() <= 160)
+                                 menu |= area;
+                         }
+                         if (menu.height() < kMenuEntries * 25)
+                             return false;
                      }
-                     if (menu.height() < kMenuEntries * 25)
-                         return false;
                      // On the entry's empty right part, clear of its text.
                      entry = QPoint(menu.right() - 12,
                                     menu.bottom() - kMenuMargin
