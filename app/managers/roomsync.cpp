@@ -63,6 +63,12 @@ void startAll()
     else
         StudentPdfManager::instance()->syncStatus();
     CoursewareManagerBase::current()->syncInfo();
+    // The practice pages are the teacher's: the students' pages and strokes, and the
+    // teacher's own records, as the class kept them.
+    if (UserManager::isTeacherRole()) {
+        PracticeStudentManager::instance()->syncBoard();
+        PracticeTeacherManager::instance()->syncBoard();
+    }
     LocalVideoManagerBase::current()->syncVideo();
     UploadLogManager::instance()->syncInfo();
     MuteAllManager::instance()->syncInfo();

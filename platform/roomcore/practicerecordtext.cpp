@@ -122,3 +122,40 @@ bool PracticeRecordText::parseStatus(const QByteArray &text, PracticeCanvasProto
         *userId = user.toString();
     return true;
 }
+
+QJsonObject PracticeRecordText::recordBody(const CanvasProtocolBase &record,
+                                           const PracticeCanvasProtocolAlt &page)
+{
+    return { { QStringLiteral("record"), QJsonDocument::fromJson(toText(record, page)).object() } };
+}
+
+CanvasProtocolPtr PracticeRecordText::parseRecordBody(const QJsonObject &body,
+                                                      PracticeCanvasProtocolAlt *page,
+                                                      QByteArray *text, QString *error)
+{
+    const QJsonValue record = body.value(QStringLiteral("record"));
+    if (!record.isObject()) {
+        fail(error, QStringLiteral("\"record\" is not a practice record"));
+        return nullptr;
+    }
+    const QByteArray recordText = QJsonDocument(record.toObject()).toJson(QJsonDocument::Compact);
+    CanvasProtocolPtr parsed = parse(recordText, page, error);
+    if (parsed && text)
+        *text = recordText;
+    return parsed;
+}
+
+bool PracticeRecordText::parseOffset(const QJsonObject &body, double *offset, QString *error)
+{
+    const QJsonValue value = body.value(QStringLiteral("offset"));
+    bool ok = value.isDouble();
+    double read = value.toDouble();
+    if (value.isString())
+        read = value.toString().toDouble(&ok);
+    // NaN fails both comparisons.
+    if (!ok || !(read >= 0.0 && read <= kMaxOffset))
+        return fail(error, QStringLiteral("\"offset\" is not a place on the pages"));
+    if (offset)
+        *offset = read;
+    return true;
+}

@@ -5,11 +5,13 @@
 #include "roomcore/roomcore_global.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 // The text of a practice record and of a student's practice status, as they travel:
 //   record: {"dot":"A.1.2","book":3,"pageNo":7,"record":{...a canvas record...}}
 //   status: {"dot":"A.1.2","book":3,"pageNo":7,"userId":"s-1"}
+//   offset: {"offset":877.5}
 // The one place where they are read.  A dot address names a page canvas and becomes part
 // of a local file name (the page's picture): it must be a plain name of at most 64
 // characters (download::isSafeName).  Anything else is refused with its reason.
@@ -29,4 +31,17 @@ public:
     static bool parseStatus(const QByteArray &text, PracticeCanvasProtocolAlt *page,
                             QString *userId, QString *error = nullptr);
     static bool isDotAddress(const QString &dotAddress);
+
+    // A message that carries one record: {"record": {...a practice record...}}.  Reading
+    // gives null (the reason in *error) for anything else, and the record's text in *text.
+    static QJsonObject recordBody(const CanvasProtocolBase &record,
+                                  const PracticeCanvasProtocolAlt &page);
+    static CanvasProtocolPtr parseRecordBody(const QJsonObject &body,
+                                             PracticeCanvasProtocolAlt *page, QByteArray *text,
+                                             QString *error = nullptr);
+    // A tutored student's answer to where its page list stands: {"offset": page units},
+    // a number or a number's text from 0 to kMaxOffset.  False (the reason in *error) for
+    // anything else.
+    static constexpr double kMaxOffset = 1754.0 * 1000;
+    static bool parseOffset(const QJsonObject &body, double *offset, QString *error = nullptr);
 };

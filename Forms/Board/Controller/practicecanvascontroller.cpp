@@ -325,11 +325,11 @@ void PracticeCanvasController::onPracticeCanvasReady(const QString &canvasId)
     if (restore.contains(Teacher))
         onRestoreTeacherCanvasData(restore.value(Teacher));
     // Live strokes last: they are newer than anything restored.
-    for (const auto &live : m_pendingLive.take(canvasId)) {
-        if (live.first == Student)
-            onAddStudentPenData({ live.second });
+    for (const PracticePendingLive::Record &live : m_pendingLive.take(canvasId)) {
+        if (live.kind == Student)
+            onAddStudentPenData({ live.text });
         else
-            onAddTeacherPenData({ live.second });
+            onAddTeacherPenData({ live.text });
     }
 }
 
@@ -367,7 +367,7 @@ void PracticeCanvasController::addLive(const StringArray &value, Kind kind)
             continue;
         if (!isReady(page.dotAddress)) {
             // Kept for the page: its canvas draws it once it is ready.
-            m_pendingLive[page.dotAddress].append(qMakePair(int(kind), recordText));
+            m_pendingLive.park(page.dotAddress, kind, recordText);
             continue;
         }
         if (kind == Teacher && record->mark) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas/itoolbar.h"
+#include "Forms/Board/Controller/practicependinglive.h"
 
 #include "roomcore/canvasprotocolbuilder.h"
 #include "roomcore/downloadmanager.h"
@@ -110,8 +111,8 @@ private:
     QMap<QString, QMap<int, QPair<int, QRectF>>> m_pendingAnswerAreas;
     QMap<QString, CanvasProtocolPtrMap> m_pendingTikuTeacher;
     QMap<QString, CanvasProtocolPtrMap> m_pendingTikuStudent;
-    // Live strokes that came before their page's canvas was ready, in arrival order.
-    QMap<QString, QVector<QPair<int, std::string>>> m_pendingLive;
+    // Live strokes that came before their page's canvas was ready, bounded.
+    PracticePendingLive m_pendingLive;
     QMap<QString, CanvasProtocolPtrMap> m_teacherBoard;
     QMap<QString, bool> m_dirty;
     QTimer m_submitTimer;

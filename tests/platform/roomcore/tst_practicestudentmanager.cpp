@@ -1,10 +1,13 @@
 // What the students' dot pens say on the practice topic reaches the teacher's practice
 // pages as statuses and strokes of the student who sent them; the teacher's program and
-// anything that is not a page's record are refused.
+// anything that is not a page's record are refused.  The teacher who comes later finds the
+// pages and finished strokes the students left; the teacher asks the tutored student where
+// its pages stand, and only that student's answer, read as a place on the pages, is heard.
 
 #include "roomcore/canvasprotocolbuilder.h"
 #include "roomcore/practicerecordtext.h"
 #include "roomcore/practicestudentmanager.h"
+#include "roomcore/practiceteachermanager.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
@@ -16,13 +19,19 @@
 
 namespace {
 
-QJsonObject stroke(const QString &dot)
+QJsonObject stroke(const QString &dot, int id = 5, bool erased = false)
 {
     std::vector<PointData> points { PointData(10, 20, 4), PointData(30, 40, 4) };
     points[1].state = PointData::End;
-    CanvasPenProtocol record(false, 5, QColor(1, 2, 3), points, CanvasProtocolBase::Pen);
+    CanvasPenProtocol record(false, id, QColor(1, 2, 3), points, CanvasProtocolBase::Pen);
+    record.mark = erased;
     PracticeCanvasProtocolAlt page { dot, 1, 2 };
     return QJsonDocument::fromJson(PracticeRecordText::toText(record, page)).object();
+}
+
+QJsonObject status(const QString &dot)
+{
+    return { { "dot", dot }, { "book", 1 }, { "pageNo", 2 } };
 }
 
 } // namespace
@@ -107,6 +116,131 @@ private slots:
         QCOMPARE(pen.size(), passed < 0 ? 0 : 1);
         if (passed > 0)
             QCOMPARE(int(pen.first().first().value<StringArray>().size()), passed);
+    }
+
+    // Each row: what students left on the practice topic before the teacher came, and
+    // what the teacher is handed on entering: the pages ("writer dot") and the strokes
+    // ("writer dot id").
+    void aTeacherComingLaterFindsThePages_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QStringList>("strokes");
+        QTest::newRow("a page and a stroke")
+            << QStringList { "s-1 A.1" } << QStringList { "s-1 A.1 5" };
+        QTest::newRow("two writers, one page")
+            << QStringList { "s-1 A.1", "s-2 A.1" } << QStringList { "s-1 A.1 5", "s-2 A.1 5" };
+        QTest::newRow("a stroke erased") << QStringList { "s-1 A.1" } << QStringList {};
+        QTest::newRow("nothing") << QStringList {} << QStringList {};
+    }
+
+    void aTeacherComingLaterFindsThePages()
+    {
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, strokes);
+        PracticeStudentManager *students = PracticeStudentManager::instance();
+        QSignalSpy kept(students, &PracticeStudentManager::onUpdateCanvasData);
+        for (const QString &page : pages) {
+            const QStringList words = page.split(' ');
+            RoomcoreTesting::receiveFromMember(words[0], "practice", "status", status(words[1]));
+            RoomcoreTesting::receiveFromMember(words[0], "practice", "shape",
+                                               { { "record", stroke(words[1]) } });
+        }
+        QCOMPARE(kept.size(), pages.size());
+        if (QByteArray(QTest::currentDataTag()) == "a stroke erased")
+            RoomcoreTesting::receiveFromMember("s-1", "practice", "shape",
+                                               { { "record", stroke("A.1", 5, true) } });
+        QSignalSpy restoredPages(students, &PracticeStudentManager::onRestorePracticeStatus);
+        QSignalSpy restoredStrokes(students, &PracticeStudentManager::onRestoreCanvasData);
+        students->syncBoard();
+        QCOMPARE(restoredPages.size(), 0); // from the event loop
+        QTest::qWait(0);
+        QTRY_COMPARE(restoredPages.size(), pages.isEmpty() ? 0 : 1);
+        QCOMPARE(restoredStrokes.size(), strokes.isEmpty() ? 0 : 1);
+        QStringList found;
+        if (!pages.isEmpty()) {
+            for (const std::string &text : restoredPages.first().first().value<StringArray>()) {
+                PracticeCanvasProtocolAlt page;
+                QString writer;
+                QVERIFY(PracticeRecordText::parseStatus(QByteArray::fromStdString(text), &page,
+                                                        &writer));
+                found << writer + ' ' + page.dotAddress;
+            }
+        }
+        QCOMPARE(found, pages);
+        found.clear();
+        if (!strokes.isEmpty()) {
+            for (const auto &entry : restoredStrokes.first().first().value<StringMap>()) {
+                PracticeCanvasProtocolAlt page;
+                const CanvasProtocolPtr record = PracticeRecordText::parse(entry.second, &page);
+                QVERIFY(record);
+                found << QString::fromStdString(entry.first).section('|', 0, 0) + ' '
+                        + page.dotAddress + ' ' + QString::number(record->id);
+            }
+        }
+        QCOMPARE(found, strokes);
+    }
+
+    // The teacher asks only while tutoring, and asks the student tutored.
+    void theTeacherAsksTheTutoredStudent()
+    {
+        PracticeStudentManager *students = PracticeStudentManager::instance();
+        students->requestOffset();
+        QCOMPARE(RoomcoreTesting::sentOfType("practice", "offsetRequest"), 0);
+        PracticeTeacherManager::instance()->syncTutorControl("s-1");
+        students->requestOffset();
+        const auto sent = RoomcoreTesting::sentSyncMessages("practice");
+        QCOMPARE(sent.last().type, QStringLiteral("offsetRequest"));
+        QCOMPARE(sent.last().body.value("userId").toString(), QStringLiteral("s-1"));
+    }
+
+    // Each row: who answers, with what, and the place the teacher's pages are told (-1:
+    // the answer is refused).
+    void onlyTheTutoredStudentSaysWhereItStands_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QJsonValue>("offset");
+        QTest::addColumn<double>("told");
+        QTest::newRow("the tutored student") << "s-1" << QJsonValue(877.5) << 877.5;
+        QTest::newRow("as text") << "s-1" << QJsonValue("1754") << 1754.0;
+        QTest::newRow("the top") << "s-1" << QJsonValue(0) << 0.0;
+        QTest::newRow("another student") << "s-2" << QJsonValue(877.5) << -1.0;
+        QTest::newRow("the teacher") << "t-1" << QJsonValue(877.5) << -1.0;
+        QTest::newRow("above the pages") << "s-1" << QJsonValue(-3) << -1.0;
+        QTest::newRow("far below the pages") << "s-1" << QJsonValue(1e12) << -1.0;
+        QTest::newRow("not a number") << "s-1" << QJsonValue("nan") << -1.0;
+        QTest::newRow("words") << "s-1" << QJsonValue("top") << -1.0;
+        QTest::newRow("missing") << "s-1" << QJsonValue() << -1.0;
+    }
+
+    void onlyTheTutoredStudentSaysWhereItStands()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QJsonValue, offset);
+        QFETCH(double, told);
+        PracticeTeacherManager::instance()->syncTutorControl("s-1");
+        QSignalSpy answers(PracticeStudentManager::instance(),
+                           &PracticeStudentManager::onUpdateOnCallResponse);
+        QJsonObject body;
+        if (!offset.isUndefined() && !offset.isNull())
+            body.insert("offset", offset);
+        RoomcoreTesting::receiveFromMember(sender, "practice", "offset", body);
+        QCOMPARE(answers.size(), told < 0 ? 0 : 1);
+        if (told < 0)
+            return;
+        const QJsonObject answer
+            = QJsonDocument::fromJson(answers.first().first().toString().toUtf8()).object();
+        QCOMPARE(answer.value("offset").toDouble(), told);
+    }
+
+    // Once the tutoring ends, no answer is heard.
+    void noAnswerAfterTheTutoring()
+    {
+        PracticeTeacherManager::instance()->syncTutorControl("s-1");
+        PracticeTeacherManager::instance()->stopTutor();
+        QSignalSpy answers(PracticeStudentManager::instance(),
+                           &PracticeStudentManager::onUpdateOnCallResponse);
+        RoomcoreTesting::receiveFromMember("s-1", "practice", "offset", { { "offset", 10 } });
+        QCOMPARE(answers.size(), 0);
     }
 };
 

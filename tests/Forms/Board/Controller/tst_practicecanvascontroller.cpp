@@ -70,6 +70,7 @@ private slots:
     void cleanup();
     void earlyRecordsWaitForTheirPage_data();
     void earlyRecordsWaitForTheirPage();
+    void aFloodOfEarlyStrokesKeepsTheNewest();
     void theQuestionBankIsAskedAboutTheWritingStudent();
     void badPracticeTextIsRefused_data();
     void badPracticeTextIsRefused();
@@ -161,6 +162,20 @@ void TestPracticeCanvasController::earlyRecordsWaitForTheirPage()
         emit PracticeStudentManager::instance()->onRestoreCanvasData({ { "k7", strokeText(7) } });
         QCOMPARE(itemsOnPage(), 1);
     }
+}
+
+// A student's pen writing far more than a page may hold before the page is announced:
+// the page draws the newest strokes, up to the bound, and none of the oldest.
+void TestPracticeCanvasController::aFloodOfEarlyStrokesKeepsTheNewest()
+{
+    const int flood = PracticePendingLive::kMaxPerPage + 20;
+    for (int id = 1; id <= flood; ++id)
+        emit PracticeStudentManager::instance()->onAddPenData({ strokeText(id) });
+    QVERIFY(pageReady());
+    QTRY_COMPARE(itemsOnPage(), PracticePendingLive::kMaxPerPage);
+    // The oldest went: the first of them comes again and is drawn as new.
+    emit PracticeStudentManager::instance()->onAddPenData({ strokeText(1) });
+    QCOMPARE(itemsOnPage(), PracticePendingLive::kMaxPerPage + 1);
 }
 
 void TestPracticeCanvasController::theQuestionBankIsAskedAboutTheWritingStudent()
