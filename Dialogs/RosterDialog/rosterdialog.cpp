@@ -18,12 +18,9 @@
 #include "roomcore/awardmanager.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/goonmanagerbase.h"
-#include "roomcore/handupmanager.h"
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/roomstatusmanager.h"
-#include "roomcore/rtcenginemanager.h"
-#include "roomcore/rtceventlistener.h"
 #include "roomcore/stagemanager.h"
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/usermanager.h"
@@ -31,10 +28,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,14 +42,7 @@ using namespace RosterRows;
 
 namespace {
 
-enum Column {
-    HandupColumn = 0,
-    NameColumn = 1,
-    TrophyColumn = 2,
-    HandupCountColumn = 3,
-    StageCountColumn = 4,
-    ColumnCount = 5
-};
+constexpr int kStageCountColumn = 4;
 
 constexpr int kTrophyAllPauseMs = 3000;
 constexpr int kDragStripHeight = 44;
@@ -72,14 +60,6 @@ bool isMobileOrWeb(const QString &platform)
     return platform == QLatin1String("iphone") || platform == QLatin1String("web");
 }
 
-void applyHandup(QWidget *indicator, bool up)
-{
-    indicator->setStyleSheet(
-        up ? QStringLiteral("border-image:url(:/roster/res/default/roster/ic_handup.svg);")
-           : QStringLiteral("border-image:;"));
-    indicator->update();
-}
-
 void rosterToast(const QString &text)
 {
     IScreenLayer *layer = WindowsManager::instance()->screenLayer();
@@ -90,6 +70,7 @@ void rosterToast(const QString &text)
 
 RosterDialog::RosterDialog(QWidget *parent)
     : TDialog(parent, true)
+    , RosterTable(this, kUserColumn)
 {
     setObjectName(WindowName::RosterDialog);
     setScaledFixedSize(520, 460);
@@ -135,9 +116,9 @@ void RosterDialog::buildForm()
     auto *nickname = named(new QLabel(tr("nickname"), m_header), "nicknameLabel");
     nickname->setFixedWidth(px(302));
     headerRow->addWidget(nickname);
-    buildHeaderCell(TrophyColumn, "cupnumWidget", tr("cupnum"));
-    buildHeaderCell(HandupCountColumn, "handupnumWidget", tr("handupnum"));
-    buildHeaderCell(StageCountColumn, "goonnumWidget", tr("goonnum"));
+    buildHeaderCell(kTrophyColumn, "cupnumWidget", tr("cupnum"));
+    buildHeaderCell(kHandupCountColumn, "handupnumWidget", tr("handupnum"));
+    buildHeaderCell(kStageCountColumn, "goonnumWidget", tr("goonnum"));
     headerRow->addStretch();
     column->addWidget(m_header);
     m_header->hide();
@@ -185,7 +166,6 @@ QWidget *RosterDialog::buildSearchRow(QWidget *parent)
     layout->addWidget(m_interval);
     layout->addWidget(named(new QLabel(QStringLiteral("次"), row), "label"));
 
-    connect(m_search, &QLineEdit::textChanged, this, &RosterDialog::onSearchStudent);
     connect(m_autoScroll, &QCheckBox::clicked, this, &RosterDialog::on_btn_auto_scroll_clicked);
     connect(m_interval, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &RosterDialog::on_combo_interval_currentIndexChanged);
@@ -245,66 +225,35 @@ void RosterDialog::buildHeaderCell(int column, const char *name, const QString &
 void RosterDialog::setupTable()
 {
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setShowGrid(false);
     m_list->setWordWrap(false);
     m_list->setCornerButtonEnabled(false);
-    m_list->setMouseTracking(true);
-    m_delegate = new Delegate(this);
-    connect(this, &RosterDialog::hoverIndexChanged, m_delegate, &Delegate::setHoverIndex);
-    connect(this, &RosterDialog::selectedIndexChanged, m_delegate, &Delegate::setSelectedIndex);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setEmptyImage(QStringLiteral(":/roster/res/default/roster/empty_bg.png"),
-                          QSize(140, 150));
-    m_list->horizontalHeader()->hide();
-    m_list->verticalHeader()->hide();
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setColumnCount(ColumnCount);
-    const int widths[ColumnCount] = { 44, 302, 54, 54, 54 };
-    for (int column = 0; column < ColumnCount; ++column)
-        m_list->setColumnWidth(column, px(widths[column]));
-    m_list->setSortingEnabled(false);
+    auto *delegate = new Delegate(this);
+    connect(this, &RosterDialog::hoverIndexChanged, delegate, &Delegate::setHoverIndex);
+    connect(this, &RosterDialog::selectedIndexChanged, delegate, &Delegate::setSelectedIndex);
+    setUpTable(delegate, { 44, 302, 54, 54, 54 });
     addListedStudents();
 }
 
 void RosterDialog::connectRoom()
 {
+    connectRows();
     MemberManager *members = MemberManager::instance();
-    HandupManager *handup = HandupManager::instance();
-    AwardManager *awards = AwardManager::instance();
-    StageManager *stage = StageManager::instance();
     GoOnManagerBase *goOn = GoOnManagerBase::current();
     connect(m_list, &QTableWidget::clicked, this, &RosterDialog::onTableClicked);
     connect(m_list, &QTableWidget::itemEntered, this, &RosterDialog::slotitemEntered);
-    if (RtcEventListener *listener = RtcEngineManager::instance()->listener())
-        connect(listener, &RtcEventListener::sigRealVideoAdd, this, &RosterDialog::onStreamAdd);
-    connect(members, &MemberManagerBase::membersLoaded, this, &RosterDialog::addListedStudents);
-    connect(members, &MemberManagerBase::memberAdd, this, &RosterDialog::onAddUser);
-    connect(members, &MemberManagerBase::sigStudentAdd, this, &RosterDialog::onAddUser);
-    connect(members, &MemberManagerBase::memberRemove, this, &RosterDialog::onRemoveUser);
-    connect(members, &MemberManagerBase::cameraChanged, this, &RosterDialog::onCameraChanged);
-    connect(members, &MemberManagerBase::micChanged, this, &RosterDialog::onMicrophoneChanged);
-    connect(members, &MemberManagerBase::foregroundChanged, this,
-            &RosterDialog::onForegroundChanged);
-    connect(handup, &HandupManager::handupChanged, this, &RosterDialog::onHandupChanged);
-    connect(goOn, &GoOnManagerBase::visibleChanged, this, &RosterDialog::onUserVisibleChange);
+    connect(members, &MemberManagerBase::cameraChanged, this,
+            [this](const QString &userId, int state) { onCameraChanged(userId, state); });
+    connect(goOn, &GoOnManagerBase::visibleChanged, this,
+            [this](const QString &userId, bool visible) { onUserVisibleChange(userId, visible); });
     connect(goOn, &GoOnManagerBase::goOnTimeout, this, &RosterDialog::onUserGoOnTimeout,
             Qt::UniqueConnection);
     connect(TeacherBoardManager::instance(), &TeacherBoardManager::sigPenAuthChanged, this,
             &RosterDialog::onPenAuthChanged);
     connect(UserVideoManager::instance(), &UserVideoManager::sigShowPenAuth, this,
             &RosterDialog::onShowPenAuth);
-    connect(awards, &AwardManager::cupChanged, this, &RosterDialog::onCupChanged);
-    connect(awards, &AwardManager::cupRestored, this, &RosterDialog::onCupChanged);
-    connect(handup, &HandupManager::sigHandupNumChanged, this, &RosterDialog::onHandupNumChanged);
-    connect(stage, &StageManager::sigStageNumChanged, this, &RosterDialog::onStageNumChanged);
-    connect(stage, &StageManager::stageUp, this,
-            [this](const QString &userId) { onStageChanged(userId, true); });
-    connect(stage, &StageManager::stageDown, this, [this](const QStringList &userIds) {
-        for (const QString &userId : userIds)
-            onStageChanged(userId, false);
-    });
+    connect(StageManager::instance(), &StageManager::sigStageNumChanged, this,
+            &RosterDialog::onStageNumChanged);
 }
 
 void RosterDialog::onBtnClose()
@@ -312,66 +261,38 @@ void RosterDialog::onBtnClose()
     hide();
 }
 
-void RosterDialog::addListedStudents()
+void RosterDialog::fillRow(int row, const User &user)
 {
-    // Every student of the class, also those who have not come: a student Roomcore learns
-    // of from the room information says nothing until it joins.
-    for (const User &student : MemberManager::instance()->getSortedStudents()) {
-        if (findRow(m_list, student.userId) < 0)
-            onAddUser(student);
-    }
-}
-
-void RosterDialog::onAddUser(const User &user)
-{
-    // The teacher's own record, and any teacher's, gets no row: the roster lists students.
-    if (user.userId == UserManager::instance()->userId() || !user.isStudent())
-        return;
-    const int existing = findRow(m_list, user.userId);
-    if (existing >= 0) {
-        m_list->removeRow(existing);
-        qWarning().noquote() << "repeat user:" << user.userId << "," << existing;
-    }
-    const int row = insertionRow(m_list, user.online, m_sortColumn >= 0);
-    m_list->insertRow(row);
-    m_list->setRowHeight(row, px(kRowHeight));
-    m_header->show();
-
-    QWidget *indicator = nullptr;
-    QWidget *handup = handupCell(&indicator);
-    applyHandup(indicator, HandupManager::instance()->isUserHandup(user.userId));
-    handup->installEventFilter(this);
-    m_list->setCellWidget(row, HandupColumn, handup);
-
     auto *cell = new RosterUserCell(user);
     connect(cell, &RosterUserCell::goOnClicked, this, &RosterDialog::onBtnGoOn);
     cell->installEventFilter(this);
-    m_list->setCellWidget(row, NameColumn, cell);
-    m_list->setItem(row, TrophyColumn,
-                    countItem(AwardManager::instance()->getUserCup(user.userId), user.online));
-    m_list->setItem(row, HandupCountColumn,
-                    countItem(HandupManager::instance()->userHandUpNum(user.userId), user.online));
-    m_list->setItem(row, StageCountColumn,
+    m_list->setCellWidget(row, kUserColumn, cell);
+    m_list->setItem(row, kStageCountColumn,
                     countItem(StageManager::instance()->userStageNum(user.userId), user.online));
-    if (m_sortColumn >= 0)
-        slotHeaderClicked(m_sortColumn, m_sortLabel, false);
-    onSearchStudent(m_search->text());
 }
 
-template<class T>
-T *RosterDialog::rowButton(const QString &userId, const char *name) const
+void RosterDialog::applyHandup(QWidget *indicator, bool up)
 {
-    return rowChild<T>(m_list, findRow(m_list, userId), NameColumn, name);
+    indicator->setStyleSheet(
+        up ? QStringLiteral("border-image:url(:/roster/res/default/roster/ic_handup.svg);")
+           : QStringLiteral("border-image:;"));
+    indicator->update();
+}
+
+bool RosterDialog::isSorted() const
+{
+    return m_sortColumn >= 0;
+}
+
+void RosterDialog::sortAgain()
+{
+    slotHeaderClicked(m_sortColumn, m_sortLabel, false);
 }
 
 void RosterDialog::onRemoveUser(const QString &userId)
 {
-    const int row = findRow(m_list, userId);
-    if (row < 0)
+    if (!removeRow(userId))
         return;
-    m_list->removeRow(row);
-    if (m_list->rowCount() == 0)
-        m_header->hide();
     // Listed again as Roomcore knows the member now (offline after leaving); a member
     // Roomcore no longer holds gets no row.
     MemberManager *members = MemberManager::instance();
@@ -379,81 +300,32 @@ void RosterDialog::onRemoveUser(const QString &userId)
         onAddUser(members->getUser(userId));
 }
 
-void RosterDialog::onStreamAdd(const QString &userId)
-{
-    applyCameraRule(rowButton<DStateButton>(userId, kCameraName), 1);
-}
-
-void RosterDialog::onStageChanged(const QString &userId, bool stageUp)
-{
-    applyStageRule(rowButton<DStateButton>(userId, kStageName), stageUp ? 1 : 0);
-}
-
 void RosterDialog::onMicrophoneChanged(const QString &userId, int status)
 {
-    applyMicrophoneRule(rowButton<DStateButton>(userId, kMicName), microphoneValue(status));
-}
-
-void RosterDialog::onCameraChanged(const QString &userId, int status)
-{
-    applyCameraRule(rowButton<DStateButton>(userId, kCameraName), cameraValue(status));
-}
-
-void RosterDialog::onHandupChanged(const QString &userId, bool handup)
-{
-    if (auto *indicator
-        = rowChild<QWidget>(m_list, findRow(m_list, userId), HandupColumn, kHandupName))
-        applyHandup(indicator, handup);
-}
-
-void RosterDialog::onForegroundChanged(const QString &userId, int status)
-{
-    if (auto *name = rowButton<QLabel>(userId, kNickName))
-        applyNameColour(name, status == 1);
-}
-
-void RosterDialog::onUserVisibleChange(const QString &userId, bool visible)
-{
-    if (auto *button = rowButton<DStateButton>(userId, kVisibleName))
-        button->setState(visible ? 1 : 0);
+    applyMicrophoneRule(rowButton(userId, kMicName), microphoneValue(status));
 }
 
 void RosterDialog::onPenAuthChanged(const QString &userId, bool auth)
 {
-    if (auto *button = rowButton<DStateButton>(userId, kPenName))
+    if (DStateButton *button = rowButton(userId, kPenName))
         button->setState(auth ? 1 : 0);
 }
 
 void RosterDialog::onShowPenAuth(bool show)
 {
     for (int row = 0; row < m_list->rowCount(); ++row) {
-        if (auto *pen = rowChild<DStateButton>(m_list, row, NameColumn, kPenName))
+        if (auto *pen = rowChild<DStateButton>(m_list, row, kUserColumn, kPenName))
             pen->setVisible(show);
     }
-}
-
-void RosterDialog::onCupChanged(const QString &userId, int cups)
-{
-    setCount(m_list, findRow(m_list, userId), TrophyColumn, cups);
-    refreshReveal();
-}
-
-void RosterDialog::onHandupNumChanged(const std::set<QString> &userIds)
-{
-    for (const QString &userId : userIds) {
-        setCount(m_list, findRow(m_list, userId), HandupCountColumn,
-                 HandupManager::instance()->userHandUpNum(userId));
-    }
-    refreshReveal();
 }
 
 void RosterDialog::onStageNumChanged(const std::set<QString> &userIds)
 {
     for (const QString &userId : userIds) {
-        setCount(m_list, findRow(m_list, userId), StageCountColumn,
+        setCount(m_list, findRow(m_list, userId), kStageCountColumn,
                  StageManager::instance()->userStageNum(userId));
     }
-    refreshReveal();
+    countsChanged();
 }
 
 void RosterDialog::slotitemEntered(QTableWidgetItem *)
@@ -538,15 +410,9 @@ void RosterDialog::onTableClicked(const QModelIndex &index)
         qWarning() << "userId empty:" << index.row();
 }
 
-void RosterDialog::onSearchStudent(const QString &text)
-{
-    filterRows(m_list, text);
-    m_clear->setVisible(!text.isEmpty());
-}
-
 void RosterDialog::slotHeaderClicked(int index, QLabel *sequenceLabel, bool reverse)
 {
-    if (index < TrophyColumn || index > StageCountColumn)
+    if (index < kTrophyColumn || index > kStageCountColumn)
         return;
     if (reverse) {
         m_sortOrders[index] = !m_sortOrders[index];
@@ -562,15 +428,7 @@ void RosterDialog::slotHeaderClicked(int index, QLabel *sequenceLabel, bool reve
 
 bool RosterDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::MouseMove:
-    case QEvent::Leave:
-        updateHover();
-        break;
-    default:
-        break;
-    }
+    followPointer(event);
     return TDialog::eventFilter(watched, event);
 }
 
@@ -579,29 +437,22 @@ bool RosterDialog::hittstTitlebar(const QPoint &pos)
     return pos.y() <= px(kDragStripHeight);
 }
 
-void RosterDialog::updateHover()
+void RosterDialog::hoverMoved(const QModelIndex &index, int previousRow)
 {
-    const QModelIndex index = indexUnderPointer(m_list);
-    const QModelIndex current = m_delegate->hoverIndex();
-    const int row = index.isValid() ? index.row() : -1;
-    const int currentRow = current.isValid() ? current.row() : -1;
-    if (row == currentRow)
-        return;
     emit hoverIndexChanged(index);
-    if (auto *perform = rowChild<QWidget>(m_list, currentRow, NameColumn, kPerformWidget))
+    if (auto *perform = rowChild<QWidget>(m_list, previousRow, kUserColumn, kPerformWidget))
         perform->hide();
-    if (auto *perform = rowChild<QWidget>(m_list, row, NameColumn, kPerformWidget))
+    const int row = index.isValid() ? index.row() : -1;
+    if (auto *perform = rowChild<QWidget>(m_list, row, kUserColumn, kPerformWidget))
         perform->show();
-    m_list->viewport()->update();
-    update();
 }
 
-void RosterDialog::refreshReveal()
+void RosterDialog::countsChanged()
 {
     const QModelIndex hover = m_delegate->hoverIndex();
     const int hoverRow = hover.isValid() ? hover.row() : -1;
     for (int row = 0; row < m_list->rowCount(); ++row) {
-        if (auto *perform = rowChild<QWidget>(m_list, row, NameColumn, kPerformWidget))
+        if (auto *perform = rowChild<QWidget>(m_list, row, kUserColumn, kPerformWidget))
             perform->setVisible(row == hoverRow);
     }
 }

@@ -8,7 +8,6 @@
 #include "roomcore/eventtracting.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/roomstatusmanager.h"
-#include "roomcore/stagemanager.h"
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/user.h"
 
@@ -48,18 +47,8 @@ RosterUserCell::RosterUserCell(const User &user, QWidget *parent)
     auto *buttons = new QHBoxLayout(perform);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(px(10));
-    DStateButton *stage
-        = stateButton(kStageName,
-                      { { 1, "ic_stage_selected_normal.png", "ic_stage_selected_normal-1.png" },
-                        { 0, "ic_stage_normal.png", "ic_stage_normal-1.png" },
-                        { -1, "ic_stage_disabled.png", nullptr } },
-                      perform);
-    DStateButton *microphone
-        = stateButton(kMicName,
-                      { { 1, "ic_voice_normal.png", "ic_voice_normal-1.png" },
-                        { 0, "ic_voice_selected.png", "ic_voice_selected-1.png" },
-                        { -1, "ic_voice_disabled.png", nullptr } },
-                      perform);
+    const MemberButtons member = memberButtons(
+        user, device, QCoreApplication::translate("RosterDialog", "AddCup"), perform);
     DStateButton *camera = stateButton(kCameraName,
                                        { { 1, "ic_video_normal.png", "ic_video_normal-1.png" },
                                          { 0, "ic_video_selected-1.png", "ic_video_selected.png" },
@@ -73,44 +62,27 @@ RosterUserCell::RosterUserCell(const User &user, QWidget *parent)
                       perform);
     visible->setStateTooltip(1, QCoreApplication::translate("RosterDialog", "go on"));
     visible->setStateTooltip(0, QCoreApplication::translate("RosterDialog", "go out"));
-    DStateButton *trophy = stateButton(kAddCupName,
-                                       { { 1, "ic_trophy_normal.png", "ic_trophy_normal-1.png" },
-                                         { -1, "ic_trophy_disabled.png", nullptr } },
-                                       perform);
     DStateButton *pen = stateButton(kPenName,
                                     { { 1, "ic_pen_normal.png", "ic_pen_normal_hover.png" },
                                       { 0, "ic_pen_selected-1.png", nullptr },
                                       { -1, "ic_pen_disabled.png", nullptr } },
                                     perform);
-    for (DStateButton *button : { stage, microphone, camera, visible, trophy, pen })
+    for (DStateButton *button :
+         { member.stage, member.microphone, camera, visible, member.trophy, pen })
         buttons->addWidget(button);
     row->addWidget(perform);
     row->addSpacerItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Expanding));
 
-    StageManager *stageManager = StageManager::instance();
-    stage->setState(1);
-    stage->setToolTip(QCoreApplication::translate("RosterDialog", "stage normal"));
-    applyStageRule(stage, online ? (stageManager->isUserStageUp(userId) ? 1 : 0) : -1);
-    applyMicrophoneRule(microphone, online ? microphoneValue(device.microphone) : -1);
     applyCameraRule(camera, online ? cameraValue(device.camera) : -1);
     visible->setState(online ? (MemberManager::instance()->isUserGoOn(userId) ? 1 : 0) : -1);
-    trophy->setState(online ? 1 : -1);
-    trophy->setToolTip(QCoreApplication::translate("RosterDialog", "AddCup"));
     TeacherBoardManager *board = TeacherBoardManager::instance();
     pen->setState(!user.isSupportPen() || !online ? -1 : board->isUserPenAuthed(userId) ? 1 : 0);
     pen->setToolTip(QCoreApplication::translate("RosterDialog", "PenAuth"));
     pen->setVisible(RoomStatusManager::instance()->isPPTMode());
     if (RoomStatusManager::instance()->isScreenShareMode())
-        stage->hide();
+        member.stage->hide();
 
-    const QString page = QString::fromUtf8(RosterActions::kDialogPage);
-    connect(stage, &DStateButton::stateClicked, this,
-            [user, page](int) { RosterActions::stage(user, page); });
-    connect(microphone, &DStateButton::stateClicked, this, [user, microphone, page](int state) {
-        RosterActions::microphone(user, microphone, state, page);
-    });
-    connect(trophy, &DStateButton::clicked, this,
-            [user, page] { RosterActions::trophy(user, page); });
+    RosterActions::connectButtons(member, user, QString::fromUtf8(RosterActions::kDialogPage));
     connect(camera, &DStateButton::stateClicked, this, [user, camera](int state) {
         if (!user.online)
             return;

@@ -8,7 +8,8 @@
 // The student's hand-up button at the board's left edge.  Pressing it raises the hand for
 // the class and releasing it lowers the hand again; the release tells a click from a long
 // press.  After a press the button rests for 3 s, and a hand held for a minute is lowered
-// (once: a hand already down is not lowered again).
+// then; the release that follows still lowers it and reports once more.  A hand that went
+// down by its release before the minute is not lowered again.
 class BoardHandup : public QWidget
 {
     Q_OBJECT

@@ -1,7 +1,6 @@
 #include "Forms/ClassRoom/RosterWidget/rosteractions.h"
 
 #include "BaseWidgets/dstatebutton.h"
-#include "Forms/ClassRoom/RosterWidget/rosterrows.h"
 #include "app/Util/commonhelper.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 
@@ -70,6 +69,20 @@ void stage(const User &user, const QString &pageName)
         UserVideoManager::instance()->onForceUpStage(user.userId);
     report(QStringLiteral("上台点击"), onStage ? QStringLiteral("下台") : QStringLiteral("上台"),
            pageName);
+}
+
+void connectButtons(const RosterRows::MemberButtons &buttons, const User &user,
+                    const QString &pageName)
+{
+    DStateButton *microphoneButton = buttons.microphone;
+    QObject::connect(buttons.stage, &DStateButton::stateClicked, buttons.stage,
+                     [user, pageName](int) { stage(user, pageName); });
+    QObject::connect(microphoneButton, &DStateButton::stateClicked, microphoneButton,
+                     [user, microphoneButton, pageName](int state) {
+                         microphone(user, microphoneButton, state, pageName);
+                     });
+    QObject::connect(buttons.trophy, &DStateButton::clicked, buttons.trophy,
+                     [user, pageName] { trophy(user, pageName); });
 }
 
 } // namespace RosterActions

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Forms/ClassRoom/RosterWidget/rosterrows.h"
+
 #include <QString>
 
 class DStateButton;
@@ -22,6 +24,11 @@ void microphone(const User &user, DStateButton *button, int state, const QString
 // Takes the student off the stage, or puts the student on it through the seat manager; the
 // button follows Roomcore's stage echo.
 void stage(const User &user, const QString &pageName);
+
+// Connects a row's stage, microphone and trophy buttons to the three actions above, each
+// keeping its own copy of user.
+void connectButtons(const RosterRows::MemberButtons &buttons, const User &user,
+                    const QString &pageName);
 
 // A click report to the remote log: {"button_name", "page_name"}.
 void report(const QString &event, const QString &buttonName, const QString &pageName);

@@ -4,6 +4,7 @@
 #include "app/Controls/formhelpers.h"
 
 #include "roomcore/device.h"
+#include "roomcore/stagemanager.h"
 #include "roomcore/user.h"
 
 #include <QBrush>
@@ -82,6 +83,16 @@ void setIdentity(QWidget *cell, const User &user)
     cell->setProperty(kUserId, user.userId);
     cell->setProperty(kNickname, user.nickname);
     cell->setProperty(kOnline, user.online);
+}
+
+QLabel *nameOfRow(const QTableWidget *table, int row)
+{
+    QWidget *cell = row < 0 ? nullptr : userCell(table, row);
+    if (!cell)
+        return nullptr;
+    if (cell->objectName() == QLatin1String(kNickName))
+        return qobject_cast<QLabel *>(cell);
+    return cell->findChild<QLabel *>(QLatin1String(kNickName));
 }
 
 int insertionRow(const QTableWidget *table, bool online, bool sorted)
@@ -254,6 +265,36 @@ DStateButton *stateButton(const char *name, std::initializer_list<StateImages> i
                                      image.hover ? folder + QLatin1String(image.hover) : normal);
     }
     return button;
+}
+
+MemberButtons memberButtons(const User &user, const Device &device, const QString &trophyTip,
+                            QWidget *parent)
+{
+    DStateButton *stage
+        = stateButton(kStageName,
+                      { { 1, "ic_stage_selected_normal.png", "ic_stage_selected_normal-1.png" },
+                        { 0, "ic_stage_normal.png", "ic_stage_normal-1.png" },
+                        { -1, "ic_stage_disabled.png", nullptr } },
+                      parent);
+    DStateButton *microphone
+        = stateButton(kMicName,
+                      { { 1, "ic_voice_normal.png", "ic_voice_normal-1.png" },
+                        { 0, "ic_voice_selected.png", "ic_voice_selected-1.png" },
+                        { -1, "ic_voice_disabled.png", nullptr } },
+                      parent);
+    DStateButton *trophy = stateButton(kAddCupName,
+                                       { { 1, "ic_trophy_normal.png", "ic_trophy_normal-1.png" },
+                                         { -1, "ic_trophy_disabled.png", nullptr } },
+                                       parent);
+    const bool online = user.online;
+    stage->setState(1);
+    stage->setToolTip(trRoster("stage normal"));
+    applyStageRule(stage,
+                   online ? (StageManager::instance()->isUserStageUp(user.userId) ? 1 : 0) : -1);
+    applyMicrophoneRule(microphone, online ? microphoneValue(device.microphone) : -1);
+    trophy->setState(online ? 1 : -1);
+    trophy->setToolTip(trophyTip);
+    return { stage, microphone, trophy };
 }
 
 } // namespace RosterRows

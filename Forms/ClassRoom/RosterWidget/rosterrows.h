@@ -22,7 +22,11 @@ class User;
 // the sort.  Both tables keep the identity in column 1.
 namespace RosterRows {
 
+// The columns both tables have; column 4 is each one's own.
+constexpr int kHandupColumn = 0;
 constexpr int kUserColumn = 1;
+constexpr int kTrophyColumn = 2;
+constexpr int kHandupCountColumn = 3;
 constexpr int kRowHeight = 40;
 
 // Object names of the row's widgets, which the roster's slots look up.
@@ -49,6 +53,9 @@ T *rowChild(const QTableWidget *table, int row, int column, const char *name)
 }
 
 void setIdentity(QWidget *cell, const User &user);
+// The row's "nick_name" label: the name cell itself or a child of it; null when the row or
+// the label is missing.
+QLabel *nameOfRow(const QTableWidget *table, int row);
 // Where a member's new row goes: appended when a sort is chosen, when the member is offline
 // or the table is empty; otherwise above the first offline row (online members first, each
 // group in the order it came).
@@ -109,5 +116,18 @@ struct StateImages
 };
 DStateButton *stateButton(const char *name, std::initializer_list<StateImages> images,
                           QWidget *parent);
+
+// The stage, microphone and trophy buttons that every roster row has, with their pictures
+// and the member's states as the row is built: the stage by Roomcore's stage, the microphone
+// by the device, the trophy on (trophyTip is its tooltip); all three -1 for a member who is
+// offline.  The caller lays them out.
+struct MemberButtons
+{
+    DStateButton *stage;
+    DStateButton *microphone;
+    DStateButton *trophy;
+};
+MemberButtons memberButtons(const User &user, const Device &device, const QString &trophyTip,
+                            QWidget *parent);
 
 } // namespace RosterRows

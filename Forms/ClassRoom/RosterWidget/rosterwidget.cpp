@@ -9,25 +9,16 @@
 #include "app/Controls/ttablewidget.h"
 #include "app/Controls/twidget.h"
 
-#include "roomcore/awardmanager.h"
 #include "roomcore/chatmanager.h"
-#include "roomcore/handupmanager.h"
 #include "roomcore/membermanager.h"
-#include "roomcore/rtcenginemanager.h"
-#include "roomcore/rtceventlistener.h"
-#include "roomcore/stagemanager.h"
-#include "roomcore/usermanager.h"
 
 #include <QContextMenuEvent>
 #include <QDebug>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTimer>
@@ -37,22 +28,8 @@ using namespace RosterRows;
 
 namespace {
 
-enum Column {
-    HandupColumn = 0,
-    NameColumn = 1,
-    TrophyColumn = 2,
-    HandupCountColumn = 3,
-    OperationsColumn = 4,
-    ColumnCount = 5
-};
-
+constexpr int kOperationsColumn = 4;
 constexpr int kRebuildDelayMs = 10;
-const char kRoster[] = ":/roster/res/default/roster/";
-
-QString image(const char *name)
-{
-    return QLatin1String(kRoster) + QLatin1String(name);
-}
 
 void setSortArrow(QLabel *arrow, bool down)
 {
@@ -62,41 +39,22 @@ void setSortArrow(QLabel *arrow, bool down)
     arrow->update();
 }
 
-void applyHandup(QWidget *indicator, bool up)
-{
-    indicator->setStyleSheet(
-        up ? QStringLiteral("border-image:url(:/roster/res/default/roster/ic_handup_on.png);")
-           : QStringLiteral("border-image:url(:/roster/res/default/roster/ic_handup_off.png);"));
-    indicator->update();
-}
-
 } // namespace
 
 RosterWidget::RosterWidget(QWidget *parent)
     : QWidget(parent)
+    , RosterTable(this, kOperationsColumn, "RosterWidget add user:")
 {
     setObjectName(QStringLiteral("RosterWidget"));
     // 325 wide, or what the chat panel has room for inside its margins.
     setMaximumWidth(px(325));
     buildForm();
     setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/RosterWidget"))));
-    connectRoom();
+    connectRows();
 
-    m_list->setMouseTracking(true);
-    m_delegate = new StudentDelegate(this);
-    connect(this, &RosterWidget::hoverIndexChanged, m_delegate, &StudentDelegate::setHoverIndex);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setEmptyImage(image("empty_bg.png"), QSize(140, 150));
-    m_list->horizontalHeader()->hide();
-    m_list->verticalHeader()->hide();
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setColumnCount(ColumnCount);
-    const int widths[ColumnCount] = { 24, 54, 54, 54, 96 };
-    for (int column = 0; column < ColumnCount; ++column)
-        m_list->setColumnWidth(column, px(widths[column]));
-    m_list->setSortingEnabled(false);
+    auto *delegate = new StudentDelegate(this);
+    connect(this, &RosterWidget::hoverIndexChanged, delegate, &StudentDelegate::setHoverIndex);
+    setUpTable(delegate, { 24, 54, 54, 54, 96 });
     m_list->setAlternatingRowColors(true);
     addListedStudents();
     connect(m_list, &QTableWidget::itemEntered, this, [this] { updateHover(); });
@@ -150,7 +108,6 @@ void RosterWidget::buildForm()
     tableColumn->addWidget(m_list);
     column->addWidget(tableArea, 1);
 
-    connect(m_search, &QLineEdit::textChanged, this, &RosterWidget::onSearchStudent);
     connect(static_cast<TWidget *>(handup), &TWidget::clicked, this,
             [this] { slotHeaderClicked(0, true); });
     connect(static_cast<TWidget *>(trophy), &TWidget::clicked, this,
@@ -176,84 +133,36 @@ QWidget *RosterWidget::headerCell(const char *name, const char *labelName, const
     return cell;
 }
 
-void RosterWidget::connectRoom()
+void RosterWidget::fillRow(int row, const User &user)
 {
-    MemberManager *members = MemberManager::instance();
-    HandupManager *handup = HandupManager::instance();
-    AwardManager *awards = AwardManager::instance();
-    StageManager *stage = StageManager::instance();
-    if (RtcEventListener *listener = RtcEngineManager::instance()->listener())
-        connect(listener, &RtcEventListener::sigRealVideoAdd, this, &RosterWidget::onStreamAdd);
-    connect(members, &MemberManagerBase::membersLoaded, this, &RosterWidget::addListedStudents);
-    connect(members, &MemberManagerBase::memberAdd, this, &RosterWidget::onAddUser);
-    connect(members, &MemberManagerBase::sigStudentAdd, this, &RosterWidget::onAddUser);
-    connect(members, &MemberManagerBase::memberRemove, this, &RosterWidget::onRemoveUser);
-    connect(members, &MemberManagerBase::micChanged, this, &RosterWidget::onMicrophoneChanged);
-    connect(members, &MemberManagerBase::foregroundChanged, this,
-            &RosterWidget::onForegroundChanged);
-    connect(handup, &HandupManager::handupChanged, this, &RosterWidget::onHandupChanged);
-    connect(awards, &AwardManager::cupChanged, this, &RosterWidget::onCupChanged);
-    connect(awards, &AwardManager::cupRestored, this, &RosterWidget::onCupChanged);
-    connect(handup, &HandupManager::sigHandupNumChanged, this, &RosterWidget::onHandupNumChanged);
-    connect(stage, &StageManager::stageUp, this,
-            [this](const QString &userId) { onStageChanged(userId, true); });
-    connect(stage, &StageManager::stageDown, this, [this](const QStringList &userIds) {
-        for (const QString &userId : userIds)
-            onStageChanged(userId, false);
-    });
-}
-
-void RosterWidget::addListedStudents()
-{
-    // Every student of the class, also those who have not come: a student Roomcore learns
-    // of from the room information says nothing until it joins.
-    for (const User &student : MemberManager::instance()->getSortedStudents()) {
-        if (findRow(m_list, student.userId) < 0)
-            onAddUser(student);
-    }
-}
-
-void RosterWidget::onAddUser(const User &user)
-{
-    qInfo().noquote() << "RosterWidget add user:" << user.userId;
-    // The teacher's own record, and any teacher's, gets no row: the roster lists students.
-    if (user.userId == UserManager::instance()->userId() || !user.isStudent())
-        return;
-    const int existing = findRow(m_list, user.userId);
-    if (existing >= 0) {
-        m_list->removeRow(existing);
-        qWarning().noquote() << "repeat user:" << user.userId << "," << existing;
-    }
-    const int row = insertionRow(m_list, user.online, m_sortIndex >= 0);
-    m_list->insertRow(row);
-    m_list->setRowHeight(row, px(kRowHeight));
-    m_header->show();
-
-    QWidget *indicator = nullptr;
-    QWidget *handup = handupCell(&indicator);
-    applyHandup(indicator, HandupManager::instance()->isUserHandup(user.userId));
-    handup->installEventFilter(this);
-    m_list->setCellWidget(row, HandupColumn, handup);
-
     const Device device = MemberManager::instance()->getDevice(user.userId);
     QLabel *name = nameLabel(user, device, 54, nullptr);
     if (!user.online)
         name->setToolTip(user.nickname);
     setIdentity(name, user);
-    m_list->setCellWidget(row, NameColumn, name);
-
-    m_list->setItem(row, TrophyColumn,
-                    countItem(AwardManager::instance()->getUserCup(user.userId), user.online));
-    m_list->setItem(row, HandupCountColumn,
-                    countItem(HandupManager::instance()->userHandUpNum(user.userId), user.online));
-    m_list->setCellWidget(row, OperationsColumn, operationsCell(user, user.userId));
-
-    if (m_sortIndex >= 0)
-        sortRows(m_list, 3 - m_sortIndex, m_sortOrders[m_sortIndex]);
-    onSearchStudent(m_search->text());
+    m_list->setCellWidget(row, kUserColumn, name);
+    m_list->setCellWidget(row, kOperationsColumn, operationsCell(user, device));
 }
 
-QWidget *RosterWidget::operationsCell(const User &user, const QString &userId)
+void RosterWidget::applyHandup(QWidget *indicator, bool up)
+{
+    indicator->setStyleSheet(
+        up ? QStringLiteral("border-image:url(:/roster/res/default/roster/ic_handup_on.png);")
+           : QStringLiteral("border-image:url(:/roster/res/default/roster/ic_handup_off.png);"));
+    indicator->update();
+}
+
+bool RosterWidget::isSorted() const
+{
+    return m_sortIndex >= 0;
+}
+
+void RosterWidget::sortAgain()
+{
+    sortRows(m_list, 3 - m_sortIndex, m_sortOrders[m_sortIndex]);
+}
+
+QWidget *RosterWidget::operationsCell(const User &user, const Device &device)
 {
     auto *cell = new QWidget;
     auto *row = new QHBoxLayout(cell);
@@ -264,57 +173,20 @@ QWidget *RosterWidget::operationsCell(const User &user, const QString &userId)
     auto *buttons = new QHBoxLayout(perform);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(px(3));
-    DStateButton *stage
-        = stateButton(kStageName,
-                      { { 1, "ic_stage_selected_normal.png", "ic_stage_selected_normal-1.png" },
-                        { 0, "ic_stage_normal.png", "ic_stage_normal-1.png" },
-                        { -1, "ic_stage_disabled.png", nullptr } },
-                      perform);
-    DStateButton *microphone
-        = stateButton(kMicName,
-                      { { 1, "ic_voice_normal.png", "ic_voice_normal-1.png" },
-                        { 0, "ic_voice_selected.png", "ic_voice_selected-1.png" },
-                        { -1, "ic_voice_disabled.png", nullptr } },
-                      perform);
-    DStateButton *trophy = stateButton(kAddCupName,
-                                       { { 1, "ic_trophy_normal.png", "ic_trophy_normal-1.png" },
-                                         { -1, "ic_trophy_disabled.png", nullptr } },
-                                       perform);
-    buttons->addWidget(stage);
-    buttons->addWidget(microphone);
-    buttons->addWidget(trophy);
+    const MemberButtons member = memberButtons(user, device, tr("AddCup"), perform);
+    for (DStateButton *button : { member.stage, member.microphone, member.trophy })
+        buttons->addWidget(button);
     row->addWidget(perform);
     row->addSpacerItem(new QSpacerItem(px(20), 20, QSizePolicy::Expanding, QSizePolicy::Expanding));
-
-    const Device device = MemberManager::instance()->getDevice(userId);
-    stage->setState(1);
-    stage->setToolTip(tr("stage normal"));
-    applyStageRule(stage,
-                   user.online ? (StageManager::instance()->isUserStageUp(userId) ? 1 : 0) : -1);
-    applyMicrophoneRule(microphone, user.online ? microphoneValue(device.microphone) : -1);
-    trophy->setState(user.online ? 1 : -1);
-    trophy->setToolTip(tr("AddCup"));
-
-    const QString page = QString::fromUtf8(RosterActions::kTabPage);
-    connect(stage, &DStateButton::stateClicked, this,
-            [user, page](int) { RosterActions::stage(user, page); });
-    connect(microphone, &DStateButton::stateClicked, this, [user, microphone, page](int state) {
-        RosterActions::microphone(user, microphone, state, page);
-    });
-    connect(trophy, &DStateButton::clicked, this,
-            [user, page] { RosterActions::trophy(user, page); });
+    RosterActions::connectButtons(member, user, QString::fromUtf8(RosterActions::kTabPage));
     return cell;
 }
 
 void RosterWidget::onRemoveUser(const QString &userId)
 {
     qInfo().noquote() << "RosterWidget remover user:" << userId;
-    const int row = findRow(m_list, userId);
-    if (row < 0)
+    if (!removeRow(userId))
         return;
-    m_list->removeRow(row);
-    if (m_list->rowCount() == 0)
-        m_header->hide();
     QTimer::singleShot(kRebuildDelayMs, this, [this, userId] { rebuildRow(userId); });
 }
 
@@ -328,77 +200,14 @@ void RosterWidget::rebuildRow(const QString &userId)
     onAddUser(members->getUser(userId));
 }
 
-void RosterWidget::onStreamAdd(const QString &userId)
-{
-    onCameraChanged(userId, 1);
-}
-
-void RosterWidget::onStageChanged(const QString &userId, bool stageUp)
-{
-    applyStageRule(
-        rowChild<DStateButton>(m_list, findRow(m_list, userId), OperationsColumn, kStageName),
-        stageUp ? 1 : 0);
-}
-
 void RosterWidget::onMicrophoneChanged(const QString &userId, int status)
 {
     const int row = findRow(m_list, userId);
     if (row < 0)
         return;
-    const bool online = m_list->cellWidget(row, NameColumn)->property("online").toBool();
-    applyMicrophoneRule(rowChild<DStateButton>(m_list, row, OperationsColumn, kMicName),
+    const bool online = m_list->cellWidget(row, kUserColumn)->property("online").toBool();
+    applyMicrophoneRule(rowChild<DStateButton>(m_list, row, kOperationsColumn, kMicName),
                         online ? microphoneValue(status) : -1);
-}
-
-void RosterWidget::onCameraChanged(const QString &userId, int status)
-{
-    // The tab's rows have no camera button.
-    applyCameraRule(
-        rowChild<DStateButton>(m_list, findRow(m_list, userId), OperationsColumn, kCameraName),
-        cameraValue(status));
-}
-
-void RosterWidget::onHandupChanged(const QString &userId, bool handup)
-{
-    if (QWidget *indicator
-        = rowChild<QWidget>(m_list, findRow(m_list, userId), HandupColumn, kHandupName))
-        applyHandup(indicator, handup);
-}
-
-void RosterWidget::onForegroundChanged(const QString &userId, int status)
-{
-    const int row = findRow(m_list, userId);
-    if (row < 0)
-        return;
-    if (auto *name = qobject_cast<QLabel *>(m_list->cellWidget(row, NameColumn)))
-        applyNameColour(name, status == 1);
-}
-
-void RosterWidget::onUserVisibleChange(const QString &userId, bool visible)
-{
-    // The tab's rows have no visibility button.
-    if (auto *button
-        = rowChild<DStateButton>(m_list, findRow(m_list, userId), OperationsColumn, kVisibleName))
-        button->setState(visible ? 1 : 0);
-}
-
-void RosterWidget::onCupChanged(const QString &userId, int cups)
-{
-    setCount(m_list, findRow(m_list, userId), TrophyColumn, cups);
-}
-
-void RosterWidget::onHandupNumChanged(const std::set<QString> &userIds)
-{
-    for (const QString &userId : userIds) {
-        setCount(m_list, findRow(m_list, userId), HandupCountColumn,
-                 HandupManager::instance()->userHandUpNum(userId));
-    }
-}
-
-void RosterWidget::onSearchStudent(const QString &text)
-{
-    filterRows(m_list, text);
-    m_clear->setVisible(!text.isEmpty());
 }
 
 void RosterWidget::slotHeaderClicked(int index, bool reverse)
@@ -415,29 +224,13 @@ void RosterWidget::slotHeaderClicked(int index, bool reverse)
 
 bool RosterWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::MouseMove:
-    case QEvent::Leave:
-        updateHover();
-        break;
-    default:
-        break;
-    }
+    followPointer(event);
     return QWidget::eventFilter(watched, event);
 }
 
-void RosterWidget::updateHover()
+void RosterWidget::hoverMoved(const QModelIndex &index, int)
 {
-    const QModelIndex index = indexUnderPointer(m_list);
-    const QModelIndex current = m_delegate->hoverIndex();
-    const int row = index.isValid() ? index.row() : -1;
-    const int currentRow = current.isValid() ? current.row() : -1;
-    if (row == currentRow)
-        return;
     emit hoverIndexChanged(index);
-    m_list->viewport()->update();
-    update();
 }
 
 void RosterWidget::contextMenuEvent(QContextMenuEvent *event)

@@ -146,6 +146,35 @@ private slots:
         QCOMPARE(names(table(dialog)), studentNames({ 1, 3, 2, 4 }));
     }
 
+    void aRowBuiltAfterASortTakesItsSortedPlace()
+    {
+        enter(4);
+        RosterDialog dialog;
+        dialog.show();
+        for (int number = 1; number <= 4; ++number)
+            join(studentId(number));
+        const int cups[] = { 2, 0, 1, 0 };
+        for (int number = 1; number <= 4; ++number)
+            setCount(TrophyColumn, number, cups[number - 1]);
+        QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("cupnumWidget")),
+                          Qt::LeftButton);
+        QCOMPARE(names(table(dialog)), studentNames({ 2, 4, 3, 1 }));
+        // Listed again at once, offline: in its place by trophies, not below the others.
+        leave(studentId(3));
+        QCOMPARE(names(table(dialog)), studentNames({ 2, 4, 3, 1 }));
+        QCOMPARE(button(table(dialog), studentId(3), "kStageName")->state(), -1);
+    }
+
+    void nameColourFollowsTheClassWindow_data() { nameColourRows(); }
+
+    void nameColourFollowsTheClassWindow()
+    {
+        enter(1);
+        RosterDialog dialog;
+        dialog.show();
+        checkNameColour(table(dialog));
+    }
+
     void rowButtonsAskRoomcoreOnce_data()
     {
         QTest::addColumn<QString>("buttonName");

@@ -5,7 +5,10 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QTableWidget>
+#include <QTest>
 
 namespace RosterClass {
 
@@ -23,6 +26,29 @@ int rowOf(const QTableWidget *table, const QString &userId)
             return row;
     }
     return -1;
+}
+
+// Whether the row's name "nick_name" (the name cell or a label in it) is drawn with pixels
+// of that colour.
+bool nameDrawnIn(const QTableWidget *table, const QString &userId, const QColor &colour)
+{
+    const int row = rowOf(table, userId);
+    QWidget *cell = row < 0 ? nullptr : nameCell(table, row);
+    if (!cell)
+        return false;
+    auto *name = cell->objectName() == QLatin1String("nick_name")
+        ? qobject_cast<QLabel *>(cell)
+        : cell->findChild<QLabel *>(QStringLiteral("nick_name"));
+    if (!name)
+        return false;
+    const QImage drawn = name->grab().toImage();
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixelColor(x, y).rgb() == colour.rgb())
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -69,6 +95,14 @@ void leave(const QString &userId)
                                        { { QStringLiteral("userId"), userId } });
 }
 
+void reportDevice(const QString &userId, const QJsonObject &device)
+{
+    QJsonObject body = device;
+    body.insert(QStringLiteral("userId"), userId);
+    RoomcoreTesting::receiveFromMember(userId, QStringLiteral("member"), QStringLiteral("device"),
+                                       body);
+}
+
 QStringList names(const QTableWidget *table)
 {
     QStringList result;
@@ -104,6 +138,29 @@ int count(const QTableWidget *table, const QString &userId, int column)
     const int row = rowOf(table, userId);
     const QTableWidgetItem *item = row < 0 ? nullptr : table->item(row, column);
     return item ? item->data(Qt::DisplayRole).toInt() : -1;
+}
+
+void nameColourRows()
+{
+    QTest::addColumn<int>("foreground");
+    QTest::addColumn<QColor>("drawn");
+    QTest::addColumn<QColor>("notDrawn");
+    const QColor white(0xff, 0xff, 0xff);
+    const QColor orange(0xff, 0x98, 0x30);
+    QTest::newRow("class window in front") << 1 << white << orange;
+    QTest::newRow("class window behind others") << 0 << orange << white;
+}
+
+void checkNameColour(const QTableWidget *table)
+{
+    QFETCH(int, foreground);
+    QFETCH(QColor, drawn);
+    QFETCH(QColor, notDrawn);
+    const QString id = studentId(1);
+    join(id, { { "foreground", 1 - foreground } });
+    reportDevice(id, { { "foreground", foreground } });
+    QVERIFY(nameDrawnIn(table, id, drawn));
+    QVERIFY(!nameDrawnIn(table, id, notDrawn));
 }
 
 } // namespace RosterClass

@@ -23,6 +23,8 @@ void enter(int students);
 // its "platform", "microphone" or "supportPen".
 void join(const QString &userId, const QJsonObject &extra = {});
 void leave(const QString &userId);
+// A device report of a student's client, e.g. its "foreground".
+void reportDevice(const QString &userId, const QJsonObject &device);
 
 // The rows from the top: each row's nickname, and of the rows shown only.
 QStringList names(const QTableWidget *table);
@@ -31,5 +33,10 @@ QStringList shownNames(const QTableWidget *table);
 DStateButton *button(const QTableWidget *table, const QString &userId, const char *name);
 // The count in the row's column (trophies, hand-ups, ...).
 int count(const QTableWidget *table, const QString &userId, int column);
+// The name-colour table that both rosters' tests run: student 1's class window in front
+// (a white name) or behind others (orange), reported after the student joined with it the
+// other way round.  checkNameColour runs the current row on the roster's table.
+void nameColourRows();
+void checkNameColour(const QTableWidget *table);
 
 } // namespace RosterClass

@@ -354,6 +354,16 @@ private slots:
         QCOMPARE(button(table(tab), id, "kStageName")->state(), 0);
     }
 
+    void nameColourFollowsTheClassWindow_data() { nameColourRows(); }
+
+    void nameColourFollowsTheClassWindow()
+    {
+        enter(1);
+        RosterWidget tab;
+        tab.show();
+        checkNameColour(table(tab));
+    }
+
     void contextMenuMutesTheStudentsChat_data()
     {
         QTest::addColumn<bool>("mutedBefore");

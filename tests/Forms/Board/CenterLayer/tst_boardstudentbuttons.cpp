@@ -75,6 +75,7 @@ private slots:
     void pressSoonAfterAnotherDoesNotRaiseTheHand();
     void holdLimitLowersOnlyAHandStillUp_data();
     void holdLimitLowersOnlyAHandStillUp();
+    void releaseAfterTheHoldLimitLowersTheHandAgain();
 
 private:
     std::unique_ptr<QWidget> m_page;
@@ -195,6 +196,20 @@ void TestBoardStudentButtons::holdLimitLowersOnlyAHandStillUp()
     // One "down" either way: by the release, or by the limit while the hand was still up.
     QCOMPARE(hands(), (QStringList { QStringLiteral("up"), QStringLiteral("down") }));
     QCOMPARE(handEvents().size(), 1);
+}
+
+void TestBoardStudentButtons::releaseAfterTheHoldLimitLowersTheHandAgain()
+{
+    BoardHandup button(m_page.get());
+    QTest::mousePress(&button, Qt::LeftButton);
+    runOutTimers(&button);
+    QCOMPARE(hands(), (QStringList { QStringLiteral("up"), QStringLiteral("down") }));
+    // The button still held is let go later: a second "down" and a second event.
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    QCOMPARE(
+        hands(),
+        (QStringList { QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("down") }));
+    QCOMPARE(handEvents().size(), 2);
 }
 
 QTEST_MAIN(TestBoardStudentButtons)
