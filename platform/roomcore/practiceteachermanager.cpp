@@ -6,6 +6,7 @@
 #include "teachersender.h"
 
 #include <QDebug>
+#include <QJsonValue>
 #include <QMetaObject>
 
 namespace {
@@ -154,16 +155,16 @@ void PracticeTeacherManager::syncTutorControl(const QString &userId)
     journal("syncTutorControl", { userId });
     if (!isTeacherRole() || userId.isEmpty())
         return;
-    m_tutorStudent = userId;
+    setTutorStudent(userId);
     publishState(kTutor, kTutor, { { QStringLiteral("userId"), userId } });
 }
 
 void PracticeTeacherManager::stopTutor()
 {
     journal("stopTutor");
-    if (m_tutorStudent.isEmpty())
+    if (!isTeacherRole() || m_tutorStudent.isEmpty())
         return;
-    m_tutorStudent.clear();
+    setTutorStudent(QString());
     // The tutoring ends, and the cursor and scroll shown with it.
     clearState(kTutor, kTutor);
     clearState(kCursor, kCursor);
@@ -211,8 +212,39 @@ StringMap PracticeTeacherManager::keptRecords() const
     return records;
 }
 
+void PracticeTeacherManager::setTutorStudent(const QString &userId)
+{
+    if (userId == m_tutorStudent)
+        return;
+    m_tutorStudent = userId;
+    emit onTutorChanged(userId);
+}
+
+void PracticeTeacherManager::onTutorMessage(const SyncMessage &message)
+{
+    if (!isFromTeacher(message) && !ClassRoster::isTeacher(message.senderId)) {
+        qWarning().noquote() << "practice" << message.type << "from" << message.senderId
+                             << "refused: only the teacher may send it";
+        return;
+    }
+    if (message.type == kTutorEnd) {
+        setTutorStudent(QString());
+        return;
+    }
+    const QJsonValue userId = message.body.value(QStringLiteral("userId"));
+    if (!userId.isString() || userId.toString().isEmpty()) {
+        qWarning().noquote() << "practice tutor refused: \"userId\" is not a user's id";
+        return;
+    }
+    setTutorStudent(userId.toString());
+}
+
 void PracticeTeacherManager::onSyncMessage(const SyncMessage &message)
 {
+    if (message.type == kTutor || message.type == kTutorEnd) {
+        onTutorMessage(message);
+        return;
+    }
     const bool pen = message.type == kPen;
     const bool shape = message.type == kShape;
     const bool clear = message.type == kClear;

@@ -21,10 +21,11 @@
 //   "score"   {"dot","questionId","score"}  state under "dot|questionId"
 //   "tutor"   {"userId"}  the student tutored (state "tutor"); "tutorEnd" ends it
 // A member who joins finds the teacher's kept records, cursor, scroll, scores and the
-// tutoring running.  The teacher's program hears the records of the teacher's other runs
-// (what it kept before it came back): live points as onAddPenData, finished and erased
-// records as they come, and the kept ones again after syncBoard() as onRestoreCanvasData.
-// Its own echoes are not handed back.
+// tutoring running.  Every program, the teacher's own included, follows the tutoring the
+// teacher says (tutorStudent, onTutorChanged; the room status keeps it too).  The teacher's program
+// hears the records of the teacher's other runs (what it kept before it came back): live points as
+// onAddPenData, finished and erased records as they come, and the kept ones again after syncBoard()
+// as onRestoreCanvasData. Its own echoes are not handed back.
 class ROOMCORE_EXPORT PracticeTeacherManager : public RoomManagerBase
 {
     Q_OBJECT
@@ -54,6 +55,8 @@ public:
 signals:
     void onAddPenData(const StringArray &records);
     void onRestoreCanvasData(const StringMap &records);
+    // The student tutored changed; empty when the tutoring ended.
+    void onTutorChanged(const QString &userId);
 
 protected:
     void onSyncMessage(const SyncMessage &message) override;
@@ -64,6 +67,8 @@ private:
                        const PracticeCanvasProtocolAlt *page);
     void publishCursor();
     StringMap keptRecords() const;
+    void setTutorStudent(const QString &userId);
+    void onTutorMessage(const SyncMessage &message);
 
     bool m_boardSyncing = false;
     QString m_tutorStudent;

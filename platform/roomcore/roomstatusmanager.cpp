@@ -2,6 +2,7 @@
 
 #include "datacenter.h"
 #include "jsonnumber.h"
+#include "practiceteachermanager.h"
 
 #include <QDebug>
 
@@ -23,6 +24,11 @@ RoomStatusManager::RoomStatusManager()
         setTeacherOnly(QLatin1String(type));
         setStateKind(QLatin1String(type));
     }
+    // Tutoring is the practice pages' word: the student the teacher tutors there.
+    PracticeTeacherManager *practice = PracticeTeacherManager::instance();
+    m_tutorStudent = practice->tutorStudent();
+    connect(practice, &PracticeTeacherManager::onTutorChanged, this,
+            [this](const QString &userId) { m_tutorStudent = userId; });
 }
 
 void RoomStatusManager::publishStatus(const QString &type, const QJsonObject &body)

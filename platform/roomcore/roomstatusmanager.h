@@ -56,6 +56,7 @@ public:
         return !m_screenShare && m_subMode == RoomStatusProtocolParser::CloudCourseware;
     }
     bool isAirplayMode() const { return airplayMirroring; }
+    // Whether the teacher tutors a student on the practice pages, and which one.
     bool isTutoring() const { return !m_tutorStudent.isEmpty(); }
     bool isTutorStudent(const QString &userId) const { return m_tutorStudent == userId; }
     void setMinorCameraOn(bool on);

@@ -8,6 +8,7 @@
 #include "BaseWidgets/dstatebutton.h"
 #include "app/Controls/dpiutil.h"
 #include "roomcore/awardmanager.h"
+#include "roomcore/practiceteachermanager.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/usermanager.h"
@@ -117,6 +118,8 @@ private slots:
     void secondRowPacksFromTheLeft();
     void clickReportsNameThePage_data();
     void clickReportsNameThePage();
+    void microphoneFollowsTheTutoring_data();
+    void microphoneFollowsTheTutoring();
 };
 
 void TstUserControlWidget::eachButtonAsksOnce_data()
@@ -314,6 +317,38 @@ void TstUserControlWidget::clickReportsNameThePage()
     const QJsonObject json = QJsonDocument::fromJson(reports.first().json.toUtf8()).object();
     QCOMPARE(json.value(QStringLiteral("page_name")).toString(), page);
     QCOMPARE(json.value(QStringLiteral("button_name")).toString(), QStringLiteral("视频"));
+}
+
+// Each row: the student the teacher tutors on the practice pages (none: empty), and what a
+// click on s-1's microphone asks.
+void TstUserControlWidget::microphoneFollowsTheTutoring_data()
+{
+    QTest::addColumn<QString>("tutored");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("no tutoring") << QString()
+                                 << QStringList { "MemberManager/updateMicrophone(s-1,0)",
+                                                  "MemberManager/notifyStuShowMicToast(s-1,0)" };
+    QTest::newRow("this student tutored")
+        << QString::fromLatin1(kStudent)
+        << QStringList { "MemberManager/updatePrivateMicrophone(s-1,0)",
+                         "MemberManager/notifyStuShowMicToast(s-1,0)" };
+    QTest::newRow("another student tutored") << QStringLiteral("s-2") << QStringList {};
+}
+
+void TstUserControlWidget::microphoneFollowsTheTutoring()
+{
+    QFETCH(QString, tutored);
+    QFETCH(QStringList, sent);
+    PracticeTeacherManager::instance()->syncTutorControl(tutored);
+    RoomcoreTesting::settleSync();
+    UserControlWidget control;
+    showAll(control);
+    setState(control, QStringLiteral("btn_mic"), 1);
+    RoomcoreTesting::clearJournal();
+    QTest::mouseClick(button(control, QStringLiteral("btn_mic")), Qt::LeftButton);
+    QCOMPARE(commands(), sent);
+    // Refused while another is tutored: the button keeps what it showed.
+    QCOMPARE(shownState(control, QStringLiteral("btn_mic")), sent.isEmpty() ? 1 : 0);
 }
 
 QTEST_MAIN(TstUserControlWidget)

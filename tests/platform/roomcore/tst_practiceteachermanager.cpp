@@ -8,6 +8,7 @@
 #include "roomcore/practicerecordtext.h"
 #include "roomcore/practiceteachermanager.h"
 #include "roomcore/roomcoretesting.h"
+#include "roomcore/roomstatusmanager.h"
 #include "roomcore/usermanager.h"
 #include "roomcore/vouchedtransport.h"
 
@@ -264,6 +265,85 @@ private slots:
         live.clear();
         RoomcoreTesting::receiveFromMember(sender, kTopic, QStringLiteral("teacherPen"), body);
         QCOMPARE(live.size(), heard ? 1 : 0);
+    }
+
+    // Each row: what a student's program hears on the practice topic ("sender kind [userId]",
+    // the teacher being t-1), and the student the room status says is tutored after it.
+    void everyMemberFollowsTheTutoring_data()
+    {
+        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<QString>("tutored");
+        QTest::newRow("the teacher tutors") << QStringList { "t-1 tutor s-1" } << "s-1";
+        QTest::newRow("another student next")
+            << QStringList { "t-1 tutor s-1", "t-1 tutor s-3" } << "s-3";
+        QTest::newRow("the tutoring ends") << QStringList { "t-1 tutor s-1", "t-1 tutorEnd" } << "";
+        QTest::newRow("a student says it") << QStringList { "s-2 tutor s-1" } << "";
+        QTest::newRow("a student ends it")
+            << QStringList { "t-1 tutor s-1", "s-2 tutorEnd" } << "s-1";
+        QTest::newRow("no one named") << QStringList { "t-1 tutor" } << "";
+        QTest::newRow("no one named after someone")
+            << QStringList { "t-1 tutor s-1", "t-1 tutor" } << "s-1";
+    }
+
+    void everyMemberFollowsTheTutoring()
+    {
+        QFETCH(QStringList, heard);
+        QFETCH(QString, tutored);
+        UserManager::instance()->setRole(0);
+        UserManager::instance()->setUserId(QStringLiteral("s-2"));
+        for (const QString &line : heard) {
+            const QStringList words = line.split(QLatin1Char(' '));
+            QJsonObject body;
+            if (words.size() > 2)
+                body.insert(QStringLiteral("userId"), words.at(2));
+            RoomcoreTesting::receiveFromMember(words.at(0), kTopic, words.at(1), body);
+        }
+        const RoomStatusManager *status = RoomStatusManager::instance();
+        QCOMPARE(status->isTutoring(), !tutored.isEmpty());
+        QVERIFY(status->isTutorStudent(tutored));
+        QCOMPARE(PracticeTeacherManager::instance()->tutorStudent(), tutored);
+        // A student's program ends no tutoring.
+        PracticeTeacherManager::instance()->stopTutor();
+        QCOMPARE(RoomcoreTesting::sentSyncMessages(kTopic).size(), 0);
+        QCOMPARE(status->isTutoring(), !tutored.isEmpty());
+    }
+
+    // Through the loopback: the teacher's program says it tutors as it asks, and its own
+    // words coming back keep it so until the tutoring ends.
+    void theTeachersProgramFollowsItsTutoring()
+    {
+        beTeacher();
+        PracticeTeacherManager *teacher = PracticeTeacherManager::instance();
+        const RoomStatusManager *status = RoomStatusManager::instance();
+        QSignalSpy changed(teacher, &PracticeTeacherManager::onTutorChanged);
+        teacher->syncTutorControl(kStudent);
+        QVERIFY(status->isTutorStudent(kStudent));
+        RoomcoreTesting::settleSync();
+        QVERIFY(status->isTutoring());
+        QVERIFY(status->isTutorStudent(kStudent));
+        QVERIFY(!status->isTutorStudent(QStringLiteral("s-3")));
+        teacher->stopTutor();
+        QVERIFY(!status->isTutoring());
+        RoomcoreTesting::settleSync();
+        QVERIFY(!status->isTutoring());
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.at(0).at(0).toString(), kStudent);
+        QCOMPARE(changed.at(1).at(0).toString(), QString());
+    }
+
+    // The teacher's program that comes back finds the tutoring its earlier run left running,
+    // and can end it for the class.
+    void theTeacherComingBackEndsTheTutoringItLeft()
+    {
+        beTeacher();
+        RoomcoreTesting::receiveFromMember(kTeacher, kTopic, QStringLiteral("tutor"),
+                                           { { QStringLiteral("userId"), kStudent } });
+        QVERIFY(RoomStatusManager::instance()->isTutorStudent(kStudent));
+        RoomcoreTesting::clearSentSyncMessages();
+        PracticeTeacherManager::instance()->stopTutor();
+        QCOMPARE(RoomcoreTesting::sentOfType(kTopic, QStringLiteral("tutorEnd")), 1);
+        RoomcoreTesting::settleSync();
+        QVERIFY(!RoomStatusManager::instance()->isTutoring());
     }
 
 private:
