@@ -6,6 +6,7 @@
 // page says so, and the teacher's result dialog shows the answer as the right option's
 // bar.  Driven by X input only; judged by captures and by what a watching member hears.
 
+#include "classtoolbar.h"
 #include "imageprobe.h"
 #include "journeycase.h"
 #include "platform/roomcore/broker/memberprocess.h"
@@ -26,8 +27,6 @@ const QString kStudent = QStringLiteral("s-2001");
 
 // The tool bar's interactive-questions button.
 const char kQuestionsButton[] = ":/toolbar/res/default/toolbar/ic_hdt_normal.png";
-const QSize kQuestionsButtonDrawn(34, 34);
-const QColor kToolBarFace(25, 22, 40);
 
 // The navigator's send button: orange while a question may be sent.
 const QColor kOrange(0xEF, 0x90, 0x35);
@@ -102,19 +101,9 @@ void JourneyInteractive::bothEnter()
 
 void JourneyInteractive::theTeacherOpensTheQuestions()
 {
-    const QImage icon
-        = ImageProbe::resourceImage(QLatin1String(kQuestionsButton), kQuestionsButtonDrawn);
-    QRect button;
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, tool bar"),
-                 [&](const QImage &seen) {
-                     const QRect lowerHalf(0, seen.height() / 2, seen.width(), seen.height() / 2);
-                     button = ImageProbe::findIcon(seen, icon, lowerHalf,
-                                                   ImageProbe::kDefaultTolerance, kToolBarFace);
-                     return !button.isNull();
-                 },
-                 30000),
-             "the teacher's tool bar shows no interactive-questions button");
+    const QRect button
+        = ClassToolBar::findButton(m_journey, m_teacherRoom, QLatin1String(kQuestionsButton));
+    QVERIFY2(!button.isNull(), "the teacher's tool bar shows no interactive-questions button");
     m_journey.screen().click(m_teacherRoom.geometry.topLeft() + button.center());
 
     // The first question's page fills the board; the navigator at its bottom left offers

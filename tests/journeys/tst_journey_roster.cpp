@@ -4,6 +4,7 @@
 // microphone and tells her so in a toast over her board, and the roster's button shows
 // her muted.  Driven by X input only; judged by captures and by what a watching member hears.
 
+#include "classtoolbar.h"
 #include "imageprobe.h"
 #include "journeycase.h"
 #include "platform/roomcore/broker/memberprocess.h"
@@ -20,8 +21,6 @@ const QString kStudent = QStringLiteral("s-2001");
 
 // Our pictures as the program draws them at the journeys' 96 dpi.
 const char kRosterButton[] = ":/toolbar/res/default/toolbar/ic_hmc_normal.png";
-const QSize kRosterButtonDrawn(34, 34);
-const QColor kToolBarFace(25, 22, 40);
 const char kMicrophoneOn[] = ":/roster/res/default/roster/ic_voice_normal.png";
 const char kMicrophoneOnLit[] = ":/roster/res/default/roster/ic_voice_normal-1.png";
 const char kMicrophoneMuted[] = ":/roster/res/default/roster/ic_voice_selected.png";
@@ -104,19 +103,9 @@ void JourneyRoster::bothEnterTheClassroom()
 
 void JourneyRoster::theTeacherOpensTheRosterFromTheToolBar()
 {
-    const QImage rosterIcon
-        = ImageProbe::resourceImage(QLatin1String(kRosterButton), kRosterButtonDrawn);
-    QRect button;
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, tool bar"),
-                 [&](const QImage &seen) {
-                     const QRect lowerHalf(0, seen.height() / 2, seen.width(), seen.height() / 2);
-                     button = ImageProbe::findIcon(seen, rosterIcon, lowerHalf,
-                                                   ImageProbe::kDefaultTolerance, kToolBarFace);
-                     return !button.isNull();
-                 },
-                 20000, 250),
-             "the teacher's tool bar shows no roster button");
+    const QRect button
+        = ClassToolBar::findButton(m_journey, m_teacherRoom, QLatin1String(kRosterButton));
+    QVERIFY2(!button.isNull(), "the teacher's tool bar shows no roster button");
     m_journey.screen().click(m_teacherRoom.geometry.topLeft() + button.center());
     m_roster = m_journey.waitForWindow(
         *m_teacher, [](const TopWindow &window) { return window.geometry.size() == kRosterSize; },

@@ -10,6 +10,7 @@
 // over a blue field.
 
 #include "classroomentry.h"
+#include "classtoolbar.h"
 #include "imageprobe.h"
 #include "journeycase.h"
 #include "platform/roomcore/broker/memberprocess.h"
@@ -34,8 +35,6 @@ const QColor kFilmFrame(0xBD, 0x99, 0xFF);
 
 // The tool bar's video button, and the play bar's play button on the bar's face.
 const char kVideoButton[] = ":/toolbar/res/default/toolbar/ic_video_normal.png";
-const QSize kVideoButtonDrawn(34, 34);
-const QColor kToolBarFace(25, 22, 40);
 const char kPlayButton[] = ":/localvideo/res/default/localvideo/play_normal.png";
 const QSize kPlayButtonDrawn(24, 24);
 const QColor kPlayBarFace(16, 13, 33);
@@ -103,17 +102,9 @@ void JourneyVideo::bothEnter()
 
 void JourneyVideo::theTeacherOpensTheClipFromHisToolBar()
 {
-    const QImage icon = ImageProbe::resourceImage(QLatin1String(kVideoButton), kVideoButtonDrawn);
-    QRect button;
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, tool bar"),
-                 [&](const QImage &seen) {
-                     const QRect lowerHalf(0, seen.height() / 2, seen.width(), seen.height() / 2);
-                     button = ImageProbe::findIcon(seen, icon, lowerHalf,
-                                                   ImageProbe::kDefaultTolerance, kToolBarFace);
-                     return !button.isNull();
-                 },
-                 30000),
+    const QRect button
+        = ClassToolBar::findButton(m_journey, m_teacherRoom, QLatin1String(kVideoButton));
+    QVERIFY2(!button.isNull(),
              "the teacher's tool bar shows no video button (is the room's clip list empty?)");
     // The room has one clip: the button opens it at once.
     m_journey.screen().click(m_teacherRoom.geometry.topLeft() + button.center());

@@ -1,5 +1,6 @@
 #include "toolboxmenu.h"
 
+#include "classtoolbar.h"
 #include "imageprobe.h"
 #include "journey.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 const char kToolBox[] = ":/toolbar/res/default/toolbar/ic_tool_normal.png";
 const QSize kToolBoxDrawn(41, 34);
-const QColor kToolBarFace(25, 22, 40);
 const int kMenuEntryHeight = 37;
 const int kMenuBelowEntries = 6 + 10;
 const int kMenuEntryRight = 30; // from the button's middle, right of the entry's text
@@ -28,17 +28,9 @@ ToolBoxMenu::ToolBoxMenu(Journey &journey)
 bool ToolBoxMenu::choose(const TopWindow &classroom, int aboveLast, const QString &what)
 {
     ScreenDriver &screen = m_journey.screen();
-    const QImage toolBox = ImageProbe::resourceImage(QLatin1String(kToolBox), kToolBoxDrawn);
-    QRect button;
-    if (!m_journey.waitForPicture(
-            classroom, QStringLiteral("teacher, tool bar"),
-            [&](const QImage &seen) {
-                const QRect lowerHalf(0, seen.height() / 2, seen.width(), seen.height() / 2);
-                button = ImageProbe::findIcon(seen, toolBox, lowerHalf,
-                                              ImageProbe::kDefaultTolerance, kToolBarFace);
-                return !button.isNull();
-            },
-            30000)) {
+    const QRect button
+        = ClassToolBar::findButton(m_journey, classroom, QLatin1String(kToolBox), kToolBoxDrawn);
+    if (button.isNull()) {
         m_error = QStringLiteral("the teacher's tool bar shows no tool box");
         return false;
     }
