@@ -3,6 +3,7 @@
 #include "effects/AeEffectGuids.h"
 #include "engine/AeEffectCatalog.h"
 #include "engine/AeJson.h"
+#include "engine/AeLog.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeEffect.h"
 #include "timeline/AeKeyFrames.h"
@@ -263,6 +264,11 @@ AeEffectInterface *AeLayer::GetBlendEffect()
         const char *guid = blendEffectGuid(m_bm);
         if (guid != nullptr) {
             m_blendEffect = createEffectById(guid, AeEffectLookup::Perform);
+        }
+        if (m_blendEffect == nullptr && !m_blendEffectMissingLogged) {
+            // The timeline then draws the layer plainly over what lies below it.
+            outputLog("layer %d: no blend effect for blend mode %d, drawn over\n", m_id, m_bm);
+            m_blendEffectMissingLogged = true;
         }
     }
     return m_blendEffect;
