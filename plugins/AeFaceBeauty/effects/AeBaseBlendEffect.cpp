@@ -96,8 +96,14 @@ const BlendRow kRows[] = {
       "    vec3 second = b.rgb * o.a / (1.0 - k) + r;\n"
       "    vec3 useSecond = vec3(greaterThanEqual(vec3(p), o.rgb * b.a + b.rgb * o.a));\n"
       "    return vec4(mix(p + r, second, useSecond), b.a + o.a - b.a * o.a);\n" },
-    // An overlay channel of 0 burns to 0, except where the base is already 1 (0 / 0).
-    { kGuidColorBurnBlend, "    return 1.0 - (1.0 - b) / max(o, 1e-6);\n" },
+    // Where there is no overlay the base stays as it is, as in every other row (the
+    // quotient alone would burn it to black).  An overlay channel of 0 burns to 0, except
+    // where the base is already 1 (0 / 0).
+    { kGuidColorBurnBlend,
+      "    if (o.a <= 0.0) {\n"
+      "        return b;\n"
+      "    }\n"
+      "    return 1.0 - (1.0 - b) / max(o, 1e-6);\n" },
     { kGuidHardLightBlend,
       "    return overlayPair(b, o, vec3(lessThan(2.0 * o.rgb, vec3(o.a))));\n" },
     { kGuidSoftLightBlend,

@@ -147,10 +147,13 @@ const std::vector<AeBlendRow> &aeBlendRows()
                   return p >= oc * ba + bc * oa ? bc * oa / (1 - k) + r : p + r;
               });
           } },
-        // Where the overlay is 0 the quotient is unbounded: 0 after clamping, or 1 where
-        // the base is 1 already.
+        // No overlay leaves the base; where an overlay channel is 0 the quotient is
+        // unbounded: 0 after clamping, or 1 where the base is 1 already.
         { "ColorBurn", kGuidColorBurnBlend,
           [](const AeRgba &b, const AeRgba &o) {
+              if (o.a <= 0) {
+                  return b;
+              }
               return eachChannel(b, o, [](float bc, float oc, float, float) {
                   if (oc <= 0) {
                       return bc >= 1 ? 1.0f : 0.0f;
