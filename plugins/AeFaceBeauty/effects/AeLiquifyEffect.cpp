@@ -101,6 +101,8 @@ bool AeLiquifyEffect::InitializeGL(bool isOES, int width, int height)
     if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
         if (resized) {
             RebuildGrid(width, height);
+        } else if (!m_initialised) {
+            m_map.ReleaseGL();
         }
         return false;
     }
@@ -164,8 +166,9 @@ void AeLiquifyEffect::ReleaseGL()
     if (!m_initialised) {
         return;
     }
-    m_map.ReleaseGL();
+    // The base first: it logs and clears a GL error left pending before this release.
     AeBaseEffectGL::ReleaseGL();
+    m_map.ReleaseGL();
     if (m_mapProgram != 0 && glIsProgram(m_mapProgram)) {
         glDeleteProgram(m_mapProgram);
     }
