@@ -100,12 +100,13 @@ protected:
         AeGLTest::TearDown();
     }
 
-    void MakeEffect(const std::string &emitter, int pictures = 4)
+    void MakeEffect(const std::string &emitter, int pictures = 4,
+                    const std::string &sheetPath = "sheet.png")
     {
         std::ofstream(m_folder + "particle.json")
-            << R"({"textures":[{"texid":"sheet","path":"sheet.png","sizex":2,"sizey":2,"num":)"
-            << pictures << R"(,"duration":1,"seqmode":1}],"elements":[{"texid":"sheet",)" << emitter
-            << "}]}";
+            << R"({"textures":[{"texid":"sheet","path":")" << sheetPath
+            << R"(","sizex":2,"sizey":2,"num":)" << pictures
+            << R"(,"duration":1,"seqmode":1}],"elements":[{"texid":"sheet",)" << emitter << "}]}";
         m_effect.reset(createEffectById(kGuidParticle, AeEffectLookup::Perform));
         ASSERT_TRUE(m_effect);
         const AePropData folder { false, AePropText, static_cast<int32_t>(m_folder.size()),
@@ -236,6 +237,21 @@ INSTANTIATE_TEST_SUITE_P(
         // too short for a second birth).
         DrawRow { "last_picture_held", R"("bm":0)", 4, 3, { 1, 1, 1, 1 }, false, 19 }),
     [](const ::testing::TestParamInfo<DrawRow> &info) { return info.param.name; });
+
+TEST_F(AeParticleGL, SheetNamesLeavingTheFolderAreRefused)
+{
+    // The sheet beside the folder, named through "..": refused, the particle draws nothing.
+    writeSheet(m_folder + "../tst_aeparticlesgl_outside.png");
+    MakeEffect(R"("generate":0.05,"lifetime":1000,"minpos":[0,0,-5.6712818],)"
+               R"("maxpos":[0,0,-5.6712818],"minstartsize":5,"maxstartsize":5)",
+               1, "../tst_aeparticlesgl_outside.png");
+    std::remove((m_folder + "../tst_aeparticlesgl_outside.png").c_str());
+    EXPECT_TRUE(LogContains("leaves the template folder"));
+    Advance(20);
+    for (int frame = 0; frame < 20; ++frame) {
+        EXPECT_TRUE(Background(Draw())) << "frame " << frame;
+    }
+}
 
 TEST_F(AeParticleGL, TouchDrivenEmitterStopsOnReleaseAndStartsAgainOnTouch)
 {
