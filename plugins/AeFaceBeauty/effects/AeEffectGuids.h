@@ -13,6 +13,9 @@ constexpr const char *kGuidTransformCrop = "404B62F4-5D50-4F40-BB32-FB93A597BBB9
 constexpr const char *kGuidTransCrop = "892FF450-020A-47F7-9B59-A6DECAEED7B9";
 constexpr const char *kGuidEmboss = "04281934-ECC6-4126-BA85-9561EEE46AB7";
 constexpr const char *kGuidCrop = "7FB76DFA-468B-498E-8065-921B5959789A";
+// Particles and liquify.
+constexpr const char *kGuidParticle = "BA16B106-5090-4B7F-9744-0731B979B4BC";
+constexpr const char *kGuidLiquify = "2C4E8AB7-1130-456D-BF0C-FB95202AE712";
 constexpr const char *kGuidEffectGroup = "FD79A3C2-4996-4E76-A2EB-CB0989427D1E";
 
 // Blend and mix filters.

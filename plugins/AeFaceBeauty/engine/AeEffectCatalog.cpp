@@ -7,7 +7,9 @@
 #include "effects/AeCropEffect.h"
 #include "effects/AeDisplacementEffect.h"
 #include "effects/AeEmbossEffect.h"
+#include "effects/AeLiquifyEffect.h"
 #include "effects/AeLookupEffect.h"
+#include "effects/AeParticleEffect.h"
 #include "effects/AeTransCropEffect.h"
 #include "effects/AeTransformEffect.h"
 #include "effects/AeTranslationEffect.h"
@@ -122,7 +124,8 @@ const BuiltInRow kBuiltInRows[] = {
     { "30D4B5D5-F95C-409B-A08E-DF148ECB8864", "DEADLYTONE", notBuiltYet }, // AeDeadlytoneEffect
     { "016F6AF0-D4B0-4E49-9CEF-5CFE885F1094", "EDGEGROW", notBuiltYet }, // AeEdgeEffect
     { "8859BCDC-5611-4824-8281-627CDF52A01A", "HSLCOLOR", notBuiltYet }, // AeHSLEffect
-    { "BA16B106-5090-4B7F-9744-0731B979B4BC", "PARTICLE", notBuiltYet }, // AeParticleEffect
+    { "BA16B106-5090-4B7F-9744-0731B979B4BC", "PARTICLE",
+      AeParticleEffect::Create }, // AeParticleEffect
     { "AC6F6465-3714-4CFE-B1D6-7358214C27C2", "WHITEBALANCE", notBuiltYet }, // AeWhiteBalanceEffect
     { "A60DB01D-9BD1-4A1F-B23B-8DE0000CED2A", "EXPOSURE", notBuiltYet }, // AeExposureEffect
     { "0FACC97A-304D-4BA5-B501-BB149B5D3DA6", "ACV", notBuiltYet }, // AeACVEffect
@@ -156,7 +159,8 @@ const BuiltInRow kBuiltInRows[] = {
     { "5094B91C-DF6B-4601-B281-1B80BC82DE1C", "BEAUTYEDGE", notBuiltYet }, // AeBeautyEffectEdge
     { "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC", "BEAUTY", notBuiltYet }, // AeBeautyEffect
     { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", "MAKEUP", notBuiltYet }, // AeMakeupEffect
-    { "2C4E8AB7-1130-456D-BF0C-FB95202AE712", "LIQUIFY", notBuiltYet }, // AeLiquifyEffect
+    { "2C4E8AB7-1130-456D-BF0C-FB95202AE712", "LIQUIFY",
+      AeLiquifyEffect::Create }, // AeLiquifyEffect
     { "B54A91A4-9438-493B-ACD7-268F5DEE144D", "WATERWARPING", notBuiltYet }, // AeWaterWarpingEffect
     { "5DBE9941-2F4F-4A75-BE02-CE78E575C970", "DISPLACEMENT",
       AeDisplacementEffect::Create }, // AeDisplacementEffect
