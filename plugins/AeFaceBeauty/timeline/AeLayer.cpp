@@ -174,7 +174,7 @@ void AeLayer::FromJson(const cJSON *object)
     bool faceDriven = false;
     for (const cJSON *item = effects->child; item != nullptr; item = item->next) {
         auto *effect = new AeEffect;
-        if (!effect->FromJson(item, m_info)) {
+        if (!effect->FromJson(item, m_info, m_id)) {
             delete effect;
             continue;
         }
