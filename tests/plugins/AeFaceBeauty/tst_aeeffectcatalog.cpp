@@ -149,7 +149,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 14);
+    EXPECT_EQ(built, 17);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
