@@ -13,6 +13,14 @@ constexpr const char *kGuidTransformCrop = "404B62F4-5D50-4F40-BB32-FB93A597BBB9
 constexpr const char *kGuidTransCrop = "892FF450-020A-47F7-9B59-A6DECAEED7B9";
 constexpr const char *kGuidEmboss = "04281934-ECC6-4126-BA85-9561EEE46AB7";
 constexpr const char *kGuidCrop = "7FB76DFA-468B-498E-8065-921B5959789A";
+// Beauty smoothing, teeth and edge.
+constexpr const char *kGuidBeautyClean = "69761BBD-6099-441B-84FE-D951A203CF3C";
+constexpr const char *kGuidBeautyHeavy = "C6BE43A2-F770-45E2-92FC-8467E3AA601E";
+constexpr const char *kGuidBeautyTeeth = "9E6EE7DD-3B1B-4FEA-AD20-386E32B9E432";
+constexpr const char *kGuidBeautyEdge = "459203F7-565E-45EF-A2FD-A402E5DCF709";
+constexpr const char *kGuidBeautyEdgeSecond = "5094B91C-DF6B-4601-B281-1B80BC82DE1C";
+constexpr const char *kGuidBeauty = "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC";
+
 constexpr const char *kGuidEffectGroup = "FD79A3C2-4996-4E76-A2EB-CB0989427D1E";
 
 } // namespace AE_TL
