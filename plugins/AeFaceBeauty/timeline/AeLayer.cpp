@@ -15,8 +15,6 @@ namespace AE_TL {
 
 namespace {
 
-constexpr const char *kGuidBeautyTeeth = "9E6EE7DD-3B1B-4FEA-AD20-386E32B9E432";
-
 struct BlendRow
 {
     int mode;

@@ -130,6 +130,9 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { "F20E4009-443B-4852-872D-D178A3C281AB", true }, // LOOKUPSMALL
         { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", false }, // LOOKUPDUAL: not built yet
         { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", false }, // MAKEUP: not built yet
+        { kGuidBeautyClean, true },
+        { kGuidBeautyHeavy, true },
+        { kGuidBeauty, true },
         { "3980bc84-8826-47fd-8d8c-2a3bad7a8807", false },
         { "", false },
     };
@@ -149,7 +152,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 17);
+    EXPECT_EQ(built, 20);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
