@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,10 @@ struct WarpRow
     int warpedFaces;
     int arrayEntries;
 };
+void PrintTo(const WarpRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class DistortWarps : public DistortTest, public ::testing::WithParamInterface<WarpRow>
 {
@@ -261,6 +266,126 @@ INSTANTIATE_TEST_SUITE_P(
         WarpRow { "VertexThreeFaces", kGuidDistortVertex, kDilation, 3, 3, 16 },
         WarpRow { "VertexOvalMethodsDrawNothing", kGuidDistortVertex, kOvalAround, 1, 1, 16 }),
     [](const ::testing::TestParamInfo<WarpRow> &info) { return info.param.name; });
+
+// FACEDISTORTMUL reads the 106 landmarks, mirrored: eyes 0.6 apart so that the oval's
+// reach (0.35 x the eye distance) covers grid vertices of a 64 x 48 picture.
+AeFaceDetectInfo landmarkFace(float leftEyeX)
+{
+    AeFaceDetectInfo info = faceWithPoints(1, { { 0.3f, 0.4f } });
+    AeFacePoint *n = info.landmarks106[0];
+    for (int k = 0; k < kAeRawLandmarks; ++k) {
+        n[k] = { 0.5f, 0.5f };
+    }
+    n[74] = { leftEyeX, 0.5f };
+    n[77] = { 0.2f, 0.5f };
+    n[84] = { 0.65f, 0.75f };
+    n[90] = { 0.35f, 0.75f };
+    n[43] = { 0.5f, 0.3f };
+    n[46] = { 0.5f, 0.62f };
+    n[0] = { 0.7f, 0.4f };
+    n[1] = { 0.55f, 0.5f };
+    return info;
+}
+
+Vec2 mirroredPoint(const AeFacePoint &p)
+{
+    return { 1.0f - p.x, p.y };
+}
+
+// The oval enlargement of the formulas (no aspect scaling).
+Vec2 cpuOval(Vec2 t, Vec2 left, Vec2 right, Vec2 top, Vec2 bottom, float intensity, float radius)
+{
+    const float longRadius = std::hypot(left.x - right.x, left.y - right.y) * 0.5f * 1.6f;
+    const float shortRadius = std::hypot(top.x - bottom.x, top.y - bottom.y) * 0.5f;
+    const Vec2 o { (left.x + right.x) * 0.5f, (left.y + right.y) * 0.5f };
+    const float axisLength = std::hypot(right.x - left.x, right.y - left.y);
+    const Vec2 axis { (right.x - left.x) / axisLength, (right.y - left.y) / axisLength };
+    const float along = (t.x - o.x) * axis.x + (t.y - o.y) * axis.y;
+    const Vec2 foot { o.x + axis.x * along, o.y + axis.y * along };
+    const float dy = std::hypot(t.x - foot.x, t.y - foot.y);
+    const float dx = std::hypot(foot.x - o.x, foot.y - o.y);
+    const float e
+        = std::sqrt(dy * dy / (shortRadius * shortRadius) + dx * dx / (longRadius * longRadius));
+    const float s = e > 2.6f ? 0.0f : (e > 1.0f ? 1.0f - (e - 1.0f) / 1.6f : 1.0f);
+    const float q = std::hypot(t.x - o.x, t.y - o.y) / radius;
+    const float w = std::clamp(1.0f - s * intensity * (1.0f - q * q), 0.0f, 1.0f);
+    return { o.x + (t.x - o.x) * w, o.y + (t.y - o.y) * w };
+}
+
+struct MulRow
+{
+    const char *name;
+    const char *json;
+    float leftEyeX;
+    // The warp at texture point t of the face's landmarks n, or null for none.
+    std::function<Vec2(Vec2, const AeFacePoint *)> warp;
+};
+void PrintTo(const MulRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class DistortMul : public DistortTest, public ::testing::WithParamInterface<MulRow>
+{
+};
+
+TEST_P(DistortMul, WarpsAtTheGridVerticesAsTheFormulasSay)
+{
+    const MulRow &row = GetParam();
+    WriteConfig(row.json);
+    auto effect = Make(kGuidFaceDistortMul);
+    ASSERT_TRUE(effect);
+    const AeFaceDetectInfo info = landmarkFace(row.leftEyeX);
+    effect->SetFaceInfo(&info);
+    ASSERT_TRUE(effect->InitializeGL(false, kW, kH));
+    const AeCpuPicture input = gradient();
+    const AeCpuPicture out = Render(*effect, input);
+    EXPECT_TRUE(pictureMatches(out, [&](int x, int y, AeRgba &want) {
+        if ((x % 16 != 0 && x % 16 != 15) || (y % 16 != 0 && y % 16 != 15)) {
+            return false;
+        }
+        const float gx = std::round((x + 0.5f) / 16.0f) * 16.0f;
+        const float gy = std::round((y + 0.5f) / 16.0f) * 16.0f;
+        Vec2 t { gx / kW, gy / kH };
+        if (row.warp) {
+            t = row.warp(t, info.landmarks106[0]);
+        }
+        want = input.Sample(t.x + (x + 0.5f - gx) / kW, t.y + (y + 0.5f - gy) / kH);
+        return true;
+    })) << row.name;
+    effect->ReleaseGL();
+}
+
+const char *const kMulDilation
+    = R"({"elements":[{"from":0,"to":1,"method":1,"rad_scale":0.5,"dir_scale":0.6}]})";
+const char *const kMulOval = R"({"params":[{"name":"oval","idxs":[1]}],"elements":[
+    {"from":74,"to":77,"method":3},{"from":43,"to":46,"method":4,"rad_scale":0.8}]})";
+
+Vec2 mulDilation(Vec2 t, const AeFacePoint *n)
+{
+    const Vec2 c = mirroredPoint(n[0]);
+    const float dx = t.x - c.x;
+    const float dy = t.y - c.y;
+    const float r = 1.0f / 0.5f;
+    float w = std::clamp((dx * dx + dy * kAspect * dy * kAspect) * r * r, 0.0f, 1.0f);
+    w = 1.0f - 0.6f + 0.6f * w;
+    return { c.x + dx * w, c.y + dy * w };
+}
+
+Vec2 mulOval(Vec2 t, const AeFacePoint *n)
+{
+    const Vec2 l = mirroredPoint(n[74]);
+    const Vec2 r = mirroredPoint(n[77]);
+    return cpuOval(t, l, r, mirroredPoint(n[43]), mirroredPoint(n[46]), 0.8f,
+                   0.35f * std::hypot(l.x - r.x, l.y - r.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DistortMul,
+    ::testing::Values(MulRow { "Dilation", kMulDilation, 0.8f, mulDilation },
+                      MulRow { "EyesAtTheBorderNotWarped", kMulDilation, 0.005f, nullptr },
+                      MulRow { "Oval", kMulOval, 0.8f, mulOval }),
+    [](const ::testing::TestParamInfo<MulRow> &info) { return info.param.name; });
 
 TEST_F(DistortTest, ElementsPastTheArraysAreDroppedWithALogLine)
 {
@@ -341,6 +466,10 @@ struct ReadRow
     size_t params;
     const char *logged;
 };
+void PrintTo(const ReadRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class DistortConfigRead : public AeGLTest, public ::testing::WithParamInterface<ReadRow>
 {
@@ -392,6 +521,10 @@ struct GridRow
     int rows;
     float lastButOneU; // texture u of the column before the far edge
 };
+void PrintTo(const GridRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class DistortGridSizes : public ::testing::TestWithParam<GridRow>
 {

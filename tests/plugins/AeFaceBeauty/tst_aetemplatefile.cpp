@@ -452,6 +452,10 @@ struct HostFileRow
     const char *name;
     bool hostGiven; // a picture the host put in, else the template's own
 };
+void PrintTo(const HostFileRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class HostFileSave : public TemplateFileTest, public ::testing::WithParamInterface<HostFileRow>
 {
@@ -518,6 +522,10 @@ struct NotMadeRow
     const char *guid;
     const char *line;
 };
+void PrintTo(const NotMadeRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class EffectNotMade : public TemplateFileTest, public ::testing::WithParamInterface<NotMadeRow>
 {
