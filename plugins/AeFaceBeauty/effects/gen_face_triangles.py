@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""Writes the triangle lists the face effects draw through, and the frontal face they are
+cut from:
+
+- AeFaceTriangles.cpp (beside this script): the edge list (95 triangles over the 55-vertex
+  contour mesh, all vertices but 37, 39, 40 and 42), the teeth list (the edge triangles
+  that touch none of the panel vertices 44..47 and 49..54) and the reshaping list (155
+  triangles over the 123-point dense mesh with rim);
+- tests/plugins/AeFaceBeauty/support/AeFrontalFace.h: the frontal face's 106 normalised
+  landmarks, so that tests build the meshes the lists were cut for.
+
+Each list is a Delaunay triangulation (Bowyer-Watson, exact rational arithmetic) of the
+mesh built from the frontal face below with the default picture proportions; every
+triangle is wound like the edge list's given first three.
+
+Rerun after changing the face or the point choices (the output needs no formatting):
+    python3 plugins/AeFaceBeauty/effects/gen_face_triangles.py
+With --check it writes nothing and fails when the committed files differ from its output
+(a test runs it so).
+"""
+
+import math
+import os
+import sys
+from fractions import Fraction
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+
+
+def mirror_table():
+    """The left-right partner of every landmark number."""
+    t = list(range(106))
+
+    def pair(a, b):
+        t[a], t[b] = b, a
+
+    for i in range(17):
+        pair(i, 32 - i)
+    for k in range(5):
+        pair(33 + k, 42 - k)
+    for a, b in [(47, 51), (48, 50), (52, 61), (53, 60), (54, 59), (55, 58), (56, 63),
+                 (57, 62), (72, 75), (73, 76), (74, 77), (78, 79), (80, 81), (82, 83),
+                 (101, 103), (104, 105)]:
+        pair(a, b)
+    for k in range(4):
+        pair(64 + k, 71 - k)
+        pair(84 + k, 90 - k)
+    for k in range(3):
+        pair(91 + k, 95 - k)
+        pair(96 + k, 100 - k)
+    return t
+
+
+def frontal_face():
+    """106 landmarks of an upright frontal face in face units (x right, y down, the face
+    two units wide), then normalised into the middle of a square picture."""
+    p = [None] * 106
+    # Jaw: from the top of one ear round the chin to the other, a little squarer than an
+    # ellipse.
+    for i in range(33):
+        t = math.pi * i / 32
+        c, s = math.cos(t), math.sin(t)
+        p[i] = (-math.copysign(abs(c) ** 0.9, c), -0.25 + 1.25 * s ** 0.9)
+    # One side; the other is its mirror image.
+    side = {
+        33: (-0.85, -0.45), 34: (-0.68, -0.58), 35: (-0.50, -0.62), 36: (-0.32, -0.60),
+        37: (-0.15, -0.55),  # upper brow, outer to inner
+        64: (-0.66, -0.50), 65: (-0.50, -0.54), 66: (-0.33, -0.52), 67: (-0.17, -0.48),
+        52: (-0.70, -0.30), 53: (-0.56, -0.38), 72: (-0.475, -0.40), 54: (-0.39, -0.38),
+        55: (-0.25, -0.30), 56: (-0.39, -0.23), 73: (-0.475, -0.21), 57: (-0.56, -0.23),
+        74: (-0.475, -0.30), 104: (-0.47, -0.31),  # eye, its centre and pupil
+        78: (-0.13, -0.33), 80: (-0.13, -0.02), 82: (-0.22, 0.09),  # nose sides
+        47: (-0.21, 0.15), 48: (-0.10, 0.18),  # nose bottom
+        84: (-0.40, 0.50), 85: (-0.28, 0.44), 86: (-0.12, 0.40),  # upper lip
+        95: (-0.28, 0.58), 94: (-0.14, 0.62),  # lower lip
+        96: (-0.32, 0.50), 97: (-0.15, 0.48), 103: (-0.15, 0.53),  # inner lip
+    }
+    mirror = mirror_table()
+    for k, (x, y) in side.items():
+        p[k] = (x, y)
+        p[mirror[k]] = (-x, y)
+    middle = {43: -0.40, 44: -0.25, 45: -0.10, 46: 0.05, 49: 0.20, 87: 0.42, 93: 0.63,
+              98: 0.49, 102: 0.54}
+    for k, y in middle.items():
+        p[k] = (0.0, y)
+    assert all(q is not None for q in p)
+    return [(0.5 + 0.3 * x, 0.45 + 0.3 * y) for x, y in p]
+
+
+# The contour mesh: 68-point numbers of vertices 0..42 (then the face panel 43..54).
+CONTOUR_TABLE = [0, 1, 4, 6, 8, 10, 12, 15, 16, 64, 67, 66, 65, 63, 62, 61, 60, 31, 35, 33,
+                 27, 19, 21, 22, 24, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 17, 18,
+                 20, 23, 25, 26]
+FOREHEAD_RATIO = 1.2678572
+INVERSE_NOSE_LENGTH = 4.547769
+INVERSE_CHIN_DROP = 1.9533539
+NOSE_TOP_Y = 0.41937399
+INVERSE_FACE_WIDTH = 1.6194043
+
+
+def index106(i68):
+    if i68 < 17:
+        return 2 * i68
+    if i68 < 48:
+        return 33 + i68 - 17
+    return 84 + i68 - 48
+
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1])
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1])
+
+
+def mul(a, k):
+    return (a[0] * k, a[1] * k)
+
+
+def contour_mesh(face):
+    """The 55 vertices, unmirrored (the mirror into clip space changes no triangle)."""
+    L = [face[index106(i)] for i in range(68)]
+    v = [L[i] for i in CONTOUR_TABLE]
+    c = L[27]
+    d = sub(L[33], L[27])
+    r = mul(d, FOREHEAD_RATIO * 1.0338029)
+    m = mul(d, INVERSE_NOSE_LENGTH)
+    a = 0.9
+    left, right = sub(L[0], c), sub(L[16], c)
+    arc = [(left, 0.8660254, 0.5), (left, 0.70710677, 0.70710677), (left, 0.5, 0.8660254),
+           (right, 0.5, 0.8660254), (right, 0.70710677, 0.70710677), (right, 0.8660254, 0.5)]
+    for side, k, up in arc:
+        v.append(sub(add(c, mul(side, k)), mul(r, up * a)))
+    v.append(sub(c, mul(r, 0.87057215)))
+    h = sub(c, mul(m, 1.4 * NOSE_TOP_Y))
+    w = mul(sub(L[16], L[0]), INVERSE_FACE_WIDTH * 1.4 * 0.5)
+    e = mul(add(mul(sub(L[8], c), INVERSE_CHIN_DROP), mul(m, 1.4)), 0.53)
+    v += [sub(h, w), add(h, w), add(add(h, w), e), add(sub(h, w), e), h]
+    assert len(v) == 55
+    return v
+
+
+# The points the reshaping list is made over: the outline (every second jaw point, the rim
+# and the brows, whose tops bound the mesh), and what the reshaping moves or turns about:
+# nose, nose sides, eyes with their centres, lips.  The rest lie inside its triangles.
+RESHAPE_POINTS = (list(range(0, 33, 2)) + list(range(106, 123)) + [33, 34, 35, 37]
+                  + [38, 40, 41, 42] + list(range(43, 64)) + [74, 77] + list(range(80, 104)))
+
+
+def dense_mesh(face):
+    """The 106 landmarks and the 17 rim points, unmirrored."""
+    o = face[43]
+    return face + [add(o, mul(sub(face[2 * i], o), 1.3)) for i in range(17)]
+
+
+# --- Delaunay -----------------------------------------------------------------------------
+
+def orient(a, b, c):
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+
+
+def in_circle(a, b, c, d):
+    """> 0 when d is strictly inside the circle through the counter-clockwise a, b, c."""
+    rows = []
+    for p in (a, b, c):
+        dx, dy = p[0] - d[0], p[1] - d[1]
+        rows.append((dx, dy, dx * dx + dy * dy))
+    (a1, a2, a3), (b1, b2, b3), (c1, c2, c3) = rows
+    return a1 * (b2 * c3 - b3 * c2) - a2 * (b1 * c3 - b3 * c1) + a3 * (b1 * c2 - b2 * c1)
+
+
+def delaunay(points, use):
+    """Triangles (counter-clockwise in the points' frame) over the point numbers in `use`."""
+    P = {i: (Fraction(points[i][0]), Fraction(points[i][1])) for i in use}
+    big = Fraction(10 ** 6)
+    P[-1], P[-2], P[-3] = (-big, -big), (big, -big), (Fraction(0), big)
+    tris = {(-1, -2, -3)}
+    for i in use:
+        p = P[i]
+        bad = [t for t in tris if in_circle(P[t[0]], P[t[1]], P[t[2]], p) > 0]
+        edges = {}
+        for t in bad:
+            for e in ((t[0], t[1]), (t[1], t[2]), (t[2], t[0])):
+                key = frozenset(e)
+                edges[key] = None if key in edges else e
+        for t in bad:
+            tris.remove(t)
+        for e in edges.values():
+            if e is not None:
+                t = (e[0], e[1], i)
+                assert orient(P[t[0]], P[t[1]], P[t[2]]) > 0, t
+                tris.add(t)
+    return sorted(t for t in tris if min(t) >= 0)
+
+
+def canonical(t):
+    """The rotation of a triangle that starts with its smallest number."""
+    k = t.index(min(t))
+    return t[k:] + t[:k]
+
+
+def ordered(tris, first):
+    """`first` in front (as given), then the rest by their smallest rotation, all wound like
+    the first triangle."""
+    rest = sorted(canonical(t) for t in tris if canonical(t) not in {canonical(f) for f in first})
+    return list(first) + rest
+
+
+def wind(tris, points, sign):
+    out = []
+    for t in tris:
+        a, b, c = (points[i] for i in t)
+        out.append(t if orient(a, b, c) * sign > 0 else (t[0], t[2], t[1]))
+    return out
+
+
+def main():
+    face = frontal_face()
+    contour = contour_mesh(face)
+    edge_use = [k for k in range(55) if k not in (37, 39, 40, 42)]
+    edge = delaunay(contour, edge_use)
+    first = [(0, 1, 25), (25, 1, 30), (1, 2, 16)]
+    sign = orient(*(contour[i] for i in first[0]))
+    edge = wind(edge, contour, sign)
+    missing = [f for f in first if canonical(f) not in {canonical(t) for t in edge}]
+    if missing:
+        sys.exit("the frontal face does not give the first triangles %s" % missing)
+    edge = ordered(edge, first)
+    panel = set(range(44, 48)) | set(range(49, 55))
+    teeth = [t for t in edge if not panel & set(t)]
+
+    dense = dense_mesh(face)
+    reshape = delaunay(dense, RESHAPE_POINTS)
+    reshape = ordered(wind(reshape, dense, sign), [])
+    if (len(edge), len(teeth), len(reshape)) != (95, 63, 155):
+        sys.exit("triangle counts %d, %d, %d" % (len(edge), len(teeth), len(reshape)))
+    outputs = {
+        os.path.join(HERE, "AeFaceTriangles.cpp"): lists_text(edge, teeth, reshape),
+        os.path.join(ROOT, "tests", "plugins", "AeFaceBeauty", "support", "AeFrontalFace.h"):
+            face_text(face),
+    }
+    stale = []
+    for path, text in outputs.items():
+        if "--check" in sys.argv[1:]:
+            with open(path) as f:
+                if f.read() != text:
+                    stale.append(path)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    if stale:
+        sys.exit("not what gen_face_triangles.py makes (rerun it): " + ", ".join(stale))
+
+
+def c_rows(tris, per_line=6):
+    lines = []
+    for i in range(0, len(tris), per_line):
+        lines.append("    " + " ".join("%d, %d, %d," % t for t in tris[i:i + per_line]))
+    return "\n".join(lines)
+
+
+def lists_text(edge, teeth, reshape):
+    return """// Generated by gen_face_triangles.py (beside this file): a Delaunay triangulation of the
+// face meshes of a frontal face.  Do not edit; rerun the script.
+#include "effects/AeFaceTriangles.h"
+
+namespace AE_TL {
+
+// clang-format off
+const uint16_t kAeFaceEdgeIndices[kAeFaceEdgeIndexCount] = {
+%s
+};
+
+const uint16_t kAeFaceTeethIndices[kAeFaceTeethIndexCount] = {
+%s
+};
+
+// Over the dense-mesh points %s.
+const uint16_t kAeFaceReshapeIndices[kAeFaceReshapeIndexCount] = {
+%s
+};
+// clang-format on
+
+} // namespace AE_TL
+""" % (c_rows(edge), c_rows(teeth), ranges(RESHAPE_POINTS), c_rows(reshape))
+
+
+def ranges(numbers):
+    out, run = [], []
+    for n in sorted(numbers):
+        if run and n == run[-1] + 1:
+            run.append(n)
+            continue
+        if run:
+            out.append(run)
+        run = [n]
+    out.append(run)
+    return ", ".join("%d" % r[0] if len(r) == 1 else "%d-%d" % (r[0], r[-1]) for r in out)
+
+
+def face_text(face):
+    rows = []
+    for i in range(0, 106, 4):
+        rows.append("    " + " ".join("{ %.6ff, %.6ff }," % face[k] for k in range(i, min(i + 4, 106))))
+    return """// Generated by plugins/AeFaceBeauty/effects/gen_face_triangles.py: the upright frontal
+// face (normalised landmarks, mirror images about x = 0.5) whose meshes the face
+// triangle lists were cut from.  Do not edit; rerun the script.
+#pragma once
+
+#include "AeFaceDetectInfo.h"
+
+// clang-format off
+constexpr AeFacePoint kAeFrontalFace106[kAeRawLandmarks] = {
+%s
+};
+// clang-format on
+""" % "\n".join(rows)
+
+
+if __name__ == "__main__":
+    main()
