@@ -152,7 +152,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 20);
+    EXPECT_EQ(built, 21);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
