@@ -16,6 +16,19 @@ constexpr const char *kGuidCrop = "7FB76DFA-468B-498E-8065-921B5959789A";
 // Particles and liquify.
 constexpr const char *kGuidParticle = "BA16B106-5090-4B7F-9744-0731B979B4BC";
 constexpr const char *kGuidLiquify = "2C4E8AB7-1130-456D-BF0C-FB95202AE712";
+// Face warps.
+constexpr const char *kGuidFaceDistort = "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79";
+constexpr const char *kGuidFaceDistortMul = "5B508BBA-F814-45EC-BD65-2BB88074068C";
+constexpr const char *kGuidDistortVertex = "FFCB80CC-F553-475B-B38A-2CF88CCAA40C";
+constexpr const char *kGuidDistort = "ECC996FC-EFA0-4AEE-9AA2-7335B2EB4483";
+// Beauty smoothing, teeth and edge.
+constexpr const char *kGuidBeautyClean = "69761BBD-6099-441B-84FE-D951A203CF3C";
+constexpr const char *kGuidBeautyHeavy = "C6BE43A2-F770-45E2-92FC-8467E3AA601E";
+constexpr const char *kGuidBeautyTeeth = "9E6EE7DD-3B1B-4FEA-AD20-386E32B9E432";
+constexpr const char *kGuidBeautyEdge = "459203F7-565E-45EF-A2FD-A402E5DCF709";
+constexpr const char *kGuidBeautyEdgeSecond = "5094B91C-DF6B-4601-B281-1B80BC82DE1C";
+constexpr const char *kGuidBeauty = "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC";
+
 constexpr const char *kGuidEffectGroup = "FD79A3C2-4996-4E76-A2EB-CB0989427D1E";
 
 // Blend and mix filters.

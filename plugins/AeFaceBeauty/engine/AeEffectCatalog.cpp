@@ -3,10 +3,16 @@
 #include "effects/Ae3ColorEffect.h"
 #include "effects/AeBGRAEffect.h"
 #include "effects/AeBaseBlendEffect.h"
+#include "effects/AeBeautyEffect.h"
+#include "effects/AeBeautyEffectClean.h"
 #include "effects/AeBlendEffect.h"
 #include "effects/AeCropEffect.h"
 #include "effects/AeDisplacementEffect.h"
+#include "effects/AeDistortEffect.h"
+#include "effects/AeDistortVertexEffect.h"
+#include "effects/AeDistortVertexEffectMul.h"
 #include "effects/AeEmbossEffect.h"
+#include "effects/AeFaceDistortEffect.h"
 #include "effects/AeLiquifyEffect.h"
 #include "effects/AeLookupEffect.h"
 #include "effects/AeParticleEffect.h"
@@ -146,18 +152,22 @@ const BuiltInRow kBuiltInRows[] = {
     { "402619DB-475C-464C-B14B-329FCA45A9A3", "MODEL", notBuiltYet }, // AeModelEffect
     { "15B127EC-01CF-41C8-ACE7-8986ABFD14A4", "FITSCREEN", notBuiltYet }, // AeFitScreenEffect
     { "DE4D35CF-E8D9-4EEB-AA07-B846FCD70B16", "3COLOR", Ae3ColorEffect::Create }, // Ae3ColorEffect
-    { "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79", "FACEDISTORT", notBuiltYet }, // AeFaceDistortEffect
+    { "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79", "FACEDISTORT",
+      AeFaceDistortEffect::Create }, // AeFaceDistortEffect
     { "5B508BBA-F814-45EC-BD65-2BB88074068C", "FACEDISTORTMUL",
-      notBuiltYet }, // AeDistortVertexEffectMul
+      AeDistortVertexEffectMul::Create }, // AeDistortVertexEffectMul
     { "FFCB80CC-F553-475B-B38A-2CF88CCAA40C", "DISTORTVERTEX",
-      notBuiltYet }, // AeDistortVertexEffect
-    { "ECC996FC-EFA0-4AEE-9AA2-7335B2EB4483", "DISTORT", notBuiltYet }, // AeDistortEffect
-    { "69761BBD-6099-441B-84FE-D951A203CF3C", "BEAUTYCLEAN", notBuiltYet }, // AeBeautyEffectClean
-    { "C6BE43A2-F770-45E2-92FC-8467E3AA601E", "BEAUTYHEAVY", notBuiltYet }, // AeBeautyEffectClean
+      AeDistortVertexEffect::Create }, // AeDistortVertexEffect
+    { "ECC996FC-EFA0-4AEE-9AA2-7335B2EB4483", "DISTORT",
+      AeDistortEffect::Create }, // AeDistortEffect
+    { "69761BBD-6099-441B-84FE-D951A203CF3C", "BEAUTYCLEAN",
+      AeBeautyEffectClean::Create }, // AeBeautyEffectClean
+    { "C6BE43A2-F770-45E2-92FC-8467E3AA601E", "BEAUTYHEAVY",
+      AeBeautyEffectClean::Create }, // AeBeautyEffectClean
     { "9E6EE7DD-3B1B-4FEA-AD20-386E32B9E432", "BEAUTYTEETH", notBuiltYet }, // AeBeautyEffectTeeth
     { "459203F7-565E-45EF-A2FD-A402E5DCF709", "BEAUTYEDGE", notBuiltYet }, // AeBeautyEffectEdge
     { "5094B91C-DF6B-4601-B281-1B80BC82DE1C", "BEAUTYEDGE", notBuiltYet }, // AeBeautyEffectEdge
-    { "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC", "BEAUTY", notBuiltYet }, // AeBeautyEffect
+    { "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC", "BEAUTY", AeBeautyEffect::Create }, // AeBeautyEffect
     { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", "MAKEUP", notBuiltYet }, // AeMakeupEffect
     { "2C4E8AB7-1130-456D-BF0C-FB95202AE712", "LIQUIFY",
       AeLiquifyEffect::Create }, // AeLiquifyEffect

@@ -16,11 +16,6 @@ namespace AE_TL {
 
 namespace {
 
-constexpr const char *kGuidDistortVertex = "FFCB80CC-F553-475B-B38A-2CF88CCAA40C";
-constexpr const char *kGuidFaceDistort = "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79";
-constexpr const char *kGuidFaceDistortMul = "5B508BBA-F814-45EC-BD65-2BB88074068C";
-constexpr const char *kGuidBeautyTeeth = "9E6EE7DD-3B1B-4FEA-AD20-386E32B9E432";
-
 struct BlendRow
 {
     int mode;
@@ -174,7 +169,7 @@ void AeLayer::FromJson(const cJSON *object)
     bool faceDriven = false;
     for (const cJSON *item = effects->child; item != nullptr; item = item->next) {
         auto *effect = new AeEffect;
-        if (!effect->FromJson(item, m_info)) {
+        if (!effect->FromJson(item, m_info, m_id)) {
             delete effect;
             continue;
         }

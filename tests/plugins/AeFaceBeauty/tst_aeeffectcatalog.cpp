@@ -132,6 +132,9 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { kGuidParticle, true },
         { kGuidLiquify, true },
         { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", false }, // MAKEUP: not built yet
+        { kGuidBeautyClean, true },
+        { kGuidBeautyHeavy, true },
+        { kGuidBeauty, true },
         { "3980bc84-8826-47fd-8d8c-2a3bad7a8807", false },
         { "", false },
     };
@@ -151,7 +154,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 35);
+    EXPECT_EQ(built, 42);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
