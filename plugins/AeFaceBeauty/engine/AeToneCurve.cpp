@@ -212,4 +212,28 @@ bool buildCurveOffsets(const std::vector<AeCurvePoint> &points, float *out)
     return true;
 }
 
+std::vector<unsigned char> buildCurveTable(const std::vector<AeCurvePoint> &master,
+                                           const std::vector<AeCurvePoint> &red,
+                                           const std::vector<AeCurvePoint> &green,
+                                           const std::vector<AeCurvePoint> &blue)
+{
+    float offsets[4][kCurveLevels] = {};
+    const std::vector<AeCurvePoint> *curves[4] = { &master, &red, &green, &blue };
+    for (int c = 0; c < 4; ++c) {
+        buildCurveOffsets(*curves[c], offsets[c]);
+    }
+    const auto level = [](float value) {
+        return static_cast<int>(clampLevel(value));
+    };
+    std::vector<unsigned char> table(static_cast<size_t>(kCurveLevels) * 4, 255);
+    for (int i = 0; i < kCurveLevels; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const int v = level(static_cast<float>(i) + offsets[k + 1][i]);
+            table[static_cast<size_t>(i) * 4 + k]
+                = static_cast<unsigned char>(level(static_cast<float>(v) + offsets[0][v]));
+        }
+    }
+    return table;
+}
+
 } // namespace AE_TL

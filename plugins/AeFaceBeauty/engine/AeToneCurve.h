@@ -37,4 +37,12 @@ std::vector<AeCurvePoint> splineCurve(const std::vector<AeCurvePoint> &points);
 // value per level (points out of order, for instance).
 bool buildCurveOffsets(const std::vector<AeCurvePoint> &points, float *out);
 
+// The 256 x 1 RGBA table of the tone-curve filter: each colour level through its channel's
+// curve, then through the master curve; alpha 255.  A curve that cannot be expanded counts
+// as the identity.
+std::vector<unsigned char> buildCurveTable(const std::vector<AeCurvePoint> &master,
+                                           const std::vector<AeCurvePoint> &red,
+                                           const std::vector<AeCurvePoint> &green,
+                                           const std::vector<AeCurvePoint> &blue);
+
 } // namespace AE_TL
