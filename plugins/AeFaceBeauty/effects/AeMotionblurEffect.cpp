@@ -2,7 +2,6 @@
 
 #include "engine/AeFrameBuffer.h"
 #include "engine/AeGLUtils.h"
-#include "engine/AeLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,11 +85,8 @@ bool AeMotionblurEffect::InitializeGL(bool isOES, int width, int height)
 
 void AeMotionblurEffect::ReleaseGL()
 {
+    // A pending GL error does not stop the deletion; the base logs and clears it.
     if (m_blurProgram != 0) {
-        if (glGetError() != GL_NO_ERROR) {
-            outputLog("Error in AeMotionblurEffect::ReleaseGL() glGetError != GL_NO_ERROR\n");
-            for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) { }
-        }
         if (glIsProgram(m_blurProgram)) {
             glDeleteProgram(m_blurProgram);
         }
