@@ -305,13 +305,16 @@ TEST_F(AeGaussianTest, GeneratedKernelIsRebuiltOnlyForANewRoundedRadius)
         exactly(convolve(input, kW, kH, generatedTaps(12), Direction::Horizontal, 1.0f / kW))));
 }
 
-TEST_F(AeGaussianTest, RadiiThatAreNotUsableBuildAPassThrough)
+// Negative and NaN radii build a copy; a huge radius builds the largest kernel instead of a
+// shader text without end.
+TEST_F(AeGaussianTest, RadiiThatAreNotUsableStillBuild)
 {
     const AeCpuPicture input = stepEdges();
     for (float radius : { -3.0f, NAN, 1e30f }) {
         Make(kGuidGaussianBlur);
         Set(1, AePropFloat, radius);
-        if (m_effect->InitializeGL(false, kW, kH) && !(radius > 1e3f)) {
+        ASSERT_TRUE(m_effect->InitializeGL(false, kW, kH)) << radius;
+        if (!(radius > 0.0f)) {
             EXPECT_TRUE(pictureMatches(Render(input), exactly(input))) << radius;
         }
         m_effect->ReleaseGL();
