@@ -58,6 +58,17 @@ const char *const kAlphaFragmentShader
 
 #undef AE_FIFTEEN_TAP_WEIGHTS
 
+constexpr int kLargestRadius = 512;
+
+// The weight count of the generated kernel.
+int roundedRadius(float radius)
+{
+    if (!(radius > 0.0f)) {
+        return 0; // NaN too
+    }
+    return radius >= kLargestRadius ? kLargestRadius : static_cast<int>(std::lround(radius));
+}
+
 AeGaussianblurEffect::Kind kindOf(const std::string &effectId)
 {
     if (effectId == kGuidGaussianBlurFast) {
@@ -92,14 +103,6 @@ AeGaussianblurEffect::AeGaussianblurEffect(const std::string &effectId)
 AeEffectInterface *AeGaussianblurEffect::Create(const std::string &effectId)
 {
     return new (std::nothrow) AeGaussianblurEffect(effectId);
-}
-
-int AeGaussianblurEffect::roundedRadius(float radius)
-{
-    if (!(radius > 0.0f)) {
-        return 0; // NaN too
-    }
-    return radius >= kLargestRadius ? kLargestRadius : static_cast<int>(std::lround(radius));
 }
 
 bool AeGaussianblurEffect::InitializeGL(bool isOES, int width, int height)

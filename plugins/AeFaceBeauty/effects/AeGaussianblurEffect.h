@@ -19,14 +19,11 @@ public:
     static AeEffectInterface *Create(const std::string &effectId);
 
     // GAUSSIANBLUR: when already initialised for another rounded radius the program is
-    // released first and built again for the current one.
+    // released first and built again for the current one.  The weight count is the radius
+    // rounded and held within 0..512 (NaN counts as 0): a larger count would only make the
+    // shader text grow without end.
     bool InitializeGL(bool isOES, int width, int height) override;
     void Render(uint32_t texture, uint32_t secondTexture, int texCoordSet, int reserved) override;
-
-    // The weight count GAUSSIANBLUR builds its shader for: the radius rounded, held within
-    // 0..kLargestRadius (a larger count only makes the shader text grow without end).
-    static int roundedRadius(float radius);
-    static constexpr int kLargestRadius = 512;
 
 private:
     void DrawPass(GLuint texture, float stepX, float stepY);
