@@ -29,6 +29,16 @@ constexpr const char *kGuidBeautyEdge = "459203F7-565E-45EF-A2FD-A402E5DCF709";
 constexpr const char *kGuidBeautyEdgeSecond = "5094B91C-DF6B-4601-B281-1B80BC82DE1C";
 constexpr const char *kGuidBeauty = "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC";
 
+// Blurs, the dual lookup and tone curves.
+constexpr const char *kGuidGaussianBlur = "CCB7E9BF-E992-4621-A124-1534D1131B42";
+constexpr const char *kGuidGaussianBlurFast = "3D29BB22-A277-45CC-A0DE-EFD7578AC9B2";
+constexpr const char *kGuidGaussianAlpha = "A893EF33-D29C-4009-97F3-2269B5CF8F0F";
+constexpr const char *kGuidMotionBlur = "DE982004-CBCF-4F96-A5E9-36A40C4B825A";
+constexpr const char *kGuidRadiusBlur = "3BED73ED-F79F-4CA5-8813-FEFB4D21121E";
+constexpr const char *kGuidRandBlur = "A71812E6-8BE5-4039-AD53-55CB0BCF9458";
+constexpr const char *kGuidBackgroundBlur = "EC5AEC39-6C6D-4817-BCE1-D59996875BFF";
+constexpr const char *kGuidLookupDual = "3730E6CD-60BD-4052-8C62-BD462C3BBC1E";
+constexpr const char *kGuidAcv = "0FACC97A-304D-4BA5-B501-BB149B5D3DA6";
 constexpr const char *kGuidEffectGroup = "FD79A3C2-4996-4E76-A2EB-CB0989427D1E";
 
 // Blend and mix filters.

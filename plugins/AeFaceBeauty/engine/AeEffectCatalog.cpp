@@ -1,11 +1,13 @@
 #include "engine/AeEffectCatalog.h"
 
 #include "effects/Ae3ColorEffect.h"
+#include "effects/AeACVEffect.h"
 #include "effects/AeBGRAEffect.h"
 #include "effects/AeBaseBlendEffect.h"
 #include "effects/AeBeautyEffect.h"
 #include "effects/AeBeautyEffectClean.h"
 #include "effects/AeBlendEffect.h"
+#include "effects/AeBlurBackgroundEffect.h"
 #include "effects/AeCropEffect.h"
 #include "effects/AeDisplacementEffect.h"
 #include "effects/AeDistortEffect.h"
@@ -13,9 +15,14 @@
 #include "effects/AeDistortVertexEffectMul.h"
 #include "effects/AeEmbossEffect.h"
 #include "effects/AeFaceDistortEffect.h"
+#include "effects/AeGaussianblurEffect.h"
 #include "effects/AeLiquifyEffect.h"
 #include "effects/AeLookupEffect.h"
+#include "effects/AeLookupEffectDual.h"
+#include "effects/AeMotionblurEffect.h"
 #include "effects/AeParticleEffect.h"
+#include "effects/AeRadiusblurEffect.h"
+#include "effects/AeRandblurEffect.h"
 #include "effects/AeTransCropEffect.h"
 #include "effects/AeTransformEffect.h"
 #include "effects/AeTranslationEffect.h"
@@ -59,15 +66,18 @@ const BuiltInRow kBuiltInRows[] = {
     { "892FF450-020A-47F7-9B59-A6DECAEED7B9", "TRANSCROP",
       AeTransCropEffect::Create }, // AeTransCropEffect
     { "7D985872-4581-4642-A391-ABFA362D25BF", "BLEND", AeBlendEffect::Create }, // AeBlendEffect
-    { "A71812E6-8BE5-4039-AD53-55CB0BCF9458", "RANDBLUR", notBuiltYet }, // AeRandblurEffect
+    { "A71812E6-8BE5-4039-AD53-55CB0BCF9458", "RANDBLUR",
+      AeRandblurEffect::Create }, // AeRandblurEffect
     { "E8B5081D-A5A8-4E80-901C-9EBD199FC31F", "HALFTONE", notBuiltYet }, // AeHalftoneEffect
     { "287FCB82-F678-4869-9568-8A6016F8EAF5", "LOOKUP", AeLookupEffect::Create }, // AeLookupEffect
     { "F20E4009-443B-4852-872D-D178A3C281AB", "LOOKUPSMALL",
       AeLookupEffect::Create }, // AeLookupEffect
-    { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", "LOOKUPDUAL", notBuiltYet }, // AeLookupEffectDual
+    { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", "LOOKUPDUAL",
+      AeLookupEffectDual::Create }, // AeLookupEffectDual
     { "D0AA85E0-2EB1-4B49-A714-19FF4D6E4752", "DYTEXTURE", notBuiltYet }, // AeDytextureEffect
     { "98F0FBA7-789F-4709-B999-FC0E173CD87E", "GRAY", notBuiltYet }, // AeGrayEffect
-    { "3BED73ED-F79F-4CA5-8813-FEFB4D21121E", "RADIUSBLUR", notBuiltYet }, // AeRadiusblurEffect
+    { "3BED73ED-F79F-4CA5-8813-FEFB4D21121E", "RADIUSBLUR",
+      AeRadiusblurEffect::Create }, // AeRadiusblurEffect
     { "ECC8CF2A-6EEC-49EE-80EF-DC43CAFC8568", "CORNER", notBuiltYet }, // AeCornerEffect
     { "04281934-ECC6-4126-BA85-9561EEE46AB7", "EMBOSS", AeEmbossEffect::Create }, // AeEmbossEffect
     { "C48AB4DB-76E4-4C19-9CF4-3E254BA7EB01", "YUV", notBuiltYet }, // AeYUVEffect
@@ -77,9 +87,11 @@ const BuiltInRow kBuiltInRows[] = {
     { "8B279164-EA2C-4E4A-83E6-5EF501146D10", "TILE", notBuiltYet }, // AeTileEffect
     { "18004A16-41A8-4EBC-B6A6-DAA20277E299", "THRESHOLDRGB", notBuiltYet }, // AeThresholdRGBEffect
     { "3D29BB22-A277-45CC-A0DE-EFD7578AC9B2", "GAUSSIANBLURFAST",
-      notBuiltYet }, // AeGaussianblurEffect
-    { "A893EF33-D29C-4009-97F3-2269B5CF8F0F", "GASSIANALPHA", notBuiltYet }, // AeGaussianblurEffect
-    { "CCB7E9BF-E992-4621-A124-1534D1131B42", "GAUSSIANBLUR", notBuiltYet }, // AeGaussianblurEffect
+      AeGaussianblurEffect::Create }, // AeGaussianblurEffect
+    { "A893EF33-D29C-4009-97F3-2269B5CF8F0F", "GASSIANALPHA",
+      AeGaussianblurEffect::Create }, // AeGaussianblurEffect
+    { "CCB7E9BF-E992-4621-A124-1534D1131B42", "GAUSSIANBLUR",
+      AeGaussianblurEffect::Create }, // AeGaussianblurEffect
     { "04516844-A7CD-4F58-99EE-07AEDF50A7DE", "HSL", notBuiltYet }, // AeHSLEffect
     { "71089D0C-8858-47C3-A1F3-970BB0DA80BC", "HSLEX", notBuiltYet }, // AeHSLEffect
     { "81DC2E79-59CB-44E5-9F0F-D4C283F10976", "BGRA", AeBGRAEffect::Create }, // AeBGRAEffect
@@ -87,7 +99,8 @@ const BuiltInRow kBuiltInRows[] = {
     { "D77D5BB0-B908-4756-B3AB-660166BA0830", "FOVY", notBuiltYet }, // AeFovyEffect
     { "DE4AC76F-8810-4C3C-B8E6-1FF592BB728E", "3DGLASS", notBuiltYet }, // Ae3DGlassEffect
     { "773CB810-DD7C-4431-B131-753B88CD166E", "MOSAIC", notBuiltYet }, // AeMosaicEffect
-    { "DE982004-CBCF-4F96-A5E9-36A40C4B825A", "MOTIONBLUR", notBuiltYet }, // AeMotionblurEffect
+    { "DE982004-CBCF-4F96-A5E9-36A40C4B825A", "MOTIONBLUR",
+      AeMotionblurEffect::Create }, // AeMotionblurEffect
     { "079129A2-AC44-40D1-BA5C-5E2C655CC99F", "CONTRAST", notBuiltYet }, // AeContrastEffect
     { "8417B570-CB2C-4E75-A2EB-81D9063BC961", "SOFTLIGHTBLEND",
       AeBaseBlendEffect::Create }, // AeBaseBlendEffect
@@ -134,7 +147,7 @@ const BuiltInRow kBuiltInRows[] = {
       AeParticleEffect::Create }, // AeParticleEffect
     { "AC6F6465-3714-4CFE-B1D6-7358214C27C2", "WHITEBALANCE", notBuiltYet }, // AeWhiteBalanceEffect
     { "A60DB01D-9BD1-4A1F-B23B-8DE0000CED2A", "EXPOSURE", notBuiltYet }, // AeExposureEffect
-    { "0FACC97A-304D-4BA5-B501-BB149B5D3DA6", "ACV", notBuiltYet }, // AeACVEffect
+    { "0FACC97A-304D-4BA5-B501-BB149B5D3DA6", "ACV", AeACVEffect::Create }, // AeACVEffect
     { "B5CBB955-098A-4FFA-868F-787DFD8AB23F", "FXAA", notBuiltYet }, // AeFxaaEffect
     { "9E711A4E-D51E-4450-B8D2-DEF8A27DAA5C", "NOISE", notBuiltYet }, // AeNoiseEffect
     { "905414D1-0C53-4BAA-B939-5FCC353D9957", "GLITCH", notBuiltYet }, // AeGlitchEffect
@@ -175,7 +188,7 @@ const BuiltInRow kBuiltInRows[] = {
     { "5DBE9941-2F4F-4A75-BE02-CE78E575C970", "DISPLACEMENT",
       AeDisplacementEffect::Create }, // AeDisplacementEffect
     { "EC5AEC39-6C6D-4817-BCE1-D59996875BFF", "BACKGROUNDBLUR",
-      notBuiltYet }, // AeBlurBackgroundEffect
+      AeBlurBackgroundEffect::Create }, // AeBlurBackgroundEffect
     { "70306413-C122-4468-95C4-14BFBBFBC0EC", "PENCIL", notBuiltYet }, // AePencilEffect
     { "0F3D5B74-593D-41FC-896F-A4A07965CF3F", "PENCILEX", notBuiltYet }, // AePencilEffect
     { "4B42C5BF-3810-42BE-BFDD-D55033EA62D5", "SEGFACE", notBuiltYet }, // AeSegFaceEffect

@@ -128,9 +128,18 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { "81DC2E79-59CB-44E5-9F0F-D4C283F10976", true }, // BGRA
         { "287FCB82-F678-4869-9568-8A6016F8EAF5", true }, // LOOKUP
         { "F20E4009-443B-4852-872D-D178A3C281AB", true }, // LOOKUPSMALL
-        { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", false }, // LOOKUPDUAL: not built yet
         { kGuidParticle, true },
         { kGuidLiquify, true },
+        // Blurs, the dual lookup and tone curves.
+        { kGuidGaussianBlur, true },
+        { kGuidGaussianBlurFast, true },
+        { kGuidGaussianAlpha, true },
+        { kGuidMotionBlur, true },
+        { kGuidRadiusBlur, true },
+        { kGuidRandBlur, true },
+        { kGuidBackgroundBlur, true },
+        { kGuidLookupDual, true },
+        { kGuidAcv, true },
         { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", false }, // MAKEUP: not built yet
         { kGuidBeautyClean, true },
         { kGuidBeautyHeavy, true },
@@ -154,7 +163,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 42);
+    EXPECT_EQ(built, 51);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
