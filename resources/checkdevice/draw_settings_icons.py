@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the pictures of the settings' general page: the check box marks (empty box and
-ticked box), the focus-mode switch (off and on) and the speaker-test icon of the title
+ticked box, each also dimmed for a check box that cannot be used), the focus-mode switch (off and on) and the speaker-test icon of the title
 bar's resources (PNG, straight alpha).
 
 Pure Python (zlib only); rerun it after changing a drawing:
@@ -25,6 +25,8 @@ ORANGE = hex_colour("#EF9035")
 DEEP = hex_colour("#292447")
 MUTED = hex_colour("#8C84B8")
 OFF_TRACK = hex_colour("#4A4280")
+DIM = hex_colour("#5A5482")
+DIM_ORANGE = hex_colour("#EF9035", 0.4)
 
 
 def save(folder, name, width, height, layers, samples=4):
@@ -37,6 +39,9 @@ def check_marks():
     tick = polyline([(5, 9.5), (8, 12.5), (13.5, 6)], 2.2)
     save(OUT, "ic_check_off.png", 18, 18, [(box, DEEP), (outline(1, 1, 17, 17, 3, 1.2), MUTED)])
     save(OUT, "ic_check_on.png", 18, 18, [(box, ORANGE), (tick, WHITE)])
+    save(OUT, "ic_check_off_disabled.png", 18, 18,
+         [(box, DEEP), (outline(1, 1, 17, 17, 3, 1.2), DIM)])
+    save(OUT, "ic_check_on_disabled.png", 18, 18, [(box, DIM_ORANGE), (tick, DIM)])
 
 
 def switches():
