@@ -15,7 +15,9 @@
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtceventlistener.h"
 #include "roomcore/rtcvideoprocessor.h"
+#include "roomcore/membermanager.h"
 #include "roomcore/stagemanager.h"
+#include "roomcore/studentmembermanager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -469,6 +471,49 @@ private slots:
         QCOMPARE(engineCalls("stopEffectFile").size(), 0);
         QTRY_VERIFY(test->isEnabled());
         QCOMPARE(engineCalls("stopEffectFile").size(), 1);
+    }
+
+    void secondCameraGoesOnAndOffTheStage()
+    {
+        QVERIFY(startEngine());
+        CheckDevice page(nullptr);
+        RoomcoreTesting::clearJournal();
+        auto *minor = child<QCheckBox>(&page, "check_minor");
+        minor->click();
+        minor->click();
+        const auto up
+            = RoomcoreTesting::calls(QStringLiteral("StageManager"), QStringLiteral("userStageUp"));
+        QCOMPARE(up.size(), 1);
+        QCOMPARE(up.first().args,
+                 QVariantList({ QString(room::secondCameraUserId), QRect(10, 20, 400, 300), 0 }));
+        const auto down = RoomcoreTesting::calls(QStringLiteral("StageManager"),
+                                                 QStringLiteral("userStageDown"));
+        QCOMPARE(down.size(), 1);
+        QCOMPARE(down.first().args, QVariantList({ QString(room::secondCameraUserId) }));
+    }
+
+    // A camera the room says is off shows as such when the page opens.
+    void cameraOffInTheRoom_data()
+    {
+        QTest::addColumn<Role>("role");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("mirrorEnabled");
+        QTest::newRow("teacher: the Disable entry") << Role::Teacher << 1 << false;
+        QTest::newRow("student: no entry") << Role::Student << -1 << false;
+    }
+    void cameraOffInTheRoom()
+    {
+        QFETCH(Role, role);
+        resetAs(role);
+        QVERIFY(startEngine());
+        if (role == Role::Teacher)
+            MemberManager::instance()->updateCamera(QStringLiteral("t1"), -1);
+        else
+            StudentMemberManager::instance()->updateCamera(-1);
+        RoomcoreTesting::settleSync();
+        CheckDevice page(nullptr);
+        QTEST(child<QComboBox>(&page, "combo_camera")->currentIndex(), "row");
+        QTEST(child<QCheckBox>(&page, "btn_main_mirror")->isEnabled(), "mirrorEnabled");
     }
 
     void rolesSeeTheirOwnRows_data()
