@@ -473,6 +473,17 @@ private slots:
         QCOMPARE(engineCalls("stopEffectFile").size(), 1);
     }
 
+    void closingThePageEndsARunningSpeakerTest()
+    {
+        QVERIFY(startEngine());
+        {
+            CheckDevice page(nullptr);
+            child<QPushButton>(&page, "btn_speaker_test")->click();
+            RoomcoreTesting::clearJournal();
+        }
+        QCOMPARE(engineCalls("stopEffectFile").size(), 1);
+    }
+
     void secondCameraGoesOnAndOffTheStage()
     {
         QVERIFY(startEngine());
