@@ -33,6 +33,12 @@ QLabel *caption(QWidget *parent, const char *name, const QString &text)
     return label;
 }
 
+// Stands in for a row's caption: a spacer takes no spacing after it, so it covers that too.
+QSpacerItem *captionSpace(const QHBoxLayout *row)
+{
+    return new QSpacerItem(px(kCaptionWidth) + row->spacing(), 20, QSizePolicy::Fixed);
+}
+
 QComboBox *deviceList(QWidget *parent, const char *name)
 {
     QComboBox *combo = named(new QComboBox(parent), name);
@@ -90,7 +96,7 @@ void CheckDeviceForm::setupUi(QWidget *page)
     camera_preview = named(new QWidget(frame), "camera_preview");
     camera_preview->setFixedHeight(px(110));
     row = rowOf(camera_preview);
-    row->addSpacerItem(new QSpacerItem(px(kCaptionWidth), 20, QSizePolicy::Fixed));
+    row->addSpacerItem(captionSpace(row));
     second_camera = named(new CameraPreview(camera_preview), "second_camera");
     second_camera->setFixedSize(px(245), px(100));
     row->addWidget(second_camera);
@@ -169,7 +175,7 @@ void CheckDeviceForm::setupUi(QWidget *page)
     group_srceen_gdi = named(new QWidget(group_screen_gdi), "group_srceen_gdi");
     gdiOuter->addWidget(group_srceen_gdi);
     row = rowOf(group_srceen_gdi);
-    row->addSpacerItem(new QSpacerItem(px(kCaptionWidth), 20, QSizePolicy::Fixed));
+    row->addSpacerItem(captionSpace(row));
     check_screen_gdi
         = checkBox(group_srceen_gdi, "check_screen_gdi", QStringLiteral("使用GDI进行屏幕共享"));
     row->addWidget(check_screen_gdi);
