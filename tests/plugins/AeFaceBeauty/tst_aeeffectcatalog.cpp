@@ -154,7 +154,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 42);
+    EXPECT_EQ(built, 61); // 19 of them colour, multi-pass and self-adjusting filters
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
