@@ -63,4 +63,26 @@ constexpr const char *kGuidTranslation = "B99F5ED7-7451-423A-ADB1-4CDC2387C674";
 constexpr const char *kGuid3Color = "DE4D35CF-E8D9-4EEB-AA07-B846FCD70B16";
 constexpr const char *kGuidDisplacement = "5DBE9941-2F4F-4A75-BE02-CE78E575C970";
 
+// Colour, multi-pass and self-adjusting filters
+constexpr const char *kGuidGray = "98F0FBA7-789F-4709-B999-FC0E173CD87E";
+constexpr const char *kGuidBgra = "81DC2E79-59CB-44E5-9F0F-D4C283F10976";
+constexpr const char *kGuidColor = "32CD744B-A2B7-4FA0-8099-403AD3283883";
+constexpr const char *kGuidContrast = "079129A2-AC44-40D1-BA5C-5E2C655CC99F";
+constexpr const char *kGuidColorAdjust = "67EF3E55-5950-4558-A6C0-CA061BFA9E22";
+constexpr const char *kGuidColorBalance = "509C67F5-B6D8-4D51-BF46-D6827A7392D5";
+constexpr const char *kGuidHsl = "04516844-A7CD-4F58-99EE-07AEDF50A7DE";
+constexpr const char *kGuidHslEx = "71089D0C-8858-47C3-A1F3-970BB0DA80BC";
+constexpr const char *kGuidHslColor = "8859BCDC-5611-4824-8281-627CDF52A01A";
+constexpr const char *kGuidThreshold = "BE402E34-BBC8-43F7-9220-D561889810DE";
+constexpr const char *kGuidThresholdRgb = "18004A16-41A8-4EBC-B6A6-DAA20277E299";
+constexpr const char *kGuidTritone = "CAC930E0-E6E6-4E42-B1DE-233550848132";
+constexpr const char *kGuidYuv = "C48AB4DB-76E4-4C19-9CF4-3E254BA7EB01";
+constexpr const char *kGuidYuvp = "9D822081-68F3-4437-8D0E-B0B643F50595";
+constexpr const char *kGuidGhostShadow = "1C44E215-EDCA-438E-8257-D2243B7689D3";
+constexpr const char *kGuidMovingTail = "3C6FC61B-6562-478C-B66A-ABF23D8EF20E";
+constexpr const char *kGuidWhiteBalance = "AC6F6465-3714-4CFE-B1D6-7358214C27C2";
+constexpr const char *kGuidExposure = "A60DB01D-9BD1-4A1F-B23B-8DE0000CED2A";
+constexpr const char *kGuidTile = "8B279164-EA2C-4E4A-83E6-5EF501146D10";
+constexpr const char *kGuidFitScreen = "15B127EC-01CF-41C8-ACE7-8986ABFD14A4";
+
 } // namespace AE_TL

@@ -163,7 +163,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 51);
+    EXPECT_EQ(built, 70);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
