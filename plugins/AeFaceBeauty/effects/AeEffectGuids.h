@@ -13,6 +13,11 @@ constexpr const char *kGuidTransformCrop = "404B62F4-5D50-4F40-BB32-FB93A597BBB9
 constexpr const char *kGuidTransCrop = "892FF450-020A-47F7-9B59-A6DECAEED7B9";
 constexpr const char *kGuidEmboss = "04281934-ECC6-4126-BA85-9561EEE46AB7";
 constexpr const char *kGuidCrop = "7FB76DFA-468B-498E-8065-921B5959789A";
+// Face warps.
+constexpr const char *kGuidFaceDistort = "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79";
+constexpr const char *kGuidFaceDistortMul = "5B508BBA-F814-45EC-BD65-2BB88074068C";
+constexpr const char *kGuidDistortVertex = "FFCB80CC-F553-475B-B38A-2CF88CCAA40C";
+constexpr const char *kGuidDistort = "ECC996FC-EFA0-4AEE-9AA2-7335B2EB4483";
 // Beauty smoothing, teeth and edge.
 constexpr const char *kGuidBeautyClean = "69761BBD-6099-441B-84FE-D951A203CF3C";
 constexpr const char *kGuidBeautyHeavy = "C6BE43A2-F770-45E2-92FC-8467E3AA601E";

@@ -7,7 +7,11 @@
 #include "effects/AeBeautyEffectTeeth.h"
 #include "effects/AeBlendEffect.h"
 #include "effects/AeCropEffect.h"
+#include "effects/AeDistortEffect.h"
+#include "effects/AeDistortVertexEffect.h"
+#include "effects/AeDistortVertexEffectMul.h"
 #include "effects/AeEmbossEffect.h"
+#include "effects/AeFaceDistortEffect.h"
 #include "effects/AeLookupEffect.h"
 #include "effects/AeTransCropEffect.h"
 #include "effects/AeTransformEffect.h"
@@ -126,12 +130,14 @@ const BuiltInRow kBuiltInRows[] = {
     { "402619DB-475C-464C-B14B-329FCA45A9A3", "MODEL", notBuiltYet }, // AeModelEffect
     { "15B127EC-01CF-41C8-ACE7-8986ABFD14A4", "FITSCREEN", notBuiltYet }, // AeFitScreenEffect
     { "DE4D35CF-E8D9-4EEB-AA07-B846FCD70B16", "3COLOR", notBuiltYet }, // Ae3ColorEffect
-    { "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79", "FACEDISTORT", notBuiltYet }, // AeFaceDistortEffect
+    { "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79", "FACEDISTORT",
+      AeFaceDistortEffect::Create }, // AeFaceDistortEffect
     { "5B508BBA-F814-45EC-BD65-2BB88074068C", "FACEDISTORTMUL",
-      notBuiltYet }, // AeDistortVertexEffectMul
+      AeDistortVertexEffectMul::Create }, // AeDistortVertexEffectMul
     { "FFCB80CC-F553-475B-B38A-2CF88CCAA40C", "DISTORTVERTEX",
-      notBuiltYet }, // AeDistortVertexEffect
-    { "ECC996FC-EFA0-4AEE-9AA2-7335B2EB4483", "DISTORT", notBuiltYet }, // AeDistortEffect
+      AeDistortVertexEffect::Create }, // AeDistortVertexEffect
+    { "ECC996FC-EFA0-4AEE-9AA2-7335B2EB4483", "DISTORT",
+      AeDistortEffect::Create }, // AeDistortEffect
     { "69761BBD-6099-441B-84FE-D951A203CF3C", "BEAUTYCLEAN",
       AeBeautyEffectClean::Create }, // AeBeautyEffectClean
     { "C6BE43A2-F770-45E2-92FC-8467E3AA601E", "BEAUTYHEAVY",

@@ -20,6 +20,36 @@ namespace {
 // The audio of assets is not played here: the worker only takes its messages off the queue.
 void assetThreadHandler(void *, int, AeThreadMsgPtr) { }
 
+// A whole copy or nothing: a failed copy removes what it began.
+bool copyFile(const std::string &from, const std::string &to)
+{
+    if (from.empty() || from == to) {
+        return !from.empty();
+    }
+    FILE *in = std::fopen(from.c_str(), "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    FILE *out = std::fopen(to.c_str(), "wb");
+    if (out == nullptr) {
+        std::fclose(in);
+        return false;
+    }
+    char buffer[65536];
+    bool copied = true;
+    size_t n = 0;
+    while (copied && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        copied = std::fwrite(buffer, 1, n, out) == n;
+    }
+    copied = copied && std::ferror(in) == 0;
+    std::fclose(in);
+    copied = std::fclose(out) == 0 && copied;
+    if (!copied) {
+        std::remove(to.c_str());
+    }
+    return copied;
+}
+
 } // namespace
 
 AeAsset::AeAsset(AeTimelineInfo *owner, AeMutexCreate lock)
@@ -51,9 +81,30 @@ void AeAsset::Release()
     uses.clear();
 }
 
-void AeAsset::Save(cJSON *array) const
+void AeAsset::Save(cJSON *array, const std::string &saveFolder) const
 {
-    AeAssetEntry::Write(*this, array);
+    const bool singleFile = kind != AeAssetSequence && kind != AeAssetComposition
+        && kind != AeAssetCamera && kind != AeAssetCameraSecond && kind != AeAssetEmpty;
+    if (!pathFromHost || path.empty() || saveFolder.empty() || !singleFile) {
+        AeAssetEntry::Write(*this, array, path, absolute);
+        return;
+    }
+    // The copy keeps the extension: the kind is read from it when the template loads.
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.find_last_of('.');
+    const std::string extension
+        = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot)
+                                                                                  : std::string();
+    const std::string copyName = "host_" + id + extension;
+    const std::string source = MediaPath();
+    if (isTemplateRelativePathSafe(copyName) && copyName.find_first_of("/\\") == std::string::npos
+        && copyFile(source, saveFolder + copyName)) {
+        AeAssetEntry::Write(*this, array, copyName, false);
+        return;
+    }
+    outputLog("asset %s: %.200s not copied beside the saved template, it will not load back\n",
+              id.c_str(), source.c_str());
+    AeAssetEntry::Write(*this, array, path, absolute);
 }
 
 bool AeAsset::Load(const cJSON *entry, std::vector<AssetReplacement> &replacements,

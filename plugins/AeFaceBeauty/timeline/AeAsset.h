@@ -77,7 +77,11 @@ public:
     // Reads an asset entry; true when a nested composition renamed a layer's asset.
     bool Load(const cJSON *entry, std::vector<AssetReplacement> &replacements,
               const std::string &lastNewId);
-    void Save(cJSON *array) const;
+    // Writes the entry.  A file the host gave (a user picture, a replaced asset) is copied
+    // into saveFolder, the folder of the template being written, and the entry names the
+    // copy: a template never names a file outside its folder, so a reload finds it.  An
+    // empty saveFolder writes the host's path as it is.
+    void Save(cJSON *array, const std::string &saveFolder = std::string()) const;
 
     // Texture for the frame: -1 for none, 0 for an empty asset (see AeAssetFrame).
     int GetTexture(int localFrame, int timelineFrame, bool forceAllFrames, AeAssetFrame &out);

@@ -108,7 +108,7 @@ bool AeAssetEntry::Read(AeAsset &asset, const cJSON *entry)
     return wantsAudio;
 }
 
-void AeAssetEntry::Write(const AeAsset &asset, cJSON *array)
+void AeAssetEntry::Write(const AeAsset &asset, cJSON *array, const std::string &path, bool absolute)
 {
     cJSON *object = cJSON_CreateObject();
     if (object == nullptr) {
@@ -117,12 +117,12 @@ void AeAssetEntry::Write(const AeAsset &asset, cJSON *array)
     cJSON_AddStringToObject(object, "id", asset.id.c_str());
     cJSON_AddNumberToObject(object, "w", asset.width);
     cJSON_AddNumberToObject(object, "h", asset.height);
-    cJSON_AddStringToObject(object, "p", asset.path.c_str());
+    cJSON_AddStringToObject(object, "p", path.c_str());
     cJSON_AddNumberToObject(object, "s", asset.sequenceCount);
     cJSON_AddNumberToObject(object, "sm", asset.sequenceMode);
     cJSON_AddStringToObject(object, "ext", asset.extension.c_str());
     cJSON_AddStringToObject(object, "prefix", asset.prefix.c_str());
-    cJSON_AddNumberToObject(object, "absolute", asset.absolute ? 1 : 0);
+    cJSON_AddNumberToObject(object, "absolute", absolute ? 1 : 0);
     cJSON_AddNumberToObject(object, "allseq", asset.allFrames);
     cJSON_AddNumberToObject(object, "rndpic", asset.randomPicture ? 1 : 0);
     cJSON_AddNumberToObject(object, "timescale", asset.timeScale);

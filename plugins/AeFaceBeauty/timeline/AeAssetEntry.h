@@ -4,6 +4,8 @@
 
 #include <cJSON.h>
 
+#include <string>
+
 namespace AE_TL {
 
 class AeAsset;
@@ -13,7 +15,8 @@ class AeAssetEntry
 public:
     // Reads every key the entry holds; answers the entry's "audio" flag.
     static bool Read(AeAsset &asset, const cJSON *entry);
-    static void Write(const AeAsset &asset, cJSON *array);
+    // path and absolute are what "p" and "absolute" say (the asset's own, or a copy's).
+    static void Write(const AeAsset &asset, cJSON *array, const std::string &path, bool absolute);
 };
 
 } // namespace AE_TL

@@ -128,14 +128,14 @@ AssetReplacements AeAssetMgr::LoadAssets(const cJSON *templateFile, const char *
     return replacements;
 }
 
-void AeAssetMgr::SaveAssets(cJSON *templateFile) const
+void AeAssetMgr::SaveAssets(cJSON *templateFile, const std::string &saveFolder) const
 {
     cJSON *array = cJSON_CreateArray();
     if (array == nullptr) {
         return;
     }
     for (const auto &entry : m_assets) {
-        entry.second->Save(array);
+        entry.second->Save(array, saveFolder);
     }
     cJSON_AddItemToObject(templateFile, "assets", array);
 }

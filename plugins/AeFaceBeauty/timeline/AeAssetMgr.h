@@ -37,7 +37,9 @@ public:
     // userPictures: paths separated by ";" or null; clips: one record per picture or null.
     AssetReplacements LoadAssets(const cJSON *templateFile, const char *userPictures,
                                  const AeClipInfo *clips);
-    void SaveAssets(cJSON *templateFile) const;
+    // saveFolder: the folder of the template file being written, where host-given files
+    // are copied (see AeAsset::Save).
+    void SaveAssets(cJSON *templateFile, const std::string &saveFolder = std::string()) const;
     std::string NewId(int kind, bool forEffect) const;
     // A second asset under an id already present is destroyed.
     void AddAsset(AeAsset *asset);

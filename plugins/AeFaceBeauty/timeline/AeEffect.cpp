@@ -4,6 +4,7 @@
 #include "engine/AeBaseEffectGL.h"
 #include "engine/AeEffectCatalog.h"
 #include "engine/AeJson.h"
+#include "engine/AeLog.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeKeyFrames.h"
 #include "timeline/AeTimeline.h"
@@ -50,6 +51,25 @@ AeFPointProp pointAt(const KeyFrame *keyFrame, float time)
         return { p.x, p.y };
     }
     return valueOf<AeFPointProp>(keyFrame, time);
+}
+
+// One line per effect object that yields no effect: which effect, which layer, and why.
+void logNotMade(const cJSON *object, int layerId)
+{
+    const cJSON *id = cJSON_GetObjectItem(object, "id");
+    const std::string guid = cJSON_IsString(id) ? id->valuestring : std::string();
+    const std::string name = getEffectNameById(guid, AeEffectLookup::Perform);
+    const char *written = jsonGetString(object, "nm");
+    const std::string shown = !name.empty() ? name : (written != nullptr ? written : "?");
+    const char *reason
+        = !name.empty() ? "the catalogue has no class for it" : "the catalogue does not know it";
+    if (layerId == AeEffect::kTemplateEffects) {
+        outputLog("effect %.60s (%.60s) not made for the template's effects: %s\n", guid.c_str(),
+                  shown.c_str(), reason);
+    } else {
+        outputLog("effect %.60s (%.60s) not made on layer %d: %s\n", guid.c_str(), shown.c_str(),
+                  layerId, reason);
+    }
 }
 
 } // namespace
@@ -171,7 +191,7 @@ AeEffect *AeEffect::CreateFromGuid(const std::string &guid, int first)
     return effect;
 }
 
-bool AeEffect::FromJson(const cJSON *object, AeTimelineInfo *info)
+bool AeEffect::FromJson(const cJSON *object, AeTimelineInfo *info, int layerId)
 {
     if (object == nullptr) {
         return false;
@@ -185,6 +205,9 @@ bool AeEffect::FromJson(const cJSON *object, AeTimelineInfo *info)
                      id->valuestring, noCreate ? AeEffectLookup::Skip : AeEffectLookup::Perform)
                                     : nullptr;
     if (m_instance == nullptr) {
+        if (!noCreate) {
+            logNotMade(object, layerId);
+        }
         return false;
     }
     if (info != nullptr) {

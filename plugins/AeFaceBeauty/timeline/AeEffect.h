@@ -43,8 +43,11 @@ public:
 
     // A new effect with a key frame per property from `first` on; null for an unknown GUID.
     static AeEffect *CreateFromGuid(const std::string &guid, int first);
-    // False when the instance cannot be made (the caller drops the effect).
-    bool FromJson(const cJSON *object, AeTimelineInfo *info);
+    // False when the instance cannot be made (the caller drops the effect); an effect the
+    // catalogue could have made but did not is logged with the layer that named it (layer
+    // id, or kTemplateEffects for the template's own effects).
+    static constexpr int kTemplateEffects = -1;
+    bool FromJson(const cJSON *object, AeTimelineInfo *info, int layerId = kTemplateEffects);
     void ToJson(cJSON *array) const;
 
     bool IsActiveAt(int frame) const;

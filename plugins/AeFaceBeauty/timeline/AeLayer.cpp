@@ -15,10 +15,6 @@ namespace AE_TL {
 
 namespace {
 
-constexpr const char *kGuidDistortVertex = "FFCB80CC-F553-475B-B38A-2CF88CCAA40C";
-constexpr const char *kGuidFaceDistort = "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79";
-constexpr const char *kGuidFaceDistortMul = "5B508BBA-F814-45EC-BD65-2BB88074068C";
-
 struct BlendRow
 {
     int mode;
@@ -176,7 +172,7 @@ void AeLayer::FromJson(const cJSON *object)
     bool faceDriven = false;
     for (const cJSON *item = effects->child; item != nullptr; item = item->next) {
         auto *effect = new AeEffect;
-        if (!effect->FromJson(item, m_info)) {
+        if (!effect->FromJson(item, m_info, m_id)) {
             delete effect;
             continue;
         }

@@ -219,7 +219,10 @@ void AeTimeline::Serialize(const std::string &path, bool scramble) const
     }
     if (IsTopLevel()) {
         m_info->WriteTemplateHeader(object);
-        m_info->assets->SaveAssets(object);
+        // Files the host gave are copied beside the template file.
+        const size_t slash = path.find_last_of('/');
+        m_info->assets->SaveAssets(object,
+                                   slash == std::string::npos ? "./" : path.substr(0, slash + 1));
         cJSON *effects = cJSON_CreateArray();
         if (effects != nullptr) {
             for (const AeEffect *effect : m_effects) {

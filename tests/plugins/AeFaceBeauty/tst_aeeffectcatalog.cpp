@@ -155,7 +155,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 20);
+    EXPECT_EQ(built, 24);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)

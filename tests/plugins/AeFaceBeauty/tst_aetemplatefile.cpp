@@ -446,3 +446,123 @@ INSTANTIATE_TEST_SUITE_P(
                                   "folder" },
                       EscapeRow { "OverlongName", std::string(300, 'a') + ".json" }),
     [](const ::testing::TestParamInfo<EscapeRow> &info) { return info.param.name; });
+
+struct HostFileRow
+{
+    const char *name;
+    bool hostGiven; // a picture the host put in, else the template's own
+};
+void PrintTo(const HostFileRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class HostFileSave : public TemplateFileTest, public ::testing::WithParamInterface<HostFileRow>
+{
+};
+
+// A template saved after the host put a picture in loads back with that picture: the file
+// is copied beside the saved template and the entry names the copy.
+TEST_P(HostFileSave, LoadsBackWithThePicture)
+{
+    const HostFileRow &row = GetParam();
+    const std::string source = tempDir() + "host_save_src_" + row.name + "/";
+    const std::string target = tempDir() + "host_save_dst_" + row.name + "/";
+    mkdir(source.c_str(), 0700);
+    mkdir(target.c_str(), 0700);
+    writeAll(source + "own.png", "template's own bytes");
+    writeAll(target + "own.png", "template's own bytes");
+    writeAll(source + "user.png", "user picture bytes");
+    AeTimeline timeline;
+    ASSERT_GT(timeline.LoadTemplate(source, R"({"ef":5,"assets":[{"id":"pic_00","p":"own.png"}],
+                                              "layers":[]})",
+                                    nullptr, false, false, false, nullptr, 0, 0),
+              0);
+    if (row.hostGiven) {
+        ASSERT_TRUE(timeline.Info()->assets->ReplaceAsset("pic_00", source + "user.png"));
+    }
+    timeline.Serialize(target + "template.json", false);
+
+    LogCapture log;
+    AeTimeline reloaded;
+    ASSERT_GT(
+        reloaded.LoadTemplate(target, "template.json", nullptr, true, false, false, nullptr, 0, 0),
+        0);
+    const AeAsset *asset = reloaded.Info()->assets->FindAsset("pic_00");
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(readAll(asset->MediaPath()),
+              row.hostGiven ? "user picture bytes" : "template's own bytes");
+    EXPECT_EQ(asset->kind, AeAssetPicture);
+    EXPECT_FALSE(log.Contains("refused"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostFileSave,
+                         ::testing::Values(HostFileRow { "HostPicture", true },
+                                           HostFileRow { "TemplatePicture", false }),
+                         [](const ::testing::TestParamInfo<HostFileRow> &info) {
+                             return info.param.name;
+                         });
+
+// The host's file is gone by the time of the save: said, and the entry written as before.
+TEST_F(TemplateFileTest, HostFileThatCannotBeCopiedIsLogged)
+{
+    AeTimeline timeline;
+    ASSERT_GT(loadText(timeline, R"({"ef":5,"assets":[{"id":"pic_00","p":"a.png"}]})"), 0);
+    ASSERT_TRUE(timeline.Info()->assets->ReplaceAsset("pic_00", "/nonexistent/user.png"));
+    LogCapture log;
+    JsonPtr document = parse(saved(timeline, "host_missing.json", false));
+    EXPECT_TRUE(log.Contains("not copied beside the saved template"));
+    const cJSON *entry = cJSON_GetArrayItem(cJSON_GetObjectItem(document.get(), "assets"), 0);
+    EXPECT_STREQ(cJSON_GetObjectItem(entry, "p")->valuestring, "/nonexistent/user.png");
+}
+
+struct NotMadeRow
+{
+    const char *name;
+    const char *guid;
+    const char *line;
+};
+void PrintTo(const NotMadeRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class EffectNotMade : public TemplateFileTest, public ::testing::WithParamInterface<NotMadeRow>
+{
+};
+
+// An effect the catalogue cannot make is dropped with one line naming it and its layer.
+TEST_P(EffectNotMade, IsLoggedWithItsLayer)
+{
+    const NotMadeRow &row = GetParam();
+    addEffectCatalogEntry("0AB0E6F2-0000-4000-8000-00000000C1A5",
+                          AeEffectCatalogEntry { "0AB0E6F2-0000-4000-8000-00000000C1A5", "NOCLASS",
+                                                 [](const std::string &) {
+                                                     return static_cast<AeEffectInterface *>(
+                                                         nullptr);
+                                                 } });
+    const std::string effect = std::string(R"({"id":")") + row.guid + R"(","nm":"MINE"})";
+    AeTimeline timeline;
+    LogCapture log;
+    ASSERT_GT(loadText(timeline,
+                       R"({"ef":5,"effects":[)" + effect
+                           + R"(],"layers":[{"id":7,)"
+                             R"("ty":2,"effects":[)"
+                           + effect + "]}]}"),
+              0);
+    int lines = 0;
+    for (const std::string &line : log.lines) {
+        lines += line.find("not made") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 2);
+    EXPECT_TRUE(log.Contains(std::string(row.line) + " not made on layer 7")) << row.name;
+    EXPECT_TRUE(log.Contains(std::string(row.line) + " not made for the template's effects"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EffectNotMade,
+    ::testing::Values(NotMadeRow { "Unknown", "11111111-2222-3333-4444-555555555555",
+                                   "effect 11111111-2222-3333-4444-555555555555 (MINE)" },
+                      NotMadeRow { "RowWithoutClass", "0AB0E6F2-0000-4000-8000-00000000C1A5",
+                                   "effect 0AB0E6F2-0000-4000-8000-00000000C1A5 (NOCLASS)" }),
+    [](const ::testing::TestParamInfo<NotMadeRow> &info) { return info.param.name; });

@@ -1,11 +1,14 @@
 // The authored emboss template read from its file and rendered on a software GL context:
 // the camera layer through BASE and EMBOSS (45 degrees, one pixel, full strength) against
 // the same emboss worked out on the CPU.
+#include "AeBeautyReference.h"
+#include "AeFrontalFace.h"
 #include "AeGLTestFixture.h"
 
 #include "engine/AeEffectCatalog.h"
 #include "engine/AeFrameBuffer.h"
 #include "timeline/AeCameraCropScale.h"
+#include "timeline/AeLayer.h"
 #include "timeline/AeTimeline.h"
 
 #include <algorithm>
@@ -135,5 +138,79 @@ INSTANTIATE_TEST_SUITE_P(
                       TemplateRow { "DescriptionBgraIntoOutput", true, 0, true, true },
                       TemplateRow { "DescriptionCopiedIntoCaller", true, 3, false, true }),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct FaceTemplateRow
+{
+    const char *name;
+    int faces;
+    bool faceReshaped;
+};
+void PrintTo(const FaceTemplateRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class BeautyDistortTemplate : public TemplateRenderTest,
+                              public ::testing::WithParamInterface<FaceTemplateRow>
+{
+};
+
+// The camera layer through BEAUTY (defaults, no tables) and FACEDISTORT (eyes enlarged):
+// away from the face the picture is the CPU beauty of the camera; with a face block the
+// face is redrawn bigger-eyed, without one it is left as the beauty made it.
+TEST_P(BeautyDistortTemplate, SmoothsThenReshapesTheFace)
+{
+    const FaceTemplateRow &row = GetParam();
+    ASSERT_GT(m_timeline->LoadTemplate(templateFolder("beautydistort"), "beautydistort.json",
+                                       nullptr, true, false, false, nullptr, 0, 0),
+              0);
+    ASSERT_EQ(m_timeline->Layers().size(), 2u);
+    ASSERT_EQ(m_timeline->Layers()[0]->Effects().size(), 2u);
+    AeFaceDetectInfo face;
+    aeFaceInfoReset(face);
+    face.faceCount = row.faces;
+    std::copy_n(kAeFrontalFace106, kAeRawLandmarks, face.landmarks106[0]);
+    face.firstSeenMs[0] = INT64_MAX; // seen "in the future": the ramp is 1 at once
+    m_timeline->SetFaceDetectInfo(&face);
+    // Sharp stripes: an eyelid moved by a fraction of a pixel shows.
+    const AeCpuPicture camera = AeCpuPicture::Make(kW, kH, [](int x, int y, uint8_t *p) {
+        p[0] = static_cast<uint8_t>(40 + 2 * x);
+        p[1] = static_cast<uint8_t>((y / 4) % 2 == 0 ? 60 : 200);
+        p[2] = static_cast<uint8_t>(100 + y);
+        p[3] = 255;
+    });
+    const GLuint texture = MakeTexture(camera);
+    m_textures.push_back(texture);
+    m_timeline->Info()->camera
+        = AeCameraValues { static_cast<int>(texture), -1, 0, kW, kH, kW, kH, 0, 0 };
+    m_timeline->RenderFrame(5, kW, kH, true, nullptr, 1, nullptr);
+    const AeCpuPicture got = ReadOutput();
+
+    const AeCpuPicture upright = AeCpuPicture::Make(
+        kW, kH, [&](int px, int py, uint8_t *p) { std::copy_n(camera.At(px, kH - 1 - py), 4, p); });
+    auto beauty = [&](int x, int y) {
+        const AeRgb c = beautyAt(upright, (x + 0.5f) / kW, (y + 0.5f) / kH, 1.0f / kW, 1.0f / kH,
+                                 AeBeautySettings {});
+        return AeRgba { c.r, c.g, c.b, 1.0f };
+    };
+    // Rows above and below the face (it spans 0.26..0.75 of the height).
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &want) {
+        if (y > 8 && y < kH - 9) {
+            return false;
+        }
+        want = beauty(x, y);
+        return true;
+    }));
+    const bool faceAsBeauty = pictureMatches(got, [&](int x, int y, AeRgba &want) {
+        want = beauty(x, y);
+        return true;
+    });
+    EXPECT_EQ(!faceAsBeauty, row.faceReshaped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BeautyDistortTemplate,
+                         ::testing::Values(FaceTemplateRow { "NoFace", 0, false },
+                                           FaceTemplateRow { "FrontalFace", 1, true }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
