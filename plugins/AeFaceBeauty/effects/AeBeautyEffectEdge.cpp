@@ -85,6 +85,13 @@ AeBeautyEffectEdge::AeBeautyEffectEdge(const std::string &effectId)
     AddProperty(AePropFaceInfo, sizeof m_faces, &m_faces);
 }
 
+AeBeautyEffectEdge::~AeBeautyEffectEdge()
+{
+    if (m_initialised && glGetString(GL_VERSION) != nullptr && glDeleteBuffers != nullptr) {
+        AeBeautyEffectEdge::ReleaseGL();
+    }
+}
+
 AeEffectInterface *AeBeautyEffectEdge::Create(const std::string &effectId)
 {
     return new (std::nothrow) AeBeautyEffectEdge(effectId);

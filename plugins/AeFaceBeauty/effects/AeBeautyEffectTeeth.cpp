@@ -88,6 +88,13 @@ AeBeautyEffectTeeth::AeBeautyEffectTeeth(const std::string &effectId)
     AddProperty(AePropFaceInfo, sizeof m_faces, &m_faces);
 }
 
+AeBeautyEffectTeeth::~AeBeautyEffectTeeth()
+{
+    if (m_initialised && glGetString(GL_VERSION) != nullptr && glDeleteBuffers != nullptr) {
+        AeBeautyEffectTeeth::ReleaseGL();
+    }
+}
+
 AeEffectInterface *AeBeautyEffectTeeth::Create(const std::string &effectId)
 {
     return new (std::nothrow) AeBeautyEffectTeeth(effectId);

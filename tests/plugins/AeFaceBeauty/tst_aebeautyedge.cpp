@@ -364,3 +364,23 @@ TEST_F(AeEdgeTest, ReleaseWithAPendingErrorLogsClearsItAndStillDeletesEverything
     EXPECT_EQ(liveNames(isFramebuffer), framebuffers);
     m_effect.reset();
 }
+
+TEST_F(AeEdgeTest, DestroyedWithoutReleaseItStillDeletesItsObjects)
+{
+    const GLuint input = Upload(facePicture(kWidth, kHeight));
+    const std::set<GLuint> programs = liveNames(isProgram);
+    const std::set<GLuint> buffers = liveNames(isBuffer);
+    const std::set<GLuint> textures = liveNames(isTexture);
+    const std::set<GLuint> framebuffers = liveNames(isFramebuffer);
+    const uint8_t mask[3] = { 255, 0, 0 };
+    WriteFolder(mask);
+    AeEffectInterface &effect = Make(AeEdgeSettings {}, kAeNoTexture, kAeNoTexture);
+    const AeFaceDetectInfo faces = frontalFaceBlock();
+    effect.SetFaceInfo(&faces);
+    Render(effect, input);
+    m_effect.reset();
+    EXPECT_EQ(liveNames(isProgram), programs);
+    EXPECT_EQ(liveNames(isBuffer), buffers);
+    EXPECT_EQ(liveNames(isTexture), textures);
+    EXPECT_EQ(liveNames(isFramebuffer), framebuffers);
+}

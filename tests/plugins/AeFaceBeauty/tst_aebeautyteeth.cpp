@@ -332,3 +332,23 @@ TEST_F(AeTeethTest, ReleaseWithAPendingErrorLogsClearsItAndStillDeletesEverythin
     EXPECT_EQ(liveNames(isTexture), texturesBefore);
     m_effect.reset();
 }
+
+TEST_F(AeTeethTest, DestroyedWithoutReleaseItStillDeletesItsObjects)
+{
+    const GLuint input = Upload(mouthPicture(kSize, kSize));
+    const std::set<GLuint> programs = liveNames(isProgram);
+    const std::set<GLuint> buffers = liveNames(isBuffer);
+    const std::set<GLuint> textures = liveNames(isTexture);
+    WritePng("mask.png", solid(8, 8, 255, 255, 0));
+    WriteConfig("mask.png", "");
+    AeEffectInterface &effect = Make(1.0f, 1.0f);
+    ASSERT_TRUE(setText(effect, 1, m_folder));
+    const AeFaceDetectInfo faces = frontalFaceBlock();
+    effect.SetFaceInfo(&faces);
+    Render(effect, input);
+    ASSERT_EQ(liveNames(isTexture).size(), textures.size() + 1);
+    m_effect.reset();
+    EXPECT_EQ(liveNames(isProgram), programs);
+    EXPECT_EQ(liveNames(isBuffer), buffers);
+    EXPECT_EQ(liveNames(isTexture), textures);
+}
