@@ -4,6 +4,7 @@
 // within 2/255.  Pictures, tables and the effect folder are made by the test.
 #include "AeBeautyReference.h"
 #include "AeFaceCoverage.h"
+#include "AeGLObjectNames.h"
 #include "AeGLTestFixture.h"
 
 #include "effects/AeBeautyEffectEdge.h"
@@ -304,74 +305,43 @@ TEST(AeEdgeBlurSteps, TheLongerSideTakesTheLongerStep)
     }
 }
 
-namespace {
-
-std::set<GLuint> liveNames(GLboolean (*isKind)(GLuint))
-{
-    std::set<GLuint> names;
-    for (GLuint name = 1; name < 2048; ++name) {
-        if (isKind(name)) {
-            names.insert(name);
-        }
-    }
-    return names;
-}
-
-GLboolean isProgram(GLuint name)
-{
-    return glIsProgram(name);
-}
-GLboolean isBuffer(GLuint name)
-{
-    return glIsBuffer(name);
-}
-GLboolean isTexture(GLuint name)
-{
-    return glIsTexture(name);
-}
-GLboolean isFramebuffer(GLuint name)
-{
-    return glIsFramebuffer(name);
-}
-
-} // namespace
-
 TEST_F(AeEdgeTest, ReleaseWithAPendingErrorLogsClearsItAndStillDeletesEverything)
 {
     const GLuint input = Upload(facePicture(kWidth, kHeight));
-    const std::set<GLuint> programs = liveNames(isProgram);
-    const std::set<GLuint> buffers = liveNames(isBuffer);
-    const std::set<GLuint> textures = liveNames(isTexture);
-    const std::set<GLuint> framebuffers = liveNames(isFramebuffer);
+    const std::set<GLuint> programs = liveGLNames(AeGLObject::Program);
+    const std::set<GLuint> buffers = liveGLNames(AeGLObject::Buffer);
+    const std::set<GLuint> textures = liveGLNames(AeGLObject::Texture);
+    const std::set<GLuint> framebuffers = liveGLNames(AeGLObject::Framebuffer);
     const uint8_t mask[3] = { 255, 0, 0 };
     WriteFolder(mask);
     AeEffectInterface &effect = Make(AeEdgeSettings {}, kAeNoTexture, kAeNoTexture);
     const AeFaceDetectInfo faces = frontalFaceBlock();
     effect.SetFaceInfo(&faces);
     Render(effect, input); // loads the mask picture
-    ASSERT_GT(liveNames(isProgram).size(), programs.size());
-    ASSERT_GT(liveNames(isBuffer).size(), buffers.size());
-    ASSERT_EQ(liveNames(isTexture).size(), textures.size() + 7); // six targets, one picture
-    ASSERT_EQ(liveNames(isFramebuffer).size(), framebuffers.size() + 6);
+    ASSERT_GT(liveGLNames(AeGLObject::Program).size(), programs.size());
+    ASSERT_GT(liveGLNames(AeGLObject::Buffer).size(), buffers.size());
+    ASSERT_EQ(liveGLNames(AeGLObject::Texture).size(),
+              textures.size() + 7); // six targets, one picture
+    ASSERT_EQ(liveGLNames(AeGLObject::Framebuffer).size(), framebuffers.size() + 6);
 
     glEnable(0xFFFF); // someone else's error: GL_INVALID_ENUM
     effect.ReleaseGL();
     EXPECT_TRUE(LogContains("Error in AeBeautyEffectEdge::ReleaseGL() glGetError != GL_NO_ERROR"));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(liveNames(isProgram), programs);
-    EXPECT_EQ(liveNames(isBuffer), buffers);
-    EXPECT_EQ(liveNames(isTexture), textures);
-    EXPECT_EQ(liveNames(isFramebuffer), framebuffers);
+    EXPECT_EQ(liveGLNames(AeGLObject::Program), programs);
+    EXPECT_EQ(liveGLNames(AeGLObject::Buffer), buffers);
+    EXPECT_EQ(liveGLNames(AeGLObject::Texture), textures);
+    EXPECT_EQ(liveGLNames(AeGLObject::Framebuffer), framebuffers);
     m_effect.reset();
 }
 
 TEST_F(AeEdgeTest, DestroyedWithoutReleaseItStillDeletesItsObjects)
 {
     const GLuint input = Upload(facePicture(kWidth, kHeight));
-    const std::set<GLuint> programs = liveNames(isProgram);
-    const std::set<GLuint> buffers = liveNames(isBuffer);
-    const std::set<GLuint> textures = liveNames(isTexture);
-    const std::set<GLuint> framebuffers = liveNames(isFramebuffer);
+    const std::set<GLuint> programs = liveGLNames(AeGLObject::Program);
+    const std::set<GLuint> buffers = liveGLNames(AeGLObject::Buffer);
+    const std::set<GLuint> textures = liveGLNames(AeGLObject::Texture);
+    const std::set<GLuint> framebuffers = liveGLNames(AeGLObject::Framebuffer);
     const uint8_t mask[3] = { 255, 0, 0 };
     WriteFolder(mask);
     AeEffectInterface &effect = Make(AeEdgeSettings {}, kAeNoTexture, kAeNoTexture);
@@ -379,8 +349,8 @@ TEST_F(AeEdgeTest, DestroyedWithoutReleaseItStillDeletesItsObjects)
     effect.SetFaceInfo(&faces);
     Render(effect, input);
     m_effect.reset();
-    EXPECT_EQ(liveNames(isProgram), programs);
-    EXPECT_EQ(liveNames(isBuffer), buffers);
-    EXPECT_EQ(liveNames(isTexture), textures);
-    EXPECT_EQ(liveNames(isFramebuffer), framebuffers);
+    EXPECT_EQ(liveGLNames(AeGLObject::Program), programs);
+    EXPECT_EQ(liveGLNames(AeGLObject::Buffer), buffers);
+    EXPECT_EQ(liveGLNames(AeGLObject::Texture), textures);
+    EXPECT_EQ(liveGLNames(AeGLObject::Framebuffer), framebuffers);
 }

@@ -4,6 +4,7 @@
 // teeth triangles and with the input outside them.
 #include "AeBeautyReference.h"
 #include "AeFaceCoverage.h"
+#include "AeGLObjectNames.h"
 #include "AeGLTestFixture.h"
 
 #include "effects/AeEffectGuids.h"
@@ -71,31 +72,6 @@ AeCpuPicture solid(int w, int h, uint8_t r, uint8_t g, uint8_t b)
 AeRgb whiten(AeRgb c)
 {
     return { std::sqrt(c.r), std::pow(c.g, 0.7f), 0.2f + 0.8f * c.b };
-}
-
-// Every name of a GL object of the kind that exists now.
-std::set<GLuint> liveNames(GLboolean (*isKind)(GLuint))
-{
-    std::set<GLuint> names;
-    for (GLuint name = 1; name < 2048; ++name) {
-        if (isKind(name)) {
-            names.insert(name);
-        }
-    }
-    return names;
-}
-
-GLboolean isProgram(GLuint name)
-{
-    return glIsProgram(name);
-}
-GLboolean isBuffer(GLuint name)
-{
-    return glIsBuffer(name);
-}
-GLboolean isTexture(GLuint name)
-{
-    return glIsTexture(name);
 }
 
 class AeTeethTest : public AeGLTest
@@ -307,10 +283,10 @@ TEST_F(AeTeethTest, TheSameFolderAgainDoesNotReadBeautyJsonAgain)
 
 TEST_F(AeTeethTest, ReleaseWithAPendingErrorLogsClearsItAndStillDeletesEverything)
 {
-    const std::set<GLuint> programsBefore = liveNames(isProgram);
-    const std::set<GLuint> buffersBefore = liveNames(isBuffer);
+    const std::set<GLuint> programsBefore = liveGLNames(AeGLObject::Program);
+    const std::set<GLuint> buffersBefore = liveGLNames(AeGLObject::Buffer);
     const GLuint input = Upload(mouthPicture(kSize, kSize));
-    const std::set<GLuint> texturesBefore = liveNames(isTexture);
+    const std::set<GLuint> texturesBefore = liveGLNames(AeGLObject::Texture);
     WritePng("mask.png", solid(8, 8, 255, 255, 0));
     WritePng("teeth.png", lookupTablePicture(64, 8, whiten));
     WriteConfig("mask.png", "teeth.png");
@@ -319,26 +295,26 @@ TEST_F(AeTeethTest, ReleaseWithAPendingErrorLogsClearsItAndStillDeletesEverythin
     const AeFaceDetectInfo faces = frontalFaceBlock();
     effect.SetFaceInfo(&faces);
     Render(effect, input); // loads the two pictures
-    ASSERT_GT(liveNames(isProgram).size(), programsBefore.size());
-    ASSERT_GT(liveNames(isBuffer).size(), buffersBefore.size());
-    ASSERT_EQ(liveNames(isTexture).size(), texturesBefore.size() + 2);
+    ASSERT_GT(liveGLNames(AeGLObject::Program).size(), programsBefore.size());
+    ASSERT_GT(liveGLNames(AeGLObject::Buffer).size(), buffersBefore.size());
+    ASSERT_EQ(liveGLNames(AeGLObject::Texture).size(), texturesBefore.size() + 2);
 
     glEnable(0xFFFF); // someone else's error: GL_INVALID_ENUM
     effect.ReleaseGL();
     EXPECT_TRUE(LogContains("Error in AeBeautyEffectTeeth::ReleaseGL() glGetError != GL_NO_ERROR"));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(liveNames(isProgram), programsBefore);
-    EXPECT_EQ(liveNames(isBuffer), buffersBefore);
-    EXPECT_EQ(liveNames(isTexture), texturesBefore);
+    EXPECT_EQ(liveGLNames(AeGLObject::Program), programsBefore);
+    EXPECT_EQ(liveGLNames(AeGLObject::Buffer), buffersBefore);
+    EXPECT_EQ(liveGLNames(AeGLObject::Texture), texturesBefore);
     m_effect.reset();
 }
 
 TEST_F(AeTeethTest, DestroyedWithoutReleaseItStillDeletesItsObjects)
 {
     const GLuint input = Upload(mouthPicture(kSize, kSize));
-    const std::set<GLuint> programs = liveNames(isProgram);
-    const std::set<GLuint> buffers = liveNames(isBuffer);
-    const std::set<GLuint> textures = liveNames(isTexture);
+    const std::set<GLuint> programs = liveGLNames(AeGLObject::Program);
+    const std::set<GLuint> buffers = liveGLNames(AeGLObject::Buffer);
+    const std::set<GLuint> textures = liveGLNames(AeGLObject::Texture);
     WritePng("mask.png", solid(8, 8, 255, 255, 0));
     WriteConfig("mask.png", "");
     AeEffectInterface &effect = Make(1.0f, 1.0f);
@@ -346,9 +322,9 @@ TEST_F(AeTeethTest, DestroyedWithoutReleaseItStillDeletesItsObjects)
     const AeFaceDetectInfo faces = frontalFaceBlock();
     effect.SetFaceInfo(&faces);
     Render(effect, input);
-    ASSERT_EQ(liveNames(isTexture).size(), textures.size() + 1);
+    ASSERT_EQ(liveGLNames(AeGLObject::Texture).size(), textures.size() + 1);
     m_effect.reset();
-    EXPECT_EQ(liveNames(isProgram), programs);
-    EXPECT_EQ(liveNames(isBuffer), buffers);
-    EXPECT_EQ(liveNames(isTexture), textures);
+    EXPECT_EQ(liveGLNames(AeGLObject::Program), programs);
+    EXPECT_EQ(liveGLNames(AeGLObject::Buffer), buffers);
+    EXPECT_EQ(liveGLNames(AeGLObject::Texture), textures);
 }
