@@ -247,6 +247,22 @@ void ChatDialog::scrollToBottom()
     m_msgList->scrollToBottom();
 }
 
+// Scrolling lays every row out at once: messages that arrive together are followed once,
+// when the event loop turns.
+void ChatDialog::followToBottom()
+{
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_followPending = false;
+            scrollToBottom();
+        },
+        Qt::QueuedConnection);
+}
+
 ChatItemView *ChatDialog::addRow(const ZRChatMsg &msg, int row)
 {
     auto *view = new ChatItemView(msg, m_msgList);
@@ -293,7 +309,7 @@ ChatItemView *ChatDialog::showMessage(const ZRChatMsg &msg)
     ChatItemView *view = addRow(msg, -1);
     if (!m_selectingText) {
         if (atBottom && isVisible())
-            scrollToBottom();
+            followToBottom();
     } else if (atBottom && bar->isVisible()) {
         m_newMsgButton->raise();
         m_newMsgButton->show();

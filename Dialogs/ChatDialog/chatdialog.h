@@ -74,6 +74,7 @@ private:
     void onScrollValue(int value);
     void updateMuteSwitch();
     void scrollToBottom();
+    void followToBottom();
     void placeMenuAbove(QWidget *menu, QWidget *button);
 
     bool m_questionChannel = false;
@@ -81,6 +82,7 @@ private:
     bool m_muteAll = false;
     bool m_hideClassForShot = false;
     bool m_selectingText = false;
+    bool m_followPending = false;
     bool m_teacher = false;
 
     QListWidget *m_msgList = nullptr;

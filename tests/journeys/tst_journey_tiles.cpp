@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QRect kTeacherPlace(0, 0, 1280, 800);
@@ -66,27 +68,13 @@ MemberProcess::Match awardWord(const QString &userId)
     };
 }
 
-// The students' tiles of the teacher's seat row.  The row sets its tiles side by side, so
-// close that SeatTiles may find the pictures of several as one: each student's tile is told
-// by the dark band naming the student above its picture.
-const QColor kNameBand(20, 20, 40);
-
+// The students' tiles of the teacher's seat row: those with a band naming the student.
 QVector<SeatTile> studentTiles(const QImage &capture)
 {
-    QVector<SeatTile> tiles;
-    for (const SeatTile &pictured : SeatTiles::find(capture)) {
-        // Bands within the found pictures' rows: the teacher's own picture, unnamed,
-        // reaches up to the students' bands.
-        const QRect above(pictured.picture.left(), pictured.picture.top(), pictured.picture.width(),
-                          pictured.picture.height());
-        for (const QRect &band : ImageProbe::areasOf(capture, kNameBand, above, 6, 1000)) {
-            if (band.width() < 60 || band.height() < 16)
-                continue;
-            tiles.append({ QRect(band.left(), band.bottom() + 1, band.width(),
-                                 pictured.picture.bottom() - band.bottom()),
-                           band });
-        }
-    }
+    QVector<SeatTile> tiles = SeatTiles::find(capture);
+    tiles.erase(std::remove_if(tiles.begin(), tiles.end(),
+                               [](const SeatTile &tile) { return !tile.isNamed(); }),
+                tiles.end());
     return tiles;
 }
 

@@ -16,17 +16,28 @@ namespace {
 const QColor kSeatRow(0x1e, 0x1a, 0x33);
 const QSize kPicture(160, 90);
 
-// A column of tiles, one per name (empty: the own camera), 8 px apart.
-QImage seatRow(const QStringList &names)
+// Where the i-th tile of a column (the seat panel beside the board) or of a row (the seat
+// row above it) lies: 8 px apart.
+QPoint tileAt(int i, Qt::Orientation orientation)
 {
-    QImage row(200, 20 + names.size() * (kPicture.height() + 8), QImage::Format_RGB32);
+    return orientation == Qt::Vertical ? QPoint(20, 10 + i * (kPicture.height() + 8))
+                                       : QPoint(20 + i * (kPicture.width() + 8), 10);
+}
+
+// Tiles, one per name (empty: the own camera).
+QImage seatRow(const QStringList &names, Qt::Orientation orientation = Qt::Vertical)
+{
+    const QPoint end = tileAt(names.size(), orientation);
+    QImage row(orientation == Qt::Vertical ? 200 : end.x() + 20,
+               orientation == Qt::Vertical ? end.y() + 10 : 20 + kPicture.height(),
+               QImage::Format_RGB32);
     row.fill(kSeatRow);
     QPainter painter(&row);
     for (int i = 0; i < names.size(); ++i) {
         QImage picture = rtcTestPattern(names.at(i), quint64(7 * i)).scaled(kPicture);
         if (names.at(i).isEmpty())
             picture = picture.mirrored(true, false);
-        const QPoint at(20, 10 + i * (kPicture.height() + 8));
+        const QPoint at = tileAt(i, orientation);
         painter.drawImage(at, picture);
         // The name strip and the trophy, dark and translucent over the lowest rows.
         painter.fillRect(QRect(at + QPoint(10, 64), QSize(60, 20)), QColor(0, 0, 0, 150));
@@ -50,25 +61,33 @@ private slots:
 void TestSeatTiles::findsEveryTile_data()
 {
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<Qt::Orientation>("orientation");
     QTest::addColumn<int>("named");
-    QTest::newRow("two members and the own camera") << QStringList { "Ada", "s-2003", "" } << 2;
-    QTest::newRow("the own camera first") << QStringList { "", "Teacher Lin" } << 1;
-    QTest::newRow("the own camera alone") << QStringList { "" } << 0;
-    QTest::newRow("no one") << QStringList() << 0;
+    QTest::newRow("two members and the own camera")
+        << QStringList { "Ada", "s-2003", "" } << Qt::Vertical << 2;
+    QTest::newRow("the own camera first") << QStringList { "", "Teacher Lin" } << Qt::Vertical << 1;
+    QTest::newRow("the own camera alone") << QStringList { "" } << Qt::Vertical << 0;
+    QTest::newRow("no one") << QStringList() << Qt::Vertical << 0;
+    // The teacher's seat row: the own camera's bars reach higher than the named tiles'
+    // beside it, and all stand 8 px apart.
+    QTest::newRow("a row: own camera, then two members")
+        << QStringList { "", "Ada", "Chloe" } << Qt::Horizontal << 2;
+    QTest::newRow("a row of two members") << QStringList { "Ada", "Chloe" } << Qt::Horizontal << 2;
 }
 
 void TestSeatTiles::findsEveryTile()
 {
     QFETCH(QStringList, names);
+    QFETCH(Qt::Orientation, orientation);
     QFETCH(int, named);
-    const QVector<SeatTile> tiles = SeatTiles::find(seatRow(names));
-    QCOMPARE(tiles.size(), names.size());
+    const QVector<SeatTile> tiles = SeatTiles::find(seatRow(names, orientation));
+    QVERIFY2(tiles.size() == names.size(), qPrintable(SeatTiles::describe(tiles)));
     QCOMPARE(SeatTiles::namedCount(tiles), named);
     for (int i = 0; i < tiles.size(); ++i) {
         QCOMPARE(tiles.at(i).isNamed(), !names.at(i).isEmpty());
         // The bars above the name strip, at the tile's place (the moving white bar may
         // stand at an edge).
-        const QRect tile(QPoint(20, 10 + i * (kPicture.height() + 8)), kPicture);
+        const QRect tile(tileAt(i, orientation), kPicture);
         const QRect found = tiles.at(i).picture;
         QVERIFY(tile.contains(found));
         QVERIFY(found.width() >= kPicture.width() * 3 / 4);

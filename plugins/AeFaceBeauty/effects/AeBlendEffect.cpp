@@ -23,6 +23,9 @@ const char *const kMatteFragmentShader
       "    gl_FragColor = b * alpha;\n"
       "}\n";
 
+// Alpha 1 whatever the second picture holds.
+const AeMatteUniforms kMatteKeepsInput = { { 0.0f, 0.0f, 0.0f, 0.0f }, { 1.0f, 0.0f } };
+
 } // namespace
 
 AeMatteUniforms matteUniforms(int matteMode)
@@ -65,14 +68,14 @@ bool AeBlendEffect::InitializeGL(bool isOES, int width, int height)
 void AeBlendEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)
 {
     AeBaseEffectGL::BindInputTexture(texture, secondTexture);
-    // Without a second picture unit 1 samples texture 0, opaque black: the alpha mode
-    // shows the input, the inverted alpha and the luma modes hide it.
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, secondTexture == kAeNoTexture ? 0 : secondTexture);
-    glUniform1i(m_uTexture2, 1);
-    const AeMatteUniforms u = matteUniforms(m_matteMode);
+    // Without a second picture the input is drawn unchanged (alpha 1): an unbound unit
+    // would read as opaque black and hide the input in every mode but the alpha one.
+    const bool matte = isTextureName(secondTexture);
+    bindTextureToUnit(1, matte ? secondTexture : 0, m_uTexture2);
+    const AeMatteUniforms u = matte ? matteUniforms(m_matteMode) : kMatteKeepsInput;
     glUniform4fv(m_uFactor, 1, u.factor);
     glUniform2fv(m_uBlendType, 1, u.blendType);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void AeBlendEffect::UnbindInputTexture()

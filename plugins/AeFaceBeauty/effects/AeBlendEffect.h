@@ -1,6 +1,7 @@
 // Matte (row BLEND): the input scaled by an alpha taken from the second picture, chosen by
 // the matte mode: 2 its inverted alpha, 3 its luma, 4 its inverted luma, any other its
-// alpha.  The timeline draws matte pairs of layers with it.
+// alpha.  Without a second picture the input is drawn unchanged.  The timeline draws matte
+// pairs of layers with it.
 #pragma once
 
 #include "engine/AeBaseEffectGL.h"

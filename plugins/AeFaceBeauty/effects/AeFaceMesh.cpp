@@ -95,11 +95,6 @@ AeFaceMesh::AeFaceMesh()
 
 AeFaceMesh::~AeFaceMesh() = default;
 
-int AeFaceMesh::contourLandmark(int k)
-{
-    return k >= 0 && k < ContourTableSize ? kContourTable[k] : -1;
-}
-
 void AeFaceMesh::setTextureLayout(AeFacePoint texture[ContourVertices], const float *uv)
 {
     if (uv == nullptr) {

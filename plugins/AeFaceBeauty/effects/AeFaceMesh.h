@@ -47,9 +47,6 @@ public:
     AeFaceMesh(const AeFaceMesh &) = default;
     AeFaceMesh &operator=(const AeFaceMesh &) = default;
 
-    // The 68-point landmark (or uv point) number of contour vertex k (0..42).
-    static int contourLandmark(int k);
-
     // Writes the 55 texture coordinates of the contour mesh from `uvPoints` (at least 75
     // (u, v) pairs, 150 floats) and measures the picture's proportions.  A proportion that
     // the picture cannot give (no face width, no nose length, no chin drop) keeps its

@@ -1,20 +1,26 @@
 #include "engine/AeEffectCatalog.h"
 
+#include "effects/Ae3ColorEffect.h"
 #include "effects/AeBGRAEffect.h"
+#include "effects/AeBaseBlendEffect.h"
 #include "effects/AeBeautyEffect.h"
 #include "effects/AeBeautyEffectClean.h"
 #include "effects/AeBeautyEffectEdge.h"
 #include "effects/AeBeautyEffectTeeth.h"
 #include "effects/AeBlendEffect.h"
 #include "effects/AeCropEffect.h"
+#include "effects/AeDisplacementEffect.h"
 #include "effects/AeDistortEffect.h"
 #include "effects/AeDistortVertexEffect.h"
 #include "effects/AeDistortVertexEffectMul.h"
 #include "effects/AeEmbossEffect.h"
 #include "effects/AeFaceDistortEffect.h"
+#include "effects/AeLiquifyEffect.h"
 #include "effects/AeLookupEffect.h"
+#include "effects/AeParticleEffect.h"
 #include "effects/AeTransCropEffect.h"
 #include "effects/AeTransformEffect.h"
+#include "effects/AeTranslationEffect.h"
 #include "engine/AeBaseEffectGL.h"
 
 #include <map>
@@ -68,7 +74,8 @@ const BuiltInRow kBuiltInRows[] = {
     { "04281934-ECC6-4126-BA85-9561EEE46AB7", "EMBOSS", AeEmbossEffect::Create }, // AeEmbossEffect
     { "C48AB4DB-76E4-4C19-9CF4-3E254BA7EB01", "YUV", notBuiltYet }, // AeYUVEffect
     { "9D822081-68F3-4437-8D0E-B0B643F50595", "YUVP", notBuiltYet }, // AeYUVEffect
-    { "B99F5ED7-7451-423A-ADB1-4CDC2387C674", "TRANSLATION", notBuiltYet }, // AeTranslationEffect
+    { "B99F5ED7-7451-423A-ADB1-4CDC2387C674", "TRANSLATION",
+      AeTranslationEffect::Create }, // AeTranslationEffect
     { "8B279164-EA2C-4E4A-83E6-5EF501146D10", "TILE", notBuiltYet }, // AeTileEffect
     { "18004A16-41A8-4EBC-B6A6-DAA20277E299", "THRESHOLDRGB", notBuiltYet }, // AeThresholdRGBEffect
     { "3D29BB22-A277-45CC-A0DE-EFD7578AC9B2", "GAUSSIANBLURFAST",
@@ -84,32 +91,49 @@ const BuiltInRow kBuiltInRows[] = {
     { "773CB810-DD7C-4431-B131-753B88CD166E", "MOSAIC", notBuiltYet }, // AeMosaicEffect
     { "DE982004-CBCF-4F96-A5E9-36A40C4B825A", "MOTIONBLUR", notBuiltYet }, // AeMotionblurEffect
     { "079129A2-AC44-40D1-BA5C-5E2C655CC99F", "CONTRAST", notBuiltYet }, // AeContrastEffect
-    { "8417B570-CB2C-4E75-A2EB-81D9063BC961", "SOFTLIGHTBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "3B1F6DAC-FC30-4D50-A890-9899C7EE28E4", "MULTIPLYBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "BF3C3747-8B03-4FE2-AB3D-A646A57268C5", "SCREENBLEND", notBuiltYet }, // AeBaseBlendEffect
+    { "8417B570-CB2C-4E75-A2EB-81D9063BC961", "SOFTLIGHTBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "3B1F6DAC-FC30-4D50-A890-9899C7EE28E4", "MULTIPLYBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "BF3C3747-8B03-4FE2-AB3D-A646A57268C5", "SCREENBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
     { "CAC930E0-E6E6-4E42-B1DE-233550848132", "TRITONE", notBuiltYet }, // AeTritoneEffect
     { "DA9E87E8-C762-4A9A-8630-B53676E008AF", "EDGE", notBuiltYet }, // AeEdgeEffect
     { "276E238F-7593-4DE9-B37F-F704CBA2E5C1", "CARTOON", notBuiltYet }, // AeCartoonEffect
-    { "84ABBF1C-4EB4-47FA-B27B-65F7B6BE6BED", "OVERLAYBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "EF22B610-E05D-4269-838E-30DBF61BCC72", "DARKENBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "6C7D04B7-B7A5-4DC0-833E-1E8E580C12E8", "LIGHTNEDBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "1425749B-2E53-4EC5-B8EA-BB8EA2AC3DF4", "COLORDODGEBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "002B81C2-73F1-4033-BF7D-C660D2E97166", "COLORBURNBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "750D3898-1AD0-46B0-A53F-DCD096F50DBA", "HARDLIGHTBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "A9207681-3800-4802-86F3-CE20D526BBF3", "DIFFERENCEBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "1653F561-FCAD-4989-803F-6E201BCE1E35", "EXCLUSIONBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "A42E3D10-9894-4A30-91D8-0A4EDDEA3E8F", "HUEBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "3E845C05-7D83-4D75-B023-74E65A677758", "SATURATIONBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "C9B3CB9B-2A62-4F4B-8B5C-B36574958FDF", "COLORBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "4F69A583-7557-4459-8AC4-27B0CE23616E", "LUMINOSITYBLEND", notBuiltYet }, // AeBaseBlendEffect
-    { "B6D536D3-AF29-4406-AE3F-4F7A87646656", "EXTRABLEND", notBuiltYet }, // AeBaseBlendEffect
+    { "84ABBF1C-4EB4-47FA-B27B-65F7B6BE6BED", "OVERLAYBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "EF22B610-E05D-4269-838E-30DBF61BCC72", "DARKENBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "6C7D04B7-B7A5-4DC0-833E-1E8E580C12E8", "LIGHTNEDBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "1425749B-2E53-4EC5-B8EA-BB8EA2AC3DF4", "COLORDODGEBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "002B81C2-73F1-4033-BF7D-C660D2E97166", "COLORBURNBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "750D3898-1AD0-46B0-A53F-DCD096F50DBA", "HARDLIGHTBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "A9207681-3800-4802-86F3-CE20D526BBF3", "DIFFERENCEBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "1653F561-FCAD-4989-803F-6E201BCE1E35", "EXCLUSIONBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "A42E3D10-9894-4A30-91D8-0A4EDDEA3E8F", "HUEBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "3E845C05-7D83-4D75-B023-74E65A677758", "SATURATIONBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "C9B3CB9B-2A62-4F4B-8B5C-B36574958FDF", "COLORBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "4F69A583-7557-4459-8AC4-27B0CE23616E", "LUMINOSITYBLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+    { "B6D536D3-AF29-4406-AE3F-4F7A87646656", "EXTRABLEND",
+      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
     { "1C44E215-EDCA-438E-8257-D2243B7689D3", "GHOSTSHADOW", notBuiltYet }, // AeGhostShadowEffect
     { "BE402E34-BBC8-43F7-9220-D561889810DE", "THRESHOLD", notBuiltYet }, // AeThresholdEffect
     { "54CF6F8F-C470-4482-9785-64C01FA2086B", "RAINDROP", notBuiltYet }, // AeRaindropEffect
     { "30D4B5D5-F95C-409B-A08E-DF148ECB8864", "DEADLYTONE", notBuiltYet }, // AeDeadlytoneEffect
     { "016F6AF0-D4B0-4E49-9CEF-5CFE885F1094", "EDGEGROW", notBuiltYet }, // AeEdgeEffect
     { "8859BCDC-5611-4824-8281-627CDF52A01A", "HSLCOLOR", notBuiltYet }, // AeHSLEffect
-    { "BA16B106-5090-4B7F-9744-0731B979B4BC", "PARTICLE", notBuiltYet }, // AeParticleEffect
+    { "BA16B106-5090-4B7F-9744-0731B979B4BC", "PARTICLE",
+      AeParticleEffect::Create }, // AeParticleEffect
     { "AC6F6465-3714-4CFE-B1D6-7358214C27C2", "WHITEBALANCE", notBuiltYet }, // AeWhiteBalanceEffect
     { "A60DB01D-9BD1-4A1F-B23B-8DE0000CED2A", "EXPOSURE", notBuiltYet }, // AeExposureEffect
     { "0FACC97A-304D-4BA5-B501-BB149B5D3DA6", "ACV", notBuiltYet }, // AeACVEffect
@@ -129,7 +153,7 @@ const BuiltInRow kBuiltInRows[] = {
     { "6F0DB9C5-D62B-4B43-B031-0046E481DD06", "CUSTOMER", notBuiltYet }, // AeCustomerEffect
     { "402619DB-475C-464C-B14B-329FCA45A9A3", "MODEL", notBuiltYet }, // AeModelEffect
     { "15B127EC-01CF-41C8-ACE7-8986ABFD14A4", "FITSCREEN", notBuiltYet }, // AeFitScreenEffect
-    { "DE4D35CF-E8D9-4EEB-AA07-B846FCD70B16", "3COLOR", notBuiltYet }, // Ae3ColorEffect
+    { "DE4D35CF-E8D9-4EEB-AA07-B846FCD70B16", "3COLOR", Ae3ColorEffect::Create }, // Ae3ColorEffect
     { "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79", "FACEDISTORT",
       AeFaceDistortEffect::Create }, // AeFaceDistortEffect
     { "5B508BBA-F814-45EC-BD65-2BB88074068C", "FACEDISTORTMUL",
@@ -150,9 +174,11 @@ const BuiltInRow kBuiltInRows[] = {
       AeBeautyEffectEdge::Create }, // AeBeautyEffectEdge
     { "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC", "BEAUTY", AeBeautyEffect::Create }, // AeBeautyEffect
     { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", "MAKEUP", notBuiltYet }, // AeMakeupEffect
-    { "2C4E8AB7-1130-456D-BF0C-FB95202AE712", "LIQUIFY", notBuiltYet }, // AeLiquifyEffect
+    { "2C4E8AB7-1130-456D-BF0C-FB95202AE712", "LIQUIFY",
+      AeLiquifyEffect::Create }, // AeLiquifyEffect
     { "B54A91A4-9438-493B-ACD7-268F5DEE144D", "WATERWARPING", notBuiltYet }, // AeWaterWarpingEffect
-    { "5DBE9941-2F4F-4A75-BE02-CE78E575C970", "DISPLACEMENT", notBuiltYet }, // AeDisplacementEffect
+    { "5DBE9941-2F4F-4A75-BE02-CE78E575C970", "DISPLACEMENT",
+      AeDisplacementEffect::Create }, // AeDisplacementEffect
     { "EC5AEC39-6C6D-4817-BCE1-D59996875BFF", "BACKGROUNDBLUR",
       notBuiltYet }, // AeBlurBackgroundEffect
     { "70306413-C122-4468-95C4-14BFBBFBC0EC", "PENCIL", notBuiltYet }, // AePencilEffect

@@ -110,6 +110,11 @@ GLuint createProgram(const char *vertexText, const char *fragmentText)
     return program;
 }
 
+bool isTextureName(GLuint texture)
+{
+    return texture != 0 && texture != kAeNoTexture && glIsTexture(texture) == GL_TRUE;
+}
+
 void createTexture(GLuint *texture)
 {
     if (texture == nullptr) {

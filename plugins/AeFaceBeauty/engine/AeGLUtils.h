@@ -16,6 +16,10 @@ constexpr GLuint kAeNoTexture = 0xFFFFFFFFu;
 GLuint createProgram(const char *vertexText, const char *fragmentText);
 GLuint loadShader(GLenum type, const char *sourceText);
 
+// True for the name of a texture that exists on the current context: neither 0 nor
+// kAeNoTexture, and known to GL.
+bool isTextureName(GLuint texture);
+
 void createTexture(GLuint *texture);
 void deleteTexture(GLuint *texture);
 void bindTextureToUnit(int unit, GLuint texture, GLint samplerLocation);

@@ -1,5 +1,6 @@
 #include "engine/AeThread.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace AE_TL {
@@ -30,6 +31,13 @@ AeThreadRecord *startThread(AeThreadRecord *record, AeThreadRoutine routine, voi
     record->result = 0;
     if (pthread_create(&record->handle, nullptr, threadEntry, record) != 0) {
         return nullptr;
+    }
+    if (record->name[0] != '\0') {
+        // The system keeps 15 characters; debuggers and top show them.
+        char shortName[16] = { 0 };
+        std::memcpy(shortName, record->name,
+                    std::min(std::strlen(record->name), sizeof shortName - 1));
+        pthread_setname_np(record->handle, shortName);
     }
     return record;
 }

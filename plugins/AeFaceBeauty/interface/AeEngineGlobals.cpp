@@ -26,29 +26,6 @@ int g_engineState = -1;
 std::atomic<int> g_cameraId { 1 };
 std::atomic<int> g_cameraDirection { 0 };
 
-AeMutex &poseMutex()
-{
-    static AeMutex mutex(AeMutexKind::Recursive, "PoseMutex");
-    return mutex;
-}
-
-struct PoseMatrices
-{
-    AeMatrix4 modelView;
-    AeMatrix4 projection;
-    PoseMatrices()
-    {
-        matrixSetIdentity(modelView);
-        matrixSetIdentity(projection);
-    }
-};
-
-PoseMatrices &poseMatrices()
-{
-    static PoseMatrices matrices;
-    return matrices;
-}
-
 std::mutex g_callbackMutex;
 AeCallbackTable g_callbacks;
 
@@ -90,17 +67,6 @@ void getCameraCropScale(float &x, float &y)
 float getCameraVisibleSide()
 {
     return cameraCropScale().length;
-}
-
-void getFacePoseMatrices(AeMatrix4 *modelView, AeMatrix4 *projection)
-{
-    AeMutexLock lock(&poseMutex());
-    if (modelView != nullptr) {
-        *modelView = poseMatrices().modelView;
-    }
-    if (projection != nullptr) {
-        *projection = poseMatrices().projection;
-    }
 }
 
 AeCallbackTable callbackTable()

@@ -1,7 +1,8 @@
 // Process-wide values of the engine interface that effects read: the engine's started
-// state, the camera values, the face pose matrices ("PoseMutex") and the callback table.
+// state, the camera values, the face pose matrices (engine/AeFacePose.h) and the callback table.
 #pragma once
 
+#include "engine/AeFacePose.h"
 #include "engine/AeMatrix.h"
 #include "interface/AeEngineInterface.h"
 
@@ -21,10 +22,6 @@ float getCameraVisibleSide();
 
 // tan(pi / 8), the 3D model effect's field of view.
 constexpr float kAeTanPiOver8 = 0.41421357f;
-
-// Copies the model-view and/or the projection matrix (identity at load; nothing in the
-// engine changes them) under "PoseMutex"; a null target is skipped.
-void getFacePoseMatrices(AeMatrix4 *modelView, AeMatrix4 *projection);
 
 // The callback table as AE_RegsiterCallback last filled it.
 struct AeCallbackTable

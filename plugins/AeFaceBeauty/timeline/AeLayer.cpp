@@ -3,6 +3,7 @@
 #include "effects/AeEffectGuids.h"
 #include "engine/AeEffectCatalog.h"
 #include "engine/AeJson.h"
+#include "engine/AeLog.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeEffect.h"
 #include "timeline/AeKeyFrames.h"
@@ -22,16 +23,12 @@ struct BlendRow
 };
 
 const BlendRow kBlendRows[] = {
-    { 2, "BF3C3747-8B03-4FE2-AB3D-A646A57268C5" },  { 3, "84ABBF1C-4EB4-47FA-B27B-65F7B6BE6BED" },
-    { 4, "EF22B610-E05D-4269-838E-30DBF61BCC72" },  { 5, "6C7D04B7-B7A5-4DC0-833E-1E8E580C12E8" },
-    { 6, "1425749B-2E53-4EC5-B8EA-BB8EA2AC3DF4" },  { 7, "002B81C2-73F1-4033-BF7D-C660D2E97166" },
-    { 8, "750D3898-1AD0-46B0-A53F-DCD096F50DBA" },  { 9, "8417B570-CB2C-4E75-A2EB-81D9063BC961" },
-    { 10, "A9207681-3800-4802-86F3-CE20D526BBF3" }, { 11, "1653F561-FCAD-4989-803F-6E201BCE1E35" },
-    { 12, "A42E3D10-9894-4A30-91D8-0A4EDDEA3E8F" }, { 13, "3E845C05-7D83-4D75-B023-74E65A677758" },
-    { 14, "C9B3CB9B-2A62-4F4B-8B5C-B36574958FDF" }, { 15, "4F69A583-7557-4459-8AC4-27B0CE23616E" },
-    { 30, "B6D536D3-AF29-4406-AE3F-4F7A87646656" },
+    { 2, kGuidScreenBlend },     { 3, kGuidOverlayBlend },     { 4, kGuidDarkenBlend },
+    { 5, kGuidLightenBlend },    { 6, kGuidColorDodgeBlend },  { 7, kGuidColorBurnBlend },
+    { 8, kGuidHardLightBlend },  { 9, kGuidSoftLightBlend },   { 10, kGuidDifferenceBlend },
+    { 11, kGuidExclusionBlend }, { 12, kGuidHueBlend },        { 13, kGuidSaturationBlend },
+    { 14, kGuidColorBlend },     { 15, kGuidLuminosityBlend }, { 30, kGuidExtraBlend },
 };
-constexpr const char *kGuidMultiplyBlend = "3B1F6DAC-FC30-4D50-A890-9899C7EE28E4";
 
 bool inRange(int position, size_t count)
 {
@@ -262,6 +259,11 @@ AeEffectInterface *AeLayer::GetBlendEffect()
         const char *guid = blendEffectGuid(m_bm);
         if (guid != nullptr) {
             m_blendEffect = createEffectById(guid, AeEffectLookup::Perform);
+        }
+        if (m_blendEffect == nullptr && !m_blendEffectMissingLogged) {
+            // The timeline then draws the layer plainly over what lies below it.
+            outputLog("layer %d: no blend effect for blend mode %d, drawn over\n", m_id, m_bm);
+            m_blendEffectMissingLogged = true;
         }
     }
     return m_blendEffect;

@@ -129,6 +129,7 @@ private:
     bool m_repeat = false;
     std::vector<AeEffect *> m_effects;
     AeEffectInterface *m_blendEffect = nullptr;
+    bool m_blendEffectMissingLogged = false;
     int m_mt = 0;
     int m_bm = 0;
     int m_ty = 2;

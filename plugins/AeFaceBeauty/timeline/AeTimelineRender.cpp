@@ -301,11 +301,19 @@ void AeTimeline::RenderLayers(const std::vector<AeLayer *> &layers, int frame, i
     AeLayer *blendLayer = nullptr;
     size_t next = 0;
     auto drawBlend = [&]() {
-        if (run && blended && blendLayer != nullptr) {
-            AeEffectInterface *effect = blendLayer->GetBlendEffect();
-            if (effect != nullptr) {
-                effect->InitializeGL(false, width, height);
-                effect->Render(run->texture, blended->texture, 2, 0);
+        AeEffectInterface *effect
+            = run && blended && blendLayer != nullptr ? blendLayer->GetBlendEffect() : nullptr;
+        if (effect != nullptr) {
+            effect->InitializeGL(false, width, height);
+            effect->Render(run->texture, blended->texture, 2, 0);
+        } else {
+            // No blend effect to make, or one side drew nothing: what there is goes over
+            // plainly, so neither the layer nor the run below it is lost.
+            if (run) {
+                CopyTexture(run->texture, width, height);
+            }
+            if (blended) {
+                CopyTexture(blended->texture, width, height);
             }
         }
         run.reset();

@@ -173,18 +173,23 @@ INSTANTIATE_TEST_SUITE_P(Table, Matte,
                                            MatteRow { "InvertedLuma", 4, 51, 255, 0.8f }),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Without a second picture the matte is opaque black.
-TEST_F(ComposeEffectsTest, MatteWithoutSecondPictureIsOpaqueBlack)
+// Without a second picture, whatever stands for it, every matte mode draws the input
+// unchanged: an unbound unit reads as opaque black, which hid the input in modes 2 to 4.
+TEST_F(ComposeEffectsTest, MatteWithoutSecondPictureDrawsTheInputUnchanged)
 {
     const AeCpuPicture picture = colours();
     const GLuint input = Upload(picture);
+    GLuint deleted = 0;
+    glGenTextures(1, &deleted);
+    glDeleteTextures(1, &deleted);
     Make(kGuidBlend);
-    EXPECT_TRUE(pictureMatches(Draw(input), premultipliedOver(picture)));
-    SetInt(1, 2);
-    EXPECT_TRUE(pictureMatches(Draw(input), [](int, int, AeRgba &out) {
-        out = { 0, 0, 0, 0 };
-        return true;
-    }));
+    for (const int mode : { 0, 2, 3, 4 }) {
+        SetInt(1, mode);
+        for (const GLuint second : { kAeNoTexture, 0u, deleted }) {
+            EXPECT_TRUE(pictureMatches(Draw(input, second), premultipliedOver(picture)))
+                << "mode " << mode << ", second texture " << second;
+        }
+    }
 }
 
 struct LookupRow

@@ -129,6 +129,8 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { "287FCB82-F678-4869-9568-8A6016F8EAF5", true }, // LOOKUP
         { "F20E4009-443B-4852-872D-D178A3C281AB", true }, // LOOKUPSMALL
         { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", false }, // LOOKUPDUAL: not built yet
+        { kGuidParticle, true },
+        { kGuidLiquify, true },
         { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", false }, // MAKEUP: not built yet
         { kGuidBeautyClean, true },
         { kGuidBeautyHeavy, true },
@@ -155,7 +157,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 24);
+    EXPECT_EQ(built, 45);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace AE_TL;
@@ -150,6 +151,29 @@ TEST(AeFaceMesh, FacePanelOfAnUprightFace)
     }
     EXPECT_EQ(dense[105].x, 9.0f);
     EXPECT_EQ(dense[118].x, 9.0f);
+}
+
+TEST(AeFaceMesh, FacePanelOfABlockFace)
+{
+    // Nose from (0.5, 0.4) to (0.5, 0.6), jaw ends at (0.3, 0.45) and (0.7, 0.45), chin at
+    // (0.5, 0.9), default proportions; the panel worked out by hand from its recipe.
+    Points l(kAeLandmarks68, AeFacePoint { 0.5f, 0.5f });
+    l[27] = { 0.5f, 0.4f };
+    l[33] = { 0.5f, 0.6f };
+    l[0] = { 0.3f, 0.45f };
+    l[16] = { 0.7f, 0.45f };
+    l[8] = { 0.5f, 0.9f };
+    const Points mesh = contourMesh(AeFaceMesh(), l);
+    const AeFacePoint want[AeFaceMesh::PanelPoints] = {
+        { 0.34641f, -0.34933f },  { 0.28284f, -0.46294f },  { 0.20000f, -0.55864f },
+        { -0.20000f, -0.55864f }, { -0.28284f, -0.46294f }, { -0.34641f, -0.34933f },
+        { 0.00000f, -0.65643f },  { 0.90687f, -1.26804f },  { -0.90687f, -1.26804f },
+        { -0.90687f, 1.11701f },  { 0.90687f, 1.11701f },   { 0.00000f, -1.26804f },
+    };
+    for (int i = 0; i < AeFaceMesh::PanelPoints; ++i) {
+        expectNear(mesh[size_t(AeFaceMesh::PanelStart + i)], want[i], 2e-5f,
+                   "panel " + std::to_string(i));
+    }
 }
 
 TEST(AeFaceMesh, PictureProportionsShapeThePanel)
@@ -368,6 +392,14 @@ TEST(AeFaceMesh, CutoutAroundTheFace)
                    { o.x + 1.4f * (inner.x - o.x), o.y + 1.4f * (inner.y - o.y) }, 1e-5f,
                    "outer arc " + std::to_string(i));
     }
+    // Each row under the eyes runs one step past the corners 61 and 52.
+    for (const auto &row : { std::make_tuple(194, 61, 62), std::make_tuple(200, 52, 57) }) {
+        const AeFacePoint corner = dense[size_t(std::get<1>(row))];
+        const AeFacePoint before = dense[size_t(std::get<2>(row))];
+        expectNear(cut[size_t(std::get<0>(row))],
+                   { 2 * corner.x - before.x - 0.3f * up.x, 2 * corner.y - before.y - 0.3f * up.y },
+                   1e-5f, "past the corner at " + std::to_string(std::get<0>(row)));
+    }
     // Under the eyes: the lower lids 0.3, 0.6 and 0.9 nose lengths down.
     for (const auto &row :
          { std::make_pair(190, 0.3f), std::make_pair(201, 0.6f), std::make_pair(209, 0.9f) }) {
@@ -575,6 +607,7 @@ const MeasureRow kMeasureRows[] = {
     { "relaxed",                  All,   0, 10,  9.8f, 10, 12.75f, 10, 4,  10,  8.55f, { 0.7f, 0.5f, 0, 0.6f, 0.6f, 2.0f / 7, 3.0f / 14 } },
     { "turned 60 degrees",        All,  60, 10,  4.9f, 10, 6.375f, 10, 2,  10,  8.55f, { 0.7f, 0.5f, 0, 0.6f, 0.6f, 2.0f / 7, 3.0f / 14 } },
     { "wide open, brows up",      All,   0, 10, 20,    10, 20,     10, 12, 10, 10,    { 1, 1, 0, 0, 0, 0, 0 } },
+    { "mouth a little open",      All,   0, 10,  2.94f, 10, 12.75f, 10, 4,  10,  8.55f, { 0.21f, 0.5f, 0, 0.6f, 0.6f, 2.0f / 3, 0.79f / 3 } },
     { "brows below half",         All,   0, 10,  7,    10, 8,      10, 4,  10, 7.5f,  { 0.5f, 0, 0, 0.6f, 0.6f, 0, 0.5f } },
     { "points closer than 0.01",  All,   0, 0.005f, 7, 0.005f, 12.75f, 0.005f, 4, 0.005f, 8.55f, { 0, 0, 0, 1, 1, 0, 1 } },
     { "mouth only",               AeMeasureMouthOpen, 0, 10, 7, 10, 12.75f, 10, 4, 10, 8.55f, { 0.5f, -1, -1, -1, -1, -1, -1 } },

@@ -19,6 +19,12 @@ const int kBandTolerance = 6;
 const int kMinRows = 20;
 const int kMinColours = 5;
 
+// Tiles set side by side stand a few pixels apart, close enough that their bars read as one
+// picture: columns without a bar's colour or the moving white bar over this many pixels part
+// them (colours blended where two bars meet span a pixel or two).
+const int kMinGapPx = 4;
+const int kMinTilePx = 24;
+
 bool isBand(const QImage &capture, const QPoint &at)
 {
     return ImageProbe::isAlike(ImageProbe::colorAt(capture, at), kNameBand, kBandTolerance);
@@ -34,12 +40,60 @@ bool bandAbove(const QImage &capture, const QRect &bars)
         >= rows.width() * rows.height() * 9 / 10;
 }
 
+bool isPictured(const QImage &capture, const QPoint &at)
+{
+    const QColor color = ImageProbe::colorAt(capture, at);
+    if (ImageProbe::isAlike(color, Qt::white))
+        return true;
+    return std::any_of(kBars.cbegin(), kBars.cend(),
+                       [&color](const QColor &bar) { return ImageProbe::isAlike(color, bar); });
+}
+
+// The pictures found as one, parted at the gaps between tiles.
+QVector<QRect> pictures(const QImage &capture)
+{
+    QVector<QRect> found;
+    for (const QRect &joined : ImageProbe::findColourBars(capture, kBars, kMinColours, kMinRows)) {
+        QVector<QRect> parts;
+        int left = -1;
+        int gap = 0;
+        for (int x = joined.left(); x <= joined.right() + kMinGapPx; ++x) {
+            bool pictured = false;
+            for (int y = joined.top(); x <= joined.right() && !pictured && y <= joined.bottom();
+                 ++y)
+                pictured = isPictured(capture, QPoint(x, y));
+            if (pictured) {
+                if (left < 0)
+                    left = x;
+                gap = 0;
+                continue;
+            }
+            if (left >= 0 && ++gap == kMinGapPx) {
+                const int right = x - kMinGapPx;
+                if (right - left + 1 >= kMinTilePx)
+                    parts.append(QRect(left, joined.top(), right - left + 1, joined.height()));
+                left = -1;
+            }
+        }
+        if (parts.size() < 2) {
+            found.append(joined);
+            continue;
+        }
+        for (const QRect &part : qAsConst(parts))
+            found += ImageProbe::findColourBars(capture, kBars, kMinColours, kMinRows, part);
+    }
+    std::sort(found.begin(), found.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return found;
+}
+
 } // namespace
 
 QVector<SeatTile> SeatTiles::find(const QImage &capture)
 {
     QVector<SeatTile> tiles;
-    for (const QRect &bars : ImageProbe::findColourBars(capture, kBars, kMinColours, kMinRows)) {
+    for (const QRect &bars : pictures(capture)) {
         SeatTile tile { bars, QRect() };
         if (bandAbove(capture, bars)) {
             // Up the band's right edge, where no name reaches, to the tile's rounded corner.

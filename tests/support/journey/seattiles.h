@@ -21,7 +21,8 @@ struct SeatTile
 class SeatTiles
 {
 public:
-    // The tiles in a capture of a classroom window, top to bottom.
+    // The tiles in a capture of a classroom window, top to bottom and then left to right;
+    // tiles set side by side a few pixels apart are told apart.
     static QVector<SeatTile> find(const QImage &capture);
     static int namedCount(const QVector<SeatTile> &tiles);
     // How wide the name in a tile's band is written, from its first to its last white
