@@ -6,6 +6,8 @@
 #include "effects/AeBaseBlendEffect.h"
 #include "effects/AeBeautyEffect.h"
 #include "effects/AeBeautyEffectClean.h"
+#include "effects/AeBeautyEffectEdge.h"
+#include "effects/AeBeautyEffectTeeth.h"
 #include "effects/AeBlendEffect.h"
 #include "effects/AeBlurBackgroundEffect.h"
 #include "effects/AeCropEffect.h"
@@ -205,9 +207,12 @@ const BuiltInRow kBuiltInRows[] = {
       AeBeautyEffectClean::Create }, // AeBeautyEffectClean
     { "C6BE43A2-F770-45E2-92FC-8467E3AA601E", "BEAUTYHEAVY",
       AeBeautyEffectClean::Create }, // AeBeautyEffectClean
-    { "9E6EE7DD-3B1B-4FEA-AD20-386E32B9E432", "BEAUTYTEETH", notBuiltYet }, // AeBeautyEffectTeeth
-    { "459203F7-565E-45EF-A2FD-A402E5DCF709", "BEAUTYEDGE", notBuiltYet }, // AeBeautyEffectEdge
-    { "5094B91C-DF6B-4601-B281-1B80BC82DE1C", "BEAUTYEDGE", notBuiltYet }, // AeBeautyEffectEdge
+    { "9E6EE7DD-3B1B-4FEA-AD20-386E32B9E432", "BEAUTYTEETH",
+      AeBeautyEffectTeeth::Create }, // AeBeautyEffectTeeth
+    { "459203F7-565E-45EF-A2FD-A402E5DCF709", "BEAUTYEDGE",
+      AeBeautyEffectEdge::Create }, // AeBeautyEffectEdge
+    { "5094B91C-DF6B-4601-B281-1B80BC82DE1C", "BEAUTYEDGE",
+      AeBeautyEffectEdge::Create }, // AeBeautyEffectEdge
     { "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC", "BEAUTY", AeBeautyEffect::Create }, // AeBeautyEffect
     { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", "MAKEUP", notBuiltYet }, // AeMakeupEffect
     { "2C4E8AB7-1130-456D-BF0C-FB95202AE712", "LIQUIFY",

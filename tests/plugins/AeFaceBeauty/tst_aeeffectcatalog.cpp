@@ -144,6 +144,9 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { kGuidBeautyClean, true },
         { kGuidBeautyHeavy, true },
         { kGuidBeauty, true },
+        { kGuidBeautyTeeth, true },
+        { kGuidBeautyEdge, true },
+        { kGuidBeautyEdgeSecond, true },
         { "3980bc84-8826-47fd-8d8c-2a3bad7a8807", false },
         { "", false },
     };
@@ -163,7 +166,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 70);
+    EXPECT_EQ(built, 73);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
