@@ -135,6 +135,9 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { kGuidBeautyClean, true },
         { kGuidBeautyHeavy, true },
         { kGuidBeauty, true },
+        { kGuidNoise, true },
+        { kGuidEdgeGrow, true },
+        { kGuidCustomer, true },
         { "3980bc84-8826-47fd-8d8c-2a3bad7a8807", false },
         { "", false },
     };
@@ -154,7 +157,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 42);
+    EXPECT_EQ(built, 62);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
