@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 using namespace AE_TL;
@@ -157,6 +158,11 @@ struct AspectRow
     float x;
     float y;
 };
+
+void PrintTo(const AspectRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class AeCustomerAspect : public AeCustomerTest, public ::testing::WithParamInterface<AspectRow>
 {

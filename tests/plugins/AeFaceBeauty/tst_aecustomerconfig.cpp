@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ struct BadRow
     const char *name;
     const char *text;
 };
+
+void PrintTo(const BadRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class AeCustomerConfigBad : public AeCustomerConfigTest,
                             public ::testing::WithParamInterface<BadRow>

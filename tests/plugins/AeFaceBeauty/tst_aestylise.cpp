@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 using namespace AE_TL;
 
@@ -198,6 +199,12 @@ struct FormulaRow
     Setup setup;
     Reference reference;
 };
+
+// Failing rows print their names.
+void PrintTo(const FormulaRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 const float kStep = 1.0f / kSize;
 
@@ -504,6 +511,12 @@ struct AnimatedRow
     bool clockAtFirstDraw;
 };
 
+// Failing rows print their names.
+void PrintTo(const AnimatedRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 class AeAnimatedLook : public AeStyliseTest, public ::testing::WithParamInterface<AnimatedRow>
 {
 };
@@ -595,6 +608,12 @@ struct SpriteRow
     int column;
     int row;
 };
+
+// Failing rows print their names.
+void PrintTo(const SpriteRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class AeSpriteOverlay : public AeStyliseTest, public ::testing::WithParamInterface<SpriteRow>
 {
