@@ -675,3 +675,25 @@ TEST_F(AeStyliseTest, SpriteOverlayWithoutASheetDrawsNothing)
         return true;
     }));
 }
+
+// Drawn with the rows reversed (coordinate set 0), the pin keeps the quad where its
+// corners say and shows the picture upside down in it, as every filter does on that set.
+TEST_F(AeStyliseTest, CornerPinWithRowsReversedKeepsTheQuadInPlace)
+{
+    const AeCpuPicture input = smoothPicture(kSize, kSize);
+    const AeCpuPicture flipped = AeCpuPicture::Make(kSize, kSize, [&](int x, int y, uint8_t *p) {
+        std::copy(input.At(x, kSize - 1 - y), input.At(x, kSize - 1 - y) + 4, p);
+    });
+    auto effect = Make(kGuidCorner);
+    ASSERT_TRUE(effect);
+    setProperty(*effect, 1, AePropPoint2, Point { -0.8f, 0.9f });
+    setProperty(*effect, 2, AePropPoint2, Point { 0.9f, 0.6f });
+    setProperty(*effect, 3, AePropPoint2, Point { -0.6f, -0.8f });
+    setProperty(*effect, 4, AePropPoint2, Point { 0.7f, -0.9f });
+    const AeCpuPicture reversed = Render(*effect, Upload(input), kSize, kSize, { 0, 0, 0, 0 }, 0);
+    const AeCpuPicture upright = Render(*effect, Upload(flipped));
+    EXPECT_TRUE(pictureMatches(reversed, [&](int x, int y, AeRgba &want) {
+        want = upright.Texel(x, y);
+        return true;
+    }));
+}
