@@ -11,6 +11,8 @@
 #include "engine/AeFrameBuffer.h"
 #include "engine/AeGlobalState.h"
 #include "engine/AePropData.h"
+#include "timeline/AeCameraCropScale.h"
+#include "timeline/AeTimeline.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -21,6 +23,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+
+#include <sys/stat.h>
 
 using namespace AE_TL;
 
@@ -86,6 +90,7 @@ protected:
         for (const std::string &file : m_files) {
             std::remove((m_folder + file).c_str());
         }
+        std::remove((m_folder + "fx").c_str());
         std::remove(m_folder.c_str());
         AeGLTest::TearDown();
     }
@@ -300,4 +305,51 @@ TEST_F(AeCustomerTest, ReleaseWithAnErrorPendingLogsClearsItAndStillDeletes)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_TRUE(LogContains("glGetError != GL_NO_ERROR"));
     EXPECT_FALSE(glIsProgram(program));
+}
+
+// A template with the custom shader effect on its camera layer, its folder named relative
+// to the template: the layer shows the camera through the folder's shader.
+TEST_F(AeCustomerTest, ReachesThePictureThroughATemplate)
+{
+    const int w = 32;
+    const int h = 24;
+    ASSERT_EQ(mkdir((m_folder + "fx").c_str(), 0700), 0);
+    WriteFile("fx/config.json",
+              "{\"vertex\":" + quoted(kVertex) + ",\"fragment\":"
+                  + quoted(fragment("uniform vec4 uTint;\n",
+                                    "vec4(1.0 - texture2D(uTexture, vTextureCoord).rgb, 1.0) "
+                                    "* uTint"))
+                  + R"(,"params":[{"nm":"uTint","ty":4,"v":[1,0.5,1,1]}]})");
+    WriteFile("custom.json", R"({"v":"4.6.8","fr":24,"sf":0,"ef":100,"w":32,"h":24,
+        "assets":[{"id":"cam_00","w":32,"h":24,"p":"face.cam"}],"effects":[],
+        "cam":{"sf":0,"ef":100,"props":[]},
+        "layers":[{"id":1,"parent":-1,"ty":2,"sf":0,"ef":100,"aid":"cam_00","effects":[
+            {"id":"6F0DB9C5-D62B-4B43-B031-0046E481DD06","sf":-1,"ef":-1,
+             "props":[{"ty":5,"v":"fx/"}]}]}]})");
+    setCameraCropScale(AeCameraCropScale {});
+    AeTimeline timeline(true, false, nullptr);
+    ASSERT_GT(
+        timeline.LoadTemplate(m_folder, "custom.json", nullptr, true, false, false, nullptr, 0, 0),
+        0);
+    const AeCpuPicture camera = curvedRamps(w, h);
+    const GLuint texture = MakeTexture(camera);
+    m_textures.push_back(texture);
+    timeline.Info()->camera = AeCameraValues { static_cast<int>(texture), -1, 0, w, h, w, h, 0, 0 };
+    timeline.RenderFrame(5, w, h, true, nullptr, 1, nullptr);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           static_cast<GLuint>(timeline.OutputTexture()), 0);
+    const AeCpuPicture got = ReadBack(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    timeline.ReleaseGL();
+    timeline.Clear();
+    // The camera arrives upside down.
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &want) {
+        const AeRgba c = camera.Texel(x, h - 1 - y);
+        want = { 1 - c.r, (1 - c.g) * 0.5f, 1 - c.b, 1 };
+        return true;
+    }));
 }
