@@ -84,5 +84,26 @@ constexpr const char *kGuidWhiteBalance = "AC6F6465-3714-4CFE-B1D6-7358214C27C2"
 constexpr const char *kGuidExposure = "A60DB01D-9BD1-4A1F-B23B-8DE0000CED2A";
 constexpr const char *kGuidTile = "8B279164-EA2C-4E4A-83E6-5EF501146D10";
 constexpr const char *kGuidFitScreen = "15B127EC-01CF-41C8-ACE7-8986ABFD14A4";
+// Stylise and animated filters, and the custom shader effect.
+constexpr const char *kGuidHalftone = "E8B5081D-A5A8-4E80-901C-9EBD199FC31F";
+constexpr const char *kGuidEdge = "DA9E87E8-C762-4A9A-8630-B53676E008AF";
+constexpr const char *kGuidEdgeGrow = "016F6AF0-D4B0-4E49-9CEF-5CFE885F1094";
+constexpr const char *kGuidCartoon = "276E238F-7593-4DE9-B37F-F704CBA2E5C1";
+constexpr const char *kGuidFxaa = "B5CBB955-098A-4FFA-868F-787DFD8AB23F";
+constexpr const char *kGuidShapen = "6C23A803-923A-4166-9C83-443C71FB1B50";
+constexpr const char *kGuid3DGlass = "DE4AC76F-8810-4C3C-B8E6-1FF592BB728E";
+constexpr const char *kGuidMosaic = "773CB810-DD7C-4431-B131-753B88CD166E";
+constexpr const char *kGuidFovy = "D77D5BB0-B908-4756-B3AB-660166BA0830";
+constexpr const char *kGuidCorner = "ECC8CF2A-6EEC-49EE-80EF-DC43CAFC8568";
+constexpr const char *kGuidNoise = "9E711A4E-D51E-4450-B8D2-DEF8A27DAA5C";
+constexpr const char *kGuidGlitch = "905414D1-0C53-4BAA-B939-5FCC353D9957";
+constexpr const char *kGuidGlitch2 = "A4FF3F63-DD4E-4892-978A-92778ED8D378";
+constexpr const char *kGuidRaindrop = "54CF6F8F-C470-4482-9785-64C01FA2086B";
+constexpr const char *kGuidDeadlytone = "30D4B5D5-F95C-409B-A08E-DF148ECB8864";
+constexpr const char *kGuidWaterWarping = "B54A91A4-9438-493B-ACD7-268F5DEE144D";
+constexpr const char *kGuidPencil = "70306413-C122-4468-95C4-14BFBBFBC0EC";
+constexpr const char *kGuidPencilEx = "0F3D5B74-593D-41FC-896F-A4A07965CF3F";
+constexpr const char *kGuidDytexture = "D0AA85E0-2EB1-4B49-A714-19FF4D6E4752";
+constexpr const char *kGuidCustomer = "6F0DB9C5-D62B-4B43-B031-0046E481DD06";
 
 } // namespace AE_TL

@@ -147,6 +147,9 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { kGuidBeautyTeeth, true },
         { kGuidBeautyEdge, true },
         { kGuidBeautyEdgeSecond, true },
+        { kGuidNoise, true },
+        { kGuidEdgeGrow, true },
+        { kGuidCustomer, true },
         { "3980bc84-8826-47fd-8d8c-2a3bad7a8807", false },
         { "", false },
     };
@@ -166,7 +169,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 73);
+    EXPECT_EQ(built, 93);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
