@@ -2,6 +2,7 @@
 
 #include "app/Controls/dialogframe.h"
 #include "app/Controls/formhelpers.h"
+#include "Dialogs/SettingDialog/checkdevice.h"
 #include "Dialogs/SettingDialog/mattingdialog.h"
 #include "Dialogs/SettingDialog/othersetting.h"
 
@@ -76,8 +77,7 @@ DeviceSetting::DeviceSetting(QWidget *parent)
     pageLayout->addWidget(m_pages);
     body->addWidget(pageArea, 1);
 
-    auto *general = named(new QWidget(m_pages), "CheckDevice");
-    m_pages->addWidget(general);
+    m_pages->addWidget(new CheckDevice(m_pages));
     if (UserManager::isTeacherRole()) {
         matting->show();
         other->show();
