@@ -41,6 +41,10 @@ DeviceSetting::DeviceSetting(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(tr("设置"));
+    // Before the children: over a window with a style sheet of its own (the classroom's),
+    // the tab buttons hidden until the role is known would keep the plain button look when
+    // the dialog's sheet came afterwards.
+    setScaledQss(QStringLiteral(":/qss/DeviceSetting"));
 
     auto *root = new DialogFrame(this, tr("设置"));
     QPushButton *close = root->closeButton();
@@ -88,6 +92,5 @@ DeviceSetting::DeviceSetting(QWidget *parent)
     connect(matting, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(1); });
     connect(other, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(2); });
 
-    setScaledQss(QStringLiteral(":/qss/DeviceSetting"));
     setScaledFixedSize(kWidth, kHeight);
 }

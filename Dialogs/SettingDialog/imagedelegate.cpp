@@ -28,6 +28,8 @@ ImageDelegate::ImageDelegate(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MattingItemDelegate"));
+    // Before the children, which take it over the style sheet of the window it opens on.
+    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/MattingItemDelegate"))));
     setFixedSize(px(kWidth), px(kHeight));
     setCursor(Qt::PointingHandCursor);
 
@@ -47,8 +49,6 @@ ImageDelegate::ImageDelegate(QWidget *parent)
     m_name->setAlignment(Qt::AlignCenter);
     m_name->setFixedHeight(px(kNameHeight));
     imageLayout->addWidget(m_name);
-
-    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/MattingItemDelegate"))));
 }
 
 void ImageDelegate::setMattingName(const QString &name)

@@ -51,6 +51,8 @@ MattingDialog::MattingDialog(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MattingDialog"));
+    // Before the children, which take it over the style sheet of the window it opens on.
+    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/MattingDialog"))));
     auto *column = new QVBoxLayout(this);
     column->setSpacing(px(14));
     column->setContentsMargins(px(24), px(20), px(24), px(20));
@@ -74,8 +76,6 @@ MattingDialog::MattingDialog(QWidget *parent)
     grid->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(imagesBg);
     column->addWidget(scroll, 1);
-
-    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/MattingDialog"))));
 
     if (hasCamera())
         m_preview->startPreview(QString());

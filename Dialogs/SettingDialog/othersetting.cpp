@@ -16,6 +16,8 @@ OtherSetting::OtherSetting(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("OtherSetting"));
+    // Before the children, which take it over the style sheet of the window it opens on.
+    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/OtherSetting"))));
     auto *column = new QVBoxLayout(this);
     column->setSpacing(px(20));
     column->setContentsMargins(px(24), px(25), px(24), px(25));
@@ -32,8 +34,6 @@ OtherSetting::OtherSetting(QWidget *parent)
     connect(autoShow, &QCheckBox::clicked, this, &OtherSetting::on_btn_handup_auto_show_clicked);
     connect(sound, &QCheckBox::clicked, this, &OtherSetting::on_btn_handup_sound_clicked);
     connect(tip, &QCheckBox::clicked, this, &OtherSetting::on_btn_handup_tip_clicked);
-
-    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/OtherSetting"))));
 }
 
 QCheckBox *OtherSetting::addRow(const char *panelName, const char *labelName, const QString &text,

@@ -139,6 +139,40 @@ private slots:
         }
     }
 
+    // Opened over the classroom window, whose own style sheet the dialog's children
+    // inherit too: the tab buttons keep the dialog's look, dark, not the plain grey of a
+    // button without a style.
+    void tabsKeepTheirLookOverAStyledWindow()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("ClassRoomWidget"));
+        window.setStyleSheet(QStringLiteral("#ClassRoomWidget { background: #1E1A33; }"));
+        window.show();
+        DeviceSetting dialog(&window);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const char *name : { "btn_device", "btn_matting", "btn_other" }) {
+            auto *tab = child<QPushButton>(&dialog, QLatin1String(name));
+            const QImage face = tab->grab().toImage();
+            const QColor middle = face.pixelColor(face.width() / 2, 4);
+            QVERIFY2(middle.lightness() < 80,
+                     qPrintable(QLatin1String(name) + QLatin1Char(' ') + middle.name()));
+        }
+        // The gap between the first two background choices shows the page's dark face.
+        QTest::mouseClick(child<QPushButton>(&dialog, QStringLiteral("btn_matting")),
+                          Qt::LeftButton);
+        auto *page = dialog.findChild<MattingDialog *>();
+        QVERIFY(page);
+        const QList<ImageDelegate *> choices = items(page);
+        QCOMPARE(choices.size(), 20);
+        const QPoint gap = choices[0]->parentWidget()->mapTo(
+            &dialog,
+            QPoint((choices[0]->geometry().right() + choices[1]->geometry().left()) / 2,
+                   choices[0]->geometry().center().y()));
+        const QColor between = dialog.grab().toImage().pixelColor(gap);
+        QVERIFY2(between.lightness() < 80, qPrintable(between.name()));
+    }
+
     void closeButtonCloses()
     {
         DeviceSetting dialog(nullptr);
