@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kPictures = 18;
 constexpr int kColumns = 3;
+constexpr int kScrollBarRoom = 8;
 
 bool hasCamera()
 {
@@ -55,7 +56,9 @@ MattingDialog::MattingDialog(QWidget *parent)
     setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/MattingDialog"))));
     auto *column = new QVBoxLayout(this);
     column->setSpacing(px(14));
-    column->setContentsMargins(px(24), px(20), px(24), px(20));
+    // The grid's scroll bar (6 px) and a gap take the right margin's place: three columns
+    // of choices fill the page's width to the pixel.
+    column->setContentsMargins(px(24), px(20), px(24 - kScrollBarRoom), px(20));
 
     m_preview = named(new CameraPreview(this), "preview_camera");
     m_preview->setFixedSize(px(300), px(225));
