@@ -960,29 +960,6 @@
     </message>
 </context>
 <context>
-    <name>DeviceSetting</name>
-    <message>
-        <source>setting</source>
-        <translation>设置</translation>
-    </message>
-    <message>
-        <source>camera</source>
-        <translation>摄像头</translation>
-    </message>
-    <message>
-        <source>microphone</source>
-        <translation>麦克风</translation>
-    </message>
-    <message>
-        <source>speaker</source>
-        <translation>扬声器</translation>
-    </message>
-    <message>
-        <source>close</source>
-        <translation>关闭</translation>
-    </message>
-</context>
-<context>
     <name>EmojiMenu</name>
     <message>
         <source>️</source>
@@ -1260,6 +1237,21 @@
     <message>
         <source>self</source>
         <translation>自己</translation>
+    </message>
+</context>
+<context>
+    <name>MattingDialog</name>
+    <message>
+        <source>no image</source>
+        <translation>无背景</translation>
+    </message>
+    <message>
+        <source>blur mode</source>
+        <translation>背景虚化</translation>
+    </message>
+    <message>
+        <source>image name</source>
+        <translation>背景</translation>
     </message>
 </context>
 <context>
