@@ -37,6 +37,7 @@ FocusModeDialog::FocusModeDialog(QWidget *parent, const QString &title, const QS
     m_ui->m_focus->setProperty("style", QStringLiteral("orange"));
 
     m_ui->m_title->setText(title);
+    setWindowTitle(title);
     m_ui->m_focus->setText(focusText);
     m_ui->m_normal->setText(normalText);
     if (normalText.isEmpty()) {

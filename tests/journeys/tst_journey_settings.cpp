@@ -119,9 +119,16 @@ TopWindow JourneySettings::openSettings(const ClassClient &client, const TopWind
         QTest::qFail("no settings button in the title bar", __FILE__, __LINE__);
         return {};
     }
-    m_journey.screen().click(classroom.geometry.topLeft() + found.center());
-    const TopWindow dialog = m_journey.waitForWindow(
-        client, [](const TopWindow &window) { return window.title == kSettingsTitle; }, 20000);
+    // On a busy machine the student's program may offer focus mode over the classroom, or a
+    // window just shown let the first click pass: click again while no settings window has
+    // come.
+    TopWindow dialog;
+    for (int attempt = 0; attempt < 3 && !dialog.isValid(); ++attempt) {
+        closeFocusOffer(client);
+        m_journey.screen().click(classroom.geometry.topLeft() + found.center());
+        dialog = m_journey.waitForWindow(
+            client, [](const TopWindow &window) { return window.title == kSettingsTitle; }, 8000);
+    }
     if (!dialog.isValid())
         QTest::qFail("the settings did not open", __FILE__, __LINE__);
     return dialog;
