@@ -15,6 +15,7 @@
 #include "effects/AeFaceDistortEffect.h"
 #include "effects/AeLiquifyEffect.h"
 #include "effects/AeLookupEffect.h"
+#include "effects/AeMakeupEffect.h"
 #include "effects/AeParticleEffect.h"
 #include "effects/AeTransCropEffect.h"
 #include "effects/AeTransformEffect.h"
@@ -168,7 +169,7 @@ const BuiltInRow kBuiltInRows[] = {
     { "459203F7-565E-45EF-A2FD-A402E5DCF709", "BEAUTYEDGE", notBuiltYet }, // AeBeautyEffectEdge
     { "5094B91C-DF6B-4601-B281-1B80BC82DE1C", "BEAUTYEDGE", notBuiltYet }, // AeBeautyEffectEdge
     { "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC", "BEAUTY", AeBeautyEffect::Create }, // AeBeautyEffect
-    { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", "MAKEUP", notBuiltYet }, // AeMakeupEffect
+    { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", "MAKEUP", AeMakeupEffect::Create }, // AeMakeupEffect
     { "2C4E8AB7-1130-456D-BF0C-FB95202AE712", "LIQUIFY",
       AeLiquifyEffect::Create }, // AeLiquifyEffect
     { "B54A91A4-9438-493B-ACD7-268F5DEE144D", "WATERWARPING", notBuiltYet }, // AeWaterWarpingEffect

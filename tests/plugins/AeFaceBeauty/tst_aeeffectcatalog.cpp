@@ -131,7 +131,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", false }, // LOOKUPDUAL: not built yet
         { kGuidParticle, true },
         { kGuidLiquify, true },
-        { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", false }, // MAKEUP: not built yet
+        { kGuidMakeup, true },
         { kGuidBeautyClean, true },
         { kGuidBeautyHeavy, true },
         { kGuidBeauty, true },
@@ -154,7 +154,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 42);
+    EXPECT_EQ(built, 43);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
