@@ -16,6 +16,7 @@
 #include "effects/AeLiquifyEffect.h"
 #include "effects/AeLookupEffect.h"
 #include "effects/AeMakeupEffect.h"
+#include "effects/AeMaskFaceEffect.h"
 #include "effects/AeParticleEffect.h"
 #include "effects/AeTransCropEffect.h"
 #include "effects/AeTransformEffect.h"
@@ -145,9 +146,12 @@ const BuiltInRow kBuiltInRows[] = {
     { "7FB76DFA-468B-498E-8065-921B5959789A", "CROP", AeCropEffect::Create }, // AeCropEffect
     { "509C67F5-B6D8-4D51-BF46-D6827A7392D5", "COLORBALANCE", notBuiltYet }, // AeColorBalanceEffect
     { "6C23A803-923A-4166-9C83-443C71FB1B50", "SHAPEN", notBuiltYet }, // AeShapenEffect
-    { "EC4A044B-EF90-4906-8040-C1A4FCCC19C2", "MASKFACE", notBuiltYet }, // AeMaskFaceEffect
-    { "FD3153A2-01BA-4E2C-B497-EA6C00E7D17A", "CUSTOMERMASKFACE", notBuiltYet }, // AeMaskFaceEffect
-    { "A74903A8-8447-4F1E-8D10-1FF4D8EBC034", "NORMALMASKFACE", notBuiltYet }, // AeMaskFaceEffect
+    { "EC4A044B-EF90-4906-8040-C1A4FCCC19C2", "MASKFACE",
+      AeMaskFaceEffect::Create }, // AeMaskFaceEffect
+    { "FD3153A2-01BA-4E2C-B497-EA6C00E7D17A", "CUSTOMERMASKFACE",
+      AeMaskFaceEffect::Create }, // AeMaskFaceEffect
+    { "A74903A8-8447-4F1E-8D10-1FF4D8EBC034", "NORMALMASKFACE",
+      AeMaskFaceEffect::Create }, // AeMaskFaceEffect
     { "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35", "DYNAMICSTICKER", notBuiltYet }, // AeDystickerEffect
     { "6F0DB9C5-D62B-4B43-B031-0046E481DD06", "CUSTOMER", notBuiltYet }, // AeCustomerEffect
     { "402619DB-475C-464C-B14B-329FCA45A9A3", "MODEL", notBuiltYet }, // AeModelEffect

@@ -132,6 +132,9 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { kGuidParticle, true },
         { kGuidLiquify, true },
         { kGuidMakeup, true },
+        { "EC4A044B-EF90-4906-8040-C1A4FCCC19C2", true }, // MASKFACE
+        { "FD3153A2-01BA-4E2C-B497-EA6C00E7D17A", true }, // CUSTOMERMASKFACE
+        { "A74903A8-8447-4F1E-8D10-1FF4D8EBC034", true }, // NORMALMASKFACE
         { kGuidBeautyClean, true },
         { kGuidBeautyHeavy, true },
         { kGuidBeauty, true },
@@ -154,7 +157,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 43);
+    EXPECT_EQ(built, 46);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
