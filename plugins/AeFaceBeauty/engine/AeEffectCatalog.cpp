@@ -18,6 +18,7 @@
 #include "effects/AeMakeupEffect.h"
 #include "effects/AeMaskFaceEffect.h"
 #include "effects/AeParticleEffect.h"
+#include "effects/AeSegFaceEffect.h"
 #include "effects/AeTransCropEffect.h"
 #include "effects/AeTransformEffect.h"
 #include "effects/AeTranslationEffect.h"
@@ -183,7 +184,8 @@ const BuiltInRow kBuiltInRows[] = {
       notBuiltYet }, // AeBlurBackgroundEffect
     { "70306413-C122-4468-95C4-14BFBBFBC0EC", "PENCIL", notBuiltYet }, // AePencilEffect
     { "0F3D5B74-593D-41FC-896F-A4A07965CF3F", "PENCILEX", notBuiltYet }, // AePencilEffect
-    { "4B42C5BF-3810-42BE-BFDD-D55033EA62D5", "SEGFACE", notBuiltYet }, // AeSegFaceEffect
+    { "4B42C5BF-3810-42BE-BFDD-D55033EA62D5", "SEGFACE",
+      AeSegFaceEffect::Create }, // AeSegFaceEffect
 };
 
 constexpr const char *kTransformGuid = "125459F4-CC21-428E-80A3-6D8193F2408D";

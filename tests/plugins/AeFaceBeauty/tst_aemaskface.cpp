@@ -382,4 +382,76 @@ TEST_F(MaskFace, ReleaseWithAPendingErrorStillDeletes)
     m_effect.reset();
 }
 
+// The face cut-out: the input where the first picture is opaque, nothing anywhere else;
+// the single-face switch cuts out the first face only.
+struct SegRow
+{
+    const char *name;
+    int faces;
+    int singleFace;
+    uint8_t pictureAlpha;
+    const char *idx;
+    bool firstCut;
+    bool secondCut;
+};
+void PrintTo(const SegRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class SegFace : public MaskFace, public ::testing::WithParamInterface<SegRow>
+{
+};
+
+// The frontal face and, as face 1, the same face moved toward the left of the picture
+// (mirrored: the right of the read-back).
+AeFaceDetectInfo twoFaces(int faces)
+{
+    AeFaceDetectInfo info = frontalFace(faces);
+    for (int k = 0; k < kAeRawLandmarks; ++k) {
+        info.landmarks106[1][k] = { kAeFrontalFace106[k].x - 0.35f, kAeFrontalFace106[k].y };
+        info.rawLandmarks[1][k]
+            = { info.landmarks106[1][k].x * kSize, info.landmarks106[1][k].y * kSize };
+    }
+    return info;
+}
+
+TEST_P(SegFace, CutsTheInputOutByThePicturesAlpha)
+{
+    const SegRow &row = GetParam();
+    const Colour cutter { 255, 255, 255, row.pictureAlpha };
+    writePicture(m_folder + "cutter.png", cutter);
+    MakeEffect("4B42C5BF-3810-42BE-BFDD-D55033EA62D5",
+               R"({"uvpoints":[)" + cutoutUv() + R"(],"idx":[)" + row.idx
+                   + R"(],"path":[{"p":"cutter.png"}]})");
+    const AePropData single { false, AePropInt, sizeof row.singleFace,
+                              const_cast<int *>(&row.singleFace) };
+    ASSERT_TRUE(m_effect->SetProperty(4, &single));
+    const AeCpuPicture out = Draw(twoFaces(row.faces));
+    const float a = row.pictureAlpha / 255.0f;
+    auto expectAt = [&](int px, int py, bool cut, const char *where) {
+        const AeRgba in = m_input.Texel(px, py);
+        const AeRgba want = cut ? AeRgba { in.r * a, in.g * a, in.b * a, a * a }
+                                : AeRgba { 0.0f, 0.0f, 0.0f, 0.0f };
+        EXPECT_TRUE(pictureMatches(out, [&](int x, int y, AeRgba &w) {
+            w = want;
+            return x == px && y == py;
+        })) << where;
+    };
+    expectAt(kNose.x, kNose.y, row.firstCut, "first face's nose");
+    expectAt(109, kNose.y, row.secondCut, "second face's nose");
+    expectAt(kFar.x, kFar.y, false, "far");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SegFace,
+    ::testing::Values(SegRow { "OpaquePicture", 1, 0, 255, "43,82,83", true, false },
+                      SegRow { "HalfClearPicture", 1, 0, 128, "43,82,83", true, false },
+                      SegRow { "TwoFaces", 2, 0, 255, "43,82,83", true, true },
+                      SegRow { "SingleFaceSwitch", 2, 1, 255, "43,82,83", true, false },
+                      SegRow { "NoFace", 0, 0, 255, "43,82,83", false, false },
+                      SegRow { "IdxPastTheMeshDrawsNothing", 1, 0, 255, "43,82,219", false,
+                               false }),
+    [](const ::testing::TestParamInfo<SegRow> &info) { return info.param.name; });
+
 } // namespace
