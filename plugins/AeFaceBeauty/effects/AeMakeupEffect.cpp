@@ -36,7 +36,7 @@ constexpr int kRegionOffset[Regions + 1]
         kAeMakeupLipsPoints + kAeMakeupBrowsPoints + kAeMakeupEyeShadowPoints,
         kAeMakeupLipsPoints + kAeMakeupBrowsPoints + kAeMakeupEyeShadowPoints
             + kAeMakeupFacePoints };
-constexpr int kFloatsPerFace = kRegionOffset[Regions] * 2;
+constexpr int kPointsPerFace = kRegionOffset[Regions];
 // The makeup mesh: the 106 landmarks, then the face panel.
 constexpr int kMeshPoints = AeFaceMesh::DensePoints + AeFaceMesh::PanelPoints;
 
@@ -344,14 +344,14 @@ void AeMakeupEffect::UploadPictures()
 void AeMakeupEffect::BuildFaceMeshes(int faces)
 {
     AeFaceMesh::measureExpressions(m_face, m_measures, AeMeasureMouthOpen);
-    m_regions.assign(size_t(kFloatsPerFace) * size_t(faces), 0.0f);
+    m_regions.assign(size_t(kPointsPerFace) * size_t(faces), AeFacePoint { 0.0f, 0.0f });
     const float aspect = static_cast<float>(m_height) / static_cast<float>(m_width);
     const AeFaceMesh mesh;
     for (int f = 0; f < faces; ++f) {
         AeFacePoint points[kMeshPoints];
         AeFaceMesh::buildDenseMesh(points, m_face.landmarks106[f], AeDenseRim::Without);
         mesh.addFacePanel(points, AeFaceMesh::DensePoints, m_face.landmarks68[f]);
-        auto *out = reinterpret_cast<AeFacePoint *>(m_regions.data() + kFloatsPerFace * f);
+        AeFacePoint *out = m_regions.data() + kPointsPerFace * f;
         AeFacePoint *lips = out + kRegionOffset[Lips];
         AeFaceMesh::buildLipPoints(points, lips);
         AeFacePoint inner[AeFaceMesh::InnerLipPoints];
@@ -388,7 +388,7 @@ void AeMakeupEffect::DrawItem(const Item &item, int faces)
     glBindTexture(GL_TEXTURE_2D, item.texture);
     glUniform1i(m_uTextureLocation, 0);
     for (int f = 0; f < faces; ++f) {
-        const float *positions = m_regions.data() + kFloatsPerFace * f + 2 * kRegionOffset[type];
+        const float *positions = &m_regions[size_t(kPointsPerFace * f + kRegionOffset[type])].x;
         if (type == Lips) {
             const bool open = m_measures[7 * f] >= MouthOpenFrom;
             if (item.config.status == 2 && open) {

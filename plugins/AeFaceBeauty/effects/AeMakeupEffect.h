@@ -80,7 +80,7 @@ private:
     bool m_loaded = false;
     AeFaceDetectInfo m_face;
     float m_measures[kAeMaxFaces * 7];
-    std::vector<float> m_regions; // per face: lips, brows, eye shadow, face (x, y pairs)
+    std::vector<AeFacePoint> m_regions; // per face: lips, brows, eye shadow, face
     AeFrameBuffer m_layer;
     std::unique_ptr<AeBaseBlendEffect> m_multiply;
     GLint m_uAlpha = -1;
