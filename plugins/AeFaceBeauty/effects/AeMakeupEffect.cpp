@@ -156,16 +156,24 @@ void AeMakeupEffect::ResetItems()
 }
 
 void AeMakeupEffect::AddItems(const std::vector<AeMakeupItemConfig> &items,
-                              const std::string &folder, bool checkFolder)
+                              const std::string &folder, Source source)
 {
     for (const AeMakeupItemConfig &config : items) {
         if (m_items.size() >= MaxItems) {
             return;
         }
         std::string path;
-        if (!checkFolder) {
+        if (source == Source::HostFile) {
             // A makeup file the host named: its pictures lie beside it.
             path = folder + config.image;
+        } else if (source == Source::MakeupText) {
+            if (config.absolute) {
+                path = config.image;
+            } else {
+                outputLog("makeup text: \"img\" %.200s refused, only a full path names a "
+                          "picture\n",
+                          config.image.c_str());
+            }
         } else if (config.absolute) {
             // A full path from the effect folder's own file must still lie inside it.
             if (config.image.compare(0, folder.size(), folder) == 0
@@ -213,9 +221,11 @@ void AeMakeupEffect::LoadFromProperty()
     if (!parseMakeupConfig(text.c_str(), items)) {
         outputLog("makeup: the makeup text is not a JSON object\n");
     }
-    // Makeup text names no folder: only full paths can be found, and those are the
-    // template's to give like a folder's file would.
-    AddItems(items, m_sourceMode == 1 ? m_source : std::string(), true);
+    if (m_sourceMode == 1) {
+        AddItems(items, m_source, Source::EffectFolder);
+    } else {
+        AddItems(items, std::string(), Source::MakeupText);
+    }
     FinishLoading();
 }
 
@@ -239,7 +249,7 @@ void AeMakeupEffect::LoadFromConfigFiles()
         std::vector<AeMakeupItemConfig> items;
         parseMakeupConfig(file, items);
         std::free(file);
-        AddItems(items, folderOf(path), false);
+        AddItems(items, folderOf(path), Source::HostFile);
     }
     FinishLoading();
 }

@@ -59,8 +59,14 @@ private:
     void LoadFromConfigFiles();
     // Drops the items (and their textures) and the per-item properties.
     void ResetItems();
+    // Where the items were read, which decides how their picture names are found.
+    enum class Source {
+        HostFile, // beside the file, as given
+        EffectFolder, // inside the folder only
+        MakeupText, // full paths only: the text has no folder
+    };
     void AddItems(const std::vector<AeMakeupItemConfig> &items, const std::string &folder,
-                  bool checkFolder);
+                  Source source);
     void FinishLoading();
     void UploadPictures();
     void BuildFaceMeshes(int faces);

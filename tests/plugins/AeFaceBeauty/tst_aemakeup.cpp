@@ -393,7 +393,8 @@ TEST_F(Makeup, HostFilesPerRegionOrOneForAll)
 }
 
 // Pictures named by the folder's own makeup.json stay inside the folder; an unreadable
-// makeup.json keeps what was loaded, text that is not JSON loads nothing.
+// makeup.json keeps what was loaded; makeup text that is not JSON loads nothing, and
+// makeup text names its pictures by full paths.
 TEST_F(Makeup, FolderNamesStayInsideAndBadFilesLoadNothing)
 {
     writePicture(m_folder + "../tst_aemakeup_outside.png");
@@ -422,6 +423,16 @@ TEST_F(Makeup, FolderNamesStayInsideAndBadFilesLoadNothing)
     delete static_cast<int32_t *>(textMode.value);
     SetText(1, "makeups: none");
     EXPECT_FALSE(m_effect->IsMakeupEnable());
+
+    // Makeup text has no folder: a full path names a picture, a bare name cannot.
+    SetText(1,
+            R"({"makeups":[{"img":")" + m_folder
+                + R"(paint.png","absolute":1,"type":1},{"img":"paint.png","type":3}]})");
+    EXPECT_TRUE(m_effect->IsMakeupEnable());
+    EXPECT_TRUE(LogContains("paint.png refused, only a full path names a picture"));
+    const AeCpuPicture text = Draw(frontalFace(1, true));
+    ExpectAt(text, { kBrow, { kOver } });
+    ExpectAt(text, { kNose, {} });
 }
 
 // ReleaseGL with someone else's GL error pending logs it, clears it and still deletes the
