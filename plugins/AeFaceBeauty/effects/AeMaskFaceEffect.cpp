@@ -115,11 +115,9 @@ void AeMaskFaceEffect::Load()
     AeMaskConfig config;
     if (!readMaskConfig(m_folder, m_contour ? AeMaskMesh::Contour : AeMaskMesh::Cutout, config)) {
         // A refused file leaves no mask from an earlier one: nothing is drawn.
-        if (m_configured) {
-            m_config = AeMaskConfig();
-            m_pictures.Configure(m_folder, {});
-            m_picker.SetCount(0);
-        }
+        m_configured = false;
+        m_config = AeMaskConfig();
+        m_pictures.Configure(m_folder, {});
         return;
     }
     m_config = std::move(config);

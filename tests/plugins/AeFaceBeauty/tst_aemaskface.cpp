@@ -356,6 +356,27 @@ INSTANTIATE_TEST_SUITE_P(
                   { { kNose, Want::Light }, { kEye, Want::Input } } }),
     [](const ::testing::TestParamInfo<MaskRow> &info) { return info.param.name; });
 
+// A folder whose mask.json is refused leaves nothing of the mask before it.
+TEST_F(MaskFace, RefusedFileAfterAGoodOneDrawsNothing)
+{
+    MakeEffect(kCustomMaskFace,
+               R"({"uvpoints":[)" + cutoutUv() + "]," + kNoseTriangle + "," + kStill + "}");
+    AeCpuPicture out = Draw(frontalFace(1));
+    EXPECT_EQ(out.At(kNose.x, kNose.y)[0], kPaint[0]);
+    const std::string bad = m_folder + "bad/";
+    ASSERT_EQ(mkdir(bad.c_str(), 0700), 0);
+    std::ofstream(bad + "mask.json") << R"({"uvpoints":[)" << cutoutUv()
+                                     << R"(],"idx":[43,82,300],"path":[{"p":"../paint.png"}]})";
+    const AePropData folder { false, AePropText, static_cast<int32_t>(bad.size()),
+                              const_cast<char *>(bad.data()) };
+    ASSERT_TRUE(m_effect->SetProperty(1, &folder));
+    out = Draw(frontalFace(1));
+    EXPECT_TRUE(pictureMatches(out, [&](int x, int y, AeRgba &w) {
+        w = m_input.Texel(x, y);
+        return x == kNose.x && y == kNose.y;
+    }));
+}
+
 // ReleaseGL with someone else's GL error pending logs it, clears it and still deletes the
 // program and the mask's pictures.
 TEST_F(MaskFace, ReleaseWithAPendingErrorStillDeletes)
