@@ -62,6 +62,8 @@ constexpr const char *kGuidExtraBlend = "B6D536D3-AF29-4406-AE3F-4F7A87646656";
 constexpr const char *kGuidTranslation = "B99F5ED7-7451-423A-ADB1-4CDC2387C674";
 constexpr const char *kGuid3Color = "DE4D35CF-E8D9-4EEB-AA07-B846FCD70B16";
 constexpr const char *kGuidDisplacement = "5DBE9941-2F4F-4A75-BE02-CE78E575C970";
+// Makeup, face masks and the face cut-out.
+constexpr const char *kGuidMakeup = "62830694-DE1B-4F3D-86A9-41E6EF12C4C6";
 
 // Colour, multi-pass and self-adjusting filters
 constexpr const char *kGuidGray = "98F0FBA7-789F-4709-B999-FC0E173CD87E";

@@ -6,6 +6,9 @@ cut from:
   contour mesh, all vertices but 37, 39, 40 and 42), the teeth list (the edge triangles
   that touch none of the panel vertices 44..47 and 49..54) and the reshaping list (155
   triangles over the 123-point dense mesh with rim);
+- AeMakeupTables.cpp: the makeup regions (lips, brows, eye shadow, whole face), their
+  texture coordinates (the region point sets of the frontal face in picture space) and
+  their triangle lists;
 - tests/plugins/AeFaceBeauty/support/AeFrontalFace.h: the frontal face's 106 normalised
   landmarks, so that tests build the meshes the lists were cut for.
 
@@ -216,6 +219,235 @@ def wind(tris, points, sign):
     return out
 
 
+# --- Makeup regions -----------------------------------------------------------------------
+# The makeup draws its pictures through four point sets built per face over the makeup
+# mesh (the 106 landmarks, then the face panel at 106..117, in clip space).  Their texture
+# coordinates are the same sets built over the frontal face and taken back into picture
+# space (unmirrored, 0..1), so a makeup picture is drawn as a frontal face of its own.
+
+def to_clip(p):
+    return ((1 - p[0]) * 2 - 1, p[1] * 2 - 1)
+
+
+def from_clip(q):
+    return (1 - (q[0] + 1) / 2, (q[1] + 1) / 2)
+
+
+def makeup_mesh(face):
+    """The 118 clip-space points the makeup builds its sets on."""
+    return [to_clip(p) for p in face] + [to_clip(p) for p in contour_mesh(face)[43:55]]
+
+
+def brow_points(M):
+    out = [M[k] for k in (33, 34, 35, 36, 37, 64, 65, 66, 67, 38, 39, 40, 41, 42, 68, 69, 70,
+                          71)]
+    for u, l in ((34, 64), (35, 65), (36, 66), (37, 67)):
+        d = sub(M[u], M[l])
+        out += [add(M[u], d), sub(M[l], d)]
+    out += [add(M[33], sub(M[33], M[64])), add(M[67], sub(M[67], M[66]))]
+    for u, l in ((38, 68), (39, 69), (40, 70)):
+        d = sub(M[u], M[l])
+        out += [add(M[u], d), sub(M[l], d)]
+    d = sub(M[41], M[71])
+    out += [add(M[41], d), sub(M[71], d), add(M[68], sub(M[68], M[69])),
+            add(M[42], sub(M[42], M[71]))]
+    assert len(out) == 38
+    return out
+
+
+def eye_shadow_rings(M, k=1.0):
+    out = [None] * 34
+    c60, s60 = math.cos(1.0471976), math.sin(1.0471976)
+    for e, (eye, upper) in enumerate((([52, 53, 72, 54, 55, 56, 73, 57], 72),
+                                      ([61, 62, 76, 63, 58, 59, 75, 60], 75))):
+        copy = [(M[i][0], M[i][1] * k) for i in eye]
+        c = (sum(p[0] for p in copy) * 0.125, sum(p[1] for p in copy) * 0.125)
+        out[9 * e:9 * e + 8] = copy
+        out[9 * e + 8] = c
+        v = sub(copy[0], c)
+        u = sub((M[upper][0], M[upper][1] * k), c)
+        lv = math.hypot(*v)
+        v = mul(v, max(lv, 2.5 * math.hypot(*u)) / lv)
+        ring = []
+        for cs, sn, f in ((None, None, 3.0), (c60, s60, 1.6500001), (s60, c60, 1.5),
+                          (s60, c60, 1.6500001), (c60, s60, None), (c60, s60, 1.6500001),
+                          (s60, c60, 1.5), (s60, c60, 1.6500001)):
+            if cs is not None:
+                v = (v[0] * cs - v[1] * sn, v[1] * cs + v[0] * sn)
+            ring.append(add(c, mul(v, f)) if f is not None else add(c, mul(sub(copy[4], c), 3.0)))
+        out[18 + 8 * e:26 + 8 * e] = ring
+    return [(p[0], p[1] / k) for p in out]
+
+
+def bezier_half(p0, h1, h2, p3):
+    return tuple((a + 3 * b + 3 * c + d) / 8 for a, b, c, d in zip(p0, h1, h2, p3))
+
+
+def smooth_ring_between(controls, smoothness=0.5):
+    """The points halfway along each segment of the closed smoothed contour through the
+    controls (the odd slots of AeFaceMesh's 16-point contours)."""
+    n = len(controls)
+    mid = lambda a, b: ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+    dist = lambda a, b: math.hypot(a[0] - b[0], a[1] - b[1])
+    share = lambda la, lb: 0.5 if la + lb <= 1e-5 else la / (la + lb)
+    out = []
+    for i in range(n):
+        c0, c1, c2, c3 = (controls[(i + k) % n] for k in (-1, 0, 1, 2))
+        m1, m2, m3 = mid(c0, c1), mid(c1, c2), mid(c2, c3)
+        k1, k2 = share(dist(c1, c0), dist(c2, c1)), share(dist(c2, c1), dist(c3, c2))
+        q1 = add(m1, mul(sub(m2, m1), k1))
+        q2 = add(m2, mul(sub(m3, m2), k2))
+        h1 = add(c1, mul(sub(m2, q1), smoothness))
+        h2 = add(c2, mul(sub(m2, q2), smoothness))
+        out.append(bezier_half(c1, h1, h2, c2))
+    return out
+
+
+LIP_PUSH = [(84, 96, 2), (85, 97, 1.5), (86, 98, 1.5), (87, 98, 1.5), (88, 98, 1.5),
+            (89, 99, 1.5), (90, 100, 2), (91, 101, 1.5), (92, 102, 1.5), (93, 102, 1.5),
+            (94, 102, 1.5), (95, 103, 1.5)]
+
+
+def lip_points(M):
+    """The 32 lip points, then the 8 points between the inner-lip points on its smoothed
+    contour."""
+    out = [M[k] for k in range(84, 104)]
+    out += [add(M[o], mul(sub(M[p], M[o]), f)) for p, o, f in LIP_PUSH]
+    out += smooth_ring_between([M[k] for k in range(96, 104)])
+    assert len(out) == 40
+    return out
+
+
+# Type 3 (the whole face): the outline (every second jaw point and the forehead arc of the
+# face panel) around the nose, the eyes' corners and centres, brows, nose sides and mouth.
+FACE_MAKEUP_POINTS = (list(range(0, 33, 2)) + list(range(106, 113))
+                      + [43, 44, 45, 46, 49, 74, 77, 52, 55, 58, 61, 84, 90, 87, 93, 33, 35,
+                         37, 38, 40, 42, 80, 81, 82, 83, 98])
+
+
+def crosses(P, a, b, c, d):
+    """Whether the segments ab and cd cross at a point inside both."""
+    return (orient(P[a], P[b], P[c]) * orient(P[a], P[b], P[d]) < 0
+            and orient(P[c], P[d], P[a]) * orient(P[c], P[d], P[b]) < 0)
+
+
+def constrain(points, tris, edges):
+    """Flips edges of the triangulation until every edge in `edges` (pairs of point numbers,
+    segments that cross no point) is one of its edges."""
+    P = [(Fraction(x), Fraction(y)) for x, y in points]
+    tris = [tuple(t) for t in tris]
+    for a, b in edges:
+        while not any(a in t and b in t for t in tris):
+            flipped = False
+            for i, t in enumerate(tris):
+                for k in range(3):
+                    c, d = t[k], t[(k + 1) % 3]
+                    if a in (c, d) or b in (c, d) or not crosses(P, a, b, c, d):
+                        continue
+                    j = next(j for j, u in enumerate(tris) if j != i and c in u and d in u)
+                    e = next(v for v in t if v not in (c, d))
+                    f = next(v for v in tris[j] if v not in (c, d))
+                    if not crosses(P, e, f, c, d):
+                        continue  # not a convex quadrilateral: try another crossing edge
+                    new = [(e, f, c), (f, e, d)]
+                    tris = [u for n, u in enumerate(tris) if n not in (i, j)]
+                    tris += [u if orient(*(P[v] for v in u)) > 0 else (u[0], u[2], u[1])
+                             for u in new]
+                    flipped = True
+                    break
+                if flipped:
+                    break
+            assert flipped, (a, b)
+    return tris
+
+
+def inside(poly, p):
+    hit = False
+    for i in range(len(poly)):
+        a, b = poly[i], poly[i - 1]
+        if (a[1] > p[1]) != (b[1] > p[1]):
+            x = a[0] + (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1])
+            if p[0] < x:
+                hit = not hit
+    return hit
+
+
+def makeup_tables(face, sign):
+    M = makeup_mesh(face)
+    picture = lambda pts: [from_clip(q) for q in pts]
+    lips = picture(lip_points(M))
+    brows = picture(brow_points(M))
+    shadow = picture(eye_shadow_rings(M))
+    whole = picture(M[:113])
+
+    def tri(points, use, edges=()):
+        return ordered(wind(constrain(points, delaunay(points, use), edges), points, sign), [])
+
+    def ring(numbers):
+        return [(numbers[i - 1], numbers[i]) for i in range(len(numbers))]
+
+    def within(points, tris, outline, hole=()):
+        """The triangles inside the outline (and outside the hole), both given as point
+        numbers in order round them."""
+        keep = []
+        for t in tris:
+            centre = tuple(sum(points[i][a] for i in t) / 3 for a in (0, 1))
+            if inside([points[k] for k in outline], centre) and not (
+                    hole and inside([points[k] for k in hole], centre)):
+                keep.append(t)
+        return keep
+
+    # The lips' outline is the pushed points, which the upper lip's dip makes concave.
+    lips_outline = list(range(20, 32))
+    lips_open = within(lips, tri(lips, range(40), ring(lips_outline)), lips_outline)
+    # With the mouth closed the inner lip is a line: the mouth between is left out.
+    lips_closed = within(lips, tri(lips, range(32), ring(lips_outline) + ring(range(12, 20))),
+                         lips_outline, list(range(12, 20)))
+    # Each brow inside the ring of its pushed points.
+    brow_a = list(range(0, 9)) + list(range(18, 28))
+    brow_b = list(range(9, 18)) + list(range(28, 38))
+    outline_a = [26, 18, 20, 22, 24, 27, 25, 23, 21, 19]
+    outline_b = [36, 28, 30, 32, 34, 37, 35, 33, 31, 29]
+    brow = (within(brows, tri(brows, brow_a, ring(outline_a)), outline_a)
+            + within(brows, tri(brows, brow_b, ring(outline_b)), outline_b))
+    eye_a = list(range(0, 9)) + list(range(18, 26))
+    eye_b = list(range(9, 18)) + list(range(26, 34))
+    eyes = tri(shadow, eye_a) + tri(shadow, eye_b)
+    face_tris = tri(whole, FACE_MAKEUP_POINTS)
+    counts = tuple(len(t) for t in (lips_open, lips_closed, brow, eyes, face_tris))
+    if counts != (66, 44, 52, 48, 74):
+        sys.exit("makeup triangle counts %s" % (counts,))
+    return [("Lips", lips, [("LipsOpen", lips_open), ("LipsClosed", lips_closed)]),
+            ("Brows", brows, [("Brows", brow)]),
+            ("EyeShadow", shadow, [("EyeShadow", eyes)]),
+            ("Face", whole, [("Face", face_tris)])]
+
+
+def makeup_text(regions):
+    parts = []
+    for name, coords, lists in regions:
+        rows = []
+        for i in range(0, len(coords), 4):
+            rows.append("    " + " ".join("%.6ff, %.6ff," % c for c in coords[i:i + 4]))
+        parts.append("const float kAeMakeup%sTexCoords[kAeMakeup%sPoints * 2] = {\n%s\n};\n"
+                     % (name, name, "\n".join(rows)))
+        for list_name, tris in lists:
+            parts.append("const uint16_t kAeMakeup%sIndices[kAeMakeup%sIndexCount] = {\n%s\n};\n"
+                         % (list_name, list_name, c_rows(tris)))
+    return """// Generated by gen_face_triangles.py (beside this file): the makeup regions of the
+// frontal face, their texture coordinates and Delaunay triangulations.  Do not edit; rerun
+// the script.
+#include "effects/AeMakeupTables.h"
+
+namespace AE_TL {
+
+// clang-format off
+%s// clang-format on
+
+} // namespace AE_TL
+""" % "\n".join(parts)
+
+
 def main():
     face = frontal_face()
     contour = contour_mesh(face)
@@ -240,6 +472,7 @@ def main():
         os.path.join(HERE, "AeFaceTriangles.cpp"): lists_text(edge, teeth, reshape),
         os.path.join(ROOT, "tests", "plugins", "AeFaceBeauty", "support", "AeFrontalFace.h"):
             face_text(face),
+        os.path.join(HERE, "AeMakeupTables.cpp"): makeup_text(makeup_tables(face, sign)),
     }
     stale = []
     for path, text in outputs.items():

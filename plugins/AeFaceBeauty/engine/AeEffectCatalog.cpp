@@ -1,65 +1,67 @@
 #include "engine/AeEffectCatalog.h"
 
 #include "effects/Ae3ColorEffect.h"
+#include "effects/Ae3DGlassEffect.h"
 #include "effects/AeACVEffect.h"
 #include "effects/AeBGRAEffect.h"
 #include "effects/AeBaseBlendEffect.h"
 #include "effects/AeBeautyEffect.h"
 #include "effects/AeBeautyEffectClean.h"
-#include "effects/Ae3DGlassEffect.h"
 #include "effects/AeBeautyEffectEdge.h"
 #include "effects/AeBeautyEffectTeeth.h"
-#include "effects/AeCartoonEffect.h"
-#include "effects/AeCornerEffect.h"
-#include "effects/AeCustomerEffect.h"
-#include "effects/AeDeadlytoneEffect.h"
-#include "effects/AeDytextureEffect.h"
-#include "effects/AeEdgeEffect.h"
-#include "effects/AeFovyEffect.h"
-#include "effects/AeFxaaEffect.h"
-#include "effects/AeGlitchEffect.h"
-#include "effects/AeHalftoneEffect.h"
-#include "effects/AeMosaicEffect.h"
-#include "effects/AeNoiseEffect.h"
-#include "effects/AePencilEffect.h"
-#include "effects/AeRaindropEffect.h"
-#include "effects/AeShapenEffect.h"
-#include "effects/AeWaterWarpingEffect.h"
 #include "effects/AeBlendEffect.h"
 #include "effects/AeBlurBackgroundEffect.h"
-#include "effects/AeCropEffect.h"
-#include "effects/AeDisplacementEffect.h"
-#include "effects/AeDistortEffect.h"
-#include "effects/AeDistortVertexEffect.h"
-#include "effects/AeDistortVertexEffectMul.h"
-#include "effects/AeEmbossEffect.h"
-#include "effects/AeFaceDistortEffect.h"
-#include "effects/AeGaussianblurEffect.h"
-#include "effects/AeLiquifyEffect.h"
-#include "effects/AeLookupEffect.h"
-#include "effects/AeLookupEffectDual.h"
-#include "effects/AeMotionblurEffect.h"
-#include "effects/AeParticleEffect.h"
-#include "effects/AeRadiusblurEffect.h"
-#include "effects/AeRandblurEffect.h"
-#include "effects/AeTransCropEffect.h"
-#include "effects/AeTransformEffect.h"
-#include "effects/AeTranslationEffect.h"
-// Colour, multi-pass and self-adjusting filters.
+#include "effects/AeCartoonEffect.h"
 #include "effects/AeColorAdjustEffect.h"
 #include "effects/AeColorBalanceEffect.h"
 #include "effects/AeColorEffect.h"
 #include "effects/AeContrastEffect.h"
+#include "effects/AeCornerEffect.h"
+#include "effects/AeCropEffect.h"
+#include "effects/AeCustomerEffect.h"
+#include "effects/AeDeadlytoneEffect.h"
+#include "effects/AeDisplacementEffect.h"
+#include "effects/AeDistortEffect.h"
+#include "effects/AeDistortVertexEffect.h"
+#include "effects/AeDistortVertexEffectMul.h"
+#include "effects/AeDytextureEffect.h"
+#include "effects/AeEdgeEffect.h"
+#include "effects/AeEmbossEffect.h"
 #include "effects/AeExposureEffect.h"
+#include "effects/AeFaceDistortEffect.h"
 #include "effects/AeFitScreenEffect.h"
+#include "effects/AeFovyEffect.h"
+#include "effects/AeFxaaEffect.h"
+#include "effects/AeGaussianblurEffect.h"
 #include "effects/AeGhostShadowEffect.h"
+#include "effects/AeGlitchEffect.h"
 #include "effects/AeGrayEffect.h"
 #include "effects/AeHSLEffect.h"
+#include "effects/AeHalftoneEffect.h"
+#include "effects/AeLiquifyEffect.h"
+#include "effects/AeLookupEffect.h"
+#include "effects/AeLookupEffectDual.h"
+#include "effects/AeMakeupEffect.h"
+#include "effects/AeMaskFaceEffect.h"
+#include "effects/AeMosaicEffect.h"
+#include "effects/AeMotionblurEffect.h"
 #include "effects/AeMovingTailEffect.h"
+#include "effects/AeNoiseEffect.h"
+#include "effects/AeParticleEffect.h"
+#include "effects/AePencilEffect.h"
+#include "effects/AeRadiusblurEffect.h"
+#include "effects/AeRaindropEffect.h"
+#include "effects/AeRandblurEffect.h"
+#include "effects/AeSegFaceEffect.h"
+#include "effects/AeShapenEffect.h"
 #include "effects/AeThresholdEffect.h"
 #include "effects/AeThresholdRGBEffect.h"
 #include "effects/AeTileEffect.h"
+#include "effects/AeTransCropEffect.h"
+#include "effects/AeTransformEffect.h"
+#include "effects/AeTranslationEffect.h"
 #include "effects/AeTritoneEffect.h"
+#include "effects/AeWaterWarpingEffect.h"
 #include "effects/AeWhiteBalanceEffect.h"
 #include "effects/AeYUVEffect.h"
 #include "engine/AeBaseEffectGL.h"
@@ -209,9 +211,12 @@ const BuiltInRow kBuiltInRows[] = {
     { "509C67F5-B6D8-4D51-BF46-D6827A7392D5", "COLORBALANCE",
       AeColorBalanceEffect::Create }, // AeColorBalanceEffect
     { "6C23A803-923A-4166-9C83-443C71FB1B50", "SHAPEN", AeShapenEffect::Create }, // AeShapenEffect
-    { "EC4A044B-EF90-4906-8040-C1A4FCCC19C2", "MASKFACE", notBuiltYet }, // AeMaskFaceEffect
-    { "FD3153A2-01BA-4E2C-B497-EA6C00E7D17A", "CUSTOMERMASKFACE", notBuiltYet }, // AeMaskFaceEffect
-    { "A74903A8-8447-4F1E-8D10-1FF4D8EBC034", "NORMALMASKFACE", notBuiltYet }, // AeMaskFaceEffect
+    { "EC4A044B-EF90-4906-8040-C1A4FCCC19C2", "MASKFACE",
+      AeMaskFaceEffect::Create }, // AeMaskFaceEffect
+    { "FD3153A2-01BA-4E2C-B497-EA6C00E7D17A", "CUSTOMERMASKFACE",
+      AeMaskFaceEffect::Create }, // AeMaskFaceEffect
+    { "A74903A8-8447-4F1E-8D10-1FF4D8EBC034", "NORMALMASKFACE",
+      AeMaskFaceEffect::Create }, // AeMaskFaceEffect
     { "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35", "DYNAMICSTICKER", notBuiltYet }, // AeDystickerEffect
     { "6F0DB9C5-D62B-4B43-B031-0046E481DD06", "CUSTOMER",
       AeCustomerEffect::Create }, // AeCustomerEffect
@@ -238,7 +243,7 @@ const BuiltInRow kBuiltInRows[] = {
     { "5094B91C-DF6B-4601-B281-1B80BC82DE1C", "BEAUTYEDGE",
       AeBeautyEffectEdge::Create }, // AeBeautyEffectEdge
     { "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC", "BEAUTY", AeBeautyEffect::Create }, // AeBeautyEffect
-    { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", "MAKEUP", notBuiltYet }, // AeMakeupEffect
+    { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", "MAKEUP", AeMakeupEffect::Create }, // AeMakeupEffect
     { "2C4E8AB7-1130-456D-BF0C-FB95202AE712", "LIQUIFY",
       AeLiquifyEffect::Create }, // AeLiquifyEffect
     { "B54A91A4-9438-493B-ACD7-268F5DEE144D", "WATERWARPING",
@@ -250,7 +255,8 @@ const BuiltInRow kBuiltInRows[] = {
     { "70306413-C122-4468-95C4-14BFBBFBC0EC", "PENCIL", AePencilEffect::Create }, // AePencilEffect
     { "0F3D5B74-593D-41FC-896F-A4A07965CF3F", "PENCILEX",
       AePencilEffect::Create }, // AePencilEffect
-    { "4B42C5BF-3810-42BE-BFDD-D55033EA62D5", "SEGFACE", notBuiltYet }, // AeSegFaceEffect
+    { "4B42C5BF-3810-42BE-BFDD-D55033EA62D5", "SEGFACE",
+      AeSegFaceEffect::Create }, // AeSegFaceEffect
 };
 
 constexpr const char *kTransformGuid = "125459F4-CC21-428E-80A3-6D8193F2408D";

@@ -3,6 +3,7 @@
 // touch input.  Settings handed on to extra timelines take the timeline lock.
 #include "timeline/AeTimeline.h"
 
+#include "effects/AeEffectGuids.h"
 #include "engine/AeEffectInterface.h"
 #include "engine/AeGlobalState.h"
 #include "engine/AeLog.h"
@@ -19,7 +20,6 @@ namespace AE_TL {
 
 namespace {
 
-constexpr const char *kGuidMakeup = "62830694-DE1B-4F3D-86A9-41E6EF12C4C6";
 // Colour targets of template authors; no catalogue row has them.
 constexpr const char *kGuidTemplateColors = "203C898C-4120-4463-9F9B-249715D41F02";
 constexpr const char *kGuidTemplateAccent = "706E3F7A-C6B0-47D6-98ED-430E08D17309";

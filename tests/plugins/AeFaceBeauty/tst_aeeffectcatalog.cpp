@@ -140,7 +140,11 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { kGuidBackgroundBlur, true },
         { kGuidLookupDual, true },
         { kGuidAcv, true },
-        { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", false }, // MAKEUP: not built yet
+        { kGuidMakeup, true },
+        { "EC4A044B-EF90-4906-8040-C1A4FCCC19C2", true }, // MASKFACE
+        { "FD3153A2-01BA-4E2C-B497-EA6C00E7D17A", true }, // CUSTOMERMASKFACE
+        { "A74903A8-8447-4F1E-8D10-1FF4D8EBC034", true }, // NORMALMASKFACE
+        { "4B42C5BF-3810-42BE-BFDD-D55033EA62D5", true }, // SEGFACE
         { kGuidBeautyClean, true },
         { kGuidBeautyHeavy, true },
         { kGuidBeauty, true },
@@ -169,7 +173,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 93);
+    EXPECT_EQ(built, 98);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
