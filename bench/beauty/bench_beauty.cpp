@@ -26,24 +26,6 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-GLuint makeCamera()
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            uint8_t *p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-            p[0] = static_cast<uint8_t>(x * 7 + y);
-            p[1] = static_cast<uint8_t>(y * 3);
-            p[2] = static_cast<uint8_t>(x ^ y);
-            p[3] = 255;
-        }
-    }
-    GLuint texture = 0;
-    createTexture(&texture);
-    uploadTexture(texture, pixels.data(), kWidth, kHeight, GL_RGBA, GL_RGBA);
-    return texture;
-}
-
 // The benchmark's template: the camera layer through BASE, for the length of a class.
 bool writeTemplate(const std::string &folder)
 {
@@ -73,7 +55,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write the benchmark template under %s\n", folder.c_str());
         return 1;
     }
-    const GLuint cameraTexture = makeCamera();
+    const GLuint cameraTexture = bench::makePatternTexture(kWidth, kHeight);
 
     auto component = std::make_unique<QvOMX::FaceBeautyOMXComponent>(
         QvOMX::FaceBeautyOMXComponent::kComponentName, nullptr, nullptr);

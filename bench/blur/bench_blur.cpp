@@ -19,24 +19,6 @@ constexpr float kRadius = 30.0f;
 // Two passes of 31 reads against one read: the blur may cost this many pass-through draws.
 constexpr double kGoalRatio = 40.0;
 
-GLuint makeInput()
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            uint8_t *p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-            p[0] = static_cast<uint8_t>(x * 7 + y);
-            p[1] = static_cast<uint8_t>(y * 3);
-            p[2] = static_cast<uint8_t>(x ^ y);
-            p[3] = 255;
-        }
-    }
-    GLuint texture = 0;
-    createTexture(&texture);
-    uploadTexture(texture, pixels.data(), kWidth, kHeight, GL_RGBA, GL_RGBA);
-    return texture;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -47,7 +29,7 @@ int main(int argc, char **argv)
         return 1;
     registerEffectCatalog();
     glClearColor(0, 0, 0, 0);
-    const GLuint input = makeInput();
+    const GLuint input = bench::makePatternTexture(kWidth, kHeight);
 
     std::unique_ptr<AeEffectInterface> blur(
         createEffectById(kGuidGaussianBlur, AeEffectLookup::Perform));

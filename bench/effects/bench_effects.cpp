@@ -2,6 +2,7 @@
 // CROP, TRANSCROP, TRANSFORMCROP), against the floor of one pass-through copy on the same
 // context.  Usage: bench_effects [frames]
 #include "AeTestGLContext.h"
+#include "BenchGL.h"
 
 #include "effects/AeEffectGuids.h"
 #include "engine/AeEffectCatalog.h"
@@ -50,24 +51,6 @@ std::unique_ptr<AeEffectInterface> make(const char *guid)
         std::exit(1);
     }
     return effect;
-}
-
-GLuint makeInput()
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            uint8_t *p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-            p[0] = static_cast<uint8_t>(x * 7 + y);
-            p[1] = static_cast<uint8_t>(y * 3);
-            p[2] = static_cast<uint8_t>(x ^ y);
-            p[3] = 255;
-        }
-    }
-    GLuint texture = 0;
-    createTexture(&texture);
-    uploadTexture(texture, pixels.data(), kWidth, kHeight, GL_RGBA, GL_RGBA);
-    return texture;
 }
 
 // Runs one frame: every effect draws the previous output into a pooled target.
@@ -126,7 +109,7 @@ int main(int argc, char **argv)
     }
     registerEffectCatalog();
     glClearColor(0, 0, 0, 0);
-    const GLuint input = makeInput();
+    const GLuint input = bench::makePatternTexture(kWidth, kHeight);
 
     auto transform = make(kGuidTransform);
     setProperty(*transform, 4, AePropPoint2, Float2 { kWidth / 2.0f, kHeight / 2.0f });

@@ -4,6 +4,7 @@
 // workers in the program; here they are also timed on their own, called directly.
 // Usage: bench_particles [frames]
 #include "AeTestGLContext.h"
+#include "BenchGL.h"
 
 #include "effects/AeEffectGuids.h"
 #include "effects/AeParticle.h"
@@ -77,24 +78,6 @@ void writeFolder(const std::string &folder)
     json << "]}";
 }
 
-GLuint makeInput()
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            uint8_t *p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-            p[0] = static_cast<uint8_t>(x * 7 + y);
-            p[1] = static_cast<uint8_t>(y * 3);
-            p[2] = static_cast<uint8_t>(x ^ y);
-            p[3] = 255;
-        }
-    }
-    GLuint texture = 0;
-    createTexture(&texture);
-    uploadTexture(texture, pixels.data(), kWidth, kHeight, GL_RGBA, GL_RGBA);
-    return texture;
-}
-
 // One frame into the target, finished (one pixel read back).
 void runFrame(AeEffectInterface &effect, AeFrameBuffer &target, GLuint input)
 {
@@ -159,7 +142,7 @@ int main(int argc, char **argv)
     writeFolder(folder);
     registerEffectCatalog();
     glClearColor(0, 0, 0, 0);
-    const GLuint input = makeInput();
+    const GLuint input = bench::makePatternTexture(kWidth, kHeight);
     AeFrameBuffer target;
     target.InitializeGL(kWidth, kHeight, AeDepth::None, AeStencil::None);
 

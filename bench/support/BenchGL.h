@@ -1,8 +1,8 @@
 #pragma once
 
 // What the GL benchmarks of the effects engine share: a hidden context or a message saying
-// how to get one, the end of a frame, the time a frame takes after a few warm-up frames,
-// and the floor they measure against (one pass-through draw).
+// how to get one, the input picture, the end of a frame, the time a frame takes after a few
+// warm-up frames, and the floor they measure against (one pass-through draw).
 
 #include "AeTestGLContext.h"
 #include "effects/AeEffectGuids.h"
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
@@ -30,6 +31,26 @@ inline bool createContext(AeTestGLContext &context, const char *program)
                  "no GL context (%s); run under an X server, e.g. scripts/with-xvfb.sh %s\n",
                  context.Error().c_str(), program);
     return false;
+}
+
+// An opaque width x height texture of colour ramps and a checker of bits, so that every
+// tap of a filter reads a different texel.
+inline GLuint makePatternTexture(int width, int height)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t *p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 7 + y);
+            p[1] = static_cast<uint8_t>(y * 3);
+            p[2] = static_cast<uint8_t>(x ^ y);
+            p[3] = 255;
+        }
+    }
+    GLuint texture = 0;
+    AE_TL::createTexture(&texture);
+    AE_TL::uploadTexture(texture, pixels.data(), width, height, GL_RGBA, GL_RGBA);
+    return texture;
 }
 
 // Reads one pixel of the bound target so that the frame is really finished.

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kPathIndex = 1;
 constexpr int kMasterIndex = 2;
+constexpr int kBlueIndex = 5;
 
 const char *const kAcvFragmentShader
     = "precision highp float;\n"
@@ -83,6 +84,15 @@ bool AeACVEffect::SetProperty(int index, const AePropData *value)
 {
     const std::string before = index == kPathIndex ? m_path : std::string();
     const bool result = AeBaseEffectGL::SetProperty(index, value);
+    if (result && index >= kMasterIndex && index <= kBlueIndex && value->size >= 0) {
+        // A byte vector keeps its longer tail when set from fewer bytes; a curve is the
+        // points given, so a two-point curve set over the three-point identity must not
+        // keep the identity's last point.
+        std::vector<uint8_t> &curve = m_curves[index - kMasterIndex];
+        if (curve.size() > static_cast<size_t>(value->size)) {
+            curve.resize(static_cast<size_t>(value->size));
+        }
+    }
     if (index == kPathIndex && m_path != before) {
         std::vector<AeCurvePoint> curves[4];
         for (std::vector<uint8_t> &curve : m_curves) {

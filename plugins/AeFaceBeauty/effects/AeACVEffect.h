@@ -18,7 +18,8 @@ public:
 
     // A new file name empties the four curves and reads the file; a file that is read, or
     // a new master curve, rebuilds the table (at InitializeGL when no program exists yet).
-    // The red, green and blue curves take effect at the next rebuild.
+    // The red, green and blue curves take effect at the next rebuild.  A curve holds
+    // exactly the points last given, also when they are fewer than before.
     bool SetProperty(int index, const AePropData *value) override;
     // Builds the table from the current curves: the identity until curves are given.
     bool InitializeGL(bool isOES, int width, int height) override;

@@ -287,9 +287,11 @@ TEST_F(AeLookupCurveTest, ToneCurvesGivenAsPoints)
         LevelMap expectRedRebuilt; // after ReleaseGL and InitializeGL
     };
     const std::vector<float> slopeTwo { 0, 0, 0.25f, 0.5f, 0.5f, 1 };
-    // Three points, like the curve it replaces: a byte vector is never shortened.
+    // Three points, like the curve it replaces.
     const std::vector<float> inverting { 0, 1, 0.5f, 0.5f, 1, 0 };
     const std::vector<float> identity { 0, 0, 0.5f, 0.5f, 1, 1 };
+    // Two points over the three it starts with: the curve is these two, nothing more.
+    const std::vector<float> invertingLine { 0, 1, 1, 0 };
     const LevelMap slopeTwoInverted = [](int i) {
         return kSlopeTwo(255 - i);
     };
@@ -306,6 +308,9 @@ TEST_F(AeLookupCurveTest, ToneCurvesGivenAsPoints)
           slopeTwoInverted },
         { "an inverted red under an identity master", identity, inverting, kInverted, kIdentity,
           kInverted },
+        { "a two-point inverting master", invertingLine, {}, kInverted, kInverted, kInverted },
+        { "a two-point red under a two-point master", invertingLine, invertingLine, kIdentity,
+          kInverted, kIdentity },
     };
     const AeCpuPicture input = colours(200);
     for (const Row &row : rows) {
