@@ -29,6 +29,9 @@ constexpr const char *kGuidBeautyEdge = "459203F7-565E-45EF-A2FD-A402E5DCF709";
 constexpr const char *kGuidBeautyEdgeSecond = "5094B91C-DF6B-4601-B281-1B80BC82DE1C";
 constexpr const char *kGuidBeauty = "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC";
 
+// Stickers.
+constexpr const char *kGuidDynamicSticker = "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35";
+
 constexpr const char *kGuidEffectGroup = "FD79A3C2-4996-4E76-A2EB-CB0989427D1E";
 
 // Blend and mix filters.

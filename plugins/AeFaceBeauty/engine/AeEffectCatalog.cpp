@@ -11,6 +11,7 @@
 #include "effects/AeDistortEffect.h"
 #include "effects/AeDistortVertexEffect.h"
 #include "effects/AeDistortVertexEffectMul.h"
+#include "effects/AeDystickerEffect.h"
 #include "effects/AeEmbossEffect.h"
 #include "effects/AeFaceDistortEffect.h"
 #include "effects/AeLiquifyEffect.h"
@@ -147,7 +148,8 @@ const BuiltInRow kBuiltInRows[] = {
     { "EC4A044B-EF90-4906-8040-C1A4FCCC19C2", "MASKFACE", notBuiltYet }, // AeMaskFaceEffect
     { "FD3153A2-01BA-4E2C-B497-EA6C00E7D17A", "CUSTOMERMASKFACE", notBuiltYet }, // AeMaskFaceEffect
     { "A74903A8-8447-4F1E-8D10-1FF4D8EBC034", "NORMALMASKFACE", notBuiltYet }, // AeMaskFaceEffect
-    { "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35", "DYNAMICSTICKER", notBuiltYet }, // AeDystickerEffect
+    { "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35", "DYNAMICSTICKER",
+      AeDystickerEffect::Create }, // AeDystickerEffect
     { "6F0DB9C5-D62B-4B43-B031-0046E481DD06", "CUSTOMER", notBuiltYet }, // AeCustomerEffect
     { "402619DB-475C-464C-B14B-329FCA45A9A3", "MODEL", notBuiltYet }, // AeModelEffect
     { "15B127EC-01CF-41C8-ACE7-8986ABFD14A4", "FITSCREEN", notBuiltYet }, // AeFitScreenEffect

@@ -135,6 +135,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { kGuidBeautyClean, true },
         { kGuidBeautyHeavy, true },
         { kGuidBeauty, true },
+        { kGuidDynamicSticker, true },
         { "3980bc84-8826-47fd-8d8c-2a3bad7a8807", false },
         { "", false },
     };
@@ -154,7 +155,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 42);
+    EXPECT_EQ(built, 43);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
