@@ -488,6 +488,9 @@ TEST_P(AeStickerRefused, TheElementDrawsNothing)
         std::snprintf(name, sizeof name, "/outside/%03d.png", k);
         writePicture(m_root + name, 2, k);
     }
+    // A picture that does not decode.
+    mkdir((m_folder + "junk").c_str(), 0700);
+    std::ofstream(m_folder + "junk/000.png") << "not a picture";
     MakeEffect(R"({"elements":[{"path":")" + row.path + R"(","size":)" + std::to_string(row.size)
                + R"(,"point":50,"w":64,"h":64}]})");
     for (int frame = 0; frame < 2; ++frame) {
@@ -505,6 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedRow { "no_pictures", "seq", 0, 0, nullptr },
                       RefusedRow { "negative_size", "seq", -3, 80, nullptr },
                       RefusedRow { "time_before_zero", "seq", 3, -120, nullptr },
+                      RefusedRow { "picture_that_does_not_decode", "junk", 1, 0, nullptr },
                       RefusedRow { "path_out_of_the_folder", "../outside", 3, 0, "refused" },
                       RefusedRow { "name_over_255_characters", "seq/" + std::string(260, 'n'), 3, 0,
                                    "longer than 255 characters refused" }),
@@ -516,6 +520,11 @@ TEST_F(AeStickerGL, AFolderWithoutStickerJsonOrWithBadJsonKeepsTheElements)
     MakeEffect(R"({"elements":[{"path":"seq","size":1,"point":50,"w":64,"h":64}]})");
     ASSERT_EQ(m_effect->GetPropCount(), 5);
     EXPECT_EQ(CentreAt(0).picture, 0);
+    WriteSequence("other", 2, 1);
+    std::ofstream(m_folder + "sticker.json")
+        << R"({"elements":[{"path":"other","size":1,"point":50,"w":64,"h":64}]})";
+    SetFolder(m_folder);
+    EXPECT_EQ(CentreAt(0).sequence, 1) << "the same folder again: not read again";
     // The picture was decoded once; the elements stay, so it keeps showing.
     const std::string empty = m_root + "/empty/";
     ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
