@@ -428,6 +428,29 @@ TEST_F(AeStickerGL, EveryFaceGetsItsQuadScaledByItsWidth)
     EXPECT_EQ(blobIn(out, 0, 0, 128, 128).pixels, first.pixels + second.pixels);
 }
 
+// A quad turned about y under the perspective shows its nearer side taller: the pixels left
+// of its centre outnumber those right of it, or the other way round.
+TEST_F(AeStickerGL, ANonZeroCameraIdFlipsTheYaw)
+{
+    WriteSequence("seq", 1, 1);
+    MakeEffect(R"({"elements":[{"path":"seq","size":1,"point":7,"w":400,"h":400}]})", 128, 128);
+    MakeReady();
+    AeFaceDetectInfo block;
+    aeFaceInfoReset(block);
+    putFace(block, 0, 0.5f, 0.5f, 400.0f);
+    block.faceAngles[0][1] = 40.0f;
+    m_effect->SetFaceInfo(&block);
+    int leftMinusRight[2] = { 0, 0 };
+    for (int camera : { 0, 1 }) {
+        setCameraId(camera);
+        const AeCpuPicture out = Draw(0);
+        leftMinusRight[camera]
+            = blobIn(out, 0, 0, 64, 128).pixels - blobIn(out, 64, 0, 128, 128).pixels;
+    }
+    EXPECT_GT(std::abs(leftMinusRight[0]), 50) << "the quad is turned";
+    EXPECT_NEAR(leftMinusRight[1], -leftMinusRight[0], 4) << "the other way round, mirror-like";
+}
+
 TEST_F(AeStickerGL, APositionTrackMovesTheQuadInFrameUnits)
 {
     WriteSequence("seq", 1, 1);
