@@ -13,6 +13,7 @@ Shapes are functions (x, y) -> bool; the coverage painter also takes functions r
 import math
 import os
 import struct
+import subprocess
 import zlib
 
 
@@ -33,6 +34,16 @@ def write_png(path, width, height, pixels):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
                 + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def to_jpeg(png, jpg, width, height, quality=88):
+    """Encodes a PNG file as JPEG at the size given, through GStreamer's encoder (Debian
+    packages gstreamer1.0-tools and gstreamer1.0-plugins-good)."""
+    subprocess.run(["gst-launch-1.0", "-q", "filesrc", "location=" + png, "!", "pngdec", "!",
+                    "videoconvert", "!", "videoscale", "!",
+                    "video/x-raw,width=%d,height=%d" % (width, height), "!",
+                    "jpegenc", "quality=%d" % quality, "!", "filesink", "location=" + jpg],
+                   check=True)
 
 
 def write_text(path, text):

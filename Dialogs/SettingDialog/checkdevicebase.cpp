@@ -1,6 +1,7 @@
 #include "Dialogs/SettingDialog/checkdevicebase.h"
 
 #include "app/Controls/formhelpers.h"
+#include "Dialogs/SettingDialog/devicepopup.h"
 
 #include "roomcore/localsetting.h"
 #include "roomcore/membermanagerbase.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -68,14 +68,7 @@ void CheckDeviceBase::buildDeviceRow(const QString &labelText, const QString &co
     m_combo = new QComboBox(m_comboContainer);
     m_combo->setObjectName(comboName);
     m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *view = new QListView(m_combo);
-    view->setStyleSheet(scaleStyleSheet(
-        QStringLiteral("QListView::item{color: white; margin: 2px; border-radius: 2px;}"
-                       "QListView::item:selected{background: #292447; color: #EF9035;}")));
-    m_combo->setView(view);
-    QWidget *popup = view->window();
-    popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    popup->setAttribute(Qt::WA_TranslucentBackground);
+    setDevicePopup(m_combo);
     row->addWidget(m_combo);
     m_layout->addWidget(m_comboContainer);
 }

@@ -11,6 +11,8 @@ struct DeviceCheckTimings
     int microphoneRetrySettleMs = 500; // the same after a re-check
     int louderAfterMs = 3000; // "speak louder" may show from then on
     int cameraPollMs = 1000; // the camera count is compared
+    int speakerTestMs = 3000; // the settings' speaker test plays before it may start again
+    int focusSwitchLockMs = 5000; // focus mode cannot be switched again before this
 
     // Every interval multiplied by the factor (at least 1 ms).
     DeviceCheckTimings scaled(double factor) const
@@ -27,6 +29,8 @@ struct DeviceCheckTimings
         t.microphoneRetrySettleMs = scale(microphoneRetrySettleMs);
         t.louderAfterMs = scale(louderAfterMs);
         t.cameraPollMs = scale(cameraPollMs);
+        t.speakerTestMs = scale(speakerTestMs);
+        t.focusSwitchLockMs = scale(focusSwitchLockMs);
         return t;
     }
 };

@@ -1,31 +1,35 @@
 #include "Dialogs/SettingDialog/devicesetting.h"
 
-#include "roomcore/rtcdeviceinfo.h"
-#include "roomcore/rtcenginebase.h"
-#include "roomcore/rtcenginemanager.h"
+#include "app/Controls/dialogframe.h"
+#include "app/Controls/formhelpers.h"
+#include "Dialogs/SettingDialog/checkdevice.h"
+#include "Dialogs/SettingDialog/mattingdialog.h"
+#include "Dialogs/SettingDialog/othersetting.h"
 
-#include <QComboBox>
-#include <QFormLayout>
-#include <QLabel>
+#include "roomcore/usermanager.h"
+
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-RtcEngineBase *engine()
-{
-    return RtcEngineManager::instance()->engine();
-}
+constexpr int kWidth = 524;
+constexpr int kHeadHeight = 40;
+// The general page's height for a teacher, the tallest page.
+constexpr int kPageHeight = 610;
+constexpr int kHeight = kHeadHeight + kPageHeight;
 
-void fillBox(QComboBox *box, const QVector<RtcDeviceInfo> &devices, const QString &current)
+QPushButton *tabButton(const QString &text, const char *name, QWidget *parent)
 {
-    box->clear();
-    for (const RtcDeviceInfo &device : devices)
-        box->addItem(device.name, device.id);
-    box->setEnabled(!devices.isEmpty());
-    const int index = box->findData(current);
-    if (index >= 0)
-        box->setCurrentIndex(index);
+    auto *button = named(new QPushButton(text, parent), name);
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    button->setFixedSize(px(96), px(70));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
 }
 
 } // namespace
@@ -34,60 +38,59 @@ DeviceSetting::DeviceSetting(QWidget *parent)
     : TDialog(parent, false)
 {
     setObjectName(QStringLiteral("DeviceSetting"));
-    setWindowTitle(tr("setting"));
-    setStyleSheet(QStringLiteral("#DeviceSetting{background:#FFFFFF;border:1px solid #CCCCCC;}"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 16);
-    auto *title = new QLabel(tr("setting"), this);
-    title->setObjectName(QStringLiteral("title"));
-    layout->addWidget(title);
-    auto *form = new QFormLayout;
-    layout->addLayout(form);
-    m_camera = addChoice(tr("camera"), QStringLiteral("cb_camera"));
-    m_microphone = addChoice(tr("microphone"), QStringLiteral("cb_microphone"));
-    m_speaker = addChoice(tr("speaker"), QStringLiteral("cb_speaker"));
-    form->addRow(tr("camera"), m_camera);
-    form->addRow(tr("microphone"), m_microphone);
-    form->addRow(tr("speaker"), m_speaker);
-    auto *close = new QPushButton(tr("close"), this);
-    close->setObjectName(QStringLiteral("btn_close"));
-    layout->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    fill();
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(tr("设置"));
+    // Before the children: over a window with a style sheet of its own (the classroom's),
+    // the tab buttons hidden until the role is known would keep the plain button look when
+    // the dialog's sheet came afterwards.
+    setScaledQss(QStringLiteral(":/qss/DeviceSetting"));
 
-    connect(m_camera, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        if (RtcEngineBase *rtc = engine())
-            rtc->selectCamera(m_camera->itemData(index).toString(), true);
-    });
-    connect(m_microphone, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        if (RtcEngineBase *rtc = engine())
-            rtc->selectMicrophone(m_microphone->itemData(index).toString());
-    });
-    connect(m_speaker, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        if (RtcEngineBase *rtc = engine())
-            rtc->selectSpeaker(m_speaker->itemData(index).toString());
-    });
-    setMinimumWidth(360);
-}
+    auto *root = new DialogFrame(this, tr("设置"));
+    QPushButton *close = root->closeButton();
+    close->setFixedSize(px(28), px(28));
+    connectClose(close);
 
-QComboBox *DeviceSetting::addChoice(const QString &label, const QString &objectName)
-{
-    auto *box = new QComboBox(this);
-    box->setObjectName(objectName);
-    box->setAccessibleName(label);
-    box->setMinimumWidth(220);
-    return box;
-}
+    auto *frame = named(new QWidget(this), "frame");
+    frame->setAttribute(Qt::WA_StyledBackground);
+    root->addWidget(frame, 1);
+    auto *body = new QHBoxLayout(frame);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
 
-void DeviceSetting::fill()
-{
-    const RtcEngineBase *rtc = engine();
-    if (!rtc) {
-        for (QComboBox *box : { m_camera, m_microphone, m_speaker })
-            box->setEnabled(false);
-        return;
+    auto *buttons = named(new QWidget(frame), "widget_button");
+    buttons->setAttribute(Qt::WA_StyledBackground);
+    auto *column = new QVBoxLayout(buttons);
+    column->setContentsMargins(0, px(10), 0, 0);
+    column->setSpacing(0);
+    QPushButton *device = tabButton(tr("常规设置"), "btn_device", buttons);
+    QPushButton *matting = tabButton(tr("虚拟背景"), "btn_matting", buttons);
+    QPushButton *other = tabButton(tr("其他设置"), "btn_other", buttons);
+    device->setChecked(true);
+    for (QPushButton *button : { device, matting, other })
+        column->addWidget(button);
+    column->addStretch();
+    body->addWidget(buttons);
+    matting->hide();
+    other->hide();
+
+    auto *pageArea = named(new QWidget(frame), "widget_page");
+    auto *pageLayout = new QVBoxLayout(pageArea);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_pages = named(new QStackedWidget(pageArea), "stackedWidget");
+    pageLayout->addWidget(m_pages);
+    body->addWidget(pageArea, 1);
+
+    m_pages->addWidget(new CheckDevice(m_pages));
+    if (UserManager::isTeacherRole()) {
+        matting->show();
+        other->show();
+        m_pages->addWidget(new MattingDialog(m_pages));
+        m_pages->addWidget(new OtherSetting(m_pages));
     }
-    fillBox(m_camera, rtc->cameraList(), rtc->getCurrentMainCamera());
-    fillBox(m_microphone, rtc->microphoneList(), rtc->getCurrentMicrophone());
-    fillBox(m_speaker, rtc->speakerList(), rtc->getCurrentSpeaker());
+    connect(device, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(0); });
+    connect(matting, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(1); });
+    connect(other, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(2); });
+
+    setScaledFixedSize(kWidth, kHeight);
 }

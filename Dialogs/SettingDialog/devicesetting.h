@@ -2,11 +2,12 @@
 
 #include "app/Controls/tdialog.h"
 
-class QComboBox;
+class QStackedWidget;
 
-// The settings dialog of the title bar.  Least form until the device-check issue replaces
-// it: the camera, microphone and speaker the engine lists, each chosen through the engine
-// at once.
+// The settings dialog of the title bar, the floating seat windows and the device menus:
+// the general device page for everyone and, for a teacher, the virtual background and the
+// hand-up options, each behind a tab button of the left column.  Callers run it with
+// exec() and delete it afterwards.
 class DeviceSetting : public TDialog
 {
     Q_OBJECT
@@ -14,10 +15,5 @@ public:
     explicit DeviceSetting(QWidget *parent);
 
 private:
-    QComboBox *addChoice(const QString &label, const QString &objectName);
-    void fill();
-
-    QComboBox *m_camera = nullptr;
-    QComboBox *m_microphone = nullptr;
-    QComboBox *m_speaker = nullptr;
+    QStackedWidget *m_pages = nullptr;
 };

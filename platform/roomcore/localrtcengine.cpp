@@ -506,6 +506,26 @@ void LocalRtcEngine::enableMixOutput(bool enable)
     record("enableMixOutput", { enable });
 }
 
+void LocalRtcEngine::enableNoiseCancellation()
+{
+    record("enableNoiseCancellation");
+}
+
+void LocalRtcEngine::disableNoiseCancellation()
+{
+    record("disableNoiseCancellation");
+}
+
+void LocalRtcEngine::enableNoiseSuppression()
+{
+    record("enableNoiseSuppression");
+}
+
+void LocalRtcEngine::disableNoiseSuppression()
+{
+    record("disableNoiseSuppression");
+}
+
 void LocalRtcEngine::subscribeAudio(const QString &userId, bool subscribe)
 {
     record("subscribeAudio", { userId, subscribe });

@@ -94,6 +94,10 @@ public:
     void setSecondaryUserId(const QString &userId) override;
     void setSpeakerSwitch(bool on) override;
     void enableMixOutput(bool enable) override;
+    void enableNoiseCancellation() override;
+    void disableNoiseCancellation() override;
+    void enableNoiseSuppression() override;
+    void disableNoiseSuppression() override;
     void subscribeAudio(const QString &userId, bool subscribe) override;
     void subscribeVideo(const QString &userId, bool subscribe) override;
     // Video comes from the machine's camera where it has the chosen one, else from the

@@ -82,6 +82,12 @@ public:
     virtual void setSecondaryUserId(const QString &userId) = 0;
     virtual void setSpeakerSwitch(bool on) = 0;
     virtual void enableMixOutput(bool enable) = 0;
+    // The two switches behind the microphone's noise cancelling: the engine's own
+    // cancellation and its suppression, switched on and off together by the settings.
+    virtual void enableNoiseCancellation() = 0;
+    virtual void disableNoiseCancellation() = 0;
+    virtual void enableNoiseSuppression() = 0;
+    virtual void disableNoiseSuppression() = 0;
     virtual void subscribeAudio(const QString &userId, bool subscribe) = 0;
     virtual void subscribeVideo(const QString &userId, bool subscribe) = 0;
 

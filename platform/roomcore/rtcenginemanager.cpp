@@ -1,8 +1,10 @@
 #include "rtcenginemanager.h"
 
 #include "localrtcengine.h"
+#include "mattingwrapper.h"
 #include "rtcengineqv.h"
 #include "rtceventlistener.h"
+#include "rtcvideoprocessor.h"
 #include "systemdevicesource.h"
 
 #include <QDebug>
@@ -28,9 +30,12 @@ RtcEngineManager *RtcEngineManager::instance()
 
 RtcEngineManager::RtcEngineManager()
     : m_listener(new RtcEventListener(this))
+    , m_matting(new MattingWrapper)
     , m_devices(std::make_shared<SystemDeviceSource>())
 {
     Roomcore::registerRtcMetaTypes();
+    m_matting->setParent(this);
+    connect(m_matting, &MattingWrapper::mattingChanged, this, &RtcEngineManager::applyMatting);
 }
 
 bool RtcEngineManager::initEngine(int type)
@@ -51,7 +56,15 @@ bool RtcEngineManager::initEngine(int type)
     releaseEngine();
     m_engine = made;
     m_type = static_cast<rtc::RtcType>(type);
+    if (m_matting->mattingType() != MattingWrapper::NoBackground)
+        applyMatting();
     return true;
+}
+
+void RtcEngineManager::applyMatting()
+{
+    if (m_engine)
+        m_engine->getMainCameraProcessor()->setFrameFilter(m_matting->frameFilter());
 }
 
 void RtcEngineManager::releaseEngine()

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class MattingWrapper;
 class RtcDeviceSource;
 class RtcEngineBase;
 class RtcEventListener;
@@ -28,6 +29,8 @@ public:
     // Null before initEngine succeeds and after releaseEngine.
     RtcEngineBase *engine() const { return m_engine; }
     void releaseEngine();
+    // The local camera's virtual background; its choice holds for every engine made.
+    MattingWrapper *mattingWrapper() const { return m_matting; }
 
     // How long the local engines take to answer.
     static constexpr int StateDelayMs = 50;
@@ -50,8 +53,11 @@ public:
 
 private:
     RtcEngineManager();
+    // Puts the background's filter on the engine's main camera.
+    void applyMatting();
 
     RtcEventListener *m_listener = nullptr;
+    MattingWrapper *m_matting = nullptr;
     RtcEngineBase *m_engine = nullptr;
     rtc::RtcType m_type = rtc::RtcTypeFenz;
     EngineMaker m_maker;

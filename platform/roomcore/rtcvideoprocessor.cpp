@@ -16,6 +16,13 @@ RtcVideoProcessor::AutoLockBuffer RtcVideoProcessor::getAutoLockBuffer()
 
 void RtcVideoProcessor::deliverFrame(QImage frame)
 {
+    std::shared_ptr<const FrameFilter> filter;
+    {
+        std::lock_guard<std::mutex> guard(m_filterMutex);
+        filter = m_filter;
+    }
+    if (filter && *filter)
+        frame = (*filter)(frame);
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_frame.swap(frame);
@@ -45,4 +52,11 @@ quint64 RtcVideoProcessor::frameCount() const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_frames;
+}
+
+void RtcVideoProcessor::setFrameFilter(FrameFilter filter)
+{
+    auto shared = filter ? std::make_shared<const FrameFilter>(std::move(filter)) : nullptr;
+    std::lock_guard<std::mutex> guard(m_filterMutex);
+    m_filter = std::move(shared);
 }

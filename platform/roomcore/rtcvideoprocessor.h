@@ -6,6 +6,8 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 // The latest decoded video frame of one member, as the engine hands it over.  The
@@ -31,6 +33,12 @@ public:
     // Frames delivered so far.
     quint64 frameCount() const;
 
+    // What becomes of each frame before it is taken (the local camera's virtual
+    // background): run on the delivering thread, outside the frame's lock, for every
+    // frame delivered after it is set.  Null takes frames as they come.
+    using FrameFilter = std::function<QImage(const QImage &)>;
+    void setFrameFilter(FrameFilter filter);
+
 signals:
     // Always on this object's thread.
     void sigVideoFrame();
@@ -38,6 +46,8 @@ signals:
 private:
     mutable std::mutex m_mutex;
     QImage m_frame;
+    mutable std::mutex m_filterMutex;
+    std::shared_ptr<const FrameFilter> m_filter;
     quint64 m_frames = 0;
     std::atomic<bool> m_noticePending { false };
 };

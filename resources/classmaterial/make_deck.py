@@ -19,14 +19,13 @@ thumbnail can be told apart at a glance.
 """
 import math
 import os
-import subprocess
 import sys
 import tempfile
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from drawing import circle, hex_colour, rect, render, write_png  # noqa: E402
+from drawing import circle, hex_colour, rect, render, to_jpeg, write_png  # noqa: E402
 
 DECK = os.path.join(HERE, "deck")
 WIDTH, HEIGHT = 640, 360
@@ -78,13 +77,6 @@ def line_shape(x0, y0, x1, y1, width):
         px, py = x0 + t * dx, y0 + t * dy
         return (x - px) ** 2 + (y - py) ** 2 <= (width / 2) ** 2
     return inside
-
-
-def to_jpeg(png, jpg, width, height):
-    subprocess.run(["gst-launch-1.0", "-q", "filesrc", "location=" + png, "!", "pngdec", "!",
-                    "videoconvert", "!", "videoscale", "!",
-                    "video/x-raw,width=%d,height=%d" % (width, height), "!",
-                    "jpegenc", "quality=88", "!", "filesink", "location=" + jpg], check=True)
 
 
 def add(archive, name, data):

@@ -334,6 +334,37 @@
     </message>
 </context>
 <context>
+    <name>CheckDevice</name>
+    <message>
+        <source>No Camera</source>
+        <translation>无摄像头</translation>
+    </message>
+    <message>
+        <source>No Microphone</source>
+        <translation>无麦克风</translation>
+    </message>
+    <message>
+        <source>No Speaker</source>
+        <translation>无扬声器</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>do not operate frequently</source>
+        <translation>请勿频繁操作</translation>
+    </message>
+    <message>
+        <source>focus_mode_on</source>
+        <translation>已开启，上课时将看不到其他同学的画面</translation>
+    </message>
+    <message>
+        <source>focus_mode_off</source>
+        <translation>开启后，上课时将看不到其他同学的画面，可提升流畅度</translation>
+    </message>
+</context>
+<context>
     <name>CheckDeviceCamera</name>
     <message>
         <source>can you see the video ?</source>
@@ -929,29 +960,6 @@
     </message>
 </context>
 <context>
-    <name>DeviceSetting</name>
-    <message>
-        <source>setting</source>
-        <translation>设置</translation>
-    </message>
-    <message>
-        <source>camera</source>
-        <translation>摄像头</translation>
-    </message>
-    <message>
-        <source>microphone</source>
-        <translation>麦克风</translation>
-    </message>
-    <message>
-        <source>speaker</source>
-        <translation>扬声器</translation>
-    </message>
-    <message>
-        <source>close</source>
-        <translation>关闭</translation>
-    </message>
-</context>
-<context>
     <name>EmojiMenu</name>
     <message>
         <source>️</source>
@@ -1229,6 +1237,21 @@
     <message>
         <source>self</source>
         <translation>自己</translation>
+    </message>
+</context>
+<context>
+    <name>MattingDialog</name>
+    <message>
+        <source>no image</source>
+        <translation>无背景</translation>
+    </message>
+    <message>
+        <source>blur mode</source>
+        <translation>背景虚化</translation>
+    </message>
+    <message>
+        <source>image name</source>
+        <translation>背景</translation>
     </message>
 </context>
 <context>

@@ -39,14 +39,13 @@ const float kTexCoordSets[4][8] = {
 
 const char *const kOesExtensionLine = "#extension GL_OES_EGL_image_external : require\n";
 
-// GL may be called only with a current context and loaded entry points.
-bool glUsable()
+} // namespace
+
+bool AeBaseEffectGL::GLUsable()
 {
     return glGetString(GL_VERSION) != nullptr && glIsProgram != nullptr
         && glDeleteProgram != nullptr;
 }
-
-} // namespace
 
 void enableVertexArray(GLint location, const float *pairs)
 {
@@ -74,7 +73,7 @@ AeBaseEffectGL::AeBaseEffectGL(const std::string &effectId)
 
 AeBaseEffectGL::~AeBaseEffectGL()
 {
-    if (m_initialised && glUsable()) {
+    if (m_initialised && GLUsable()) {
         AeBaseEffectGL::ReleaseGL();
     }
 }

@@ -46,6 +46,9 @@ public:
     static const float *TexCoordSet(int set);
 
 protected:
+    // GL may be called: a context is current and the entry points are loaded.  Destructors
+    // of effects that own GL objects release them only then.
+    static bool GLUsable();
     // BeginDraw with a quad of the caller's (arrays must outlive the draw).
     void BeginDrawWithQuad(const float *positions, const float *texCoords);
 

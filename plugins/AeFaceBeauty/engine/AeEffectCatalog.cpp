@@ -1,11 +1,32 @@
 #include "engine/AeEffectCatalog.h"
 
 #include "effects/Ae3ColorEffect.h"
+#include "effects/AeACVEffect.h"
 #include "effects/AeBGRAEffect.h"
 #include "effects/AeBaseBlendEffect.h"
 #include "effects/AeBeautyEffect.h"
 #include "effects/AeBeautyEffectClean.h"
+#include "effects/Ae3DGlassEffect.h"
+#include "effects/AeBeautyEffectEdge.h"
+#include "effects/AeBeautyEffectTeeth.h"
+#include "effects/AeCartoonEffect.h"
+#include "effects/AeCornerEffect.h"
+#include "effects/AeCustomerEffect.h"
+#include "effects/AeDeadlytoneEffect.h"
+#include "effects/AeDytextureEffect.h"
+#include "effects/AeEdgeEffect.h"
+#include "effects/AeFovyEffect.h"
+#include "effects/AeFxaaEffect.h"
+#include "effects/AeGlitchEffect.h"
+#include "effects/AeHalftoneEffect.h"
+#include "effects/AeMosaicEffect.h"
+#include "effects/AeNoiseEffect.h"
+#include "effects/AePencilEffect.h"
+#include "effects/AeRaindropEffect.h"
+#include "effects/AeShapenEffect.h"
+#include "effects/AeWaterWarpingEffect.h"
 #include "effects/AeBlendEffect.h"
+#include "effects/AeBlurBackgroundEffect.h"
 #include "effects/AeCropEffect.h"
 #include "effects/AeDisplacementEffect.h"
 #include "effects/AeDistortEffect.h"
@@ -14,12 +35,34 @@
 #include "effects/AeDystickerEffect.h"
 #include "effects/AeEmbossEffect.h"
 #include "effects/AeFaceDistortEffect.h"
+#include "effects/AeGaussianblurEffect.h"
 #include "effects/AeLiquifyEffect.h"
 #include "effects/AeLookupEffect.h"
+#include "effects/AeLookupEffectDual.h"
+#include "effects/AeMotionblurEffect.h"
 #include "effects/AeParticleEffect.h"
+#include "effects/AeRadiusblurEffect.h"
+#include "effects/AeRandblurEffect.h"
 #include "effects/AeTransCropEffect.h"
 #include "effects/AeTransformEffect.h"
 #include "effects/AeTranslationEffect.h"
+// Colour, multi-pass and self-adjusting filters.
+#include "effects/AeColorAdjustEffect.h"
+#include "effects/AeColorBalanceEffect.h"
+#include "effects/AeColorEffect.h"
+#include "effects/AeContrastEffect.h"
+#include "effects/AeExposureEffect.h"
+#include "effects/AeFitScreenEffect.h"
+#include "effects/AeGhostShadowEffect.h"
+#include "effects/AeGrayEffect.h"
+#include "effects/AeHSLEffect.h"
+#include "effects/AeMovingTailEffect.h"
+#include "effects/AeThresholdEffect.h"
+#include "effects/AeThresholdRGBEffect.h"
+#include "effects/AeTileEffect.h"
+#include "effects/AeTritoneEffect.h"
+#include "effects/AeWhiteBalanceEffect.h"
+#include "effects/AeYUVEffect.h"
 #include "engine/AeBaseEffectGL.h"
 
 #include <map>
@@ -60,45 +103,58 @@ const BuiltInRow kBuiltInRows[] = {
     { "892FF450-020A-47F7-9B59-A6DECAEED7B9", "TRANSCROP",
       AeTransCropEffect::Create }, // AeTransCropEffect
     { "7D985872-4581-4642-A391-ABFA362D25BF", "BLEND", AeBlendEffect::Create }, // AeBlendEffect
-    { "A71812E6-8BE5-4039-AD53-55CB0BCF9458", "RANDBLUR", notBuiltYet }, // AeRandblurEffect
-    { "E8B5081D-A5A8-4E80-901C-9EBD199FC31F", "HALFTONE", notBuiltYet }, // AeHalftoneEffect
+    { "A71812E6-8BE5-4039-AD53-55CB0BCF9458", "RANDBLUR",
+      AeRandblurEffect::Create }, // AeRandblurEffect
+    { "E8B5081D-A5A8-4E80-901C-9EBD199FC31F", "HALFTONE",
+      AeHalftoneEffect::Create }, // AeHalftoneEffect
     { "287FCB82-F678-4869-9568-8A6016F8EAF5", "LOOKUP", AeLookupEffect::Create }, // AeLookupEffect
     { "F20E4009-443B-4852-872D-D178A3C281AB", "LOOKUPSMALL",
       AeLookupEffect::Create }, // AeLookupEffect
-    { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", "LOOKUPDUAL", notBuiltYet }, // AeLookupEffectDual
-    { "D0AA85E0-2EB1-4B49-A714-19FF4D6E4752", "DYTEXTURE", notBuiltYet }, // AeDytextureEffect
-    { "98F0FBA7-789F-4709-B999-FC0E173CD87E", "GRAY", notBuiltYet }, // AeGrayEffect
-    { "3BED73ED-F79F-4CA5-8813-FEFB4D21121E", "RADIUSBLUR", notBuiltYet }, // AeRadiusblurEffect
-    { "ECC8CF2A-6EEC-49EE-80EF-DC43CAFC8568", "CORNER", notBuiltYet }, // AeCornerEffect
+    { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", "LOOKUPDUAL",
+      AeLookupEffectDual::Create }, // AeLookupEffectDual
+    { "D0AA85E0-2EB1-4B49-A714-19FF4D6E4752", "DYTEXTURE",
+      AeDytextureEffect::Create }, // AeDytextureEffect
+    { "98F0FBA7-789F-4709-B999-FC0E173CD87E", "GRAY", AeGrayEffect::Create }, // AeGrayEffect
+    { "3BED73ED-F79F-4CA5-8813-FEFB4D21121E", "RADIUSBLUR",
+      AeRadiusblurEffect::Create }, // AeRadiusblurEffect
+    { "ECC8CF2A-6EEC-49EE-80EF-DC43CAFC8568", "CORNER", AeCornerEffect::Create }, // AeCornerEffect
     { "04281934-ECC6-4126-BA85-9561EEE46AB7", "EMBOSS", AeEmbossEffect::Create }, // AeEmbossEffect
-    { "C48AB4DB-76E4-4C19-9CF4-3E254BA7EB01", "YUV", notBuiltYet }, // AeYUVEffect
-    { "9D822081-68F3-4437-8D0E-B0B643F50595", "YUVP", notBuiltYet }, // AeYUVEffect
+    { "C48AB4DB-76E4-4C19-9CF4-3E254BA7EB01", "YUV", AeYUVEffect::Create }, // AeYUVEffect
+    { "9D822081-68F3-4437-8D0E-B0B643F50595", "YUVP", AeYUVEffect::Create }, // AeYUVEffect
     { "B99F5ED7-7451-423A-ADB1-4CDC2387C674", "TRANSLATION",
       AeTranslationEffect::Create }, // AeTranslationEffect
-    { "8B279164-EA2C-4E4A-83E6-5EF501146D10", "TILE", notBuiltYet }, // AeTileEffect
-    { "18004A16-41A8-4EBC-B6A6-DAA20277E299", "THRESHOLDRGB", notBuiltYet }, // AeThresholdRGBEffect
+    { "8B279164-EA2C-4E4A-83E6-5EF501146D10", "TILE", AeTileEffect::Create }, // AeTileEffect
+    { "18004A16-41A8-4EBC-B6A6-DAA20277E299", "THRESHOLDRGB",
+      AeThresholdRGBEffect::Create }, // AeThresholdRGBEffect
     { "3D29BB22-A277-45CC-A0DE-EFD7578AC9B2", "GAUSSIANBLURFAST",
-      notBuiltYet }, // AeGaussianblurEffect
-    { "A893EF33-D29C-4009-97F3-2269B5CF8F0F", "GASSIANALPHA", notBuiltYet }, // AeGaussianblurEffect
-    { "CCB7E9BF-E992-4621-A124-1534D1131B42", "GAUSSIANBLUR", notBuiltYet }, // AeGaussianblurEffect
-    { "04516844-A7CD-4F58-99EE-07AEDF50A7DE", "HSL", notBuiltYet }, // AeHSLEffect
-    { "71089D0C-8858-47C3-A1F3-970BB0DA80BC", "HSLEX", notBuiltYet }, // AeHSLEffect
+      AeGaussianblurEffect::Create }, // AeGaussianblurEffect
+    { "A893EF33-D29C-4009-97F3-2269B5CF8F0F", "GASSIANALPHA",
+      AeGaussianblurEffect::Create }, // AeGaussianblurEffect
+    { "CCB7E9BF-E992-4621-A124-1534D1131B42", "GAUSSIANBLUR",
+      AeGaussianblurEffect::Create }, // AeGaussianblurEffect
+    { "04516844-A7CD-4F58-99EE-07AEDF50A7DE", "HSL", AeHSLEffect::Create }, // AeHSLEffect
+    { "71089D0C-8858-47C3-A1F3-970BB0DA80BC", "HSLEX", AeHSLEffect::Create }, // AeHSLEffect
     { "81DC2E79-59CB-44E5-9F0F-D4C283F10976", "BGRA", AeBGRAEffect::Create }, // AeBGRAEffect
-    { "32CD744B-A2B7-4FA0-8099-403AD3283883", "COLOR", notBuiltYet }, // AeColorEffect
-    { "D77D5BB0-B908-4756-B3AB-660166BA0830", "FOVY", notBuiltYet }, // AeFovyEffect
-    { "DE4AC76F-8810-4C3C-B8E6-1FF592BB728E", "3DGLASS", notBuiltYet }, // Ae3DGlassEffect
-    { "773CB810-DD7C-4431-B131-753B88CD166E", "MOSAIC", notBuiltYet }, // AeMosaicEffect
-    { "DE982004-CBCF-4F96-A5E9-36A40C4B825A", "MOTIONBLUR", notBuiltYet }, // AeMotionblurEffect
-    { "079129A2-AC44-40D1-BA5C-5E2C655CC99F", "CONTRAST", notBuiltYet }, // AeContrastEffect
+    { "32CD744B-A2B7-4FA0-8099-403AD3283883", "COLOR", AeColorEffect::Create }, // AeColorEffect
+    { "D77D5BB0-B908-4756-B3AB-660166BA0830", "FOVY", AeFovyEffect::Create }, // AeFovyEffect
+    { "DE4AC76F-8810-4C3C-B8E6-1FF592BB728E", "3DGLASS",
+      Ae3DGlassEffect::Create }, // Ae3DGlassEffect
+    { "773CB810-DD7C-4431-B131-753B88CD166E", "MOSAIC", AeMosaicEffect::Create }, // AeMosaicEffect
+    { "DE982004-CBCF-4F96-A5E9-36A40C4B825A", "MOTIONBLUR",
+      AeMotionblurEffect::Create }, // AeMotionblurEffect
+    { "079129A2-AC44-40D1-BA5C-5E2C655CC99F", "CONTRAST",
+      AeContrastEffect::Create }, // AeContrastEffect
     { "8417B570-CB2C-4E75-A2EB-81D9063BC961", "SOFTLIGHTBLEND",
       AeBaseBlendEffect::Create }, // AeBaseBlendEffect
     { "3B1F6DAC-FC30-4D50-A890-9899C7EE28E4", "MULTIPLYBLEND",
       AeBaseBlendEffect::Create }, // AeBaseBlendEffect
     { "BF3C3747-8B03-4FE2-AB3D-A646A57268C5", "SCREENBLEND",
       AeBaseBlendEffect::Create }, // AeBaseBlendEffect
-    { "CAC930E0-E6E6-4E42-B1DE-233550848132", "TRITONE", notBuiltYet }, // AeTritoneEffect
-    { "DA9E87E8-C762-4A9A-8630-B53676E008AF", "EDGE", notBuiltYet }, // AeEdgeEffect
-    { "276E238F-7593-4DE9-B37F-F704CBA2E5C1", "CARTOON", notBuiltYet }, // AeCartoonEffect
+    { "CAC930E0-E6E6-4E42-B1DE-233550848132", "TRITONE",
+      AeTritoneEffect::Create }, // AeTritoneEffect
+    { "DA9E87E8-C762-4A9A-8630-B53676E008AF", "EDGE", AeEdgeEffect::Create }, // AeEdgeEffect
+    { "276E238F-7593-4DE9-B37F-F704CBA2E5C1", "CARTOON",
+      AeCartoonEffect::Create }, // AeCartoonEffect
     { "84ABBF1C-4EB4-47FA-B27B-65F7B6BE6BED", "OVERLAYBLEND",
       AeBaseBlendEffect::Create }, // AeBaseBlendEffect
     { "EF22B610-E05D-4269-838E-30DBF61BCC72", "DARKENBLEND",
@@ -125,34 +181,45 @@ const BuiltInRow kBuiltInRows[] = {
       AeBaseBlendEffect::Create }, // AeBaseBlendEffect
     { "B6D536D3-AF29-4406-AE3F-4F7A87646656", "EXTRABLEND",
       AeBaseBlendEffect::Create }, // AeBaseBlendEffect
-    { "1C44E215-EDCA-438E-8257-D2243B7689D3", "GHOSTSHADOW", notBuiltYet }, // AeGhostShadowEffect
-    { "BE402E34-BBC8-43F7-9220-D561889810DE", "THRESHOLD", notBuiltYet }, // AeThresholdEffect
-    { "54CF6F8F-C470-4482-9785-64C01FA2086B", "RAINDROP", notBuiltYet }, // AeRaindropEffect
-    { "30D4B5D5-F95C-409B-A08E-DF148ECB8864", "DEADLYTONE", notBuiltYet }, // AeDeadlytoneEffect
-    { "016F6AF0-D4B0-4E49-9CEF-5CFE885F1094", "EDGEGROW", notBuiltYet }, // AeEdgeEffect
-    { "8859BCDC-5611-4824-8281-627CDF52A01A", "HSLCOLOR", notBuiltYet }, // AeHSLEffect
+    { "1C44E215-EDCA-438E-8257-D2243B7689D3", "GHOSTSHADOW",
+      AeGhostShadowEffect::Create }, // AeGhostShadowEffect
+    { "BE402E34-BBC8-43F7-9220-D561889810DE", "THRESHOLD",
+      AeThresholdEffect::Create }, // AeThresholdEffect
+    { "54CF6F8F-C470-4482-9785-64C01FA2086B", "RAINDROP",
+      AeRaindropEffect::Create }, // AeRaindropEffect
+    { "30D4B5D5-F95C-409B-A08E-DF148ECB8864", "DEADLYTONE",
+      AeDeadlytoneEffect::Create }, // AeDeadlytoneEffect
+    { "016F6AF0-D4B0-4E49-9CEF-5CFE885F1094", "EDGEGROW", AeEdgeEffect::Create }, // AeEdgeEffect
+    { "8859BCDC-5611-4824-8281-627CDF52A01A", "HSLCOLOR", AeHSLEffect::Create }, // AeHSLEffect
     { "BA16B106-5090-4B7F-9744-0731B979B4BC", "PARTICLE",
       AeParticleEffect::Create }, // AeParticleEffect
-    { "AC6F6465-3714-4CFE-B1D6-7358214C27C2", "WHITEBALANCE", notBuiltYet }, // AeWhiteBalanceEffect
-    { "A60DB01D-9BD1-4A1F-B23B-8DE0000CED2A", "EXPOSURE", notBuiltYet }, // AeExposureEffect
-    { "0FACC97A-304D-4BA5-B501-BB149B5D3DA6", "ACV", notBuiltYet }, // AeACVEffect
-    { "B5CBB955-098A-4FFA-868F-787DFD8AB23F", "FXAA", notBuiltYet }, // AeFxaaEffect
-    { "9E711A4E-D51E-4450-B8D2-DEF8A27DAA5C", "NOISE", notBuiltYet }, // AeNoiseEffect
-    { "905414D1-0C53-4BAA-B939-5FCC353D9957", "GLITCH", notBuiltYet }, // AeGlitchEffect
-    { "A4FF3F63-DD4E-4892-978A-92778ED8D378", "GLITCH2", notBuiltYet }, // AeGlitchEffect
-    { "3C6FC61B-6562-478C-B66A-ABF23D8EF20E", "MOVINGTAIL", notBuiltYet }, // AeMovingTailEffect
-    { "67EF3E55-5950-4558-A6C0-CA061BFA9E22", "COLORADJUST", notBuiltYet }, // AeColorAdjustEffect
+    { "AC6F6465-3714-4CFE-B1D6-7358214C27C2", "WHITEBALANCE",
+      AeWhiteBalanceEffect::Create }, // AeWhiteBalanceEffect
+    { "A60DB01D-9BD1-4A1F-B23B-8DE0000CED2A", "EXPOSURE",
+      AeExposureEffect::Create }, // AeExposureEffect
+    { "0FACC97A-304D-4BA5-B501-BB149B5D3DA6", "ACV", AeACVEffect::Create }, // AeACVEffect
+    { "B5CBB955-098A-4FFA-868F-787DFD8AB23F", "FXAA", AeFxaaEffect::Create }, // AeFxaaEffect
+    { "9E711A4E-D51E-4450-B8D2-DEF8A27DAA5C", "NOISE", AeNoiseEffect::Create }, // AeNoiseEffect
+    { "905414D1-0C53-4BAA-B939-5FCC353D9957", "GLITCH", AeGlitchEffect::Create }, // AeGlitchEffect
+    { "A4FF3F63-DD4E-4892-978A-92778ED8D378", "GLITCH2", AeGlitchEffect::Create }, // AeGlitchEffect
+    { "3C6FC61B-6562-478C-B66A-ABF23D8EF20E", "MOVINGTAIL",
+      AeMovingTailEffect::Create }, // AeMovingTailEffect
+    { "67EF3E55-5950-4558-A6C0-CA061BFA9E22", "COLORADJUST",
+      AeColorAdjustEffect::Create }, // AeColorAdjustEffect
     { "7FB76DFA-468B-498E-8065-921B5959789A", "CROP", AeCropEffect::Create }, // AeCropEffect
-    { "509C67F5-B6D8-4D51-BF46-D6827A7392D5", "COLORBALANCE", notBuiltYet }, // AeColorBalanceEffect
-    { "6C23A803-923A-4166-9C83-443C71FB1B50", "SHAPEN", notBuiltYet }, // AeShapenEffect
+    { "509C67F5-B6D8-4D51-BF46-D6827A7392D5", "COLORBALANCE",
+      AeColorBalanceEffect::Create }, // AeColorBalanceEffect
+    { "6C23A803-923A-4166-9C83-443C71FB1B50", "SHAPEN", AeShapenEffect::Create }, // AeShapenEffect
     { "EC4A044B-EF90-4906-8040-C1A4FCCC19C2", "MASKFACE", notBuiltYet }, // AeMaskFaceEffect
     { "FD3153A2-01BA-4E2C-B497-EA6C00E7D17A", "CUSTOMERMASKFACE", notBuiltYet }, // AeMaskFaceEffect
     { "A74903A8-8447-4F1E-8D10-1FF4D8EBC034", "NORMALMASKFACE", notBuiltYet }, // AeMaskFaceEffect
     { "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35", "DYNAMICSTICKER",
       AeDystickerEffect::Create }, // AeDystickerEffect
-    { "6F0DB9C5-D62B-4B43-B031-0046E481DD06", "CUSTOMER", notBuiltYet }, // AeCustomerEffect
+    { "6F0DB9C5-D62B-4B43-B031-0046E481DD06", "CUSTOMER",
+      AeCustomerEffect::Create }, // AeCustomerEffect
     { "402619DB-475C-464C-B14B-329FCA45A9A3", "MODEL", notBuiltYet }, // AeModelEffect
-    { "15B127EC-01CF-41C8-ACE7-8986ABFD14A4", "FITSCREEN", notBuiltYet }, // AeFitScreenEffect
+    { "15B127EC-01CF-41C8-ACE7-8986ABFD14A4", "FITSCREEN",
+      AeFitScreenEffect::Create }, // AeFitScreenEffect
     { "DE4D35CF-E8D9-4EEB-AA07-B846FCD70B16", "3COLOR", Ae3ColorEffect::Create }, // Ae3ColorEffect
     { "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79", "FACEDISTORT",
       AeFaceDistortEffect::Create }, // AeFaceDistortEffect
@@ -166,20 +233,25 @@ const BuiltInRow kBuiltInRows[] = {
       AeBeautyEffectClean::Create }, // AeBeautyEffectClean
     { "C6BE43A2-F770-45E2-92FC-8467E3AA601E", "BEAUTYHEAVY",
       AeBeautyEffectClean::Create }, // AeBeautyEffectClean
-    { "9E6EE7DD-3B1B-4FEA-AD20-386E32B9E432", "BEAUTYTEETH", notBuiltYet }, // AeBeautyEffectTeeth
-    { "459203F7-565E-45EF-A2FD-A402E5DCF709", "BEAUTYEDGE", notBuiltYet }, // AeBeautyEffectEdge
-    { "5094B91C-DF6B-4601-B281-1B80BC82DE1C", "BEAUTYEDGE", notBuiltYet }, // AeBeautyEffectEdge
+    { "9E6EE7DD-3B1B-4FEA-AD20-386E32B9E432", "BEAUTYTEETH",
+      AeBeautyEffectTeeth::Create }, // AeBeautyEffectTeeth
+    { "459203F7-565E-45EF-A2FD-A402E5DCF709", "BEAUTYEDGE",
+      AeBeautyEffectEdge::Create }, // AeBeautyEffectEdge
+    { "5094B91C-DF6B-4601-B281-1B80BC82DE1C", "BEAUTYEDGE",
+      AeBeautyEffectEdge::Create }, // AeBeautyEffectEdge
     { "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC", "BEAUTY", AeBeautyEffect::Create }, // AeBeautyEffect
     { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", "MAKEUP", notBuiltYet }, // AeMakeupEffect
     { "2C4E8AB7-1130-456D-BF0C-FB95202AE712", "LIQUIFY",
       AeLiquifyEffect::Create }, // AeLiquifyEffect
-    { "B54A91A4-9438-493B-ACD7-268F5DEE144D", "WATERWARPING", notBuiltYet }, // AeWaterWarpingEffect
+    { "B54A91A4-9438-493B-ACD7-268F5DEE144D", "WATERWARPING",
+      AeWaterWarpingEffect::Create }, // AeWaterWarpingEffect
     { "5DBE9941-2F4F-4A75-BE02-CE78E575C970", "DISPLACEMENT",
       AeDisplacementEffect::Create }, // AeDisplacementEffect
     { "EC5AEC39-6C6D-4817-BCE1-D59996875BFF", "BACKGROUNDBLUR",
-      notBuiltYet }, // AeBlurBackgroundEffect
-    { "70306413-C122-4468-95C4-14BFBBFBC0EC", "PENCIL", notBuiltYet }, // AePencilEffect
-    { "0F3D5B74-593D-41FC-896F-A4A07965CF3F", "PENCILEX", notBuiltYet }, // AePencilEffect
+      AeBlurBackgroundEffect::Create }, // AeBlurBackgroundEffect
+    { "70306413-C122-4468-95C4-14BFBBFBC0EC", "PENCIL", AePencilEffect::Create }, // AePencilEffect
+    { "0F3D5B74-593D-41FC-896F-A4A07965CF3F", "PENCILEX",
+      AePencilEffect::Create }, // AePencilEffect
     { "4B42C5BF-3810-42BE-BFDD-D55033EA62D5", "SEGFACE", notBuiltYet }, // AeSegFaceEffect
 };
 

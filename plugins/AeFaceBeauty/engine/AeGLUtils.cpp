@@ -177,6 +177,20 @@ bool uploadFrameData(GLuint texture, const AeFrameData &frame)
     return true;
 }
 
+bool uploadFrameDataToCubeFace(int face, const AeFrameData &frame)
+{
+    if (!frame.IsUsable() || face < 0 || face > 5) {
+        return false;
+    }
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), 0, GL_RGBA,
+                 frame.width, frame.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, frame.pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    return true;
+}
+
 const float *getYUVMatrix(int colourSpace)
 {
     switch (colourSpace) {

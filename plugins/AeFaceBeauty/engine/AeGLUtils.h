@@ -30,6 +30,8 @@ void uploadTexture(GLuint texture, const void *pixels, int width, int height, GL
 // Uploads decoded picture data in its one channel order (see AeFrameData); false when
 // the frame holds no usable picture.
 bool uploadFrameData(GLuint texture, const AeFrameData &frame);
+// The same into face 0..5 (+x, -x, +y, -y, +z, -z) of the bound cube-map texture.
+bool uploadFrameDataToCubeFace(int face, const AeFrameData &frame);
 
 // Nine floats of a GLSL mat3 (column-major) for (y - offset, u - 0.5, v - 0.5):
 // 1 BT.601 video range, 2 full range, anything else BT.709 video range.

@@ -1,6 +1,7 @@
 // Small pieces shared by the timeline's editing operations.
 #pragma once
 
+#include "effects/AeEffectGuids.h"
 #include "engine/AePropData.h"
 #include "timeline/AeLayer.h"
 
@@ -9,8 +10,6 @@
 namespace AE_TL {
 
 constexpr const char *kGuidLookupTable = "287FCB82-F678-4869-9568-8A6016F8EAF5";
-constexpr const char *kGuidGaussianBlur = "CCB7E9BF-E992-4621-A124-1534D1131B42";
-constexpr const char *kGuidRandBlur = "A71812E6-8BE5-4039-AD53-55CB0BCF9458";
 constexpr const char *kWatermarkId = "wm_00";
 
 inline void setTextKeyFrame(AeLayer &layer, const char *guid, int position, const std::string &text)

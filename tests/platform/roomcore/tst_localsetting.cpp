@@ -1,7 +1,9 @@
 #include "roomcore/localsetting.h"
 #include "roomcore/roomcoretesting.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 
@@ -31,6 +33,33 @@ private slots:
         QVERIFY(s->isHandupTip());
         QVERIFY(!s->isMixoutputEnabled(10001));
         QCOMPARE(s->getAudioPlayerVolume(), 50);
+    }
+
+    // A settings file edited by hand: the background index is read back within 0..19,
+    // whatever the file says.
+    void backgroundIndexWrittenByHand_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<int>("read");
+        QTest::newRow("in range") << QByteArray("7") << 7;
+        QTest::newRow("last") << QByteArray("19") << 19;
+        QTest::newRow("one past the last") << QByteArray("20") << 19;
+        QTest::newRow("far past") << QByteArray("40") << 19;
+        QTest::newRow("negative") << QByteArray("-3") << 0;
+        QTest::newRow("not a number") << QByteArray("seven") << 0;
+        QTest::newRow("empty") << QByteArray("") << 0;
+    }
+    void backgroundIndexWrittenByHand()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(int, read);
+        QFile file(LocalSetting::filePath());
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[video]\nmattingIndex=" + written + "\n");
+        file.close();
+        LocalSetting::instance()->resetState();
+        QCOMPARE(LocalSetting::instance()->getMattingIndex(), read);
     }
 
     void valuesSurviveIntoAFreshReader()

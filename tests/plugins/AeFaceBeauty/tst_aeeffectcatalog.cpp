@@ -128,13 +128,28 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { "81DC2E79-59CB-44E5-9F0F-D4C283F10976", true }, // BGRA
         { "287FCB82-F678-4869-9568-8A6016F8EAF5", true }, // LOOKUP
         { "F20E4009-443B-4852-872D-D178A3C281AB", true }, // LOOKUPSMALL
-        { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", false }, // LOOKUPDUAL: not built yet
         { kGuidParticle, true },
         { kGuidLiquify, true },
+        // Blurs, the dual lookup and tone curves.
+        { kGuidGaussianBlur, true },
+        { kGuidGaussianBlurFast, true },
+        { kGuidGaussianAlpha, true },
+        { kGuidMotionBlur, true },
+        { kGuidRadiusBlur, true },
+        { kGuidRandBlur, true },
+        { kGuidBackgroundBlur, true },
+        { kGuidLookupDual, true },
+        { kGuidAcv, true },
         { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", false }, // MAKEUP: not built yet
         { kGuidBeautyClean, true },
         { kGuidBeautyHeavy, true },
         { kGuidBeauty, true },
+        { kGuidBeautyTeeth, true },
+        { kGuidBeautyEdge, true },
+        { kGuidBeautyEdgeSecond, true },
+        { kGuidNoise, true },
+        { kGuidEdgeGrow, true },
+        { kGuidCustomer, true },
         { kGuidDynamicSticker, true },
         { "3980bc84-8826-47fd-8d8c-2a3bad7a8807", false },
         { "", false },
@@ -155,7 +170,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 43);
+    EXPECT_EQ(built, 94);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)

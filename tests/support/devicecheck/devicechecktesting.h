@@ -2,6 +2,7 @@
 // that shortening them is no part of the program.
 #pragma once
 
+#include "Dialogs/SettingDialog/checkdevice.h"
 #include "Dialogs/SettingDialog/checkdevicebase.h"
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
 #include "Dialogs/SettingDialog/devicechecktimings.h"
@@ -25,5 +26,13 @@ struct DeviceCheckTesting
         }
         if (wizard.m_cameraPollTimer.isActive())
             wizard.m_cameraPollTimer.start(timings.cameraPollMs);
+    }
+
+    // The settings' general page: its speaker test, focus-mode lock and camera poll.
+    static void setTimings(CheckDevice &page, const DeviceCheckTimings &timings)
+    {
+        page.m_timings = timings;
+        if (page.cameraPollTimer.isActive())
+            page.cameraPollTimer.start(timings.cameraPollMs);
     }
 };

@@ -73,10 +73,16 @@ QString ClassClient::name() const
                             : QStringLiteral("student ") + m_spec.nickname;
 }
 
-bool ClassClient::start(const QString &program, const QString &displayName, const QString &syncUrl,
-                        QString *error)
+QString ClassClient::localSettingsFile() const
 {
-    QDir(m_folder).removeRecursively();
+    return m_folder + QStringLiteral("/data/TarvinClass/localsetting.ini");
+}
+
+bool ClassClient::start(const QString &program, const QString &displayName, const QString &syncUrl,
+                        QString *error, Start how)
+{
+    if (how == Start::Fresh)
+        QDir(m_folder).removeRecursively();
     const QString data = m_folder + QStringLiteral("/data");
     for (const QString &sub : { QStringLiteral("/data/TarvinClass"), QStringLiteral("/config"),
                                 QStringLiteral("/cache"), QStringLiteral("/tmp") }) {
@@ -98,6 +104,14 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
     if (m_spec.classStartMs > 0)
         config.write(QStringLiteral("classStart=%1\n").arg(m_spec.classStartMs).toUtf8());
     config.close();
+    if (how == Start::Fresh && !m_spec.localSettings.isEmpty()) {
+        QFile settings(localSettingsFile());
+        if (!settings.open(QIODevice::WriteOnly)) {
+            *error = settings.errorString();
+            return false;
+        }
+        settings.write(m_spec.localSettings);
+    }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), displayName);
@@ -126,7 +140,8 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
         environment.insert(QStringLiteral("ASAN_OPTIONS"), programSanitizerOptions(sanitizer));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.setStandardOutputFile(m_folder + QStringLiteral("/output.txt"));
+    m_process.setStandardOutputFile(m_folder + QStringLiteral("/output.txt"),
+                                    how == Start::Fresh ? QIODevice::Truncate : QIODevice::Append);
     m_process.setWorkingDirectory(m_folder);
     const QString liveId
         = m_spec.liveId ? QString::number(m_spec.liveId) : QLatin1String(ClassBroker::liveId());

@@ -45,6 +45,10 @@ struct ClientSpec
     // test configuration's "classStart"); 0: the program's own start-up.  Journey gives
     // every client of a journey the same one.
     qint64 classStartMs = 0;
+    // The user's settings from earlier classes: the text of the program's own settings
+    // file (localsetting.ini, e.g. "[focus]\nmode=true\n"), written before the first
+    // start; empty: a user who never changed one.
+    QByteArray localSettings;
 
     static ClientSpec teacher(const QRect &classWindow);
     static ClientSpec student(const QString &userId, const QString &nickname,
@@ -66,15 +70,21 @@ public:
     ClassClient(const ClassClient &) = delete;
     ClassClient &operator=(const ClassClient &) = delete;
 
+    // Fresh: a first start, from an empty folder.  KeepSettings: the same user starting
+    // the program again, with the settings and logs of the runs before (logText() then
+    // holds every run's).
+    enum class Start { Fresh, KeepSettings };
     // Starts the program; false with the reason.
     bool start(const QString &program, const QString &displayName, const QString &syncUrl,
-               QString *error);
+               QString *error, Start how = Start::Fresh);
     const ClientSpec &spec() const { return m_spec; }
     QString name() const;
     qint64 pid() const { return m_process.processId(); }
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     // The client's own folder (settings, logs, output.txt).
     QString folder() const { return m_folder; }
+    // The program's own settings file (LocalSetting's), read as the program left it.
+    QString localSettingsFile() const;
 
     // Everything the program has logged so far: its glog files, then its output.
     QString logText() const;

@@ -92,9 +92,34 @@ MemberProcess *Journey::startMember(const QString &userId, const QString &roomFi
     return m_members.back().get();
 }
 
+namespace {
+
+QString classProgram()
+{
+    return TestPaths::binaryDir() + QStringLiteral("/bin/TarvinClass");
+}
+
+} // namespace
+
+bool Journey::restartClient(ClassClient *client)
+{
+    // As long as the programs get at the end of a journey.
+    if (!client->terminate(10000)) {
+        fail(QStringLiteral("%1 did not end").arg(client->name()));
+        return false;
+    }
+    QString error;
+    if (!client->start(classProgram(), m_xvfb.displayName(), brokerUrl(), &error,
+                       ClassClient::Start::KeepSettings)) {
+        fail(error);
+        return false;
+    }
+    return true;
+}
+
 ClassClient *Journey::startClient(const ClientSpec &given)
 {
-    const QString program = TestPaths::binaryDir() + QStringLiteral("/bin/TarvinClass");
+    const QString program = classProgram();
     // One class, one start: a client that comes later counts from the same moment.
     ClientSpec spec = given;
     if (spec.classStartMs == 0)

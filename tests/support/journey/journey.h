@@ -56,6 +56,10 @@ public:
     // Starts the program for the client; null on failure.  The journey owns it.  Every
     // client of the journey is in a class that started when the journey did.
     ClassClient *startClient(const ClientSpec &given);
+    // Ends the client's program as the controlling program would and starts it again for
+    // the same user, who keeps the settings of the run before; false (with error()) when it
+    // did not end in time or did not start.
+    bool restartClient(ClassClient *client);
     QString error() const { return m_error; }
 
     ScreenDriver &screen() { return m_screen; }

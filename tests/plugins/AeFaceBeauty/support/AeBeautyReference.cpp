@@ -174,3 +174,145 @@ AeRgb lookup16(const AeCpuPicture &table, AeRgb colour)
 {
     return lookupTable(table, colour, 16, 4, 0.0078125f, 0.234375f);
 }
+
+AeRgba teethAt(const AeCpuPicture &input, float u, float v, const AeRgba &mask,
+               const AeCpuPicture *table, float ratioX, float ratioY, float stepU, float stepV)
+{
+    const AeRgba base = input.Sample(u, v);
+    AeRgb colour = rgbOf(base);
+    if (mask.r > 0 && table != nullptr) {
+        colour = mixRgb(rgbOf(base), lookup64(*table, rgbOf(base)), ratioX * mask.r);
+    }
+    if (mask.g > 0) {
+        AeRgb blurred { 0, 0, 0 };
+        for (int n = -2; n <= 2; ++n) {
+            for (int m = -2; m <= 2; ++m) {
+                const AeRgba s = input.Sample(u + n * stepU, v + m * stepV);
+                blurred.r += s.r * 0.04f;
+                blurred.g += s.g * 0.04f;
+                blurred.b += s.b * 0.04f;
+            }
+        }
+        const AeRgb sharp { std::max(colour.r, clamp01(blurred.r + (colour.r - blurred.r) * 2)),
+                            std::max(colour.g, clamp01(blurred.g + (colour.g - blurred.g) * 2)),
+                            std::max(colour.b, clamp01(blurred.b + (colour.b - blurred.b) * 2)) };
+        colour = mixRgb(colour, sharp, ratioY * mask.g);
+    }
+    return { clamp01(colour.r), clamp01(colour.g), clamp01(colour.b), base.a };
+}
+
+namespace {
+
+uint8_t toByte(float x)
+{
+    return static_cast<uint8_t>(std::lround(clamp01(x) * 255.0f));
+}
+
+// One pass into a w x h RGBA8 target: fill(u, v) at each pixel centre, alpha 1.
+template<typename Fill>
+AeCpuPicture pass(int w, int h, Fill fill)
+{
+    return AeCpuPicture::Make(w, h, [&](int x, int y, uint8_t *p) {
+        const AeRgb c = fill((x + 0.5f) / w, (y + 0.5f) / h);
+        p[0] = toByte(c.r);
+        p[1] = toByte(c.g);
+        p[2] = toByte(c.b);
+        p[3] = 255;
+    });
+}
+
+AeCpuPicture blur9(const AeCpuPicture &source, int w, int h, float du, float dv)
+{
+    return pass(w, h, [&](float u, float v) {
+        AeRgb sum { 0, 0, 0 };
+        for (int k = -4; k <= 4; ++k) {
+            const AeRgba s = source.Sample(u + k * du, v + k * dv);
+            sum.r += s.r;
+            sum.g += s.g;
+            sum.b += s.b;
+        }
+        return AeRgb { sum.r * 0.1111f, sum.g * 0.1111f, sum.b * 0.1111f };
+    });
+}
+
+float band(float g, float low, float high, float width, float strength)
+{
+    return g > low && g < high ? strength * 0.5f * (1 - std::fabs(g - high) / width) : 0.0f;
+}
+
+AeRgb edgeLookup(const AeCpuPicture &table, AeRgb colour)
+{
+    return lookupTable(table, colour, 64, 8, 0.000976563f, 0.123f);
+}
+
+} // namespace
+
+AeCpuPicture beautyEdge(const AeCpuPicture &input, const AeCpuPicture *mask,
+                        const AeEdgeSettings &s)
+{
+    const int w4 = input.width >> 2;
+    const int h4 = input.height >> 2;
+    const bool landscape = w4 > h4;
+    const float offsetX = (1.0f / w4) * (landscape ? 1.5f : 0.635f);
+    const float offsetY = (1.0f / h4) * (landscape ? 0.635f : 1.5f);
+    const AeCpuPicture horizontal = blur9(input, w4, h4, offsetX, 0);
+    const AeCpuPicture mean = blur9(horizontal, w4, h4, 0, offsetY);
+    const AeCpuPicture difference = pass(w4, h4, [&](float u, float v) {
+        const AeRgba o = input.Sample(u, v);
+        const AeRgba m = mean.Sample(u, v);
+        const float d[3] = { (o.r - m.r) * 6, (o.g - m.g) * 6, (o.b - m.b) * 6 };
+        return AeRgb { std::min(d[0] * d[0], 1.0f), std::min(d[1] * d[1], 1.0f),
+                       std::min(d[2] * d[2], 1.0f) };
+    });
+    const AeCpuPicture varianceHorizontal = blur9(difference, w4, h4, offsetX, 0);
+    const AeCpuPicture variance = blur9(varianceHorizontal, w4, h4, 0, offsetY);
+
+    const int w = input.width;
+    const int h = input.height;
+    return AeCpuPicture::Make(w, h, [&](int x, int y, uint8_t *p) {
+        const float u = (x + 0.5f) / w;
+        const float v = (y + 0.5f) / h;
+        const AeRgb o = rgbOf(input.Texel(x, y));
+        const AeRgb m = rgbOf(mean.Sample(u, v));
+        const AeRgba vv = variance.Sample(u, v);
+        const AeRgba k = mask != nullptr ? mask->Texel(x, y) : AeRgba { 0, 0, 0, 0 };
+        const float value = clamp01((std::min(o.r, m.r - 0.1f) - 0.2f) * 4);
+        const float var = (vv.r + vv.g + vv.b) * 0.3333f;
+        float strength = (1 - var / (var + 0.1f)) * value * s.smoothing;
+        if (k.r > 0.92f) {
+            strength = clamp01(strength * 1.3f * k.r);
+            strength = clamp01(strength + band(k.g, 0.1254f, 0.1647f, 0.0393f, s.foreheadWrinkles));
+            strength = clamp01(strength + band(k.g, 0.2901f, 0.3295f, 0.0394f, s.darkCircles));
+            strength = clamp01(strength + band(k.g, 0.7803f, 0.8199f, 0.0396f, s.smileLines));
+        }
+        AeRgb r = mixRgb(o, m, strength);
+        const float sx = 1.0f / w;
+        const float sy = 1.0f / h;
+        auto g = [&](float du, float dv) {
+            return input.Sample(u + du, v + dv).g;
+        };
+        const float smooth = 0.25f * o.g + 0.125f * (g(sx, 0) + g(-sx, 0) + g(0, sy) + g(0, -sy))
+            + 0.0625f * (g(sx, sy) + g(sx, -sy) + g(-sx, sy) + g(-sx, -sy));
+        const float hp = o.g - smooth + 0.5f;
+        const AeRgb t { 2 * hp + r.r - 1, 2 * hp + r.g - 1, 2 * hp + r.b - 1 };
+        const AeRgb c = hp >= 0.5f
+            ? AeRgb { std::min(t.r, 1.0f), std::min(t.g, 1.0f), std::min(t.b, 1.0f) }
+            : AeRgb { std::max(t.r, 0.0f), std::max(t.g, 0.0f), std::max(t.b, 0.0f) };
+        r = mixRgb(r, c, s.sharpening);
+        const float high = std::max({ o.r, o.g, o.b });
+        const float low = std::min({ o.r, o.g, o.b });
+        const bool skin = o.r > 0.3725f && o.g > 0.1568f && o.b > 0.078f && o.r > o.g && o.r > o.b
+            && high - low > 0.0588f && std::fabs(o.r - o.g) > 0.0588f;
+        AeRgb out = mixRgb(o, r, std::max(k.r, skin ? 0.7f : 0.1f));
+        if (s.whiteTable != nullptr) {
+            out = mixRgb(out, edgeLookup(*s.whiteTable, out), s.whitening);
+        }
+        if (s.redTable != nullptr) {
+            out = mixRgb(out, edgeLookup(*s.redTable, out), s.reddening);
+        }
+        p[0] = toByte(out.r);
+        p[1] = toByte(out.g);
+        p[2] = toByte(out.b);
+        p[3] = 255;
+    });
+}

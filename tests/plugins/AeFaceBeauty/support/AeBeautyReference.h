@@ -47,3 +47,29 @@ AeRgb lookup16(const AeCpuPicture &table, AeRgb colour);
 
 AeRgb rgbOf(const AeRgba &c);
 AeRgb mixRgb(const AeRgb &a, const AeRgb &b, float t);
+
+// BEAUTYTEETH over one pixel of its triangles: the input at (u, v) whitened through the
+// 64-level table where the mask is red and sharpened against a 5 x 5 mean (taps step
+// (stepU, stepV) apart) where it is green.  ratioX and ratioY are the uniforms (twice
+// the strengths); table null: no whitening.
+AeRgba teethAt(const AeCpuPicture &input, float u, float v, const AeRgba &mask,
+               const AeCpuPicture *table, float ratioX, float ratioY, float stepU, float stepV);
+
+struct AeEdgeSettings
+{
+    float whitening = 1.0f; // uAlpha
+    float smoothing = 1.0f; // uStrength
+    float sharpening = 0.1f; // uIncrease
+    float reddening = 1.0f; // uRedAlpha
+    float foreheadWrinkles = 0.0f;
+    float darkCircles = 0.0f;
+    float smileLines = 0.0f;
+    const AeCpuPicture *redTable = nullptr; // 64 levels; null: no reddening
+    const AeCpuPicture *whiteTable = nullptr; // null: no whitening
+};
+
+// BEAUTYEDGE over the whole picture: the quarter-size mean and variance passes (stored in
+// 8 bits as the render targets store them), then the final pass with the face-region mask
+// mask (full size; null: empty).  Coordinate set 2.
+AeCpuPicture beautyEdge(const AeCpuPicture &input, const AeCpuPicture *mask,
+                        const AeEdgeSettings &settings);

@@ -1,0 +1,21 @@
+// Cartoon outline (row CARTOON): the picture darkened by the strength of its luma edges.
+#pragma once
+
+#include "engine/AeBaseEffectGL.h"
+
+namespace AE_TL {
+
+class AeCartoonEffect : public AeBaseEffectGL
+{
+public:
+    explicit AeCartoonEffect(const std::string &effectId);
+    static AeEffectInterface *Create(const std::string &effectId);
+
+    bool InitializeGL(bool isOES, int width, int height) override;
+    void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
+
+private:
+    GLint m_uStep = -1;
+};
+
+} // namespace AE_TL

@@ -1,0 +1,317 @@
+// The settings dialog: which pages a teacher and a student get, the virtual-background
+// choices (what is marked on opening, what a click hands to Roomcore and stores), and the
+// hand-up switches.
+
+#include "devicecheckfixture.h"
+
+#include "Dialogs/SettingDialog/devicesetting.h"
+#include "Dialogs/SettingDialog/imagedelegate.h"
+#include "Dialogs/SettingDialog/mattingdialog.h"
+#include "Dialogs/SettingDialog/othersetting.h"
+
+#include "roomcore/localsetting.h"
+#include "roomcore/mattingwrapper.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace DeviceCheckFixture;
+
+using Getter = bool (LocalSetting::*)() const;
+using Setter = void (LocalSetting::*)(bool);
+Q_DECLARE_METATYPE(Getter)
+Q_DECLARE_METATYPE(Setter)
+
+namespace {
+
+template<class T = QWidget>
+T *child(QWidget *root, const QString &name)
+{
+    return root->findChild<T *>(name);
+}
+
+QList<ImageDelegate *> items(QWidget *dialog)
+{
+    return dialog->findChildren<ImageDelegate *>();
+}
+
+// The positions of the items drawn with the orange frame.
+QList<int> marked(QWidget *dialog)
+{
+    QList<int> positions;
+    const QList<ImageDelegate *> all = items(dialog);
+    for (int k = 0; k < all.size(); ++k) {
+        const bool framed
+            = all[k]->findChild<QWidget *>(QStringLiteral("item_bg"))->property("style").toString()
+            == QLatin1String("checked");
+        if (framed)
+            positions.append(k);
+    }
+    return positions;
+}
+
+// The remembered background index as a settings file edited by hand says it.
+void writeMattingIndex(const QByteArray &value)
+{
+    QFile file(LocalSetting::filePath());
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[video]\nmattingIndex=" + value + "\n");
+    file.close();
+    LocalSetting::instance()->resetState();
+}
+
+QVector<RoomJournal::Entry> mattingCalls()
+{
+    return RoomcoreTesting::calls(QStringLiteral("MattingWrapper"),
+                                  QStringLiteral("onMattingSelect"));
+}
+
+} // namespace
+
+class TstDeviceSetting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { DpiUtil::init(); }
+    void init()
+    {
+        reset();
+        QVERIFY(startEngine());
+    }
+
+    void pagesByRole_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("teacher") << 1 << QStringList { "btn_device", "btn_matting", "btn_other" }
+                                 << 3;
+        QTest::newRow("student") << 0 << QStringList { "btn_device" } << 1;
+    }
+    void pagesByRole()
+    {
+        QFETCH(int, role);
+        QFETCH(QStringList, tabs);
+        QFETCH(int, pages);
+        UserManager::instance()->setRole(role);
+        DeviceSetting dialog(nullptr);
+        dialog.show();
+        QStringList shown;
+        for (const char *name : { "btn_device", "btn_matting", "btn_other" }) {
+            auto *tab = child<QPushButton>(&dialog, QLatin1String(name));
+            QVERIFY(tab);
+            if (tab->isVisible())
+                shown << QLatin1String(name);
+        }
+        QCOMPARE(shown, tabs);
+        auto *stack = child<QStackedWidget>(&dialog, QStringLiteral("stackedWidget"));
+        QCOMPARE(stack->count(), pages);
+        QCOMPARE(stack->currentIndex(), 0);
+        QVERIFY(child<QPushButton>(&dialog, QStringLiteral("btn_device"))->isChecked());
+        QCOMPARE(dialog.findChildren<MattingDialog *>().size(), pages > 1 ? 1 : 0);
+        QCOMPARE(dialog.findChildren<OtherSetting *>().size(), pages > 1 ? 1 : 0);
+    }
+
+    void tabsShowTheirPages()
+    {
+        DeviceSetting dialog(nullptr);
+        dialog.show();
+        auto *stack = child<QStackedWidget>(&dialog, QStringLiteral("stackedWidget"));
+        const QList<QPair<const char *, QWidget *>> tabs {
+            { "btn_matting", dialog.findChild<MattingDialog *>() },
+            { "btn_other", dialog.findChild<OtherSetting *>() },
+            { "btn_device", stack->widget(0) },
+        };
+        for (const auto &tab : tabs) {
+            auto *button = child<QPushButton>(&dialog, QLatin1String(tab.first));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY2(button->isChecked(), tab.first);
+            QCOMPARE(stack->currentWidget(), tab.second);
+        }
+    }
+
+    // Opened over the classroom window, whose own style sheet the dialog's children
+    // inherit too: the tab buttons keep the dialog's look, dark, not the plain grey of a
+    // button without a style.
+    void tabsKeepTheirLookOverAStyledWindow()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("ClassRoomWidget"));
+        window.setStyleSheet(QStringLiteral("#ClassRoomWidget { background: #1E1A33; }"));
+        window.show();
+        DeviceSetting dialog(&window);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const char *name : { "btn_device", "btn_matting", "btn_other" }) {
+            auto *tab = child<QPushButton>(&dialog, QLatin1String(name));
+            const QImage face = tab->grab().toImage();
+            const QColor middle = face.pixelColor(face.width() / 2, 4);
+            QVERIFY2(middle.lightness() < 80,
+                     qPrintable(QLatin1String(name) + QLatin1Char(' ') + middle.name()));
+        }
+        // The gap between the first two background choices shows the page's dark face.
+        QTest::mouseClick(child<QPushButton>(&dialog, QStringLiteral("btn_matting")),
+                          Qt::LeftButton);
+        auto *page = dialog.findChild<MattingDialog *>();
+        QVERIFY(page);
+        const QList<ImageDelegate *> choices = items(page);
+        QCOMPARE(choices.size(), 20);
+        const QPoint gap = choices[0]->parentWidget()->mapTo(
+            &dialog,
+            QPoint((choices[0]->geometry().right() + choices[1]->geometry().left()) / 2,
+                   choices[0]->geometry().center().y()));
+        const QColor between = dialog.grab().toImage().pixelColor(gap);
+        QVERIFY2(between.lightness() < 80, qPrintable(between.name()));
+    }
+
+    void closeButtonCloses()
+    {
+        DeviceSetting dialog(nullptr);
+        dialog.show();
+        QTest::mouseClick(child<QPushButton>(&dialog, QStringLiteral("btn_close")), Qt::LeftButton);
+        QTRY_VERIFY(!dialog.isVisible());
+    }
+
+    // Opening marks the remembered choice (the file may hold anything) and applies nothing.
+    void rememberedChoiceIsMarked_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QList<int>>("marks");
+        QTest::newRow("nothing stored: none") << QByteArray() << QList<int> { 0 };
+        QTest::newRow("blur") << QByteArray("1") << QList<int> { 1 };
+        QTest::newRow("last picture") << QByteArray("19") << QList<int> { 19 };
+        QTest::newRow("written by hand past the end") << QByteArray("40") << QList<int> { 19 };
+        QTest::newRow("written by hand below zero") << QByteArray("-2") << QList<int> { 0 };
+    }
+    void rememberedChoiceIsMarked()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QList<int>, marks);
+        if (!stored.isNull())
+            writeMattingIndex(stored);
+        MattingDialog page(nullptr);
+        QSignalSpy selected(&page, &MattingDialog::sigMattingSelect);
+        QCOMPARE(items(&page).size(), 20);
+        QCOMPARE(marked(&page), marks);
+        QCOMPARE(selected.count(), 0);
+        QCOMPARE(mattingCalls().size(), 0);
+    }
+
+    void clickingAChoice_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("image");
+        QTest::newRow("picture 5") << 1 << 6 << 2 << "image name5"
+                                   << ":/checkdevice/res/default/checkdevice/matting_image_5.jpg";
+        QTest::newRow("picture 18") << 0 << 19 << 2 << "image name18"
+                                    << ":/checkdevice/res/default/checkdevice/matting_image_18.jpg";
+        QTest::newRow("blur") << 6 << 1 << 1 << "blur mode"
+                              << ":/checkdevice/res/default/checkdevice/matting_blur.png";
+        QTest::newRow("no image") << 6 << 0 << 0 << "no image" << QString();
+    }
+    void clickingAChoice()
+    {
+        QFETCH(int, before);
+        QFETCH(int, clicked);
+        QFETCH(int, type);
+        QFETCH(QString, name);
+        QFETCH(QString, image);
+        LocalSetting::instance()->setMattingIndex(before);
+        MattingDialog page(nullptr);
+        page.show();
+        QSignalSpy selected(&page, &MattingDialog::sigMattingSelect);
+        QTest::mouseClick(items(&page).at(clicked), Qt::LeftButton);
+
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected.at(0), (QVariantList { type, name, image }));
+        const QVector<RoomJournal::Entry> calls = mattingCalls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.at(0).args, (QVariantList { type, name, image }));
+        QCOMPARE(int(RtcEngineManager::instance()->mattingWrapper()->mattingType()), type);
+        QCOMPARE(marked(&page), QList<int> { clicked });
+        QCOMPARE(LocalSetting::instance()->getMattingIndex(), clicked);
+        RoomcoreTesting::resetRoom();
+        QCOMPARE(LocalSetting::instance()->getMattingIndex(), clicked);
+    }
+
+    // A press that selects nothing: on the selected item, or with another button.
+    void pressesThatChangeNothing_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("button");
+        QTest::newRow("the selected item") << 3 << int(Qt::LeftButton);
+        QTest::newRow("right button") << 7 << int(Qt::RightButton);
+        QTest::newRow("middle button") << 7 << int(Qt::MiddleButton);
+    }
+    void pressesThatChangeNothing()
+    {
+        QFETCH(int, item);
+        QFETCH(int, button);
+        LocalSetting::instance()->setMattingIndex(3);
+        MattingDialog page(nullptr);
+        page.show();
+        QSignalSpy selected(&page, &MattingDialog::sigMattingSelect);
+        RoomcoreTesting::clearJournal();
+        QTest::mouseClick(items(&page).at(item), Qt::MouseButton(button));
+        QCOMPARE(selected.count(), 0);
+        QVERIFY(RoomcoreTesting::calls(QStringLiteral("LocalSetting")).isEmpty());
+        QCOMPARE(mattingCalls().size(), 0);
+        QCOMPARE(marked(&page), QList<int> { 3 });
+    }
+
+    void handUpSwitches_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<Getter>("getter");
+        QTest::addColumn<Setter>("setter");
+        QTest::newRow("shown at once") << "btn_handup_auto_show" << &LocalSetting::isAutoShowHandup
+                                       << &LocalSetting::setAutoShowHandup;
+        QTest::newRow("sound") << "btn_handup_sound" << &LocalSetting::isHandupSound
+                               << &LocalSetting::setHandupSound;
+        QTest::newRow("floating notice")
+            << "btn_handup_tip" << &LocalSetting::isHandupTip << &LocalSetting::setHandupTip;
+    }
+    void handUpSwitches()
+    {
+        QFETCH(QString, box);
+        QFETCH(Getter, getter);
+        QFETCH(Setter, setter);
+        LocalSetting *settings = LocalSetting::instance();
+        for (const bool start : { false, true }) {
+            // Every switch starts against its neighbours, so a page reading the wrong
+            // option shows it.
+            settings->setAutoShowHandup(!start);
+            settings->setHandupSound(!start);
+            settings->setHandupTip(!start);
+            (settings->*setter)(start);
+            OtherSetting page(nullptr);
+            page.show();
+            auto *check = child<QCheckBox>(&page, box);
+            QVERIFY(check);
+            QCOMPARE(check->isChecked(), start);
+            QTest::mouseClick(check, Qt::LeftButton);
+            QCOMPARE((settings->*getter)(), !start);
+            RoomcoreTesting::resetRoom();
+            QCOMPARE((settings->*getter)(), !start);
+            // The other two are untouched.
+            QCOMPARE(int(settings->isAutoShowHandup()) + int(settings->isHandupSound())
+                         + int(settings->isHandupTip()),
+                     start ? 0 : 3);
+        }
+    }
+};
+
+QTEST_MAIN(TstDeviceSetting)
+#include "tst_devicesetting.moc"
