@@ -24,6 +24,7 @@
 #include "effects/AeDistortEffect.h"
 #include "effects/AeDistortVertexEffect.h"
 #include "effects/AeDistortVertexEffectMul.h"
+#include "effects/AeDystickerEffect.h"
 #include "effects/AeDytextureEffect.h"
 #include "effects/AeEdgeEffect.h"
 #include "effects/AeEmbossEffect.h"
@@ -217,7 +218,8 @@ const BuiltInRow kBuiltInRows[] = {
       AeMaskFaceEffect::Create }, // AeMaskFaceEffect
     { "A74903A8-8447-4F1E-8D10-1FF4D8EBC034", "NORMALMASKFACE",
       AeMaskFaceEffect::Create }, // AeMaskFaceEffect
-    { "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35", "DYNAMICSTICKER", notBuiltYet }, // AeDystickerEffect
+    { "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35", "DYNAMICSTICKER",
+      AeDystickerEffect::Create }, // AeDystickerEffect
     { "6F0DB9C5-D62B-4B43-B031-0046E481DD06", "CUSTOMER",
       AeCustomerEffect::Create }, // AeCustomerEffect
     { "402619DB-475C-464C-B14B-329FCA45A9A3", "MODEL", notBuiltYet }, // AeModelEffect
