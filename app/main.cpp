@@ -11,6 +11,7 @@
 #include "app/Util/crashreporter.h"
 #include "app/Util/logflusher.h"
 #include "app/Util/logging.h"
+#include "app/Util/mediaenvironment.h"
 #include "app/Util/nativeeventfilter.h"
 #include "app/Util/remotelog.h"
 #include "app/Util/renderbackend.h"
@@ -43,8 +44,10 @@
 
 int main(int argc, char *argv[])
 {
-    // 1. Types that cross threads, before anything can queue a signal.
+    // 1. Types that cross threads, before anything can queue a signal; the media
+    // framework's feature ranks, before the first player.
     Roomcore::registerRtcMetaTypes();
+    MediaEnvironment::prepare();
 
     // 2-3. Logging and the arguments.
     const QString logFolder = setupLogging();

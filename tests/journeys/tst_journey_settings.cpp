@@ -11,6 +11,7 @@
 #include "journeycase.h"
 
 #include <QSettings>
+#include <QStringList>
 #include <QTest>
 
 namespace {
@@ -129,8 +130,24 @@ TopWindow JourneySettings::openSettings(const ClassClient &client, const TopWind
         dialog = m_journey.waitForWindow(
             client, [](const TopWindow &window) { return window.title == kSettingsTitle; }, 8000);
     }
-    if (!dialog.isValid())
-        QTest::qFail("the settings did not open", __FILE__, __LINE__);
+    if (!dialog.isValid()) {
+        QStringList windows;
+        for (const TopWindow &window : m_journey.screen().windowsOf(client.pid()))
+            windows << QStringLiteral("\"%1\" at %2,%3 %4x%5")
+                           .arg(window.title)
+                           .arg(window.geometry.x())
+                           .arg(window.geometry.y())
+                           .arg(window.geometry.width())
+                           .arg(window.geometry.height());
+        m_journey.keep(client.name() + QStringLiteral(", no settings"),
+                       m_journey.screen().captureScreen());
+        QTest::qFail(qPrintable(QStringLiteral("the settings did not open; clicked at %1,%2 "
+                                               "of the classroom; the program's windows: %3")
+                                    .arg(found.center().x())
+                                    .arg(found.center().y())
+                                    .arg(windows.join(QStringLiteral("; ")))),
+                     __FILE__, __LINE__);
+    }
     return dialog;
 }
 
