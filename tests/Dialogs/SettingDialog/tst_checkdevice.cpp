@@ -549,6 +549,23 @@ private slots:
         QVERIFY(child<QCheckBox>(&page, "btn_main_mirror")->isEnabled());
     }
 
+    // The room hears of the camera switched on again only after the choice: the list shows
+    // the camera chosen, not "Disable", once it does.
+    void cameraChosenAfterDisable()
+    {
+        RoomcoreTesting::setDevices(RtcDeviceSource::Camera, cameras({ "cam-0", "cam-1" }));
+        QVERIFY(startEngine());
+        CheckDevice page(nullptr);
+        auto *main = child<QComboBox>(&page, "combo_camera");
+        choose(main, QStringLiteral("disable"));
+        RoomcoreTesting::settleSync();
+        QCOMPARE(main->currentData().toString(), QStringLiteral("disable"));
+        choose(main, QStringLiteral("cam-0"));
+        RoomcoreTesting::settleSync();
+        QTRY_COMPARE(main->currentData().toString(), QStringLiteral("cam-0"));
+        QVERIFY(child<QCheckBox>(&page, "btn_main_mirror")->isEnabled());
+    }
+
     void rolesSeeTheirOwnRows_data()
     {
         QTest::addColumn<Role>("role");
