@@ -12,6 +12,7 @@
 #include "engine/AeFrameBuffer.h"
 #include "engine/AePropData.h"
 #include "timeline/AeCameraCropScale.h"
+#include "timeline/AeTimeline.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -595,4 +596,46 @@ TEST_F(ModelTest, ReleaseWithAPendingErrorStillDeletes)
     const AeCpuPicture out = Draw(faces({ { 0.5f, 0.5f } }));
     EXPECT_TRUE(pixelIs(out, 40, 32, kModel));
     EXPECT_TRUE(pixelIs(out, 24, 32, kInput));
+}
+
+// A template with MODEL on its camera layer, its folder named relative to the template:
+// the face given to the timeline carries the model, and the occluder hides its left half
+// (the layer's target has the depth buffer the effect asks for).
+TEST_F(ModelTest, DrawsThroughATemplate)
+{
+    Write("quad.obj", quadObj(-kHalf / 2, -kHalf / 2, kHalf / 2, kHalf / 2));
+    Write("head.obj", occluderObj(-kHalf, -kHalf, 0.0f, kHalf, 20.0f));
+    Write("model.json", R"({"models":[{"model":"quad.obj","diffusetex":"model.png"}],
+                           "occluder":"head.obj"})");
+    std::ofstream(m_root + "model_template.json")
+        << R"({"v":"4.6.8","fr":24,"sf":0,"ef":100,"w":64,"h":64,
+        "assets":[{"id":"cam_00","w":64,"h":64,"p":"face.cam"}],"effects":[],
+        "cam":{"sf":0,"ef":100,"props":[]},
+        "layers":[{"id":1,"parent":-1,"ty":2,"sf":0,"ef":100,"aid":"cam_00","effects":[
+            {"id":"402619DB-475C-464C-B14B-329FCA45A9A3","sf":-1,"ef":-1,
+             "props":[{"ty":5,"v":"fx/"}]}]}]})";
+    AeTimeline timeline(true, false, nullptr);
+    ASSERT_GT(timeline.LoadTemplate(m_root, "model_template.json", nullptr, true, false, false,
+                                    nullptr, 0, 0),
+              0);
+    const AeFaceDetectInfo face = faces({ { 0.5f, 0.5f } });
+    timeline.SetFaceDetectInfo(&face);
+    timeline.Info()->camera
+        = AeCameraValues { static_cast<int>(m_input), -1, 0, kSize, kSize, kSize, kSize, 0, 0 };
+    setCameraCropScale({ 1.0f, 1.0f, 640.0f });
+    timeline.RenderFrame(5, kSize, kSize, true, nullptr, 1, nullptr);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           static_cast<GLuint>(timeline.OutputTexture()), 0);
+    const AeCpuPicture out = ReadBack(kSize, kSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    timeline.ReleaseGL();
+    timeline.Clear();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(pixelIs(out, 8, 32, kInput));
+    EXPECT_TRUE(pixelIs(out, 24, 32, kInput));
+    EXPECT_TRUE(pixelIs(out, 40, 32, kModel));
 }
