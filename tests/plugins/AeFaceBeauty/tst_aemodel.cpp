@@ -639,3 +639,78 @@ TEST_F(ModelTest, DrawsThroughATemplate)
     EXPECT_TRUE(pixelIs(out, 24, 32, kInput));
     EXPECT_TRUE(pixelIs(out, 40, 32, kModel));
 }
+
+namespace {
+
+// A cube of half side 10 whose six faces each read one cell of a 3 x 2 picture of six
+// colours; the face toward the viewer (+z) comes first in the file and the one away from
+// it (-z) last.
+constexpr Colour kCubeColours[6] = { { 220, 40, 40 },  { 40, 220, 40 },  { 40, 40, 220 },
+                                     { 220, 220, 40 }, { 40, 220, 220 }, { 220, 40, 220 } };
+constexpr int kCubeFront = 0;
+constexpr int kCubeBack = 5;
+
+std::string cubeObj()
+{
+    std::ostringstream s;
+    const float h = 10.0f;
+    for (int k = 0; k < 8; ++k) {
+        s << "v " << ((k & 1) ? h : -h) << ' ' << ((k & 2) ? h : -h) << ' ' << ((k & 4) ? h : -h)
+          << '\n';
+    }
+    // Cell c is at column c % 3, row c / 3 from the top; v counts from the bottom.
+    for (int c = 0; c < 6; ++c) {
+        s << "vt " << (c % 3 + 0.5f) / 3.0f << ' ' << 1.0f - (c / 3 + 0.5f) / 2.0f << '\n';
+    }
+    // Corners by bits (x, y, z); faces +z, +x, +y, -x, -y, -z.
+    const int faces[6][4] = { { 5, 6, 8, 7 }, { 2, 4, 8, 6 }, { 3, 7, 8, 4 },
+                              { 1, 5, 7, 3 }, { 1, 2, 6, 5 }, { 1, 3, 4, 2 } };
+    for (int f = 0; f < 6; ++f) {
+        s << 'f';
+        for (int corner : faces[f]) {
+            s << ' ' << corner << '/' << f + 1 << '/' << 1;
+        }
+        s << '\n';
+    }
+    return s.str();
+}
+
+struct CubeRow
+{
+    const char *name;
+    int depth;
+    Colour centre;
+};
+
+void PrintTo(const CubeRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class ModelCube : public ModelTest, public ::testing::WithParamInterface<CubeRow>
+{
+};
+
+} // namespace
+
+// A depth-tested cube shows its near face whatever order its faces come in; drawn without
+// the depth test, the last face in the file covers it.
+TEST_P(ModelCube, ShowsItsNearFaceWhenDepthTested)
+{
+    const CubeRow &row = GetParam();
+    writePicture(m_folder + "cells.png", 3, 2,
+                 [](int x, int y) { return kCubeColours[y * 3 + x]; });
+    Write("cube.obj", cubeObj());
+    MakeEffect(R"({"models":[{"model":"cube.obj","diffusetex":"cells.png","depth":)"
+               + std::to_string(row.depth) + "}]}");
+    const AeCpuPicture out = Draw(faces({ { 0.5f, 0.5f } }));
+    EXPECT_TRUE(pixelIs(out, 32, 32, row.centre));
+    EXPECT_TRUE(pixelIs(out, 4, 4, kInput));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ModelCube,
+                         ::testing::Values(CubeRow { "DepthTested", 1, kCubeColours[kCubeFront] },
+                                           CubeRow { "Untested", 0, kCubeColours[kCubeBack] }),
+                         [](const ::testing::TestParamInfo<CubeRow> &info) {
+                             return std::string(info.param.name);
+                         });
