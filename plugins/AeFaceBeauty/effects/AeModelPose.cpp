@@ -1,7 +1,6 @@
 #include "effects/AeModelPose.h"
 
 #include "engine/AeFaceAnchors.h"
-#include "interface/AeEngineGlobals.h"
 
 #include <algorithm>
 #include <cmath>

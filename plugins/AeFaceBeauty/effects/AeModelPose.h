@@ -11,6 +11,8 @@ namespace AE_TL {
 constexpr float kAeModelFieldOfView = 0.7853982f;
 constexpr float kAeModelNear = 10.0f;
 constexpr float kAeModelFar = 10000.0f;
+// tan(pi / 8), half the field of view.
+constexpr float kAeTanPiOver8 = 0.41421357f;
 
 struct AeModelPose
 {

@@ -2,6 +2,7 @@
 // state, the camera values, the face pose matrices (engine/AeFacePose.h) and the callback table.
 #pragma once
 
+#include "effects/AeModelPose.h"
 #include "engine/AeFacePose.h"
 #include "engine/AeMatrix.h"
 #include "interface/AeEngineInterface.h"
@@ -20,8 +21,7 @@ void setCameraDirection(int direction);
 void getCameraCropScale(float &x, float &y);
 float getCameraVisibleSide();
 
-// tan(pi / 8), the 3D model effect's field of view.
-constexpr float kAeTanPiOver8 = 0.41421357f;
+// kAeTanPiOver8, the 3D model effect's field of view, comes with effects/AeModelPose.h.
 
 // The callback table as AE_RegsiterCallback last filled it.
 struct AeCallbackTable
