@@ -1,4 +1,4 @@
-#include "mediaenvironment.h"
+#include "app/Util/mediaenvironment.h"
 
 #include <QList>
 #include <QtGlobal>

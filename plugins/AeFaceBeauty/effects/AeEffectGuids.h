@@ -111,4 +111,7 @@ constexpr const char *kGuidPencilEx = "0F3D5B74-593D-41FC-896F-A4A07965CF3F";
 constexpr const char *kGuidDytexture = "D0AA85E0-2EB1-4B49-A714-19FF4D6E4752";
 constexpr const char *kGuidCustomer = "6F0DB9C5-D62B-4B43-B031-0046E481DD06";
 
+// The 3D model effect.
+constexpr const char *kGuidModel = "402619DB-475C-464C-B14B-329FCA45A9A3";
+
 } // namespace AE_TL

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/AeCameraState.h"
+#include "effects/AeModelPose.h"
 #include "engine/AeFacePose.h"
 #include "engine/AeMatrix.h"
 #include "interface/AeEngineInterface.h"
@@ -16,8 +17,7 @@ bool isEngineStarted();
 // written through AeTimelineInfo::UpdateCameraCrop.
 void getCameraCropScale(float &x, float &y);
 
-// tan(pi / 8), the 3D model effect's field of view.
-constexpr float kAeTanPiOver8 = 0.41421357f;
+// kAeTanPiOver8, the 3D model effect's field of view, comes with effects/AeModelPose.h.
 
 // The callback table as AE_RegsiterCallback last filled it.
 struct AeCallbackTable

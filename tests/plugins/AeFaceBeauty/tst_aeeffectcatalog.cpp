@@ -155,6 +155,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { kGuidEdgeGrow, true },
         { kGuidCustomer, true },
         { kGuidDynamicSticker, true },
+        { kGuidModel, true },
         { "3980bc84-8826-47fd-8d8c-2a3bad7a8807", false },
         { "", false },
     };
@@ -174,7 +175,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 99);
+    EXPECT_EQ(built, 100);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)
