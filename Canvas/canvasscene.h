@@ -7,18 +7,19 @@
 #include "Canvas/undolist.h"
 
 #include <QGraphicsScene>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QPen>
 #include <QPixmap>
+#include <QSet>
 
 class CanvasCursor;
 class CanvasRoomContext;
 class IShapeBase;
 class MarkButton;
 class MarkImage;
-class PageLayerItem;
 class QGraphicsItem;
 class ShapeDrawingPen;
 class ShapeText;
@@ -111,8 +112,10 @@ public:
                      bool emitRecords, Slot slot);
     void finishShape(const QString &canvasId, int role, int type, const QPointF &point,
                      double width, bool emitRecords, Slot slot);
-    // Erases at most one item under the eraser square; false when the press or move must
-    // go on to the item (an image's delete button).
+    // Erases at most one item under the eraser square, the first of the list that it hits;
+    // false when the press or move must go on to the item (an image's delete button).  The
+    // candidates come from the scene's index, so a move costs the same on a full page as
+    // on an empty one.
     bool eraseAt(const QPointF &point);
     bool hitsAnswerArea(const QPointF &point) const;
     void sortItemsById();
@@ -178,6 +181,8 @@ private:
     Slot slotForRole(int role) const;
     void emitPenPoint(IShapeBase *layer, const QPointF &point, double width, int state);
     void removeShape(QGraphicsItem *item);
+    // The item joins the end of the item list.
+    void joinList(QGraphicsItem *item);
     CanvasToolController::PassOn passOn(QGraphicsSceneMouseEvent *event);
     // Puts a finished item on the page layer, or takes it off while it is selected.
     void placeOnPageLayer(QGraphicsItem *item);
@@ -212,7 +217,13 @@ private:
     bool m_ready = false;
     QPixmap m_background;
     PageLayerCache m_pageLayer;
-    PageLayerItem *m_pageLayerItem = nullptr; // made with the first finished shape
+    // Each listed item's place in the item list, growing from the back: which items the
+    // eraser may take, and in which order, without walking the list.
+    QHash<const QGraphicsItem *, quint64> m_listPlace;
+    quint64 m_nextListPlace = 0;
+    // Listed items the eraser touched last time it asked them (an image shows its delete
+    // button until the eraser asks it again away from it).
+    QSet<QGraphicsItem *> m_eraseHints;
     int m_idOffset = 0;
     bool m_penAuthority = false;
 };

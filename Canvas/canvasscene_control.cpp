@@ -89,7 +89,7 @@ void CanvasScene::adoptItem(int role, IShapeBase *item)
         return;
     addItem(item->graphicsItem());
     if (item->role() == role) {
-        m_items.append(item->graphicsItem());
+        joinList(item->graphicsItem());
         placeOnPageLayer(item->graphicsItem());
     }
 }
@@ -123,6 +123,8 @@ void CanvasScene::removeShape(QGraphicsItem *item)
     silence(item);
     removeItem(item);
     m_items.removeOne(item);
+    m_listPlace.remove(item);
+    m_eraseHints.remove(item);
     delete item;
 }
 
@@ -144,6 +146,8 @@ void CanvasScene::clearBoard(bool notify)
     clearSelection();
     const QList<QGraphicsItem *> items = m_items;
     m_items.clear();
+    m_listPlace.clear();
+    m_eraseHints.clear();
     for (QGraphicsItem *item : items) {
         removeItem(item);
         delete item;
