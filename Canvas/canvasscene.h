@@ -138,6 +138,12 @@ public:
     // The item keeps the record's colour and width: the scene's own pen does not change.
     IShapeBase *itemFromRecord(int role, const CanvasProtocolPtr &record);
     void applyRecord(IShapeBase *item, const CanvasProtocolPtr &record);
+    // A received pen stroke whose points all came together, placed finished as if they had
+    // been replayed one by one (first point, moves; page units) in a pen of that colour and
+    // width (page units): a stroke in progress in the role's slot is given up, nothing is
+    // drawn live, and the page's own pen does not change.
+    void placeStroke(int role, int id, const QVector<QPointF> &pagePoints, const QColor &color,
+                     int penWidth);
     const UndoList &undoList() const { return m_undoList; }
 
     // The page layer: the background and the finished items that are not selected, drawn

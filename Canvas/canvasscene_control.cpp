@@ -7,6 +7,7 @@
 #include "Canvas/canvasroomcontext.h"
 #include "Canvas/markbutton.h"
 #include "Canvas/markimage.h"
+#include "Canvas/shapedrawingpen.h"
 #include "Canvas/shapeimage.h"
 #include "Canvas/shapepen.h"
 #include "Canvas/shapepenellipse.h"
@@ -339,6 +340,35 @@ void CanvasScene::moveDrawPoint(const QString &canvasId, int role, const QPointF
 {
     if (slotItem(slotForRole(role)))
         extendShape(canvasId, role, toScenePoint(pagePoint), width, emitRecords, slotForRole(role));
+}
+
+void CanvasScene::placeStroke(int role, int id, const QVector<QPointF> &pagePoints,
+                              const QColor &color, int penWidth)
+{
+    if (pagePoints.isEmpty())
+        return;
+    const Slot slot = slotForRole(role);
+    ShapeDrawingPen *layer = slot == Slot::Own ? m_ownLayer : m_otherLayer;
+    IShapeBase *&current = slotItem(slot);
+    if (current == layer) {
+        // A new stroke's first point ends the one in progress, which is dropped.
+        layer->endDraw(QPointF(), 0.0);
+        layer->attachStroke(nullptr);
+    }
+    current = nullptr;
+    auto *stroke = static_cast<ShapePen *>(createShape(ShapeType::Pen, role, id));
+    QPen pen = m_scenePen;
+    pen.setColor(color);
+    pen.setWidthF(toSceneLength(penWidth));
+    stroke->setPen(pen);
+    QVector<QPointF> &points = stroke->points();
+    points.reserve(pagePoints.size());
+    for (const QPointF &point : pagePoints)
+        points.append(toScenePoint(point));
+    stroke->buildPath();
+    addItem(stroke);
+    joinList(stroke);
+    placeOnPageLayer(stroke);
 }
 
 void CanvasScene::endDrawPoint(const QString &canvasId, int role, int type,
