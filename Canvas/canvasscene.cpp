@@ -6,6 +6,7 @@
 #include "Canvas/canvasroomcontext.h"
 #include "Canvas/markbutton.h"
 #include "Canvas/markimage.h"
+#include "Canvas/pagelayeritem.h"
 #include "Canvas/shapedrawingpen.h"
 #include "Canvas/shapeimage.h"
 #include "Canvas/shapepen.h"
@@ -59,6 +60,7 @@ CanvasScene::~CanvasScene()
     m_currentOtherItem = nullptr;
     m_listPlace.clear();
     m_eraseHints.clear();
+    m_drawings.clear();
     qDeleteAll(m_items);
     m_items.clear();
     for (const auto &area : qAsConst(m_answerAreas)) {
@@ -171,12 +173,24 @@ bool CanvasScene::isOnPageLayer(const QGraphicsItem *item) const
 
 void CanvasScene::placeOnPageLayer(QGraphicsItem *item)
 {
-    // Text boxes show their editing and hovering: they stay live.  What is on the layer
-    // stays in the scene's index (the eraser and the layer find it there) but paints
-    // nothing itself.
-    const bool onLayer = item->type() != ShapeText::Type && !item->isSelected();
+    // Text boxes show their editing and hovering: they stay live.  Strokes, lines,
+    // ellipses and rectangles are never selected: they go under the page layer's item,
+    // where the graphics scene neither paints them nor visits them for each change, and
+    // into the page's grid, where the eraser and the layer find them.
+    const int type = item->type();
+    const bool drawing = type == ShapePen::Type || type == ShapePenLine::Type
+        || type == ShapePenEllipse::Type || type == ShapePenRectangle::Type;
+    const bool onLayer = type != ShapeText::Type && !item->isSelected();
     if (onLayer == isOnPageLayer(item))
         return;
+    if (drawing && onLayer) {
+        if (!m_pageLayerItem) {
+            m_pageLayerItem = new PageLayerItem;
+            addItem(m_pageLayerItem);
+        }
+        item->setParentItem(m_pageLayerItem);
+        m_drawings.insert(item, item->sceneBoundingRect());
+    }
     item->setFlag(QGraphicsItem::ItemHasNoContents, onLayer);
     pageChanged(item->sceneBoundingRect());
 }
@@ -211,8 +225,12 @@ void CanvasScene::drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool
         painter->setRenderHint(QPainter::Antialiasing);
         painter->drawPixmap(this->sceneRect(), m_background, QRectF(m_background.rect()));
     }
-    // What is on the layer inside the area, from the scene's index, in stacking order.
+    // What is on the layer inside the area: the drawings from the page's grid, the
+    // images from the scene's index; in stacking order.
     QList<QGraphicsItem *> found;
+    const QVector<QGraphicsItem *> drawings = m_drawings.itemsIn(sceneRect);
+    for (QGraphicsItem *item : drawings)
+        found.append(item);
     const QList<QGraphicsItem *> near = items(sceneRect, Qt::IntersectsItemBoundingRect);
     for (QGraphicsItem *item : near) {
         if (!item->parentItem() && isOnPageLayer(item))
@@ -226,8 +244,9 @@ void CanvasScene::drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool
             continue;
         painter->save();
         painter->setTransform(item->sceneTransform(), true);
-        option.exposedRect = item->boundingRect();
-        option.rect = option.exposedRect.toAlignedRect();
+        // Only the part of the item inside the area is drawn again.
+        option.exposedRect = item->boundingRect().intersected(item->mapRectFromScene(sceneRect));
+        option.rect = item->boundingRect().toAlignedRect();
         item->paint(painter, &option, nullptr);
         painter->restore();
     }
@@ -392,15 +411,19 @@ bool CanvasScene::eraseAt(const QPointF &point)
 {
     const double half = toSceneLength(CanvasResource::instance()->eraserHalfSize());
     const QRectF square(point.x() - half, point.y() - half, 2 * half, 2 * half);
-    // Only what the square may touch is asked, and the items it touched last time (an
-    // image hides its delete button again when the eraser has left it); in the order of
-    // the list, so that the oldest goes first.
+    // Only what the square may touch is asked (drawings from the page's grid, the rest
+    // from the scene's index), and the items it touched last time (an image hides its
+    // delete button again when the eraser has left it); in the order of the list, so that
+    // the oldest goes first.
     QVector<QPair<quint64, QGraphicsItem *>> candidates;
     const auto consider = [this, &candidates](QGraphicsItem *item) {
         const auto place = m_listPlace.constFind(item);
         if (place != m_listPlace.constEnd())
             candidates.append(qMakePair(*place, item));
     };
+    const QVector<QGraphicsItem *> drawings = m_drawings.itemsIn(square);
+    for (QGraphicsItem *item : drawings)
+        consider(item);
     const QList<QGraphicsItem *> near = items(square, Qt::IntersectsItemBoundingRect);
     for (QGraphicsItem *item : near)
         consider(item);

@@ -2,6 +2,7 @@
 
 #include "Canvas/canvastoolcontroller.h"
 #include "Canvas/icanvascontrol.h"
+#include "Canvas/pageitemgrid.h"
 #include "Canvas/pagelayercache.h"
 #include "Canvas/pagescale.h"
 #include "Canvas/undolist.h"
@@ -20,6 +21,7 @@ class CanvasRoomContext;
 class IShapeBase;
 class MarkButton;
 class MarkImage;
+class PageLayerItem;
 class QGraphicsItem;
 class ShapeDrawingPen;
 class ShapeText;
@@ -223,6 +225,9 @@ private:
     bool m_ready = false;
     QPixmap m_background;
     PageLayerCache m_pageLayer;
+    PageLayerItem *m_pageLayerItem = nullptr; // made with the first finished shape
+    // Where the drawings under the page layer item lie (the scene's index does not see them).
+    PageItemGrid m_drawings;
     // Each listed item's place in the item list, growing from the back: which items the
     // eraser may take, and in which order, without walking the list.
     QHash<const QGraphicsItem *, quint64> m_listPlace;

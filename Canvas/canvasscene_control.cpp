@@ -126,6 +126,7 @@ void CanvasScene::removeShape(QGraphicsItem *item)
     m_items.removeOne(item);
     m_listPlace.remove(item);
     m_eraseHints.remove(item);
+    m_drawings.remove(item);
     delete item;
 }
 
@@ -149,6 +150,7 @@ void CanvasScene::clearBoard(bool notify)
     m_items.clear();
     m_listPlace.clear();
     m_eraseHints.clear();
+    m_drawings.clear();
     for (QGraphicsItem *item : items) {
         removeItem(item);
         delete item;
@@ -236,6 +238,8 @@ void CanvasScene::keepPagePositions(const PageScale &before)
         laidOut.apply(item, record);
         if (auto *stroke = dynamic_cast<ShapePen *>(item))
             stroke->buildPath();
+        if (m_drawings.contains(graphics))
+            m_drawings.insert(graphics, graphics->sceneBoundingRect());
     }
     m_keepingPagePositions = false;
     placeRemoteCursor();
