@@ -237,6 +237,7 @@ void TestImageProbe::findsPicturesOfColourBars_data()
     QTest::addColumn<QImage>("screen");
     QTest::addColumn<QRect>("within");
     QTest::addColumn<QVector<QRect>>("found");
+    QTest::addColumn<QColor>("moving");
     const QRect first(20, 20, 120, 60);
     const QRect second(200, 110, 120, 60);
 
@@ -244,34 +245,57 @@ void TestImageProbe::findsPicturesOfColourBars_data()
     drawBars(&two, first);
     drawBars(&two, second, true);
     QTest::newRow("two pictures, one mirrored")
-        << two << QRect() << QVector<QRect> { first, second };
-    QTest::newRow("within the area") << two << QRect(150, 0, 250, 200) << QVector<QRect> { second };
+        << two << QRect() << QVector<QRect> { first, second } << QColor();
+    QTest::newRow("within the area")
+        << two << QRect(150, 0, 250, 200) << QVector<QRect> { second } << QColor();
 
     QImage moving = darkScreen();
     drawBars(&moving, first);
     QPainter(&moving).fillRect(QRect(75, 20, 10, 60), Qt::white);
-    QTest::newRow("a white bar over them") << moving << QRect() << QVector<QRect> { first };
+    QTest::newRow("a white bar over them")
+        << moving << QRect() << QVector<QRect> { first } << QColor();
+    // The moving bar's colour is bridged where the bar, a sixteenth of a wide picture, is
+    // wider than a gap ...
+    const QRect widePicture(20, 20, 348, 60);
+    QImage wide = darkScreen();
+    drawBars(&wide, widePicture);
+    QPainter(&wide).fillRect(QRect(150, 20, 24, 60), Qt::white);
+    QTest::newRow("a moving bar wider than a gap")
+        << wide << QRect() << QVector<QRect> { widePicture } << QColor(Qt::white);
+    // ... but a white card beside the picture, far wider than a sixteenth of it, is no part
+    // of it, whatever of a bar's colour lies beyond.
+    QImage card = darkScreen();
+    drawBars(&card, first);
+    {
+        QPainter painter(&card);
+        painter.fillRect(QRect(142, 20, 120, 60), Qt::white);
+        painter.fillRect(QRect(262, 20, 20, 60), kBars.at(5));
+    }
+    QTest::newRow("a white card beside them")
+        << card << QRect() << QVector<QRect> { first } << QColor(Qt::white);
 
     // A label 50 px wide over rows 60 to 71: the rows below it are a stretch of 8 rows.
     QImage labelled = darkScreen();
     drawBars(&labelled, first);
     QPainter(&labelled).fillRect(QRect(25, 60, 50, 12), kDark);
     QTest::newRow("a label over the lower rows")
-        << labelled << QRect() << QVector<QRect> { QRect(20, 20, 120, 40) };
+        << labelled << QRect() << QVector<QRect> { QRect(20, 20, 120, 40) } << QColor();
 
     QImage stacked = darkScreen();
     drawBars(&stacked, QRect(20, 20, 120, 40));
     drawBars(&stacked, QRect(20, 62, 120, 40), true);
     QTest::newRow("two pictures two rows apart")
-        << stacked << QRect() << QVector<QRect> { QRect(20, 20, 120, 40), QRect(20, 62, 120, 40) };
+        << stacked << QRect() << QVector<QRect> { QRect(20, 20, 120, 40), QRect(20, 62, 120, 40) }
+        << QColor();
 
     QImage flat = darkScreen();
     QPainter(&flat).fillRect(first, kBars.at(2));
-    QTest::newRow("a flat area of a bar's colour") << flat << QRect() << QVector<QRect>();
+    QTest::newRow("a flat area of a bar's colour")
+        << flat << QRect() << QVector<QRect>() << QColor();
 
     QImage narrow = darkScreen();
     drawBars(&narrow, QRect(20, 20, 120, 10));
-    QTest::newRow("fewer rows than asked") << narrow << QRect() << QVector<QRect>();
+    QTest::newRow("fewer rows than asked") << narrow << QRect() << QVector<QRect>() << QColor();
 }
 
 void TestImageProbe::findsPicturesOfColourBars()
@@ -279,7 +303,10 @@ void TestImageProbe::findsPicturesOfColourBars()
     QFETCH(QImage, screen);
     QFETCH(QRect, within);
     QFETCH(QVector<QRect>, found);
-    QCOMPARE(ImageProbe::findColourBars(screen, kBars, 5, 12, within), found);
+    QFETCH(QColor, moving);
+    QCOMPARE(ImageProbe::findColourBars(screen, kBars, 5, 12, within, ImageProbe::kDefaultTolerance,
+                                        moving),
+             found);
 }
 
 void TestImageProbe::tellsLinesOfAColourApart()

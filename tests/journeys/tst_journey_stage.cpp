@@ -152,15 +152,15 @@ void JourneyStage::theTeacherDragsHerBackToTheSeats()
 {
     QImage teacher;
     QRect onStage;
-    QVERIFY2(Journey::waitUntil(
-                 [&] {
-                     teacher = m_journey.screen().capture(m_teacherRoom.id);
-                     onStage = stageTile(teacher, true);
-                     return onStage.width() > kSeatPictureWidth;
-                 },
-                 15000, 250),
-             qPrintable(SeatTiles::describe(SeatTiles::find(boardOf(teacher)))));
+    const bool staged = Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            onStage = stageTile(teacher, true);
+            return onStage.width() > kSeatPictureWidth;
+        },
+        15000, 250);
     m_journey.keep(QStringLiteral("teacher, student on stage"), teacher);
+    QVERIFY2(staged, qPrintable(SeatTiles::describe(SeatTiles::find(boardOf(teacher)))));
     // Onto the seat row, beside the tiles.
     dragOnTeacher(onStage.center(), QPoint(m_seat.right() + 400, m_seat.center().y()));
     QVERIFY2(!m_journey.watcher()->waitFor(stage(QStringLiteral("down")), 15000).isEmpty(),

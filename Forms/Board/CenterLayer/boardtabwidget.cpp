@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
-#include <QTimer>
 
 namespace {
 
@@ -131,7 +130,7 @@ void BoardTabWidget::addPage(int id, QWidget *page, const QString &title)
         tabBar()->setTabButton(position, QTabBar::RightSide, nullptr);
         close->deleteLater();
     }
-    QTimer::singleShot(100, this, &BoardTabWidget::layoutAddButton);
+    layoutAddButton();
 }
 
 void BoardTabWidget::renameTab(int id, const QString &title)

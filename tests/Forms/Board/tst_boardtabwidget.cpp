@@ -40,6 +40,7 @@ private slots:
     void onlyTheTeacherHasAnAddButton();
     void onlyTheShownTabIsWhiteInTheRow_data();
     void onlyTheShownTabIsWhiteInTheRow();
+    void theAddButtonStandsPastANewTabAtOnce();
 
 private:
     // A fresh tab bar with no tabs.
@@ -283,6 +284,23 @@ void TestBoardTabWidget::onlyTheShownTabIsWhiteInTheRow()
     QCOMPARE(pastTheTabs(0), inTab(other));
     // Under the row the page begins.
     QCOMPARE(pastTheTabs(3), QColor(Qt::white));
+}
+
+// A tab added while the program is busy (a deck loading) is drawn at once: the add button
+// moves past it then, not a timer's tick later, or a click meant for the button lands on
+// the new tab.
+void TestBoardTabWidget::theAddButtonStandsPastANewTabAtOnce()
+{
+    BoardTabWidget *tabs = m_board->findChild<PageWidget *>()->tabWidget();
+    m_host->resize(900, 500);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    QTabBar *bar = tabs->tabBar();
+    auto *add = tabs->findChild<QPushButton *>(QStringLiteral("btn_add"));
+    QTRY_VERIFY(add->x() >= bar->sizeHint().width());
+    tabs->addPage(11, new QWidget, QStringLiteral("courseware"));
+    QCOMPARE(bar->width(), bar->sizeHint().width());
+    QCOMPARE(add->x(), bar->width());
 }
 
 QTEST_MAIN(TestBoardTabWidget)

@@ -38,6 +38,44 @@ struct BarSpan
     quint32 colors = 0;
 };
 
+// One run of a row inside a stretch: a bar's colour, or the moving bar (color < 0).
+struct BarRun
+{
+    int left = 0;
+    int right = 0;
+    int color = -1;
+};
+
+// Closes a stretch of runs: the moving bar is a sixteenth of its picture wide, so a run of
+// its colour much wider than that is something else white laid between two pictures (a
+// slide's white card beside a tile) and parts the stretch there.
+void closeSpan(const QVector<BarRun> &runs, QVector<BarSpan> *spans)
+{
+    if (runs.isEmpty())
+        return;
+    const int kBlendPx = 4;
+    const int widest = (runs.last().right - runs.first().left + 1) / 16 + kBlendPx;
+    BarSpan part;
+    bool open = false;
+    for (const BarRun &run : runs) {
+        if (run.color < 0) {
+            if (run.right - run.left + 1 > widest && open) {
+                spans->append(part);
+                open = false;
+            }
+            continue;
+        }
+        if (!open) {
+            part = { run.left, run.right, 0 };
+            open = true;
+        }
+        part.right = run.right;
+        part.colors |= 1u << run.color;
+    }
+    if (open)
+        spans->append(part);
+}
+
 // The stretches of one row where bars stand side by side.
 QVector<BarSpan> barSpans(const QRgb *line, int left, int right, const QVector<QRgb> &bars,
                           int tolerance, const QColor &moving)
@@ -53,9 +91,9 @@ QVector<BarSpan> barSpans(const QRgb *line, int left, int right, const QVector<Q
             return kMoving;
         return color;
     };
-    BarSpan open;
-    bool isOpen = false;
-    int bridged = 0; // pixels of the moving bar since the open span's right end
+    QVector<BarRun> open; // the open stretch's runs, its moving bars among them
+    QVector<BarRun> movingRuns; // runs of the moving bar since the open stretch's right end
+    int bridged = 0; // their pixels
     int runStart = left;
     int runColor = colorAt(left);
     for (int x = left + 1; x <= right + 1; ++x) {
@@ -63,25 +101,24 @@ QVector<BarSpan> barSpans(const QRgb *line, int left, int right, const QVector<Q
         if (color == runColor)
             continue;
         const int runEnd = x - 1;
-        if (runColor == kMoving && isOpen) {
+        if (runColor == kMoving && !open.isEmpty()) {
             bridged += runEnd - runStart + 1;
+            movingRuns.append({ runStart, runEnd, -1 });
         } else if (runColor >= 0 && runEnd - runStart + 1 >= kMinRunPx) {
-            if (isOpen && runStart - open.right - 1 - bridged <= kMaxGapPx) {
-                open.right = runEnd;
-                open.colors |= 1u << runColor;
+            if (!open.isEmpty() && runStart - open.last().right - 1 - bridged <= kMaxGapPx) {
+                open += movingRuns;
             } else {
-                if (isOpen)
-                    spans.append(open);
-                open = { runStart, runEnd, 1u << runColor };
-                isOpen = true;
+                closeSpan(open, &spans);
+                open.clear();
             }
+            open.append({ runStart, runEnd, runColor });
+            movingRuns.clear();
             bridged = 0;
         }
         runStart = x;
         runColor = color;
     }
-    if (isOpen)
-        spans.append(open);
+    closeSpan(open, &spans);
     return spans;
 }
 
