@@ -314,8 +314,9 @@ void AeDystickerEffect::UpdatePicture(Element &element)
     }
     int picture = static_cast<int>(std::fmod(frameNumber, static_cast<double>(c.frameCount)));
     if (c.beat && m_beat >= 0.0f) {
-        picture = std::min(c.frameCount - 1,
-                           static_cast<int>(static_cast<float>(c.frameCount) * m_beat));
+        // The beat position runs to 1; one past it shows the last picture as well.
+        const double beat = std::min(static_cast<double>(m_beat), 1.0);
+        picture = std::min(c.frameCount - 1, static_cast<int>(c.frameCount * beat));
     }
     element.current = PictureTexture(element, picture);
 }
