@@ -126,13 +126,13 @@ void AeDystickerEffect::Load()
             m_triggerSleepMs = config.triggerSleepMs;
         }
         if (config.hasElements) {
-            for (Element &element : m_elements) {
+            for (AeStickerElement &element : m_elements) {
                 ReleaseTextures(element);
             }
             m_elements.clear();
             m_fullFrame = false;
             for (size_t i = 0; i < config.elements.size(); ++i) {
-                Element element;
+                AeStickerElement element;
                 element.config = config.elements[i];
                 if (element.config.external) {
                     if (i < static_cast<size_t>(kExternalSlots)) {
@@ -183,16 +183,16 @@ void AeDystickerEffect::ReleaseGL()
     if (m_transform) {
         m_transform->ReleaseGL();
     }
-    for (Element &element : m_elements) {
+    for (AeStickerElement &element : m_elements) {
         ReleaseTextures(element);
     }
 }
 
-void AeDystickerEffect::ReleaseTextures(Element &element)
+void AeDystickerEffect::ReleaseTextures(AeStickerElement &element)
 {
-    for (Frame &frame : element.frames) {
+    for (AeStickerFrame &frame : element.frames) {
         deleteTexture(&frame.texture);
-        frame = Frame();
+        frame = AeStickerFrame();
     }
     element.current = kAeNoTexture;
 }
@@ -228,7 +228,7 @@ void AeDystickerEffect::Render(uint32_t texture, uint32_t secondTexture, int tex
         return;
     }
     m_transform->BeginDraw();
-    for (Element &element : m_elements) {
+    for (AeStickerElement &element : m_elements) {
         if (element.active) {
             DrawElement(element);
         }
@@ -261,7 +261,7 @@ void AeDystickerEffect::UpdateFaceAndTriggers()
                     m_switched = true;
                 }
             }
-            for (Element &element : m_elements) {
+            for (AeStickerElement &element : m_elements) {
                 const AeStickerElementConfig &c = element.config;
                 if (c.triggerIndex >= 0) {
                     const bool show = c.triggerIndex == m_triggerIndex;
@@ -282,14 +282,14 @@ void AeDystickerEffect::UpdateFaceAndTriggers()
 
 void AeDystickerEffect::UpdatePictures()
 {
-    for (Element &element : m_elements) {
+    for (AeStickerElement &element : m_elements) {
         if (element.active && !element.config.external) {
             UpdatePicture(element);
         }
     }
 }
 
-void AeDystickerEffect::UpdatePicture(Element &element)
+void AeDystickerEffect::UpdatePicture(AeStickerElement &element)
 {
     const AeStickerElementConfig &c = element.config;
     const bool timed = c.trigger != 0 || c.triggerIndex >= 0;
@@ -314,18 +314,19 @@ void AeDystickerEffect::UpdatePicture(Element &element)
     }
     int picture = static_cast<int>(std::fmod(frameNumber, static_cast<double>(c.frameCount)));
     if (c.beat && m_beat >= 0.0f) {
-        picture = std::min(c.frameCount - 1,
-                           static_cast<int>(static_cast<float>(c.frameCount) * m_beat));
+        // The beat position runs to 1; one past it shows the last picture as well.
+        const double beat = std::min(static_cast<double>(m_beat), 1.0);
+        picture = std::min(c.frameCount - 1, static_cast<int>(c.frameCount * beat));
     }
     element.current = PictureTexture(element, picture);
 }
 
-GLuint AeDystickerEffect::PictureTexture(Element &element, int picture)
+GLuint AeDystickerEffect::PictureTexture(AeStickerElement &element, int picture)
 {
     if (element.frames.empty()) {
         element.frames.resize(static_cast<size_t>(element.config.frameCount));
     }
-    Frame &frame = element.frames[static_cast<size_t>(picture)];
+    AeStickerFrame &frame = element.frames[static_cast<size_t>(picture)];
     if (frame.loaded) {
         return frame.usable ? frame.texture : kAeNoTexture;
     }
@@ -359,7 +360,7 @@ GLuint AeDystickerEffect::PictureTexture(Element &element, int picture)
     return frame.usable ? frame.texture : kAeNoTexture;
 }
 
-void AeDystickerEffect::DrawElement(Element &element)
+void AeDystickerEffect::DrawElement(AeStickerElement &element)
 {
     const AeStickerElementConfig &c = element.config;
     GLuint texture = element.current;

@@ -39,19 +39,19 @@ public:
     bool NeedFaceInfo() override;
 
 private:
-    struct Frame
+    struct AeStickerFrame
     {
         GLuint texture = kAeNoTexture;
         bool loaded = false;
         bool usable = false; // the picture decoded and went up
     };
-    struct Element
+    struct AeStickerElement
     {
         AeStickerElementConfig config;
         bool active = false;
         int64_t startMs = 0;
         GLuint current = kAeNoTexture; // drawn this frame; none draws nothing
-        std::vector<Frame> frames;
+        std::vector<AeStickerFrame> frames;
         int slot = -1; // external-texture slot, -1 none
         bool refused = false; // a picture name was refused (logged once)
     };
@@ -59,11 +59,11 @@ private:
     void Load();
     void UpdateFaceAndTriggers();
     void UpdatePictures();
-    void UpdatePicture(Element &element);
-    GLuint PictureTexture(Element &element, int picture);
-    void DrawElement(Element &element);
+    void UpdatePicture(AeStickerElement &element);
+    GLuint PictureTexture(AeStickerElement &element, int picture);
+    void DrawElement(AeStickerElement &element);
     void DrawQuad(GLuint texture);
-    static void ReleaseTextures(Element &element);
+    static void ReleaseTextures(AeStickerElement &element);
 
     std::string m_folder;
     std::string m_loadedFolder;
@@ -71,7 +71,7 @@ private:
     float m_beat = -1.0f;
     AeFaceDetectInfo m_faceCopy {};
 
-    std::vector<Element> m_elements;
+    std::vector<AeStickerElement> m_elements;
     std::unique_ptr<AeTransformEffect> m_transform;
     int m_triggerBits = -1;
     int m_triggerUnion = 0;

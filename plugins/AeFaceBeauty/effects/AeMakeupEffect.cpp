@@ -95,7 +95,7 @@ AeMakeupEffect::~AeMakeupEffect()
     if (m_positionBuffer != 0 && glDeleteBuffers != nullptr && glGetString(GL_VERSION) != nullptr) {
         DeleteBuffers();
         m_layer.ReleaseGL();
-        for (Item &item : m_items) {
+        for (AeMakeupItem &item : m_items) {
             deleteTexture(&item.texture);
         }
     }
@@ -148,7 +148,7 @@ bool AeMakeupEffect::IsMakeupEnable()
 void AeMakeupEffect::ResetItems()
 {
     std::fill(std::begin(m_itemStrength), std::end(m_itemStrength), 1.0f);
-    for (Item &item : m_items) {
+    for (AeMakeupItem &item : m_items) {
         deleteTexture(&item.texture);
     }
     m_items.clear();
@@ -187,7 +187,7 @@ void AeMakeupEffect::AddItems(const std::vector<AeMakeupItemConfig> &items,
         } else {
             path = resolveTemplatePath(folder, config.image);
         }
-        Item item;
+        AeMakeupItem item;
         item.config = config;
         item.picture = path.empty() ? std::make_shared<AeFrameData>() : loadFrameData(path);
         const size_t slot = m_items.size();
@@ -322,7 +322,7 @@ void AeMakeupEffect::ReleaseGL()
         m_multiply->ReleaseGL();
     }
     DeleteBuffers();
-    for (Item &item : m_items) {
+    for (AeMakeupItem &item : m_items) {
         deleteTexture(&item.texture);
     }
 }
@@ -338,7 +338,7 @@ void AeMakeupEffect::UploadPictures()
     GLint active = GL_TEXTURE0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     glActiveTexture(GL_TEXTURE0);
-    for (Item &item : m_items) {
+    for (AeMakeupItem &item : m_items) {
         if (item.texture != kAeNoTexture || !item.picture || !item.picture->IsUsable()) {
             continue;
         }
@@ -388,7 +388,7 @@ void AeMakeupEffect::DrawRegion(const float *positions, int points, int region, 
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
 
-void AeMakeupEffect::DrawItem(const Item &item, int faces)
+void AeMakeupEffect::DrawItem(const AeMakeupItem &item, int faces)
 {
     const int type = item.config.type;
     if (type < 0 || type >= Regions) {
@@ -423,7 +423,7 @@ void AeMakeupEffect::DrawItems(Pass pass, int faces)
     glEnable(GL_BLEND);
     glUseProgram(m_program);
     for (size_t i = 0; i < m_items.size(); ++i) {
-        const Item &item = m_items[i];
+        const AeMakeupItem &item = m_items[i];
         const bool direct = directBlend(item.config.blend);
         if (item.texture == kAeNoTexture || direct != (pass == Pass::Direct)) {
             continue;
@@ -454,12 +454,12 @@ void AeMakeupEffect::Render(uint32_t texture, uint32_t secondTexture, int texCoo
     if (faces == 0) {
         return;
     }
-    const bool anyMultiply = std::any_of(m_items.begin(), m_items.end(), [](const Item &item) {
-        return !directBlend(item.config.blend);
-    });
-    const bool anyDirect = std::any_of(m_items.begin(), m_items.end(), [](const Item &item) {
-        return directBlend(item.config.blend);
-    });
+    const bool anyMultiply
+        = std::any_of(m_items.begin(), m_items.end(),
+                      [](const AeMakeupItem &item) { return !directBlend(item.config.blend); });
+    const bool anyDirect
+        = std::any_of(m_items.begin(), m_items.end(),
+                      [](const AeMakeupItem &item) { return directBlend(item.config.blend); });
     GLint savedArray = 0;
     GLint savedElements = 0;
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &savedArray);

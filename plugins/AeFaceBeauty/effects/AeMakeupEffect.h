@@ -47,7 +47,7 @@ public:
     void Render(uint32_t texture, uint32_t secondTexture, int texCoordSet, int reserved) override;
 
 private:
-    struct Item
+    struct AeMakeupItem
     {
         AeMakeupItemConfig config;
         AeFrameDataPtr picture;
@@ -71,7 +71,7 @@ private:
     void UploadPictures();
     void BuildFaceMeshes(int faces);
     void DrawItems(Pass pass, int faces);
-    void DrawItem(const Item &item, int faces);
+    void DrawItem(const AeMakeupItem &item, int faces);
     void DrawRegion(const float *positions, int points, int region, GLuint indexBuffer,
                     int indexCount);
     void DeleteBuffers();
@@ -82,7 +82,7 @@ private:
     int32_t m_sourceMode = 1; // 3: 1 property 1 is a folder, otherwise makeup text
     float m_itemStrength[MaxItems];
     std::string m_configFiles[5]; // types 0..3, then -1
-    std::vector<Item> m_items;
+    std::vector<AeMakeupItem> m_items;
     bool m_loaded = false;
     AeFaceDetectInfo m_face;
     float m_measures[kAeMaxFaces * 7];

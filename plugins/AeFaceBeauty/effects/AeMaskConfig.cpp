@@ -1,6 +1,7 @@
 #include "effects/AeMaskConfig.h"
 
 #include "effects/AeFaceMesh.h"
+#include "engine/AeFrameData.h"
 #include "engine/AeJson.h"
 #include "engine/AeLog.h"
 #include "timeline/AeAssetKind.h"
@@ -74,7 +75,12 @@ bool readMaskConfig(const std::string &folder, AeMaskMesh mesh, AeMaskConfig &ou
         picture.extension = extension != nullptr ? extension : "";
         picture.frames = jsonGetInt(e, "s", 0);
         picture.frameMs = static_cast<float>(1000.0 / (jsonGetDouble(e, "timescale", 1.0) * 24.0));
-        if (maskPicturePath(folder, picture, 0).empty()) {
+        if (picture.frames > kAeMaxSequencePictures) {
+            outputLog("mask.json: picture \"%.200s\" of %d frames refused, at most %d\n",
+                      picture.name.c_str(), picture.frames, kAeMaxSequencePictures);
+            picture.name.clear();
+            picture.frames = 0;
+        } else if (maskPicturePath(folder, picture, 0).empty()) {
             outputLog("mask.json: picture \"%.200s\" refused, it must lie inside the effect "
                       "folder\n",
                       picture.name.c_str());

@@ -1,6 +1,8 @@
 #include "effects/AeStickerConfig.h"
 
+#include "engine/AeFrameData.h"
 #include "engine/AeJson.h"
+#include "engine/AeLog.h"
 
 namespace AE_TL {
 
@@ -30,6 +32,11 @@ AeStickerElementConfig readElement(const cJSON *item)
     e.external = jsonGetInt(item, "istex", 0) == 1;
     e.path = textOf(item, "path", "");
     e.frameCount = jsonGetInt(item, "size", 0);
+    if (e.frameCount > kAeMaxSequencePictures) {
+        outputLog("sticker.json: element \"%.200s\" of %d pictures refused, at most %d\n",
+                  e.path.c_str(), e.frameCount, kAeMaxSequencePictures);
+        e.frameCount = 0;
+    }
     e.suffix = textOf(item, "suffix", "png");
     e.width = jsonGetInt(item, "w", 0);
     e.height = jsonGetInt(item, "h", 0);

@@ -32,6 +32,11 @@ struct AeFrameData
 
 using AeFrameDataPtr = std::shared_ptr<AeFrameData>;
 
+// The most pictures a numbered picture sequence of an effect folder may have (over an hour
+// at 25 pictures a second).  Where a file gives the count it is checked against this, so
+// no list of per-picture records is sized from a count nobody checked.
+constexpr int kAeMaxSequencePictures = 100000;
+
 // Decodes the file through the host's decoder when one is registered, else the engine's
 // own.  Never null: a frame that failed to decode has null pixels and zero size.
 AeFrameDataPtr loadFrameData(const std::string &path);

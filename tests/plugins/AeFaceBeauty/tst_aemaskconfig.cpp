@@ -35,6 +35,7 @@ struct ConfigRow
     int uvNumbers = 0; // accepted files
     int indices = 0;
     int pictures = 0;
+    int firstPictureFrames = 0; // "s" of the first picture as kept
 };
 void PrintTo(const ConfigRow &row, std::ostream *os)
 {
@@ -91,6 +92,9 @@ TEST_P(MaskConfig, ReadsWhatTheMeshCanDraw)
     EXPECT_EQ(int(config.uvPoints.size()), row.uvNumbers);
     EXPECT_EQ(int(config.indices.size()), row.indices);
     EXPECT_EQ(int(config.pictures.size()), row.pictures);
+    if (!config.pictures.empty()) {
+        EXPECT_EQ(config.pictures[0].frames, row.firstPictureFrames);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,6 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigRow { "PictureOutsideTheFolderDropped", AeMaskMesh::Contour,
                     R"({"uvpoints":[)" + numbers(150) + R"(],"path":[{"p":"../a.png"}]})", true,
                     "picture \"../a.png\" refused", 150, 0, 1 },
+        ConfigRow { "SequenceAtThePictureBound", AeMaskMesh::Contour,
+                    R"({"uvpoints":[)" + numbers(150)
+                        + R"(],"path":[{"p":"seq","s":100000,"ext":"png"}]})",
+                    true, "", 150, 0, 1, 100000 },
+        // A record per frame is kept for a sequence: a count past the bound is dropped
+        // before anything is sized by it.
+        ConfigRow { "SequencePastThePictureBoundDropped", AeMaskMesh::Contour,
+                    R"({"uvpoints":[)" + numbers(150)
+                        + R"(],"path":[{"p":"seq","s":2147483647,"ext":"png"}]})",
+                    true, "picture \"seq\" of 2147483647 frames refused, at most 100000", 150, 0, 1,
+                    0 },
         ConfigRow { "NotJson", AeMaskMesh::Contour, "uvpoints", false, "" }),
     [](const ::testing::TestParamInfo<ConfigRow> &info) { return info.param.name; });
 

@@ -1,8 +1,12 @@
 // sticker.json read into its settings: every key, the defaults of missing ones, text that is
 // not JSON, and the action values that name face-action flags.
 #include "effects/AeStickerConfig.h"
+#include "engine/AeLog.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace AE_TL;
 
@@ -56,6 +60,40 @@ TEST(AeStickerConfig, KeysDefaultsAndBadInput)
     EXPECT_EQ(triggered.triggerCount, 5);
     EXPECT_EQ(triggered.triggerSleepMs, 250);
     EXPECT_FALSE(triggered.hasElements) << "no elements: the old ones stay";
+}
+
+// An element keeps a record per picture: a count past the bound is refused (the element
+// has no pictures and draws nothing) before anything is sized by it.
+TEST(AeStickerConfig, PictureCountsPastTheBoundAreRefused)
+{
+    std::vector<std::string> log;
+    setLogSink([&log](const char *line) { log.emplace_back(line); });
+    const struct
+    {
+        const char *size;
+        int frameCount;
+        const char *logged;
+    } rows[] = {
+        { "100000", 100000, nullptr },
+        { "100001", 0, "element \"seq\" of 100001 pictures refused, at most 100000" },
+        { "2147483647", 0, "of 2147483647 pictures refused" },
+    };
+    for (const auto &row : rows) {
+        log.clear();
+        AeStickerConfig config;
+        ASSERT_TRUE(parseStickerConfig(
+            (std::string(R"({"elements":[{"path":"seq","size":)") + row.size + "}]}").c_str(),
+            config));
+        ASSERT_EQ(config.elements.size(), 1u);
+        EXPECT_EQ(config.elements[0].frameCount, row.frameCount) << row.size;
+        if (row.logged == nullptr) {
+            EXPECT_TRUE(log.empty()) << row.size;
+        } else {
+            ASSERT_EQ(log.size(), 1u) << row.size;
+            EXPECT_NE(log[0].find(row.logged), std::string::npos) << log[0];
+        }
+    }
+    setLogSink(nullptr);
 }
 
 TEST(AeStickerConfig, ActionValuesMapToTheirFlags)

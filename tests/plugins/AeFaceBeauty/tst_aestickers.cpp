@@ -226,6 +226,7 @@ struct TimingRow
     const char *name;
     int64_t timeMs;
     int picture;
+    float beat = -1.0f; // 0 or more: a beat element at that beat position (property 3)
 };
 
 void PrintTo(const TimingRow &row, std::ostream *out)
@@ -240,7 +241,15 @@ class AeStickerTiming : public AeStickerGL, public ::testing::WithParamInterface
 TEST_P(AeStickerTiming, AnUntriggeredElementShowsThePictureOfItsTime)
 {
     WriteSequence("seq", 1, 25);
-    MakeEffect(kFullFrame25);
+    const float beat = GetParam().beat;
+    if (beat < 0.0f) {
+        MakeEffect(kFullFrame25);
+    } else {
+        std::string json = kFullFrame25;
+        MakeEffect(json.insert(json.find("\"point\""), R"("beat":1,)"));
+        const AePropData record { false, AePropFloat, sizeof beat, const_cast<float *>(&beat) };
+        ASSERT_TRUE(m_effect->SetProperty(3, &record));
+    }
     const Shown shown = CentreAt(GetParam().timeMs);
     EXPECT_EQ(shown.sequence, 1);
     EXPECT_EQ(shown.picture, GetParam().picture);
@@ -251,7 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TimingRow { "start", 0, 0 }, TimingRow { "just_before_the_second", 39, 0 },
                       TimingRow { "at_480ms", 480, 12 }, TimingRow { "last_picture", 999, 24 },
                       TimingRow { "at_1000ms_again_the_first", 1000, 0 },
-                      TimingRow { "second_pass", 1520, 13 }),
+                      TimingRow { "second_pass", 1520, 13 },
+                      // A beat element shows the picture of the beat position, whatever the time.
+                      TimingRow { "beat_start", 480, 0, 0.0f },
+                      TimingRow { "beat_half_way", 0, 12, 0.5f },
+                      TimingRow { "beat_end_the_last", 0, 24, 1.0f },
+                      TimingRow { "beat_far_past_the_end_the_last", 0, 24, 1e30f }),
     [](const ::testing::TestParamInfo<TimingRow> &info) { return info.param.name; });
 
 TEST_F(AeStickerGL, AFullFrameElementIsDrawnCentredAtItsSizeWhateverTheFaces)
