@@ -1,11 +1,8 @@
 #include "effects/AeMaskFaceEffect.h"
 
 #include "effects/AeFaceTriangles.h"
-#include "engine/AeClock.h"
 #include "engine/AeGLUtils.h"
-#include "engine/AeLog.h"
 
-#include <algorithm>
 #include <new>
 
 namespace AE_TL {
@@ -22,18 +19,6 @@ uniform float uAlpha;
 void main()
 {
     gl_FragColor = texture2D(uTexture, vTextureCoord) * uAlpha;
-}
-)";
-
-const char *const kLightVertexShader = R"(attribute vec4 aPosition;
-attribute vec2 aTextureCoord;
-varying vec2 vTextureCoord;
-varying vec2 vPos;
-void main()
-{
-    gl_Position = aPosition;
-    vTextureCoord = aTextureCoord;
-    vPos = (aPosition.xy + 1.0) * 0.5;
 }
 )";
 
@@ -57,39 +42,23 @@ void main()
 }
 )";
 
-void streamPairs(GLint location, GLuint buffer, const void *pairs, int count, GLenum usage)
-{
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    if (pairs != nullptr) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(float)) * 2 * count, pairs, usage);
-    }
-    if (location >= 0) {
-        glVertexAttribPointer(static_cast<GLuint>(location), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(static_cast<GLuint>(location));
-    }
-}
-
 } // namespace
 
 AeMaskFaceEffect::AeMaskFaceEffect(const std::string &effectId)
-    : AeBaseEffectGL(effectId)
+    : AeFaceMaskBase(effectId, effectId == kGuidMaskFace ? AeMaskMesh::Contour : AeMaskMesh::Cutout,
+                     AeMaskPictures::Frames::KeepEvery)
     , m_contour(effectId == kGuidMaskFace)
     , m_lighting(effectId == kGuidNormalMaskFace)
-    , m_pictures(AeMaskPictures::Frames::KeepEvery)
 {
-    m_detectFlag = 0x101;
     m_fragmentShader = kMaskFragmentShader;
-    aeFaceInfoReset(m_face);
-    AddProperty(AePropText, sizeof m_folder, &m_folder);
-    AddProperty(AePropInt64, sizeof m_clockMs, &m_clockMs);
     AddProperty(AePropFloat, sizeof m_alpha, &m_alpha);
     AddProperty(AePropFaceInfo, sizeof m_face, &m_face);
 }
 
 AeMaskFaceEffect::~AeMaskFaceEffect()
 {
-    if (m_indexBuffer != 0 && glDeleteBuffers != nullptr && glGetString(GL_VERSION) != nullptr) {
-        DeleteGL();
+    if (m_lightProgram != 0 && glDeleteProgram != nullptr && glGetString(GL_VERSION) != nullptr) {
+        DeleteLightProgram();
     }
 }
 
@@ -98,46 +67,21 @@ AeEffectInterface *AeMaskFaceEffect::Create(const std::string &effectId)
     return new (std::nothrow) AeMaskFaceEffect(effectId);
 }
 
-bool AeMaskFaceEffect::SetProperty(int index, const AePropData *value)
+void AeMaskFaceEffect::Configured()
 {
-    if (!AeBaseEffectGL::SetProperty(index, value)) {
-        return false;
-    }
-    if (index == 1 && m_folder != m_loadedFolder) {
-        m_loadedFolder = m_folder;
-        Load();
-    }
-    return true;
-}
-
-void AeMaskFaceEffect::Load()
-{
-    AeMaskConfig config;
-    if (!readMaskConfig(m_folder, m_contour ? AeMaskMesh::Contour : AeMaskMesh::Cutout, config)) {
-        // A refused file leaves no mask from an earlier one: nothing is drawn.
-        m_configured = false;
-        m_config = AeMaskConfig();
-        m_pictures.Configure(m_folder, {});
-        return;
-    }
-    m_config = std::move(config);
-    m_configured = true;
     if (m_contour) {
         m_mesh.setTextureLayout(m_contourTexCoords, m_config.uvPoints.data());
     }
-    m_layoutDirty = true;
-    m_pictures.Configure(m_folder, m_config.pictures);
-    m_picker.SetCount(int(m_config.pictures.size()));
 }
 
 bool AeMaskFaceEffect::InitializeGL(bool isOES, int width, int height)
 {
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
+    if (!AeFaceMaskBase::InitializeGL(isOES, width, height)) {
         return false;
     }
     m_uAlpha = glGetUniformLocation(m_program, "uAlpha");
     if (m_lighting) {
-        m_lightProgram = createProgram(kLightVertexShader, kLightFragmentShader);
+        m_lightProgram = createProgram(kScreenPositionVertexShader, kLightFragmentShader);
         m_lightPosition = glGetAttribLocation(m_lightProgram, "aPosition");
         m_lightTexCoord = glGetAttribLocation(m_lightProgram, "aTextureCoord");
         m_lightTexture = glGetUniformLocation(m_lightProgram, "uTexture");
@@ -145,26 +89,15 @@ bool AeMaskFaceEffect::InitializeGL(bool isOES, int width, int height)
         m_lightDir = glGetUniformLocation(m_lightProgram, "uLightDir");
         m_lightColor = glGetUniformLocation(m_lightProgram, "uColor");
     }
-    glGenBuffers(1, &m_positionBuffer);
-    glGenBuffers(1, &m_texCoordBuffer);
-    glGenBuffers(1, &m_indexBuffer);
-    m_layoutDirty = true;
     return true;
 }
 
-void AeMaskFaceEffect::DeleteGL()
+void AeMaskFaceEffect::DeleteLightProgram()
 {
-    for (GLuint *buffer : { &m_positionBuffer, &m_texCoordBuffer, &m_indexBuffer }) {
-        if (*buffer != 0) {
-            glDeleteBuffers(1, buffer);
-            *buffer = 0;
-        }
-    }
     if (m_lightProgram != 0) {
         glDeleteProgram(m_lightProgram);
         m_lightProgram = 0;
     }
-    m_pictures.ReleaseGL();
 }
 
 void AeMaskFaceEffect::ReleaseGL()
@@ -173,36 +106,14 @@ void AeMaskFaceEffect::ReleaseGL()
         return;
     }
     // The base logs and clears a pending error first, so nothing below is kept alive by it.
-    AeBaseEffectGL::ReleaseGL();
-    DeleteGL();
+    AeFaceMaskBase::ReleaseGL();
+    DeleteLightProgram();
 }
 
 void AeMaskFaceEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)
 {
     AeBaseEffectGL::BindInputTexture(texture, secondTexture);
     glUniform1f(m_uAlpha, 1.0f);
-}
-
-void AeMaskFaceEffect::UploadLayout()
-{
-    glBindBuffer(GL_ARRAY_BUFFER, m_texCoordBuffer);
-    if (m_contour) {
-        glBufferData(GL_ARRAY_BUFFER, sizeof m_contourTexCoords, m_contourTexCoords,
-                     GL_STATIC_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(float)) * 2 * AeFaceMesh::CutoutPoints,
-                     m_config.uvPoints.data(), GL_STATIC_DRAW);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-    if (m_contour) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kAeFaceEdgeIndices, kAeFaceEdgeIndices,
-                     GL_STATIC_DRAW);
-    } else {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     GLsizeiptr(sizeof(uint16_t) * m_config.indices.size()),
-                     m_config.indices.data(), GL_STATIC_DRAW);
-    }
-    m_layoutDirty = false;
 }
 
 void AeMaskFaceEffect::DrawFace(int face, GLuint picture, uint32_t input)
@@ -221,8 +132,8 @@ void AeMaskFaceEffect::DrawFace(int face, GLuint picture, uint32_t input)
     }
     const GLint position = m_lighting ? m_lightPosition : m_aPositionLocation;
     const GLint texCoord = m_lighting ? m_lightTexCoord : m_aTextureCoordLocation;
-    streamPairs(texCoord, m_texCoordBuffer, nullptr, 0, GL_STATIC_DRAW);
-    streamPairs(position, m_positionBuffer, points, count, GL_STREAM_DRAW);
+    StreamPairs(texCoord, m_texCoordBuffer, nullptr, 0);
+    StreamPairs(position, m_positionBuffer, points, count);
     if (m_lighting) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, input);
@@ -242,21 +153,16 @@ void AeMaskFaceEffect::Render(uint32_t texture, uint32_t secondTexture, int texC
         return;
     }
     AeBaseEffectGL::Render(texture, secondTexture, texCoordSet, reserved);
-    GetFaceInfo(&m_face);
-    const int faces = std::clamp(m_face.faceCount, 0, kAeMaxFaces);
-    m_picker.Update(m_face);
-    if (m_clockMs == -1) {
-        m_clockMs = getTickCountMs();
-    }
+    const int faces = TakeFaces();
     if (faces == 0 || !m_configured || (m_lighting && m_lightProgram == 0)) {
         return;
     }
-    GLint savedArray = 0;
-    GLint savedElements = 0;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &savedArray);
-    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &savedElements);
-    if (m_layoutDirty) {
-        UploadLayout();
+    const BufferBindings saved = SaveBufferBindings();
+    if (m_layoutDirty && m_contour) {
+        UploadLayout(&m_contourTexCoords[0].x, AeFaceMesh::ContourVertices, kAeFaceEdgeIndices,
+                     kAeFaceEdgeIndexCount);
+    } else if (m_layoutDirty) {
+        UploadCutoutLayout();
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -286,8 +192,7 @@ void AeMaskFaceEffect::Render(uint32_t texture, uint32_t secondTexture, int texC
          { m_aPositionLocation, m_aTextureCoordLocation, m_lightPosition, m_lightTexCoord }) {
         disableVertexArray(location);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(savedArray));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(savedElements));
+    RestoreBufferBindings(saved);
     glDisable(GL_BLEND);
     glUseProgram(0);
 }

@@ -10,6 +10,7 @@
 #include "timeline/AeTimeline.h"
 #include "timeline/AeTimelineInfo.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace AE_TL {
@@ -51,6 +52,23 @@ AeFPointProp pointAt(const KeyFrame *keyFrame, float time)
         return { p.x, p.y };
     }
     return valueOf<AeFPointProp>(keyFrame, time);
+}
+
+// An effect's own copy of the face block (a property of type 14) has no key frame: a
+// template cannot carry one.  Each frame it takes the block the effect was last given, as
+// a host that sets every property would hand it, so that effects waiting for their last
+// property (a sticker follows its triggers and turns the yaw only then) become ready.
+void sendFaceCopies(AeEffectInterface *instance, int first)
+{
+    const int count = instance->GetPropCount();
+    for (int p = std::max(first, 0); p < count; ++p) {
+        AePropData *item = nullptr;
+        if (instance->GetPropItem(p, &item) && item != nullptr && item->type == AePropFaceInfo) {
+            AeFaceDetectInfo block;
+            instance->GetFaceInfo(&block);
+            send(instance, p, AePropFaceInfo, sizeof block, &block);
+        }
+    }
 }
 
 // One line per effect object that yields no effect: which effect, which layer, and why.
@@ -421,6 +439,7 @@ void AeEffect::UpdateProperties(float t, float frameDuration, AeTimelineInfo *in
             break;
         }
     }
+    sendFaceCopies(m_instance, first);
     if (!m_needsFaceInfo) {
         m_needsFaceInfo = m_instance->NeedFaceInfo();
     }

@@ -377,6 +377,32 @@ TEST_F(MaskFace, RefusedFileAfterAGoodOneDrawsNothing)
     }));
 }
 
+// MASKFACE places its picture by the picture's own landmarks: a picture whose left half is
+// one colour and right half another, laid out as the frontal face, shows one colour at each
+// eye (mirrored: the picture's left at the read-back's right).
+TEST_F(MaskFace, TheContourLayoutPlacesThePictureByItsLandmarks)
+{
+    const Colour left { 230, 30, 40, 255 };
+    const Colour right { 30, 60, 220, 255 };
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 8 * 8; ++i) {
+        const Colour &c = i % 8 < 4 ? left : right;
+        pixels.insert(pixels.end(), c.begin(), c.end());
+    }
+    ASSERT_NE(stbi_write_png((m_folder + "halves.png").c_str(), 8, 8, 4, pixels.data(), 8 * 4), 0);
+    MakeEffect(kMaskFace, R"({"uvpoints":[)" + contourUv() + R"(],"path":[{"p":"halves.png"}]})");
+    const AeCpuPicture out = Draw(frontalFace(1));
+    const struct
+    {
+        Probe probe;
+        const Colour &colour;
+    } eyes[] = { { kEye, left }, { { "other eye", kSize - kEye.x, kEye.y }, right } };
+    for (const auto &eye : eyes) {
+        const uint8_t *p = out.At(eye.probe.x, eye.probe.y);
+        EXPECT_EQ(Colour(p, p + 4), eye.colour) << "at the " << eye.probe.name;
+    }
+}
+
 // ReleaseGL with someone else's GL error pending logs it, clears it and still deletes the
 // program and the mask's pictures.
 TEST_F(MaskFace, ReleaseWithAPendingErrorStillDeletes)
