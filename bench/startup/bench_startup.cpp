@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <poll.h>
 #include <random>
 #include <spawn.h>
 #include <sstream>
@@ -97,7 +98,10 @@ double treeCpuMs(pid_t root)
     return total * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &extraEnv)
+// Starts the program with the environment changed as given, its output dropped; with
+// `fd3`, that descriptor becomes the program's descriptor 3.
+pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &extraEnv,
+            int fd3 = -1)
 {
     std::vector<std::string> environment;
     for (char **item = environ; *item; ++item) {
@@ -122,6 +126,8 @@ pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::st
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (fd3 >= 0)
+        posix_spawn_file_actions_adddup2(&actions, fd3, 3);
     pid_t pid = 0;
     const int result = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -197,33 +203,42 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
-// A private X server on a free display between 70 and 99, answered when ready.
+// A private X server on a free display between 70 and 99, answered once it takes
+// connections (it writes its display number to descriptor 3 then).  It must not start
+// afresh whenever its last client leaves, between two runs: it refuses connections
+// meanwhile, and now and then ends there.
 pid_t startXServer(std::string *display)
 {
     std::mt19937 random(std::random_device {}());
     for (int attempt = 0; attempt < 30; ++attempt) {
-        const int number = 70 + int(random() % 30);
-        const std::string n = std::to_string(number);
+        const std::string n = std::to_string(70 + int(random() % 30));
         struct stat info
         {
         };
         if (stat(("/tmp/.X11-unix/X" + n).c_str(), &info) == 0
             || stat(("/tmp/.X" + n + "-lock").c_str(), &info) == 0)
             continue;
-        const pid_t pid = spawn({ "/usr/bin/Xvfb", ":" + n, "-screen", "0", "2600x1000x24",
-                                  "+extension", "GLX", "-nolisten", "tcp" },
-                                {});
+        int ready[2] = { -1, -1 };
+        if (pipe(ready) != 0)
+            return -1;
+        const pid_t pid
+            = spawn({ "/usr/bin/Xvfb", ":" + n, "-screen", "0", "2600x1000x24", "+extension", "GLX",
+                      "-nolisten", "tcp", "-noreset", "-displayfd", "3" },
+                    {}, ready[1]);
+        close(ready[1]);
+        char answer[16] = {};
+        pollfd readable { ready[0], POLLIN, 0 };
+        const bool answered = pid > 0 && poll(&readable, 1, 10000) == 1
+            && read(ready[0], answer, sizeof answer - 1) > 0;
+        close(ready[0]);
+        if (answered) {
+            *display = ":" + n;
+            return pid;
+        }
         if (pid <= 0)
             return -1;
-        for (int i = 0; i < 200; ++i) {
-            if (stat(("/tmp/.X11-unix/X" + n).c_str(), &info) == 0) {
-                *display = ":" + n;
-                return pid;
-            }
-            if (waitpid(pid, nullptr, WNOHANG) == pid)
-                break; // taken meanwhile: try another
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
+        kill(pid, SIGTERM); // the display was taken meanwhile: another one
+        waitpid(pid, nullptr, 0);
     }
     return -1;
 }
@@ -330,6 +345,9 @@ int main(int argc, char *argv[])
         }
     }
     if (xServer > 0) {
+        int status = 0;
+        if (!ok && waitpid(xServer, &status, WNOHANG) == xServer)
+            error += "; the X server had ended (status " + std::to_string(status) + ")";
         kill(xServer, SIGTERM);
         waitpid(xServer, nullptr, 0);
     }

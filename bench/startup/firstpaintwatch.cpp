@@ -28,7 +28,12 @@ FirstPaintWatch::~FirstPaintWatch()
 
 bool FirstPaintWatch::open(const std::string &displayName, std::string *error)
 {
+    // Now and then a connection is refused on a busy machine: a few tries.
     m_display = XOpenDisplay(displayName.c_str());
+    for (int i = 0; !m_display && i < 20; ++i) {
+        poll(nullptr, 0, 100);
+        m_display = XOpenDisplay(displayName.c_str());
+    }
     if (!m_display) {
         *error = "cannot open display " + displayName;
         return false;
