@@ -85,14 +85,6 @@ bool probeOpenGL(const QString &backend)
 {
     if (backend != QLatin1String("desktop"))
         return true;
-    // A context costs the driver's loading and set-up on every start; the driver's answer
-    // was kept the first time.
-    LocalSetting *settings = LocalSetting::instance();
-    if (settings->hasOpenglAnswer()) {
-        const bool supported = settings->isOpenglSupported();
-        LOG(INFO) << "OpenGL supported as probed before:" << (supported ? 1 : 0);
-        return supported;
-    }
     auto *context = new QOpenGLContext();
     context->create(); // a failed context still reports the requested (default) format
     const QSurfaceFormat format = context->format();
@@ -100,7 +92,7 @@ bool probeOpenGL(const QString &backend)
     const int minor = format.minorVersion();
     LOG(INFO) << "OpenGL version:" << major << "." << minor;
     const bool supported = major > 2 || (major == 2 && minor >= 1);
-    settings->setOpenglSupported(supported);
+    LocalSetting::instance()->setOpenglSupported(supported);
     delete context;
     return supported;
 }

@@ -10,9 +10,8 @@ QString chooseRenderBackend(const QString &requested);
 QString chooseRenderBackend(const QString &requested, const QString &programFolder);
 
 // With "desktop", creates an OpenGL context and answers whether its version is at least
-// 2.1, storing the answer as the OpenGL-supported flag; once an answer is stored, later
-// starts answer it without a context.  Other names answer true unprobed.  Runs after the
-// application object exists.
+// 2.1, storing the answer as the OpenGL-supported flag; other names answer true unprobed.
+// Runs after the application object exists.
 bool probeOpenGL(const QString &backend);
 
 // Replaces this process by a new start of the program with the same arguments (argv[1..],

@@ -26,8 +26,6 @@ public:
 
     bool isOpenglSupported() const; // true until false is stored
     void setOpenglSupported(bool supported);
-    // Whether an OpenGL probe stored its answer (isOpenglSupported reads it then).
-    bool hasOpenglAnswer() const;
 
     // The devices last made current, by device id (empty: none, or switched off).
     QString getLastCamera() const;

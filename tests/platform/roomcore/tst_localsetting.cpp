@@ -21,7 +21,6 @@ private slots:
     {
         LocalSetting *s = LocalSetting::instance();
         QVERIFY(s->isOpenglSupported());
-        QVERIFY(!s->hasOpenglAnswer());
         QVERIFY(s->getLastCamera().isEmpty());
         QVERIFY(s->getLastMicrophone().isEmpty());
         QVERIFY(s->getLastSpeaker().isEmpty());
@@ -82,7 +81,6 @@ private slots:
 
         RoomcoreTesting::resetRoom(); // our own reader starts again from the file
         QVERIFY(!s->isOpenglSupported());
-        QVERIFY(s->hasOpenglAnswer());
         QCOMPARE(s->getLastCamera(), QStringLiteral("USB Camera"));
         QVERIFY(s->isDevicePassed(LocalSetting::Microphone));
         QVERIFY(!s->isDevicePassed(LocalSetting::Camera));
