@@ -169,12 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Two faces, the first's models on the left and the second's on the right.
+// Two faces, the first's models on the left and the second's on the right; the occluder,
+// when there is one, stands nearer than the models one face to the right of each face, so
+// that the first face's covers where the second face's model lands.
 struct FacesRow
 {
     const char *name;
     int count;
     bool oneFace;
+    bool occluder;
     bool left;
     bool right;
 };
@@ -194,7 +197,9 @@ TEST_P(ModelFaces, DrawsOncePerFaceOrForTheFirstOnly)
 {
     const FacesRow &row = GetParam();
     Write("quad.obj", quadObj(-kHalf / 8, -kHalf / 8, kHalf / 8, kHalf / 8));
+    Write("head.obj", occluderObj(kHalf / 2, -kHalf / 2, 3 * kHalf / 2, kHalf / 2, 20.0f));
     MakeEffect(std::string(R"({"models":[{"model":"quad.obj","diffusetex":"model.png"}],)")
+               + (row.occluder ? R"("occluder":"head.obj",)" : "")
                + "\"oneface\":" + (row.oneFace ? "1" : "0") + "}");
     AeFaceDetectInfo info = faces({ { 0.75f, 0.5f }, { 0.25f, 0.5f } });
     info.faceCount = row.count;
@@ -203,14 +208,16 @@ TEST_P(ModelFaces, DrawsOncePerFaceOrForTheFirstOnly)
     EXPECT_TRUE(pixelIs(out, 48, 32, row.right ? kModel : kInput));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ModelFaces,
-                         ::testing::Values(FacesRow { "TwoFaces", 2, false, true, true },
-                                           FacesRow { "OneFaceSet", 2, true, true, false },
-                                           FacesRow { "OneFaceSetOneFace", 1, true, true, false },
-                                           FacesRow { "NoFace", 0, false, false, false }),
-                         [](const ::testing::TestParamInfo<FacesRow> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ModelFaces,
+    ::testing::Values(FacesRow { "TwoFaces", 2, false, false, true, true },
+                      FacesRow { "OneFaceSet", 2, true, false, true, false },
+                      FacesRow { "OneFaceSetOneFace", 1, true, false, true, false },
+                      FacesRow { "NoFace", 0, false, false, false, false },
+                      // Each face starts from cleared depth: the first face's occluder
+                      // hides nothing of the second face's model.
+                      FacesRow { "EachFaceHasItsOwnDepth", 2, false, true, true, true }),
+    [](const ::testing::TestParamInfo<FacesRow> &info) { return std::string(info.param.name); });
 
 namespace {
 
