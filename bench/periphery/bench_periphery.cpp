@@ -27,12 +27,6 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-struct Float2
-{
-    float a;
-    float b;
-};
-
 template<typename T>
 bool setProperty(AeEffectInterface &effect, int index, int type, const T &value)
 {

@@ -1,11 +1,11 @@
 #include "effects/AeModelEffect.h"
 
 #include "effects/AeObjMesh.h"
+#include "engine/AeCameraState.h"
 #include "engine/AeFrameData.h"
 #include "engine/AeGLUtils.h"
 #include "engine/AeLog.h"
 #include "engine/AeUtils.h"
-#include "timeline/AeCameraCropScale.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -227,10 +227,9 @@ void AeModelEffect::ReleaseGL()
     if (!m_initialised) {
         return;
     }
-    if (glGetError() != GL_NO_ERROR) {
+    // Someone else's error must not keep our objects alive: clear it and go on.
+    if (clearGLErrors()) {
         outputLog("Error in AeModelEffect::ReleaseGL() glGetError != GL_NO_ERROR\n");
-        // Someone else's error must not keep our objects alive: clear it and go on.
-        for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) { }
     }
     for (auto &model : m_models) {
         DeleteGL(*model);
@@ -277,7 +276,7 @@ void AeModelEffect::Render(uint32_t texture, uint32_t secondTexture, int texCoor
     }
     GLint savedArray = 0;
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &savedArray);
-    const float visibleSide = cameraCropScale().length;
+    const float visibleSide = getCameraVisibleSide();
     for (int f = 0; f < faces; ++f) {
         AeModelPose pose;
         if (computeModelPose(m_face, f, static_cast<int>(m_width), static_cast<int>(m_height),
