@@ -236,6 +236,11 @@ RtcMediaPeer::RtcMediaPeer(const Config &config, QObject *parent)
 
 RtcMediaPeer::~RtcMediaPeer()
 {
+    release();
+}
+
+void RtcMediaPeer::release()
+{
     if (!m_pipeline)
         return;
     // Stopping joins GStreamer's threads: no callback runs after this.
@@ -243,9 +248,11 @@ RtcMediaPeer::~RtcMediaPeer()
     GstBus *bus = gst_element_get_bus(m_pipeline);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
-    for (GstElement *element : { m_webrtc, m_videoSource, m_audioSource, m_mute, m_pipeline }) {
-        if (element)
-            gst_object_unref(element);
+    for (GstElement **element :
+         { &m_webrtc, &m_videoSource, &m_audioSource, &m_mute, &m_pipeline }) {
+        if (*element)
+            gst_object_unref(*element);
+        *element = nullptr;
     }
 }
 
@@ -290,6 +297,7 @@ bool RtcMediaPeer::start()
     m_webrtc = gst_element_factory_make("webrtcbin", "webrtc");
     if (!m_webrtc) {
         fail(QStringLiteral("webrtcbin cannot be made"));
+        release();
         return false;
     }
     gst_object_ref_sink(m_webrtc);
@@ -305,6 +313,7 @@ bool RtcMediaPeer::start()
             g_clear_error(&error);
             if (bin)
                 gst_object_unref(bin);
+            release();
             return false;
         }
         gst_bin_add(GST_BIN(m_pipeline), bin);
@@ -317,6 +326,7 @@ bool RtcMediaPeer::start()
             gst_object_unref(sink);
         if (!linked) {
             fail(QStringLiteral("the media pipeline cannot be linked"));
+            release();
             return false;
         }
     }
@@ -348,6 +358,7 @@ bool RtcMediaPeer::start()
 
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         fail(QStringLiteral("the media pipeline does not start"));
+        release();
         return false;
     }
     return true;

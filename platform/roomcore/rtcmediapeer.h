@@ -60,7 +60,7 @@ public:
     RtcMediaPeer(const RtcMediaPeer &) = delete;
     RtcMediaPeer &operator=(const RtcMediaPeer &) = delete;
 
-    // Builds and starts the pipeline; false (and failed) when it cannot.
+    // Builds and starts the pipeline; false (and failed, nothing kept) when it cannot.
     bool start();
     bool isStarted() const { return m_pipeline != nullptr; }
 
@@ -89,6 +89,8 @@ private:
     struct Glue;
     friend struct Glue;
 
+    // Stops and lets go of the pipeline, if any.
+    void release();
     void restrictIce();
     void onRemotePad(void *pad);
     void onDecodedPad(void *pad);
