@@ -18,6 +18,7 @@
 #include "app/Util/windowsmanager.h"
 #include "app/managers/classroommanager.h"
 #include "app/startup/startup.h"
+#include "roomcore/rtcvideosinks.h"
 
 #include "qtsingleapplication/qtsingleapplication.h"
 #include "roomcore/configmanager.h"
@@ -45,6 +46,8 @@ int main(int argc, char *argv[])
 {
     // 1. Types that cross threads, before anything can queue a signal.
     Roomcore::registerRtcMetaTypes();
+    // 1b. The players' video in the program's windows, before any player is made.
+    Roomcore::keepVideoSinksInWindows();
 
     // 2-3. Logging and the arguments.
     const QString logFolder = setupLogging();
