@@ -58,6 +58,9 @@ CanvasScene::~CanvasScene()
     m_editingText = nullptr;
     m_currentOwnItem = nullptr;
     m_currentOtherItem = nullptr;
+    m_listPlace.clear();
+    m_eraseHints.clear();
+    m_drawings.clear();
     qDeleteAll(m_items);
     m_items.clear();
     for (const auto &area : qAsConst(m_answerAreas)) {
@@ -171,7 +174,9 @@ bool CanvasScene::isOnPageLayer(const QGraphicsItem *item) const
 void CanvasScene::placeOnPageLayer(QGraphicsItem *item)
 {
     // Text boxes show their editing and hovering: they stay live.  Strokes, lines,
-    // ellipses and rectangles are never selected: they go under the page layer's item.
+    // ellipses and rectangles are never selected: they go under the page layer's item,
+    // where the graphics scene neither paints them nor visits them for each change, and
+    // into the page's grid, where the eraser and the layer find them.
     const int type = item->type();
     const bool drawing = type == ShapePen::Type || type == ShapePenLine::Type
         || type == ShapePenEllipse::Type || type == ShapePenRectangle::Type;
@@ -184,6 +189,7 @@ void CanvasScene::placeOnPageLayer(QGraphicsItem *item)
             addItem(m_pageLayerItem);
         }
         item->setParentItem(m_pageLayerItem);
+        m_drawings.insert(item, item->sceneBoundingRect());
     }
     item->setFlag(QGraphicsItem::ItemHasNoContents, onLayer);
     pageChanged(item->sceneBoundingRect());
@@ -219,17 +225,14 @@ void CanvasScene::drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool
         painter->setRenderHint(QPainter::Antialiasing);
         painter->drawPixmap(this->sceneRect(), m_background, QRectF(m_background.rect()));
     }
-    // The page layer item's children, and the images on the layer, in stacking order.
+    // What is on the layer inside the area: the drawings from the page's grid, the
+    // images from the scene's index; in stacking order.
     QList<QGraphicsItem *> found;
-    if (m_pageLayerItem) {
-        const QList<QGraphicsItem *> children = m_pageLayerItem->childItems();
-        for (QGraphicsItem *item : children) {
-            if (item->sceneBoundingRect().intersects(sceneRect))
-                found.append(item);
-        }
-    }
-    const QList<QGraphicsItem *> topLevel = items(sceneRect, Qt::IntersectsItemBoundingRect);
-    for (QGraphicsItem *item : topLevel) {
+    const QVector<QGraphicsItem *> drawings = m_drawings.itemsIn(sceneRect);
+    for (QGraphicsItem *item : drawings)
+        found.append(item);
+    const QList<QGraphicsItem *> near = items(sceneRect, Qt::IntersectsItemBoundingRect);
+    for (QGraphicsItem *item : near) {
         if (!item->parentItem() && isOnPageLayer(item))
             found.append(item);
     }
@@ -241,8 +244,9 @@ void CanvasScene::drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool
             continue;
         painter->save();
         painter->setTransform(item->sceneTransform(), true);
-        option.exposedRect = item->boundingRect();
-        option.rect = option.exposedRect.toAlignedRect();
+        // Only the part of the item inside the area is drawn again.
+        option.exposedRect = item->boundingRect().intersected(item->mapRectFromScene(sceneRect));
+        option.rect = item->boundingRect().toAlignedRect();
         item->paint(painter, &option, nullptr);
         painter->restore();
     }
@@ -394,7 +398,7 @@ void CanvasScene::finishShape(const QString &, int role, int type, const QPointF
     if (shape->isValid()) {
         if (emitRecords && type != ShapeType::Text)
             commitShape(shape, true);
-        m_items.append(shape->graphicsItem());
+        joinList(shape->graphicsItem());
         placeOnPageLayer(shape->graphicsItem());
     } else if (shape->role() == m_room->localRole()) {
         QGraphicsItem *item = shape->graphicsItem();
@@ -407,13 +411,37 @@ bool CanvasScene::eraseAt(const QPointF &point)
 {
     const double half = toSceneLength(CanvasResource::instance()->eraserHalfSize());
     const QRectF square(point.x() - half, point.y() - half, 2 * half, 2 * half);
-    for (int i = 0; i < m_items.size(); ++i) {
-        QGraphicsItem *item = m_items.at(i);
+    // Only what the square may touch is asked (drawings from the page's grid, the rest
+    // from the scene's index), and the items it touched last time (an image hides its
+    // delete button again when the eraser has left it); in the order of the list, so that
+    // the oldest goes first.
+    QVector<QPair<quint64, QGraphicsItem *>> candidates;
+    const auto consider = [this, &candidates](QGraphicsItem *item) {
+        const auto place = m_listPlace.constFind(item);
+        if (place != m_listPlace.constEnd())
+            candidates.append(qMakePair(*place, item));
+    };
+    const QVector<QGraphicsItem *> drawings = m_drawings.itemsIn(square);
+    for (QGraphicsItem *item : drawings)
+        consider(item);
+    const QList<QGraphicsItem *> near = items(square, Qt::IntersectsItemBoundingRect);
+    for (QGraphicsItem *item : near)
+        consider(item);
+    for (QGraphicsItem *item : qAsConst(m_eraseHints))
+        consider(item);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const auto &candidate : qAsConst(candidates)) {
+        QGraphicsItem *item = candidate.second;
         IShapeBase *shape = IShapeBase::fromItem(item);
         if (!shape)
             continue;
         const int hit = shape->hitTest(square);
         shape->showEraseHint(hit);
+        if (hit == IShapeBase::HitNone)
+            m_eraseHints.remove(item);
+        else
+            m_eraseHints.insert(item);
         if (hit == IShapeBase::HitItem) {
             if (shape->isErasable()) {
                 reportErase(shape, true);
@@ -443,6 +471,15 @@ void CanvasScene::sortItemsById()
         const IShapeBase *right = IShapeBase::fromItem(b);
         return (left ? left->id() : 0) < (right ? right->id() : 0);
     });
+    m_nextListPlace = 0;
+    for (QGraphicsItem *item : qAsConst(m_items))
+        m_listPlace.insert(item, m_nextListPlace++);
+}
+
+void CanvasScene::joinList(QGraphicsItem *item)
+{
+    m_items.append(item);
+    m_listPlace.insert(item, m_nextListPlace++);
 }
 
 void CanvasScene::reportIfEmpty()

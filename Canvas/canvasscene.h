@@ -2,16 +2,19 @@
 
 #include "Canvas/canvastoolcontroller.h"
 #include "Canvas/icanvascontrol.h"
+#include "Canvas/pageitemgrid.h"
 #include "Canvas/pagelayercache.h"
 #include "Canvas/pagescale.h"
 #include "Canvas/undolist.h"
 
 #include <QGraphicsScene>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QPen>
 #include <QPixmap>
+#include <QSet>
 
 class CanvasCursor;
 class CanvasRoomContext;
@@ -111,8 +114,10 @@ public:
                      bool emitRecords, Slot slot);
     void finishShape(const QString &canvasId, int role, int type, const QPointF &point,
                      double width, bool emitRecords, Slot slot);
-    // Erases at most one item under the eraser square; false when the press or move must
-    // go on to the item (an image's delete button).
+    // Erases at most one item under the eraser square, the first of the list that it hits;
+    // false when the press or move must go on to the item (an image's delete button).  The
+    // candidates come from the scene's index, so a move costs the same on a full page as
+    // on an empty one.
     bool eraseAt(const QPointF &point);
     bool hitsAnswerArea(const QPointF &point) const;
     void sortItemsById();
@@ -135,6 +140,12 @@ public:
     // The item keeps the record's colour and width: the scene's own pen does not change.
     IShapeBase *itemFromRecord(int role, const CanvasProtocolPtr &record);
     void applyRecord(IShapeBase *item, const CanvasProtocolPtr &record);
+    // A received pen stroke whose points all came together, placed finished as if they had
+    // been replayed one by one (first point, moves; page units) in a pen of that colour and
+    // width (page units): a stroke in progress in the role's slot is given up, nothing is
+    // drawn live, and the page's own pen does not change.
+    void placeStroke(int role, int id, const QVector<QPointF> &pagePoints, const QColor &color,
+                     int penWidth);
     const UndoList &undoList() const { return m_undoList; }
 
     // The page layer: the background and the finished items that are not selected, drawn
@@ -178,6 +189,8 @@ private:
     Slot slotForRole(int role) const;
     void emitPenPoint(IShapeBase *layer, const QPointF &point, double width, int state);
     void removeShape(QGraphicsItem *item);
+    // The item joins the end of the item list.
+    void joinList(QGraphicsItem *item);
     CanvasToolController::PassOn passOn(QGraphicsSceneMouseEvent *event);
     // Puts a finished item on the page layer, or takes it off while it is selected.
     void placeOnPageLayer(QGraphicsItem *item);
@@ -213,6 +226,15 @@ private:
     QPixmap m_background;
     PageLayerCache m_pageLayer;
     PageLayerItem *m_pageLayerItem = nullptr; // made with the first finished shape
+    // Where the drawings under the page layer item lie (the scene's index does not see them).
+    PageItemGrid m_drawings;
+    // Each listed item's place in the item list, growing from the back: which items the
+    // eraser may take, and in which order, without walking the list.
+    QHash<const QGraphicsItem *, quint64> m_listPlace;
+    quint64 m_nextListPlace = 0;
+    // Listed items the eraser touched last time it asked them (an image shows its delete
+    // button until the eraser asks it again away from it).
+    QSet<QGraphicsItem *> m_eraseHints;
     int m_idOffset = 0;
     bool m_penAuthority = false;
 };

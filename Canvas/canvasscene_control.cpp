@@ -7,6 +7,7 @@
 #include "Canvas/canvasroomcontext.h"
 #include "Canvas/markbutton.h"
 #include "Canvas/markimage.h"
+#include "Canvas/shapedrawingpen.h"
 #include "Canvas/shapeimage.h"
 #include "Canvas/shapepen.h"
 #include "Canvas/shapepenellipse.h"
@@ -89,7 +90,7 @@ void CanvasScene::adoptItem(int role, IShapeBase *item)
         return;
     addItem(item->graphicsItem());
     if (item->role() == role) {
-        m_items.append(item->graphicsItem());
+        joinList(item->graphicsItem());
         placeOnPageLayer(item->graphicsItem());
     }
 }
@@ -123,6 +124,9 @@ void CanvasScene::removeShape(QGraphicsItem *item)
     silence(item);
     removeItem(item);
     m_items.removeOne(item);
+    m_listPlace.remove(item);
+    m_eraseHints.remove(item);
+    m_drawings.remove(item);
     delete item;
 }
 
@@ -144,6 +148,9 @@ void CanvasScene::clearBoard(bool notify)
     clearSelection();
     const QList<QGraphicsItem *> items = m_items;
     m_items.clear();
+    m_listPlace.clear();
+    m_eraseHints.clear();
+    m_drawings.clear();
     for (QGraphicsItem *item : items) {
         removeItem(item);
         delete item;
@@ -231,6 +238,8 @@ void CanvasScene::keepPagePositions(const PageScale &before)
         laidOut.apply(item, record);
         if (auto *stroke = dynamic_cast<ShapePen *>(item))
             stroke->buildPath();
+        if (m_drawings.contains(graphics))
+            m_drawings.insert(graphics, graphics->sceneBoundingRect());
     }
     m_keepingPagePositions = false;
     placeRemoteCursor();
@@ -335,6 +344,35 @@ void CanvasScene::moveDrawPoint(const QString &canvasId, int role, const QPointF
 {
     if (slotItem(slotForRole(role)))
         extendShape(canvasId, role, toScenePoint(pagePoint), width, emitRecords, slotForRole(role));
+}
+
+void CanvasScene::placeStroke(int role, int id, const QVector<QPointF> &pagePoints,
+                              const QColor &color, int penWidth)
+{
+    if (pagePoints.isEmpty())
+        return;
+    const Slot slot = slotForRole(role);
+    ShapeDrawingPen *layer = slot == Slot::Own ? m_ownLayer : m_otherLayer;
+    IShapeBase *&current = slotItem(slot);
+    if (current == layer) {
+        // A new stroke's first point ends the one in progress, which is dropped.
+        layer->endDraw(QPointF(), 0.0);
+        layer->attachStroke(nullptr);
+    }
+    current = nullptr;
+    auto *stroke = static_cast<ShapePen *>(createShape(ShapeType::Pen, role, id));
+    QPen pen = m_scenePen;
+    pen.setColor(color);
+    pen.setWidthF(toSceneLength(penWidth));
+    stroke->setPen(pen);
+    QVector<QPointF> &points = stroke->points();
+    points.reserve(pagePoints.size());
+    for (const QPointF &point : pagePoints)
+        points.append(toScenePoint(point));
+    stroke->buildPath();
+    addItem(stroke);
+    joinList(stroke);
+    placeOnPageLayer(stroke);
 }
 
 void CanvasScene::endDrawPoint(const QString &canvasId, int role, int type,

@@ -1,6 +1,8 @@
 #include "Canvas/shapepen.h"
 
+#include <QPainter>
 #include <QPainterPathStroker>
+#include <QStyleOptionGraphicsItem>
 
 namespace {
 
@@ -49,6 +51,68 @@ QPainterPath ShapePen::smoothPath(const QVector<QPointF> &points)
     return path;
 }
 
+QPainterPath ShapePen::smoothPathNear(const QVector<QPointF> &points, const QRectF &area,
+                                      double margin)
+{
+    QPainterPath path;
+    const int n = points.size();
+    if (n < 2)
+        return n == 1 && area.adjusted(-margin, -margin, margin, margin).contains(points.first())
+            ? smoothPath(points)
+            : path;
+    const QRectF near = area.adjusted(-margin, -margin, margin, margin);
+    // Curve k of the path: k = 0 the line from the first point to the first midpoint,
+    // k = 1 .. n-2 the curve through point k, k = n-1 the line to the last point.
+    const auto start = [&](int k) {
+        return k == 0 ? points.at(0) : midpoint(points.at(k - 1), points.at(k));
+    };
+    bool open = false;
+    for (int k = 0; k < n; ++k) {
+        const QPointF from = start(k);
+        const bool line = k == 0 || k == n - 1;
+        const QPointF to = k == n - 1 ? points.at(n - 1) : midpoint(points.at(k), points.at(k + 1));
+        QRectF bounds = QRectF(from, to).normalized();
+        if (!line)
+            bounds = bounds.united(QRectF(points.at(k), QSizeF(0, 0)));
+        // Control points bound a curve.
+        const bool reaches = bounds.left() <= near.right() && bounds.right() >= near.left()
+            && bounds.top() <= near.bottom() && bounds.bottom() >= near.top();
+        if (!reaches) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            path.moveTo(from);
+        open = true;
+        if (line)
+            path.lineTo(to);
+        else
+            path.quadTo(points.at(k), to);
+    }
+    return path;
+}
+
+void ShapePen::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    const QRectF whole = boundingRect();
+    const QRectF exposed = option ? option->exposedRect : whole;
+    // A part under a quarter of the stroke's bounds: only the curves near it are drawn.
+    if (m_points.size() < 8
+        || exposed.width() * exposed.height() * 4 > whole.width() * whole.height()) {
+        QGraphicsPathItem::paint(painter, option, widget);
+        return;
+    }
+    const QPen pen = QGraphicsPathItem::pen();
+    // Caps and joins reach half the pen's width beyond the curves; a pixel more for the
+    // antialiased edge.
+    const QPainterPath part = smoothPathNear(m_points, exposed, pen.widthF() / 2 + 2);
+    if (part.isEmpty())
+        return;
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(part);
+}
+
 QRectF ShapePen::buildPath()
 {
     if (m_points.isEmpty())
@@ -69,8 +133,16 @@ QPainterPath ShapePen::shape() const
 
 int ShapePen::hitTest(const QRectF &sceneRect) const
 {
-    // The eraser asks every stroke of the page: only those near it get their outline made.
+    // The eraser asks the strokes near it: only those whose bounds it touches get an
+    // outline made, and only of the curves near it (the rest of a long stroke cannot
+    // reach the eraser; caps and joins are round, so the stroke is everything within half
+    // its width of the curves).
     if (!m_boundingRect.translated(pos()).intersects(sceneRect))
         return HitNone;
-    return ShapeBase<QGraphicsPathItem>::hitTest(sceneRect);
+    const QRectF local = sceneRect.translated(-pos());
+    const QPen pen = QGraphicsPathItem::pen();
+    const QPainterPath near = smoothPathNear(m_points, local, pen.widthF() / 2 + 1);
+    if (near.isEmpty())
+        return HitNone;
+    return QPainterPathStroker(pen).createStroke(near).intersects(local) ? HitItem : HitNone;
 }

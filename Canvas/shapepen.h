@@ -27,6 +27,11 @@ public:
     // take several times the memory of the strokes themselves.
     QPainterPath shape() const override;
     int hitTest(const QRectF &sceneRect) const override;
+    // Paints the whole stroke, or, when asked for a small part of it (the exposed
+    // rectangle of the option), only the curves that reach into that part: a part of the
+    // page drawn again under an erased stroke does not stroke every long stroke crossing
+    // it from end to end.
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     // Scene coordinates, in drawing order.
     QVector<QPointF> &points() { return m_points; }
@@ -40,6 +45,10 @@ public:
     // midpoint, quadratic curves between midpoints through each inner point, straight to
     // the last point.  The live stroke paints the same curves segment by segment.
     static QPainterPath smoothPath(const QVector<QPointF> &points);
+    // The pieces of that path whose curves come within margin of the area, each piece a
+    // run of neighbouring curves; empty when none does.
+    static QPainterPath smoothPathNear(const QVector<QPointF> &points, const QRectF &area,
+                                       double margin);
 
 private:
     QRectF m_boundingRect;

@@ -11,6 +11,7 @@
 #include "app/Util/crashreporter.h"
 #include "app/Util/logflusher.h"
 #include "app/Util/logging.h"
+#include "app/Util/mediaenvironment.h"
 #include "app/Util/nativeeventfilter.h"
 #include "app/Util/remotelog.h"
 #include "app/Util/renderbackend.h"
@@ -18,7 +19,6 @@
 #include "app/Util/windowsmanager.h"
 #include "app/managers/classroommanager.h"
 #include "app/startup/startup.h"
-#include "roomcore/rtcvideosinks.h"
 
 #include "qtsingleapplication/qtsingleapplication.h"
 #include "roomcore/configmanager.h"
@@ -44,10 +44,10 @@
 
 int main(int argc, char *argv[])
 {
-    // 1. Types that cross threads, before anything can queue a signal.
+    // 1. Types that cross threads, before anything can queue a signal; the media
+    // framework's feature ranks, before the first player.
     Roomcore::registerRtcMetaTypes();
-    // 1b. The players' video in the program's windows, before any player is made.
-    Roomcore::keepVideoSinksInWindows();
+    MediaEnvironment::prepare();
 
     // 2-3. Logging and the arguments.
     const QString logFolder = setupLogging();

@@ -145,6 +145,8 @@ function(tarvin_add_test name)
         QTWEBENGINE_DISABLE_SANDBOX=1
         QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
         QT_FONT_DPI=96
+        # As the program sets it for itself (MediaEnvironment), for the players tests make.
+        GST_PLUGIN_FEATURE_RANK=kmssink:NONE
         TARVIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}
         TARVIN_BINARY_DIR=${CMAKE_BINARY_DIR}
         TARVIN_TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/data

@@ -189,6 +189,12 @@ void CheckDevice::connectDeviceSignals()
     RtcEventListener *listener = RtcEngineManager::instance()->listener();
     connect(listener, &RtcEventListener::sigRealAudioLevelChanged, this,
             &CheckDevice::onAudioLevelChanged);
+    // The room's word on the own camera (on after "Disable", off from the title bar) comes
+    // after the choice: the list follows it.
+    MemberManagerBase *members = m_teacher
+        ? static_cast<MemberManagerBase *>(MemberManager::instance())
+        : StudentMemberManager::instance();
+    connect(members, &MemberManagerBase::cameraChanged, this, &CheckDevice::onCameraChanged);
     if (m_teacher) {
         connect(MemberManager::instance(), &MemberManagerBase::initDeviceStatus, this,
                 &CheckDevice::initDevices);
@@ -198,6 +204,12 @@ void CheckDevice::connectDeviceSignals()
         connect(StudentMemberManager::instance(), &MemberManagerBase::initDeviceStatus, this,
                 &CheckDevice::initDevices);
     }
+}
+
+void CheckDevice::onCameraChanged(const QString &userId)
+{
+    if (initialised && userId == ownId())
+        refreshCameraList();
 }
 
 void CheckDevice::initDevices()

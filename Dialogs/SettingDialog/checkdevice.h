@@ -57,6 +57,7 @@ private:
     void connectDeviceSignals();
     void connectForm();
     void onGroupVideoEvent(const QString &userId, rtc::MediaState state);
+    void onCameraChanged(const QString &userId);
     // The second camera becomes `id`, with its preview and (while it is on the stage) its
     // tiles following it.
     void switchMinorCamera(const QString &id);

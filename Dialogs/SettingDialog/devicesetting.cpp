@@ -16,10 +16,9 @@
 namespace {
 
 constexpr int kWidth = 524;
-constexpr int kHeadHeight = 40;
-// The general page's height for a teacher, the tallest page.
-constexpr int kPageHeight = 610;
-constexpr int kHeight = kHeadHeight + kPageHeight;
+// Less than the title strip and a teacher's general page (fixed at 610) together: the page
+// loses only its empty foot.
+constexpr int kHeight = 606;
 
 QPushButton *tabButton(const QString &text, const char *name, QWidget *parent)
 {

@@ -1,20 +1,26 @@
 // A busy whiteboard: 2,000 strokes of 100 points on a page shown at 1920 x 1080 in
 // software.  Each figure is the median of several runs and stands beside its floor,
 // measured in the same run:
-//  - one pointer move under the teacher's pen, rectangle and select tools, the student's
-//    pen, and one point of a stroke received on a student's board: full board against
-//    the same on an empty board;
+//  - one pointer move under the teacher's pen, rectangle, select and eraser tools, the
+//    student's pen, and one point of a stroke received on a student's board: full board
+//    against the same on an empty board; the eraser also on a board of 8,000 strokes, once
+//    wiping across the strokes (most moves erase one, and the page is drawn again where
+//    it was) and once over a band of the page where nothing lies (what finding the items
+//    under the eraser costs);
 //  - a full repaint of the page while nothing changed: against copying a window-sized
 //    image with QPainter;
 //  - a full repaint after the window was resized: against bare QPainter drawing of the
 //    strokes' continuous paths at the new size;
-//  - replaying 2,000 received strokes onto a page: against building and painting the
-//    same paths with bare QPainter calls.
+//  - 2,000 received strokes on a student's page, their points arriving one record each
+//    in a burst (a reconnect, a late join), until the page is painted: against
+//    QGraphicsScene::addPath of the same smoothed paths in a plain view of the same size,
+//    plus one repaint of it.
 #include "Canvas/canvasconfig.h"
 #include "Canvas/canvasroom.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvasview.h"
 #include "Canvas/shapepen.h"
+#include "Canvas/strokereplay.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/usermanager.h"
@@ -22,6 +28,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -37,6 +45,10 @@
 namespace {
 
 const int StrokeCount = 2000;
+const int ManyStrokes = 8000;
+// Window pixels where no stroke lies (page units 560 and below), for an eraser that
+// finds nothing to erase.
+const QPoint BlankBand(400, 930);
 const int PointsPerStroke = 100;
 const QSize WindowSize(1920, 1080);
 const QSize OtherSize(1600, 900);
@@ -46,15 +58,16 @@ const int MovesPerRun = 8;
 
 using Strokes = QVector<QVector<QPointF>>;
 
-Strokes makeStrokes()
+Strokes makeStrokes(int count)
 {
     QRandomGenerator random(2024);
     Strokes strokes;
-    strokes.reserve(StrokeCount);
-    for (int s = 0; s < StrokeCount; ++s) {
+    strokes.reserve(count);
+    for (int s = 0; s < count; ++s) {
         QVector<QPointF> points;
         points.reserve(PointsPerStroke);
-        QPointF point(random.bounded(1240.0), random.bounded(698.0));
+        // The page's bottom band stays clear (see BlankBand).
+        QPointF point(random.bounded(1240.0), random.bounded(520.0));
         for (int i = 0; i < PointsPerStroke; ++i) {
             point += QPointF(std::cos(i * 0.2 + s) * 4.0, std::sin(i * 0.3 + s) * 4.0);
             points.append(point);
@@ -114,17 +127,86 @@ std::unique_ptr<CanvasView> showBoard(const QString &name)
     return view;
 }
 
-// Strokes received from the teacher, point by point, as the board controller hands them.
-void replay(ICanvasControl *control, const Strokes &strokes, int firstId)
+// The strokes' points as the teacher's client sends them: one record a point.
+std::vector<std::vector<CanvasProtocolPtr>> pointRecords(const Strokes &strokes, int firstId)
 {
+    std::vector<std::vector<CanvasProtocolPtr>> records;
     for (int s = 0; s < strokes.size(); ++s) {
         const QVector<QPointF> &points = strokes.at(s);
         const int id = (firstId + s) * 100;
-        control->beginDrawPoint(QString(), 1, 2, id, points.first(), 8, false);
-        for (int i = 1; i < points.size(); ++i)
-            control->moveDrawPoint(QString(), 1, points.at(i), 8, false);
-        control->endDrawPoint(QString(), 1, 2, points.last(), 8, false);
+        for (int i = 0; i <= points.size(); ++i) {
+            const bool end = i == points.size();
+            const QPointF &at = end ? points.last() : points.at(i);
+            const auto state = i == 0 ? PointData::Begin : (end ? PointData::End : PointData::Move);
+            records.push_back(
+                { std::make_shared<CanvasPenProtocol>(false, id, QColor::fromRgba(0xFFFD5722),
+                                                      PointData(at.x(), at.y(), 8), 8, state, 0) });
+        }
     }
+    return records;
+}
+
+// Hands the records to the page as they would arrive in a burst, and waits until every
+// stroke is on it (the later points wait for the next frame).
+void receive(CanvasView *view, const std::vector<std::vector<CanvasProtocolPtr>> &records,
+             int strokes)
+{
+    CanvasScene *scene = view->canvasScene();
+    StrokeReplay replay(scene, 1);
+    const int before = scene->shapeItems().size();
+    for (const std::vector<CanvasProtocolPtr> &record : records)
+        replay.add(record);
+    while (scene->shapeItems().size() < before + strokes)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Median time from the first received point of the strokes to the student's page painted
+// with them; the page of the last run is kept.
+double receivedStrokes(const Strokes &strokes, std::unique_ptr<CanvasView> *kept)
+{
+    const auto records = pointRecords(strokes, 1);
+    QVector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        auto view = showBoard(QStringLiteral("student-full"));
+        if (!view)
+            return 0;
+        QElapsedTimer timer;
+        timer.start();
+        receive(view.get(), records, strokes.size());
+        view->viewport()->repaint();
+        times.append(elapsedMs(timer));
+        *kept = std::move(view);
+    }
+    return median(times);
+}
+
+// The floor: the same smoothed paths put in a plain graphics scene, in a view of the same
+// size and scale, and painted once.
+double addPathFloor(const QVector<QPainterPath> &paths)
+{
+    QVector<double> times;
+    const QPen pen(QColor::fromRgba(0xFFFD5722), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    for (int run = 0; run < 3; ++run) {
+        QGraphicsScene scene(0, 0, PageWidth, PageWidth * WindowSize.height() / WindowSize.width());
+        QGraphicsView view(&scene);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setRenderHint(QPainter::Antialiasing);
+        view.resize(WindowSize);
+        view.setTransform(QTransform::fromScale(double(WindowSize.width()) / PageWidth,
+                                                double(WindowSize.width()) / PageWidth));
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return 0;
+        settle();
+        QElapsedTimer timer;
+        timer.start();
+        for (const QPainterPath &path : paths)
+            scene.addPath(path, pen);
+        view.viewport()->repaint();
+        times.append(elapsedMs(timer));
+    }
+    return median(times);
 }
 
 // Counts the repaints of a widget, to show that the figures include painting.
@@ -260,7 +342,7 @@ QVector<QPainterPath> continuousPaths(const Strokes &strokes)
 void printRatio(const char *what, double value, double floor, const char *floorName, double goal)
 {
     const double ratio = floor > 0 ? value / floor : 0;
-    std::printf("%-34s %9.2f ms   floor %9.2f ms (%s)   x%.2f  goal <= x%.1f %s\n", what, value,
+    std::printf("%-34s %9.3f ms   floor %9.3f ms (%s)   x%.2f  goal <= x%.1f %s\n", what, value,
                 floor, floorName, ratio, goal, ratio <= goal ? "met" : "NOT met");
 }
 
@@ -277,7 +359,8 @@ int main(int argc, char *argv[])
     // Every board of the process shares this scene width: 1240 units across the window.
     CanvasConfig::instance()->setBaseWidth(PageWidth);
 
-    const Strokes strokes = makeStrokes();
+    const Strokes strokes = makeStrokes(StrokeCount);
+    const Strokes many = makeStrokes(ManyStrokes);
     const QVector<QPainterPath> paths = continuousPaths(strokes);
     const QPoint from(400, 300);
 
@@ -285,17 +368,12 @@ int main(int argc, char *argv[])
     setRole(1);
     auto empty = showBoard(QStringLiteral("empty"));
     auto full = showBoard(QStringLiteral("full"));
-    if (!empty || !full)
+    auto fuller = showBoard(QStringLiteral("full-8000"));
+    if (!empty || !full || !fuller)
         return 2;
-
-    QElapsedTimer timer;
-    timer.start();
-    replay(full->canvasControl(), strokes, 1);
+    receive(full.get(), pointRecords(strokes, 1), strokes.size());
+    receive(fuller.get(), pointRecords(many, 1), many.size());
     settle();
-    const double replayMs = elapsedMs(timer);
-    timer.restart();
-    const QVector<QPainterPath> floorPaths = continuousPaths(strokes);
-    const double replayFloorMs = elapsedMs(timer) + paintPaths(floorPaths, WindowSize);
 
     struct Case
     {
@@ -326,6 +404,7 @@ int main(int argc, char *argv[])
 
     QVector<double> resized;
     QVector<double> resizedFloor;
+    QElapsedTimer timer;
     for (int run = 0; run < Runs; ++run) {
         const QSize size = run % 2 ? WindowSize : OtherSize;
         timer.restart();
@@ -337,16 +416,32 @@ int main(int argc, char *argv[])
     full->resize(WindowSize);
     settle();
     const int items = full->canvasScene()->shapeItems().size();
+
+    // The eraser last: it takes strokes off the pages.
+    const int eraserTool = 1;
+    const double findEmpty = perMove(empty.get(), eraserTool, BlankBand);
+    const double findFull = perMove(full.get(), eraserTool, BlankBand);
+    const double findFuller = perMove(fuller.get(), eraserTool, BlankBand);
+    moves.append({ "eraser over nothing, per move", findFull, findEmpty });
+    moves.append({ "eraser over nothing, 8000 strokes", findFuller, findEmpty });
+    const double eraseEmpty = perMove(empty.get(), eraserTool, from);
+    const double eraseFull = perMove(full.get(), eraserTool, from);
+    const double eraseFuller = perMove(fuller.get(), eraserTool, from);
+    moves.append({ "eraser wiping, per move", eraseFull, eraseEmpty });
+    moves.append({ "eraser wiping, 8000 strokes", eraseFuller, eraseEmpty });
+    const int erased = items - full->canvasScene()->shapeItems().size();
     empty.reset();
     full.reset();
+    fuller.reset();
 
     // The student: the teacher's strokes arrive, and the student holds the pen.
     setRole(0);
+    const double floorMs = addPathFloor(paths);
+    std::unique_ptr<CanvasView> studentFull;
+    const double receivedMs = receivedStrokes(strokes, &studentFull);
     auto studentEmpty = showBoard(QStringLiteral("student-empty"));
-    auto studentFull = showBoard(QStringLiteral("student-full"));
     if (!studentEmpty || !studentFull)
         return 2;
-    replay(studentFull->canvasControl(), strokes, 1);
     settle();
     const double penEmpty = perMove(studentEmpty.get(), 2, from);
     const double receivedEmpty
@@ -357,17 +452,17 @@ int main(int argc, char *argv[])
     moves.append({ "student pen, per move", penFull, penEmpty });
     moves.append({ "received stroke, per point", receivedFull, receivedEmpty });
 
-    std::printf("page: %d strokes x %d points in a %dx%d window, medians of %d runs\n", items,
-                PointsPerStroke, WindowSize.width(), WindowSize.height(), Runs);
+    std::printf("page: %d strokes x %d points in a %dx%d window (and %d strokes for the "
+                "eraser), medians of %d runs\n",
+                items, PointsPerStroke, WindowSize.width(), WindowSize.height(), ManyStrokes, Runs);
     for (const Result &r : qAsConst(moves))
         printRatio(r.name, r.full, r.empty, "empty board", 1.5);
-    std::printf("(%d of %d timed pointer moves repainted the view)\n", g_paintsInMoves,
-                g_timedMoves);
+    std::printf("(%d of %d timed pointer moves repainted the view; the eraser took %d strokes "
+                "off the 2000)\n",
+                g_paintsInMoves, g_timedMoves, erased);
     printRatio("full repaint, nothing changed", repaintMs, copyFloorMs, "image copy", 2.0);
     printRatio("full repaint after a resize", median(resized), median(resizedFloor), "bare paths",
                1.2);
-    std::printf("%-34s %9.1f ms   floor %9.1f ms (bare paths built and painted)   x%.2f\n",
-                "replay of 2000 received strokes", replayMs, replayFloorMs,
-                replayFloorMs > 0 ? replayMs / replayFloorMs : 0);
-    return items >= StrokeCount ? 0 : 1;
+    printRatio("2000 received strokes, painted", receivedMs, floorMs, "addPath + paint", 1.5);
+    return items >= StrokeCount && erased > 0 ? 0 : 1;
 }

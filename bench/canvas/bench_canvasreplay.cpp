@@ -106,10 +106,14 @@ int main(int argc, char *argv[])
     timer.restart();
     for (const StringArray &batch : batches)
         controller.onAddPenData(batch);
+    // What came on the heels of other records is drawn with the next frame.
+    const CanvasScene *scene = view->canvasScene();
+    while (scene->shapeItems().size() < RecordCount && timer.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double replayMs = timer.nsecsElapsed() / 1e6;
     const double replayMb = residentMb() - beforeReplayMb;
 
-    const int items = view->canvasScene()->shapeItems().size();
+    const int items = scene->shapeItems().size();
     std::printf("received pen records: %d x %d points (read %zu), strokes on the page: %d\n",
                 RecordCount, PointsPerRecord, parsedCount, items);
     std::printf("replay:  %10.0f records/s   (floor, read only: %10.0f records/s)\n",

@@ -476,6 +476,10 @@ bool LocalRtcEngine::openCamera()
         emitDeviceState(RtcDeviceSource::Camera, -1);
         return false;
     }
+    // Switching the camera on makes it the last camera, as choosing one does: switching it
+    // off forgot it, and the settings and the next start take the last camera for the one
+    // in use.
+    LocalSetting::instance()->setLastCamera(m_mainCamera);
     if (!m_cameraOpen) {
         m_cameraOpen = true;
         emit sigCameraSwitched(true);

@@ -8,6 +8,12 @@
 #include "Canvas/shapepenline.h"
 #include "Canvas/shapepenrectangle.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <cmath>
+
 using namespace CanvasTest;
 
 namespace {
@@ -48,6 +54,8 @@ private slots:
     void strokePath();
     void strokeHitWhereDrawn_data();
     void strokeHitWhereDrawn();
+    void partOfALongStroke_data();
+    void partOfALongStroke();
     void imageUrl_data();
     void imageUrl();
     void imageHitsAndDeleteButton();
@@ -254,6 +262,59 @@ void TestShapeItems::oppositeAnchors()
     QCOMPARE(image.oppositeAnchorPos(IShapeBase::TopRight), QPointF(0, 300 - s));
     QCOMPARE(image.oppositeAnchorPos(8), QPointF());
     QCOMPARE(image.oppositeAnchorPos(-1), QPointF());
+}
+
+void TestShapeItems::partOfALongStroke_data()
+{
+    QTest::addColumn<QRectF>("area");
+    // The stroke winds from (20, 100) to the right, 300 points, pen 8 (see the test).
+    QTest::newRow("on the line") << QRectF(150, 90, 12, 12);
+    QTest::newRow("at the first point") << QRectF(14, 94, 10, 10);
+    QTest::newRow("at the last point") << QRectF(314, 80, 14, 30);
+    QTest::newRow("where it turns back") << QRectF(236, 60, 20, 20);
+    QTest::newRow("just beside it") << QRectF(100, 126, 10, 10);
+    QTest::newRow("away from it") << QRectF(100, 250, 10, 10);
+    QTest::newRow("a thin band across") << QRectF(60, 0, 2, 300);
+}
+
+// A part of a long stroke (the eraser's square, a part of the page drawn again): hit and
+// drawn as the whole stroke is there.
+void TestShapeItems::partOfALongStroke()
+{
+    QFETCH(QRectF, area);
+    ShapePen stroke;
+    stroke.setPen(QPen(Qt::black, 8));
+    QVector<QPointF> points;
+    for (int i = 0; i < 300; ++i) {
+        // Along, with a wave, and back on itself once.
+        const double along = i < 250 ? 20 + i : 270 - (i - 250) + (i - 250) * 2.0;
+        points.append(QPointF(along, 100 + 20 * std::sin(i * 0.15) - (i > 230 ? 30 : 0)));
+    }
+    stroke.setPoints(points);
+    stroke.buildPath();
+
+    const bool whole = stroke.shape().intersects(area);
+    QCOMPARE(stroke.hitTest(area) == IShapeBase::HitItem, whole);
+
+    const auto drawn = [&](const QRectF &exposed) {
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(area);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = exposed;
+        stroke.paint(&painter, &option, nullptr);
+        return image;
+    };
+    const QImage expected = drawn(stroke.boundingRect());
+    const QImage part = drawn(area);
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x)
+            differing += qAbs(qGray(expected.pixel(x, y)) - qGray(part.pixel(x, y))) > 2 ? 1 : 0;
+    }
+    QCOMPARE(differing, 0);
 }
 
 QTEST_MAIN(TestShapeItems)

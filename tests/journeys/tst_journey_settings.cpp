@@ -11,6 +11,7 @@
 #include "journeycase.h"
 
 #include <QSettings>
+#include <QStringList>
 #include <QTest>
 
 namespace {
@@ -107,13 +108,23 @@ TopWindow JourneySettings::openSettings(const ClassClient &client, const TopWind
     const QImage icon = ImageProbe::resourceImage(QLatin1String(kSettingsButton));
     QRect found;
     QImage capture;
-    Journey::waitUntil(
-        [&] {
-            capture = m_journey.screen().capture(classroom.id);
-            found = ImageProbe::findIcon(capture, icon, QRect(0, 0, capture.width(), 32));
-            return !found.isNull();
-        },
-        10000, 250);
+    // Where the button stands once the title bar is laid out: a window just started may be
+    // drawn narrower first and then grow, moving the button right.
+    auto settledButton = [&] {
+        QRect before;
+        Journey::waitUntil(
+            [&] {
+                capture = m_journey.screen().capture(classroom.id);
+                const QRect now
+                    = ImageProbe::findIcon(capture, icon, QRect(0, 0, capture.width(), 32));
+                const bool settled = !now.isNull() && now == before;
+                before = now;
+                found = now;
+                return settled;
+            },
+            10000, 250);
+    };
+    settledButton();
     m_journey.keep(client.name() + QStringLiteral(", title bar"), capture);
     if (found.isNull()) {
         QTest::qFail("no settings button in the title bar", __FILE__, __LINE__);
@@ -124,13 +135,31 @@ TopWindow JourneySettings::openSettings(const ClassClient &client, const TopWind
     // come.
     TopWindow dialog;
     for (int attempt = 0; attempt < 3 && !dialog.isValid(); ++attempt) {
+        if (attempt > 0)
+            settledButton();
         closeFocusOffer(client);
         m_journey.screen().click(classroom.geometry.topLeft() + found.center());
         dialog = m_journey.waitForWindow(
             client, [](const TopWindow &window) { return window.title == kSettingsTitle; }, 8000);
     }
-    if (!dialog.isValid())
-        QTest::qFail("the settings did not open", __FILE__, __LINE__);
+    if (!dialog.isValid()) {
+        QStringList windows;
+        for (const TopWindow &window : m_journey.screen().windowsOf(client.pid()))
+            windows << QStringLiteral("\"%1\" at %2,%3 %4x%5")
+                           .arg(window.title)
+                           .arg(window.geometry.x())
+                           .arg(window.geometry.y())
+                           .arg(window.geometry.width())
+                           .arg(window.geometry.height());
+        m_journey.keep(client.name() + QStringLiteral(", no settings"),
+                       m_journey.screen().captureScreen());
+        QTest::qFail(qPrintable(QStringLiteral("the settings did not open; clicked at %1,%2 "
+                                               "of the classroom; the program's windows: %3")
+                                    .arg(found.center().x())
+                                    .arg(found.center().y())
+                                    .arg(windows.join(QStringLiteral("; ")))),
+                     __FILE__, __LINE__);
+    }
     return dialog;
 }
 

@@ -56,6 +56,7 @@ private slots:
     void findsEveryTile_data();
     void findsEveryTile();
     void tellsShortNamesFromLongOnes();
+    void aWideMovingBarKeepsTheTileWhole();
 };
 
 void TestSeatTiles::findsEveryTile_data()
@@ -104,6 +105,20 @@ void TestSeatTiles::tellsShortNamesFromLongOnes()
     const int longName = SeatTiles::nameWidth(row, tiles.at(1));
     QVERIFY2(shortName > 0 && shortName < longName,
              qPrintable(QStringLiteral("%1 and %2 px").arg(shortName).arg(longName)));
+}
+
+// The pattern's moving white bar, wider than the finder bridges (a sixteenth of a wide
+// picture), standing in the middle of the bars: the tile is still found whole, and named.
+void TestSeatTiles::aWideMovingBarKeepsTheTileWhole()
+{
+    const QSize size(320, 180);
+    const QImage picture = rtcTestPattern(QStringLiteral("Ada"), 32, size);
+    QImage row(size.width() + 40, size.height() + 20, QImage::Format_RGB32);
+    row.fill(kSeatRow);
+    QPainter(&row).drawImage(QPoint(20, 10), picture);
+    const QVector<SeatTile> tiles = SeatTiles::find(row);
+    QVERIFY2(tiles.size() == 1 && tiles.first().isNamed(), qPrintable(SeatTiles::describe(tiles)));
+    QVERIFY(tiles.first().picture.width() >= size.width() * 3 / 4);
 }
 
 QTEST_MAIN(TestSeatTiles)

@@ -6,6 +6,7 @@
 #include "Canvas/canvasview.h"
 #include "Canvas/icanvascontrol.h"
 #include "Canvas/shapeids.h"
+#include "Canvas/strokereplay.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -57,6 +58,8 @@ CanvasView *CanvasController::canvasView(QWidget *parent, const QString &prefix)
     }
     m_prefix = prefix;
     m_view = new CanvasView(parent, prefix);
+    // Received strokes are drawn in the teacher's role: only the teacher sends live points.
+    m_replay = new StrokeReplay(m_view->canvasScene(), MemberRole::Teacher, m_view);
     connect(m_view, &QObject::destroyed, this, [this]() { m_page = IndexCanvasProtocolAlt(); });
     wireOutgoing();
     // Sizing the canvas makes it ready, which wires the incoming road.  A parent that was
@@ -75,6 +78,9 @@ void CanvasController::release()
     m_localEdits.clear();
     m_page = IndexCanvasProtocolAlt();
     uninit();
+    if (m_replay)
+        m_replay->drop();
+    m_replay = nullptr;
     if (m_view) {
         disconnect(m_view, nullptr, this, nullptr);
         if (ICanvasControl *canvas = control()) {
@@ -146,6 +152,7 @@ void CanvasController::onClearBoard()
 
 void CanvasController::showPage(int pageIndex, int resourceId, const QString &canvasId)
 {
+    drawWaitingStrokes();
     if (m_view) {
         m_view->setCanvasId(canvasId);
         control()->clearBoard(false);
@@ -267,6 +274,7 @@ void CanvasController::addImage(const QString &localPath, const QString &url)
 
 void CanvasController::clearBoard()
 {
+    drawWaitingStrokes();
     if (ICanvasControl *canvas = control())
         canvas->clearBoard(true);
 }

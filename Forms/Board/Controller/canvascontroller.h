@@ -20,6 +20,7 @@
 
 class ICanvasControl;
 class QWidget;
+class StrokeReplay;
 
 // Binds one drawing surface to a Roomcore board manager.  What the local member draws
 // leaves the canvas through its ICanvasControl signals and goes to the manager tagged
@@ -143,13 +144,17 @@ private:
     bool isOnPage(const IndexCanvasProtocolAlt &page) const;
     // Applies one shape record: erases the shape of an erase record, else adds or changes it.
     void applyShape(const CanvasProtocolPtr &record);
-    void replayPoints(const CanvasProtocolPtr &record);
+    // Received pen points wait for the next frame: what reaches the canvas otherwise must
+    // come after them.
+    void drawWaitingStrokes();
     void showDrawer(const CanvasProtocolPtr &record);
     int restoreResource(const IndexCanvasProtocolAlt &page) const;
 
     QPointer<ICanvasManager> m_manager;
     Side m_side = Side::Student;
     QPointer<CanvasView> m_view;
+    // Draws received pen points on the canvas, a frame at a time; made with the canvas.
+    QPointer<StrokeReplay> m_replay;
     QString m_prefix;
     IndexCanvasProtocolAlt m_page;
 };

@@ -5,6 +5,7 @@
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvasview.h"
 #include "Canvas/icanvascontrol.h"
+#include "Canvas/strokereplay.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/studentboardmanager.h"
@@ -41,11 +42,6 @@ private:
     QColor m_color;
     int m_width;
 };
-
-bool isPenWidthStep(double width)
-{
-    return width == 1.0 || width == 2.0 || width == 4.0 || width == 8.0;
-}
 
 } // namespace
 
@@ -122,9 +118,9 @@ void CanvasController::onAddPenData(const StringArray &records)
 {
     if (!m_view || isTeacher() || records.empty())
         return;
-    // Strokes of others are drawn in their own colour and width; the member's own pen is
-    // given back afterwards.
-    OwnPenKeeper ownPen(m_view);
+    // Strokes of others are drawn in their own colour and width, a frame at a time
+    // (StrokeReplay); the member's own pen is given back afterwards.
+    std::vector<CanvasProtocolPtr> points;
     int largest = 0;
     for (const std::string &text : records) {
         IndexCanvasProtocolAlt page;
@@ -140,34 +136,17 @@ void CanvasController::onAddPenData(const StringArray &records)
             continue;
         largest = std::max(largest, record->id);
         shown.insert(record->id);
-        replayPoints(record);
+        points.push_back(record);
     }
+    if (m_replay)
+        m_replay->add(points);
     setShapeIdFloor(largest);
 }
 
-void CanvasController::replayPoints(const CanvasProtocolPtr &record)
+void CanvasController::drawWaitingStrokes()
 {
-    ICanvasControl *canvas = control();
-    const int pen = ShapeType::Pen;
-    // Live points come one record each: the stroke's colour and width go with every one.
-    m_view->setPenColor(record->color);
-    for (const PointData &point : record->points) {
-        const QPointF pagePoint(point.x, point.y);
-        if (isPenWidthStep(point.width))
-            m_view->setPenWidth(static_cast<int>(point.width));
-        switch (point.state) {
-        case PointData::Begin:
-            canvas->beginDrawPoint(m_prefix, MemberRole::Teacher, pen, record->id, pagePoint,
-                                   point.width, false);
-            break;
-        case PointData::Move:
-            canvas->moveDrawPoint(m_prefix, MemberRole::Teacher, pagePoint, point.width, false);
-            break;
-        case PointData::End:
-            canvas->endDrawPoint(m_prefix, MemberRole::Teacher, pen, pagePoint, point.width, false);
-            break;
-        }
-    }
+    if (m_replay)
+        m_replay->flush();
 }
 
 void CanvasController::applyShape(const CanvasProtocolPtr &record)
@@ -181,6 +160,7 @@ void CanvasController::applyShape(const CanvasProtocolPtr &record)
 
 void CanvasController::addShapesKeepingPen(const std::vector<CanvasProtocolPtr> &records)
 {
+    drawWaitingStrokes();
     ICanvasControl *canvas = control();
     if (!canvas)
         return;
@@ -193,6 +173,7 @@ void CanvasController::onHandleShapeData(const StringMap &records)
 {
     if (!m_view || isTeacher() || records.empty())
         return;
+    drawWaitingStrokes();
     OwnPenKeeper ownPen(m_view);
     for (const auto &entry : records) {
         IndexCanvasProtocolAlt page;
@@ -286,6 +267,7 @@ void CanvasController::onRestoreCanvasData(const StringMap &records)
     if (!m_view || onShow.empty())
         return;
     setShapeIdFloor(lastId.value(shown, 0));
+    drawWaitingStrokes();
     OwnPenKeeper ownPen(m_view);
     for (const CanvasProtocolPtr &record : onShow)
         applyShape(record);
@@ -297,6 +279,7 @@ void CanvasController::onTeacherClearBoard(int pageIndex, int resourceId)
         return;
     if (resourceId != -1 && resourceId != m_page.resourceId)
         return; // the same page of another deck
+    drawWaitingStrokes();
     control()->clearBoard(false);
     clearCachedPage(shownKey());
 }

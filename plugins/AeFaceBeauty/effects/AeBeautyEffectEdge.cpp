@@ -198,10 +198,8 @@ void AeBeautyEffectEdge::ReleaseGL()
         }
         return;
     }
-    if (glGetError() != GL_NO_ERROR) {
+    if (clearGLErrors()) {
         outputLog("Error in AeBeautyEffectEdge::ReleaseGL() glGetError != GL_NO_ERROR\n");
-        // Someone else's error must not keep our objects alive: clear it and go on.
-        for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) { }
     }
     if (m_quadBuffer != kAeNoTexture) {
         glDeleteBuffers(1, &m_quadBuffer);

@@ -147,10 +147,8 @@ void AeBeautyEffectTeeth::ReleaseGL()
     if (!m_initialised) {
         return;
     }
-    if (glGetError() != GL_NO_ERROR) {
+    if (clearGLErrors()) {
         outputLog("Error in AeBeautyEffectTeeth::ReleaseGL() glGetError != GL_NO_ERROR\n");
-        // Someone else's error must not keep our objects alive: clear it and go on.
-        for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) { }
     }
     m_meshBuffers.ReleaseGL();
     m_pictures.ReleaseGL();

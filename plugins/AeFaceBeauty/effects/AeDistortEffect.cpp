@@ -1,6 +1,6 @@
 #include "effects/AeDistortEffect.h"
 
-#include "engine/AeClock.h"
+#include "engine/AeFaceRamp.h"
 #include "engine/AeLog.h"
 #include "engine/AeUtils.h"
 
@@ -14,13 +14,6 @@ namespace AE_TL {
 namespace {
 
 constexpr const char *kConfigFile = "distort.json";
-
-float scaledDistance(const AeFacePoint &a, const AeFacePoint &b, float aspect)
-{
-    const float dx = (a.x - b.x) * 0.72f;
-    const float dy = (a.y - b.y) * 0.72f * aspect;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 } // namespace
 
@@ -136,18 +129,66 @@ bool AeDistortEffect::InitializeGL(bool isOES, int width, int height)
     return true;
 }
 
-float AeDistortEffect::FaceRamp(int face) const
+float AeDistortEffect::ScaledDistance(const AeFacePoint &a, const AeFacePoint &b, float aspect)
 {
-    const uint64_t since
-        = static_cast<uint64_t>(getTickCountMs()) - static_cast<uint64_t>(m_face.firstSeenMs[face]);
-    return static_cast<float>(std::min<uint64_t>(since, 10)) / 10.0f;
+    const float dx = (a.x - b.x) * 0.72f;
+    const float dy = (a.y - b.y) * 0.72f * aspect;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+AeDistortEffect::ElementScales AeDistortEffect::Scales(const AeDistortElement &e, float ramp,
+                                                       ScaleRule rule) const
+{
+    ElementScales s;
+    if (m_config.factor <= 0) {
+        return s;
+    }
+    const float v = e.calcType == 1 ? std::fabs(e.factor - 0.5f) * 2.0f : e.factor;
+    s.g = std::max(0.01f, v * ramp);
+    const bool extra = rule == ScaleRule::ExtraPoints;
+    s.k = extra ? 1.4f * s.g + 0.02f : s.g;
+    s.direction = extra ? 1.15f * s.g + 0.02f : 0.42f * s.g + 0.02f;
+    s.radius = 0.2f * s.g + 0.9f;
+    return s;
+}
+
+bool AeDistortEffect::WarpElement(const AeDistortElement &e, const AeFacePoint &from,
+                                  const AeFacePoint &to, float eyes, float mouth,
+                                  const ElementScales &s, float &rad, float &z, float &w)
+{
+    const float base = e.radType == 1 ? eyes : (e.radType == 2 ? mouth : 1.0f);
+    const float reach = base * s.radius * e.radScale;
+    if (!(reach > 0.0f) || !std::isfinite(1.0f / reach)) {
+        return false;
+    }
+    rad = 1.0f / reach;
+    z = e.dirScale;
+    w = e.dirScale;
+    if (e.method == AeDistortElement::Stretch) {
+        const float lx = (to.x - from.x) * e.dirScale * s.direction;
+        const float ly = (to.y - from.y) * e.dirScale * s.direction;
+        const float len = std::sqrt(lx * lx + ly * ly);
+        const float limit = std::min(len, e.radScale * eyes * s.g);
+        // A vector longer than the limit grows by len / limit.
+        z = limit > 0.0f ? lx * len / limit : 0.0f;
+        w = limit > 0.0f ? ly * len / limit : 0.0f;
+    }
+    if (e.method == AeDistortElement::Dilation) {
+        z *= s.k;
+        w *= s.k;
+    }
+    if (e.calcType == 1 && e.factor > 0.5f) {
+        z = -z;
+        w = -w;
+    }
+    return true;
 }
 
 bool AeDistortEffect::ComputeSlot(int face, float aspect, float ramp, SlotUniforms &out)
 {
     const AeFacePoint *d = m_face.extraPoints[face];
-    const float eyes = scaledDistance(d[3], d[2], aspect);
-    const float mouth = scaledDistance(d[7], d[6], aspect);
+    const float eyes = ScaledDistance(d[3], d[2], aspect);
+    const float mouth = ScaledDistance(d[7], d[6], aspect);
     const int count
         = std::min(static_cast<int>(m_config.elements.size()), distortArrayEntries(m_variant));
     for (int j = 0; j < count; ++j) {
@@ -158,43 +199,14 @@ bool AeDistortEffect::ComputeSlot(int face, float aspect, float ramp, SlotUnifor
             || e.method < AeDistortElement::Stretch || e.method > AeDistortElement::Erosion) {
             continue;
         }
-        float g = 1.0f;
-        float k = 1.0f;
-        float gDir = 1.0f;
-        float h = 1.0f;
-        if (m_config.factor > 0) {
-            const float v = e.calcType == 1 ? std::fabs(e.factor - 0.5f) * 2.0f : e.factor;
-            g = std::max(0.01f, v * ramp);
-            k = 1.4f * g + 0.02f;
-            gDir = 1.15f * g + 0.02f;
-            h = 0.2f * g + 0.9f;
-        }
-        const float base = e.radType == 1 ? eyes : (e.radType == 2 ? mouth : 1.0f);
-        const float reach = base * h * e.radScale;
-        if (!(reach > 0.0f) || !std::isfinite(1.0f / reach)) {
+        float z = 0.0f;
+        float w = 0.0f;
+        if (!WarpElement(e, d[e.from], d[e.to], eyes, mouth,
+                         Scales(e, ramp, ScaleRule::ExtraPoints), out.rad[static_cast<size_t>(j)],
+                         z, w)) {
             continue;
         }
-        out.rad[static_cast<size_t>(j)] = 1.0f / reach;
         AeFacePoint centre = d[e.from];
-        float z = e.dirScale;
-        float w = e.dirScale;
-        if (e.method == AeDistortElement::Stretch) {
-            const float lx = (d[e.to].x - d[e.from].x) * e.dirScale * gDir;
-            const float ly = (d[e.to].y - d[e.from].y) * e.dirScale * gDir;
-            const float len = std::sqrt(lx * lx + ly * ly);
-            const float limit = std::min(len, e.radScale * eyes * g);
-            // A vector longer than the limit grows by len / limit.
-            z = limit > 0.0f ? lx * len / limit : 0.0f;
-            w = limit > 0.0f ? ly * len / limit : 0.0f;
-        }
-        if (e.method == AeDistortElement::Dilation) {
-            z *= k;
-            w *= k;
-        }
-        if (e.calcType == 1 && e.factor > 0.5f) {
-            z = -z;
-            w = -w;
-        }
         if (e.offsetX != 0.0f) {
             centre.x += (d[3].x - d[2].x) * e.offsetX;
             centre.y += (d[3].y - d[2].y) * e.offsetX;
@@ -229,7 +241,8 @@ void AeDistortEffect::UploadFaceUniforms()
     for (int f = 0, slot = 0; f < faces && slot < m_faceSlots; ++f, ++slot) {
         SlotUniforms u;
         u.rad[0] = 1.0f;
-        present[static_cast<size_t>(slot)] = ComputeSlot(f, aspect, FaceRamp(f), u) ? 1 : 0;
+        present[static_cast<size_t>(slot)]
+            = ComputeSlot(f, aspect, faceRamp(m_face.firstSeenMs[f]), u) ? 1 : 0;
         glUniform1fv(m_uRad[static_cast<size_t>(slot)], entries, u.rad.data());
         glUniform4fv(m_uPts[static_cast<size_t>(slot)], entries, u.pts.data());
     }

@@ -45,8 +45,26 @@ protected:
     void UploadFaceUniforms();
     // The uniforms of one face from its extra points; false when the face is not warped.
     virtual bool ComputeSlot(int face, float aspect, float ramp, SlotUniforms &out);
-    // ramp = min(now - firstSeenMs, 10) / 10, the difference taken unsigned.
-    float FaceRamp(int face) const;
+    // How strongly an element acts this frame: g, and the degree (k), direction and
+    // radius scales it gives; all 1 without the factor switch.
+    struct ElementScales
+    {
+        float g = 1.0f;
+        float k = 1.0f;
+        float direction = 1.0f;
+        float radius = 1.0f;
+    };
+    // The scales of the grid variants on landmarks differ from those on extra points.
+    enum class ScaleRule { ExtraPoints, Landmarks };
+    ElementScales Scales(const AeDistortElement &element, float ramp, ScaleRule rule) const;
+    // uRad and the (z, w) of a stretch, dilation or erosion element anchored at `from`
+    // (toward `to`); eyes and mouth are the face's scaled eye distance and mouth width.
+    // False when no radius can be worked out: the element then stays a no-op.
+    static bool WarpElement(const AeDistortElement &element, const AeFacePoint &from,
+                            const AeFacePoint &to, float eyes, float mouth,
+                            const ElementScales &scales, float &rad, float &z, float &w);
+    // A distance with x scaled by 0.72 and y by 0.72 x aspect (eye distance, mouth width).
+    static float ScaledDistance(const AeFacePoint &a, const AeFacePoint &b, float aspect);
     int PointCount(const AeDistortElement &element) const;
 
     AeDistortVariant m_variant;

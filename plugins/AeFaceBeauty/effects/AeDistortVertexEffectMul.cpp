@@ -13,13 +13,6 @@ AeFacePoint mirrored(const AeFacePoint &p)
     return { 1.0f - p.x, p.y };
 }
 
-float scaledDistance(const AeFacePoint &a, const AeFacePoint &b, float aspect)
-{
-    const float dx = (a.x - b.x) * 0.72f;
-    const float dy = (a.y - b.y) * 0.72f * aspect;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 } // namespace
 
 AeDistortVertexEffectMul::AeDistortVertexEffectMul(const std::string &effectId)
@@ -46,8 +39,8 @@ bool AeDistortVertexEffectMul::ComputeSlot(int face, float aspect, float ramp, S
 {
     const AeFacePoint *n = m_face.landmarks106[face];
     const AeFacePoint *extra = m_face.extraPoints[face];
-    const float eyes = scaledDistance(mirrored(n[74]), mirrored(n[77]), aspect);
-    const float mouth = scaledDistance(mirrored(n[84]), mirrored(n[90]), aspect);
+    const float eyes = ScaledDistance(mirrored(n[74]), mirrored(n[77]), aspect);
+    const float mouth = ScaledDistance(mirrored(n[84]), mirrored(n[90]), aspect);
     const AeFacePoint e74 = mirrored(n[74]);
     const AeFacePoint e77 = mirrored(n[77]);
     m_radius = 0.35f * std::hypot(e74.x - e77.x, e74.y - e77.y);
@@ -67,17 +60,6 @@ bool AeDistortVertexEffectMul::ComputeSlot(int face, float aspect, float ramp, S
         }
         const AeFacePoint from = e.pointType == 1 ? extra[e.from] : mirrored(n[e.from]);
         const AeFacePoint to = e.pointType == 1 ? extra[e.to] : mirrored(n[e.to]);
-        float g = 1.0f;
-        float k = 1.0f;
-        float gDir = 1.0f;
-        float h = 1.0f;
-        if (m_config.factor > 0) {
-            const float v = e.calcType == 1 ? std::fabs(e.factor - 0.5f) * 2.0f : e.factor;
-            g = std::max(0.01f, v * ramp);
-            k = e.pointType == 1 ? 1.4f * g + 0.02f : g;
-            gDir = e.pointType == 1 ? 1.15f * g + 0.02f : 0.42f * g + 0.02f;
-            h = 0.2f * g + 0.9f;
-        }
         AeFacePoint centre = from;
         float z = e.dirScale;
         float w = e.dirScale;
@@ -94,27 +76,10 @@ bool AeDistortVertexEffectMul::ComputeSlot(int face, float aspect, float ramp, S
         case AeDistortElement::Stretch:
         case AeDistortElement::Dilation:
         case AeDistortElement::Erosion: {
-            const float base = e.radType == 1 ? eyes : (e.radType == 2 ? mouth : 1.0f);
-            const float reach = base * h * e.radScale;
-            if (!(reach > 0.0f) || !std::isfinite(1.0f / reach)) {
+            const ScaleRule rule = e.pointType == 1 ? ScaleRule::ExtraPoints : ScaleRule::Landmarks;
+            if (!WarpElement(e, from, to, eyes, mouth, Scales(e, ramp, rule),
+                             out.rad[static_cast<size_t>(j)], z, w)) {
                 continue;
-            }
-            out.rad[static_cast<size_t>(j)] = 1.0f / reach;
-            if (e.method == AeDistortElement::Stretch) {
-                const float lx = (to.x - from.x) * e.dirScale * gDir;
-                const float ly = (to.y - from.y) * e.dirScale * gDir;
-                const float len = std::sqrt(lx * lx + ly * ly);
-                const float limit = std::min(len, e.radScale * eyes * g);
-                z = limit > 0.0f ? lx * len / limit : 0.0f;
-                w = limit > 0.0f ? ly * len / limit : 0.0f;
-            }
-            if (e.method == AeDistortElement::Dilation) {
-                z *= k;
-                w *= k;
-            }
-            if (e.calcType == 1 && e.factor > 0.5f) {
-                z = -z;
-                w = -w;
             }
             break;
         }

@@ -39,6 +39,9 @@ constexpr const char *kGuidRandBlur = "A71812E6-8BE5-4039-AD53-55CB0BCF9458";
 constexpr const char *kGuidBackgroundBlur = "EC5AEC39-6C6D-4817-BCE1-D59996875BFF";
 constexpr const char *kGuidLookupDual = "3730E6CD-60BD-4052-8C62-BD462C3BBC1E";
 constexpr const char *kGuidAcv = "0FACC97A-304D-4BA5-B501-BB149B5D3DA6";
+// Stickers.
+constexpr const char *kGuidDynamicSticker = "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35";
+
 constexpr const char *kGuidEffectGroup = "FD79A3C2-4996-4E76-A2EB-CB0989427D1E";
 
 // Blend and mix filters.
@@ -107,5 +110,8 @@ constexpr const char *kGuidPencil = "70306413-C122-4468-95C4-14BFBBFBC0EC";
 constexpr const char *kGuidPencilEx = "0F3D5B74-593D-41FC-896F-A4A07965CF3F";
 constexpr const char *kGuidDytexture = "D0AA85E0-2EB1-4B49-A714-19FF4D6E4752";
 constexpr const char *kGuidCustomer = "6F0DB9C5-D62B-4B43-B031-0046E481DD06";
+
+// The 3D model effect.
+constexpr const char *kGuidModel = "402619DB-475C-464C-B14B-329FCA45A9A3";
 
 } // namespace AE_TL

@@ -2,7 +2,7 @@
 
 #include "effects/AeFaceMesh.h"
 #include "effects/AeFaceTriangles.h"
-#include "engine/AeClock.h"
+#include "engine/AeFaceRamp.h"
 
 #include <algorithm>
 #include <new>
@@ -77,11 +77,7 @@ void AeFaceDistortEffect::DrawFace(int face, float aspect)
     AeFaceMesh::buildDenseMesh(points, m_face.landmarks106[face], AeDenseRim::With);
     AeFacePoint texCoords[kAeReshapePoints];
     AeFaceMesh::toTextureSpace(&texCoords[0].x, &points[0].x, kAeReshapePoints * 2);
-    // The ramp of a face seen less than 10 ms ago; a time ahead of the clock counts as 10.
-    const uint64_t since
-        = static_cast<uint64_t>(getTickCountMs()) - static_cast<uint64_t>(m_face.firstSeenMs[face]);
-    const float ramp = static_cast<float>(std::min<uint64_t>(since, 10)) / 10.0f;
-    reshapeFaceMesh(points, m_sliders, ramp, aspect);
+    reshapeFaceMesh(points, m_sliders, faceRamp(m_face.firstSeenMs[face]), aspect);
 
     glBindBuffer(GL_ARRAY_BUFFER, m_texCoordBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof texCoords, texCoords, GL_STREAM_DRAW);

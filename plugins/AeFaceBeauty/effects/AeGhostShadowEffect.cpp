@@ -97,7 +97,8 @@ void AeGhostShadowEffect::ReleaseGL()
 void AeGhostShadowEffect::Capture(uint32_t texture, int texCoordSet)
 {
     AeFrameBuffer &target = m_ring[m_ringIndex];
-    target.Bind(AeClear::Clear);
+    // Only the input makes a ghost: the caller's clear colour stays out of the ring.
+    target.Bind(AeClear::Transparent);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(m_program);

@@ -76,7 +76,9 @@ bool AeHalfSizeReadBack::Measure(AeBaseEffectGL &effect, uint32_t texture, int t
         || !m_target.InitializeGL(width, height, AeDepth::None, AeStencil::None)) {
         return false;
     }
-    m_target.Bind(AeClear::Clear);
+    // Measured from the input alone: the caller's clear colour (a template's background
+    // during a layer run) would show through wherever the input is not opaque.
+    m_target.Bind(AeClear::Transparent);
     effect.AeBaseEffectGL::Render(texture, kAeNoTexture, texCoordSet, 0);
     const size_t bytes = static_cast<size_t>(width) * height * 4;
     if (m_pixels.size() != bytes) {

@@ -24,8 +24,8 @@ class AeHalfSizeReadBack
 {
 public:
     // Draws texture through the effect's own pass-through program into the half-size
-    // target and reads it back; false (nothing measured) when the viewport is smaller than
-    // 2 x 2 or the target cannot be made.
+    // target, cleared to transparent black, and reads it back; false (nothing measured) when the
+    // viewport is smaller than 2 x 2 or the target cannot be made.
     bool Measure(AeBaseEffectGL &effect, uint32_t texture, int texCoordSet);
     void ReleaseGL();
 

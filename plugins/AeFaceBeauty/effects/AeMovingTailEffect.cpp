@@ -51,6 +51,10 @@ bool AeMovingTailEffect::InitializeGL(bool isOES, int width, int height)
         if (!target.InitializeGL(width, height, AeDepth::None, AeStencil::None)) {
             return false;
         }
+        // The first frame mixes with the target not yet drawn: it starts empty, not with
+        // whatever memory the texture was given.
+        target.Bind(AeClear::Transparent);
+        target.Unbind();
     }
     m_toggle = true;
     if (!m_mix.Build(m_vertexShader.c_str(), kMixShader)) {
@@ -82,7 +86,8 @@ void AeMovingTailEffect::Render(uint32_t texture, uint32_t secondTexture, int te
     AeFrameBuffer &target = m_targets[t];
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    target.Bind(AeClear::Clear);
+    // The trail holds the input alone, not the caller's clear colour under it.
+    target.Bind(AeClear::Transparent);
     m_mix.Begin(texture, QuadPositions(), TexCoordSet(kUnchangedSet));
     bindTextureToUnit(1, m_targets[1 - t].texture, m_uTexture2);
     glUniform1f(m_uRatio, m_ratio);

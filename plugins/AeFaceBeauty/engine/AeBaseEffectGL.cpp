@@ -118,10 +118,8 @@ void AeBaseEffectGL::ReleaseGL()
     if (!m_initialised) {
         return;
     }
-    if (glGetError() != GL_NO_ERROR) {
+    if (clearGLErrors()) {
         outputLog("Error in AeBaseEffectGL::ReleaseGL() glGetError != GL_NO_ERROR\n");
-        // Someone else's error must not keep our program alive: clear it and go on.
-        for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) { }
     }
     if (m_program != 0 && glIsProgram(m_program)) {
         glDeleteProgram(m_program);

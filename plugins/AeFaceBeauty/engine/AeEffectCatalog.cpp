@@ -24,6 +24,7 @@
 #include "effects/AeDistortEffect.h"
 #include "effects/AeDistortVertexEffect.h"
 #include "effects/AeDistortVertexEffectMul.h"
+#include "effects/AeDystickerEffect.h"
 #include "effects/AeDytextureEffect.h"
 #include "effects/AeEdgeEffect.h"
 #include "effects/AeEmbossEffect.h"
@@ -43,6 +44,7 @@
 #include "effects/AeLookupEffectDual.h"
 #include "effects/AeMakeupEffect.h"
 #include "effects/AeMaskFaceEffect.h"
+#include "effects/AeModelEffect.h"
 #include "effects/AeMosaicEffect.h"
 #include "effects/AeMotionblurEffect.h"
 #include "effects/AeMovingTailEffect.h"
@@ -72,12 +74,6 @@
 namespace AE_TL {
 
 namespace {
-
-// Rows whose effect class has not landed yet: the kind is known, creation answers null.
-AeEffectInterface *notBuiltYet(const std::string &)
-{
-    return nullptr;
-}
 
 struct BuiltInRow
 {
@@ -217,10 +213,11 @@ const BuiltInRow kBuiltInRows[] = {
       AeMaskFaceEffect::Create }, // AeMaskFaceEffect
     { "A74903A8-8447-4F1E-8D10-1FF4D8EBC034", "NORMALMASKFACE",
       AeMaskFaceEffect::Create }, // AeMaskFaceEffect
-    { "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35", "DYNAMICSTICKER", notBuiltYet }, // AeDystickerEffect
+    { "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35", "DYNAMICSTICKER",
+      AeDystickerEffect::Create }, // AeDystickerEffect
     { "6F0DB9C5-D62B-4B43-B031-0046E481DD06", "CUSTOMER",
       AeCustomerEffect::Create }, // AeCustomerEffect
-    { "402619DB-475C-464C-B14B-329FCA45A9A3", "MODEL", notBuiltYet }, // AeModelEffect
+    { "402619DB-475C-464C-B14B-329FCA45A9A3", "MODEL", AeModelEffect::Create }, // AeModelEffect
     { "15B127EC-01CF-41C8-ACE7-8986ABFD14A4", "FITSCREEN",
       AeFitScreenEffect::Create }, // AeFitScreenEffect
     { "DE4D35CF-E8D9-4EEB-AA07-B846FCD70B16", "3COLOR", Ae3ColorEffect::Create }, // Ae3ColorEffect

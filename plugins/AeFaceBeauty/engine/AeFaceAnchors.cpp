@@ -186,7 +186,7 @@ int computeFaceAnchor(AeFacePoint *out, const AeFaceDetectInfo &info, int anchor
         AeFacePoint anchor { sum.x / static_cast<float>(row.count),
                              sum.y / static_cast<float>(row.count) };
         if (anchorType == kForeheadAnchor && set == AeLandmarkSet::Raw) {
-            // A third of the face box's width above the nose top, along the face's up.
+            // 0.3 of the face box's width above the nose top, along the face's up.
             const AeFaceRect &box = info.faceRect[slot];
             const float w = static_cast<float>(std::abs(box.right - box.left));
             const float theta = (info.faceAngles[slot][0] + 90.0f) * 3.1415927f / 180.0f;

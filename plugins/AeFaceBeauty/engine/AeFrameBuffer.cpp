@@ -130,14 +130,23 @@ void AeFrameBuffer::Bind(AeClear clear)
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glGetIntegerv(GL_VIEWPORT, savedViewport);
     glViewport(0, 0, width, height);
-    if (clear == AeClear::Clear) {
-        GLbitfield mask = GL_COLOR_BUFFER_BIT;
-        if (depth) {
-            mask |= GL_DEPTH_BUFFER_BIT;
-            if (stencil) {
-                mask |= GL_STENCIL_BUFFER_BIT;
-            }
+    if (clear == AeClear::Keep) {
+        return;
+    }
+    GLbitfield mask = GL_COLOR_BUFFER_BIT;
+    if (depth) {
+        mask |= GL_DEPTH_BUFFER_BIT;
+        if (stencil) {
+            mask |= GL_STENCIL_BUFFER_BIT;
         }
+    }
+    if (clear == AeClear::Transparent) {
+        GLfloat contextClear[4] = { 0, 0, 0, 0 };
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, contextClear);
+        glClearColor(0, 0, 0, 0);
+        glClear(mask);
+        glClearColor(contextClear[0], contextClear[1], contextClear[2], contextClear[3]);
+    } else {
         glClear(mask);
     }
 }

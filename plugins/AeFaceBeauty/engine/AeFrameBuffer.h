@@ -8,7 +8,9 @@ namespace AE_TL {
 
 enum class AeDepth { None, Depth };
 enum class AeStencil { None, Stencil };
-enum class AeClear { Keep, Clear };
+// Clear uses the context's clear colour; Transparent clears to (0, 0, 0, 0) and leaves the
+// context's clear colour as it was.
+enum class AeClear { Keep, Clear, Transparent };
 
 struct AeFrameBuffer
 {

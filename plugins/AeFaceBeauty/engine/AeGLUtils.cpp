@@ -43,6 +43,16 @@ std::string programInfoLog(GLuint program)
 
 } // namespace
 
+bool clearGLErrors()
+{
+    if (glGetError() == GL_NO_ERROR) {
+        return false;
+    }
+    // A lost context may report errors without end.
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) { }
+    return true;
+}
+
 GLuint loadShader(GLenum type, const char *sourceText)
 {
     if (sourceText == nullptr) {

@@ -16,6 +16,10 @@ constexpr GLuint kAeNoTexture = 0xFFFFFFFFu;
 GLuint createProgram(const char *vertexText, const char *fragmentText);
 GLuint loadShader(GLenum type, const char *sourceText);
 
+// Takes the pending GL errors off the queue (someone else's error must not keep a
+// release from deleting); true when there was one.
+bool clearGLErrors();
+
 // True for the name of a texture that exists on the current context: neither 0 nor
 // kAeNoTexture, and known to GL.
 bool isTextureName(GLuint texture);

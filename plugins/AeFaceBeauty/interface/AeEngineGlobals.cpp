@@ -7,7 +7,6 @@
 #include "timeline/AeCameraCropScale.h"
 #include "timeline/AeEffectGroup.h"
 
-#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +22,6 @@ constexpr const char *kGuidEffectGroup = "FD79A3C2-4996-4E76-A2EB-CB0989427D1E";
 // -1 stopped, 0 started; read and written under the catalogue's lock.
 int g_engineState = -1;
 
-std::atomic<int> g_cameraId { 1 };
-std::atomic<int> g_cameraDirection { 0 };
-
 std::mutex g_callbackMutex;
 AeCallbackTable g_callbacks;
 
@@ -37,36 +33,11 @@ bool isEngineStarted()
     return g_engineState == 0;
 }
 
-int getCameraId()
-{
-    return g_cameraId.load();
-}
-
-int getCameraDirection()
-{
-    return g_cameraDirection.load();
-}
-
-void setCameraId(int id)
-{
-    g_cameraId.store(id);
-}
-
-void setCameraDirection(int direction)
-{
-    g_cameraDirection.store(direction);
-}
-
 void getCameraCropScale(float &x, float &y)
 {
     const AeCameraCropScale scale = cameraCropScale();
     x = scale.x;
     y = scale.y;
-}
-
-float getCameraVisibleSide()
-{
-    return cameraCropScale().length;
 }
 
 AeCallbackTable callbackTable()

@@ -2,6 +2,8 @@
 // state, the camera values, the face pose matrices (engine/AeFacePose.h) and the callback table.
 #pragma once
 
+#include "engine/AeCameraState.h"
+#include "effects/AeModelPose.h"
 #include "engine/AeFacePose.h"
 #include "engine/AeMatrix.h"
 #include "interface/AeEngineInterface.h"
@@ -11,17 +13,11 @@ namespace AE_TL {
 // Whether AE_StartEngine ran since load or since the last AE_TerminateEngine.
 bool isEngineStarted();
 
-int getCameraId();
-int getCameraDirection();
-void setCameraId(int id);
-void setCameraDirection(int direction);
-// The crop scale on each axis (1.0 at load) and the visible side (640.0 at load); written
-// through AeTimelineInfo::UpdateCameraCrop.
+// The crop scale on each axis (1.0 at load; the visible side is in engine/AeCameraState.h);
+// written through AeTimelineInfo::UpdateCameraCrop.
 void getCameraCropScale(float &x, float &y);
-float getCameraVisibleSide();
 
-// tan(pi / 8), the 3D model effect's field of view.
-constexpr float kAeTanPiOver8 = 0.41421357f;
+// kAeTanPiOver8, the 3D model effect's field of view, comes with effects/AeModelPose.h.
 
 // The callback table as AE_RegsiterCallback last filled it.
 struct AeCallbackTable

@@ -20,7 +20,6 @@ namespace {
 constexpr int kFlagLayerRender = 0x1;
 constexpr int kFlagGlobalState = 0x80;
 constexpr int kFlagOwnSize = 0x800;
-constexpr int kFlagDepth = 0x1000;
 constexpr int kFlagStencil = 0x20000;
 constexpr const char *kGuidFitScreen = "15B127EC-01CF-41C8-ACE7-8986ABFD14A4";
 
@@ -142,9 +141,9 @@ int AeLayer::Render(int frame, int width, int height, bool seek, float frameDura
         }
         AeFrameBuffer *target = nullptr;
         if ((m_offscreen || !last) && pool != nullptr) {
-            target
-                = pool->Acquire(ow, oh, (flag & kFlagDepth) != 0 ? AeDepth::Depth : AeDepth::None,
-                                (flag & kFlagStencil) != 0 ? AeStencil::Stencil : AeStencil::None);
+            target = pool->Acquire(
+                ow, oh, (flag & kAeDetectDepth) != 0 ? AeDepth::Depth : AeDepth::None,
+                (flag & kFlagStencil) != 0 ? AeStencil::Stencil : AeStencil::None);
             if (target != nullptr) {
                 target->Bind(AeClear::Clear);
             }

@@ -24,6 +24,9 @@ struct AssetReplacement
 };
 using AssetReplacements = std::vector<AssetReplacement>;
 
+// The detect flag bit of an effect whose target needs a depth attachment (the 3D model).
+constexpr int kAeDetectDepth = 0x1000;
+
 struct AeSegment
 {
     std::string name;
@@ -137,7 +140,7 @@ public:
     int fadeOutFrames = 48;
     int pictureCount = 0;
     uint8_t noCreate = 0;
-    int detectFlags = 0;
+    int detectFlags = 0; // every effect's detect flag ORed together
     int micLevel = 0; // percent; nothing feeds it yet, so level-driven sequences show frame 0
     AeTimeline *owner = nullptr;
     AeTimeline *rootTimeline = nullptr;

@@ -28,6 +28,14 @@ constexpr const char *kGuidMatteBlend = "7D985872-4581-4642-A391-ABFA362D25BF";
 
 using SharedTexture = std::shared_ptr<AeFBOTex>;
 
+// The target that layers draw into straight (the last effect of a layer that is not
+// offscreen) carries a depth buffer when an effect of the template asks for one: otherwise
+// a model's occluder and depth test would have nothing to work on.
+AeDepth layerDepth(const AeTimelineInfo *info)
+{
+    return (info->detectFlags & kAeDetectDepth) != 0 ? AeDepth::Depth : AeDepth::None;
+}
+
 SharedTexture wrapTexture(int texture, FrameBufferPool *pool)
 {
     if (texture < 0) {
@@ -137,7 +145,7 @@ float AeTimeline::RenderFrame(int frame, int width, int height, bool clearFirst,
         if (outputMode == 0 || outputMode == 1) {
             KeepOutputTarget(width, height);
         }
-        work = pool->Acquire(width, height, AeDepth::None, AeStencil::None);
+        work = pool->Acquire(width, height, layerDepth(info), AeStencil::None);
         if (work != nullptr) {
             work->Bind(AeClear::Clear);
         }
@@ -192,7 +200,7 @@ void AeTimeline::RenderComposition(AeTimelineInfo *info, int frame, bool clearFi
         const bool cameraFed = StepExtraTemplates(info, frameDuration, elapsed);
         AeFrameBuffer *layerTarget = nullptr;
         if (!active.empty() || cameraFed) {
-            layerTarget = pool->Acquire(rw, rh, AeDepth::None, AeStencil::None);
+            layerTarget = pool->Acquire(rw, rh, layerDepth(info), AeStencil::None);
             if (layerTarget != nullptr) {
                 layerTarget->Bind(AeClear::Clear);
             }

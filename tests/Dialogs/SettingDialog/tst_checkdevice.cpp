@@ -527,6 +527,45 @@ private slots:
         QTEST(child<QCheckBox>(&page, "btn_main_mirror")->isEnabled(), "mirrorEnabled");
     }
 
+    // The title bar's camera button switches the camera off (forgetting the last camera, as
+    // the device menu's "Disable" does) and on again: the page shows the camera in use.
+    void cameraSwitchedOnAgainFromTheTitleBar()
+    {
+        RoomcoreTesting::setDevices(RtcDeviceSource::Camera,
+                                    cameras({ "cam-0", "cam-1", "cam-2" }));
+        QVERIFY(startEngine());
+        RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+        QVERIFY(engine->selectCamera(QStringLiteral("cam-2"), true));
+        engine->closeCamera();
+        MemberManager::instance()->updateCamera(QStringLiteral("t1"), -1);
+        LocalSetting::instance()->setLastCamera(QString());
+        QVERIFY(engine->openCamera());
+        MemberManager::instance()->updateCamera(QStringLiteral("t1"), 1);
+        RoomcoreTesting::settleSync();
+
+        CheckDevice page(nullptr);
+        QCOMPARE(child<QComboBox>(&page, "combo_camera")->currentData().toString(),
+                 QStringLiteral("cam-2"));
+        QVERIFY(child<QCheckBox>(&page, "btn_main_mirror")->isEnabled());
+    }
+
+    // The room hears of the camera switched on again only after the choice: the list shows
+    // the camera chosen, not "Disable", once it does.
+    void cameraChosenAfterDisable()
+    {
+        RoomcoreTesting::setDevices(RtcDeviceSource::Camera, cameras({ "cam-0", "cam-1" }));
+        QVERIFY(startEngine());
+        CheckDevice page(nullptr);
+        auto *main = child<QComboBox>(&page, "combo_camera");
+        choose(main, QStringLiteral("disable"));
+        RoomcoreTesting::settleSync();
+        QCOMPARE(main->currentData().toString(), QStringLiteral("disable"));
+        choose(main, QStringLiteral("cam-0"));
+        RoomcoreTesting::settleSync();
+        QTRY_COMPARE(main->currentData().toString(), QStringLiteral("cam-0"));
+        QVERIFY(child<QCheckBox>(&page, "btn_main_mirror")->isEnabled());
+    }
+
     void rolesSeeTheirOwnRows_data()
     {
         QTest::addColumn<Role>("role");

@@ -13,6 +13,7 @@
 #include "roomcore/mattingwrapper.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +120,37 @@ private slots:
         QVERIFY(child<QPushButton>(&dialog, QStringLiteral("btn_device"))->isChecked());
         QCOMPARE(dialog.findChildren<MattingDialog *>().size(), pages > 1 ? 1 : 0);
         QCOMPARE(dialog.findChildren<OtherSetting *>().size(), pages > 1 ? 1 : 0);
+    }
+
+    // The dialog is 524 x 606, less than the title strip and the teacher's general page
+    // (fixed at 610 high) together: what it leaves out is the page's empty foot, never a
+    // row of it.
+    void everyRowOfTheGeneralPageShows_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::newRow("teacher") << 1;
+        QTest::newRow("student") << 0;
+    }
+    void everyRowOfTheGeneralPageShows()
+    {
+        QFETCH(int, role);
+        UserManager::instance()->setRole(role);
+        DeviceSetting dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *stack = child<QStackedWidget>(&dialog, QStringLiteral("stackedWidget"));
+        const QRect shown(stack->mapTo(&dialog, QPoint(0, 0)), stack->size());
+        int rows = 0;
+        for (QWidget *widget : stack->widget(0)->findChildren<QWidget *>()) {
+            if (!widget->isVisible()
+                || !(qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)))
+                continue;
+            ++rows;
+            const QRect place(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
+            QVERIFY2(shown.contains(place), qPrintable(widget->objectName()));
+        }
+        QVERIFY(rows > 5);
+        QCOMPARE(dialog.size(), QSize(int(524 * DpiUtil::factor()), int(606 * DpiUtil::factor())));
     }
 
     void tabsShowTheirPages()

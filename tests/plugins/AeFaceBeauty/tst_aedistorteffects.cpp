@@ -284,6 +284,8 @@ AeFaceDetectInfo landmarkFace(float leftEyeX)
     n[46] = { 0.5f, 0.62f };
     n[0] = { 0.7f, 0.4f };
     n[1] = { 0.55f, 0.5f };
+    // Seen "in the future": a parameter acts at its full value at once.
+    info.firstSeenMs[0] = INT64_MAX;
     return info;
 }
 
@@ -361,15 +363,29 @@ const char *const kMulDilation
 const char *const kMulOval = R"({"params":[{"name":"oval","idxs":[1]}],"elements":[
     {"from":74,"to":77,"method":3},{"from":43,"to":46,"method":4,"rad_scale":0.8}]})";
 
-Vec2 mulDilation(Vec2 t, const AeFacePoint *n)
+// The same dilation with the factor switch on and its parameter at 1: on landmarks the
+// degree scale is g itself (1) and the radius scale 0.2 g + 0.9.
+const char *const kMulScaledDilation = R"({"factor":1,"params":[{"name":"p","idxs":[0]}],
+    "elements":[{"from":0,"to":1,"method":1,"rad_scale":0.5,"dir_scale":0.6}]})";
+
+Vec2 dilationAt(Vec2 t, Vec2 c, float radius, float degree)
 {
-    const Vec2 c = mirroredPoint(n[0]);
     const float dx = t.x - c.x;
     const float dy = t.y - c.y;
-    const float r = 1.0f / 0.5f;
+    const float r = 1.0f / radius;
     float w = std::clamp((dx * dx + dy * kAspect * dy * kAspect) * r * r, 0.0f, 1.0f);
-    w = 1.0f - 0.6f + 0.6f * w;
+    w = 1.0f - degree + degree * w;
     return { c.x + dx * w, c.y + dy * w };
+}
+
+Vec2 mulDilation(Vec2 t, const AeFacePoint *n)
+{
+    return dilationAt(t, mirroredPoint(n[0]), 0.5f, 0.6f);
+}
+
+Vec2 mulScaledDilation(Vec2 t, const AeFacePoint *n)
+{
+    return dilationAt(t, mirroredPoint(n[0]), 0.5f * 1.1f, 0.6f * 1.0f);
 }
 
 Vec2 mulOval(Vec2 t, const AeFacePoint *n)
@@ -383,6 +399,7 @@ Vec2 mulOval(Vec2 t, const AeFacePoint *n)
 INSTANTIATE_TEST_SUITE_P(
     Table, DistortMul,
     ::testing::Values(MulRow { "Dilation", kMulDilation, 0.8f, mulDilation },
+                      MulRow { "ScaledDilation", kMulScaledDilation, 0.8f, mulScaledDilation },
                       MulRow { "EyesAtTheBorderNotWarped", kMulDilation, 0.005f, nullptr },
                       MulRow { "Oval", kMulOval, 0.8f, mulOval }),
     [](const ::testing::TestParamInfo<MulRow> &info) { return info.param.name; });

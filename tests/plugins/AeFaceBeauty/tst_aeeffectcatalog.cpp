@@ -154,6 +154,8 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
         { kGuidNoise, true },
         { kGuidEdgeGrow, true },
         { kGuidCustomer, true },
+        { kGuidDynamicSticker, true },
+        { kGuidModel, true },
         { "3980bc84-8826-47fd-8d8c-2a3bad7a8807", false },
         { "", false },
     };
@@ -173,7 +175,7 @@ TEST_F(AeCatalogTest, CreatesBuiltEffectsAndAnswersNullForTheRest)
             createEffectById(row.first, AeEffectLookup::Perform));
         built += effect ? 1 : 0;
     }
-    EXPECT_EQ(built, 98);
+    EXPECT_EQ(built, 100);
 }
 
 TEST_F(AeCatalogTest, EveryRequestBuildsANewInstance)

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, AeFaceAnchorTypes, ::testing::ValuesIn(kAncho
                              return "Type" + std::to_string(info.param.type);
                          });
 
-TEST(AeFaceAnchors, ForeheadMovesAThirdOfTheBoxWidthAlongTheFaceUp)
+TEST(AeFaceAnchors, ForeheadMovesThreeTenthsOfTheBoxWidthAlongTheFaceUp)
 {
     const struct
     {

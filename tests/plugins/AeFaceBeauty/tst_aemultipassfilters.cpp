@@ -352,6 +352,100 @@ TEST_F(MultiPassTest, FitScreenLayoutAloneKeepsTheOldGeometry)
     EXPECT_EQ(after.At(8, 15)[3], 0);
 }
 
+// Half covered, half transparent-ish: premultiplied colour under an alpha of one half.
+AeCpuPicture halfTransparent(int w, int h)
+{
+    return AeCpuPicture::Make(w, h, [](int x, int y, uint8_t *p) {
+        p[0] = static_cast<uint8_t>(x < 8 ? 30 : 110);
+        p[1] = static_cast<uint8_t>(40 + 5 * y);
+        p[2] = static_cast<uint8_t>(x < 8 ? 90 : 20);
+        p[3] = 128;
+    });
+}
+
+// A layer run keeps the template's background as the clear colour while its effects draw.
+// What a multi-pass filter clears for itself (its measuring copy, its ring, its trail)
+// holds the input alone: the frames drawn under an opaque red clear colour are the frames
+// drawn under a transparent one, and the caller's clear colour is left as it was.
+TEST_F(MultiPassTest, CallersClearColourStaysOutOfWhatTheFilterMeasuresAndKeeps)
+{
+    const struct
+    {
+        const char *name;
+        const char *guid;
+        bool automatic;
+    } cases[] = {
+        { "white balance, automatic", kGuidWhiteBalance, true },
+        { "exposure, automatic", kGuidExposure, true },
+        { "ghost trail", kGuidGhostShadow, false },
+        { "moving tail", kGuidMovingTail, false },
+    };
+    const GLuint input = MakeTexture(halfTransparent(16, 8));
+    m_textures.push_back(input);
+    for (const auto &c : cases) {
+        std::vector<AeCpuPicture> frames[2];
+        const AeRgba callerClear[2] = { { 0, 0, 0, 0 }, { 1, 0, 0, 1 } };
+        for (int run = 0; run < 2; ++run) {
+            auto effect = Make(c.guid, 16, 8);
+            ASSERT_TRUE(effect) << c.name;
+            if (c.automatic) {
+                Set(*effect, 1, AePropInt, int32_t(1));
+            }
+            for (int frame = 0; frame < 3; ++frame) {
+                AeFrameBuffer target;
+                ASSERT_TRUE(target.InitializeGL(16, 8, AeDepth::None, AeStencil::None));
+                glClearColor(0, 0, 0, 0);
+                target.Bind(AeClear::Clear);
+                const AeRgba &clear = callerClear[run];
+                glClearColor(clear.r, clear.g, clear.b, clear.a);
+                effect->Render(input, kAeNoTexture, 2, 0);
+                GLfloat after[4] = { -1, -1, -1, -1 };
+                glGetFloatv(GL_COLOR_CLEAR_VALUE, after);
+                EXPECT_EQ(after[0], clear.r) << c.name;
+                EXPECT_EQ(after[3], clear.a) << c.name;
+                glClearColor(0, 0, 0, 0);
+                frames[run].push_back(ReadBack(16, 8));
+                target.Unbind();
+                target.ReleaseGL();
+            }
+            effect->ReleaseGL();
+        }
+        for (size_t frame = 0; frame < frames[0].size(); ++frame) {
+            const AeCpuPicture &clean = frames[0][frame];
+            EXPECT_TRUE(pictureMatches(frames[1][frame],
+                                       [&](int x, int y, AeRgba &want) {
+                                           want = clean.Texel(x, y);
+                                           return true;
+                                       }))
+                << c.name << ", frame " << frame + 1;
+        }
+    }
+}
+
+TEST_F(MultiPassTest, MovingTailStartsFromAnEmptyTrail)
+{
+    // A released target of the same size, left opaque white: memory a new texture may get.
+    {
+        AeFrameBuffer used;
+        ASSERT_TRUE(used.InitializeGL(16, 8, AeDepth::None, AeStencil::None));
+        glClearColor(1, 1, 1, 1);
+        used.Bind(AeClear::Clear);
+        used.Unbind();
+        glClearColor(0, 0, 0, 0);
+        glFinish();
+        used.ReleaseGL();
+    }
+    auto effect = Make(kGuidMovingTail, 16, 8);
+    ASSERT_TRUE(effect);
+    const AeCpuPicture input = smooth(16, 8);
+    // Ratio one half: the first frame is half the input mixed with nothing.
+    EXPECT_TRUE(pictureMatches(Draw(*effect, input, 16, 8), [&](int x, int y, AeRgba &want) {
+        const AeRgba in = input.Texel(x, y);
+        want = { in.r / 2, in.g / 2, in.b / 2, in.a / 2 };
+        return true;
+    }));
+}
+
 } // namespace
 
 // What the pictures cannot show: an empty channel's gain (0 x any gain is 0 on screen),

@@ -368,7 +368,10 @@ TEST_P(DenoiseAgainstReference, MatchesThePlainFilterOnNoisyMovingFrames)
 INSTANTIATE_TEST_SUITE_P(Scenes, DenoiseAgainstReference,
                          testing::Values(MovingSceneCase { "oddSizePaddedRows", 37, 23, 48 },
                                          MovingSceneCase { "narrowAndTall", 5, 41, 7 },
-                                         MovingSceneCase { "rowsWithoutPadding", 33, 17, 33 }),
+                                         MovingSceneCase { "rowsWithoutPadding", 33, 17, 33 },
+                                         // Whole 32-row bands and blocks of the vector paths,
+                                         // then remainders of rows and columns.
+                                         MovingSceneCase { "bandsAndRemainders", 100, 70, 112 }),
                          [](const testing::TestParamInfo<MovingSceneCase> &info) {
                              return info.param.label;
                          });

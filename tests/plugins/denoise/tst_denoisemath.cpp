@@ -236,3 +236,110 @@ INSTANTIATE_TEST_SUITE_P(Planes, DenoiseVectorPath,
                                          PlaneSize { 40, 5 }, PlaneSize { 15, 40 },
                                          PlaneSize { 1280, 48 }, PlaneSize { 1366, 19 },
                                          PlaneSize { 33, 70 }, PlaneSize { 64, 32 }));
+
+namespace {
+
+enum class Path { Sse41, Avx2 };
+
+// What each pixel of the input is against its history and its left neighbour.
+enum class Content {
+    // Differences at and around the curves' last entries (14, 15, 16) and across the
+    // wrap of a byte (127, 128, 129, 250, 255), both signs, next to 0 and 255.
+    WideDifferences,
+    // Camera-like noise of a few levels over a gradient, as the curves see most.
+    NoisyGradient
+};
+
+struct ForcedPathCase
+{
+    const char *label;
+    Path path;
+    Content content;
+    size_t rowLength, height;
+};
+
+class DenoiseForcedPath : public testing::TestWithParam<ForcedPathCase>
+{
+};
+
+void fill(Content content, size_t rowLength, std::vector<uint8_t> &input,
+          std::vector<uint8_t> &history)
+{
+    std::mt19937 random(unsigned(rowLength * 7 + input.size()));
+    static const int kSteps[] = { 0,   1,    -1,  13,   -13, 14,   -14, 15,   -15, 16,  -16,
+                                  127, -127, 128, -128, 129, -129, 250, -250, 255, -255 };
+    std::uniform_int_distribution<size_t> pick(0, std::size(kSteps) - 1);
+    std::uniform_int_distribution<int> value(0, 255);
+    std::uniform_int_distribution<int> noise(-3, 3);
+    for (size_t i = 0; i < input.size(); ++i) {
+        if (content == Content::WideDifferences) {
+            // The left neighbour's distance too: the steps follow each other along a row.
+            const int previous = i % rowLength ? input[i - 1] : value(random);
+            input[i] = static_cast<uint8_t>(std::clamp(previous + kSteps[pick(random)], 0, 255));
+            history[i]
+                = static_cast<uint8_t>(std::clamp(int(input[i]) + kSteps[pick(random)], 0, 255));
+        } else {
+            const int base = 30 + int((i % rowLength + i / rowLength) % 190);
+            history[i] = static_cast<uint8_t>(base + noise(random));
+            input[i] = static_cast<uint8_t>(base + noise(random));
+        }
+    }
+}
+
+} // namespace
+
+// Each vector path forced on this processor against the table loop, over planes that reach
+// its whole blocks and every kind of remainder: the AVX2 path's 32-row bands hand their last
+// rows to the SSE4.1 path, and both hand the columns past their blocks to the tables.
+TEST_P(DenoiseForcedPath, GivesTheTableLoopsBytes)
+{
+    const ForcedPathCase &row = GetParam();
+    if (row.path == Path::Sse41 && !processorHasSse41())
+        GTEST_SKIP() << "this processor has no SSE4.1";
+    if (row.path == Path::Avx2 && !processorHasAvx2())
+        GTEST_SKIP() << "this processor has no AVX2";
+    const DenoiseCurve spatialCurve = buildCurve(kSpatialStrength);
+    const DenoiseCurve temporalCurve = buildCurve(kTemporalStrength);
+    const DenoiseTable spatial = buildTable(spatialCurve);
+    const DenoiseTable temporal = buildTable(temporalCurve);
+    const DenoiseVectorCurves curves = buildVectorCurves(spatialCurve, temporalCurve);
+    ASSERT_TRUE(curves.usable);
+    const size_t count = row.rowLength * row.height;
+    std::vector<uint8_t> input(count), history(count);
+    fill(row.content, row.rowLength, input, history);
+
+    std::vector<uint8_t> expected(count), expectedHistory(history);
+    filterLumaPlane(input.data(), expected.data(), expectedHistory.data(), row.rowLength,
+                    row.height, spatial, temporal);
+    ASSERT_NE(expected, input) << "the plane gives the filter nothing to do";
+    const auto filter = row.path == Path::Avx2 ? filterLumaPlaneAvx2 : filterLumaPlaneSse41;
+    // Into a separate output, then in place as the engine may run it.
+    std::vector<uint8_t> actual(count), actualHistory(history);
+    filter(input.data(), actual.data(), actualHistory.data(), row.rowLength, row.height, curves,
+           spatial, temporal);
+    std::vector<uint8_t> inPlace(input), inPlaceHistory(history);
+    filter(inPlace.data(), inPlace.data(), inPlaceHistory.data(), row.rowLength, row.height, curves,
+           spatial, temporal);
+    for (const auto *result : { &actual, &actualHistory, &inPlace, &inPlaceHistory }) {
+        const auto mismatch = std::mismatch(result->begin(), result->end(), expected.begin());
+        if (mismatch.first != result->end()) {
+            const size_t at = size_t(mismatch.first - result->begin());
+            FAIL() << "pixel (" << at % row.rowLength << ", " << at / row.rowLength
+                   << "): " << int(*mismatch.first) << " instead of " << int(*mismatch.second)
+                   << (result == &actual        ? ""
+                           : result == &inPlace ? " in place"
+                                                : " in the history");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planes, DenoiseForcedPath,
+    testing::Values(
+        ForcedPathCase { "sse41WideDifferences", Path::Sse41, Content::WideDifferences, 83, 37 },
+        ForcedPathCase { "avx2WideDifferences", Path::Avx2, Content::WideDifferences, 83, 83 },
+        ForcedPathCase { "avx2OneBandOnly", Path::Avx2, Content::WideDifferences, 32, 32 },
+        ForcedPathCase { "sse41FullFrame", Path::Sse41, Content::NoisyGradient, 1280, 720 },
+        ForcedPathCase { "avx2FullFrame", Path::Avx2, Content::NoisyGradient, 1280, 720 },
+        ForcedPathCase { "avx2NarrowerThanABlock", Path::Avx2, Content::WideDifferences, 15, 70 }),
+    [](const testing::TestParamInfo<ForcedPathCase> &info) { return info.param.label; });

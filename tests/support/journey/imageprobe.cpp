@@ -40,22 +40,33 @@ struct BarSpan
 
 // The stretches of one row where bars stand side by side.
 QVector<BarSpan> barSpans(const QRgb *line, int left, int right, const QVector<QRgb> &bars,
-                          int tolerance)
+                          int tolerance, const QColor &moving)
 {
     const int kMinRunPx = 3;
     const int kMaxGapPx = 16;
     QVector<BarSpan> spans;
+    // The moving bar's colour: its runs between two bars do not count toward the gap.
+    const int kMoving = -3;
+    auto colorAt = [&](int x) {
+        const int color = alikeIndex(line[x], bars, tolerance);
+        if (color < 0 && moving.isValid() && alike(line[x], moving.rgb(), tolerance))
+            return kMoving;
+        return color;
+    };
     BarSpan open;
     bool isOpen = false;
+    int bridged = 0; // pixels of the moving bar since the open span's right end
     int runStart = left;
-    int runColor = alikeIndex(line[left], bars, tolerance);
+    int runColor = colorAt(left);
     for (int x = left + 1; x <= right + 1; ++x) {
-        const int color = x <= right ? alikeIndex(line[x], bars, tolerance) : -2;
+        const int color = x <= right ? colorAt(x) : -2;
         if (color == runColor)
             continue;
         const int runEnd = x - 1;
-        if (runColor >= 0 && runEnd - runStart + 1 >= kMinRunPx) {
-            if (isOpen && runStart - open.right - 1 <= kMaxGapPx) {
+        if (runColor == kMoving && isOpen) {
+            bridged += runEnd - runStart + 1;
+        } else if (runColor >= 0 && runEnd - runStart + 1 >= kMinRunPx) {
+            if (isOpen && runStart - open.right - 1 - bridged <= kMaxGapPx) {
                 open.right = runEnd;
                 open.colors |= 1u << runColor;
             } else {
@@ -64,6 +75,7 @@ QVector<BarSpan> barSpans(const QRgb *line, int left, int right, const QVector<Q
                 open = { runStart, runEnd, 1u << runColor };
                 isOpen = true;
             }
+            bridged = 0;
         }
         runStart = x;
         runColor = color;
@@ -297,7 +309,7 @@ QVector<QRect> ImageProbe::areasOf(const QImage &capture, const QColor &color, c
 
 QVector<QRect> ImageProbe::findColourBars(const QImage &capture, const QVector<QColor> &bars,
                                           int minColours, int minRows, const QRect &within,
-                                          int tolerance)
+                                          int tolerance, const QColor &moving)
 {
     if (capture.isNull() || bars.isEmpty() || bars.size() > 32)
         return {};
@@ -314,7 +326,8 @@ QVector<QRect> ImageProbe::findColourBars(const QImage &capture, const QVector<Q
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
         QVector<QRect> next;
-        for (const BarSpan &span : barSpans(line, area.left(), area.right(), colors, tolerance)) {
+        for (const BarSpan &span :
+             barSpans(line, area.left(), area.right(), colors, tolerance, moving)) {
             if (colorCount(span.colors) < minColours)
                 continue;
             QRect rect(span.left, y, span.right - span.left + 1, 1);

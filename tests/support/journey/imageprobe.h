@@ -58,10 +58,13 @@ public:
     // over the picture), in any order (a mirrored picture is found too); rows that follow
     // one another and overlap make one rectangle, and only those at least minRows high
     // count (where a label lies over the bars across more than 16 pixels, the rows below
-    // it start a rectangle of their own).  Top to bottom, then left to right.
+    // it start a rectangle of their own).  Top to bottom, then left to right.  Runs of the
+    // moving colour, when one is given (a pattern's moving bar, as wide as the picture makes
+    // it), do not count toward the gap between two bars; they never make a rectangle wider.
     static QVector<QRect> findColourBars(const QImage &capture, const QVector<QColor> &bars,
                                          int minColours, int minRows, const QRect &within = QRect(),
-                                         int tolerance = kDefaultTolerance);
+                                         int tolerance = kDefaultTolerance,
+                                         const QColor &moving = QColor());
     // The bands of the area's rows that hold at least minPixels pixels alike the colour
     // (lines of text of that colour), top to bottom, each as wide as the area; up to
     // joinRows rows without them inside a band do not part it (the rows between a line's

@@ -13,6 +13,9 @@ namespace {
 const QVector<QColor> kBars { QColor(192, 192, 192), QColor(192, 192, 0), QColor(0, 192, 192),
                               QColor(0, 192, 0),     QColor(192, 0, 192), QColor(192, 0, 0),
                               QColor(0, 0, 192) };
+// The pattern's moving bar: where it stands, its width with the colours blended at its edges
+// may pass the gap the finder bridges, parting a row into two halves of too few colours each.
+const QColor kMovingBar(Qt::white);
 const QColor kNameBand(20, 20, 40);
 const int kBandTolerance = 6;
 // Below the tile's name strip a few rows of bars are left: fewer than this.
@@ -53,7 +56,9 @@ bool isPictured(const QImage &capture, const QPoint &at)
 QVector<QRect> pictures(const QImage &capture)
 {
     QVector<QRect> found;
-    for (const QRect &joined : ImageProbe::findColourBars(capture, kBars, kMinColours, kMinRows)) {
+    for (const QRect &joined :
+         ImageProbe::findColourBars(capture, kBars, kMinColours, kMinRows, QRect(),
+                                    ImageProbe::kDefaultTolerance, kMovingBar)) {
         QVector<QRect> parts;
         int left = -1;
         int gap = 0;
@@ -80,7 +85,8 @@ QVector<QRect> pictures(const QImage &capture)
             continue;
         }
         for (const QRect &part : qAsConst(parts))
-            found += ImageProbe::findColourBars(capture, kBars, kMinColours, kMinRows, part);
+            found += ImageProbe::findColourBars(capture, kBars, kMinColours, kMinRows, part,
+                                                ImageProbe::kDefaultTolerance, kMovingBar);
     }
     std::sort(found.begin(), found.end(), [](const QRect &a, const QRect &b) {
         return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();

@@ -88,6 +88,8 @@ private slots:
     void eraseInABatchDoesNotStopTheRest_data();
     void eraseInABatchDoesNotStopTheRest();
     void otherPagesAndBadRecordsAreDropped();
+    void laterRecordsComeAfterWaitingPoints_data();
+    void laterRecordsComeAfterWaitingPoints();
     void ownEchoChangesNothing_data();
     void ownEchoChangesNothing();
     void ownRecordsOfAnEarlierRunAreDrawnAtJoin();
@@ -369,6 +371,49 @@ void TestCanvasController::otherPagesAndBadRecordsAreDropped()
     // The page on show takes them.
     m_student->onHandleShapeData({ { "1", recordText(line, 0) } });
     QVERIFY(itemWithId(studentScene(), 402));
+}
+
+void TestCanvasController::laterRecordsComeAfterWaitingPoints_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("firstStays");
+    QTest::newRow("the stroke erased") << "erase" << true;
+    QTest::newRow("the page cleared") << "clear" << false;
+    QTest::newRow("the page restored") << "restore" << true;
+}
+
+void TestCanvasController::laterRecordsComeAfterWaitingPoints()
+{
+    QFETCH(QString, then);
+    QFETCH(bool, firstStays);
+    const QColor orange = QColor::fromRgba(0xFFFD5722);
+    const auto point = [&](int id, double x, PointData::State state) {
+        return recordText(CanvasPenProtocol(false, id, orange, PointData(x, 100, 4), 4, state, 0),
+                          0);
+    };
+    // Points that come on the heels of others wait for the next frame; whatever comes for
+    // the page after them must find them drawn.
+    m_student->onAddPenData({ point(101, 10, PointData::Begin), point(101, 60, PointData::End) });
+    m_student->onAddPenData({ point(201, 100, PointData::Begin) });
+    m_student->onAddPenData({ point(201, 150, PointData::Move) });
+    m_student->onAddPenData({ point(201, 200, PointData::End) });
+    if (then == QLatin1String("erase")) {
+        CanvasPenProtocol erase(false, 201, orange, { PointData(0, 0, 4) }, 0);
+        erase.mark = true;
+        m_student->onHandleShapeData({ { "1", recordText(erase, 0) } });
+    } else if (then == QLatin1String("clear")) {
+        m_student->onTeacherClearBoard(0, -1);
+    } else {
+        // A restore naming the stroke as erased.
+        CanvasPenProtocol erase(false, 201, orange, { PointData(0, 0, 4) }, 0);
+        erase.mark = true;
+        m_student->onRestoreCanvasData({ { "1", recordText(erase, 0) } });
+    }
+    // A stroke after them: once it is on the page, the frame has come.
+    m_student->onAddPenData({ point(301, 300, PointData::Begin), point(301, 400, PointData::End) });
+    QTRY_VERIFY(itemWithId(studentScene(), 301));
+    QVERIFY(!itemWithId(studentScene(), 201));
+    QCOMPARE(bool(itemWithId(studentScene(), 101)), firstStays);
 }
 
 void TestCanvasController::boardMessageWithoutRecordIsDropped_data()
