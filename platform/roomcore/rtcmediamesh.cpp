@@ -3,6 +3,7 @@
 #include "rtcvideoprocessor.h"
 
 #include <QDebug>
+#include <QTimer>
 
 RtcMediaMesh::RtcMediaMesh(const QString &selfId, const RtcMediaPeer::Config &config, Sender sender,
                            QObject *parent)
@@ -10,7 +11,9 @@ RtcMediaMesh::RtcMediaMesh(const QString &selfId, const RtcMediaPeer::Config &co
     , m_selfId(selfId)
     , m_config(config)
     , m_sender(std::move(sender))
-{ }
+{
+    m_clock.start();
+}
 
 RtcMediaMesh::~RtcMediaMesh()
 {
@@ -34,8 +37,14 @@ void RtcMediaMesh::addMember(const QString &userId)
             m_sender(userId, signal);
     });
     connect(peer, &RtcMediaPeer::remoteAudioLevelChanged, this, [this, userId](int level) {
+        if (!m_peers.contains(userId))
+            return;
+        followVoice(userId, level);
+        emit remoteAudioLevelChanged(userId, level);
+    });
+    connect(peer, &RtcMediaPeer::remoteVideoStarted, this, [this, userId] {
         if (m_peers.contains(userId))
-            emit remoteAudioLevelChanged(userId, level);
+            qInfo().noquote() << "media: pictures from" << userId;
     });
     connect(peer, &RtcMediaPeer::connectionStateChanged, this, [this, userId](int state) {
         if (m_peers.contains(userId))
@@ -52,9 +61,35 @@ void RtcMediaMesh::addMember(const QString &userId)
         peer->takeSignal(signal);
 }
 
+void RtcMediaMesh::followVoice(const QString &userId, int level)
+{
+    if (level > 0) {
+        m_quietSince.remove(userId);
+        if (!m_heard.contains(userId)) {
+            m_heard.insert(userId);
+            qInfo().noquote() << "media: the voice of" << userId << "is heard";
+        }
+        return;
+    }
+    if (!m_heard.contains(userId) || m_quietSince.contains(userId))
+        return;
+    // A pause between words is no silence: only a quiet that lasts is told.
+    const qint64 since = m_clock.elapsed();
+    m_quietSince.insert(userId, since);
+    QTimer::singleShot(kSilenceMs, this, [this, userId, since] {
+        if (!m_heard.contains(userId) || m_quietSince.value(userId, -1) != since)
+            return;
+        m_heard.remove(userId);
+        m_quietSince.remove(userId);
+        qInfo().noquote() << "media: the voice of" << userId << "fell silent";
+    });
+}
+
 void RtcMediaMesh::removeMember(const QString &userId)
 {
     m_waiting.remove(userId);
+    m_heard.remove(userId);
+    m_quietSince.remove(userId);
     delete m_peers.take(userId);
 }
 

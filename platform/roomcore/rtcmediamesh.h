@@ -4,10 +4,12 @@
 #include "roomcore/rtcmediapeer.h"
 #include "roomcore/rtcsignal.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -29,6 +31,8 @@ public:
 
     // Signals kept per member not added yet; older ones are dropped beyond it.
     static constexpr int kMaxWaitingSignals = 64;
+    // A voice quiet this long has fallen silent (the pauses between words are shorter).
+    static constexpr int kSilenceMs = 1000;
 
     RtcMediaMesh(const QString &selfId, const RtcMediaPeer::Config &config, Sender sender,
                  QObject *parent = nullptr);
@@ -55,6 +59,8 @@ signals:
 
 private:
     void sendLocalFrame();
+    // Logs the turns of a member's voice between sound and a silence of kSilenceMs.
+    void followVoice(const QString &userId, int level);
 
     const QString m_selfId;
     const RtcMediaPeer::Config m_config;
@@ -62,6 +68,10 @@ private:
     QHash<QString, RtcMediaPeer *> m_peers;
     QHash<QString, std::shared_ptr<RtcVideoProcessor>> m_remoteVideo;
     QHash<QString, QList<RtcSignal>> m_waiting;
+    // Members whose voice was last heard, and since when (m_clock) a heard one is quiet.
+    QSet<QString> m_heard;
+    QHash<QString, qint64> m_quietSince;
+    QElapsedTimer m_clock;
     std::shared_ptr<RtcVideoProcessor> m_camera;
     QMetaObject::Connection m_cameraFrames;
     bool m_audioMuted = false;

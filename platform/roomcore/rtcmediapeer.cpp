@@ -575,7 +575,8 @@ void RtcMediaPeer::deliverRemoteFrame(void *samplePointer)
     gst_buffer_unmap(buffer, &map);
     if (frame.isNull())
         return;
-    ++m_remoteFrames;
+    if (m_remoteFrames++ == 0)
+        emit remoteVideoStarted();
     std::shared_ptr<RtcVideoProcessor> processor;
     {
         std::lock_guard<std::mutex> guard(m_remoteMutex);

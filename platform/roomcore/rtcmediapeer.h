@@ -82,6 +82,8 @@ signals:
     // From any thread: queued to a receiver on another thread.
     void signalOut(const RtcSignal &signal);
     void remoteAudioLevelChanged(int level);
+    // The first picture of the other member was decoded.
+    void remoteVideoStarted();
     void connectionStateChanged(int state);
     void failed(const QString &why);
 

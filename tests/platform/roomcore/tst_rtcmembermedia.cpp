@@ -14,10 +14,14 @@
 #include "roomcore/syncchannel.h"
 #include "roomcore/usermanager.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <malloc.h>
 
 namespace {
 
@@ -86,6 +90,23 @@ struct Ada
     }
 };
 
+int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+        .size();
+}
+
+// What the process's heap holds in use, in KiB: the blocks handed out, in every arena, and
+// the large ones mapped on their own.  Not the resident size: the allocator keeps an arena
+// for each of the many threads a connection briefly runs, and their free memory stays
+// resident without being held by anything.
+qint64 heapInUseKiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64((info.uordblks + info.hblkhd) / 1024);
+}
+
 } // namespace
 
 class TestRtcMemberMedia : public QObject
@@ -97,6 +118,7 @@ private slots:
     void cleanup() { RtcEngineManager::instance()->releaseEngine(); }
     void picturesAndVoiceCross();
     void refusedSignalIsLogged();
+    void joinsAndLeavesKeepNothing();
 };
 
 void TestRtcMemberMedia::initTestCase()
@@ -175,6 +197,60 @@ void TestRtcMemberMedia::refusedSignalIsLogged()
     RoomcoreTesting::receiveFromMember(
         kAda, QLatin1String(RtcMemberMedia::kTopic), QStringLiteral("signal"),
         { { "to", kTeacher }, { "signal", QJsonObject { { "type", "offer" }, { "sdp", "x" } } } });
+}
+
+// A member who comes and goes twenty times, each time connected and seen: what each
+// connection took (its pipeline, GStreamer's and libnice's threads, its buffers) goes
+// with the member.
+void TestRtcMemberMedia::joinsAndLeavesKeepNothing()
+{
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+    QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+    const std::shared_ptr<RtcVideoProcessor> adaTile = engine->getRemoteVideoProcessor(kAda);
+    int threadsAfterWarmUp = 0;
+    qint64 memoryAfterWarmUp = 0;
+    constexpr int kRounds = 20;
+    constexpr int kWarmUpRounds = 3;
+    for (int round = 1; round <= kRounds; ++round) {
+        {
+            Ada ada;
+            QVERIFY(ada.peer.start());
+            adaSays(QStringLiteral("join"));
+            engine->subscribeVideo(kAda, true);
+            const quint64 seen = adaTile->frameCount();
+            QTRY_VERIFY_WITH_TIMEOUT(adaTile->frameCount() >= seen + 2, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(ada.seesTeacher->frameCount() >= 2, 20000);
+            QSignalSpy gone(RtcEngineManager::instance()->listener(),
+                            &RtcEventListener::sigRealVideoRemove);
+            adaSays(QStringLiteral("leave"));
+            QVERIFY(gone.wait(5000));
+        }
+        // What the member's leaving queued is done.
+        QCoreApplication::processEvents();
+        if (round == kWarmUpRounds) {
+            threadsAfterWarmUp = threadCount();
+            memoryAfterWarmUp = heapInUseKiB();
+        }
+    }
+    const int threads = threadCount();
+    const qint64 memory = heapInUseKiB();
+    QVERIFY2(threads <= threadsAfterWarmUp + 2,
+             qPrintable(QStringLiteral("%1 threads after round %2, %3 after round %4")
+                            .arg(threadsAfterWarmUp)
+                            .arg(kWarmUpRounds)
+                            .arg(threads)
+                            .arg(kRounds)));
+    // A connection kept costs about 6.5 MiB of heap and 22 threads here; the rounds after
+    // the warm-up add some 1.4 MiB altogether (the engine's and the room's records of
+    // each join and leave, GStreamer's caches).
+    QVERIFY2(
+        memory - memoryAfterWarmUp < 4 * 1024,
+        qPrintable(QStringLiteral("%1 KiB of heap in use after round %2, %3 KiB after round %4")
+                       .arg(memoryAfterWarmUp)
+                       .arg(kWarmUpRounds)
+                       .arg(memory)
+                       .arg(kRounds)));
 }
 
 QTEST_MAIN(TestRtcMemberMedia)
