@@ -91,6 +91,9 @@ mosquitto_passwd -U "$passwd"
     echo "# Class $live: members write only below their own user id."
     echo "pattern write class/$live/from/%u/#"
     echo "pattern readwrite class/$live/private/%u/#"
+    echo "# What a member sends to one other alone: written as itself, read only by the other."
+    echo "pattern write class/$live/to/+/%u/#"
+    echo "pattern read class/$live/to/%u/#"
     for user in "$teacher" "${students[@]}"; do
         echo
         echo "# Every member reads the whole class."

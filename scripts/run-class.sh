@@ -4,7 +4,7 @@
 # room, which each client is told to share through the broker (its test configuration's
 # "sync").  Without a display everything runs on a private X server.
 #
-#   scripts/run-class.sh [--seconds N] [--watch FILE] [--seats-beside | --room FILE]
+#   scripts/run-class.sh [--seconds N] [--watch FILE] [--seats-beside | --room FILE] [--webrtc]
 #
 #   --seconds N     end the class after N seconds (default: run until interrupted)
 #   --watch FILE    also join a headless member (roomcore-member, as the student Chloe)
@@ -12,6 +12,8 @@
 #   --seats-beside  the room with the seats in a column beside the board (the teacher
 #                   then has no chat column) instead of the embedded one
 #   --room FILE     another room description (same members) instead of the embedded one
+#   --webrtc        the teacher and the student send each other their pictures and voices
+#                   (WebRTC on loopback) instead of each drawing the other's pattern
 #
 # Every program of the class counts the class from the same start (the script's).
 # Each client keeps its settings and logs below the work folder the script prints.
@@ -21,13 +23,15 @@ args=("$@")
 seconds=0
 watch=""
 room=""
+media=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --seconds) seconds=${2:?}; shift 2 ;;
     --watch) watch=${2:?}; shift 2 ;;
     --seats-beside) room=":/room/localroom-seatsbeside.json"; shift ;;
     --room) room=$(realpath "${2:?}"); shift 2 ;;
-    *) sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    --webrtc) media=webrtc; shift ;;
+    *) sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
     esac
 done
 # The watcher reads the description from the source tree.
@@ -99,6 +103,7 @@ client() {
     {
         printf 'sync=%s\nclassStart=%s\n' "$url" "$classStart"
         [ -z "$room" ] || printf 'room=%s\n' "$room"
+        [ -z "$media" ] || printf 'media=%s\n' "$media"
     } >"$home/data/TarvinClass/testconfig.ini"
     XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
         TMPDIR="$home/tmp" TARVIN_COOKIES="$credential" \

@@ -29,6 +29,7 @@
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
+#include "roomcore/rtcmediachoice.h"
 #include "roomcore/servertime.h"
 #include "roomcore/studentmembermanager.h"
 #include "roomcore/usermanager.h"
@@ -242,6 +243,9 @@ bool ClassroomManager::initRtcEngine()
 {
     const rtc::RtcType type = room()->engineType;
     LOG(INFO) << "init rtc engine type: " << (type == rtc::RtcTypeQv ? "qv" : "fenz");
+    const RtcMediaChoice media = RtcMediaChoice::forRoom(*room());
+    LOG(INFO) << "media: " << media.reason.toStdString();
+    RtcEngineManager::instance()->setMediaMode(media.mode, media.config);
     if (RtcEngineManager::instance()->initEngine(type)) {
         LOG(INFO) << "init rtc engine success!";
         return true;

@@ -104,6 +104,12 @@ public:
     QString classTitle;
     QString previewChannel;
     QString syncAddress; // the class's broker ("mqtt://host:port"); empty: none
+    // The members' media ("media"): real connections between the programs (WebRTC) where
+    // the room asks for them, else the synthetic pattern; the STUN and TURN servers the
+    // connections may use.
+    bool webRtcMedia = false;
+    QString stunServer; // "stun://host:port"; empty: none
+    QString turnServer; // "turn://user:password@host:port" (or "turns://"); empty: none
     int maxStudents = 0;
     int maxGoOnCount = 0;
     int studentTotal = 0;

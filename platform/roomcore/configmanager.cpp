@@ -179,6 +179,11 @@ void ConfigManager::loadLocalRoom(int generation)
         }
         shared.insert(QStringLiteral("sync"), sync);
     }
+    // The members' media of a class on that broker (media=webrtc): the programs then
+    // send each other their pictures and voices instead of each drawing the others'.
+    const QString media = getTestConfig(QStringLiteral("media")).trimmed();
+    if (!media.isEmpty())
+        shared.insert(QStringLiteral("media"), QJsonObject { { QStringLiteral("mode"), media } });
     // The programs of one class share its start: each would otherwise count the class
     // from its own start-up ("startOffsetMinutes"), and a late joiner's clock would lag.
     const QString classStart = getTestConfig(QStringLiteral("classStart")).trimmed();

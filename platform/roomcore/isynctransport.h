@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 // How sync frames reach the other members.  The default is the in-process loopback; a
 // networked transport implements the same halves: send() takes a frame out, and every
@@ -21,11 +22,23 @@ public:
     // Where a frame goes.
     struct Route
     {
+        Route() = default;
+        Route(QString topic, QString stateKey = QString(), bool teacherOnly = false,
+              QString recipient = QString())
+            : topic(std::move(topic))
+            , stateKey(std::move(stateKey))
+            , teacherOnly(teacherOnly)
+            , recipient(std::move(recipient))
+        { }
+
         QString topic; // the manager's topic
         // Not empty: the frame is also this member's stored state for the key, what a
         // member who joins later finds (the latest frame per member, topic and key).
         QString stateKey;
         bool teacherOnly = false; // only the class's teacher may send it
+        // Not empty: the frame is for this member alone (never state, never the teacher's
+        // way); no other member can read it.
+        QString recipient;
     };
 
     // Where a frame came from, as far as the transport can vouch for it.

@@ -7,6 +7,7 @@
 #include "rtcaudiomixer.h"
 #include "rtccameracapture.h"
 #include "rtceventlistener.h"
+#include "rtcmembermedia.h"
 #include "rtcmicrophonetest.h"
 #include "rtcspeakertest.h"
 #include "rtcvideofeeder.h"
@@ -39,6 +40,7 @@ LocalRtcEngine::LocalRtcEngine(RtcEventListener *listener, int stateDelayMs,
 LocalRtcEngine::~LocalRtcEngine()
 {
     disconnect(m_recordStream);
+    m_media.reset();
     // The video thread ends before the processors it feeds.
     m_feeder.reset();
 }
@@ -57,6 +59,12 @@ QString LocalRtcEngine::startDevice(RtcDeviceSource::Kind kind, const QString &l
     if (last.isEmpty() && !first.isEmpty())
         (LocalSetting::instance()->*remember)(first);
     return first;
+}
+
+void LocalRtcEngine::enableMemberMedia(const RtcMediaPeer::Config &config)
+{
+    m_mediaEnabled = true;
+    m_mediaConfig = config;
 }
 
 void LocalRtcEngine::setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices)
@@ -117,6 +125,13 @@ bool LocalRtcEngine::enterClassRoom(const QString &channel)
     if (channel.isEmpty() || !m_joined)
         return false;
     m_entered = true;
+    // Ready before the members are followed: a member's offer may come first.
+    if (m_mediaEnabled && !m_media) {
+        m_media = std::make_unique<RtcMemberMedia>(UserManager::instance()->userId(), m_mediaConfig,
+                                                   m_listener);
+        m_media->setLocalVideo(getMainCameraProcessor());
+        m_media->setAudioMuted(m_audioMuted);
+    }
     later([this, channel]() {
         if (!m_entered)
             return;
@@ -153,6 +168,8 @@ void LocalRtcEngine::onMemberPresent(const QString &userId)
         || m_memberStreams.contains(userId))
         return;
     m_memberStreams.insert(userId);
+    if (m_media)
+        m_media->addMember(userId);
     later([this, userId]() {
         if (m_entered && m_memberStreams.contains(userId) && m_listener)
             emit m_listener->sigRealVideoAdd(userId);
@@ -163,6 +180,8 @@ void LocalRtcEngine::onMemberGone(const QString &userId)
 {
     if (!m_memberStreams.remove(userId))
         return;
+    if (m_media)
+        m_media->removeMember(userId);
     m_feeder->stop(getRemoteVideoProcessor(userId));
     later([this, userId]() {
         if (m_entered && !m_memberStreams.contains(userId) && m_listener)
@@ -196,6 +215,7 @@ void LocalRtcEngine::leaveChannel()
     for (const QString &userId : qAsConst(m_memberStreams))
         m_feeder->stop(getRemoteVideoProcessor(userId));
     m_memberStreams.clear();
+    m_media.reset();
     SyncManager::instance()->leaveChannel();
     later([this, channel]() {
         if (m_listener)
@@ -433,6 +453,8 @@ void LocalRtcEngine::muteLocalAudio(bool mute)
     if (m_audioMuted == mute)
         return;
     m_audioMuted = mute;
+    if (m_media)
+        m_media->setAudioMuted(mute);
     emit sigMicrophoneMuted(mute);
     emitDeviceState(RtcDeviceSource::Microphone, mute ? 0 : 1);
 }
@@ -543,7 +565,12 @@ void LocalRtcEngine::subscribeVideo(const QString &userId, bool subscribe)
     std::shared_ptr<RtcVideoProcessor> processor = getRemoteVideoProcessor(userId);
     MemberManagerBase *members = MemberManagerBase::current();
     // A member who has left sends nothing.
-    if (!subscribe || (members->hasUser(userId) && !members->isUserOnline(userId))) {
+    const bool sends = subscribe && !(members->hasUser(userId) && !members->isUserOnline(userId));
+    if (m_media) {
+        m_media->setRemoteVideo(userId, sends ? processor : nullptr);
+        return;
+    }
+    if (!sends) {
         m_feeder->stop(processor);
         return;
     }

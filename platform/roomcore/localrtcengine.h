@@ -3,6 +3,7 @@
 #include "roomcore/roomcore_global.h"
 #include "roomcore/rtcdevicesource.h"
 #include "roomcore/rtcenginebase.h"
+#include "roomcore/rtcmediapeer.h"
 #include "roomcore/rtctypes.h"
 
 #include <QList>
@@ -19,6 +20,7 @@ class RtcCameraCapture;
 class RtcMicrophoneTest;
 class RtcSpeakerTest;
 class RtcEventListener;
+class RtcMemberMedia;
 class RtcVideoFeeder;
 
 // Our own engine for the one-machine room: it keeps channel and device state and answers
@@ -131,6 +133,10 @@ public:
     bool isLeaving() const { return m_leaving; }
 
     void setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices);
+    // From the next class entered on, the members' media are real (RtcMemberMedia): the
+    // own camera's picture and the voice go to every other member present, a subscribed
+    // member's pictures come from its connection instead of the test pattern.
+    void enableMemberMedia(const RtcMediaPeer::Config &config);
     ~LocalRtcEngine() override;
 
 protected:
@@ -176,4 +182,7 @@ private:
     RtcSpeakerTest *m_speakerTest = nullptr;
     RtcMicrophoneTest *m_microphoneTest = nullptr;
     RtcAudioMixer *m_mixer = nullptr;
+    bool m_mediaEnabled = false;
+    RtcMediaPeer::Config m_mediaConfig;
+    std::unique_ptr<RtcMemberMedia> m_media;
 };

@@ -3,6 +3,7 @@
 namespace {
 
 const char kFrom[] = "from";
+const char kTo[] = "to";
 const char kTeacher[] = "teacher";
 const char kPrivate[] = "private";
 const char kJoined[] = "joined";
@@ -34,6 +35,10 @@ bool MqttTopics::isUsableKey(const QString &key)
 
 QByteArray MqttTopics::forRoute(const ISyncTransport::Route &route) const
 {
+    if (!route.recipient.isEmpty())
+        return (m_prefix + QLatin1Char('/') + QLatin1String(kTo) + QLatin1Char('/')
+                + route.recipient + QLatin1Char('/') + m_userId + QLatin1Char('/') + route.topic)
+            .toUtf8();
     QString topic = m_prefix + QLatin1Char('/')
         + QLatin1String(route.teacherOnly ? kTeacher : kFrom) + QLatin1Char('/') + m_userId
         + QLatin1Char('/') + route.topic;
@@ -59,7 +64,11 @@ QByteArray MqttTopics::session() const
 QList<QByteArray> MqttTopics::subscriptions() const
 {
     return { (m_prefix + QStringLiteral("/from/+/#")).toUtf8(),
-             (m_prefix + QStringLiteral("/teacher/+/#")).toUtf8(), marker(), session() };
+             (m_prefix + QStringLiteral("/teacher/+/#")).toUtf8(),
+             (m_prefix + QLatin1Char('/') + QLatin1String(kTo) + QLatin1Char('/') + m_userId
+              + QStringLiteral("/#"))
+                 .toUtf8(),
+             marker(), session() };
 }
 
 MqttTopics::Parsed MqttTopics::parse(const QByteArray &topic) const
@@ -77,6 +86,15 @@ MqttTopics::Parsed MqttTopics::parse(const QByteArray &topic) const
         else
             return parsed;
         parsed.senderId = m_userId;
+        return parsed;
+    }
+    if (levels.size() == 4 && levels.at(0) == QLatin1String(kTo)) {
+        // Only what is sent to this member, by a named member, on a named topic.
+        if (levels.at(1) != m_userId || levels.at(2).isEmpty() || levels.at(3).isEmpty())
+            return parsed;
+        parsed.kind = Kind::Member;
+        parsed.senderId = levels.at(2);
+        parsed.topic = levels.at(3);
         return parsed;
     }
     if (levels.size() < 3 || levels.at(1).isEmpty() || levels.at(2).isEmpty())

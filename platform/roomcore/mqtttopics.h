@@ -10,6 +10,8 @@
 // The broker's topics of one class, as seen by one member.
 //   class/<liveId>/from/<userId>/<topic>[/<stateKey>]     what a member sends
 //   class/<liveId>/teacher/<userId>/<topic>[/<stateKey>]  what only the teacher may send
+//   class/<liveId>/to/<recipientId>/<userId>/<topic>       what a member sends to one other
+//                                                         alone (only the recipient reads it)
 //   class/<liveId>/private/<userId>/joined                the member's own join marker
 //   class/<liveId>/private/<userId>/session               which program holds the member's
 //                                                         place (retained, read only by it)

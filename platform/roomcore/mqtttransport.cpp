@@ -544,7 +544,9 @@ void MqttTransport::send(const QByteArray &frame)
 void MqttTransport::send(const QByteArray &frame, const Route &route)
 {
     if (!MqttTopics::isUsableName(route.topic)
-        || (!route.stateKey.isEmpty() && !MqttTopics::isUsableKey(route.stateKey))) {
+        || (!route.stateKey.isEmpty() && !MqttTopics::isUsableKey(route.stateKey))
+        || (!route.recipient.isEmpty()
+            && (!MqttTopics::isUsableName(route.recipient) || !route.stateKey.isEmpty()))) {
         qWarning().noquote() << "sync: cannot send on topic" << route.topic << "key"
                              << route.stateKey;
         return;

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QUrl>
 
 #include <limits>
 
@@ -163,6 +164,57 @@ bool readDocuments(const QJsonValue &value, const QString &serverBase,
         });
 }
 
+// The members' media: {"mode": "webrtc" | "synthetic", "stun": "stun://host:port",
+// "turn": "turn://user:password@host:port"}; absent: synthetic, no servers.
+bool readMedia(const QJsonValue &value, ClassroomModel *model, QString *error)
+{
+    model->webRtcMedia = false;
+    model->stunServer.clear();
+    model->turnServer.clear();
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isObject()) {
+        *error = QStringLiteral("\"media\" is not an object");
+        return false;
+    }
+    RoomJsonReader reader(value.toObject());
+    const QString mode = reader.text("mode").trimmed();
+    const QString stun = reader.text("stun").trimmed();
+    const QString turn = reader.text("turn").trimmed();
+    if (!reader.ok()) {
+        *error = QStringLiteral("media: ") + reader.error();
+        return false;
+    }
+    if (mode == QLatin1String("webrtc")) {
+        model->webRtcMedia = true;
+    } else if (!mode.isEmpty() && mode != QLatin1String("synthetic")) {
+        *error = QStringLiteral("media: \"mode\" is neither \"webrtc\" nor \"synthetic\": ") + mode;
+        return false;
+    }
+    // A server is a host (and port) behind the scheme; TURN also needs who signs in.
+    const auto server = [error](const QString &text, const char *key, const QStringList &schemes,
+                                bool needsUser) {
+        if (text.isEmpty())
+            return true;
+        const QUrl url(text, QUrl::StrictMode);
+        const bool good = url.isValid() && schemes.contains(url.scheme()) && !url.host().isEmpty()
+            && url.path().isEmpty() && !url.hasQuery() && !url.hasFragment()
+            && (!needsUser || (!url.userName().isEmpty() && !url.password().isEmpty()))
+            && (needsUser || url.userInfo().isEmpty());
+        if (!good)
+            *error = QStringLiteral("media: \"%1\" is not a %2 server: %3")
+                         .arg(QLatin1String(key), schemes.first().toUpper(),
+                              url.toDisplayString(QUrl::RemovePassword));
+        return good;
+    };
+    if (!server(stun, "stun", { QStringLiteral("stun") }, false)
+        || !server(turn, "turn", { QStringLiteral("turn"), QStringLiteral("turns") }, true))
+        return false;
+    model->stunServer = stun;
+    model->turnServer = turn;
+    return true;
+}
+
 } // namespace
 
 bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel *model,
@@ -271,6 +323,10 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
         || !RoomMaterialReader::readWebPackages(root.value(QStringLiteral("webPackages")),
                                                 serverBase, &filled, &materialError))
         return fail(materialError);
+
+    QString mediaError;
+    if (!readMedia(root.value(QStringLiteral("media")), &filled, &mediaError))
+        return fail(mediaError);
 
     QString listError;
     if (!readQuizzes(root.value(QStringLiteral("quizzes")), &filled.quizList, &listError))

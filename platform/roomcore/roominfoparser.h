@@ -19,6 +19,9 @@
 //    "previewChannel":"...","cloudDiskEnabled":false,"seatsBesideBoard":true,
 //    "boardAspectWidth":16,"boardAspectHeight":9,
 //    "sync":"mqtt://host:1883" (the class's broker, see SyncAddress; absent: none),
+//    "media":{"mode":"webrtc"|"synthetic","stun":"stun://host:port",
+//             "turn":"turn://user:password@host:port"} (the members' media; absent:
+//             synthetic),
 //    "teacher":{"userId":"t1","nickname":"..."},
 //    "students":[{"userId":"s1","nickname":"...","online":true}, ...],
 //    "playback":{"interactive":false,"videoUrl":"...","parts":{"0":"url",...}},

@@ -53,6 +53,17 @@ bool RtcEngineManager::initEngine(int type)
         qWarning() << "rtc engine failed to start";
         return false;
     }
+    if (auto *local = qobject_cast<LocalRtcEngine *>(made)) {
+        QString missing;
+        if (m_mediaMode == MediaMode::WebRtc && !RtcMediaPeer::isAvailable(&missing)) {
+            qWarning().noquote() << "rtc: synthetic media: GStreamer lacks" << missing;
+        } else if (m_mediaMode == MediaMode::WebRtc) {
+            qInfo() << "rtc: members' media through WebRTC";
+            local->enableMemberMedia(m_mediaConfig);
+        } else {
+            qInfo() << "rtc: synthetic media";
+        }
+    }
     releaseEngine();
     m_engine = made;
     m_type = static_cast<rtc::RtcType>(type);
@@ -83,7 +94,15 @@ void RtcEngineManager::resetState()
     m_engine = nullptr;
     m_type = rtc::RtcTypeFenz;
     m_maker = nullptr;
+    m_mediaMode = MediaMode::Synthetic;
+    m_mediaConfig = RtcMediaPeer::Config();
     m_devices = std::make_shared<SystemDeviceSource>();
+}
+
+void RtcEngineManager::setMediaMode(MediaMode mode, const RtcMediaPeer::Config &config)
+{
+    m_mediaMode = mode;
+    m_mediaConfig = config;
 }
 
 void RtcEngineManager::setEngineMaker(EngineMaker maker)

@@ -2,6 +2,7 @@
 
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
+#include "roomcore/rtcmediapeer.h"
 #include "roomcore/rtctypes.h"
 
 #include <functional>
@@ -49,6 +50,18 @@ public:
     void setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices);
     std::shared_ptr<const RtcDeviceSource> deviceSource() const { return m_devices; }
 
+    // How the members' media travel in the engines made from the next initEngine on:
+    // Synthetic, the test pattern of the one-machine room (the default), or WebRtc, real
+    // connections between the programs (RtcMemberMedia) with the configuration given.
+    // WebRtc falls back to Synthetic where GStreamer lacks an element it needs; the choice
+    // made is logged as the engine starts.
+    enum class MediaMode {
+        Synthetic,
+        WebRtc,
+    };
+    void setMediaMode(MediaMode mode, const RtcMediaPeer::Config &config = {});
+    MediaMode mediaMode() const { return m_mediaMode; }
+
     void resetState() override;
 
 private:
@@ -62,4 +75,6 @@ private:
     rtc::RtcType m_type = rtc::RtcTypeFenz;
     EngineMaker m_maker;
     std::shared_ptr<const RtcDeviceSource> m_devices;
+    MediaMode m_mediaMode = MediaMode::Synthetic;
+    RtcMediaPeer::Config m_mediaConfig;
 };

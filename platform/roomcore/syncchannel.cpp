@@ -136,6 +136,16 @@ qint64 SyncChannel::publish(const QString &topic, const QString &type, const QJs
     return send(message, { topic, QString(), isTeacherOnly(topic, type) }) ? message.seq : 0;
 }
 
+qint64 SyncChannel::publishTo(const QString &userId, const QString &topic, const QString &type,
+                              QJsonObject body)
+{
+    if (userId.isEmpty())
+        return 0;
+    body.insert(QStringLiteral("to"), userId);
+    const SyncMessage message = stamp(topic, type, body);
+    return send(message, { topic, QString(), false, userId }) ? message.seq : 0;
+}
+
 bool SyncChannel::publishState(const QString &topic, const QString &stateKey, const QString &type,
                                const QJsonObject &body)
 {

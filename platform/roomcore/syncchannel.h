@@ -55,6 +55,11 @@ public:
     // not sent.
     bool publishState(const QString &topic, const QString &stateKey, const QString &type,
                       const QJsonObject &body = {});
+    // Sends to one member alone; on a broker no other member can read it.  The message
+    // carries the addressee under "to" in its body, which a receiver checks (the in-process
+    // loopback hands it to every subscriber).  0 when not sent, as publish.
+    qint64 publishTo(const QString &userId, const QString &topic, const QString &type,
+                     QJsonObject body = {});
     // Forgets this member's state for the key (published with that type).
     void clearState(const QString &topic, const QString &type, const QString &stateKey);
 

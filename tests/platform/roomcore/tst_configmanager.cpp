@@ -162,14 +162,19 @@ private slots:
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<qint64>("startTime");
         QTest::addColumn<bool>("seatsBeside");
-        QTest::newRow("the embedded room") << QByteArray() << kNow << false;
+        QTest::addColumn<bool>("webRtcMedia");
+        QTest::newRow("the embedded room") << QByteArray() << kNow << false << false;
         QTest::newRow("seats beside the board")
-            << QByteArray("room=:/room/localroom-seatsbeside.json\n") << kNow << true;
+            << QByteArray("room=:/room/localroom-seatsbeside.json\n") << kNow << true << false;
         QTest::newRow("a shared start")
-            << QByteArray("classStart=1699999000000\n") << qint64(1699999000000) << false;
+            << QByteArray("classStart=1699999000000\n") << qint64(1699999000000) << false << false;
         QTest::newRow("both") << QByteArray("room=:/room/localroom-seatsbeside.json\n"
                                             "classStart=1699999900000\n")
-                              << qint64(1699999900000) << true;
+                              << qint64(1699999900000) << true << false;
+        QTest::newRow("members' media through WebRTC")
+            << QByteArray("media=webrtc\n") << kNow << false << true;
+        QTest::newRow("synthetic media by word")
+            << QByteArray("media=synthetic\n") << kNow << false << false;
     }
 
     void testConfigShapesTheEmbeddedRoom()
@@ -177,6 +182,7 @@ private slots:
         QFETCH(QByteArray, config);
         QFETCH(qint64, startTime);
         QFETCH(bool, seatsBeside);
+        QFETCH(bool, webRtcMedia);
         QFile file(testConfigPath());
         QVERIFY(QDir().mkpath(PathUtil::getClassAppDataDir()));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -190,6 +196,7 @@ private slots:
         QCOMPARE(room->startTime, startTime);
         QCOMPARE(room->endTime, startTime + 45 * 60000);
         QCOMPARE(room->seatsBesideBoard, seatsBeside);
+        QCOMPARE(room->webRtcMedia, webRtcMedia);
     }
 
     void badTestConfigGivesError_data()
@@ -202,6 +209,7 @@ private slots:
             << QByteArray("classStart=99999999999999999\n") << "classStart";
         QTest::newRow("no such description")
             << QByteArray("room=/nonexistent/room.json\n") << "/nonexistent/room.json";
+        QTest::newRow("media of no known kind") << QByteArray("media=pigeons\n") << "pigeons";
     }
 
     void badTestConfigGivesError()

@@ -151,6 +151,12 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
           [&] {
               return model.weiqiUrl;
           } },
+        { "media",
+          [&] {
+              return QStringLiteral("%1|%2|%3")
+                  .arg(model.webRtcMedia ? "webrtc" : "synthetic", model.stunServer,
+                       model.turnServer);
+          } },
         { "playback.videoUrl",
           [&] {
               return model.replayVideoUrl;
@@ -312,6 +318,20 @@ private slots:
             << kBase + "/pages/chess.html?mode=free";
         QTest::newRow("Go page") << QByteArray("\"weiqiUrl\":\"/pages/go.html\"") << kBase
                                  << "weiqiUrl" << kBase + "/pages/go.html";
+        QTest::newRow("media absent: synthetic") << QByteArray() << kBase << "media"
+                                                 << "synthetic||";
+        QTest::newRow("media through WebRTC")
+            << QByteArray("\"media\":{\"mode\":\"webrtc\"}") << kBase << "media"
+            << "webrtc||";
+        QTest::newRow("media synthetic by word")
+            << QByteArray("\"media\":{\"mode\":\"synthetic\",\"stun\":\"stun://h:3478\"}") << kBase
+            << "media"
+            << "synthetic|stun://h:3478|";
+        QTest::newRow("media with STUN and TURN")
+            << QByteArray("\"media\":{\"mode\":\"webrtc\",\"stun\":\"stun://127.0.0.1:3478\","
+                          "\"turn\":\"turns://u:p@relay.example:5349\"}")
+            << kBase << "media"
+            << "webrtc|stun://127.0.0.1:3478|turns://u:p@relay.example:5349";
         QTest::newRow("replay video") << QByteArray("\"playback\":{\"videoUrl\":\"/replay/r.mp4\"}")
                                       << kBase << "playback.videoUrl" << kBase + "/replay/r.mp4";
         QTest::newRow("replay part")
@@ -411,6 +431,20 @@ private slots:
             << QByteArray("\"questions\":[{\"title\":\"Halves\"}]") << "questions";
         QTest::newRow("question page on another host")
             << QByteArray("\"questions\":[{\"url\":\"//evil.example/q\"}]") << "url";
+        QTest::newRow("media not an object") << QByteArray("\"media\":\"webrtc\"") << "media";
+        QTest::newRow("media mode unknown")
+            << QByteArray("\"media\":{\"mode\":\"carrier pigeon\"}") << "mode";
+        QTest::newRow("media mode not text") << QByteArray("\"media\":{\"mode\":1}") << "mode";
+        QTest::newRow("STUN server over http")
+            << QByteArray("\"media\":{\"stun\":\"http://h:3478\"}") << "stun";
+        QTest::newRow("STUN server without a host")
+            << QByteArray("\"media\":{\"stun\":\"stun:3478\"}") << "stun";
+        QTest::newRow("STUN server with a path")
+            << QByteArray("\"media\":{\"stun\":\"stun://h:3478/x\"}") << "stun";
+        QTest::newRow("TURN server without who signs in")
+            << QByteArray("\"media\":{\"turn\":\"turn://relay.example:3478\"}") << "turn";
+        QTest::newRow("TURN server named as STUN")
+            << QByteArray("\"media\":{\"turn\":\"stun://u:p@relay.example:3478\"}") << "turn";
         QTest::newRow("question number negative")
             << QByteArray("\"questions\":[{\"url\":\"/q.html\",\"number\":-1}]") << "number";
     }

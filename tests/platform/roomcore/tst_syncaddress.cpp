@@ -136,6 +136,26 @@ private slots:
         QTest::newRow("empty sender") << QByteArray("class/7/from//chat") << foreign << ""
                                       << ""
                                       << "";
+        QTest::newRow("sent to this member alone")
+            << QByteArray("class/7/to/me/s1/media") << member << "s1"
+            << "media"
+            << "";
+        QTest::newRow("sent to another member")
+            << QByteArray("class/7/to/s2/s1/media") << foreign << ""
+            << ""
+            << "";
+        QTest::newRow("sent to this member without a topic")
+            << QByteArray("class/7/to/me/s1") << foreign << ""
+            << ""
+            << "";
+        QTest::newRow("sent to this member with a key")
+            << QByteArray("class/7/to/me/s1/media/k") << foreign << ""
+            << ""
+            << "";
+        QTest::newRow("sent to this member by nobody")
+            << QByteArray("class/7/to/me//media") << foreign << ""
+            << ""
+            << "";
     }
 
     void topicsNameTheSenderAndTheWay()
@@ -165,6 +185,15 @@ private slots:
             topics.forRoute({ QStringLiteral("member"), QStringLiteral("me"), false }));
         QCOMPARE(parsed.senderId, QStringLiteral("me"));
         QCOMPARE(parsed.stateKey, QStringLiteral("me"));
+        // To one member alone: below the addressee, then the sender.
+        ISyncTransport::Route toOne { QStringLiteral("media"), QString(), false };
+        toOne.recipient = QStringLiteral("s1");
+        QCOMPARE(topics.forRoute(toOne), QByteArray("class/7/to/s1/me/media"));
+        const MqttTopics::Parsed atS1
+            = MqttTopics(QStringLiteral("7"), QStringLiteral("s1")).parse(topics.forRoute(toOne));
+        QCOMPARE(atS1.senderId, QStringLiteral("me"));
+        QCOMPARE(atS1.topic, QStringLiteral("media"));
+        QVERIFY(topics.subscriptions().contains("class/7/to/me/#"));
     }
 
     void namesWithWildcardsCannotNameATopic_data()

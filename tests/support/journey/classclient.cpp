@@ -103,6 +103,8 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
         config.write(QStringLiteral("room=%1\n").arg(m_spec.roomFile).toUtf8());
     if (m_spec.classStartMs > 0)
         config.write(QStringLiteral("classStart=%1\n").arg(m_spec.classStartMs).toUtf8());
+    if (m_spec.webRtcMedia)
+        config.write("media=webrtc\n");
     config.close();
     if (how == Start::Fresh && !m_spec.localSettings.isEmpty()) {
         QFile settings(localSettingsFile());

@@ -49,6 +49,10 @@ struct ClientSpec
     // file (localsetting.ini, e.g. "[focus]\nmode=true\n"), written before the first
     // start; empty: a user who never changed one.
     QByteArray localSettings;
+    // The members' media between the programs (the test configuration's "media=webrtc"):
+    // each sends its own camera's picture and its voice to the others through WebRTC on
+    // loopback, instead of each drawing the others' synthetic pattern.
+    bool webRtcMedia = false;
 
     static ClientSpec teacher(const QRect &classWindow);
     static ClientSpec student(const QString &userId, const QString &nickname,

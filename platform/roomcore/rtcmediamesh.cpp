@@ -1,0 +1,171 @@
+#include "rtcmediamesh.h"
+
+#include "rtcvideoprocessor.h"
+
+#include <QDebug>
+#include <QTimer>
+
+RtcMediaMesh::RtcMediaMesh(const QString &selfId, const RtcMediaPeer::Config &config, Sender sender,
+                           QObject *parent)
+    : QObject(parent)
+    , m_selfId(selfId)
+    , m_config(config)
+    , m_sender(std::move(sender))
+{
+    m_clock.start();
+}
+
+RtcMediaMesh::~RtcMediaMesh()
+{
+    disconnect(m_cameraFrames);
+    // Each pipeline stops before the processors it feeds go.
+    qDeleteAll(m_peers);
+    m_peers.clear();
+}
+
+void RtcMediaMesh::addMember(const QString &userId)
+{
+    if (userId.isEmpty() || userId == m_selfId || m_peers.contains(userId))
+        return;
+    RtcMediaPeer::Config config = m_config;
+    config.role = m_selfId < userId ? RtcMediaPeer::Role::Offerer : RtcMediaPeer::Role::Answerer;
+    auto *peer = new RtcMediaPeer(config, this);
+    m_peers.insert(userId, peer);
+    connect(peer, &RtcMediaPeer::signalOut, this, [this, userId](const RtcSignal &signal) {
+        // A signal made just before the member left is not sent.
+        if (m_peers.contains(userId) && m_sender)
+            m_sender(userId, signal);
+    });
+    connect(peer, &RtcMediaPeer::remoteAudioLevelChanged, this, [this, userId](int level) {
+        if (!m_peers.contains(userId))
+            return;
+        followVoice(userId, level);
+        emit remoteAudioLevelChanged(userId, level);
+    });
+    connect(peer, &RtcMediaPeer::remoteVideoStarted, this, [this, userId] {
+        if (m_peers.contains(userId))
+            qInfo().noquote() << "media: pictures from" << userId;
+    });
+    connect(peer, &RtcMediaPeer::connectionStateChanged, this, [this, userId](int state) {
+        if (m_peers.contains(userId))
+            emit connectionStateChanged(userId, state);
+    });
+    peer->setAudioMuted(m_audioMuted);
+    peer->setRemoteVideo(m_remoteVideo.value(userId));
+    if (!peer->start()) {
+        qWarning().noquote() << "media: no connection to" << userId;
+        return;
+    }
+    const QList<RtcSignal> waiting = m_waiting.take(userId);
+    for (const RtcSignal &signal : waiting)
+        peer->takeSignal(signal);
+}
+
+void RtcMediaMesh::followVoice(const QString &userId, int level)
+{
+    if (level > 0) {
+        m_quietSince.remove(userId);
+        if (!m_heard.contains(userId)) {
+            m_heard.insert(userId);
+            qInfo().noquote() << "media: the voice of" << userId << "is heard";
+        }
+        return;
+    }
+    if (!m_heard.contains(userId) || m_quietSince.contains(userId))
+        return;
+    // A pause between words is no silence: only a quiet that lasts is told.
+    const qint64 since = m_clock.elapsed();
+    m_quietSince.insert(userId, since);
+    QTimer::singleShot(kSilenceMs, this, [this, userId, since] {
+        if (!m_heard.contains(userId) || m_quietSince.value(userId, -1) != since)
+            return;
+        m_heard.remove(userId);
+        m_quietSince.remove(userId);
+        qInfo().noquote() << "media: the voice of" << userId << "fell silent";
+    });
+}
+
+void RtcMediaMesh::removeMember(const QString &userId)
+{
+    m_waiting.remove(userId);
+    m_heard.remove(userId);
+    m_quietSince.remove(userId);
+    delete m_peers.take(userId);
+}
+
+QStringList RtcMediaMesh::members() const
+{
+    QStringList ids = m_peers.keys();
+    ids.sort();
+    return ids;
+}
+
+void RtcMediaMesh::takeSignal(const QString &fromUserId, const RtcSignal &signal)
+{
+    if (fromUserId.isEmpty() || fromUserId == m_selfId)
+        return;
+    if (RtcMediaPeer *peer = m_peers.value(fromUserId)) {
+        peer->takeSignal(signal);
+        return;
+    }
+    QList<RtcSignal> &waiting = m_waiting[fromUserId];
+    // A new offer starts the exchange afresh.
+    if (signal.kind == RtcSignal::Kind::Offer)
+        waiting.clear();
+    waiting.append(signal);
+    while (waiting.size() > kMaxWaitingSignals)
+        waiting.removeFirst();
+}
+
+void RtcMediaMesh::setLocalVideo(const std::shared_ptr<RtcVideoProcessor> &camera)
+{
+    disconnect(m_cameraFrames);
+    m_camera = camera;
+    if (m_camera)
+        m_cameraFrames = connect(m_camera.get(), &RtcVideoProcessor::sigVideoFrame, this,
+                                 &RtcMediaMesh::sendLocalFrame);
+}
+
+void RtcMediaMesh::sendLocalFrame()
+{
+    if (!m_camera || m_peers.isEmpty())
+        return;
+    QImage frame;
+    {
+        RtcVideoProcessor::AutoLockBuffer buffer = m_camera->getAutoLockBuffer();
+        if (buffer.image)
+            frame = *buffer.image; // shared, not copied: the engine replaces, never edits
+    }
+    for (RtcMediaPeer *peer : qAsConst(m_peers))
+        peer->sendVideoFrame(frame);
+}
+
+void RtcMediaMesh::setRemoteVideo(const QString &userId,
+                                  std::shared_ptr<RtcVideoProcessor> processor)
+{
+    if (processor)
+        m_remoteVideo.insert(userId, processor);
+    else
+        m_remoteVideo.remove(userId);
+    if (RtcMediaPeer *peer = m_peers.value(userId))
+        peer->setRemoteVideo(std::move(processor));
+}
+
+void RtcMediaMesh::setAudioMuted(bool muted)
+{
+    m_audioMuted = muted;
+    for (RtcMediaPeer *peer : qAsConst(m_peers))
+        peer->setAudioMuted(muted);
+}
+
+int RtcMediaMesh::remoteAudioLevel(const QString &userId) const
+{
+    const RtcMediaPeer *peer = m_peers.value(userId);
+    return peer ? peer->remoteAudioLevel() : 0;
+}
+
+int RtcMediaMesh::connectionState(const QString &userId) const
+{
+    const RtcMediaPeer *peer = m_peers.value(userId);
+    return peer ? peer->connectionState() : 0;
+}

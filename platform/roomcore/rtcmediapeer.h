@@ -1,0 +1,118 @@
+#pragma once
+
+#include "roomcore/roomcore_global.h"
+#include "roomcore/rtcsignal.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class RtcVideoProcessor;
+
+typedef struct _GstElement GstElement;
+
+// The media between this member and one other: a WebRTC connection (GStreamer's webrtcbin)
+// that sends the local picture (VP8) and voice (Opus) and receives the other member's.
+// The picture comes from sendVideoFrame, at the configured size and rate; the voice is the
+// engine's synthetic one (rtcSyntheticVoiceSample), silence while muted.  Decoded frames of
+// the other member go to the processor given by setRemoteVideo, from GStreamer's threads;
+// the level of the voice received comes as remoteAudioLevelChanged (rtcAudioLevel's scale).
+//
+// Signalling is the owner's: what signalOut hands over goes to the other member's peer,
+// whose takeSignal it reaches.  The offerer makes the offer once both media are linked; the
+// answerer answers.  ICE gathers only on the configured local addresses (libnice leaves
+// loopback out of its own choice, so a class on one machine names 127.0.0.1), and a
+// candidate of the other member outside them is dropped.
+class ROOMCORE_EXPORT RtcMediaPeer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Role {
+        Offerer,
+        Answerer,
+    };
+    struct Config
+    {
+        Role role = Role::Offerer;
+        // Local addresses ICE may use, and the only ones a remote candidate may name; empty:
+        // the machine's own choice, any remote address.
+        QStringList iceAddresses;
+        QString stunServer; // "stun://host:port"; empty: none
+        QString turnServer; // "turn://user:password@host:port"; empty: none
+        QSize videoSize { 640, 360 };
+        int framesPerSecond = 15;
+        int videoBitrateKbps = 600;
+    };
+
+    // Whether this machine has every GStreamer element the connection needs; the first
+    // missing one's name in missing.
+    static bool isAvailable(QString *missing = nullptr);
+
+    explicit RtcMediaPeer(const Config &config, QObject *parent = nullptr);
+    ~RtcMediaPeer() override;
+
+    RtcMediaPeer(const RtcMediaPeer &) = delete;
+    RtcMediaPeer &operator=(const RtcMediaPeer &) = delete;
+
+    // Builds and starts the pipeline; false (and failed, nothing kept) when it cannot.
+    bool start();
+    bool isStarted() const { return m_pipeline != nullptr; }
+
+    // The next picture to send, from any thread; scaled to the configured size.
+    void sendVideoFrame(const QImage &frame);
+    void setAudioMuted(bool muted);
+    bool isAudioMuted() const { return m_audioMuted; }
+    void setRemoteVideo(std::shared_ptr<RtcVideoProcessor> processor);
+    // What the other member's peer sent.
+    void takeSignal(const RtcSignal &signal);
+
+    int remoteAudioLevel() const { return m_remoteLevel; }
+    quint64 remoteVideoFrames() const { return m_remoteFrames; }
+    // The connection's state as webrtcbin names it (GstWebRTCPeerConnectionState: 0 new,
+    // 1 connecting, 2 connected, 3 disconnected, 4 failed, 5 closed).
+    int connectionState() const { return m_connectionState; }
+
+signals:
+    // From any thread: queued to a receiver on another thread.
+    void signalOut(const RtcSignal &signal);
+    void remoteAudioLevelChanged(int level);
+    // The first picture of the other member was decoded.
+    void remoteVideoStarted();
+    void connectionStateChanged(int state);
+    void failed(const QString &why);
+
+private:
+    struct Glue;
+    friend struct Glue;
+
+    // Stops and lets go of the pipeline, if any.
+    void release();
+    void restrictIce();
+    void onRemotePad(void *pad);
+    void onDecodedPad(void *pad);
+    void deliverRemoteFrame(void *sample);
+    void pushVoice();
+    void fail(const QString &why);
+    bool allowsAddress(const QString &address) const;
+
+    const Config m_config;
+    GstElement *m_pipeline = nullptr;
+    GstElement *m_webrtc = nullptr;
+    GstElement *m_videoSource = nullptr;
+    GstElement *m_audioSource = nullptr;
+    GstElement *m_mute = nullptr;
+    std::atomic<bool> m_audioMuted { false };
+    std::atomic<qint64> m_voiceSample { 0 };
+    std::atomic<int> m_remoteLevel { 0 };
+    std::atomic<quint64> m_remoteFrames { 0 };
+    std::atomic<int> m_connectionState { 0 };
+    std::mutex m_remoteMutex;
+    std::shared_ptr<RtcVideoProcessor> m_remoteVideo;
+    std::atomic<bool> m_failed { false };
+};

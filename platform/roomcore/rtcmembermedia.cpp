@@ -1,0 +1,98 @@
+#include "rtcmembermedia.h"
+
+#include "rtceventlistener.h"
+#include "rtcmediamesh.h"
+#include "syncchannel.h"
+#include "syncmessage.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const char *typeOf(RtcSignal::Kind kind)
+{
+    switch (kind) {
+    case RtcSignal::Kind::Offer:
+        return "offer";
+    case RtcSignal::Kind::Answer:
+        return "answer";
+    case RtcSignal::Kind::Candidate:
+        return "candidate";
+    }
+    return "";
+}
+
+} // namespace
+
+RtcMemberMedia::RtcMemberMedia(const QString &selfId, const RtcMediaPeer::Config &config,
+                               RtcEventListener *listener, QObject *parent)
+    : QObject(parent)
+    , m_selfId(selfId)
+    , m_listener(listener)
+{
+    m_mesh = std::make_unique<RtcMediaMesh>(
+        selfId, config, [](const QString &to, const RtcSignal &signal) {
+            const QJsonObject body { { QStringLiteral("signal"),
+                                       QJsonDocument::fromJson(signal.toJson()).object() } };
+            SyncChannel::instance()->publishTo(to, QLatin1String(kTopic),
+                                               QLatin1String(typeOf(signal.kind)), body);
+        });
+    connect(m_mesh.get(), &RtcMediaMesh::remoteAudioLevelChanged, this,
+            [this](const QString &userId, int level) {
+                if (m_listener)
+                    emit m_listener->sigRealAudioLevelChanged(userId, level);
+            });
+    // A connection's candidates come in a burst as it starts.
+    SyncChannel::instance()->setRateLimit(QLatin1String(kTopic), 50, 200);
+    SyncChannel::instance()->subscribe(QLatin1String(kTopic), this,
+                                       [this](const SyncMessage &message) { onMessage(message); });
+}
+
+RtcMemberMedia::~RtcMemberMedia() = default;
+
+void RtcMemberMedia::onMessage(const SyncMessage &message)
+{
+    // The loopback hands every member's messages to everyone; a broker only this member's.
+    if (message.senderId == m_selfId
+        || message.body.value(QStringLiteral("to")).toString() != m_selfId)
+        return;
+    RtcSignal signal;
+    QString reason;
+    const QByteArray json
+        = QJsonDocument(message.body.value(QStringLiteral("signal")).toObject()).toJson();
+    if (!RtcSignal::fromJson(json, signal, &reason)) {
+        qWarning().noquote() << "media: from" << message.senderId << "refused:" << reason;
+        return;
+    }
+    m_mesh->takeSignal(message.senderId, signal);
+}
+
+void RtcMemberMedia::addMember(const QString &userId)
+{
+    m_mesh->addMember(userId);
+}
+
+void RtcMemberMedia::removeMember(const QString &userId)
+{
+    m_mesh->removeMember(userId);
+    if (m_listener)
+        emit m_listener->sigRealAudioLevelChanged(userId, 0);
+}
+
+void RtcMemberMedia::setLocalVideo(const std::shared_ptr<RtcVideoProcessor> &camera)
+{
+    m_mesh->setLocalVideo(camera);
+}
+
+void RtcMemberMedia::setRemoteVideo(const QString &userId,
+                                    std::shared_ptr<RtcVideoProcessor> processor)
+{
+    m_mesh->setRemoteVideo(userId, std::move(processor));
+}
+
+void RtcMemberMedia::setAudioMuted(bool muted)
+{
+    m_mesh->setAudioMuted(muted);
+}

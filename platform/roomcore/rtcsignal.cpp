@@ -1,0 +1,127 @@
+#include "rtcsignal.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace {
+
+const char *kindName(RtcSignal::Kind kind)
+{
+    switch (kind) {
+    case RtcSignal::Kind::Offer:
+        return "offer";
+    case RtcSignal::Kind::Answer:
+        return "answer";
+    case RtcSignal::Kind::Candidate:
+        return "candidate";
+    }
+    return "";
+}
+
+bool refuse(QString *reason, const QString &why)
+{
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+} // namespace
+
+RtcSignal RtcSignal::offer(const QString &sdp)
+{
+    RtcSignal signal;
+    signal.kind = Kind::Offer;
+    signal.sdp = sdp;
+    return signal;
+}
+
+RtcSignal RtcSignal::answer(const QString &sdp)
+{
+    RtcSignal signal;
+    signal.kind = Kind::Answer;
+    signal.sdp = sdp;
+    return signal;
+}
+
+RtcSignal RtcSignal::iceCandidate(int mline, const QString &candidate)
+{
+    RtcSignal signal;
+    signal.kind = Kind::Candidate;
+    signal.mline = mline;
+    signal.candidate = candidate;
+    return signal;
+}
+
+QByteArray RtcSignal::toJson() const
+{
+    QJsonObject object { { "type", QString::fromLatin1(kindName(kind)) } };
+    if (kind == Kind::Candidate) {
+        object.insert("mline", mline);
+        object.insert("candidate", candidate);
+    } else {
+        object.insert("sdp", sdp);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+bool RtcSignal::fromJson(const QByteArray &json, RtcSignal &signal, QString *reason)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return refuse(reason, QStringLiteral("not a JSON object"));
+    const QJsonObject object = document.object();
+    const QString type = object.value("type").toString();
+    RtcSignal read;
+    if (type == QLatin1String("offer") || type == QLatin1String("answer")) {
+        read.kind = type == QLatin1String("offer") ? Kind::Offer : Kind::Answer;
+        const QJsonValue sdp = object.value("sdp");
+        if (!sdp.isString() || sdp.toString().isEmpty())
+            return refuse(reason, QStringLiteral("%1 without a session description").arg(type));
+        read.sdp = sdp.toString();
+        if (read.sdp.size() > kMaxSdpChars)
+            return refuse(reason, QStringLiteral("session description too long"));
+        if (!read.sdp.startsWith(QLatin1String("v=0")) || read.sdp.contains(QChar(0)))
+            return refuse(reason, QStringLiteral("not a session description"));
+    } else if (type == QLatin1String("candidate")) {
+        read.kind = Kind::Candidate;
+        const QJsonValue mline = object.value("mline");
+        const double index = mline.toDouble(-1);
+        if (!mline.isDouble() || index != double(int(index)) || index < 0 || index > kMaxMline)
+            return refuse(reason,
+                          QStringLiteral("candidate without a media line 0..%1").arg(kMaxMline));
+        read.mline = int(index);
+        read.candidate = object.value("candidate").toString();
+        if (read.candidate.size() > kMaxCandidateChars)
+            return refuse(reason, QStringLiteral("candidate too long"));
+        if (candidateAddress(read.candidate).isEmpty())
+            return refuse(reason, QStringLiteral("not a candidate line"));
+    } else {
+        return refuse(reason, QStringLiteral("unknown type \"%1\"").arg(type.left(32)));
+    }
+    signal = read;
+    return true;
+}
+
+QString RtcSignal::candidateAddress(const QString &candidate)
+{
+    if (!candidate.startsWith(QLatin1String("candidate:")) || candidate.contains(QChar('\n'))
+        || candidate.contains(QChar('\r')) || candidate.contains(QChar(0)))
+        return QString();
+    const QStringList fields = candidate.split(QChar(' '), Qt::SkipEmptyParts);
+    // foundation, component, transport, priority, address, port, "typ", type
+    if (fields.size() < 8 || fields.at(6) != QLatin1String("typ"))
+        return QString();
+    bool portOk = false;
+    const int port = fields.at(5).toInt(&portOk);
+    if (!portOk || port < 0 || port > 65535)
+        return QString();
+    return fields.at(4);
+}
+
+bool RtcSignal::operator==(const RtcSignal &other) const
+{
+    return kind == other.kind && sdp == other.sdp && mline == other.mline
+        && candidate == other.candidate;
+}

@@ -1,0 +1,148 @@
+// The media of a class of a few members in one process, on loopback: each member's
+// connections to the others, made whichever order the members learn of each other in.
+#include "roomcore/rtcmediamesh.h"
+#include "roomcore/rtctestpattern.h"
+#include "roomcore/rtcvideoprocessor.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+const QSize kSize(320, 180);
+
+// The members of a class, each with a mesh and a camera showing the test pattern; what a
+// mesh sends reaches the addressee's mesh from the event loop, as over a broker.
+class Class : public QObject
+{
+public:
+    explicit Class(const QStringList &ids)
+    {
+        RtcMediaPeer::Config config;
+        config.iceAddresses = QStringList { QStringLiteral("127.0.0.1") };
+        config.videoSize = kSize;
+        for (const QString &id : ids) {
+            Member &member = m_members[id];
+            member.camera = std::make_shared<RtcVideoProcessor>();
+            member.mesh = std::make_unique<RtcMediaMesh>(
+                id, config, [this, id](const QString &to, const RtcSignal &signal) {
+                    QTimer::singleShot(0, this, [this, id, to, signal] {
+                        auto found = m_members.find(to);
+                        if (found != m_members.end())
+                            found->second.mesh->takeSignal(id, signal);
+                    });
+                });
+            member.mesh->setLocalVideo(member.camera);
+        }
+        m_clock.setInterval(1000 / 15);
+        connect(&m_clock, &QTimer::timeout, this, [this] {
+            for (auto &entry : m_members)
+                entry.second.camera->deliverFrame(rtcTestPattern(QString(), m_frame, kSize));
+            ++m_frame;
+        });
+        m_clock.start();
+    }
+
+    RtcMediaMesh &mesh(const QString &id) { return *m_members.at(id).mesh; }
+
+    // What `viewer` receives of `member`.
+    std::shared_ptr<RtcVideoProcessor> watch(const QString &viewer, const QString &member)
+    {
+        auto processor = std::make_shared<RtcVideoProcessor>();
+        mesh(viewer).setRemoteVideo(member, processor);
+        return processor;
+    }
+
+private:
+    struct Member
+    {
+        std::shared_ptr<RtcVideoProcessor> camera;
+        std::unique_ptr<RtcMediaMesh> mesh;
+    };
+    std::map<QString, Member> m_members;
+    QTimer m_clock;
+    quint64 m_frame = 0;
+};
+
+} // namespace
+
+class TestRtcMediaMesh : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyMemberSeesEveryOther_data();
+    void everyMemberSeesEveryOther();
+    void memberWhoLeavesIsLetGo();
+};
+
+void TestRtcMediaMesh::initTestCase()
+{
+    QString missing;
+    if (!RtcMediaPeer::isAvailable(&missing))
+        QSKIP(qPrintable(QStringLiteral("no WebRTC here: %1 is missing").arg(missing)));
+}
+
+void TestRtcMediaMesh::everyMemberSeesEveryOther_data()
+{
+    // The order the members learn of each other: the offer may come before the member who
+    // sends it is known.
+    QTest::addColumn<bool>("offererFirst");
+    QTest::newRow("the offerer adds first") << true;
+    QTest::newRow("the answerer adds first") << false;
+}
+
+void TestRtcMediaMesh::everyMemberSeesEveryOther()
+{
+    QFETCH(bool, offererFirst);
+    const QStringList ids { "s-1", "s-2", "t-1" };
+    Class room(ids);
+    std::map<std::pair<QString, QString>, std::shared_ptr<RtcVideoProcessor>> seen;
+    for (const QString &viewer : ids) {
+        for (const QString &member : ids) {
+            if (viewer != member)
+                seen[{ viewer, member }] = room.watch(viewer, member);
+        }
+    }
+    // "s-1" offers to both others; "t-1" answers both.
+    QStringList order = ids;
+    if (!offererFirst)
+        std::reverse(order.begin(), order.end());
+    for (const QString &viewer : order) {
+        for (const QString &member : ids)
+            room.mesh(viewer).addMember(member);
+    }
+    for (const auto &entry : seen) {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            entry.second->frameCount() >= 3,
+            qPrintable(entry.first.first + " sees nothing of " + entry.first.second), 20000);
+        RtcVideoProcessor::AutoLockBuffer buffer = entry.second->getAutoLockBuffer();
+        QCOMPARE(buffer.image->size(), kSize);
+    }
+    QCOMPARE(room.mesh("t-1").members(), (QStringList { "s-1", "s-2" }));
+}
+
+void TestRtcMediaMesh::memberWhoLeavesIsLetGo()
+{
+    Class room({ "a", "b" });
+    auto bSeesA = room.watch("b", "a");
+    room.mesh("a").addMember("b");
+    room.mesh("b").addMember("a");
+    QTRY_VERIFY_WITH_TIMEOUT(bSeesA->frameCount() >= 1, 20000);
+    room.mesh("b").removeMember("a");
+    QVERIFY(!room.mesh("b").hasMember("a"));
+    QCOMPARE(room.mesh("b").connectionState("a"), 0);
+    // The member comes back: a new connection, the same processor.
+    room.mesh("a").removeMember("b");
+    const quint64 before = bSeesA->frameCount();
+    room.mesh("a").addMember("b");
+    room.mesh("b").addMember("a");
+    QTRY_VERIFY_WITH_TIMEOUT(bSeesA->frameCount() >= before + 3, 20000);
+}
+
+QTEST_MAIN(TestRtcMediaMesh)
+#include "tst_rtcmediamesh.moc"

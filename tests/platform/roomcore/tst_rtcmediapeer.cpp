@@ -1,0 +1,256 @@
+// Two members' media connections in one process, on loopback: the pictures and the voice
+// each sends reach the other, a muted voice falls silent, and a connection leaves nothing
+// running behind it.
+#include "roomcore/rtcaudiolevel.h"
+#include "roomcore/rtcmediapeer.h"
+#include "roomcore/rtctestpattern.h"
+#include "roomcore/rtcvideoprocessor.h"
+
+#include <QDir>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QSize kSize(640, 360);
+
+RtcMediaPeer::Config configOf(RtcMediaPeer::Role role)
+{
+    RtcMediaPeer::Config config;
+    config.role = role;
+    config.iceAddresses = QStringList { QStringLiteral("127.0.0.1") };
+    config.videoSize = kSize;
+    return config;
+}
+
+// Two connected peers, each sending the test pattern (with its own name) at 15 frames a
+// second, each showing the other's pictures on a processor of its own.
+struct PeerPair
+{
+    RtcMediaPeer offerer { configOf(RtcMediaPeer::Role::Offerer) };
+    RtcMediaPeer answerer { configOf(RtcMediaPeer::Role::Answerer) };
+    std::shared_ptr<RtcVideoProcessor> atOfferer = std::make_shared<RtcVideoProcessor>();
+    std::shared_ptr<RtcVideoProcessor> atAnswerer = std::make_shared<RtcVideoProcessor>();
+    QList<RtcSignal> sent;
+    QTimer camera;
+    quint64 frameNumber = 0;
+
+    PeerPair()
+    {
+        QObject::connect(&offerer, &RtcMediaPeer::signalOut, &answerer,
+                         [this](const RtcSignal &signal) {
+                             sent << signal;
+                             answerer.takeSignal(signal);
+                         });
+        QObject::connect(&answerer, &RtcMediaPeer::signalOut, &offerer,
+                         [this](const RtcSignal &signal) {
+                             sent << signal;
+                             offerer.takeSignal(signal);
+                         });
+        offerer.setRemoteVideo(atOfferer);
+        answerer.setRemoteVideo(atAnswerer);
+        camera.setInterval(1000 / 15);
+        QObject::connect(&camera, &QTimer::timeout, [this] {
+            offerer.sendVideoFrame(rtcTestPattern(QString(), frameNumber, kSize));
+            answerer.sendVideoFrame(rtcTestPattern(QString(), frameNumber + 32, kSize));
+            ++frameNumber;
+        });
+    }
+
+    bool start()
+    {
+        camera.start();
+        return offerer.start() && answerer.start();
+    }
+};
+
+int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+        .size();
+}
+
+// Where the moving white bar starts on a row of the pattern's colour bars; -1 if none.
+int whiteBarLeft(const QImage &picture)
+{
+    const int y = picture.height() * 3 / 4;
+    for (int x = 0; x < picture.width(); ++x) {
+        const QRgb pixel = picture.pixel(x, y);
+        if (qRed(pixel) > 235 && qGreen(pixel) > 235 && qBlue(pixel) > 235)
+            return x;
+    }
+    return -1;
+}
+
+QImage newestOf(const std::shared_ptr<RtcVideoProcessor> &processor)
+{
+    RtcVideoProcessor::AutoLockBuffer buffer = processor->getAutoLockBuffer();
+    return buffer.image ? buffer.image->copy() : QImage();
+}
+
+} // namespace
+
+class TestRtcMediaPeer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void picturesCrossAndMove();
+    void barsKeepTheirColours_data();
+    void barsKeepTheirColours();
+    void mutedVoiceFallsSilent();
+    void candidatesStayOnLoopback();
+    void foreignCandidateNeverReachesTheConnection();
+    void closedConnectionsLeaveNoThreads();
+};
+
+void TestRtcMediaPeer::initTestCase()
+{
+    QString missing;
+    if (!RtcMediaPeer::isAvailable(&missing))
+        QSKIP(qPrintable(QStringLiteral("no WebRTC here: %1 is missing").arg(missing)));
+}
+
+void TestRtcMediaPeer::picturesCrossAndMove()
+{
+    PeerPair pair;
+    QVERIFY(pair.start());
+    QTRY_VERIFY_WITH_TIMEOUT(pair.atAnswerer->frameCount() >= 5, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(pair.atOfferer->frameCount() >= 5, 15000);
+    QCOMPARE(newestOf(pair.atAnswerer).size(), kSize);
+
+    // The bar sweeps across: pictures taken one after another show it in several places.
+    QSet<int> places;
+    for (int i = 0; i < 6; ++i) {
+        const quint64 seen = pair.atAnswerer->frameCount();
+        QTRY_VERIFY(pair.atAnswerer->frameCount() > seen + 1);
+        places.insert(whiteBarLeft(newestOf(pair.atAnswerer)) / 8);
+    }
+    places.remove(-1);
+    QVERIFY2(places.size() >= 3, qPrintable(QStringLiteral("%1 places").arg(places.size())));
+}
+
+void TestRtcMediaPeer::barsKeepTheirColours_data()
+{
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<QRgb>("colour");
+    const QRgb bars[]
+        = { 0xffc0c0c0, 0xffc0c000, 0xff00c0c0, 0xff00c000, 0xffc000c0, 0xffc00000, 0xff0000c0 };
+    const char *names[] = { "grey", "yellow", "cyan", "green", "magenta", "red", "blue" };
+    for (int i = 0; i < 7; ++i)
+        QTest::newRow(names[i]) << i << bars[i];
+}
+
+void TestRtcMediaPeer::barsKeepTheirColours()
+{
+    QFETCH(int, bar);
+    QFETCH(QRgb, colour);
+    PeerPair pair;
+    QVERIFY(pair.start());
+    QTRY_VERIFY_WITH_TIMEOUT(pair.atAnswerer->frameCount() >= 10, 15000);
+    const QImage picture = newestOf(pair.atAnswerer);
+    const int bandWidth = kSize.width() / 7;
+    const int x = bar * bandWidth + bandWidth / 2;
+    const int left = whiteBarLeft(picture);
+    // A bar's middle, except where the white bar passes.
+    const int probeX = (left >= 0 && qAbs(left - x) < 60) ? x + (x < left ? -25 : 25) : x;
+    const QRgb seen = picture.pixel(probeX, kSize.height() * 3 / 4);
+    const int error
+        = qMax(qMax(qAbs(qRed(seen) - qRed(colour)), qAbs(qGreen(seen) - qGreen(colour))),
+               qAbs(qBlue(seen) - qBlue(colour)));
+    QVERIFY2(error <= 32,
+             qPrintable(
+                 QStringLiteral("%1 at x %2, off by %3").arg(seen, 8, 16).arg(probeX).arg(error)));
+}
+
+void TestRtcMediaPeer::mutedVoiceFallsSilent()
+{
+    PeerPair pair;
+    QVERIFY(pair.start());
+    // The synthetic voice peaks near -8 dBFS: level 8 on the engine's scale.
+    QTRY_VERIFY_WITH_TIMEOUT(pair.answerer.remoteAudioLevel() >= 6, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(pair.offerer.remoteAudioLevel() >= 6, 15000);
+
+    pair.offerer.setAudioMuted(true);
+    QTRY_COMPARE(pair.answerer.remoteAudioLevel(), 0);
+    // Two syllables of the voice: a level above zero in that time is the voice heard.
+    int loudest = 0;
+    QObject::connect(&pair.answerer, &RtcMediaPeer::remoteAudioLevelChanged,
+                     [&loudest](int level) { loudest = qMax(loudest, level); });
+    QTest::qWait(1000);
+    QCOMPARE(loudest, 0);
+    // The other way is not muted.
+    QTRY_VERIFY(pair.offerer.remoteAudioLevel() >= 6);
+
+    pair.offerer.setAudioMuted(false);
+    QTRY_VERIFY(pair.answerer.remoteAudioLevel() >= 6);
+}
+
+void TestRtcMediaPeer::candidatesStayOnLoopback()
+{
+    PeerPair pair;
+    QVERIFY(pair.start());
+    QTRY_COMPARE_WITH_TIMEOUT(pair.offerer.connectionState(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(pair.answerer.connectionState(), 2, 15000);
+    int candidates = 0;
+    for (const RtcSignal &signal : qAsConst(pair.sent)) {
+        if (signal.kind != RtcSignal::Kind::Candidate)
+            continue;
+        ++candidates;
+        QCOMPARE(RtcSignal::candidateAddress(signal.candidate), QStringLiteral("127.0.0.1"));
+    }
+    QVERIFY(candidates >= 2);
+}
+
+void TestRtcMediaPeer::foreignCandidateNeverReachesTheConnection()
+{
+    // The offerer's candidates reach the answerer naming another loopback address, which
+    // the class does not allow: the answerer drops each one and says so.
+    RtcMediaPeer offerer(configOf(RtcMediaPeer::Role::Offerer));
+    RtcMediaPeer answerer(configOf(RtcMediaPeer::Role::Answerer));
+    int relayed = 0;
+    QObject::connect(&offerer, &RtcMediaPeer::signalOut, &answerer, [&](const RtcSignal &signal) {
+        RtcSignal moved = signal;
+        if (signal.kind == RtcSignal::Kind::Candidate) {
+            moved.candidate.replace(QStringLiteral(" 127.0.0.1 "), QStringLiteral(" 127.0.0.2 "));
+            ++relayed;
+            // Fails the case unless the answerer says it dropped it.
+            QTest::ignoreMessage(QtInfoMsg, "media: candidate outside the ICE addresses dropped");
+        }
+        answerer.takeSignal(moved);
+    });
+    QObject::connect(&answerer, &RtcMediaPeer::signalOut, &offerer, [&](const RtcSignal &signal) {
+        if (signal.kind != RtcSignal::Kind::Candidate)
+            offerer.takeSignal(signal);
+    });
+    QVERIFY(offerer.start());
+    QVERIFY(answerer.start());
+    QTRY_VERIFY_WITH_TIMEOUT(relayed >= 1, 15000);
+}
+
+void TestRtcMediaPeer::closedConnectionsLeaveNoThreads()
+{
+    // A member who comes and goes: connect, see a picture, close; twenty times.
+    int threadsAfterWarmUp = 0;
+    for (int round = 0; round < 20; ++round) {
+        {
+            PeerPair pair;
+            QVERIFY(pair.start());
+            QTRY_VERIFY_WITH_TIMEOUT(pair.atAnswerer->frameCount() >= 1, 15000);
+        }
+        if (round == 2)
+            threadsAfterWarmUp = threadCount();
+    }
+    QVERIFY2(threadCount() <= threadsAfterWarmUp + 2,
+             qPrintable(QStringLiteral("%1 threads after the third round, %2 after the last")
+                            .arg(threadsAfterWarmUp)
+                            .arg(threadCount())));
+}
+
+QTEST_MAIN(TestRtcMediaPeer)
+#include "tst_rtcmediapeer.moc"

@@ -1,0 +1,257 @@
+// The engine's real media: a member of the class on the other end of a WebRTC connection
+// (a peer this test drives, speaking on the sync channel as that member), the engine's
+// picture and voice reaching it, its picture and voice reaching the engine's tile and level,
+// and the signalling that the engine refuses.
+#include "roomcore/membermanagerbase.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/rtcenginebase.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtceventlistener.h"
+#include "roomcore/rtcmediapeer.h"
+#include "roomcore/rtcmembermedia.h"
+#include "roomcore/rtctestpattern.h"
+#include "roomcore/rtcvideoprocessor.h"
+#include "roomcore/syncchannel.h"
+#include "roomcore/usermanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <malloc.h>
+
+namespace {
+
+const QString kTeacher = QStringLiteral("t-1001");
+const QString kAda = QStringLiteral("s-2001");
+const QSize kSize(320, 180);
+
+RtcMediaPeer::Config loopback()
+{
+    RtcMediaPeer::Config config;
+    config.iceAddresses = QStringList { QStringLiteral("127.0.0.1") };
+    config.videoSize = kSize;
+    return config;
+}
+
+void adaSays(const QString &type)
+{
+    if (type == QLatin1String("join"))
+        RoomcoreTesting::listInRoster(kAda, QStringLiteral("Ada"), 0);
+    RoomcoreTesting::receiveFromMember(
+        kAda, QStringLiteral("member"), type,
+        { { "userId", kAda }, { "nickname", "Ada" }, { "role", 0 }, { "camera", 1 } });
+}
+
+// Ada's program, as far as media go: her connection to the teacher, her camera, and the
+// sync channel between them.
+struct Ada
+{
+    RtcMediaPeer peer;
+    std::shared_ptr<RtcVideoProcessor> seesTeacher = std::make_shared<RtcVideoProcessor>();
+    QTimer camera;
+    quint64 frame = 0;
+    QObject context;
+
+    Ada()
+        : peer([] {
+            RtcMediaPeer::Config config = loopback();
+            // "s-2001" comes before "t-1001": Ada offers.
+            config.role = RtcMediaPeer::Role::Offerer;
+            return config;
+        }())
+    {
+        peer.setRemoteVideo(seesTeacher);
+        QObject::connect(&peer, &RtcMediaPeer::signalOut, &context, [](const RtcSignal &signal) {
+            const QJsonObject body {
+                { "to", kTeacher },
+                { "signal", QJsonDocument::fromJson(signal.toJson()).object() },
+            };
+            RoomcoreTesting::receiveFromMember(kAda, QLatin1String(RtcMemberMedia::kTopic),
+                                               QStringLiteral("signal"), body);
+        });
+        SyncChannel::instance()->subscribe(
+            QLatin1String(RtcMemberMedia::kTopic), &context, [this](const SyncMessage &message) {
+                if (message.senderId != kTeacher || message.body.value("to").toString() != kAda)
+                    return;
+                RtcSignal signal;
+                if (RtcSignal::fromJson(
+                        QJsonDocument(message.body.value("signal").toObject()).toJson(), signal))
+                    peer.takeSignal(signal);
+            });
+        camera.setInterval(1000 / 15);
+        QObject::connect(&camera, &QTimer::timeout, &context, [this] {
+            peer.sendVideoFrame(rtcTestPattern(QString(), frame++, kSize));
+        });
+        camera.start();
+    }
+};
+
+int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+        .size();
+}
+
+// What the process's heap holds in use, in KiB: the blocks handed out, in every arena, and
+// the large ones mapped on their own.  Not the resident size: the allocator keeps an arena
+// for each of the many threads a connection briefly runs, and their free memory stays
+// resident without being held by anything.
+qint64 heapInUseKiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64((info.uordblks + info.hblkhd) / 1024);
+}
+
+} // namespace
+
+class TestRtcMemberMedia : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { RtcEngineManager::instance()->releaseEngine(); }
+    void picturesAndVoiceCross();
+    void refusedSignalIsLogged();
+    void joinsAndLeavesKeepNothing();
+};
+
+void TestRtcMemberMedia::initTestCase()
+{
+    Roomcore::registerRtcMetaTypes();
+    QString missing;
+    if (!RtcMediaPeer::isAvailable(&missing))
+        QSKIP(qPrintable(QStringLiteral("no WebRTC here: %1 is missing").arg(missing)));
+}
+
+void TestRtcMemberMedia::init()
+{
+    RoomcoreTesting::resetRoom();
+    RoomcoreTesting::setRtcStateDelayMs(0);
+    UserManager::instance()->setRole(1);
+    UserManager::instance()->setUserId(kTeacher);
+    UserManager::instance()->setTeacherId(kTeacher);
+    MemberManagerBase::current();
+    RtcEngineManager::instance()->setMediaMode(RtcEngineManager::MediaMode::WebRtc, loopback());
+    QTest::ignoreMessage(QtInfoMsg, "rtc: members' media through WebRTC");
+    QVERIFY(RtcEngineManager::instance()->initEngine(0));
+}
+
+void TestRtcMemberMedia::picturesAndVoiceCross()
+{
+    Ada ada;
+    QVERIFY(ada.peer.start());
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    RtcEventListener *listener = RtcEngineManager::instance()->listener();
+    int adaLevel = 0;
+    connect(listener, &RtcEventListener::sigRealAudioLevelChanged, this,
+            [&adaLevel](const QString &userId, int level) {
+                if (userId == kAda)
+                    adaLevel = level;
+            });
+    adaSays(QStringLiteral("join"));
+    QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+    QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+    engine->subscribeVideo(kAda, true);
+    const std::shared_ptr<RtcVideoProcessor> adaTile = engine->getRemoteVideoProcessor(kAda);
+
+    // Ada's own pictures on the teacher's tile of her, the teacher's camera at Ada's.
+    QTRY_VERIFY_WITH_TIMEOUT(adaTile->frameCount() >= 5, 20000);
+    {
+        RtcVideoProcessor::AutoLockBuffer buffer = adaTile->getAutoLockBuffer();
+        QCOMPARE(buffer.image->size(), kSize);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(ada.seesTeacher->frameCount() >= 5, 20000);
+
+    // Her voice is heard; muted, it falls to nothing.  The teacher's the same at hers.
+    QTRY_VERIFY_WITH_TIMEOUT(adaLevel >= 6, 20000);
+    ada.peer.setAudioMuted(true);
+    QTRY_COMPARE(adaLevel, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ada.peer.remoteAudioLevel() >= 6, 20000);
+    engine->muteLocalAudio(true);
+    QTRY_COMPARE(ada.peer.remoteAudioLevel(), 0);
+
+    // Unsubscribed, her pictures stop coming to the tile.
+    engine->subscribeVideo(kAda, false);
+    const quint64 seen = adaTile->frameCount();
+    // She leaves: her level goes with her.
+    ada.peer.setAudioMuted(false);
+    QTRY_VERIFY(adaLevel >= 6);
+    adaSays(QStringLiteral("leave"));
+    QTRY_COMPARE(adaLevel, 0);
+    QVERIFY(adaTile->frameCount() <= seen + 2);
+}
+
+void TestRtcMemberMedia::refusedSignalIsLogged()
+{
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    adaSays(QStringLiteral("join"));
+    QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+    QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+    QTest::ignoreMessage(QtWarningMsg, "media: from s-2001 refused: not a session description");
+    RoomcoreTesting::receiveFromMember(
+        kAda, QLatin1String(RtcMemberMedia::kTopic), QStringLiteral("signal"),
+        { { "to", kTeacher }, { "signal", QJsonObject { { "type", "offer" }, { "sdp", "x" } } } });
+}
+
+// A member who comes and goes twenty times, each time connected and seen: what each
+// connection took (its pipeline, GStreamer's and libnice's threads, its buffers) goes
+// with the member.
+void TestRtcMemberMedia::joinsAndLeavesKeepNothing()
+{
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+    QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+    const std::shared_ptr<RtcVideoProcessor> adaTile = engine->getRemoteVideoProcessor(kAda);
+    int threadsAfterWarmUp = 0;
+    qint64 memoryAfterWarmUp = 0;
+    constexpr int kRounds = 20;
+    constexpr int kWarmUpRounds = 3;
+    for (int round = 1; round <= kRounds; ++round) {
+        {
+            Ada ada;
+            QVERIFY(ada.peer.start());
+            adaSays(QStringLiteral("join"));
+            engine->subscribeVideo(kAda, true);
+            const quint64 seen = adaTile->frameCount();
+            QTRY_VERIFY_WITH_TIMEOUT(adaTile->frameCount() >= seen + 2, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(ada.seesTeacher->frameCount() >= 2, 20000);
+            QSignalSpy gone(RtcEngineManager::instance()->listener(),
+                            &RtcEventListener::sigRealVideoRemove);
+            adaSays(QStringLiteral("leave"));
+            QVERIFY(gone.wait(5000));
+        }
+        // What the member's leaving queued is done.
+        QCoreApplication::processEvents();
+        if (round == kWarmUpRounds) {
+            threadsAfterWarmUp = threadCount();
+            memoryAfterWarmUp = heapInUseKiB();
+        }
+    }
+    const int threads = threadCount();
+    const qint64 memory = heapInUseKiB();
+    QVERIFY2(threads <= threadsAfterWarmUp + 2,
+             qPrintable(QStringLiteral("%1 threads after round %2, %3 after round %4")
+                            .arg(threadsAfterWarmUp)
+                            .arg(kWarmUpRounds)
+                            .arg(threads)
+                            .arg(kRounds)));
+    // A connection kept costs about 6.5 MiB of heap and 22 threads here; the rounds after
+    // the warm-up add some 1.4 MiB altogether (the engine's and the room's records of
+    // each join and leave, GStreamer's caches).
+    QVERIFY2(
+        memory - memoryAfterWarmUp < 4 * 1024,
+        qPrintable(QStringLiteral("%1 KiB of heap in use after round %2, %3 KiB after round %4")
+                       .arg(memoryAfterWarmUp)
+                       .arg(kWarmUpRounds)
+                       .arg(memory)
+                       .arg(kRounds)));
+}
+
+QTEST_MAIN(TestRtcMemberMedia)
+#include "tst_rtcmembermedia.moc"
