@@ -59,4 +59,10 @@ bool processorHasAvx2()
     return has;
 }
 
+bool processorHasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
 } // namespace qv_denoise

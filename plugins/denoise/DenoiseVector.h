@@ -1,5 +1,5 @@
-// The denoise filter, 16 rows at a time in SSE4.1 registers (32 with AVX2): the same results as the
-// table loop (filterLumaPlane), which stays the reference.
+// The denoise filter, 16 rows at a time in SSE4.1 registers (32 with AVX2, 64 with AVX-512): the
+// same results as the table loop (filterLumaPlane), which stays the reference.
 //
 // Every table entry is cur + curve(other - cur), and our curves keep the sign of the
 // difference, never exceed it and vanish from 15 levels on: so a 16-entry byte look-up
@@ -32,6 +32,7 @@ DenoiseVectorCurves buildVectorCurves(const DenoiseCurve &spatial, const Denoise
 
 bool processorHasSse41();
 bool processorHasAvx2();
+bool processorHasAvx512(); // F and BW
 
 // As filterLumaPlane; the columns beyond whole blocks of 16 go through the tables, and a last
 // band of fewer than 16 rows repeats its last row in the lanes beyond it.  Only where the
@@ -44,5 +45,10 @@ void filterLumaPlaneSse41(const uint8_t *input, uint8_t *output, uint8_t *histor
 void filterLumaPlaneAvx2(const uint8_t *input, uint8_t *output, uint8_t *history, size_t rowLength,
                          size_t height, const DenoiseVectorCurves &curves,
                          const DenoiseTable &spatial, const DenoiseTable &temporal);
+// The same, four 16-row strips per register (64 rows at a time).  Only where the processor has
+// AVX-512 F and BW and curves.usable.
+void filterLumaPlaneAvx512(const uint8_t *input, uint8_t *output, uint8_t *history,
+                           size_t rowLength, size_t height, const DenoiseVectorCurves &curves,
+                           const DenoiseTable &spatial, const DenoiseTable &temporal);
 
 } // namespace qv_denoise

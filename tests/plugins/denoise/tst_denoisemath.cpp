@@ -264,6 +264,14 @@ TEST_P(DenoiseVectorPath, GivesTheTableLoopsBytes)
                         curves, spatial, temporal);
     EXPECT_EQ(wide, expected);
     EXPECT_EQ(wideHistory, expectedHistory);
+
+    if (!processorHasAvx512())
+        return;
+    std::vector<uint8_t> widest(count), widestHistory(history);
+    filterLumaPlaneAvx512(input.data(), widest.data(), widestHistory.data(), size.rowLength,
+                          size.height, curves, spatial, temporal);
+    EXPECT_EQ(widest, expected);
+    EXPECT_EQ(widestHistory, expectedHistory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Planes, DenoiseVectorPath,
@@ -274,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Planes, DenoiseVectorPath,
 
 namespace {
 
-enum class Path { Sse41, Avx2 };
+enum class Path { Sse41, Avx2, Avx512 };
 
 // What each pixel of the input is against its history and its left neighbour.
 enum class Content {
@@ -343,6 +351,8 @@ TEST_P(DenoiseForcedPath, GivesTheTableLoopsBytes)
         GTEST_SKIP() << "this processor has no SSE4.1";
     if (row.path == Path::Avx2 && !processorHasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
+    if (row.path == Path::Avx512 && !processorHasAvx512())
+        GTEST_SKIP() << "this processor has no AVX-512 BW";
     const DenoiseCurve spatialCurve = buildCurve(row.spatialStrength);
     const DenoiseCurve temporalCurve = buildCurve(kTemporalStrength);
     const DenoiseTable spatial = buildTable(spatialCurve);
@@ -357,7 +367,9 @@ TEST_P(DenoiseForcedPath, GivesTheTableLoopsBytes)
     filterLumaPlane(input.data(), expected.data(), expectedHistory.data(), row.rowLength,
                     row.height, spatial, temporal);
     ASSERT_NE(expected, input) << "the plane gives the filter nothing to do";
-    const auto filter = row.path == Path::Avx2 ? filterLumaPlaneAvx2 : filterLumaPlaneSse41;
+    const auto filter = row.path == Path::Avx512 ? filterLumaPlaneAvx512
+        : row.path == Path::Avx2                 ? filterLumaPlaneAvx2
+                                                 : filterLumaPlaneSse41;
     // Into a separate output, then in place as the engine may run it.
     std::vector<uint8_t> actual(count), actualHistory(history);
     filter(input.data(), actual.data(), actualHistory.data(), row.rowLength, row.height, curves,
@@ -403,5 +415,18 @@ INSTANTIATE_TEST_SUITE_P(
         ForcedPathCase { "sse41NoSpatialReach", Path::Sse41, Content::WideDifferences, 83, 37, 1 },
         ForcedPathCase { "avx2ReachOfTwo", Path::Avx2, Content::WideDifferences, 83, 40, 2 },
         ForcedPathCase { "sse41ReachOfEleven", Path::Sse41, Content::WideDifferences, 83, 37, 5 },
-        ForcedPathCase { "avx2ReachOfEleven", Path::Avx2, Content::WideDifferences, 83, 40, 5 }),
+        ForcedPathCase { "avx2ReachOfEleven", Path::Avx2, Content::WideDifferences, 83, 40, 5 },
+        // AVX-512: bands of 64 rows.
+        ForcedPathCase { "avx512WideDifferences", Path::Avx512, Content::WideDifferences, 83, 83 },
+        ForcedPathCase { "avx512OneBandOnly", Path::Avx512, Content::WideDifferences, 32, 64 },
+        ForcedPathCase { "avx512FullFrame", Path::Avx512, Content::NoisyGradient, 1280, 720 },
+        ForcedPathCase { "avx512OneRow", Path::Avx512, Content::NoisyGradient, 83, 1 },
+        ForcedPathCase { "avx512FewRowsOddWidth", Path::Avx512, Content::NoisyGradient, 37, 5 },
+        ForcedPathCase { "avx512BandAndSeventeenRows", Path::Avx512, Content::NoisyGradient, 49,
+                         81 },
+        ForcedPathCase { "avx512RangeEnds", Path::Avx512, Content::RangeEnds, 83, 83 },
+        ForcedPathCase { "avx512NoSpatialReach", Path::Avx512, Content::WideDifferences, 83, 40,
+                         1 },
+        ForcedPathCase { "avx512ReachOfEleven", Path::Avx512, Content::WideDifferences, 83, 70,
+                         5 }),
     [](const testing::TestParamInfo<ForcedPathCase> &info) { return info.param.label; });
