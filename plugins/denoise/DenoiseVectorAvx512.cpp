@@ -113,10 +113,11 @@ inline void storeColumns(__m512i *columns, uint8_t *output, uint8_t *history, co
     for (size_t r = 0; r < kLanes; ++r) {
         // Zero-masked extraction: GCC 12 warns of the undefined fill in the plain one (and
         // in the cast, which uses it).
-        __m128i strips[kStrips];
-#pragma GCC unroll 4
-        for (int s = 0; s < int(kStrips); ++s)
-            strips[s] = _mm512_maskz_extracti32x4_epi32(0xf, columns[r], s);
+        // An unoptimised build takes only literal quarter numbers.
+        const __m128i strips[kStrips] = { _mm512_maskz_extracti32x4_epi32(0xf, columns[r], 0),
+                                          _mm512_maskz_extracti32x4_epi32(0xf, columns[r], 1),
+                                          _mm512_maskz_extracti32x4_epi32(0xf, columns[r], 2),
+                                          _mm512_maskz_extracti32x4_epi32(0xf, columns[r], 3) };
 #pragma GCC unroll 4
         for (size_t s = 0; s < kStrips; ++s) {
             const size_t offset = rows.offsets[r + s * kLanes];
