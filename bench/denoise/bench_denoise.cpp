@@ -242,13 +242,16 @@ int main(int argc, char **argv)
     const bool avx2 = qv_denoise::processorHasAvx2();
     const double sse41Ms = sse41 ? timePath(qv_denoise::filterLumaPlaneSse41) : 0.0;
     const double avx2Ms = avx2 ? timePath(qv_denoise::filterLumaPlaneAvx2) : 0.0;
+    const bool avx512 = qv_denoise::processorHasAvx512();
+    const double avx512Ms = avx512 ? timePath(qv_denoise::filterLumaPlaneAvx512) : 0.0;
 
     const FfmpegShare ffmpeg = ffmpegShare(inputs);
     const double floorMs = ffmpeg.filterMs - ffmpeg.nullMs;
 
     std::printf("denoise 1280x720 I420 through the host (%s path): %.3f ms CPU/frame "
                 "(median of %d rounds of %d frames)\n",
-                avx2        ? "AVX2"
+                avx512      ? "AVX-512"
+                    : avx2  ? "AVX2"
                     : sse41 ? "SSE4.1"
                             : "table",
                 ourMs, kRounds, kFrames);
@@ -257,6 +260,8 @@ int main(int argc, char **argv)
         std::printf(", SSE4.1 %.3f", sse41Ms);
     if (avx2)
         std::printf(", AVX2 %.3f", avx2Ms);
+    if (avx512)
+        std::printf(", AVX-512 %.3f", avx512Ms);
     std::printf(" ms CPU/frame\n");
     std::printf("bit-exact with the table loop over %d frames: %s\n", kFrames,
                 difference.empty() ? "yes" : ("NO, first difference at " + difference).c_str());

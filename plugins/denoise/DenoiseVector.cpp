@@ -21,6 +21,20 @@ bool fitsSixteenEntries(const DenoiseCurve &curve, uint8_t *entries)
     return true;
 }
 
+// The largest difference up to which the entries are 1, where they are 0 beyond it; -1 when
+// they have any other shape.
+int reachOfUnitSteps(const uint8_t *entries)
+{
+    int reach = 0;
+    while (reach < 15 && entries[reach + 1] == 1)
+        ++reach;
+    for (int d = reach + 1; d < 16; ++d) {
+        if (entries[d] != 0)
+            return -1;
+    }
+    return reach;
+}
+
 } // namespace
 
 DenoiseVectorCurves buildVectorCurves(const DenoiseCurve &spatial, const DenoiseCurve &temporal)
@@ -28,6 +42,8 @@ DenoiseVectorCurves buildVectorCurves(const DenoiseCurve &spatial, const Denoise
     DenoiseVectorCurves curves;
     curves.usable = fitsSixteenEntries(spatial, curves.spatial)
         && fitsSixteenEntries(temporal, curves.temporal);
+    curves.spatialReach = reachOfUnitSteps(curves.spatial);
+    curves.usable = curves.usable && curves.spatialReach >= 0;
     return curves;
 }
 
@@ -40,6 +56,12 @@ bool processorHasSse41()
 bool processorHasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+bool processorHasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
 }
 

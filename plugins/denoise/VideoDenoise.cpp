@@ -74,7 +74,10 @@ int VideoDenoise::process(const VideoFrameDesc *input, VideoFrameDesc *output)
     if (m_history.empty())
         m_history.assign(input->data, input->data + byteCount);
 
-    if (m_vectorCurves.usable && processorHasAvx2())
+    if (m_vectorCurves.usable && processorHasAvx512())
+        filterLumaPlaneAvx512(input->data, output->data, m_history.data(), m_rowLength, m_height,
+                              m_vectorCurves, *m_spatialTable, *m_temporalTable);
+    else if (m_vectorCurves.usable && processorHasAvx2())
         filterLumaPlaneAvx2(input->data, output->data, m_history.data(), m_rowLength, m_height,
                             m_vectorCurves, *m_spatialTable, *m_temporalTable);
     else if (m_vectorCurves.usable && processorHasSse41())

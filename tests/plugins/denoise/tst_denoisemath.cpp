@@ -185,6 +185,41 @@ TEST(DenoiseVectorCurves, OurCurvesFitSixteenEntries)
     EXPECT_FALSE(buildVectorCurves(buildCurve(40), buildCurve(kTemporalStrength)).usable);
 }
 
+struct VectorCurvesCase
+{
+    const char *label;
+    int spatialStrength;
+    bool usable;
+    int spatialReach; // when usable
+};
+
+class DenoiseVectorCurveShapes : public testing::TestWithParam<VectorCurvesCase>
+{
+};
+
+// The vector paths pick among the pixel and its two neighbour levels: a spatial curve that
+// moves a pixel by more than one level at once must be left to the tables.
+TEST_P(DenoiseVectorCurveShapes, AcceptOnlySpatialStepsOfOneLevel)
+{
+    const VectorCurvesCase &row = GetParam();
+    const DenoiseVectorCurves curves
+        = buildVectorCurves(buildCurve(row.spatialStrength), buildCurve(kTemporalStrength));
+    EXPECT_EQ(curves.usable, row.usable);
+    if (row.usable) {
+        EXPECT_EQ(curves.spatialReach, row.spatialReach);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, DenoiseVectorCurveShapes,
+                         testing::Values(VectorCurvesCase { "ours", kSpatialStrength, true, 7 },
+                                         VectorCurvesCase { "noSpatialStep", 1, true, 0 },
+                                         VectorCurvesCase { "reachOfEleven", 5, true, 11 },
+                                         VectorCurvesCase { "stepsOfTwoLevels", 6, false, 0 },
+                                         VectorCurvesCase { "beyondFifteenLevels", 40, false, 0 }),
+                         [](const testing::TestParamInfo<VectorCurvesCase> &info) {
+                             return info.param.label;
+                         });
+
 TEST_P(DenoiseVectorPath, GivesTheTableLoopsBytes)
 {
     if (!processorHasSse41())
@@ -229,6 +264,14 @@ TEST_P(DenoiseVectorPath, GivesTheTableLoopsBytes)
                         curves, spatial, temporal);
     EXPECT_EQ(wide, expected);
     EXPECT_EQ(wideHistory, expectedHistory);
+
+    if (!processorHasAvx512())
+        return;
+    std::vector<uint8_t> widest(count), widestHistory(history);
+    filterLumaPlaneAvx512(input.data(), widest.data(), widestHistory.data(), size.rowLength,
+                          size.height, curves, spatial, temporal);
+    EXPECT_EQ(widest, expected);
+    EXPECT_EQ(widestHistory, expectedHistory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Planes, DenoiseVectorPath,
@@ -239,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Planes, DenoiseVectorPath,
 
 namespace {
 
-enum class Path { Sse41, Avx2 };
+enum class Path { Sse41, Avx2, Avx512 };
 
 // What each pixel of the input is against its history and its left neighbour.
 enum class Content {
@@ -247,7 +290,10 @@ enum class Content {
     // wrap of a byte (127, 128, 129, 250, 255), both signs, next to 0 and 255.
     WideDifferences,
     // Camera-like noise of a few levels over a gradient, as the curves see most.
-    NoisyGradient
+    NoisyGradient,
+    // Pixels at and next to 0 and 255 beside neighbours and a history a few levels away, where
+    // one level more or less than the pixel leaves the range of a byte.
+    RangeEnds
 };
 
 struct ForcedPathCase
@@ -256,6 +302,7 @@ struct ForcedPathCase
     Path path;
     Content content;
     size_t rowLength, height;
+    int spatialStrength = kSpatialStrength;
 };
 
 class DenoiseForcedPath : public testing::TestWithParam<ForcedPathCase>
@@ -272,7 +319,13 @@ void fill(Content content, size_t rowLength, std::vector<uint8_t> &input,
     std::uniform_int_distribution<int> value(0, 255);
     std::uniform_int_distribution<int> noise(-3, 3);
     for (size_t i = 0; i < input.size(); ++i) {
-        if (content == Content::WideDifferences) {
+        if (content == Content::RangeEnds) {
+            static const int kEnds[] = { 0, 1, 2, 253, 254, 255 };
+            std::uniform_int_distribution<size_t> end(0, std::size(kEnds) - 1);
+            const int near = kEnds[end(random)];
+            input[i] = static_cast<uint8_t>(std::clamp(near + noise(random), 0, 255));
+            history[i] = static_cast<uint8_t>(std::clamp(near + 3 * noise(random), 0, 255));
+        } else if (content == Content::WideDifferences) {
             // The left neighbour's distance too: the steps follow each other along a row.
             const int previous = i % rowLength ? input[i - 1] : value(random);
             input[i] = static_cast<uint8_t>(std::clamp(previous + kSteps[pick(random)], 0, 255));
@@ -289,8 +342,8 @@ void fill(Content content, size_t rowLength, std::vector<uint8_t> &input,
 } // namespace
 
 // Each vector path forced on this processor against the table loop, over planes that reach
-// its whole blocks and every kind of remainder: the AVX2 path's 32-row bands hand their last
-// rows to the SSE4.1 path, and both hand the columns past their blocks to the tables.
+// its whole blocks and every kind of remainder: a last band short of rows repeats its last
+// row in the spare lanes, and both paths hand the columns past their blocks to the tables.
 TEST_P(DenoiseForcedPath, GivesTheTableLoopsBytes)
 {
     const ForcedPathCase &row = GetParam();
@@ -298,7 +351,9 @@ TEST_P(DenoiseForcedPath, GivesTheTableLoopsBytes)
         GTEST_SKIP() << "this processor has no SSE4.1";
     if (row.path == Path::Avx2 && !processorHasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
-    const DenoiseCurve spatialCurve = buildCurve(kSpatialStrength);
+    if (row.path == Path::Avx512 && !processorHasAvx512())
+        GTEST_SKIP() << "this processor has no AVX-512 BW";
+    const DenoiseCurve spatialCurve = buildCurve(row.spatialStrength);
     const DenoiseCurve temporalCurve = buildCurve(kTemporalStrength);
     const DenoiseTable spatial = buildTable(spatialCurve);
     const DenoiseTable temporal = buildTable(temporalCurve);
@@ -312,7 +367,9 @@ TEST_P(DenoiseForcedPath, GivesTheTableLoopsBytes)
     filterLumaPlane(input.data(), expected.data(), expectedHistory.data(), row.rowLength,
                     row.height, spatial, temporal);
     ASSERT_NE(expected, input) << "the plane gives the filter nothing to do";
-    const auto filter = row.path == Path::Avx2 ? filterLumaPlaneAvx2 : filterLumaPlaneSse41;
+    const auto filter = row.path == Path::Avx512 ? filterLumaPlaneAvx512
+        : row.path == Path::Avx2                 ? filterLumaPlaneAvx2
+                                                 : filterLumaPlaneSse41;
     // Into a separate output, then in place as the engine may run it.
     std::vector<uint8_t> actual(count), actualHistory(history);
     filter(input.data(), actual.data(), actualHistory.data(), row.rowLength, row.height, curves,
@@ -341,5 +398,35 @@ INSTANTIATE_TEST_SUITE_P(
         ForcedPathCase { "avx2OneBandOnly", Path::Avx2, Content::WideDifferences, 32, 32 },
         ForcedPathCase { "sse41FullFrame", Path::Sse41, Content::NoisyGradient, 1280, 720 },
         ForcedPathCase { "avx2FullFrame", Path::Avx2, Content::NoisyGradient, 1280, 720 },
-        ForcedPathCase { "avx2NarrowerThanABlock", Path::Avx2, Content::WideDifferences, 15, 70 }),
+        ForcedPathCase { "avx2NarrowerThanABlock", Path::Avx2, Content::WideDifferences, 15, 70 },
+        // A last band of fewer rows repeats its last row in the spare lanes; the columns past
+        // the blocks must still go through the tables once per row.
+        ForcedPathCase { "sse41OneRow", Path::Sse41, Content::NoisyGradient, 83, 1 },
+        ForcedPathCase { "avx2OneRow", Path::Avx2, Content::WideDifferences, 83, 1 },
+        ForcedPathCase { "sse41FewRowsOddWidth", Path::Sse41, Content::NoisyGradient, 37, 5 },
+        ForcedPathCase { "avx2FewRowsOddWidth", Path::Avx2, Content::NoisyGradient, 37, 5 },
+        ForcedPathCase { "avx2BandAndSeventeenRows", Path::Avx2, Content::WideDifferences, 49, 49 },
+        ForcedPathCase { "avx2OneRowShortOfABand", Path::Avx2, Content::NoisyGradient, 1281, 31 },
+        ForcedPathCase { "sse41WholeBlocksFewRows", Path::Sse41, Content::WideDifferences, 48, 7 },
+        // At 0 and 255 a pixel has no neighbour level on one side.
+        ForcedPathCase { "sse41RangeEnds", Path::Sse41, Content::RangeEnds, 83, 37 },
+        ForcedPathCase { "avx2RangeEnds", Path::Avx2, Content::RangeEnds, 83, 83 },
+        // Spatial curves of other reaches: none, 2 and 11 levels.
+        ForcedPathCase { "sse41NoSpatialReach", Path::Sse41, Content::WideDifferences, 83, 37, 1 },
+        ForcedPathCase { "avx2ReachOfTwo", Path::Avx2, Content::WideDifferences, 83, 40, 2 },
+        ForcedPathCase { "sse41ReachOfEleven", Path::Sse41, Content::WideDifferences, 83, 37, 5 },
+        ForcedPathCase { "avx2ReachOfEleven", Path::Avx2, Content::WideDifferences, 83, 40, 5 },
+        // AVX-512: bands of 64 rows.
+        ForcedPathCase { "avx512WideDifferences", Path::Avx512, Content::WideDifferences, 83, 83 },
+        ForcedPathCase { "avx512OneBandOnly", Path::Avx512, Content::WideDifferences, 32, 64 },
+        ForcedPathCase { "avx512FullFrame", Path::Avx512, Content::NoisyGradient, 1280, 720 },
+        ForcedPathCase { "avx512OneRow", Path::Avx512, Content::NoisyGradient, 83, 1 },
+        ForcedPathCase { "avx512FewRowsOddWidth", Path::Avx512, Content::NoisyGradient, 37, 5 },
+        ForcedPathCase { "avx512BandAndSeventeenRows", Path::Avx512, Content::NoisyGradient, 49,
+                         81 },
+        ForcedPathCase { "avx512RangeEnds", Path::Avx512, Content::RangeEnds, 83, 83 },
+        ForcedPathCase { "avx512NoSpatialReach", Path::Avx512, Content::WideDifferences, 83, 40,
+                         1 },
+        ForcedPathCase { "avx512ReachOfEleven", Path::Avx512, Content::WideDifferences, 83, 70,
+                         5 }),
     [](const testing::TestParamInfo<ForcedPathCase> &info) { return info.param.label; });
