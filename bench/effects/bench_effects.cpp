@@ -1,9 +1,11 @@
 // Milliseconds per 1280x720 frame through a chain of five filters (TRANSFORM, EMBOSS,
-// CROP, TRANSCROP, TRANSFORMCROP), against the floor of one pass-through copy on the same
-// context.  Usage: bench_effects [frames]
+// CROP, TRANSCROP, TRANSFORMCROP) drawn by the engine's effect chain, against the floor of
+// one pass-through copy on the same context.  The same five drawn one full-frame pass each
+// are printed beside it.  Usage: bench_effects [frames]
 #include "AeTestGLContext.h"
 #include "BenchGL.h"
 
+#include "effects/AeEffectChain.h"
 #include "effects/AeEffectGuids.h"
 #include "engine/AeEffectCatalog.h"
 #include "engine/AeFrameBuffer.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kWarmUpFrames = 5;
+constexpr double kGoalRatio = 3.0;
 
 struct Float2
 {
@@ -51,6 +54,39 @@ std::unique_ptr<AeEffectInterface> make(const char *guid)
         std::exit(1);
     }
     return effect;
+}
+
+// Reads one pixel of a texture back so that the frame is really finished.
+class ReadBack
+{
+public:
+    ReadBack() { glGenFramebuffers(1, &m_framebuffer); }
+    ~ReadBack() { glDeleteFramebuffers(1, &m_framebuffer); }
+    ReadBack(const ReadBack &) = delete;
+    ReadBack &operator=(const ReadBack &) = delete;
+
+    void Pixel(GLuint texture)
+    {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        uint8_t pixel[4] = { 0 };
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+
+private:
+    GLuint m_framebuffer = 0;
+};
+
+// Runs one frame through the engine's chain: the result lands in a pooled target.
+void runChainFrame(AeEffectChain &chain, const std::vector<AeChainStep> &steps,
+                   FrameBufferPool &pool, GLuint input, ReadBack &readBack)
+{
+    const uint32_t result = chain.Run(steps, input, kWidth, kHeight, AeChainEnd::PoolTarget);
+    readBack.Pixel(result);
+    pool.ReleaseByTexture(result);
 }
 
 // Runs one frame: every effect draws the previous output into a pooled target.
@@ -79,15 +115,15 @@ void runFrame(const std::vector<AeEffectInterface *> &chain, FrameBufferPool &po
     previous->Unbind();
 }
 
-double msPerFrame(const std::vector<AeEffectInterface *> &chain, FrameBufferPool &pool,
-                  GLuint input, int frames)
+template<typename Frame>
+double msPerFrame(const Frame &frame, int frames)
 {
     for (int i = 0; i < kWarmUpFrames; ++i) {
-        runFrame(chain, pool, input);
+        frame();
     }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
-        runFrame(chain, pool, input);
+        frame();
     }
     const std::chrono::duration<double, std::milli> elapsed
         = std::chrono::steady_clock::now() - start;
@@ -132,15 +168,28 @@ int main(int argc, char **argv)
     FrameBufferPool pool;
     const std::vector<AeEffectInterface *> chain { transform.get(), emboss.get(), crop.get(),
                                                    transCrop.get(), transformCrop.get() };
-    const double chainMs = msPerFrame(chain, pool, input, frames);
-    const double copyMs = msPerFrame({ copy.get() }, pool, input, frames);
+    std::vector<AeChainStep> steps;
+    for (AeEffectInterface *effect : chain) {
+        steps.push_back(AeChainStep { effect, {} });
+    }
+    AeEffectChain engineChain(pool);
+    ReadBack readBack;
+    const double chainMs = msPerFrame(
+        [&] { runChainFrame(engineChain, steps, pool, input, readBack); }, frames);
+    const int passes = engineChain.PassCount();
+    const double separateMs = msPerFrame([&] { runFrame(chain, pool, input); }, frames);
+    const std::vector<AeEffectInterface *> copyOnly { copy.get() };
+    const double copyMs = msPerFrame([&] { runFrame(copyOnly, pool, input); }, frames);
 
     std::printf("renderer: %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
     std::printf("frame 1280x720, %d frames each\n", frames);
-    std::printf("five-filter chain:           %8.3f ms/frame\n", chainMs);
+    std::printf("five-filter chain:           %8.3f ms/frame (%d full-frame passes)\n", chainMs,
+                passes);
+    std::printf("one pass per filter:         %8.3f ms/frame (5 passes)\n", separateMs);
     std::printf("pass-through copy (floor):   %8.3f ms/frame\n", copyMs);
-    std::printf("ratio chain / copy:          %8.2f (5 passes; 5.0 would be copy speed)\n",
-                copyMs > 0 ? chainMs / copyMs : 0.0);
+    const double ratio = copyMs > 0 ? chainMs / copyMs : 0.0;
+    std::printf("ratio chain / copy:          %8.2f (goal <= %.1f: %s)\n", ratio, kGoalRatio,
+                ratio > 0.0 && ratio <= kGoalRatio ? "met" : "NOT met");
     std::printf("render targets in the pool:  %zu\n", pool.Size());
 
     for (AeEffectInterface *effect : chain) {

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+constexpr double kGoalRatio = 3.0;
 
 GLuint makePicture(uint8_t alpha)
 {
@@ -113,7 +114,9 @@ int main(int argc, char **argv)
 
     std::printf("timeline 1280x720, 2 layers + 1 whole-frame effect: %.3f ms/frame\n", timelineMs);
     std::printf("floor (one pass-through draw, same context): %.3f ms/frame\n", floorMs);
-    std::printf("ratio timeline / floor: %.2f\n", floorMs > 0.0 ? timelineMs / floorMs : 0.0);
+    const double ratio = floorMs > 0.0 ? timelineMs / floorMs : 0.0;
+    std::printf("ratio timeline / floor: %.2f (goal <= %.1f: %s)\n", ratio, kGoalRatio,
+                ratio > 0.0 && ratio <= kGoalRatio ? "met" : "NOT met");
 
     timeline->ReleaseGL();
     timeline->Clear();

@@ -25,4 +25,9 @@ void AeTransCropEffect::BeginDraw()
     BeginDrawWithQuad(m_positions, m_texCoords);
 }
 
+AeCropExtents AeTransCropEffect::Window() const
+{
+    return AeCropExtents { m_horizontal[0], m_horizontal[1], m_vertical[0], m_vertical[1] };
+}
+
 } // namespace AE_TL

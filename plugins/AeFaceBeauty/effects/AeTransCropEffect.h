@@ -2,6 +2,7 @@
 // target outside the window stays as it was.
 #pragma once
 
+#include "effects/AeCropQuad.h"
 #include "engine/AeBaseEffectGL.h"
 
 namespace AE_TL {
@@ -13,6 +14,8 @@ public:
     static AeEffectInterface *Create(const std::string &effectId);
 
     void BeginDraw() override;
+    // The window that the quad is cut to.
+    AeCropExtents Window() const;
 
 private:
     float m_horizontal[2] = { 1.0f, 1.0f }; // left, right extents; 1 = full

@@ -277,6 +277,35 @@ AeMatrix4 AeTransformEffect::ModelMatrix() const
     return model;
 }
 
+bool AeTransformEffect::IsPixelAligned(int width, int height) const
+{
+    if (m_variant != Variant::Plain && m_variant != Variant::Crop) {
+        return false;
+    }
+    if (!m_initialised || m_isOES || m_overrideGiven || m_edgeShader || m_edgeSoftening != 0
+        || m_opacity != 100) {
+        return false;
+    }
+    if (width <= 0 || height <= 0 || m_width != static_cast<unsigned>(width)
+        || m_height != static_cast<unsigned>(height)) {
+        return false;
+    }
+    return m_position[0] == 0.0f && m_position[1] == 0.0f && m_anchor[0] == 0.0f
+        && m_anchor[1] == 0.0f && m_rotationX == 0.0f && m_rotationY == 0.0f
+        && m_rotationZ == 0.0f && matrixIsIdentity(m_extraMatrix)
+        && m_halfSize[0] == static_cast<float>(width) * 0.5f
+        && m_halfSize[1] == static_cast<float>(height) * 0.5f;
+}
+
+AeCropExtents AeTransformEffect::CropWindow() const
+{
+    if (m_variant != Variant::Crop) {
+        return AeCropExtents { 1.0f, 1.0f, 1.0f, 1.0f };
+    }
+    return AeCropExtents { m_cropHorizontal[0], m_cropHorizontal[1], m_cropVertical[0],
+                           m_cropVertical[1] };
+}
+
 void AeTransformEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)
 {
     AeBaseEffectGL::BindInputTexture(texture, secondTexture);

@@ -28,6 +28,13 @@ public:
     Variant GetVariant() const { return m_variant; }
     // The model matrix that the next draw uploads.
     AeMatrix4 ModelMatrix() const;
+    // True when the next draw into a width x height target, with coordinate set 2, puts
+    // each texel of its input on its own pixel at full opacity: a plain or crop transform
+    // at the centre, unturned, at the size of the target, without a projection of the
+    // caller's.  The draw is then a copy cut to CropWindow().
+    bool IsPixelAligned(int width, int height) const;
+    // The window of the crop variant; the whole quad for the others.
+    AeCropExtents CropWindow() const;
 
 private:
     bool IsYuv() const;

@@ -153,8 +153,12 @@ void AeBaseEffectGL::BeginDraw()
 
 void AeBaseEffectGL::BeginDrawWithQuad(const float *positions, const float *texCoords)
 {
-    glEnable(GL_BLEND);
-    ApplyBlendFunc();
+    if (m_drawTarget == AeDrawTarget::ClearedTransparent) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        ApplyBlendFunc();
+    }
     glUseProgram(m_program);
     // The quad lives in client memory: no host buffer may stand in for it.
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_savedArrayBuffer);

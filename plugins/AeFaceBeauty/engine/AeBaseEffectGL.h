@@ -9,6 +9,12 @@
 
 namespace AE_TL {
 
+// What the target of the next draws holds before them.
+enum class AeDrawTarget {
+    Any, // anything: the draw blends over it
+    ClearedTransparent, // transparent black everywhere, which blending would leave as drawn
+};
+
 class AeBaseEffectGL : public AeBaseEffect
 {
 public:
@@ -34,6 +40,9 @@ public:
     void Render(uint32_t texture, uint32_t secondTexture, int texCoordSet, int reserved) override;
 
     void ApplyBlendFunc();
+    // Over a target cleared to transparent black both blend functions give the drawn
+    // colour unchanged: the draw then leaves blending off, which costs less.
+    void SetDrawTarget(AeDrawTarget target) { m_drawTarget = target; }
     void SetTexCoordAttrib(int set, GLint location);
 
     bool IsInitialised() const { return m_initialised; }
@@ -67,6 +76,7 @@ protected:
 
 private:
     GLint m_savedArrayBuffer = 0;
+    AeDrawTarget m_drawTarget = AeDrawTarget::Any;
 };
 
 // Points a vertex attribute at 2-float pairs in client memory and enables it; a

@@ -125,6 +125,13 @@ bool isTextureName(GLuint texture)
     return texture != 0 && texture != kAeNoTexture && glIsTexture(texture) == GL_TRUE;
 }
 
+bool clearColourIsTransparentBlack()
+{
+    GLfloat colour[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    return colour[0] == 0.0f && colour[1] == 0.0f && colour[2] == 0.0f && colour[3] == 0.0f;
+}
+
 void createTexture(GLuint *texture)
 {
     if (texture == nullptr) {

@@ -20,6 +20,9 @@ GLuint loadShader(GLenum type, const char *sourceText);
 // release from deleting); true when there was one.
 bool clearGLErrors();
 
+// True when glClear would fill with transparent black (0, 0, 0, 0).
+bool clearColourIsTransparentBlack();
+
 // True for the name of a texture that exists on the current context: neither 0 nor
 // kAeNoTexture, and known to GL.
 bool isTextureName(GLuint texture);

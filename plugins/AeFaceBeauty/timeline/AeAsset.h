@@ -61,6 +61,14 @@ struct AeAssetFrame
     int keepsTexture = 0; // 1: the texture stays with the asset, never give it to the pool
     int upright = 0; // 1: draw with the flipped coordinate set
     AeTextLayout *layout = nullptr;
+    // In: the caller's first effect reads the picture only at its texture coordinates and
+    // draws it at targetWidth x targetHeight (0: at the picture's size), so it gives the
+    // same pixels from a texture upside down.  A camera asset whose drawing would only copy
+    // the camera's texture upside down then answers that texture with upright 0 and draws
+    // nothing.
+    bool readsThroughCoordinates = false;
+    int targetWidth = 0;
+    int targetHeight = 0;
 };
 
 class AeAsset
@@ -87,7 +95,9 @@ public:
     int GetTexture(int localFrame, int timelineFrame, bool forceAllFrames, AeAssetFrame &out);
     int GetImageTexture(int timelineFrame, bool fallback, int &width, int &height);
     int GetSequenceTexture(int frame, int &width, int &height);
-    int GetCameraTexture(int &width, int &height);
+    int GetCameraTexture(AeAssetFrame &out);
+    // The camera's texture would be drawn one texel to one pixel, only upside down.
+    bool CameraDrawIsFlippedCopy() const;
     int GetTextTexture(int &width, int &height);
     // Fits width and height (in and out); true when a transform pass must draw the result.
     bool FitSize(int &width, int &height);

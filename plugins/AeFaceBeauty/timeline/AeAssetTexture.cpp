@@ -35,6 +35,7 @@ void setFloat(AeEffectInterface *effect, int index, float value)
     effect->SetProperty(index, &record);
 }
 
+
 void setInt(AeEffectInterface *effect, int index, int32_t value)
 {
     const AePropData record { false, AePropInt, sizeof value, &value };
@@ -71,7 +72,7 @@ int AeAsset::GetTexture(int localFrame, int timelineFrame, bool forceAllFrames, 
     case AeAssetCamera:
     case AeAssetCameraSecond:
         out.upright = 1;
-        return GetCameraTexture(out.width, out.height);
+        return GetCameraTexture(out);
     case AeAssetExternal:
         out.upright = externalFlag;
         out.width = width;
@@ -256,7 +257,17 @@ int AeAsset::GetSequenceTexture(int frame, int &outWidth, int &outHeight)
     return FinishTexture(name, outWidth, outHeight);
 }
 
-int AeAsset::GetCameraTexture(int &outWidth, int &outHeight)
+bool AeAsset::CameraDrawIsFlippedCopy() const
+{
+    const AeCameraValues &cam = info->camera;
+    const AeCameraCropScale scale = cameraCropScale();
+    return cam.texture != -1 && cam.secondTexture == -1 && cam.cropWidth > 0
+        && cam.cropHeight > 0 && cam.width == cam.cropWidth && cam.height == cam.cropHeight
+        && cam.mirror == 0 && cam.rotationDegrees == 0.0f && scale.x == 1.0f && scale.y == 1.0f
+        && clearColourIsTransparentBlack();
+}
+
+int AeAsset::GetCameraTexture(AeAssetFrame &out)
 {
     if (info == nullptr) {
         return -1;
@@ -264,14 +275,22 @@ int AeAsset::GetCameraTexture(int &outWidth, int &outHeight)
     info->SetCameraFlag(kind == AeAssetCameraSecond ? 1 : 0);
     info->assets->MarkFramesDirty();
     const AeCameraValues &cam = info->camera;
-    outWidth = cam.cropWidth;
-    outHeight = cam.cropHeight;
+    out.width = cam.cropWidth;
+    out.height = cam.cropHeight;
     if (texture != -1) {
         return texture;
     }
+
     FrameBufferPool *pool = RootPool();
     if (pool == nullptr || cam.texture == -1 || cam.cropWidth <= 0 || cam.cropHeight <= 0) {
         return -1;
+    }
+    const bool targetFits = (out.targetWidth == 0 && out.targetHeight == 0)
+        || (out.targetWidth == cam.cropWidth && out.targetHeight == cam.cropHeight);
+    if (out.readsThroughCoordinates && targetFits && CameraDrawIsFlippedCopy()) {
+        // The caller reads the camera's own texture upside down: no copy to draw.
+        out.upright = 0;
+        return cam.texture;
     }
     AeFrameBuffer *target
         = pool->Acquire(cam.cropWidth, cam.cropHeight, AeDepth::None, AeStencil::None);

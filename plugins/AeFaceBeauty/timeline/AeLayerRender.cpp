@@ -1,6 +1,7 @@
 // The GL half of AeLayer: one frame of the layer's asset through its active effects.
 #include "timeline/AeLayer.h"
 
+#include "effects/AeEffectChain.h"
 #include "effects/AeEffectGuids.h"
 #include "engine/AeEffectInterface.h"
 #include "engine/AeFrameBuffer.h"
@@ -12,6 +13,8 @@
 #include "timeline/AeEffect.h"
 #include "timeline/AeTimeline.h"
 #include "timeline/AeTimelineInfo.h"
+
+#include <typeinfo>
 
 namespace AE_TL {
 
@@ -48,6 +51,19 @@ bool isTransform(EffectKind kind)
         || kind == EffectKind::Transform3D;
 }
 
+// The first active effect is a timeline effect whose instance is a plain copy at the
+// picture's own size.
+bool firstEffectCopies(const std::vector<AeEffect *> &active)
+{
+    if (active.empty() || typeid(*active.front()) != typeid(AeEffect)) {
+        return false;
+    }
+    const AeEffect *first = active.front();
+    const AeEffectInterface *instance = first->Instance();
+    return instance != nullptr && isPlainCopy(*instance)
+        && (first->GetDetectFlag() & (kFlagOwnSize | kFlagStencil)) == 0;
+}
+
 } // namespace
 
 int AeLayer::Render(int frame, int width, int height, bool seek, float frameDuration)
@@ -62,8 +78,23 @@ int AeLayer::Render(int frame, int width, int height, bool seek, float frameDura
     if (seek && m_vl > 0) {
         assets.SeekClip(m_aid, local - m_offset, frameDuration);
     }
+    std::vector<AeEffect *> active;
+    for (AeEffect *effect : m_effects) {
+        if (effect != nullptr && effect->IsActiveAt(local)
+            && (effect->GetDetectFlag() & kFlagLayerRender) != 0) {
+            active.push_back(effect);
+        }
+    }
     AeAssetFrame picture;
     picture.upright = 1;
+    if (!m_hide && firstEffectCopies(active)) {
+        // A plain copy reads the picture texel by texel: a camera may hand over its own
+        // texture instead of drawing a copy of it first.
+        picture.readsThroughCoordinates = true;
+        const bool intoCaller = active.size() == 1 && !m_offscreen;
+        picture.targetWidth = intoCaller ? width : 0;
+        picture.targetHeight = intoCaller ? height : 0;
+    }
     int input = assets.GetTexture(m_aid, local - m_offset, picture, f, false);
     if (m_hide) {
         return input;
@@ -79,13 +110,6 @@ int AeLayer::Render(int frame, int width, int height, bool seek, float frameDura
     float sy = static_cast<float>(ph) * 0.005f;
     int result = -1;
 
-    std::vector<AeEffect *> active;
-    for (AeEffect *effect : m_effects) {
-        if (effect != nullptr && effect->IsActiveAt(local)
-            && (effect->GetDetectFlag() & kFlagLayerRender) != 0) {
-            active.push_back(effect);
-        }
-    }
     AeTimeline *root = m_info->rootTimeline;
     FrameBufferPool *pool = root != nullptr ? root->GetFramePool() : nullptr;
     const size_t n = active.size();

@@ -12,6 +12,7 @@
 #include <cJSON.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,9 +120,19 @@ private:
                          AeTimelineInfo *info);
     void RenderOrigin(AeTimelineInfo *info, int frame);
     void WriteClockText(AeTimelineInfo *info, int frame);
+    // foldOutput: nothing but the output pass follows the effects and the work target is
+    // still as cleared; the last effect may then draw the output pass's picture itself.
     void ApplyWholeFrameEffects(const std::vector<AeEffect *> &active, uint32_t latest, int frame,
-                                int width, int height, AeTimelineInfo *info);
+                                int width, int height, AeTimelineInfo *info, bool foldOutput);
     void OutputPass(int width, int height, AeFrameBuffer *work, int outputMode);
+    // Notes whether this frame's output pass may be drawn by its last whole-frame effect:
+    // the pass swaps red and blue into the kept output target, and the work target it reads
+    // starts transparent black.
+    void PrepareOutputFold(int width, int height, int outputMode, bool workClearedTransparent);
+    // The last whole-frame effect drawing straight into the output target, flipped and with
+    // red and blue swapped as the output pass would; false when that effect cannot.
+    bool FoldOutputInto(AeEffectInterface *last, int width, int height,
+                        std::function<void(uint32_t)> &draw);
     void KeepOutputTarget(int width, int height);
     AeEffectInterface *LazyEffect(std::unique_ptr<AeEffectInterface> &slot, const char *guid);
     void ClearOwned();
@@ -141,6 +152,16 @@ private:
     int m_outputWidth = 0;
     int m_outputHeight = 0;
     AeFrameBuffer *m_outputTarget = nullptr;
+    // The frame's output pass folded into its last whole-frame effect.
+    struct OutputFold
+    {
+        bool allowed = false;
+        int width = 0;
+        int height = 0;
+        int texCoordSet = 0;
+        bool drawn = false;
+    };
+    OutputFold m_outputFold;
     std::unique_ptr<AeTimeline> m_lyricsTimeline;
     std::unique_ptr<AeLayerTL> m_lyricsLayer;
     std::unique_ptr<AeMutex> m_timelineLock;

@@ -1,6 +1,7 @@
 // The output pass of AeTimeline, its output target and the seek of its layers.
 #include "timeline/AeTimeline.h"
 
+#include "effects/AeEffectChain.h"
 #include "effects/AeEffectGuids.h"
 #include "engine/AeEffectInterface.h"
 #include "engine/AeFrameBuffer.h"
@@ -16,6 +17,32 @@ namespace AE_TL {
 namespace {
 
 constexpr const char *kGuidBGRA = "81DC2E79-59CB-44E5-9F0F-D4C283F10976";
+
+bool isCopyMode(int outputMode)
+{
+    return outputMode == 1 || outputMode == 3;
+}
+
+bool drawsIntoCaller(int outputMode)
+{
+    return outputMode == 2 || outputMode == 3;
+}
+
+// Sampling a texture with red and blue exchanged (or back to normal).
+void swapRedAndBlue(uint32_t texture, bool swapped)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swapped ? GL_BLUE : GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swapped ? GL_RED : GL_BLUE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
+bool canSwizzleTextures()
+{
+    return GLEW_VERSION_3_3 || GLEW_ARB_texture_swizzle;
+}
 
 } // namespace
 
@@ -40,16 +67,56 @@ int AeTimeline::OutputTexture() const
         : -1;
 }
 
+void AeTimeline::PrepareOutputFold(int width, int height, int outputMode,
+                                   bool workClearedTransparent)
+{
+    m_outputFold = OutputFold {};
+    m_outputFold.allowed = workClearedTransparent && !m_renderOrigin && !isCopyMode(outputMode)
+        && !drawsIntoCaller(outputMode) && m_outputTarget != nullptr
+        && m_outputTarget->initialised && m_outputTarget->width == width
+        && m_outputTarget->height == height && LazyEffect(m_outputEffect, kGuidBGRA) != nullptr
+        && canSwizzleTextures();
+    m_outputFold.width = width;
+    m_outputFold.height = height;
+    m_outputFold.texCoordSet = m_yuvFlag ? 1 : 0;
+}
+
+bool AeTimeline::FoldOutputInto(AeEffectInterface *last, int width, int height,
+                                std::function<void(uint32_t)> &draw)
+{
+    if (!m_outputFold.allowed || last == nullptr || width != m_outputFold.width
+        || height != m_outputFold.height || !drawsAlikeFlippedAndSwapped(*last)) {
+        return false;
+    }
+    // The output pass would copy the work target, where this effect drew over transparent
+    // black, flipped and with red and blue swapped: the effect draws that itself.
+    draw = [this, last](uint32_t texture) {
+        m_outputTarget->Bind(AeClear::Clear);
+        swapRedAndBlue(texture, true);
+        last->Render(texture, kAeNoTexture, m_outputFold.texCoordSet, 0);
+        swapRedAndBlue(texture, false);
+        m_outputTarget->Unbind();
+        m_outputFold.drawn = true;
+    };
+    return true;
+}
+
 void AeTimeline::OutputPass(int width, int height, AeFrameBuffer *work, int outputMode)
 {
     if (width <= 0 || height <= 0 || work == nullptr) {
         return;
     }
-    const bool copy = outputMode == 1 || outputMode == 3;
+    if (m_outputFold.drawn) {
+        work->Unbind();
+        GetFramePool()->ReleaseByTexture(work->texture);
+        glFlush();
+        return;
+    }
+    const bool copy = isCopyMode(outputMode);
     AeEffectInterface *effect
         = copy ? LazyEffect(m_originEffect, kGuidBase) : LazyEffect(m_outputEffect, kGuidBGRA);
     work->Unbind();
-    const bool intoCaller = outputMode == 2 || outputMode == 3;
+    const bool intoCaller = drawsIntoCaller(outputMode);
     AeFrameBuffer *output = intoCaller ? nullptr : m_outputTarget;
     if (output != nullptr) {
         output->Bind(AeClear::Clear);

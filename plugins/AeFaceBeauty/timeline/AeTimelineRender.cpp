@@ -2,6 +2,7 @@
 // pairs, whole-frame effects and the watermark.  The output pass is AeTimelineOutput.cpp.
 #include "timeline/AeTimeline.h"
 
+#include "effects/AeEffectChain.h"
 #include "effects/AeEffectGuids.h"
 #include "engine/AeEffectCatalog.h"
 #include "engine/AeFBOTex.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <typeinfo>
+#include <utility>
 
 namespace AE_TL {
 
@@ -145,10 +148,15 @@ float AeTimeline::RenderFrame(int frame, int width, int height, bool clearFirst,
         if (outputMode == 0 || outputMode == 1) {
             KeepOutputTarget(width, height);
         }
+        const bool transparent = clearColourIsTransparentBlack();
         work = pool->Acquire(width, height, layerDepth(info), AeStencil::None);
         if (work != nullptr) {
             work->Bind(AeClear::Clear);
         }
+        PrepareOutputFold(width, height, outputMode,
+                          transparent && work != nullptr && work->initialised);
+    } else {
+        m_outputFold = OutputFold {};
     }
     if (m_renderOrigin) {
         RenderOrigin(info, frame);
@@ -219,18 +227,27 @@ void AeTimeline::RenderComposition(AeTimelineInfo *info, int frame, bool clearFi
             latest = DrawExtraPasses(info, latest, !active.empty(), frame, rw, rh, outputWidth,
                                      outputHeight, outTexture);
         }
+        const bool watermarkDrawn = layerTarget != nullptr && watermark
+            && m_layers.front()->IsActiveAt(clamped);
+        AeTimeline *tail = m_tailTimeline.get();
+        const bool tailDrawn = tail != nullptr && tail->Info() != nullptr;
+        // Only the output pass may follow the effects for the last one to draw it.
+        const bool foldOutput = !watermarkDrawn && !tailDrawn && !cameraFed
+            && GetSubTimeline(SubTimeline::Sticker) == nullptr
+            && GetSubTimeline(SubTimeline::Filter) == nullptr
+            && GetSubTimeline(SubTimeline::Composite) == nullptr
+            && GetSubTimeline(SubTimeline::Music) == nullptr;
         if (!active.empty() && latest != kAeNoTexture) {
-            ApplyWholeFrameEffects(active, latest, clamped, rw, rh, info);
+            ApplyWholeFrameEffects(active, latest, clamped, rw, rh, info, foldOutput);
         } else if (latest != kAeNoTexture) {
             // Nothing took the picture on: it goes to the bound target as it is.
             CopyTexture(latest, rw, rh);
             pool->ReleaseByTexture(latest);
         }
-        if (layerTarget != nullptr && watermark && m_layers.front()->IsActiveAt(clamped)) {
+        if (watermarkDrawn) {
             m_layers.front()->Render(clamped, rw, rh, false, frameDuration);
         }
-        AeTimeline *tail = m_tailTimeline.get();
-        if (tail != nullptr && tail->Info() != nullptr) {
+        if (tailDrawn) {
             // The ending draws over what the main template left in the bound target.
             tail->RenderFrame(frame - info->endFrame + tail->Info()->frameOffset, 0, 0, false,
                               nullptr, 0, nullptr);
@@ -250,32 +267,33 @@ void AeTimeline::CopyTexture(uint32_t texture, int width, int height)
 }
 
 void AeTimeline::ApplyWholeFrameEffects(const std::vector<AeEffect *> &active, uint32_t latest,
-                                        int frame, int width, int height, AeTimelineInfo *info)
+                                        int frame, int width, int height, AeTimelineInfo *info,
+                                        bool foldOutput)
 {
-    FrameBufferPool *pool = GetFramePool();
-    for (size_t k = 0; k < active.size(); ++k) {
-        AeEffect *effect = active[k];
-        const bool last = k + 1 == active.size();
+    std::vector<AeChainStep> steps;
+    steps.reserve(active.size());
+    for (AeEffect *effect : active) {
         effect->UpdateProperties(static_cast<float>(frame), info->frameDuration, info, 1, width,
                                  height);
         effect->InitializeGL(false, width, height);
-        AeFrameBuffer *target = nullptr;
-        if (!last) {
-            target = pool->Acquire(width, height, AeDepth::None, AeStencil::None);
-            if (target != nullptr) {
-                target->Bind(AeClear::Clear);
-            }
+        AeChainStep step;
+        if (typeid(*effect) == typeid(AeEffect)) {
+            // A plain timeline effect draws through its instance, which the chain may fold.
+            step.effect = effect->Instance();
+        } else {
+            step.draw = [effect, frame](uint32_t texture) {
+                effect->Render(static_cast<float>(frame), texture, kAeNoTexture, 2, 0);
+            };
         }
-        effect->Render(static_cast<float>(frame), latest, kAeNoTexture, 2, 0);
-        pool->ReleaseByTexture(latest);
-        if (target != nullptr) {
-            target->Unbind();
-            latest = target->texture;
-        } else if (!last) {
-            // No target to hand on: the picture is lost, the later effects draw nothing.
-            return;
+        steps.push_back(std::move(step));
+    }
+    if (foldOutput && !steps.empty()) {
+        AeChainStep &last = steps.back();
+        if (FoldOutputInto(last.effect, width, height, last.draw)) {
+            last.effect = nullptr;
         }
     }
+    AeEffectChain(*GetFramePool()).Run(steps, latest, width, height, AeChainEnd::BoundTarget);
 }
 
 void AeTimeline::RenderLayers(const std::vector<AeLayer *> &layers, int frame, int width,
