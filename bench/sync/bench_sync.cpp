@@ -1,11 +1,13 @@
-// One teacher sends 60 small messages a second for 20 s to 30 students, each student a
+// One teacher sends 60 small messages a second for 20 s to N students, each student a
 // process of its own, all through a private mosquitto on a free port.  Each message
 // carries the monotonic clock of its sending (one clock for the whole machine); each
-// student notes when its subscriber got it.  Printed: end-to-end latency p50 and p99 and
-// the messages lost, first through Roomcore (sync channel, MQTT transport, the
-// main-thread hand-over), then the floor: the same messages through plain libmosquitto
-// calls (QoS 1, the callback thread) in the same run.
-//   bench_sync [--students N] [--seconds S] [--rate R]
+// student notes when its subscriber got it.  Printed for each class size: end-to-end
+// latency p50 and p99 and the messages lost, first through Roomcore (sync channel, MQTT
+// transport, the main-thread hand-over), then the floor: the same messages through plain
+// libmosquitto calls (QoS 1 as the sync channel, Nagle off, the network thread's callback)
+// in the same run; then Roomcore's p99 against the floor's and the verdict (goal: p99 at
+// most 1.5 times the floor's, nothing lost).
+//   bench_sync [--students N[,N...] (10,30,100)] [--seconds S] [--rate R]
 #include "roomcore/datacenter.h"
 #include "roomcore/syncchannel.h"
 #include "roomcore/syncmanager.h"
@@ -37,11 +39,15 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 const char kLiveId[] = "20001";
 const char kTeacher[] = "t-1";
 const char kPlainTopic[] = "class/20001/from/t-1/bench";
+// Roomcore's p99 may be at most so many times the floor's, with nothing lost.
+constexpr double kGoalRatio = 1.5;
 
 qint64 nowUs()
 {
@@ -115,6 +121,8 @@ int runPlainStudent(const QString &userId, int port)
     student.received.reserve(4096);
     mosquitto *mosq = mosquitto_new(userId.toUtf8().constData(), true, &student);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    // As the sync channel's transport: each acknowledgement goes as it is written.
+    mosquitto_int_option(mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_username_pw_set(mosq, userId.toUtf8().constData(),
                               BenchBroker::credential(userId).toUtf8().constData());
     mosquitto_connect_v5_callback_set(
@@ -181,13 +189,19 @@ bool runRoomcoreTeacher(int port, int count, int rate)
     UserManager::instance()->setRole(1);
     UserManager::instance()->setUserId(QLatin1String(kTeacher));
     UserManager::instance()->setTeacherId(QLatin1String(kTeacher));
-    QEventLoop joined;
-    QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, &joined,
-                     &QEventLoop::quit);
-    QTimer::singleShot(10000, &joined, &QEventLoop::quit);
+    // Once per class size: whether this join, not an earlier one, came through.
+    bool joined = false;
+    QEventLoop joining;
+    const QMetaObject::Connection onJoined = QObject::connect(
+        SyncManager::instance(), &SyncManager::joinedFenzChannel, &joining, [&]() {
+            joined = true;
+            joining.quit();
+        });
+    QTimer::singleShot(10000, &joining, &QEventLoop::quit);
     SyncManager::instance()->joinChannel(QLatin1String(kLiveId));
-    joined.exec();
-    if (!SyncManager::instance()->isJoined())
+    joining.exec();
+    QObject::disconnect(onJoined);
+    if (!joined)
         return false;
     // Sending from the main thread with its event loop turning, as the client does.
     QElapsedTimer clock;
@@ -211,6 +225,10 @@ bool runRoomcoreTeacher(int port, int count, int rate)
     });
     tick.start(1);
     sending.exec();
+    // The broker names a connection after its member: the floor's teacher signs in as the
+    // same member, and this link, left open, would put it out (and be put out in turn),
+    // each time holding up what was under way for the second of a reconnect.
+    SyncChannel::instance()->close();
     return true;
 }
 
@@ -220,6 +238,7 @@ bool runPlainTeacher(int port, int count, int rate)
     std::atomic<int> connected { -1 };
     mosquitto *mosq = mosquitto_new("plain-teacher", true, &connected);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_int_option(mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_username_pw_set(
         mosq, kTeacher, BenchBroker::credential(QLatin1String(kTeacher)).toUtf8().constData());
     mosquitto_connect_v5_callback_set(
@@ -311,6 +330,30 @@ Figures runClass(const QString &mode, int port, int students, int count, int rat
     return figures;
 }
 
+// Every student is a process with its pipes to this one, and a connection to the broker,
+// which inherits this process's limit on open files.
+void allowOpenFiles(int students)
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const rlim_t wanted = rlim_t(students) * 8 + 256;
+    if (limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < wanted)
+        std::fprintf(stderr, "bench_sync: only %llu open files allowed for %d students\n",
+                     static_cast<unsigned long long>(limit.rlim_cur), students);
+}
+
+void printRow(const char *what, const Figures &figures)
+{
+    std::printf("  %-28s p50 %7.2f ms   p99 %7.2f ms   received %7lld   lost %lld\n", what,
+                figures.p50Ms, figures.p99Ms, static_cast<long long>(figures.received),
+                static_cast<long long>(figures.lost));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -323,37 +366,60 @@ int main(int argc, char *argv[])
     if (args.size() == 4 && args.at(1) == QLatin1String("--plain-student"))
         return runPlainStudent(args.at(2), args.at(3).toInt());
 
-    auto option = [&args](const char *name, int fallback) {
+    auto option = [&args](const char *name, const QString &fallback) {
         const int at = args.indexOf(QLatin1String(name));
-        return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
+        return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
     };
-    const int students = option("--students", 30);
-    const int seconds = option("--seconds", 20);
-    const int rate = option("--rate", 60);
+    QVector<int> sizes;
+    for (const QString &one :
+         option("--students", QStringLiteral("10,30,100")).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int students = one.toInt(&ok);
+        if (!ok || students < 1 || students > 1000) {
+            std::fprintf(stderr,
+                         "bench_sync: --students takes class sizes from 1 to 1000, "
+                         "separated by commas\n");
+            return 2;
+        }
+        sizes.append(students);
+    }
+    const int seconds = option("--seconds", QStringLiteral("20")).toInt();
+    const int rate = option("--rate", QStringLiteral("60")).toInt();
+    if (seconds < 1 || rate < 1 || rate > 10000) {
+        std::fprintf(stderr, "bench_sync: --seconds and --rate take positive numbers\n");
+        return 2;
+    }
     const int count = seconds * rate;
+    const int most = *std::max_element(sizes.cbegin(), sizes.cend());
+    allowOpenFiles(most);
 
     QVector<QPair<QString, QString>> members { { QStringLiteral("teacher"),
                                                  QLatin1String(kTeacher) } };
-    for (int i = 0; i < students; ++i)
+    for (int i = 0; i < most; ++i)
         members.append({ QStringLiteral("student"), studentId(i) });
     BenchBroker broker;
     if (!broker.start("bench_sync", kLiveId, members))
         return 1;
     const int port = broker.port();
 
-    const Figures roomcore
-        = runClass(QStringLiteral("--roomcore-student"), port, students, count, rate);
-    const Figures plain = runClass(QStringLiteral("--plain-student"), port, students, count, rate);
-
-    std::printf("sync: 1 teacher -> %d students, %d messages/s for %d s (%d messages each)\n",
-                students, rate, seconds, count);
-    std::printf(
-        "  Roomcore sync channel: latency p50 %.2f ms, p99 %.2f ms; received %lld, lost %lld\n",
-        roomcore.p50Ms, roomcore.p99Ms, static_cast<long long>(roomcore.received),
-        static_cast<long long>(roomcore.lost));
-    std::printf("  floor (plain libmosquitto): latency p50 %.2f ms, p99 %.2f ms; received %lld, "
-                "lost %lld\n",
-                plain.p50Ms, plain.p99Ms, static_cast<long long>(plain.received),
-                static_cast<long long>(plain.lost));
-    return roomcore.lost == 0 ? 0 : 1;
+    bool allMet = true;
+    for (const int students : qAsConst(sizes)) {
+        const Figures roomcore
+            = runClass(QStringLiteral("--roomcore-student"), port, students, count, rate);
+        const Figures plain
+            = runClass(QStringLiteral("--plain-student"), port, students, count, rate);
+        const double ratio = plain.p99Ms > 0 ? roomcore.p99Ms / plain.p99Ms : 0;
+        const bool met = roomcore.lost == 0 && roomcore.received > 0 && plain.received > 0
+            && ratio <= kGoalRatio;
+        allMet = allMet && met;
+        std::printf("sync: 1 teacher -> %d students, %d messages/s for %d s (%d messages each)\n",
+                    students, rate, seconds, count);
+        printRow("Roomcore sync channel:", roomcore);
+        printRow("floor (plain libmosquitto):", plain);
+        std::printf("  p99 x%.2f the floor's, goal <= x%.1f and 0 lost: %s\n", ratio, kGoalRatio,
+                    met ? "met" : "NOT met");
+        std::fflush(stdout);
+    }
+    std::printf("verdict: %s\n", allMet ? "every goal met" : "a goal is missed");
+    return allMet ? 0 : 1;
 }
