@@ -1,11 +1,15 @@
-// One teacher sends 60 small messages a second for 20 s to 30 students, each student a
+// One teacher sends 60 small messages a second for 20 s to N students, each student a
 // process of its own, all through a private mosquitto on a free port.  Each message
 // carries the monotonic clock of its sending (one clock for the whole machine); each
-// student notes when its subscriber got it.  Printed: end-to-end latency p50 and p99 and
-// the messages lost, first through Roomcore (sync channel, MQTT transport, the
-// main-thread hand-over), then the floor: the same messages through plain libmosquitto
-// calls (QoS 1, the callback thread) in the same run.
-//   bench_sync [--students N] [--seconds S] [--rate R]
+// student notes when its subscriber got it.  Printed for each class size: end-to-end
+// latency p50 and p99, the messages lost and the CPU taken, through Roomcore (sync channel,
+// MQTT transport, the main-thread hand-over) and through the floor: the same messages
+// through plain libmosquitto calls (QoS 1 as the sync channel, Nagle off, the network
+// thread's callback) on the same broker in the same run, each way in two rounds of half
+// the messages (Roomcore, floor, floor, Roomcore); then Roomcore's p99 against the floor's
+// and the verdict (goal: p99 at most 1.5 times the floor's, nothing lost).  The machine's
+// load average is printed beside them: every process here shares its cores.
+//   bench_sync [--students N[,N...] (10,30,100)] [--seconds S] [--rate R]
 #include "roomcore/datacenter.h"
 #include "roomcore/syncchannel.h"
 #include "roomcore/syncmanager.h"
@@ -17,6 +21,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -37,11 +42,21 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 const char kLiveId[] = "20001";
 const char kTeacher[] = "t-1";
 const char kPlainTopic[] = "class/20001/from/t-1/bench";
+// Roomcore's p99 may be at most so many times the floor's, with nothing lost.
+constexpr double kGoalRatio = 1.5;
+// How long the students have to join, all together.
+constexpr qint64 kReadyWaitMs = 60000;
+// How long the students have, after the teacher's last message, to hear the end.
+constexpr qint64 kEndWaitMs = 10000;
 
 qint64 nowUs()
 {
@@ -83,11 +98,27 @@ int runRoomcoreStudent(const QString &userId, int port)
     std::vector<std::pair<int, qint64>> received;
     received.reserve(4096);
     QObject context;
+    bool done = false;
+    auto finish = [&]() {
+        if (done)
+            return;
+        done = true;
+        printResult(received);
+        QCoreApplication::quit();
+    };
+    // The teacher's process closes this one's input when it stops waiting for the end.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &context, [&]() {
+        char byte = 0;
+        if (::read(STDIN_FILENO, &byte, 1) <= 0) {
+            input.setEnabled(false);
+            finish();
+        }
+    });
     SyncChannel::instance()->subscribe(
         QStringLiteral("bench"), &context, [&](const SyncMessage &m) {
             if (m.type == QLatin1String("end")) {
-                printResult(received);
-                QCoreApplication::quit();
+                finish();
                 return;
             }
             const qint64 sentUs = qint64(m.body.value(QStringLiteral("sent")).toDouble());
@@ -115,6 +146,8 @@ int runPlainStudent(const QString &userId, int port)
     student.received.reserve(4096);
     mosquitto *mosq = mosquitto_new(userId.toUtf8().constData(), true, &student);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    // As the sync channel's transport: each acknowledgement goes as it is written.
+    mosquitto_int_option(mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_username_pw_set(mosq, userId.toUtf8().constData(),
                               BenchBroker::credential(userId).toUtf8().constData());
     mosquitto_connect_v5_callback_set(
@@ -149,8 +182,13 @@ int runPlainStudent(const QString &userId, int port)
         != MOSQ_ERR_SUCCESS)
         return 1;
     mosquitto_loop_start(mosq);
-    while (!student.ended)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Until the end, or until the teacher's process closes this one's input.
+    pollfd input { STDIN_FILENO, POLLIN, 0 };
+    while (!student.ended) {
+        char byte = 0;
+        if (::poll(&input, 1, 5) > 0 && ::read(STDIN_FILENO, &byte, 1) <= 0)
+            break;
+    }
     mosquitto_disconnect(mosq);
     mosquitto_loop_stop(mosq, false);
     mosquitto_destroy(mosq);
@@ -181,21 +219,29 @@ bool runRoomcoreTeacher(int port, int count, int rate)
     UserManager::instance()->setRole(1);
     UserManager::instance()->setUserId(QLatin1String(kTeacher));
     UserManager::instance()->setTeacherId(QLatin1String(kTeacher));
-    QEventLoop joined;
-    QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, &joined,
-                     &QEventLoop::quit);
-    QTimer::singleShot(10000, &joined, &QEventLoop::quit);
+    // Once per class size: whether this join, not an earlier one, came through.
+    bool joined = false;
+    QEventLoop joining;
+    const QMetaObject::Connection onJoined = QObject::connect(
+        SyncManager::instance(), &SyncManager::joinedFenzChannel, &joining, [&]() {
+            joined = true;
+            joining.quit();
+        });
+    QTimer::singleShot(10000, &joining, &QEventLoop::quit);
     SyncManager::instance()->joinChannel(QLatin1String(kLiveId));
-    joined.exec();
-    if (!SyncManager::instance()->isJoined())
+    joining.exec();
+    QObject::disconnect(onJoined);
+    if (!joined)
         return false;
-    // Sending from the main thread with its event loop turning, as the client does.
+    // Sending from the main thread with its event loop turning, as the client does: a timer
+    // for each message's time, as the floor's teacher sleeps until it.
     QElapsedTimer clock;
     clock.start();
     int next = 0;
     QEventLoop sending;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
+    tick.setSingleShot(true);
     QObject::connect(&tick, &QTimer::timeout, &sending, [&]() {
         const qint64 due = qMin<qint64>(count, clock.nsecsElapsed() * rate / 1000000000 + 1);
         for (; next < due; ++next) {
@@ -205,12 +251,18 @@ bool runRoomcoreTeacher(int port, int count, int rate)
         }
         if (next == count) {
             SyncChannel::instance()->publish(QStringLiteral("bench"), QStringLiteral("end"));
-            tick.stop();
             QTimer::singleShot(500, &sending, &QEventLoop::quit);
+            return;
         }
+        const qint64 nextDueNs = qint64(next) * 1000000000 / rate;
+        tick.start(int(std::max<qint64>(0, (nextDueNs - clock.nsecsElapsed()) / 1000000)));
     });
-    tick.start(1);
+    tick.start(0);
     sending.exec();
+    // The broker names a connection after its member: the floor's teacher signs in as the
+    // same member, and this link, left open, would put it out (and be put out in turn),
+    // each time holding up what was under way for the second of a reconnect.
+    SyncChannel::instance()->close();
     return true;
 }
 
@@ -220,6 +272,7 @@ bool runPlainTeacher(int port, int count, int rate)
     std::atomic<int> connected { -1 };
     mosquitto *mosq = mosquitto_new("plain-teacher", true, &connected);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_int_option(mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_username_pw_set(
         mosq, kTeacher, BenchBroker::credential(QLatin1String(kTeacher)).toUtf8().constData());
     mosquitto_connect_v5_callback_set(
@@ -249,16 +302,37 @@ bool runPlainTeacher(int port, int count, int rate)
 
 // ---- the run ----------------------------------------------------------------------
 
+// One way's figures, over all its rounds.
 struct Figures
 {
-    double p50Ms = 0;
-    double p99Ms = 0;
+    std::vector<qint64> latenciesUs;
     qint64 lost = 0;
-    qint64 received = 0;
+    double studentsCpuS = 0; // all the students' processes, from their start to their end
+    double teacherCpuS = 0; // the teacher's, while it joins and sends
+
+    qint64 received() const { return qint64(latenciesUs.size()); }
+    double percentileMs(int percent)
+    {
+        if (latenciesUs.empty())
+            return 0;
+        std::sort(latenciesUs.begin(), latenciesUs.end());
+        const size_t at = std::min(latenciesUs.size() - 1, latenciesUs.size() * percent / 100);
+        return latenciesUs[at] / 1000.0;
+    }
 };
 
-Figures runClass(const QString &mode, int port, int students, int count, int rate)
+double cpuSeconds(int who)
 {
+    rusage usage {};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One round: the students start, join, hear count messages and go; their figures are added.
+void runClass(const QString &mode, int port, int students, int count, int rate, Figures *figures)
+{
+    const double childrenCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < students; ++i) {
         auto child = std::make_unique<QProcess>();
@@ -267,23 +341,39 @@ Figures runClass(const QString &mode, int port, int students, int count, int rat
                      { mode, studentId(i), QString::number(port) });
         children.push_back(std::move(child));
     }
+    // Everyone in the class before the teacher starts: a hundred programs starting at once
+    // on a few cores take a while.
+    QElapsedTimer starting;
+    starting.start();
+    int late = 0;
     for (auto &child : children) {
-        QElapsedTimer wait;
-        wait.start();
-        while (!child->canReadLine() && wait.elapsed() < 20000)
+        while (!child->canReadLine() && child->state() != QProcess::NotRunning
+               && starting.elapsed() < kReadyWaitMs)
             child->waitForReadyRead(100);
-        child->readLine(); // "ready"
+        if (child->readLine().trimmed() != "ready")
+            ++late;
     }
+    if (late > 0)
+        std::fprintf(stderr, "bench_sync: %d of %d students did not join within %lld s\n", late,
+                     students, static_cast<long long>(kReadyWaitMs / 1000));
+    const double teacherCpuBefore = cpuSeconds(RUSAGE_SELF);
     const bool sent = mode == QLatin1String("--roomcore-student")
         ? runRoomcoreTeacher(port, count, rate)
         : runPlainTeacher(port, count, rate);
+    figures->teacherCpuS += cpuSeconds(RUSAGE_SELF) - teacherCpuBefore;
     if (!sent)
         std::fprintf(stderr, "bench_sync: the teacher could not join\n");
 
-    Figures figures;
-    std::vector<qint64> latencies;
+    // A student that has not heard the end by then (the end lost, or the students still
+    // far behind) has its input closed, and reports what it got.
+    QElapsedTimer ending;
+    ending.start();
     for (auto &child : children) {
-        child->waitForFinished(30000);
+        child->waitForFinished(int(std::max<qint64>(1, kEndWaitMs - ending.elapsed())));
+        if (child->state() != QProcess::NotRunning) {
+            child->closeWriteChannel();
+            child->waitForFinished(5000);
+        }
         QByteArray line;
         while (child->canReadLine() || child->bytesAvailable() > 0)
             line = child->readLine().trimmed();
@@ -295,20 +385,46 @@ Figures runClass(const QString &mode, int port, int students, int count, int rat
             if (pair.size() != 2 || n < 0 || n >= count || seen[size_t(n)])
                 continue;
             seen[size_t(n)] = true;
-            latencies.push_back(pair.at(1).toLongLong());
+            figures->latenciesUs.push_back(pair.at(1).toLongLong());
         }
-        figures.lost += std::count(seen.begin(), seen.end(), false);
+        figures->lost += std::count(seen.begin(), seen.end(), false);
         if (child->state() != QProcess::NotRunning)
             child->kill();
     }
-    figures.received = qint64(latencies.size());
-    if (!latencies.empty()) {
-        std::sort(latencies.begin(), latencies.end());
-        figures.p50Ms = latencies[latencies.size() / 2] / 1000.0;
-        figures.p99Ms
-            = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)] / 1000.0;
-    }
-    return figures;
+    figures->studentsCpuS += cpuSeconds(RUSAGE_CHILDREN) - childrenCpuBefore;
+}
+
+// Every student is a process with its pipes to this one, and a connection to the broker,
+// which inherits this process's limit on open files.
+void allowOpenFiles(int students)
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const rlim_t wanted = rlim_t(students) * 8 + 256;
+    if (limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < wanted)
+        std::fprintf(stderr, "bench_sync: only %llu open files allowed for %d students\n",
+                     static_cast<unsigned long long>(limit.rlim_cur), students);
+}
+
+// The machine's, over the last minute: the figures depend on what else runs.
+double loadAverage()
+{
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+void printRow(const char *what, Figures &figures)
+{
+    std::printf("  %-28s p50 %7.2f ms   p99 %7.2f ms   received %7lld   lost %lld   "
+                "CPU: students %.1f s, teacher %.1f s\n",
+                what, figures.percentileMs(50), figures.percentileMs(99),
+                static_cast<long long>(figures.received()), static_cast<long long>(figures.lost),
+                figures.studentsCpuS, figures.teacherCpuS);
 }
 
 } // namespace
@@ -323,37 +439,69 @@ int main(int argc, char *argv[])
     if (args.size() == 4 && args.at(1) == QLatin1String("--plain-student"))
         return runPlainStudent(args.at(2), args.at(3).toInt());
 
-    auto option = [&args](const char *name, int fallback) {
+    auto option = [&args](const char *name, const QString &fallback) {
         const int at = args.indexOf(QLatin1String(name));
-        return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
+        return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
     };
-    const int students = option("--students", 30);
-    const int seconds = option("--seconds", 20);
-    const int rate = option("--rate", 60);
+    QVector<int> sizes;
+    for (const QString &one :
+         option("--students", QStringLiteral("10,30,100")).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int students = one.toInt(&ok);
+        if (!ok || students < 1 || students > 1000) {
+            std::fprintf(stderr,
+                         "bench_sync: --students takes class sizes from 1 to 1000, "
+                         "separated by commas\n");
+            return 2;
+        }
+        sizes.append(students);
+    }
+    const int seconds = option("--seconds", QStringLiteral("20")).toInt();
+    const int rate = option("--rate", QStringLiteral("60")).toInt();
+    if (seconds < 1 || rate < 1 || rate > 10000) {
+        std::fprintf(stderr, "bench_sync: --seconds and --rate take positive numbers\n");
+        return 2;
+    }
     const int count = seconds * rate;
+    const int most = *std::max_element(sizes.cbegin(), sizes.cend());
+    allowOpenFiles(most);
 
     QVector<QPair<QString, QString>> members { { QStringLiteral("teacher"),
                                                  QLatin1String(kTeacher) } };
-    for (int i = 0; i < students; ++i)
+    for (int i = 0; i < most; ++i)
         members.append({ QStringLiteral("student"), studentId(i) });
     BenchBroker broker;
     if (!broker.start("bench_sync", kLiveId, members))
         return 1;
     const int port = broker.port();
 
-    const Figures roomcore
-        = runClass(QStringLiteral("--roomcore-student"), port, students, count, rate);
-    const Figures plain = runClass(QStringLiteral("--plain-student"), port, students, count, rate);
-
-    std::printf("sync: 1 teacher -> %d students, %d messages/s for %d s (%d messages each)\n",
-                students, rate, seconds, count);
-    std::printf(
-        "  Roomcore sync channel: latency p50 %.2f ms, p99 %.2f ms; received %lld, lost %lld\n",
-        roomcore.p50Ms, roomcore.p99Ms, static_cast<long long>(roomcore.received),
-        static_cast<long long>(roomcore.lost));
-    std::printf("  floor (plain libmosquitto): latency p50 %.2f ms, p99 %.2f ms; received %lld, "
-                "lost %lld\n",
-                plain.p50Ms, plain.p99Ms, static_cast<long long>(plain.received),
-                static_cast<long long>(plain.lost));
-    return roomcore.lost == 0 ? 0 : 1;
+    bool allMet = true;
+    for (const int students : qAsConst(sizes)) {
+        // Two rounds each, in the order Roomcore, floor, floor, Roomcore: the machine's load
+        // (shared with other work) drifting over the run weighs on both alike.
+        Figures roomcore;
+        Figures plain;
+        const int firstHalf = count / 2;
+        const QString roomcoreMode = QStringLiteral("--roomcore-student");
+        const QString plainMode = QStringLiteral("--plain-student");
+        runClass(roomcoreMode, port, students, firstHalf, rate, &roomcore);
+        runClass(plainMode, port, students, firstHalf, rate, &plain);
+        runClass(plainMode, port, students, count - firstHalf, rate, &plain);
+        runClass(roomcoreMode, port, students, count - firstHalf, rate, &roomcore);
+        const double plainP99 = plain.percentileMs(99);
+        const double ratio = plainP99 > 0 ? roomcore.percentileMs(99) / plainP99 : 0;
+        const bool met = roomcore.lost == 0 && roomcore.received() > 0 && plain.received() > 0
+            && ratio <= kGoalRatio;
+        allMet = allMet && met;
+        std::printf("sync: 1 teacher -> %d students, %d messages/s for %d s each way, in two "
+                    "rounds (%d messages to each student); load average %.1f\n",
+                    students, rate, seconds, count, loadAverage());
+        printRow("Roomcore sync channel:", roomcore);
+        printRow("floor (plain libmosquitto):", plain);
+        std::printf("  p99 x%.2f the floor's, goal <= x%.1f and 0 lost: %s\n", ratio, kGoalRatio,
+                    met ? "met" : "NOT met");
+        std::fflush(stdout);
+    }
+    std::printf("verdict: %s\n", allMet ? "every goal met" : "a goal is missed");
+    return allMet ? 0 : 1;
 }

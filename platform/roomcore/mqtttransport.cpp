@@ -25,6 +25,8 @@ const int kRetryMs = 1000;
 const int kMaxRetryMs = 4000;
 // The longest libmosquitto waits for the network before it looks at its state again.
 const int kLoopMs = 500;
+// How long leaving waits for the broker to acknowledge what was sent before it.
+const int kDrainMs = 2000;
 // How long leaving waits for the goodbye to be written.
 const int kGoodbyeMs = 500;
 
@@ -105,13 +107,19 @@ struct MqttCallbacks
         // Everything the broker had for us is queued before this comes back.
         const QByteArray topic = self->m_topics.marker();
         const QByteArray payload = QByteArray::number(int(self->m_generation));
-        mosquitto_publish_v5(mosq, nullptr, topic.constData(), payload.size(), payload.constData(),
-                             1, false, nullptr);
+        ++self->m_outstanding;
+        if (mosquitto_publish_v5(mosq, nullptr, topic.constData(), payload.size(),
+                                 payload.constData(), 1, false, nullptr)
+            != MOSQ_ERR_SUCCESS)
+            --self->m_outstanding;
     }
 
     static void onPublish(mosquitto *, void *object, int mid, int rc, const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        int outstanding = self->m_outstanding;
+        while (outstanding > 0
+               && !self->m_outstanding.compare_exchange_weak(outstanding, outstanding - 1)) { }
         QMetaObject::invokeMethod(
             self, [self, mid, rc]() { self->onAcked(mid, rc); }, Qt::QueuedConnection);
     }
@@ -216,7 +224,11 @@ void MqttTransport::open()
     if (m_open)
         return;
     m_open = true;
-    m_closing = false;
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_closing = false;
+        m_goodbyeSent = false;
+    }
     qInfo().noquote() << "sync: joining" << m_settings.address.toString() << "as"
                       << m_settings.userId;
     m_thread = std::thread([this]() { run(); });
@@ -230,9 +242,12 @@ void MqttTransport::close()
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
         m_closing = true;
-        // The broker sends the last will: the member's "left" record.  This also wakes the
-        // thread out of libmosquitto's wait.
-        mosquitto_disconnect_v5(m_mosq, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
+        // With frames on their way the thread says goodbye once the broker has them (libmosquitto
+        // holds back what is over the broker's window of unacknowledged frames, and a goodbye
+        // now would go before it); otherwise now, which also wakes the thread out of
+        // libmosquitto's wait, a connect under way included.
+        if (!m_linkUp || m_outstanding == 0)
+            sayGoodbyeLocked();
     }
     m_wait.notify_all();
     if (m_thread.joinable())
@@ -244,6 +259,15 @@ void MqttTransport::close()
     m_connected = false;
     m_joining = false;
     m_joinTimer.stop();
+}
+
+void MqttTransport::sayGoodbyeLocked()
+{
+    if (m_goodbyeSent)
+        return;
+    m_goodbyeSent = true;
+    // The broker sends the last will: the member's "left" record.
+    mosquitto_disconnect_v5(m_mosq, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
 }
 
 void MqttTransport::waitBeforeRetry(int ms)
@@ -330,6 +354,17 @@ void MqttTransport::run()
         rc = connectUnlessClosing(false);
     }
 
+    // Leaving while connected: what was sent before goes first, then the goodbye.
+    const auto drained = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMs);
+    while (m_closing && !m_final && m_linkUp && m_outstanding > 0
+           && std::chrono::steady_clock::now() < drained) {
+        if (mosquitto_loop(m_mosq, kLoopMs, 1) != MOSQ_ERR_SUCCESS)
+            break;
+    }
+    if (m_closing) {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        sayGoodbyeLocked();
+    }
     // Leaving (or put out) while connected: the goodbye queued goes out before the thread
     // ends (on leaving, the broker then sends the last will).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeMs);
@@ -587,10 +622,14 @@ void MqttTransport::post(const Outgoing &outgoing)
 void MqttTransport::publishNow(const Outgoing &outgoing)
 {
     int mid = 0;
+    // Counted before: the acknowledgement may come on the libmosquitto thread before the
+    // call returns.
+    ++m_outstanding;
     const int rc
         = mosquitto_publish_v5(m_mosq, &mid, outgoing.topic.constData(), outgoing.payload.size(),
                                outgoing.payload.constData(), 1, outgoing.retain, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
+        --m_outstanding;
         // The link broke meanwhile: it goes once joined again.
         m_outbox.append(outgoing);
         return;

@@ -99,6 +99,8 @@ private:
     int connectUnlessClosing(bool first);
     void reportUnreachable(int rc, int *lastError);
     void waitBeforeRetry(int ms);
+    // Leaving: the goodbye, once (under m_waitMutex).
+    void sayGoodbyeLocked();
 
     // On the main thread.
     void onConnected(int generation);
@@ -137,9 +139,14 @@ private:
     // log from any thread that calls it.
     std::mutex m_errorMutex;
     QString m_lastLibraryError;
-    // The libmosquitto thread only.
+    // Frames handed to libmosquitto that the broker has not acknowledged yet; leaving waits
+    // for them (a while at most).  After a broken link it may count some twice: the wait
+    // then ends with its time.
+    std::atomic<int> m_outstanding { 0 };
+    bool m_goodbyeSent = false; // under m_waitMutex
+    // Set on the libmosquitto thread.
     bool m_reached = false; // the broker answered the last connect
-    bool m_linkUp = false;
+    std::atomic<bool> m_linkUp { false };
 
     // Main thread only.
     bool m_open = false;
