@@ -174,8 +174,8 @@ int main(int argc, char **argv)
     }
     AeEffectChain engineChain(pool);
     ReadBack readBack;
-    const double chainMs = msPerFrame(
-        [&] { runChainFrame(engineChain, steps, pool, input, readBack); }, frames);
+    const double chainMs
+        = msPerFrame([&] { runChainFrame(engineChain, steps, pool, input, readBack); }, frames);
     const int passes = engineChain.PassCount();
     const double separateMs = msPerFrame([&] { runFrame(chain, pool, input); }, frames);
     const std::vector<AeEffectInterface *> copyOnly { copy.get() };

@@ -56,7 +56,6 @@ bool copiesCutToWindow(const AeEffectInterface *effect, int width, int height,
     return false;
 }
 
-
 // Draws a step; over a freshly cleared target a one-pass effect leaves blending off.
 void drawStep(const AeChainStep &step, uint32_t texture, AeDrawTarget target)
 {
@@ -67,9 +66,8 @@ void drawStep(const AeChainStep &step, uint32_t texture, AeDrawTarget target)
     if (step.effect == nullptr) {
         return;
     }
-    AeBaseEffectGL *onePass = drawsInOnePass(*step.effect)
-        ? static_cast<AeBaseEffectGL *>(step.effect)
-        : nullptr;
+    AeBaseEffectGL *onePass
+        = drawsInOnePass(*step.effect) ? static_cast<AeBaseEffectGL *>(step.effect) : nullptr;
     if (onePass != nullptr) {
         onePass->SetDrawTarget(target);
     }
@@ -121,8 +119,7 @@ bool isPlainCopy(const AeEffectInterface &effect)
 
 AeEffectChain::AeEffectChain(FrameBufferPool &pool)
     : m_pool(pool)
-{
-}
+{ }
 
 size_t AeEffectChain::FoldedAfter(const std::vector<AeChainStep> &steps, size_t head, size_t end,
                                   int width, int height, AePixelRect &window) const
@@ -170,12 +167,12 @@ uint32_t AeEffectChain::Run(const std::vector<AeChainStep> &steps, uint32_t inpu
             }
         }
         const bool clearTarget = mayFold && target != nullptr && target->initialised;
-        const AeDrawTarget state = clearTarget ? AeDrawTarget::ClearedTransparent
-                                               : AeDrawTarget::Any;
+        const AeDrawTarget state
+            = clearTarget ? AeDrawTarget::ClearedTransparent : AeDrawTarget::Any;
         AePixelRect window;
-        const size_t folded
-            = clearTarget && k < foldEnd ? FoldedAfter(steps, k, foldEnd, width, height, window)
-                                         : 0;
+        const size_t folded = clearTarget && k < foldEnd
+            ? FoldedAfter(steps, k, foldEnd, width, height, window)
+            : 0;
         if (folded > 0) {
             ScissorScope scissor(window);
             drawStep(steps[k], latest, state);

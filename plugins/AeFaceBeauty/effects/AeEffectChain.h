@@ -64,8 +64,8 @@ public:
 
 private:
     // How many steps after `head` fold into its draw, and the pixels they leave.
-    size_t FoldedAfter(const std::vector<AeChainStep> &steps, size_t head, size_t end,
-                       int width, int height, AePixelRect &window) const;
+    size_t FoldedAfter(const std::vector<AeChainStep> &steps, size_t head, size_t end, int width,
+                       int height, AePixelRect &window) const;
 
     FrameBufferPool &m_pool;
     int m_passes = 0;

@@ -291,9 +291,8 @@ bool AeTransformEffect::IsPixelAligned(int width, int height) const
         return false;
     }
     return m_position[0] == 0.0f && m_position[1] == 0.0f && m_anchor[0] == 0.0f
-        && m_anchor[1] == 0.0f && m_rotationX == 0.0f && m_rotationY == 0.0f
-        && m_rotationZ == 0.0f && matrixIsIdentity(m_extraMatrix)
-        && m_halfSize[0] == static_cast<float>(width) * 0.5f
+        && m_anchor[1] == 0.0f && m_rotationX == 0.0f && m_rotationY == 0.0f && m_rotationZ == 0.0f
+        && matrixIsIdentity(m_extraMatrix) && m_halfSize[0] == static_cast<float>(width) * 0.5f
         && m_halfSize[1] == static_cast<float>(height) * 0.5f;
 }
 

@@ -35,7 +35,6 @@ void setFloat(AeEffectInterface *effect, int index, float value)
     effect->SetProperty(index, &record);
 }
 
-
 void setInt(AeEffectInterface *effect, int index, int32_t value)
 {
     const AePropData record { false, AePropInt, sizeof value, &value };
@@ -261,9 +260,9 @@ bool AeAsset::CameraDrawIsFlippedCopy() const
 {
     const AeCameraValues &cam = info->camera;
     const AeCameraCropScale scale = cameraCropScale();
-    return cam.texture != -1 && cam.secondTexture == -1 && cam.cropWidth > 0
-        && cam.cropHeight > 0 && cam.width == cam.cropWidth && cam.height == cam.cropHeight
-        && cam.mirror == 0 && cam.rotationDegrees == 0.0f && scale.x == 1.0f && scale.y == 1.0f
+    return cam.texture != -1 && cam.secondTexture == -1 && cam.cropWidth > 0 && cam.cropHeight > 0
+        && cam.width == cam.cropWidth && cam.height == cam.cropHeight && cam.mirror == 0
+        && cam.rotationDegrees == 0.0f && scale.x == 1.0f && scale.y == 1.0f
         && clearColourIsTransparentBlack();
 }
 

@@ -72,10 +72,9 @@ void AeTimeline::PrepareOutputFold(int width, int height, int outputMode,
 {
     m_outputFold = OutputFold {};
     m_outputFold.allowed = workClearedTransparent && !m_renderOrigin && !isCopyMode(outputMode)
-        && !drawsIntoCaller(outputMode) && m_outputTarget != nullptr
-        && m_outputTarget->initialised && m_outputTarget->width == width
-        && m_outputTarget->height == height && LazyEffect(m_outputEffect, kGuidBGRA) != nullptr
-        && canSwizzleTextures();
+        && !drawsIntoCaller(outputMode) && m_outputTarget != nullptr && m_outputTarget->initialised
+        && m_outputTarget->width == width && m_outputTarget->height == height
+        && LazyEffect(m_outputEffect, kGuidBGRA) != nullptr && canSwizzleTextures();
     m_outputFold.width = width;
     m_outputFold.height = height;
     m_outputFold.texCoordSet = m_yuvFlag ? 1 : 0;

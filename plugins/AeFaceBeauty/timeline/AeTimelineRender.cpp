@@ -227,8 +227,8 @@ void AeTimeline::RenderComposition(AeTimelineInfo *info, int frame, bool clearFi
             latest = DrawExtraPasses(info, latest, !active.empty(), frame, rw, rh, outputWidth,
                                      outputHeight, outTexture);
         }
-        const bool watermarkDrawn = layerTarget != nullptr && watermark
-            && m_layers.front()->IsActiveAt(clamped);
+        const bool watermarkDrawn
+            = layerTarget != nullptr && watermark && m_layers.front()->IsActiveAt(clamped);
         AeTimeline *tail = m_tailTimeline.get();
         const bool tailDrawn = tail != nullptr && tail->Info() != nullptr;
         // Only the output pass may follow the effects for the last one to draw it.

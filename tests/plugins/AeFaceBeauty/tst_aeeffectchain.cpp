@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CropWindowPixels,
     ::testing::Values(
         WindowRow { "whole", { 1, 1, 1, 1 }, 160, 100, true, { 0, 0, 160, 100 } },
-        WindowRow { "ninetyPercent", { 0.9f, 0.9f, 0.9f, 0.9f }, 160, 100, true,
-                    { 8, 5, 144, 90 } },
+        WindowRow {
+            "ninetyPercent", { 0.9f, 0.9f, 0.9f, 0.9f }, 160, 100, true, { 8, 5, 144, 90 } },
         WindowRow { "uneven", { 0.5f, 1, 1, 0.3f }, 160, 100, true, { 40, 0, 120, 65 } },
         // The lower edge at 4.5 pixels runs through the centres of row 4.
         WindowRow { "edgeOnCentres", { 0.9f, 0.9f, 0.9f, 0.9f }, 160, 90, false, {} },
@@ -123,13 +123,16 @@ const Step kTransformCropFaded { kGuidTransformCrop,
                                    { 9, AePropPoint2, 0.95f, 0.95f } } };
 const Step kTransformAtSize { kGuidTransform,
                               { { 4, AePropPoint2, kWidth / 2.0f, kHeight / 2.0f } } };
-const Step kTransformTurned { kGuidTransform, { { 4, AePropPoint2, kWidth / 2.0f, kHeight / 2.0f },
-                                                { 5, AePropFloat, 3, 0 } } };
-const Step kEmboss { kGuidEmboss,
-                     { { 1, AePropFloat, 45, 0 }, { 2, AePropFloat, 2, 0 }, { 3, AePropFloat, 30, 0 } } };
-const Step kEmbossSteep { kGuidEmboss, { { 1, AePropFloat, 100, 0 },
-                                         { 2, AePropFloat, 1.3f, 0 },
-                                         { 3, AePropFloat, 60, 0 } } };
+const Step kTransformTurned {
+    kGuidTransform, { { 4, AePropPoint2, kWidth / 2.0f, kHeight / 2.0f }, { 5, AePropFloat, 3, 0 } }
+};
+const Step kEmboss {
+    kGuidEmboss, { { 1, AePropFloat, 45, 0 }, { 2, AePropFloat, 2, 0 }, { 3, AePropFloat, 30, 0 } }
+};
+const Step kEmbossSteep {
+    kGuidEmboss,
+    { { 1, AePropFloat, 100, 0 }, { 2, AePropFloat, 1.3f, 0 }, { 3, AePropFloat, 60, 0 } }
+};
 const Step kCopy { kGuidBase, {} };
 
 // A picture with translucent parts, so that a fold that blended differently would show.
@@ -320,28 +323,38 @@ TEST_P(EffectChain, DrawsWhatOnePassPerEffectDraws)
 INSTANTIATE_TEST_SUITE_P(
     Table, EffectChain,
     ::testing::Values(
-        ChainRow { "cropCutTwice", { kCrop, kTransCrop, kTransformCrop }, AeChainEnd::PoolTarget,
-                   1 },
+        ChainRow {
+            "cropCutTwice", { kCrop, kTransCrop, kTransformCrop }, AeChainEnd::PoolTarget, 1 },
         ChainRow { "fiveFilters",
                    { kTransformTurned, kEmboss, kCrop, kTransCrop, kTransformCrop },
-                   AeChainEnd::PoolTarget, 3 },
+                   AeChainEnd::PoolTarget,
+                   3 },
         ChainRow { "embossCut", { kEmbossSteep, kTransCropUneven }, AeChainEnd::PoolTarget, 1 },
-        ChainRow { "twoWindowsMeet", { kCopy, kTransCrop, kTransCropUneven },
-                   AeChainEnd::PoolTarget, 1 },
-        ChainRow { "copiesAtSize", { kTransformTurned, kTransformAtSize, kCopy, kTransCrop },
-                   AeChainEnd::PoolTarget, 1 },
-        ChainRow { "turnedTransformCropDraws", { kCrop, kTransformCropTurned },
-                   AeChainEnd::PoolTarget, 2 },
-        ChainRow { "fadedTransformCropDraws", { kCrop, kTransformCropFaded },
-                   AeChainEnd::PoolTarget, 2 },
-        ChainRow { "edgeOnCentresDraws", { kCrop, kTransCropOnCentres },
-                   AeChainEnd::PoolTarget, 2 },
-        ChainRow { "callersTargetDrawnLast", { kCrop, kTransCrop, kTransformCrop },
-                   AeChainEnd::BoundTarget, 2 },
-        ChainRow { "callersTargetUnderACut", { kEmboss, kTransCropUneven },
-                   AeChainEnd::BoundTarget, 2 },
-        ChainRow { "colouredClearDrawsEach", { kCrop, kTransCrop, kTransformCrop },
-                   AeChainEnd::PoolTarget, 3, { 0.1f, 0.2f, 0.3f, 0.4f } }),
+        ChainRow {
+            "twoWindowsMeet", { kCopy, kTransCrop, kTransCropUneven }, AeChainEnd::PoolTarget, 1 },
+        ChainRow { "copiesAtSize",
+                   { kTransformTurned, kTransformAtSize, kCopy, kTransCrop },
+                   AeChainEnd::PoolTarget,
+                   1 },
+        ChainRow { "turnedTransformCropDraws",
+                   { kCrop, kTransformCropTurned },
+                   AeChainEnd::PoolTarget,
+                   2 },
+        ChainRow {
+            "fadedTransformCropDraws", { kCrop, kTransformCropFaded }, AeChainEnd::PoolTarget, 2 },
+        ChainRow {
+            "edgeOnCentresDraws", { kCrop, kTransCropOnCentres }, AeChainEnd::PoolTarget, 2 },
+        ChainRow { "callersTargetDrawnLast",
+                   { kCrop, kTransCrop, kTransformCrop },
+                   AeChainEnd::BoundTarget,
+                   2 },
+        ChainRow {
+            "callersTargetUnderACut", { kEmboss, kTransCropUneven }, AeChainEnd::BoundTarget, 2 },
+        ChainRow { "colouredClearDrawsEach",
+                   { kCrop, kTransCrop, kTransformCrop },
+                   AeChainEnd::PoolTarget,
+                   3,
+                   { 0.1f, 0.2f, 0.3f, 0.4f } }),
     [](const ::testing::TestParamInfo<ChainRow> &info) { return info.param.name; });
 
 } // namespace
