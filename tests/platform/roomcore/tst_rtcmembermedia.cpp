@@ -318,10 +318,12 @@ void TestRtcMemberMedia::teachersSharedScreenReachesAda()
     QTest::ignoreMessage(QtInfoMsg, "media: the shared screen no longer goes to the class");
     RoomStatusManager::instance()->stopScreenShareMode();
     QTRY_VERIFY_WITH_TIMEOUT(!ada.peer.isRemoteShareActive(), RtcMediaPeer::kShareIdleMs * 4);
+    // The recording goes on; the share does not.
     const quint64 seen = adaSeesShare->frameCount();
+    const quint64 recorded = frame;
     QTest::qWait(1000);
     QCOMPARE(adaSeesShare->frameCount(), seen);
-    QVERIFY(frame > 30); // the recording went on
+    QVERIFY(frame > recorded);
     engine->stopLocalRecord();
 }
 
