@@ -96,9 +96,11 @@ void ShapePen::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, 
 {
     const QRectF whole = boundingRect();
     const QRectF exposed = option ? option->exposedRect : whole;
-    // A part under a quarter of the stroke's bounds: only the curves near it are drawn.
-    if (m_points.size() < 8
-        || exposed.width() * exposed.height() * 4 > whole.width() * whole.height()) {
+    // A part that does not hold the whole stroke (a neighbour of an erased stroke, drawn
+    // again only where that one lay): only the curves near it are drawn.  The pieces keep
+    // their round caps and joins, and the painter is clipped to the part, so its pixels
+    // are those of the whole stroke.
+    if (m_points.size() < 8 || exposed.contains(whole)) {
         QGraphicsPathItem::paint(painter, option, widget);
         return;
     }

@@ -27,7 +27,7 @@ public:
     // take several times the memory of the strokes themselves.
     QPainterPath shape() const override;
     int hitTest(const QRectF &sceneRect) const override;
-    // Paints the whole stroke, or, when asked for a small part of it (the exposed
+    // Paints the whole stroke, or, when asked for a part that does not hold it all (the exposed
     // rectangle of the option), only the curves that reach into that part: a part of the
     // page drawn again under an erased stroke does not stroke every long stroke crossing
     // it from end to end.

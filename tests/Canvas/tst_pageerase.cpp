@@ -1,0 +1,222 @@
+// Erasing a stroke draws the page again only where the stroke lay, from the strokes found
+// there: what the view shows afterwards equals, pixel for pixel, a board that never had
+// the stroke (or, after undo, a board that never lost it).  A part of the page left out of
+// the redraw keeps the erased stroke's pixels; a neighbour drawn only in part leaves a gap.
+#include "canvastestsupport.h"
+
+#include <QImage>
+#include <QPixmap>
+
+#include <cmath>
+
+using namespace CanvasTest;
+
+namespace {
+
+const QColor Orange = QColor::fromRgba(0xFFFD5722);
+const QColor Blue = QColor(30, 60, 220);
+const QColor Green = QColor(20, 160, 60);
+const QSize BoardSize(620, 400);
+
+// A wavy stroke from one page point to another, in page units: enough points that a
+// neighbour crossing a small part of the page is drawn only near that part.
+struct Stroke
+{
+    int id = 0;
+    QPointF from;
+    QPointF to;
+    QColor color;
+    int width = 12;
+    double wave = 10; // page units either side of the straight line
+};
+
+CanvasProtocolPtr recordOf(const Stroke &stroke)
+{
+    const int count = 40;
+    std::vector<PointData> points;
+    const QPointF along = stroke.to - stroke.from;
+    const double length = std::hypot(along.x(), along.y());
+    const QPointF across = length > 0 ? QPointF(-along.y(), along.x()) / length : QPointF();
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / (count - 1);
+        const QPointF at = stroke.from + along * t + across * (stroke.wave * std::sin(t * 12.0));
+        points.push_back(PointData(at.x(), at.y(), stroke.width));
+    }
+    return std::make_shared<CanvasPenProtocol>(false, stroke.id, stroke.color, points,
+                                               static_cast<int>(CanvasProtocolBase::Pen));
+}
+
+QImage shown(CanvasView *view)
+{
+    return view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The number of pixels that differ, and the first of them.
+int differences(const QImage &a, const QImage &b, QPoint *first)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (count++ == 0)
+                    *first = QPoint(x, y);
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Stroke)
+
+class TestPageErase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void erasedAreaEqualsBoardWithout_data();
+    void erasedAreaEqualsBoardWithout();
+
+private:
+    std::unique_ptr<CanvasView> board(const QVector<Stroke> &strokes);
+
+    std::vector<std::unique_ptr<CanvasView>> m_views;
+};
+
+void TestPageErase::initTestCase()
+{
+    setUpRoom(1);
+    // The first board of the process fixes the page width for the others and takes the
+    // room's shape; the boards compared below all come after it, alike.
+    m_views.push_back(showCanvas(QStringLiteral("first"), BoardSize));
+    QVERIFY(m_views.back());
+}
+
+void TestPageErase::cleanup()
+{
+    m_views.resize(1);
+}
+
+std::unique_ptr<CanvasView> TestPageErase::board(const QVector<Stroke> &strokes)
+{
+    static int count = 0;
+    auto view = showCanvas(QStringLiteral("erase%1").arg(++count), BoardSize);
+    if (!view)
+        return nullptr;
+    QPixmap white(64, 40);
+    white.fill(Qt::white);
+    view->setBackImage(white);
+    for (const Stroke &stroke : strokes)
+        view->canvasControl()->addShape(QString(), 1, recordOf(stroke));
+    return view;
+}
+
+void TestPageErase::erasedAreaEqualsBoardWithout_data()
+{
+    QTest::addColumn<QVector<Stroke>>("strokes");
+    QTest::addColumn<int>("erased"); // the id taken off the page
+    // "eraser": the tool's square at a page point; "received": another member's erase;
+    // "undo": erased with the tool's road, then brought back by undo.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QPointF>("touch"); // page point of the eraser
+
+    // Under one stroke and over another, both crossing it; a long one passing through
+    // the middle of its area and reaching far out of it on both sides.
+    const QVector<Stroke> crossed {
+        { 100, QPointF(250, 150), QPointF(350, 450), Blue },
+        { 200, QPointF(150, 300), QPointF(450, 300), Orange },
+        { 300, QPointF(400, 150), QPointF(250, 450), Green },
+        { 400, QPointF(300, 60), QPointF(300, 680), Blue, 8 },
+        // Straight, beside it: only the edges of the lines reach into its area.
+        { 500, QPointF(120, 316), QPointF(480, 316), Green, 12, 0 },
+        { 600, QPointF(120, 319), QPointF(480, 319), Blue, 12, 0 },
+        { 700, QPointF(120, 322), QPointF(480, 322), Green, 12, 0 },
+        { 800, QPointF(120, 325), QPointF(480, 325), Blue, 12, 0 },
+        { 900, QPointF(120, 328), QPointF(480, 328), Green, 12, 0 },
+    };
+    QTest::newRow("eraser, under and over other strokes")
+        << crossed << 200 << "eraser" << QPointF(170, 300);
+    QTest::newRow("received, under and over other strokes")
+        << crossed << 200 << "received" << QPointF();
+    QTest::newRow("undo brings it back") << crossed << 200 << "undo" << QPointF();
+    // The page's grid is cut every 64 scene units (128 page units on this board): a
+    // stroke lying along a cut, its neighbours filed in the cells on either side.
+    const QVector<Stroke> alongCut {
+        { 100, QPointF(600, 140), QPointF(700, 560), Green },
+        { 200, QPointF(512, 200), QPointF(512, 500), Orange, 16 },
+        { 300, QPointF(480, 420), QPointF(570, 250), Blue },
+        { 400, QPointF(390, 330), QPointF(511, 330), Green, 8 },
+    };
+    QTest::newRow("eraser, along a cut of the page's grid")
+        << alongCut << 200 << "eraser" << QPointF(512, 210);
+    QTest::newRow("received, along a cut of the page's grid")
+        << alongCut << 200 << "received" << QPointF();
+    QTest::newRow("the last stroke of the page")
+        << QVector<Stroke> { { 200, QPointF(100, 100), QPointF(900, 500), Orange } } << 200
+        << "eraser" << QPointF(100, 100);
+    QTest::newRow("received, the last stroke of the page")
+        << QVector<Stroke> { { 200, QPointF(100, 100), QPointF(900, 500), Orange } } << 200
+        << "received" << QPointF();
+}
+
+void TestPageErase::erasedAreaEqualsBoardWithout()
+{
+    QFETCH(QVector<Stroke>, strokes);
+    QFETCH(int, erased);
+    QFETCH(QString, how);
+    QFETCH(QPointF, touch);
+
+    QVector<Stroke> others;
+    for (const Stroke &stroke : qAsConst(strokes)) {
+        if (stroke.id != erased)
+            others.append(stroke);
+    }
+    const bool undo = how == QLatin1String("undo");
+    m_views.push_back(board(strokes));
+    m_views.push_back(board(undo ? strokes : others));
+    CanvasView *view = m_views.at(1).get();
+    CanvasView *expected = m_views.at(2).get();
+    QVERIFY(view && expected);
+    CanvasScene *scene = view->canvasScene();
+    // Every shape on the page layer, drawn there once whole.
+    for (QGraphicsItem *item : scene->shapeItems())
+        QVERIFY(scene->isOnPageLayer(item));
+    const QImage before = shown(view);
+    QCOMPARE(scene->shapeItems().size(), strokes.size());
+
+    if (how == QLatin1String("eraser")) {
+        view->setShapeType(ShapeType::Eraser);
+        QVERIFY(scene->eraseAt(scene->toScenePoint(touch)));
+    } else if (how == QLatin1String("received")) {
+        view->canvasControl()->eraseShape(QString(), erased, false, false);
+    } else {
+        view->canvasControl()->eraseShape(QString(), erased, true, true);
+    }
+    QCOMPARE(scene->shapeItems().size(), strokes.size() - 1);
+    const QImage afterErase = shown(view);
+    QVERIFY(afterErase != before);
+    if (undo) {
+        view->canvasControl()->undo();
+        QCOMPARE(scene->shapeItems().size(), strokes.size());
+    }
+
+    const QImage after = undo ? shown(view) : afterErase;
+    const QImage wanted = shown(expected);
+    QPoint first;
+    const int wrong = differences(after, wanted, &first);
+    QVERIFY2(wrong == 0,
+             qPrintable(
+                 QStringLiteral("%1 pixels differ, the first at %2,%3: %4 for %5")
+                     .arg(wrong)
+                     .arg(first.x())
+                     .arg(first.y())
+                     .arg(QColor(after.pixel(first)).name(), QColor(wanted.pixel(first)).name())));
+}
+
+QTEST_MAIN(TestPageErase)
+#include "tst_pageerase.moc"
