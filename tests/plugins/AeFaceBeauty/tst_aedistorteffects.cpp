@@ -404,12 +404,39 @@ INSTANTIATE_TEST_SUITE_P(
                       MulRow { "Oval", kMulOval, 0.8f, mulOval }),
     [](const ::testing::TestParamInfo<MulRow> &info) { return info.param.name; });
 
-TEST_F(DistortTest, ElementsPastTheArraysAreDroppedWithALogLine)
+// Each warp keeps as many elements as its uniform arrays hold (16; 32 for FACEDISTORTMUL)
+// and says what it dropped.
+struct DroppedRow
 {
-    WriteConfig(R"({"elements":)" + elementsJson(twentyDilations()) + "}");
-    auto effect = Make(kGuidDistort);
-    EXPECT_TRUE(LogContains("20 elements, the first 16 are used"));
+    const char *name;
+    const char *guid;
+    int count;
+    const char *logLine;
+};
+
+class DistortDropped : public DistortTest, public ::testing::WithParamInterface<DroppedRow>
+{
+};
+
+TEST_P(DistortDropped, ElementsPastTheArraysAreDroppedWithALogLine)
+{
+    const DroppedRow &row = GetParam();
+    const std::vector<Element> elements(row.count, Element { 0, 1, 1, 0.2f, 0.05f });
+    WriteConfig(R"({"elements":)" + elementsJson(elements) + "}");
+    auto effect = Make(row.guid);
+    EXPECT_TRUE(LogContains(row.logLine)) << row.logLine;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DistortDropped,
+                         ::testing::Values(DroppedRow { "Distort", kGuidDistort, 20,
+                                                        "20 elements, the first 16 are used" },
+                                           DroppedRow { "Vertex", kGuidDistortVertex, 17,
+                                                        "17 elements, the first 16 are used" },
+                                           DroppedRow { "FaceDistortMul", kGuidFaceDistortMul, 40,
+                                                        "40 elements, the first 32 are used" }),
+                         [](const ::testing::TestParamInfo<DroppedRow> &info) {
+                             return info.param.name;
+                         });
 
 TEST_F(DistortTest, ParamsBecomeFloatPropertiesThenTheFaceBlock)
 {
