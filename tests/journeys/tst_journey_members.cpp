@@ -302,8 +302,10 @@ void JourneyMembers::picturesGoOnWithoutTheBroker()
     Motion student;
     teacher.look(m_journey.screen().capture(m_teacherRoom.id), m_teacherTiles);
     student.look(m_journey.screen().capture(m_studentRoom.id), m_studentTiles);
+    // At least four looks: on a busy machine a capture may take longer than the look's
+    // interval, and the outage then lasts a little longer than its 5 s.
     int looks = 0;
-    while (outage.elapsed() < kOutageMs) {
+    while (outage.elapsed() < kOutageMs || looks < 4) {
         QTest::qWait(kOutageLookEveryMs);
         ++looks;
         teacher.look(m_journey.screen().capture(m_teacherRoom.id), m_teacherTiles);
@@ -311,7 +313,6 @@ void JourneyMembers::picturesGoOnWithoutTheBroker()
     }
     m_journey.keep(QStringLiteral("teacher, 5 s without the broker"), teacher.last);
     m_journey.keep(QStringLiteral("student, 5 s without the broker"), student.last);
-    QVERIFY(looks >= 4);
     QString why;
     // A look a second: the bar's time out of the picture holds one pair of looks at most.
     QVERIFY2(teacher.allMoved(m_teacherTiles, looks - 2, &why),
