@@ -149,7 +149,9 @@ void TestRtcMemberMedia::picturesAndVoiceCross()
     RtcEngineBase *engine = RtcEngineManager::instance()->engine();
     RtcEventListener *listener = RtcEngineManager::instance()->listener();
     int adaLevel = 0;
-    connect(listener, &RtcEventListener::sigRealAudioLevelChanged, this,
+    // Heard while this case runs: the listener outlives it.
+    QObject heard;
+    connect(listener, &RtcEventListener::sigRealAudioLevelChanged, &heard,
             [&adaLevel](const QString &userId, int level) {
                 if (userId == kAda)
                     adaLevel = level;
