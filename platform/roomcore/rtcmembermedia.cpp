@@ -9,22 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-const char *typeOf(RtcSignal::Kind kind)
-{
-    switch (kind) {
-    case RtcSignal::Kind::Offer:
-        return "offer";
-    case RtcSignal::Kind::Answer:
-        return "answer";
-    case RtcSignal::Kind::Candidate:
-        return "candidate";
-    }
-    return "";
-}
-
-} // namespace
+namespace { } // namespace
 
 RtcMemberMedia::RtcMemberMedia(const QString &selfId, const RtcMediaPeer::Config &config,
                                RtcEventListener *listener, QObject *parent)
@@ -36,8 +21,8 @@ RtcMemberMedia::RtcMemberMedia(const QString &selfId, const RtcMediaPeer::Config
         selfId, config, [](const QString &to, const RtcSignal &signal) {
             const QJsonObject body { { QStringLiteral("signal"),
                                        QJsonDocument::fromJson(signal.toJson()).object() } };
-            SyncChannel::instance()->publishTo(to, QLatin1String(kTopic),
-                                               QLatin1String(typeOf(signal.kind)), body);
+            SyncChannel::instance()->publishTo(
+                to, QLatin1String(kTopic), QLatin1String(RtcSignal::kindName(signal.kind)), body);
         });
     connect(m_mesh.get(), &RtcMediaMesh::remoteAudioLevelChanged, this,
             [this](const QString &userId, int level) {

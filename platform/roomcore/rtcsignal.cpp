@@ -6,19 +6,6 @@
 
 namespace {
 
-const char *kindName(RtcSignal::Kind kind)
-{
-    switch (kind) {
-    case RtcSignal::Kind::Offer:
-        return "offer";
-    case RtcSignal::Kind::Answer:
-        return "answer";
-    case RtcSignal::Kind::Candidate:
-        return "candidate";
-    }
-    return "";
-}
-
 bool refuse(QString *reason, const QString &why)
 {
     if (reason)
@@ -124,4 +111,17 @@ bool RtcSignal::operator==(const RtcSignal &other) const
 {
     return kind == other.kind && sdp == other.sdp && mline == other.mline
         && candidate == other.candidate;
+}
+
+const char *RtcSignal::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Offer:
+        return "offer";
+    case Kind::Answer:
+        return "answer";
+    case Kind::Candidate:
+        return "candidate";
+    }
+    return "";
 }

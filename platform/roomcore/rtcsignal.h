@@ -27,6 +27,8 @@ struct ROOMCORE_EXPORT RtcSignal
     static constexpr int kMaxCandidateChars = 1024;
     static constexpr int kMaxMline = 15;
 
+    // The word a signal of this kind travels as: "offer", "answer" or "candidate".
+    static const char *kindName(Kind kind);
     static RtcSignal offer(const QString &sdp);
     static RtcSignal answer(const QString &sdp);
     static RtcSignal iceCandidate(int mline, const QString &candidate);
