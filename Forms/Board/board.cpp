@@ -165,6 +165,9 @@ void Board::wireRoom()
     connect(status, &RoomStatusManager::onInitStartTime, this, &Board::onInitStartTime);
     connect(status, &RoomStatusManager::onInitStatusHighPriority, this, &Board::onInitStatus);
     connect(status, &RoomStatusManager::onInited, this, &Board::onInited);
+    // A start heard while the member was still checking her devices came before this board.
+    if (status->isClassStarted() && !status->isClassOver())
+        onActivedRoomStatus();
     if (isTeacher()) {
         connect(status, &RoomStatusManager::sigUpdateShareMode, this, &Board::onUpdateShareMode);
         if (classModel()->cloudPPT)

@@ -32,6 +32,8 @@ public:
     void setClassStart();
     void setClassOver();
     bool isClassOver() const { return m_classOver; }
+    // The start was heard or announced (the class is running unless it is over).
+    bool isClassStarted() const { return m_classStarted; }
 
     void setScreenShareMode();
     void stopScreenShareMode();

@@ -91,12 +91,21 @@ void TestBoardClassClock::theStartIsAnnouncedOnce_data()
     QTest::addColumn<int>("startsSent");
     QTest::addColumn<int>("startTimesSent");
     QTest::addColumn<bool>("clockRuns");
-    QTest::newRow("teacher enters a class not begun") << 1 << QStringList {} << 1 << 1 << true;
+    // The word heard while the member still checks her devices, before her classroom (and
+    // its board) is built.
+    QTest::addColumn<bool>("heardBeforeTheBoard");
+    QTest::newRow("teacher enters a class not begun")
+        << 1 << QStringList {} << 1 << 1 << true << false;
     QTest::newRow("teacher rejoins his begun class")
-        << 1 << QStringList { "startTime", "start" } << 0 << 0 << true;
+        << 1 << QStringList { "startTime", "start" } << 0 << 0 << true << false;
     QTest::newRow("student joins a begun class")
-        << 0 << QStringList { "startTime", "start" } << 0 << 0 << true;
-    QTest::newRow("student enters before the start") << 0 << QStringList {} << 0 << 0 << false;
+        << 0 << QStringList { "startTime", "start" } << 0 << 0 << true << false;
+    QTest::newRow("student enters before the start")
+        << 0 << QStringList {} << 0 << 0 << false << false;
+    QTest::newRow("student hears the start in her device check")
+        << 0 << QStringList { "startTime", "start" } << 0 << 0 << true << true;
+    QTest::newRow("teacher hears his start in his device check")
+        << 1 << QStringList { "startTime", "start" } << 0 << 0 << true << true;
 }
 
 void TestBoardClassClock::theStartIsAnnouncedOnce()
@@ -106,14 +115,20 @@ void TestBoardClassClock::theStartIsAnnouncedOnce()
     QFETCH(int, startsSent);
     QFETCH(int, startTimesSent);
     QFETCH(bool, clockRuns);
-    makeBoard(role);
+    QFETCH(bool, heardBeforeTheBoard);
+    UserManager::instance()->setRole(role);
+    UserManager::instance()->setUserId(role == 1 ? kTeacher : QStringLiteral("s1"));
     QSignalSpy clock(RoomStatusManager::instance(), &RoomStatusManager::onLiveTimeUpdate);
+    if (!heardBeforeTheBoard)
+        makeBoard(role);
     for (const QString &type : qAsConst(stored)) {
         QJsonObject body;
         if (type == QLatin1String("startTime"))
             body.insert(QStringLiteral("time"), double(kNow));
         RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("roomstatus"), type, body);
     }
+    if (heardBeforeTheBoard)
+        makeBoard(role);
     RoomStatusManager::instance()->syncStatus(); // the classroom opens
     RoomcoreTesting::settleSync();
     QCOMPARE(RoomcoreTesting::sentOfType(QStringLiteral("roomstatus"), QStringLiteral("start")),
