@@ -9,6 +9,9 @@
 #                             xvfb2 the same with two screens (scripts/with-xvfb.sh)
 #     [RESOURCES]             link the program's own Qt resources (":/qss/App", images, ...)
 #     [TIMEOUT <seconds>]     default 120
+#     [PROCESSORS <n>]        the cores the test keeps busy (default 1): a test that runs
+#                             programs of its own (members, a broker, the client) claims
+#                             more, so that ctest -j starts fewer tests beside it
 #     [ENV <VAR=value>...]
 #     [ARGS <args...>]
 #     [NO_LEAK_CHECK]         no leak check in the AddressSanitizer build (say why where
@@ -67,7 +70,7 @@ else()
 endif()
 
 function(tarvin_add_test name)
-    cmake_parse_arguments(T "GTEST;RESOURCES;NO_LEAK_CHECK;QUICK_UNWIND" "DISPLAY;TIMEOUT" "SOURCES;LIBS;ENV;ARGS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "GTEST;RESOURCES;NO_LEAK_CHECK;QUICK_UNWIND" "DISPLAY;TIMEOUT;PROCESSORS" "SOURCES;LIBS;ENV;ARGS;LABELS" ${ARGN})
     if(NOT T_DISPLAY)
         set(T_DISPLAY offscreen)
     endif()
@@ -170,6 +173,9 @@ function(tarvin_add_test name)
     # ones) first, and the short ones fill in around them.  Measured times replace it.
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_TIMEOUT}
         ENVIRONMENT "${env}")
+    if(T_PROCESSORS)
+        set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})
+    endif()
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
         foreach(label ${T_LABELS})
