@@ -55,6 +55,26 @@ QRegularExpression logged(const QString &text)
     return QRegularExpression(QRegularExpression::escape(text));
 }
 
+// The whole tile around the bars found in it: they may start right of its left edge or end
+// left of its right edge (the pattern's moving white line parts them), and its strip of
+// name and microphone lies below them.  The tile reaches to the room's background.
+QRect wholeTile(const QImage &capture, const QRect &picture)
+{
+    const QColor background(30, 26, 51);
+    const auto isBackground = [&](int x, int y) {
+        return ImageProbe::isAlike(capture.pixelColor(x, y), background, 6);
+    };
+    const QPoint middle = picture.center();
+    QRect tile = picture;
+    while (tile.left() > 0 && !isBackground(tile.left() - 1, middle.y()))
+        tile.setLeft(tile.left() - 1);
+    while (tile.right() + 1 < capture.width() && !isBackground(tile.right() + 1, middle.y()))
+        tile.setRight(tile.right() + 1);
+    while (tile.bottom() + 1 < capture.height() && !isBackground(middle.x(), tile.bottom() + 1))
+        tile.setBottom(tile.bottom() + 1);
+    return tile;
+}
+
 // The bars of every member's camera in a window: with the members' media none carries a
 // name band (the one-machine room's pattern of another member carries one).
 QVector<SeatTile> barTiles(const QImage &capture)
@@ -231,17 +251,14 @@ void JourneyMembers::theTeacherHearsTheStudent()
                  },
                  20000),
              "the teacher does not hear the student");
-    // The student's tile is the one of the two whose control layer comes for the teacher.
-    for (auto tile = m_teacherTiles.crbegin(); tile != m_teacherTiles.crend(); ++tile) {
-        QImage hovered;
-        const QRect area = tile->picture.adjusted(0, 0, 0, tile->picture.height() / 3);
-        const QRect trophy = TileControls::hover(m_journey, m_teacherRoom, area, &hovered, 5000);
-        if (!trophy.isNull()) {
-            m_adaTile = area;
-            break;
-        }
-    }
-    QVERIFY2(!m_adaTile.isNull(), "no tile in the teacher's window offers its controls");
+    // The teacher's own tile comes first in his seat row (its controls are the class's):
+    // the student's is the one farther from the window's top left corner.  (The bars found
+    // in the own tile may begin a few pixels lower than hers.)
+    const SeatTile &ada = *std::max_element(
+        m_teacherTiles.cbegin(), m_teacherTiles.cend(), [](const SeatTile &a, const SeatTile &b) {
+            return a.picture.left() + a.picture.top() < b.picture.left() + b.picture.top();
+        });
+    m_adaTile = wholeTile(m_journey.screen().capture(m_teacherRoom.id), ada.picture);
     // Her tile's microphone shows the level of her voice.
     m_journey.screen().moveMouse(m_teacherRoom.geometry.topLeft()
                                  + QPoint(m_teacherRoom.geometry.width() / 2, 16));

@@ -111,6 +111,7 @@ public:
 private slots:
     void initTestCase();
     void bothEnterTheClassroom();
+    void theStudentFindsATreasure();
     void everySeatRowShowsEveryMember();
     void theTeacherGivesTheStudentThePen();
     void theBrokerGoesDown();
@@ -143,6 +144,12 @@ void JourneyOutage::initTestCase()
 void JourneyOutage::bothEnterTheClassroom()
 {
     QVERIFY2(enterClassroom(), qPrintable(error()));
+}
+
+void JourneyOutage::theStudentFindsATreasure()
+{
+    // Its veil lies over the whole of her window, her buttons too, while it plays.
+    QVERIFY2(studentFindsTheTreasure(), qPrintable(error()));
 }
 
 bool JourneyOutage::seatRowsShowTheClass(const QString &label, QString *why)

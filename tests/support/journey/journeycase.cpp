@@ -3,6 +3,7 @@
 #include "imageprobe.h"
 
 #include <QColor>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -82,6 +83,14 @@ QRect JourneyCase::settledAddButton(int tabBarHeight)
     const QImage add = ImageProbe::resourceImage(
         QStringLiteral(":/board/res/default/board/tab/btn_add_tab_normal.png"));
     const QRect tabBar(0, 32, m_teacherRoom.geometry.width(), tabBarHeight);
+    // The teacher's room is applied a second after his classroom opens, and a room with a
+    // deck then adds the deck's tab before the board's: the "+" moves with it.
+    const auto logged = [this](const char *pattern) {
+        return m_teacher->hasLogged(QRegularExpression(QLatin1String(pattern)));
+    };
+    Journey::waitUntil([&] { return logged("restore room:"); }, 20000);
+    if (logged("download start \\S+/deck/"))
+        Journey::waitUntil([&] { return logged("init ppt canvans controller"); }, 20000);
     QImage teacher;
     QRect plus;
     int steady = 0;
