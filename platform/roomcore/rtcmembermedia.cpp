@@ -9,8 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace { } // namespace
-
 RtcMemberMedia::RtcMemberMedia(const QString &selfId, const RtcMediaPeer::Config &config,
                                RtcEventListener *listener, QObject *parent)
     : QObject(parent)

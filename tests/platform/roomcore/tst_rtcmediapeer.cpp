@@ -154,11 +154,23 @@ void TestRtcMediaPeer::barsKeepTheirColours()
     QVERIFY(pair.start());
     QTRY_VERIFY_WITH_TIMEOUT(pair.atAnswerer->frameCount() >= 10, 15000);
     const QImage picture = newestOf(pair.atAnswerer);
-    const int bandWidth = kSize.width() / 7;
-    const int x = bar * bandWidth + bandWidth / 2;
+    // The point of the bar farthest from the moving white bar (and from the bar's edges,
+    // which the encoder blurs).
+    const int bandLeft = bar * kSize.width() / 7;
+    const int bandRight = (bar + 1) * kSize.width() / 7;
     const int left = whiteBarLeft(picture);
-    // A bar's middle, except where the white bar passes.
-    const int probeX = (left >= 0 && qAbs(left - x) < 60) ? x + (x < left ? -25 : 25) : x;
+    const int whiteWidth = kSize.width() / 16;
+    int probeX = (bandLeft + bandRight) / 2;
+    if (left >= 0) {
+        int farthest = -1;
+        for (int x = bandLeft + 8; x < bandRight - 8; ++x) {
+            const int distance = x < left ? left - x : qMax(0, x - (left + whiteWidth - 1));
+            if (distance > farthest) {
+                farthest = distance;
+                probeX = x;
+            }
+        }
+    }
     const QRgb seen = picture.pixel(probeX, kSize.height() * 3 / 4);
     const int error
         = qMax(qMax(qAbs(qRed(seen) - qRed(colour)), qAbs(qGreen(seen) - qGreen(colour))),
