@@ -216,34 +216,50 @@ bool JourneyReplay::seekTo(int seconds, QString *error)
 {
     // The pointer moving over the video shows the control bar.
     const QPoint origin = m_window.geometry.topLeft();
-    QRect handle;
-    int left = 0;
-    int jiggle = 0;
-    const bool shown = m_journey.waitForPicture(
-        m_window, QStringLiteral("the control bar"),
-        [&](const QImage &capture) {
-            jiggle = (jiggle + 17) % 40;
-            m_journey.screen().moveMouse(origin + m_box.center() + QPoint(jiggle, jiggle / 2));
-            handle = progressHandle(capture, m_box);
-            if (handle.isNull())
-                return false;
-            left = sliderLeft(capture, handle);
-            return true;
-        },
-        kWaitMs, 300);
-    if (!shown) {
-        *error = QStringLiteral("the control bar with its progress handle does not show");
-        return false;
-    }
     const int travel = kSliderWidth - kHandle.width();
-    const QPoint from = origin + handle.center();
-    const QPoint to(origin.x() + left + kHandle.width() / 2 + travel * seconds / kLengthSeconds,
-                    from.y());
-    QVector<QPoint> path;
-    for (int step = 0; step <= 8; ++step)
-        path.append(from + (to - from) * step / 8);
-    m_journey.screen().drag(path);
-    return true;
+    // The handle moves on while the recording plays: a press that comes after it has moved
+    // past the pointer misses it, and the hand tries again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QRect handle;
+        int left = 0;
+        int jiggle = 0;
+        const bool shown = m_journey.waitForPicture(
+            m_window, QStringLiteral("the control bar"),
+            [&](const QImage &capture) {
+                jiggle = (jiggle + 17) % 40;
+                m_journey.screen().moveMouse(origin + m_box.center() + QPoint(jiggle, jiggle / 2));
+                handle = progressHandle(capture, m_box);
+                if (handle.isNull())
+                    return false;
+                left = sliderLeft(capture, handle);
+                return true;
+            },
+            kWaitMs, 300);
+        if (!shown) {
+            *error = QStringLiteral("the control bar with its progress handle does not show");
+            return false;
+        }
+        const int targetX = left + kHandle.width() / 2 + travel * seconds / kLengthSeconds;
+        const QPoint from = origin + handle.center();
+        const QPoint to(origin.x() + targetX, from.y());
+        QVector<QPoint> path;
+        for (int step = 0; step <= 8; ++step)
+            path.append(from + (to - from) * step / 8);
+        m_journey.screen().drag(path);
+        // Within three seconds of the place asked for.
+        const int near = travel * 3 / kLengthSeconds;
+        const bool moved = Journey::waitUntil(
+            [&] {
+                const QImage capture = m_journey.screen().capture(m_window.id);
+                const QRect now = progressHandle(capture, m_box);
+                return !now.isNull() && qAbs(now.center().x() - targetX) <= near;
+            },
+            3000, 200);
+        if (moved)
+            return true;
+    }
+    *error = QStringLiteral("the handle does not stay where it was dragged to");
+    return false;
 }
 
 void JourneyReplay::aSeekToTheSharedScreenShowsItAndHidesTheCamera()
