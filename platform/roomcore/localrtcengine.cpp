@@ -4,6 +4,7 @@
 #include "localsetting.h"
 #include "membermanagerbase.h"
 #include "roomobserver.h"
+#include "roomstatusmanager.h"
 #include "rtcaudiomixer.h"
 #include "rtccameracapture.h"
 #include "rtceventlistener.h"
@@ -15,6 +16,7 @@
 #include "syncmanager.h"
 #include "usermanager.h"
 
+#include <QDebug>
 #include <QTimer>
 
 namespace {
@@ -33,6 +35,7 @@ LocalRtcEngine::LocalRtcEngine(RtcEventListener *listener, int stateDelayMs,
     , m_devices(std::move(devices))
     , m_stateDelayMs(qMax(0, stateDelayMs))
     , m_feeder(std::make_unique<RtcVideoFeeder>())
+    , m_shareStream(std::make_shared<RtcVideoProcessor>())
 {
     setDeviceSource(m_devices);
 }
@@ -40,6 +43,7 @@ LocalRtcEngine::LocalRtcEngine(RtcEventListener *listener, int stateDelayMs,
 LocalRtcEngine::~LocalRtcEngine()
 {
     disconnect(m_recordStream);
+    disconnect(m_shareMode);
     m_media.reset();
     // The video thread ends before the processors it feeds.
     m_feeder.reset();
@@ -131,6 +135,11 @@ bool LocalRtcEngine::enterClassRoom(const QString &channel)
                                                    m_listener);
         m_media->setLocalVideo(getMainCameraProcessor());
         m_media->setAudioMuted(m_audioMuted);
+        disconnect(m_shareMode);
+        m_shareMode = connect(RoomStatusManager::instance(), &RoomStatusManager::onStatusChanged,
+                              this, &LocalRtcEngine::updateShareSending);
+        m_sendingShare = false;
+        updateShareSending();
     }
     later([this, channel]() {
         if (!m_entered)
@@ -168,8 +177,11 @@ void LocalRtcEngine::onMemberPresent(const QString &userId)
         || m_memberStreams.contains(userId))
         return;
     m_memberStreams.insert(userId);
-    if (m_media)
+    if (m_media) {
+        // The member's shared screen shows as its video, subscribed or not.
+        m_media->setRemoteShare(userId, getRemoteVideoProcessor(userId));
         m_media->addMember(userId);
+    }
     later([this, userId]() {
         if (m_entered && m_memberStreams.contains(userId) && m_listener)
             emit m_listener->sigRealVideoAdd(userId);
@@ -187,6 +199,20 @@ void LocalRtcEngine::onMemberGone(const QString &userId)
         if (m_entered && !m_memberStreams.contains(userId) && m_listener)
             emit m_listener->sigRealVideoRemove(userId);
     });
+}
+
+void LocalRtcEngine::updateShareSending()
+{
+    if (!m_media)
+        return;
+    const bool sharing
+        = RoomManagerBase::isTeacherRole() && RoomStatusManager::instance()->isScreenShareMode();
+    if (sharing == m_sendingShare)
+        return;
+    m_sendingShare = sharing;
+    qInfo().noquote() << (sharing ? "media: the shared screen goes to the class"
+                                  : "media: the shared screen no longer goes to the class");
+    m_media->setLocalShare(sharing ? m_shareStream : nullptr);
 }
 
 void LocalRtcEngine::onChannelConnected()
@@ -215,6 +241,7 @@ void LocalRtcEngine::leaveChannel()
     for (const QString &userId : qAsConst(m_memberStreams))
         m_feeder->stop(getRemoteVideoProcessor(userId));
     m_memberStreams.clear();
+    disconnect(m_shareMode);
     m_media.reset();
     SyncManager::instance()->leaveChannel();
     later([this, channel]() {
@@ -620,10 +647,12 @@ void LocalRtcEngine::startLocalRecord()
     // thread, which only hands them to the processor (safe from any thread).
     const std::shared_ptr<RtcVideoProcessor> stream
         = getRemoteVideoProcessor(UserManager::instance()->userId());
+    // With the members' media, the stream is also what a shared screen sends.
+    const std::shared_ptr<RtcVideoProcessor> share = m_mediaEnabled ? m_shareStream : nullptr;
     DeliverTask *task = DeliverTask::instance();
     m_recordStream = connect(
         task, &DeliverTask::sigFrameDelivered, task,
-        [stream](rtc::FenzChannelType channel) {
+        [stream, share](rtc::FenzChannelType channel) {
             if (channel != rtc::FenzChannelRecord)
                 return;
             const auto frame = DeliverTask::instance()->latestFrame(rtc::FenzChannelRecord);
@@ -632,7 +661,10 @@ void LocalRtcEngine::startLocalRecord()
             // The task keeps the frame unchanged; the processor gets a picture of its own.
             const QImage picture(frame->data.data(), frame->width, frame->height,
                                  qsizetype(frame->width) * 4, QImage::Format_ARGB32);
-            stream->deliverFrame(picture.copy());
+            QImage copy = picture.copy();
+            if (share)
+                share->deliverFrame(copy);
+            stream->deliverFrame(std::move(copy));
         },
         Qt::DirectConnection);
 }

@@ -135,7 +135,11 @@ public:
     void setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices);
     // From the next class entered on, the members' media are real (RtcMemberMedia): the
     // own camera's picture and the voice go to every other member present, a subscribed
-    // member's pictures come from its connection instead of the test pattern.
+    // member's pictures come from its connection instead of the test pattern.  While the
+    // teacher shares the screen (the room's share mode), the teacher's recording stream goes
+    // to every member as the shared screen, which each shows as the teacher's video
+    // (getUserVideoProcessor) in place of the camera, with its live video reported normal as
+    // it comes and muted as it ends (sigLiveVideoEvent).
     void enableMemberMedia(const RtcMediaPeer::Config &config);
     ~LocalRtcEngine() override;
 
@@ -149,6 +153,8 @@ private:
     void followMembers();
     void onMemberPresent(const QString &userId);
     void onMemberGone(const QString &userId);
+    // The recording stream goes to the class as the shared screen while the teacher shares.
+    void updateShareSending();
     // Made on first use.
     RtcAudioMixer *audioMixer();
     QVector<RtcDeviceInfo> devices(RtcDeviceSource::Kind kind) const;
@@ -185,4 +191,8 @@ private:
     bool m_mediaEnabled = false;
     RtcMediaPeer::Config m_mediaConfig;
     std::unique_ptr<RtcMemberMedia> m_media;
+    // The recording stream's frames as the members' media send them.
+    std::shared_ptr<RtcVideoProcessor> m_shareStream;
+    QMetaObject::Connection m_shareMode;
+    bool m_sendingShare = false;
 };

@@ -5,6 +5,13 @@
 #include <QDebug>
 #include <QTimer>
 
+namespace {
+
+// GstWebRTCPeerConnectionState's "connected".
+constexpr int kConnected = 2;
+
+} // namespace
+
 RtcMediaMesh::RtcMediaMesh(const QString &selfId, const RtcMediaPeer::Config &config, Sender sender,
                            QObject *parent)
     : QObject(parent)
@@ -13,11 +20,22 @@ RtcMediaMesh::RtcMediaMesh(const QString &selfId, const RtcMediaPeer::Config &co
     , m_sender(std::move(sender))
 {
     m_clock.start();
+    m_shareWatch.setInterval(RtcMediaPeer::kShareIdleMs / 4);
+    connect(&m_shareWatch, &QTimer::timeout, this, &RtcMediaMesh::watchShares);
+    m_statsTimer.setInterval(kStatsIntervalMs);
+    connect(&m_statsTimer, &QTimer::timeout, this, [this] {
+        // A connection still being made has nothing to tell yet.
+        for (RtcMediaPeer *peer : qAsConst(m_peers)) {
+            if (peer->connectionState() == kConnected)
+                peer->requestStats();
+        }
+    });
 }
 
 RtcMediaMesh::~RtcMediaMesh()
 {
     disconnect(m_cameraFrames);
+    disconnect(m_screenFrames);
     // Each pipeline stops before the processors it feeds go.
     qDeleteAll(m_peers);
     m_peers.clear();
@@ -50,8 +68,20 @@ void RtcMediaMesh::addMember(const QString &userId)
         if (m_peers.contains(userId))
             emit connectionStateChanged(userId, state);
     });
+    connect(peer, &RtcMediaPeer::remoteShareStarted, this, [this, userId] {
+        if (!m_peers.contains(userId) || m_sharing.contains(userId))
+            return;
+        m_sharing.insert(userId);
+        m_shareWatch.start();
+        emit remoteShareStarted(userId);
+    });
+    connect(peer, &RtcMediaPeer::statsReady, this, [this, userId](const QVariantMap &stats) {
+        if (m_peers.contains(userId))
+            readStats(userId, stats);
+    });
     peer->setAudioMuted(m_audioMuted);
     peer->setRemoteVideo(m_remoteVideo.value(userId));
+    peer->setRemoteShare(m_remoteShare.value(userId));
     if (!peer->start()) {
         qWarning().noquote() << "media: no connection to" << userId;
         return;
@@ -59,6 +89,7 @@ void RtcMediaMesh::addMember(const QString &userId)
     const QList<RtcSignal> waiting = m_waiting.take(userId);
     for (const RtcSignal &signal : waiting)
         peer->takeSignal(signal);
+    m_statsTimer.start();
 }
 
 void RtcMediaMesh::followVoice(const QString &userId, int level)
@@ -90,7 +121,44 @@ void RtcMediaMesh::removeMember(const QString &userId)
     m_waiting.remove(userId);
     m_heard.remove(userId);
     m_quietSince.remove(userId);
+    m_lastStats.remove(userId);
     delete m_peers.take(userId);
+    if (m_peers.isEmpty())
+        m_statsTimer.stop();
+    if (m_sharing.remove(userId))
+        emit remoteShareStopped(userId);
+}
+
+void RtcMediaMesh::watchShares()
+{
+    const QSet<QString> sharing = m_sharing;
+    for (const QString &userId : sharing) {
+        const RtcMediaPeer *peer = m_peers.value(userId);
+        if (peer && peer->isRemoteShareActive())
+            continue;
+        m_sharing.remove(userId);
+        emit remoteShareStopped(userId);
+    }
+    if (m_sharing.isEmpty())
+        m_shareWatch.stop();
+}
+
+void RtcMediaMesh::readStats(const QString &userId, const QVariantMap &stats)
+{
+    RtcTransportStats now;
+    QString reason;
+    if (!RtcTransportStats::fromStats(stats, &now, &reason)) {
+        qWarning().noquote() << "media: statistics of the connection to" << userId
+                             << "refused:" << reason;
+        return;
+    }
+    if (!now.known)
+        return;
+    const RtcTransportStats before = m_lastStats.value(userId);
+    m_lastStats.insert(userId, now);
+    const double loss = qMax(RtcTransportStats::lossBetween(before, now), now.remoteFractionLost);
+    emit networkQualityChanged(userId, RtcTransportStats::quality(loss, now.roundTripMs),
+                               qMax(0, now.roundTripMs));
 }
 
 QStringList RtcMediaMesh::members() const
@@ -138,6 +206,42 @@ void RtcMediaMesh::sendLocalFrame()
     }
     for (RtcMediaPeer *peer : qAsConst(m_peers))
         peer->sendVideoFrame(frame);
+}
+
+void RtcMediaMesh::setLocalShare(const std::shared_ptr<RtcVideoProcessor> &screen)
+{
+    if (screen == m_screen)
+        return;
+    disconnect(m_screenFrames);
+    m_screen = screen;
+    if (m_screen)
+        m_screenFrames = connect(m_screen.get(), &RtcVideoProcessor::sigVideoFrame, this,
+                                 &RtcMediaMesh::sendShareFrame);
+}
+
+void RtcMediaMesh::sendShareFrame()
+{
+    if (!m_screen || m_peers.isEmpty())
+        return;
+    QImage frame;
+    {
+        RtcVideoProcessor::AutoLockBuffer buffer = m_screen->getAutoLockBuffer();
+        if (buffer.image)
+            frame = *buffer.image;
+    }
+    for (RtcMediaPeer *peer : qAsConst(m_peers))
+        peer->sendShareFrame(frame);
+}
+
+void RtcMediaMesh::setRemoteShare(const QString &userId,
+                                  std::shared_ptr<RtcVideoProcessor> processor)
+{
+    if (processor)
+        m_remoteShare.insert(userId, processor);
+    else
+        m_remoteShare.remove(userId);
+    if (RtcMediaPeer *peer = m_peers.value(userId))
+        peer->setRemoteShare(std::move(processor));
 }
 
 void RtcMediaMesh::setRemoteVideo(const QString &userId,

@@ -17,6 +17,7 @@
 #include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -78,6 +79,92 @@ int levelOfPeakDb(double db)
         return 0;
     return qBound(0, int(std::floor((db + 60.0) / 6.0)), 10);
 }
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The media line a pad of webrtcbin serves: its transceiver's, else the number in its name.
+int mediaLineOf(GstPad *pad)
+{
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(pad), "transceiver")) {
+        GObject *transceiver = nullptr;
+        g_object_get(pad, "transceiver", &transceiver, nullptr);
+        if (transceiver) {
+            guint line = G_MAXUINT;
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(transceiver), "mlineindex"))
+                g_object_get(transceiver, "mlineindex", &line, nullptr);
+            g_object_unref(transceiver);
+            if (line != G_MAXUINT)
+                return int(line);
+        }
+    }
+    gchar *name = gst_pad_get_name(pad);
+    const QByteArray text(name);
+    g_free(name);
+    bool ok = false;
+    const int line = text.mid(text.lastIndexOf('_') + 1).toInt(&ok);
+    return ok ? line : -1;
+}
+
+QVariant plainValue(const GValue *value);
+
+// One statistics report (or the whole reply) as plain values.
+QVariantMap plainStructure(const GstStructure *structure)
+{
+    QVariantMap map;
+    const int fields = gst_structure_n_fields(structure);
+    for (int i = 0; i < fields; ++i) {
+        const char *name = gst_structure_nth_field_name(structure, guint(i));
+        const QVariant value = plainValue(gst_structure_get_value(structure, name));
+        if (value.isValid())
+            map.insert(QString::fromUtf8(name), value);
+    }
+    return map;
+}
+
+QVariant plainValue(const GValue *value)
+{
+    if (!value)
+        return QVariant();
+    const GType type = G_VALUE_TYPE(value);
+    if (type == GST_TYPE_STRUCTURE) {
+        const GstStructure *inner = gst_value_get_structure(value);
+        return inner ? QVariant(plainStructure(inner)) : QVariant();
+    }
+    if (G_TYPE_IS_ENUM(type)) {
+        GEnumClass *enums = static_cast<GEnumClass *>(g_type_class_ref(type));
+        const GEnumValue *named = g_enum_get_value(enums, g_value_get_enum(value));
+        const QVariant nick = named ? QVariant(QString::fromUtf8(named->value_nick)) : QVariant();
+        g_type_class_unref(enums);
+        return nick;
+    }
+    switch (G_TYPE_FUNDAMENTAL(type)) {
+    case G_TYPE_BOOLEAN:
+        return bool(g_value_get_boolean(value));
+    case G_TYPE_INT:
+        return g_value_get_int(value);
+    case G_TYPE_UINT:
+        return g_value_get_uint(value);
+    case G_TYPE_INT64:
+        return qint64(g_value_get_int64(value));
+    case G_TYPE_UINT64:
+        return quint64(g_value_get_uint64(value));
+    case G_TYPE_DOUBLE:
+        return g_value_get_double(value);
+    case G_TYPE_FLOAT:
+        return double(g_value_get_float(value));
+    case G_TYPE_STRING:
+        return QString::fromUtf8(g_value_get_string(value));
+    default:
+        return QVariant();
+    }
+}
+
+const char *const kLineKey = "tarvin-media-line";
 
 } // namespace
 
@@ -156,20 +243,56 @@ struct RtcMediaPeer::Glue
         static_cast<RtcMediaPeer *>(data)->onRemotePad(pad);
     }
 
-    static void onDecodedPadAdded(GstElement *, GstPad *pad, gpointer data)
+    static void onDecodedPadAdded(GstElement *decoder, GstPad *pad, gpointer data)
     {
-        static_cast<RtcMediaPeer *>(data)->onDecodedPad(pad);
+        const auto line
+            = MediaLine(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(decoder), kLineKey)));
+        static_cast<RtcMediaPeer *>(data)->onDecodedPad(pad, line);
     }
 
     static GstFlowReturn onRemoteSample(GstAppSink *sink, gpointer data)
     {
+        return takeSample(sink, data, CameraLine);
+    }
+
+    static GstFlowReturn onRemoteShareSample(GstAppSink *sink, gpointer data)
+    {
+        return takeSample(sink, data, ShareLine);
+    }
+
+    static GstFlowReturn takeSample(GstAppSink *sink, gpointer data, MediaLine line)
+    {
         GstSample *sample = gst_app_sink_pull_sample(sink);
         if (sample) {
-            static_cast<RtcMediaPeer *>(data)->deliverRemoteFrame(sample);
+            static_cast<RtcMediaPeer *>(data)->deliverRemoteFrame(sample, line);
             gst_sample_unref(sample);
         }
         return GST_FLOW_OK;
     }
+
+    static void onStats(GstPromise *promise, gpointer data)
+    {
+        // A copy: letting go of the promise may let go of what data points to.
+        const std::shared_ptr<StatsReceiver> receiver
+            = *static_cast<std::shared_ptr<StatsReceiver> *>(data);
+        QVariantMap stats;
+        const bool replied = gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED;
+        if (replied) {
+            if (const GstStructure *reply = gst_promise_get_reply(promise))
+                stats = plainStructure(reply);
+        }
+        gst_promise_unref(promise);
+        std::lock_guard<std::mutex> guard(receiver->mutex);
+        if (replied && receiver->peer)
+            emit receiver->peer->statsReady(stats);
+    }
+
+    static void forgetStatsReceiver(gpointer data)
+    {
+        delete static_cast<std::shared_ptr<StatsReceiver> *>(data);
+    }
+
+    static void releaseImage(gpointer image) { delete static_cast<QImage *>(image); }
 
     static void onNeedVoice(GstAppSrc *, guint, gpointer data)
     {
@@ -241,6 +364,11 @@ RtcMediaPeer::~RtcMediaPeer()
 
 void RtcMediaPeer::release()
 {
+    if (m_statsReceiver) {
+        std::lock_guard<std::mutex> guard(m_statsReceiver->mutex);
+        m_statsReceiver->peer = nullptr;
+    }
+    m_statsReceiver.reset();
     if (!m_pipeline)
         return;
     // Stopping joins GStreamer's threads: no callback runs after this.
@@ -249,7 +377,7 @@ void RtcMediaPeer::release()
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
     for (GstElement **element :
-         { &m_webrtc, &m_videoSource, &m_audioSource, &m_mute, &m_pipeline }) {
+         { &m_webrtc, &m_videoSource, &m_audioSource, &m_mute, &m_shareSource, &m_pipeline }) {
         if (*element)
             gst_object_unref(*element);
         *element = nullptr;
@@ -291,7 +419,30 @@ bool RtcMediaPeer::start()
               "! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=97")
               .arg(kVoiceBlockSamples * 2 * 2)
               .arg(kRtcTestSampleRateHz);
-    // Two branches, each linked to a sink pad webrtcbin makes for it.
+    // The shared screen comes at whatever size it has (the caps follow the first frame and
+    // every change); the connection scales it.  A slow encoder drops frames, never queues:
+    // the source keeps two at most and lets the older go.
+    const QSize shareSize = m_config.shareSize;
+    const int shareFps = qBound(1, m_config.shareFramesPerSecond, 30);
+    const QString share
+        = QStringLiteral(
+              "appsrc name=share is-live=true format=time do-timestamp=true block=false "
+              "max-buffers=2 leaky-type=downstream "
+              "caps=video/x-raw,format=BGRx,width=%1,height=%2,framerate=%3/1 "
+              "! videoscale ! videoconvert "
+              "! video/x-raw,format=I420,width=%1,height=%2 "
+              "! vp8enc deadline=1 cpu-used=8 threads=2 error-resilient=partitions "
+              "keyframe-max-dist=%4 target-bitrate=%5 "
+              "! rtpvp8pay pt=98 "
+              "! capsfilter caps=application/x-rtp,media=video,encoding-name=VP8,payload=98")
+              .arg(shareSize.width())
+              .arg(shareSize.height())
+              .arg(shareFps)
+              .arg(shareFps * 2)
+              .arg(m_config.shareBitrateKbps * 1000);
+    m_shareInputSize = shareSize;
+    // One branch per media line, each linked to a sink pad webrtcbin makes for it, in the
+    // order of MediaLine.
     m_pipeline = gst_pipeline_new(nullptr);
     gst_object_ref_sink(m_pipeline);
     m_webrtc = gst_element_factory_make("webrtcbin", "webrtc");
@@ -304,7 +455,7 @@ bool RtcMediaPeer::start()
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
                  guint(100), nullptr);
     gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
-    for (const QString &branch : { video, voice }) {
+    for (const QString &branch : { video, voice, share }) {
         GError *error = nullptr;
         GstElement *bin = gst_parse_bin_from_description(branch.toUtf8().constData(), TRUE, &error);
         if (!bin || error) {
@@ -333,6 +484,7 @@ bool RtcMediaPeer::start()
     m_videoSource = gst_bin_get_by_name(GST_BIN(m_pipeline), "video");
     m_audioSource = gst_bin_get_by_name(GST_BIN(m_pipeline), "voice");
     m_mute = gst_bin_get_by_name(GST_BIN(m_pipeline), "mute");
+    m_shareSource = gst_bin_get_by_name(GST_BIN(m_pipeline), "share");
     g_object_set(m_mute, "mute", gboolean(m_audioMuted), nullptr);
 
     if (!m_config.stunServer.isEmpty())
@@ -356,6 +508,8 @@ bool RtcMediaPeer::start()
     gst_bus_set_sync_handler(bus, &Glue::onBusMessage, this, nullptr);
     gst_object_unref(bus);
 
+    m_statsReceiver = std::make_shared<StatsReceiver>();
+    m_statsReceiver->peer = this;
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         fail(QStringLiteral("the media pipeline does not start"));
         release();
@@ -501,7 +655,13 @@ void RtcMediaPeer::onRemotePad(void *padPointer)
     auto *pad = static_cast<GstPad *>(padPointer);
     if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
         return;
+    const int line = mediaLineOf(pad);
+    if (line != CameraLine && line != VoiceLine && line != ShareLine) {
+        qWarning() << "media: a stream of an unknown media line" << line << "left unread";
+        return;
+    }
     GstElement *decoder = gst_element_factory_make("decodebin", nullptr);
+    g_object_set_data(G_OBJECT(decoder), kLineKey, GINT_TO_POINTER(line));
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&Glue::onDecodedPadAdded), this);
     gst_bin_add(GST_BIN(m_pipeline), decoder);
     gst_element_sync_state_with_parent(decoder);
@@ -510,7 +670,7 @@ void RtcMediaPeer::onRemotePad(void *padPointer)
     gst_object_unref(sink);
 }
 
-void RtcMediaPeer::onDecodedPad(void *padPointer)
+void RtcMediaPeer::onDecodedPad(void *padPointer, MediaLine line)
 {
     auto *pad = static_cast<GstPad *>(padPointer);
     GstCaps *caps = gst_pad_get_current_caps(pad);
@@ -541,7 +701,8 @@ void RtcMediaPeer::onDecodedPad(void *padPointer)
     }
     if (GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "frames")) {
         GstAppSinkCallbacks callbacks = {};
-        callbacks.new_sample = &Glue::onRemoteSample;
+        callbacks.new_sample
+            = line == ShareLine ? &Glue::onRemoteShareSample : &Glue::onRemoteSample;
         gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
         gst_object_unref(sink);
     }
@@ -552,7 +713,7 @@ void RtcMediaPeer::onDecodedPad(void *padPointer)
     gst_object_unref(sink);
 }
 
-void RtcMediaPeer::deliverRemoteFrame(void *samplePointer)
+void RtcMediaPeer::deliverRemoteFrame(void *samplePointer, MediaLine line)
 {
     auto *sample = static_cast<GstSample *>(samplePointer);
     GstCaps *caps = gst_sample_get_caps(sample);
@@ -575,15 +736,79 @@ void RtcMediaPeer::deliverRemoteFrame(void *samplePointer)
     gst_buffer_unmap(buffer, &map);
     if (frame.isNull())
         return;
-    if (m_remoteFrames++ == 0)
-        emit remoteVideoStarted();
     std::shared_ptr<RtcVideoProcessor> processor;
-    {
+    if (line == ShareLine) {
+        const qint64 now = steadyMs();
+        const qint64 last = m_lastShareFrameMs.exchange(now);
+        m_remoteShareFrames++;
+        if (last == 0 || now - last >= kShareIdleMs)
+            emit remoteShareStarted();
+        std::lock_guard<std::mutex> guard(m_remoteMutex);
+        processor = m_remoteShare;
+    } else {
+        if (m_remoteFrames++ == 0)
+            emit remoteVideoStarted();
         std::lock_guard<std::mutex> guard(m_remoteMutex);
         processor = m_remoteVideo;
+        // While the shared screen comes to the same processor, it shows the share alone.
+        if (processor && processor == m_remoteShare && isRemoteShareActive())
+            processor.reset();
     }
     if (processor)
         processor->deliverFrame(std::move(frame));
+}
+
+void RtcMediaPeer::sendShareFrame(const QImage &frame)
+{
+    if (!m_shareSource || frame.isNull())
+        return;
+    // The picture's own pixels go into the buffer, held by a copy of the (shared, never
+    // edited) image until the encoder is done with them.  Rows of 32-bit pixels have no
+    // padding.
+    auto *picture = new QImage(frame.format() == QImage::Format_RGB32
+                                       || frame.format() == QImage::Format_ARGB32
+                                   ? frame
+                                   : frame.convertToFormat(QImage::Format_RGB32));
+    const QSize size = picture->size();
+    {
+        std::lock_guard<std::mutex> guard(m_shareInputMutex);
+        if (size != m_shareInputSize) {
+            m_shareInputSize = size;
+            GstCaps *caps = gst_caps_new_simple(
+                "video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT, size.width(),
+                "height", G_TYPE_INT, size.height(), "framerate", GST_TYPE_FRACTION,
+                qBound(1, m_config.shareFramesPerSecond, 30), 1, nullptr);
+            gst_app_src_set_caps(GST_APP_SRC(m_shareSource), caps);
+            gst_caps_unref(caps);
+        }
+    }
+    const gsize bytes = gsize(picture->bytesPerLine()) * gsize(size.height());
+    GstBuffer *buffer = gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY,
+                                                    const_cast<uchar *>(picture->constBits()),
+                                                    bytes, 0, bytes, picture, &Glue::releaseImage);
+    gst_app_src_push_buffer(GST_APP_SRC(m_shareSource), buffer);
+}
+
+void RtcMediaPeer::setRemoteShare(std::shared_ptr<RtcVideoProcessor> processor)
+{
+    std::lock_guard<std::mutex> guard(m_remoteMutex);
+    m_remoteShare = std::move(processor);
+}
+
+bool RtcMediaPeer::isRemoteShareActive() const
+{
+    const qint64 last = m_lastShareFrameMs;
+    return last != 0 && steadyMs() - last < kShareIdleMs;
+}
+
+void RtcMediaPeer::requestStats()
+{
+    if (!m_webrtc || !m_statsReceiver)
+        return;
+    GstPromise *promise = gst_promise_new_with_change_func(
+        &Glue::onStats, new std::shared_ptr<StatsReceiver>(m_statsReceiver),
+        &Glue::forgetStatsReceiver);
+    g_signal_emit_by_name(m_webrtc, "get-stats", nullptr, promise);
 }
 
 void RtcMediaPeer::fail(const QString &why)

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <atomic>
 #include <memory>
@@ -23,6 +24,13 @@ typedef struct _GstElement GstElement;
 // engine's synthetic one (rtcSyntheticVoiceSample), silence while muted.  Decoded frames of
 // the other member go to the processor given by setRemoteVideo, from GStreamer's threads;
 // the level of the voice received comes as remoteAudioLevelChanged (rtcAudioLevel's scale).
+//
+// A third media line, negotiated with the others from the start, carries a shared screen
+// (VP8 at the configured share size): it sends what sendShareFrame hands over and nothing
+// otherwise, so a share begins and ends without a new offer, whichever side offered.  The
+// other member's shared screen goes to the processor given by setRemoteShare, and while it
+// comes (a frame within kShareIdleMs) the member's camera pictures are held back from that
+// same processor, which then shows the share alone.
 //
 // Signalling is the owner's: what signalOut hands over goes to the other member's peer,
 // whose takeSignal it reaches.  The offerer makes the offer once both media are linked; the
@@ -48,7 +56,21 @@ public:
         QSize videoSize { 640, 360 };
         int framesPerSecond = 15;
         int videoBitrateKbps = 600;
+        // The shared screen: scaled to this size by the connection; its frames go as they
+        // are handed over (the recording composes 12 a second), this the encoder's rate.
+        QSize shareSize { 1280, 720 };
+        int shareFramesPerSecond = 12;
+        int shareBitrateKbps = 1500;
     };
+
+    // The media lines, in the order both sides make them.
+    enum MediaLine : int {
+        CameraLine = 0,
+        VoiceLine = 1,
+        ShareLine = 2,
+    };
+    // A shared screen with no frame for this long has ended.
+    static constexpr int kShareIdleMs = 1500;
 
     // Whether this machine has every GStreamer element the connection needs; the first
     // missing one's name in missing.
@@ -69,6 +91,15 @@ public:
     void setAudioMuted(bool muted);
     bool isAudioMuted() const { return m_audioMuted; }
     void setRemoteVideo(std::shared_ptr<RtcVideoProcessor> processor);
+    // The next picture of the local shared screen, from any thread; any size.
+    void sendShareFrame(const QImage &frame);
+    // Where the other member's shared screen goes; null: nowhere.
+    void setRemoteShare(std::shared_ptr<RtcVideoProcessor> processor);
+    // Whether the other member's shared screen comes (a frame within kShareIdleMs).
+    bool isRemoteShareActive() const;
+    quint64 remoteShareFrames() const { return m_remoteShareFrames; }
+    // Asks the connection for its transport statistics; they come as statsReady.
+    void requestStats();
     // What the other member's peer sent.
     void takeSignal(const RtcSignal &signal);
 
@@ -84,19 +115,29 @@ signals:
     void remoteAudioLevelChanged(int level);
     // The first picture of the other member was decoded.
     void remoteVideoStarted();
+    // A frame of the other member's shared screen came after none for kShareIdleMs.
+    void remoteShareStarted();
+    // webrtcbin's statistics, each report by its id, read into plain values (enums by name).
+    void statsReady(const QVariantMap &stats);
     void connectionStateChanged(int state);
     void failed(const QString &why);
 
 private:
     struct Glue;
     friend struct Glue;
+    // Who a statistics reply still reaches: the reply may come as the connection goes.
+    struct StatsReceiver
+    {
+        std::mutex mutex;
+        RtcMediaPeer *peer = nullptr;
+    };
 
     // Stops and lets go of the pipeline, if any.
     void release();
     void restrictIce();
     void onRemotePad(void *pad);
-    void onDecodedPad(void *pad);
-    void deliverRemoteFrame(void *sample);
+    void onDecodedPad(void *pad, MediaLine line);
+    void deliverRemoteFrame(void *sample, MediaLine line);
     void pushVoice();
     void fail(const QString &why);
     bool allowsAddress(const QString &address) const;
@@ -107,12 +148,20 @@ private:
     GstElement *m_videoSource = nullptr;
     GstElement *m_audioSource = nullptr;
     GstElement *m_mute = nullptr;
+    GstElement *m_shareSource = nullptr;
+    std::mutex m_shareInputMutex;
+    QSize m_shareInputSize;
     std::atomic<bool> m_audioMuted { false };
     std::atomic<qint64> m_voiceSample { 0 };
     std::atomic<int> m_remoteLevel { 0 };
     std::atomic<quint64> m_remoteFrames { 0 };
+    std::atomic<quint64> m_remoteShareFrames { 0 };
+    // On the steady clock, in ms; 0: none yet.
+    std::atomic<qint64> m_lastShareFrameMs { 0 };
     std::atomic<int> m_connectionState { 0 };
     std::mutex m_remoteMutex;
     std::shared_ptr<RtcVideoProcessor> m_remoteVideo;
+    std::shared_ptr<RtcVideoProcessor> m_remoteShare;
     std::atomic<bool> m_failed { false };
+    std::shared_ptr<StatsReceiver> m_statsReceiver;
 };

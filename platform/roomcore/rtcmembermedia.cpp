@@ -27,6 +27,18 @@ RtcMemberMedia::RtcMemberMedia(const QString &selfId, const RtcMediaPeer::Config
                 if (m_listener)
                     emit m_listener->sigRealAudioLevelChanged(userId, level);
             });
+    connect(m_mesh.get(), &RtcMediaMesh::remoteShareStarted, this, [this](const QString &userId) {
+        qInfo().noquote() << "media: the shared screen of" << userId << "comes";
+        if (m_listener)
+            emit m_listener->sigLiveVideoEvent(userId, rtc::MediaStateNormal);
+    });
+    connect(m_mesh.get(), &RtcMediaMesh::remoteShareStopped, this, [this](const QString &userId) {
+        qInfo().noquote() << "media: the shared screen of" << userId << "ended";
+        if (m_listener)
+            emit m_listener->sigLiveVideoEvent(userId, rtc::MediaStateMuted);
+    });
+    connect(m_mesh.get(), &RtcMediaMesh::networkQualityChanged, this,
+            &RtcMemberMedia::onNetworkQuality);
     // A connection's candidates come in a burst as it starts.
     SyncChannel::instance()->setRateLimit(QLatin1String(kTopic), 50, 200);
     SyncChannel::instance()->subscribe(QLatin1String(kTopic), this,
@@ -57,8 +69,23 @@ void RtcMemberMedia::addMember(const QString &userId)
     m_mesh->addMember(userId);
 }
 
+void RtcMemberMedia::onNetworkQuality(const QString &userId, rtc::NetworkState quality,
+                                      int roundTripMs)
+{
+    m_quality.insert(userId, qMakePair(quality, roundTripMs));
+    // The class is only as good as its worst connection.
+    QPair<rtc::NetworkState, int> worst(rtc::NetworkStateGood, 0);
+    for (const QPair<rtc::NetworkState, int> &each : qAsConst(m_quality)) {
+        if (each.first > worst.first || (each.first == worst.first && each.second > worst.second))
+            worst = each;
+    }
+    if (m_listener)
+        emit m_listener->sigNetworkStatus(worst.first, worst.second);
+}
+
 void RtcMemberMedia::removeMember(const QString &userId)
 {
+    m_quality.remove(userId);
     m_mesh->removeMember(userId);
     if (m_listener)
         emit m_listener->sigRealAudioLevelChanged(userId, 0);
@@ -73,6 +100,17 @@ void RtcMemberMedia::setRemoteVideo(const QString &userId,
                                     std::shared_ptr<RtcVideoProcessor> processor)
 {
     m_mesh->setRemoteVideo(userId, std::move(processor));
+}
+
+void RtcMemberMedia::setLocalShare(const std::shared_ptr<RtcVideoProcessor> &screen)
+{
+    m_mesh->setLocalShare(screen);
+}
+
+void RtcMemberMedia::setRemoteShare(const QString &userId,
+                                    std::shared_ptr<RtcVideoProcessor> processor)
+{
+    m_mesh->setRemoteShare(userId, std::move(processor));
 }
 
 void RtcMemberMedia::setAudioMuted(bool muted)

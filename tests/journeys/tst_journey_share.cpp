@@ -3,10 +3,12 @@
 // bar, chooses "屏幕分享", picks the pattern's window in the picker and starts: his
 // classroom window gives way to the share's overlay, its green frame around the pattern
 // and its bar, the class hears the share begin and the student's board turns to the share
-// view with its placeholder.  The teacher closes the share with the bar's close button:
-// the class hears it end and both boards come back.  Driven by X input only; judged by
-// captures of the windows and of the teacher's screen, by what a watching member hears
-// and by the programs' exit codes.
+// view.  The programs carry their members' media (media=webrtc): the shared screen travels
+// to the student as video and her share view shows the teacher's pattern.  The teacher
+// closes the share with the bar's close button: the class hears it end, the student's
+// program sees the shared screen end, and both boards come back.  Driven by X input only;
+// judged by captures of the windows and of the teacher's screen, by what a watching member
+// hears, by the programs' logs and by their exit codes.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
@@ -15,6 +17,7 @@
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -27,10 +30,16 @@ const QRect kStudentPlace(1290, 110, 1000, 690);
 const QPoint kPatternPlace(60, 800);
 const QSize kPatternSize(480, 270);
 
-// No picture travels between the programs yet (members send no video to each other), so
-// the student's share view can only show its placeholder; the probe of the pattern there
-// waits for that.
-constexpr bool kVideoTravels = false;
+ClientSpec withMedia(ClientSpec spec)
+{
+    spec.webRtcMedia = true;
+    return spec;
+}
+
+QRegularExpression logged(const QString &text)
+{
+    return QRegularExpression(QRegularExpression::escape(text));
+}
 
 // The pattern: four flat quadrants, so that it stays itself when scaled.
 const QRgb kRed = qRgb(230, 40, 40);
@@ -187,10 +196,10 @@ private:
 
 void JourneyShare::initTestCase()
 {
-    QVERIFY2(startClass(
-                 ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside),
-                 ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"), kStudentPlace)
-                     .inRoom(RoomFile::seatsBeside)),
+    QVERIFY2(startClass(withMedia(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside)),
+                        withMedia(ClientSpec::student(QStringLiteral("s-2001"),
+                                                      QStringLiteral("Ada"), kStudentPlace)
+                                      .inRoom(RoomFile::seatsBeside))),
              qPrintable(error()));
     m_patternRect = QRect(kPatternPlace, kPatternSize);
     QVERIFY(m_journey.screen().showPicture(kPatternPlace, pattern(kPatternSize),
@@ -373,15 +382,17 @@ void JourneyShare::theStudentSeesTheShareView()
     const bool shown = Journey::waitUntil(
         [&] {
             student = m_journey.screen().capture(m_studentRoom.id);
-            // Its placeholder, or the picture the teacher's stream stands in with today (the
-            // engine's synthetic picture of a member: colour bars, its green and magenta
-            // among them), which no board or deck shows.
+            // Its placeholder, the teacher's camera until his shared screen comes (the
+            // engine's synthetic picture: colour bars, its green and magenta among them),
+            // or the shared pattern already: none of which a board or deck shows.
             const QRect area = placeholderArea(m_studentRoom);
             found = ImageProbe::findIcon(student, placeholder, area);
             const int bar = area.width() * area.height() / 20;
+            QString why;
             return !found.isNull()
                 || (ImageProbe::pixelsLike(student, area, QColor(0, 192, 0), 8) > bar
-                    && ImageProbe::pixelsLike(student, area, QColor(192, 0, 192), 8) > bar);
+                    && ImageProbe::pixelsLike(student, area, QColor(192, 0, 192), 8) > bar)
+                || showsPattern(student, boardOf(m_studentRoom), &why);
         },
         20000, 250);
     m_journey.keep(QStringLiteral("student, sharing"), student);
@@ -390,9 +401,22 @@ void JourneyShare::theStudentSeesTheShareView()
 
 void JourneyShare::thePatternReachesTheStudent()
 {
-    if (!kVideoTravels)
-        QSKIP("no video travels between the programs yet: the share view shows its "
-              "placeholder, not the teacher's screen");
+    // The teacher's program sends his shared screen, the student's receives it.
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     return m_teacher->hasLogged(
+                         logged(QStringLiteral("media: the shared screen goes to the class")));
+                 },
+                 20000),
+             "the teacher's program does not send the shared screen");
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     return m_student->hasLogged(
+                         logged(QStringLiteral("media: the shared screen of ")
+                                + ClassBroker::teacherId() + QStringLiteral(" comes")));
+                 },
+                 30000),
+             "the student's program receives no shared screen");
     QImage student;
     QString why;
     const bool shown = Journey::waitUntil(
@@ -415,6 +439,23 @@ void JourneyShare::theTeacherClosesTheShare()
     m_journey.screen().click(m_bar.geometry.topLeft() + closeButton.center());
     QVERIFY2(!m_journey.watcher()->waitFor(shareSaid(false), 20000).isEmpty(),
              "the class did not hear the share end");
+    // Its video ends as well: the teacher's program stops sending it and the student's
+    // sees it end.
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     return m_teacher->hasLogged(logged(
+                         QStringLiteral("media: the shared screen no longer goes to the class")));
+                 },
+                 20000),
+             "the teacher's program goes on sending the shared screen");
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     return m_student->hasLogged(
+                         logged(QStringLiteral("media: the shared screen of ")
+                                + ClassBroker::teacherId() + QStringLiteral(" ended")));
+                 },
+                 20000),
+             "the student's program does not see the shared screen end");
 }
 
 void JourneyShare::bothBoardsComeBack()

@@ -14,6 +14,9 @@
 namespace {
 
 const QSize kSize(320, 180);
+// The shared screen travels at a size of its own, which tells its frames from the camera's.
+const QSize kShareSize(480, 270);
+const QSize kScreenSize(960, 540);
 
 // The members of a class, each with a mesh and a camera showing the test pattern; what a
 // mesh sends reaches the addressee's mesh from the event loop, as over a broker.
@@ -25,6 +28,7 @@ public:
         RtcMediaPeer::Config config;
         config.iceAddresses = QStringList { QStringLiteral("127.0.0.1") };
         config.videoSize = kSize;
+        config.shareSize = kShareSize;
         for (const QString &id : ids) {
             Member &member = m_members[id];
             member.camera = std::make_shared<RtcVideoProcessor>();
@@ -42,12 +46,26 @@ public:
         connect(&m_clock, &QTimer::timeout, this, [this] {
             for (auto &entry : m_members)
                 entry.second.camera->deliverFrame(rtcTestPattern(QString(), m_frame, kSize));
+            if (m_screen)
+                m_screen->deliverFrame(rtcTestPattern(QString(), m_frame, kScreenSize));
             ++m_frame;
         });
         m_clock.start();
     }
 
     RtcMediaMesh &mesh(const QString &id) { return *m_members.at(id).mesh; }
+
+    // The member shares a screen of its own (the pattern at another size) from now on.
+    void share(const QString &id)
+    {
+        m_screen = std::make_shared<RtcVideoProcessor>();
+        mesh(id).setLocalShare(m_screen);
+    }
+    void stopSharing(const QString &id)
+    {
+        mesh(id).setLocalShare(nullptr);
+        m_screen.reset();
+    }
 
     // What `viewer` receives of `member`.
     std::shared_ptr<RtcVideoProcessor> watch(const QString &viewer, const QString &member)
@@ -64,6 +82,7 @@ private:
         std::unique_ptr<RtcMediaMesh> mesh;
     };
     std::map<QString, Member> m_members;
+    std::shared_ptr<RtcVideoProcessor> m_screen;
     QTimer m_clock;
     quint64 m_frame = 0;
 };
@@ -78,10 +97,14 @@ private slots:
     void everyMemberSeesEveryOther_data();
     void everyMemberSeesEveryOther();
     void memberWhoLeavesIsLetGo();
+    void sharedScreenComesAndEnds();
+    void sharerWhoLeavesEndsTheShare();
+    void eachConnectionHasANetworkQuality();
 };
 
 void TestRtcMediaMesh::initTestCase()
 {
+    Roomcore::registerRtcMetaTypes();
     QString missing;
     if (!RtcMediaPeer::isAvailable(&missing))
         QSKIP(qPrintable(QStringLiteral("no WebRTC here: %1 is missing").arg(missing)));
@@ -142,6 +165,94 @@ void TestRtcMediaMesh::memberWhoLeavesIsLetGo()
     room.mesh("a").addMember("b");
     room.mesh("b").addMember("a");
     QTRY_VERIFY_WITH_TIMEOUT(bSeesA->frameCount() >= before + 3, 20000);
+}
+
+// The sizes of the frames a processor takes from now on, as they come.
+struct FrameSizes : QObject
+{
+    QList<QSize> seen;
+    explicit FrameSizes(const std::shared_ptr<RtcVideoProcessor> &processor)
+    {
+        connect(processor.get(), &RtcVideoProcessor::sigVideoFrame, this, [this, processor] {
+            RtcVideoProcessor::AutoLockBuffer buffer = processor->getAutoLockBuffer();
+            if (buffer.image)
+                seen.append(buffer.image->size());
+        });
+    }
+};
+
+void TestRtcMediaMesh::sharedScreenComesAndEnds()
+{
+    Class room({ "a", "b" });
+    // b shows a's shared screen where it shows a's camera, as the engine does.
+    auto bSeesA = room.watch("b", "a");
+    room.mesh("b").setRemoteShare("a", bSeesA);
+    room.mesh("a").addMember("b");
+    room.mesh("b").addMember("a");
+    QTRY_VERIFY_WITH_TIMEOUT(bSeesA->frameCount() >= 3, 20000);
+    QVERIFY(!room.mesh("b").isSharing("a"));
+
+    QSignalSpy started(&room.mesh("b"), &RtcMediaMesh::remoteShareStarted);
+    QSignalSpy stopped(&room.mesh("b"), &RtcMediaMesh::remoteShareStopped);
+    room.share("a");
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 20000);
+    QCOMPARE(started.first().first().toString(), QStringLiteral("a"));
+    QVERIFY(room.mesh("b").isSharing("a"));
+    {
+        // While the share comes, the processor shows it alone: no camera frame between.
+        FrameSizes sizes(bSeesA);
+        QTest::qWait(1500);
+        QVERIFY(sizes.seen.size() >= 5);
+        for (const QSize &size : qAsConst(sizes.seen))
+            QCOMPARE(size, kShareSize);
+    }
+    QVERIFY(stopped.isEmpty());
+
+    room.stopSharing("a");
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.size(), 1, RtcMediaPeer::kShareIdleMs * 3);
+    QCOMPARE(stopped.first().first().toString(), QStringLiteral("a"));
+    QVERIFY(!room.mesh("b").isSharing("a"));
+    // The camera takes its place again.
+    FrameSizes sizes(bSeesA);
+    QTRY_VERIFY_WITH_TIMEOUT(sizes.seen.size() >= 3, 5000);
+    QCOMPARE(sizes.seen.last(), kSize);
+    QCOMPARE(started.size(), 1);
+}
+
+void TestRtcMediaMesh::sharerWhoLeavesEndsTheShare()
+{
+    Class room({ "a", "b" });
+    auto bSeesA = room.watch("b", "a");
+    room.mesh("b").setRemoteShare("a", bSeesA);
+    room.share("a");
+    room.mesh("a").addMember("b");
+    room.mesh("b").addMember("a");
+    QSignalSpy stopped(&room.mesh("b"), &RtcMediaMesh::remoteShareStopped);
+    QTRY_VERIFY_WITH_TIMEOUT(room.mesh("b").isSharing("a"), 20000);
+    room.mesh("b").removeMember("a");
+    QCOMPARE(stopped.size(), 1);
+    QVERIFY(!room.mesh("b").isSharing("a"));
+}
+
+void TestRtcMediaMesh::eachConnectionHasANetworkQuality()
+{
+    Class room({ "a", "b" });
+    room.watch("b", "a");
+    QSignalSpy quality(&room.mesh("b"), &RtcMediaMesh::networkQualityChanged);
+    room.mesh("a").addMember("b");
+    room.mesh("b").addMember("a");
+    // Once the statistics say something (the first reading comes a statistics interval
+    // after the connection), each reading gives the member's quality with its round trip.
+    // On loopback nothing is lost, so the round trip alone grades it; how long that is
+    // depends on the machine's load.
+    QTRY_VERIFY_WITH_TIMEOUT(quality.size() >= 2, RtcMediaMesh::kStatsIntervalMs * 6);
+    for (const QList<QVariant> &reading : qAsConst(quality)) {
+        QCOMPARE(reading.at(0).toString(), QStringLiteral("a"));
+        const int roundTripMs = reading.at(2).toInt();
+        QVERIFY2(roundTripMs >= 0 && roundTripMs < 60000, qPrintable(QString::number(roundTripMs)));
+        QCOMPARE(reading.at(1).value<rtc::NetworkState>(),
+                 RtcTransportStats::quality(0.0, roundTripMs));
+    }
 }
 
 QTEST_MAIN(TestRtcMediaMesh)

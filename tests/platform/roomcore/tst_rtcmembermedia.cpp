@@ -2,12 +2,16 @@
 // (a peer this test drives, speaking on the sync channel as that member), the engine's
 // picture and voice reaching it, its picture and voice reaching the engine's tile and level,
 // and the signalling that the engine refuses.
+#include "roomcore/delivertask.h"
 #include "roomcore/membermanagerbase.h"
+#include "roomcore/roomstatusmanager.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
+#include "roomcore/rtcmediamesh.h"
 #include "roomcore/rtcmediapeer.h"
+#include "roomcore/rtctransportstats.h"
 #include "roomcore/rtcmembermedia.h"
 #include "roomcore/rtctestpattern.h"
 #include "roomcore/rtcvideoprocessor.h"
@@ -28,13 +32,35 @@ namespace {
 const QString kTeacher = QStringLiteral("t-1001");
 const QString kAda = QStringLiteral("s-2001");
 const QSize kSize(320, 180);
+// The shared screen travels at a size of its own, which tells its frames from the camera's.
+const QSize kShareSize(480, 270);
+const QSize kRecordSize(960, 540);
 
 RtcMediaPeer::Config loopback()
 {
     RtcMediaPeer::Config config;
     config.iceAddresses = QStringList { QStringLiteral("127.0.0.1") };
     config.videoSize = kSize;
+    config.shareSize = kShareSize;
     return config;
+}
+
+// The teacher's recording stream, as the client composes and delivers it.
+std::shared_ptr<rtc::VideoFrame> recordFrame(quint64 frame)
+{
+    const QImage picture
+        = rtcTestPattern(QString(), frame, kRecordSize).convertToFormat(QImage::Format_ARGB32);
+    auto delivered = std::make_shared<rtc::VideoFrame>();
+    delivered->width = picture.width();
+    delivered->height = picture.height();
+    delivered->data.assign(picture.constBits(), picture.constBits() + picture.sizeInBytes());
+    return delivered;
+}
+
+QSize latestSize(const std::shared_ptr<RtcVideoProcessor> &processor)
+{
+    RtcVideoProcessor::AutoLockBuffer buffer = processor->getAutoLockBuffer();
+    return buffer.image ? buffer.image->size() : QSize();
 }
 
 void adaSays(const QString &type)
@@ -119,6 +145,9 @@ private slots:
     void picturesAndVoiceCross();
     void refusedSignalIsLogged();
     void joinsAndLeavesKeepNothing();
+    void teachersSharedScreenReachesAda();
+    void adasSharedScreenIsHerLiveVideo();
+    void networkQualityComesFromTheConnection();
 };
 
 void TestRtcMemberMedia::initTestCase()
@@ -253,6 +282,107 @@ void TestRtcMemberMedia::joinsAndLeavesKeepNothing()
                        .arg(kWarmUpRounds)
                        .arg(memory)
                        .arg(kRounds)));
+}
+
+// The teacher shares his screen while his recording runs: the recording's frames reach Ada
+// as his shared screen, and stop when the share ends, though the recording goes on.
+void TestRtcMemberMedia::teachersSharedScreenReachesAda()
+{
+    Ada ada;
+    const auto adaSeesShare = std::make_shared<RtcVideoProcessor>();
+    ada.peer.setRemoteShare(adaSeesShare);
+    QVERIFY(ada.peer.start());
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    adaSays(QStringLiteral("join"));
+    QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+    QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+    QTRY_VERIFY_WITH_TIMEOUT(ada.seesTeacher->frameCount() >= 2, 20000);
+
+    engine->startLocalRecord();
+    quint64 frame = 0;
+    QTimer recording;
+    connect(&recording, &QTimer::timeout, this, [&frame] {
+        DeliverTask::instance()->deliverFrame(rtc::FenzChannelRecord, recordFrame(frame++));
+    });
+    recording.start(83);
+    // The recording alone shares nothing.
+    QTest::qWait(1000);
+    QCOMPARE(adaSeesShare->frameCount(), quint64(0));
+
+    QTest::ignoreMessage(QtInfoMsg, "media: the shared screen goes to the class");
+    RoomStatusManager::instance()->setScreenShareMode();
+    QTRY_VERIFY_WITH_TIMEOUT(adaSeesShare->frameCount() >= 5, 20000);
+    QCOMPARE(latestSize(adaSeesShare), kShareSize);
+    QVERIFY(ada.peer.isRemoteShareActive());
+
+    QTest::ignoreMessage(QtInfoMsg, "media: the shared screen no longer goes to the class");
+    RoomStatusManager::instance()->stopScreenShareMode();
+    QTRY_VERIFY_WITH_TIMEOUT(!ada.peer.isRemoteShareActive(), RtcMediaPeer::kShareIdleMs * 4);
+    // The recording goes on; the share does not.
+    const quint64 seen = adaSeesShare->frameCount();
+    const quint64 recorded = frame;
+    QTest::qWait(1000);
+    QCOMPARE(adaSeesShare->frameCount(), seen);
+    QVERIFY(frame > recorded);
+    engine->stopLocalRecord();
+}
+
+// Ada shares her screen: it comes as her live video, in her video's processor (which the
+// share view reads), subscribed or not, and ends as her live video muted.
+void TestRtcMemberMedia::adasSharedScreenIsHerLiveVideo()
+{
+    Ada ada;
+    QVERIFY(ada.peer.start());
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    RtcEventListener *listener = RtcEngineManager::instance()->listener();
+    QSignalSpy live(listener, &RtcEventListener::sigLiveVideoEvent);
+    adaSays(QStringLiteral("join"));
+    QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+    QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+    const std::shared_ptr<RtcVideoProcessor> adaVideo = engine->getUserVideoProcessor(kAda);
+    QTRY_VERIFY_WITH_TIMEOUT(ada.seesTeacher->frameCount() >= 2, 20000);
+    QCOMPARE(adaVideo->frameCount(), quint64(0)); // not subscribed: no camera
+
+    QTimer screen;
+    quint64 frame = 0;
+    connect(&screen, &QTimer::timeout, this,
+            [&] { ada.peer.sendShareFrame(rtcTestPattern(QString(), frame++, kRecordSize)); });
+    QTest::ignoreMessage(QtInfoMsg, "media: the shared screen of s-2001 comes");
+    screen.start(83);
+    QTRY_VERIFY_WITH_TIMEOUT(adaVideo->frameCount() >= 5, 20000);
+    QCOMPARE(latestSize(adaVideo), kShareSize);
+    QCOMPARE(live.size(), 1);
+    QCOMPARE(live.first().at(0).toString(), kAda);
+    QCOMPARE(live.first().at(1).value<rtc::MediaState>(), rtc::MediaStateNormal);
+
+    QTest::ignoreMessage(QtInfoMsg, "media: the shared screen of s-2001 ended");
+    screen.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(live.size(), 2, RtcMediaPeer::kShareIdleMs * 4);
+    QCOMPARE(live.last().at(0).toString(), kAda);
+    QCOMPARE(live.last().at(1).value<rtc::MediaState>(), rtc::MediaStateMuted);
+}
+
+// Beside the word the engine gives as it enters (good), the connection's statistics tell
+// the network's quality every few seconds, with the round trip as the delay.
+void TestRtcMemberMedia::networkQualityComesFromTheConnection()
+{
+    Ada ada;
+    QVERIFY(ada.peer.start());
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    QSignalSpy quality(RtcEngineManager::instance()->listener(),
+                       &RtcEventListener::sigNetworkStatus);
+    adaSays(QStringLiteral("join"));
+    QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+    QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+    QTRY_COMPARE(quality.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(quality.size() >= 3, RtcMediaMesh::kStatsIntervalMs * 6);
+    const QList<QList<QVariant>> readings = quality.mid(1);
+    for (const QList<QVariant> &each : readings) {
+        // Nothing is lost on loopback: the round trip grades the connection.
+        const int delayMs = each.at(1).toInt();
+        QVERIFY2(delayMs >= 0 && delayMs < 60000, qPrintable(QString::number(delayMs)));
+        QCOMPARE(each.at(0).value<rtc::NetworkState>(), RtcTransportStats::quality(0.0, delayMs));
+    }
 }
 
 QTEST_MAIN(TestRtcMemberMedia)
