@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 class TstReplayHeartbeat : public QObject
 {
     Q_OBJECT
@@ -121,15 +123,24 @@ void TstReplayHeartbeat::beatGoesToTheClassServer()
             return progress;
         },
         nullptr);
-    QTRY_VERIFY(server.requests("/app/student/heartbeat").size() >= 2);
-    const auto first = server.requests("/app/student/heartbeat").first();
-    QCOMPARE(first.method, QByteArray("POST"));
-    QCOMPARE(first.path, QStringLiteral("/app/student/heartbeat?liveId=77"));
-    QCOMPARE(first.headers.value("content-type"), QByteArray("application/json"));
+    // Beats are posted on parallel connections, so the server may take the second before the
+    // first: look for the first beat among those that came.
     const QByteArray expected = "{\"client\":\"PC\",\"ext\":[{\"data\":{\"position\":1,"
                                 "\"videoIndex\":2,\"videoUrl\":\"u\"},\"type\":\"REPLAY\"}],"
                                 "\"isLive\":false}";
-    QCOMPARE(first.body, expected);
+    const auto firstBeat = [&server, &expected]() -> std::optional<MediaHttpServer::Request> {
+        for (const auto &request : server.requests("/app/student/heartbeat")) {
+            if (request.body == expected)
+                return request;
+        }
+        return std::nullopt;
+    };
+    QTRY_VERIFY(server.requests("/app/student/heartbeat").size() >= 2);
+    QTRY_VERIFY(firstBeat().has_value());
+    const auto first = *firstBeat();
+    QCOMPARE(first.method, QByteArray("POST"));
+    QCOMPARE(first.path, QStringLiteral("/app/student/heartbeat?liveId=77"));
+    QCOMPARE(first.headers.value("content-type"), QByteArray("application/json"));
 }
 
 QTEST_MAIN(TstReplayHeartbeat)
