@@ -8,8 +8,13 @@
 #include "rtcaudiomixer.h"
 #include "rtccameracapture.h"
 #include "rtceventlistener.h"
+#include "rtcmediamesh.h"
 #include "rtcmembermedia.h"
+#include "rtcmicrophonecapture.h"
 #include "rtcmicrophonetest.h"
+#include "rtcspeakeroutput.h"
+#include "rtcvoicefeed.h"
+#include "rtcvoiceplayout.h"
 #include "rtcspeakertest.h"
 #include "rtcvideofeeder.h"
 #include "rtcvideoprocessor.h"
@@ -35,6 +40,8 @@ LocalRtcEngine::LocalRtcEngine(RtcEventListener *listener, int stateDelayMs,
     , m_devices(std::move(devices))
     , m_stateDelayMs(qMax(0, stateDelayMs))
     , m_feeder(std::make_unique<RtcVideoFeeder>())
+    , m_voiceFeed(std::make_shared<RtcVoiceFeed>())
+    , m_playout(std::make_shared<RtcVoicePlayout>())
     , m_shareStream(std::make_shared<RtcVideoProcessor>())
 {
     setDeviceSource(m_devices);
@@ -45,6 +52,7 @@ LocalRtcEngine::~LocalRtcEngine()
     disconnect(m_recordStream);
     disconnect(m_shareMode);
     m_media.reset();
+    updateVoiceDevices();
     // The video thread ends before the processors it feeds.
     m_feeder.reset();
 }
@@ -131,10 +139,14 @@ bool LocalRtcEngine::enterClassRoom(const QString &channel)
     m_entered = true;
     // Ready before the members are followed: a member's offer may come first.
     if (m_mediaEnabled && !m_media) {
-        m_media = std::make_unique<RtcMemberMedia>(UserManager::instance()->userId(), m_mediaConfig,
+        RtcMediaPeer::Config config = m_mediaConfig;
+        config.voice = m_voiceFeed;
+        m_media = std::make_unique<RtcMemberMedia>(UserManager::instance()->userId(), config,
                                                    m_listener);
         m_media->setLocalVideo(getMainCameraProcessor());
         m_media->setAudioMuted(m_audioMuted);
+        m_media->mesh()->setPlayout(m_playout);
+        updateVoiceDevices();
         disconnect(m_shareMode);
         m_shareMode = connect(RoomStatusManager::instance(), &RoomStatusManager::onStatusChanged,
                               this, &LocalRtcEngine::updateShareSending);
@@ -243,6 +255,7 @@ void LocalRtcEngine::leaveChannel()
     m_memberStreams.clear();
     disconnect(m_shareMode);
     m_media.reset();
+    updateVoiceDevices();
     SyncManager::instance()->leaveChannel();
     later([this, channel]() {
         if (m_listener)
@@ -416,6 +429,7 @@ bool LocalRtcEngine::selectMicrophone(const QString &id)
     }
     m_microphone = id;
     LocalSetting::instance()->setLastMicrophone(id);
+    updateVoiceDevices();
     emitDeviceState(RtcDeviceSource::Microphone, m_audioMuted ? 0 : 1);
     return true;
 }
@@ -430,6 +444,7 @@ bool LocalRtcEngine::selectSpeaker(const QString &id)
     }
     m_speaker = id;
     LocalSetting::instance()->setLastSpeaker(id);
+    updateVoiceDevices();
     emitDeviceState(RtcDeviceSource::Speaker, m_speakerMuted ? 0 : 1);
     return true;
 }
@@ -492,6 +507,7 @@ void LocalRtcEngine::muteSpeaker(bool mute)
     if (m_speakerMuted == mute)
         return;
     m_speakerMuted = mute;
+    updateVoiceDevices();
     emitDeviceState(RtcDeviceSource::Speaker, mute ? 0 : 1);
 }
 
@@ -582,6 +598,8 @@ void LocalRtcEngine::disableNoiseSuppression()
 void LocalRtcEngine::subscribeAudio(const QString &userId, bool subscribe)
 {
     record("subscribeAudio", { userId, subscribe });
+    if (!userId.isEmpty())
+        m_playout->setHeard(userId, subscribe);
 }
 
 void LocalRtcEngine::subscribeVideo(const QString &userId, bool subscribe)
@@ -686,6 +704,26 @@ void LocalRtcEngine::playEffectFile(const QString &filePath, int loopCount, int 
 void LocalRtcEngine::stopEffectFile()
 {
     record("stopEffectFile");
+}
+
+void LocalRtcEngine::updateVoiceDevices()
+{
+    if (!m_media) {
+        delete m_microphoneCapture;
+        m_microphoneCapture = nullptr;
+        delete m_speakerOutput;
+        m_speakerOutput = nullptr;
+        return;
+    }
+    if (!m_microphoneCapture)
+        m_microphoneCapture = new RtcMicrophoneCapture(m_voiceFeed, this);
+    if (!m_speakerOutput)
+        m_speakerOutput = new RtcSpeakerOutput(m_playout, this);
+    m_microphoneCapture->start(m_microphone);
+    if (m_speakerMuted)
+        m_speakerOutput->stop();
+    else
+        m_speakerOutput->start(m_speaker);
 }
 
 RtcAudioMixer *LocalRtcEngine::audioMixer()

@@ -17,11 +17,15 @@
 class LocalSetting;
 class RtcAudioMixer;
 class RtcCameraCapture;
+class RtcMicrophoneCapture;
 class RtcMicrophoneTest;
+class RtcSpeakerOutput;
 class RtcSpeakerTest;
 class RtcEventListener;
 class RtcMemberMedia;
 class RtcVideoFeeder;
+class RtcVoiceFeed;
+class RtcVoicePlayout;
 
 // Our own engine for the one-machine room: it keeps channel and device state and answers
 // as a networked engine would, from the event loop after a short delay:
@@ -155,6 +159,10 @@ private:
     void onMemberGone(const QString &userId);
     // The recording stream goes to the class as the shared screen while the teacher shares.
     void updateShareSending();
+    // In a class with members' media the chosen microphone is what the connections send and
+    // the chosen speaker plays the members' voices (where they are the machine's); outside
+    // it neither is open.
+    void updateVoiceDevices();
     // Made on first use.
     RtcAudioMixer *audioMixer();
     QVector<RtcDeviceInfo> devices(RtcDeviceSource::Kind kind) const;
@@ -191,6 +199,10 @@ private:
     bool m_mediaEnabled = false;
     RtcMediaPeer::Config m_mediaConfig;
     std::unique_ptr<RtcMemberMedia> m_media;
+    const std::shared_ptr<RtcVoiceFeed> m_voiceFeed;
+    const std::shared_ptr<RtcVoicePlayout> m_playout;
+    RtcMicrophoneCapture *m_microphoneCapture = nullptr;
+    RtcSpeakerOutput *m_speakerOutput = nullptr;
     // The recording stream's frames as the members' media send them.
     std::shared_ptr<RtcVideoProcessor> m_shareStream;
     QMetaObject::Connection m_shareMode;

@@ -1,6 +1,7 @@
 #include "rtcmediamesh.h"
 
 #include "rtcvideoprocessor.h"
+#include "rtcvoiceplayout.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -9,6 +10,15 @@ namespace {
 
 // GstWebRTCPeerConnectionState's "connected".
 constexpr int kConnected = 2;
+
+// A member's voice, as its connection receives it, into the playout.
+RtcMediaPeer::VoiceOut voiceOut(const std::shared_ptr<RtcVoicePlayout> &playout,
+                                const QString &userId)
+{
+    return [playout, userId](const qint16 *samples, int count) {
+        playout->write(userId, samples, count);
+    };
+}
 
 } // namespace
 
@@ -82,6 +92,8 @@ void RtcMediaMesh::addMember(const QString &userId)
     peer->setAudioMuted(m_audioMuted);
     peer->setRemoteVideo(m_remoteVideo.value(userId));
     peer->setRemoteShare(m_remoteShare.value(userId));
+    if (m_playout)
+        peer->setRemoteVoice(voiceOut(m_playout, userId));
     if (!peer->start()) {
         qWarning().noquote() << "media: no connection to" << userId;
         return;
@@ -123,6 +135,8 @@ void RtcMediaMesh::removeMember(const QString &userId)
     m_quietSince.remove(userId);
     m_lastStats.remove(userId);
     delete m_peers.take(userId);
+    if (m_playout)
+        m_playout->removeMember(userId);
     if (m_peers.isEmpty())
         m_statsTimer.stop();
     if (m_sharing.remove(userId))
@@ -260,6 +274,14 @@ void RtcMediaMesh::setAudioMuted(bool muted)
     m_audioMuted = muted;
     for (RtcMediaPeer *peer : qAsConst(m_peers))
         peer->setAudioMuted(muted);
+}
+
+void RtcMediaMesh::setPlayout(std::shared_ptr<RtcVoicePlayout> playout)
+{
+    m_playout = std::move(playout);
+    for (auto it = m_peers.cbegin(); it != m_peers.cend(); ++it)
+        it.value()->setRemoteVoice(m_playout ? voiceOut(m_playout, it.key())
+                                             : RtcMediaPeer::VoiceOut());
 }
 
 int RtcMediaMesh::remoteAudioLevel(const QString &userId) const

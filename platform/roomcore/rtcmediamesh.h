@@ -19,6 +19,7 @@
 #include <memory>
 
 class RtcVideoProcessor;
+class RtcVoicePlayout;
 
 // The media of a small class: one connection (RtcMediaPeer) to every other member present,
 // each member sending its picture and voice to each other one.  Of two members, the one
@@ -63,6 +64,8 @@ public:
     void setRemoteShare(const QString &userId, std::shared_ptr<RtcVideoProcessor> processor);
     bool isSharing(const QString &userId) const { return m_sharing.contains(userId); }
     void setAudioMuted(bool muted);
+    // Where every member's voice goes to be played; null: nowhere.
+    void setPlayout(std::shared_ptr<RtcVoicePlayout> playout);
     int remoteAudioLevel(const QString &userId) const;
     int connectionState(const QString &userId) const;
 
@@ -105,4 +108,5 @@ private:
     // The last statistics of each connection, for the loss between two readings.
     QHash<QString, RtcTransportStats> m_lastStats;
     bool m_audioMuted = false;
+    std::shared_ptr<RtcVoicePlayout> m_playout;
 };

@@ -1,6 +1,7 @@
 #include "rtcmediapeer.h"
 
 #include "rtcaudiolevel.h"
+#include "rtcvoicefeed.h"
 #include "rtcvideoprocessor.h"
 
 #include <QDebug>
@@ -258,6 +259,16 @@ struct RtcMediaPeer::Glue
     static GstFlowReturn onRemoteShareSample(GstAppSink *sink, gpointer data)
     {
         return takeSample(sink, data, ShareLine);
+    }
+
+    static GstFlowReturn onRemoteVoiceSample(GstAppSink *sink, gpointer data)
+    {
+        GstSample *sample = gst_app_sink_pull_sample(sink);
+        if (sample) {
+            static_cast<RtcMediaPeer *>(data)->deliverRemoteVoice(sample);
+            gst_sample_unref(sample);
+        }
+        return GST_FLOW_OK;
     }
 
     static GstFlowReturn takeSample(GstAppSink *sink, gpointer data, MediaLine line)
@@ -627,8 +638,12 @@ void RtcMediaPeer::pushVoice()
         return;
     }
     auto *samples = reinterpret_cast<qint16 *>(map.data);
-    for (int i = 0; i < kVoiceBlockSamples; ++i)
-        samples[i] = rtcSyntheticVoiceSample(first + i);
+    if (m_config.voice) {
+        m_config.voice->read(m_voiceCursor, samples, kVoiceBlockSamples);
+    } else {
+        for (int i = 0; i < kVoiceBlockSamples; ++i)
+            samples[i] = rtcSyntheticVoiceSample(first + i);
+    }
     gst_buffer_unmap(buffer, &map);
     GST_BUFFER_PTS(buffer)
         = gst_util_uint64_scale(guint64(first), GST_SECOND, kRtcTestSampleRateHz);
@@ -648,6 +663,26 @@ void RtcMediaPeer::setRemoteVideo(std::shared_ptr<RtcVideoProcessor> processor)
 {
     std::lock_guard<std::mutex> guard(m_remoteMutex);
     m_remoteVideo = std::move(processor);
+}
+
+void RtcMediaPeer::setRemoteVoice(VoiceOut voiceOut)
+{
+    std::lock_guard<std::mutex> guard(m_remoteMutex);
+    m_remoteVoice = std::move(voiceOut);
+}
+
+void RtcMediaPeer::deliverRemoteVoice(void *samplePointer)
+{
+    GstBuffer *buffer = gst_sample_get_buffer(static_cast<GstSample *>(samplePointer));
+    GstMapInfo map;
+    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_remoteMutex);
+        if (m_remoteVoice)
+            m_remoteVoice(reinterpret_cast<const qint16 *>(map.data), int(map.size / 2));
+    }
+    gst_buffer_unmap(buffer, &map);
 }
 
 void RtcMediaPeer::onRemotePad(void *padPointer)
@@ -684,9 +719,12 @@ void RtcMediaPeer::onDecodedPad(void *padPointer, MediaLine line)
                                      "! video/x-raw,format=BGRx ! appsink name=frames sync=false "
                                      "max-buffers=2 drop=true");
     } else if (media.startsWith("audio/")) {
-        // The level of what is heard: the program plays no remote voice yet.
-        description = QStringLiteral("queue ! audioconvert ! level interval=100000000 "
-                                     "post-messages=true ! fakesink sync=false");
+        // The voice as the speaker plays it, and its level.
+        description = QStringLiteral("queue ! audioconvert ! audioresample "
+                                     "! audio/x-raw,format=S16LE,layout=interleaved,rate=%1,"
+                                     "channels=1 ! level interval=100000000 post-messages=true "
+                                     "! appsink name=voice sync=false")
+                          .arg(kRtcTestSampleRateHz);
     } else {
         return;
     }
@@ -703,6 +741,12 @@ void RtcMediaPeer::onDecodedPad(void *padPointer, MediaLine line)
         GstAppSinkCallbacks callbacks = {};
         callbacks.new_sample
             = line == ShareLine ? &Glue::onRemoteShareSample : &Glue::onRemoteSample;
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+        gst_object_unref(sink);
+    }
+    if (GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "voice")) {
+        GstAppSinkCallbacks callbacks = {};
+        callbacks.new_sample = &Glue::onRemoteVoiceSample;
         gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
         gst_object_unref(sink);
     }

@@ -11,19 +11,23 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 class RtcVideoProcessor;
+class RtcVoiceFeed;
 
 typedef struct _GstElement GstElement;
 
 // The media between this member and one other: a WebRTC connection (GStreamer's webrtcbin)
 // that sends the local picture (VP8) and voice (Opus) and receives the other member's.
-// The picture comes from sendVideoFrame, at the configured size and rate; the voice is the
-// engine's synthetic one (rtcSyntheticVoiceSample), silence while muted.  Decoded frames of
-// the other member go to the processor given by setRemoteVideo, from GStreamer's threads;
-// the level of the voice received comes as remoteAudioLevelChanged (rtcAudioLevel's scale).
+// The picture comes from sendVideoFrame, at the configured size and rate; the voice from the
+// configured feed (the microphone, or the engine's synthetic voice; the synthetic one without
+// a feed), silence while muted.  Decoded frames of the other member go to the processor
+// given by setRemoteVideo, from GStreamer's threads; the voice received goes, as 16-bit mono
+// samples at kRtcTestSampleRateHz, to the function given by setRemoteVoice, and its level
+// comes as remoteAudioLevelChanged (rtcAudioLevel's scale).
 //
 // A third media line, negotiated with the others from the start, carries a shared screen
 // (VP8 at the configured share size): it sends what sendShareFrame hands over and nothing
@@ -61,7 +65,11 @@ public:
         QSize shareSize { 1280, 720 };
         int shareFramesPerSecond = 12;
         int shareBitrateKbps = 1500;
+        // What the voice sent says; null: the synthetic voice.
+        std::shared_ptr<RtcVoiceFeed> voice;
     };
+    // Takes the samples of the voice received, from a GStreamer thread.
+    using VoiceOut = std::function<void(const qint16 *samples, int count)>;
 
     // The media lines, in the order both sides make them.
     enum MediaLine : int {
@@ -91,6 +99,8 @@ public:
     void setAudioMuted(bool muted);
     bool isAudioMuted() const { return m_audioMuted; }
     void setRemoteVideo(std::shared_ptr<RtcVideoProcessor> processor);
+    // Where the voice received goes; empty: nowhere (its level is measured still).
+    void setRemoteVoice(VoiceOut voiceOut);
     // The next picture of the local shared screen, from any thread; any size.
     void sendShareFrame(const QImage &frame);
     // Where the other member's shared screen goes; null: nowhere.
@@ -138,6 +148,7 @@ private:
     void onRemotePad(void *pad);
     void onDecodedPad(void *pad, MediaLine line);
     void deliverRemoteFrame(void *sample, MediaLine line);
+    void deliverRemoteVoice(void *sample);
     void pushVoice();
     void fail(const QString &why);
     bool allowsAddress(const QString &address) const;
@@ -153,6 +164,8 @@ private:
     QSize m_shareInputSize;
     std::atomic<bool> m_audioMuted { false };
     std::atomic<qint64> m_voiceSample { 0 };
+    // Where this connection reads the voice feed (GStreamer's thread only).
+    qint64 m_voiceCursor = -1;
     std::atomic<int> m_remoteLevel { 0 };
     std::atomic<quint64> m_remoteFrames { 0 };
     std::atomic<quint64> m_remoteShareFrames { 0 };
@@ -162,6 +175,7 @@ private:
     std::mutex m_remoteMutex;
     std::shared_ptr<RtcVideoProcessor> m_remoteVideo;
     std::shared_ptr<RtcVideoProcessor> m_remoteShare;
+    VoiceOut m_remoteVoice;
     std::atomic<bool> m_failed { false };
     std::shared_ptr<StatsReceiver> m_statsReceiver;
 };

@@ -1,38 +1,12 @@
 #include "rtcmicrophonetest.h"
 
+#include "rtcaudiodevices.h"
 #include "rtcaudiolevel.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioFormat>
 #include <QAudioInput>
 #include <QDebug>
 
 #include <vector>
-
-namespace {
-
-QAudioFormat testFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(kRtcTestSampleRateHz);
-    format.setChannelCount(1);
-    format.setSampleSize(16);
-    format.setSampleType(QAudioFormat::SignedInt);
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setCodec(QStringLiteral("audio/pcm"));
-    return format;
-}
-
-QAudioDeviceInfo inputDevice(const QString &id)
-{
-    for (const QAudioDeviceInfo &device : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
-        if (device.deviceName() == id)
-            return device;
-    }
-    return QAudioDeviceInfo();
-}
-
-} // namespace
 
 RtcMicrophoneTest::RtcMicrophoneTest(QObject *parent)
     : QObject(parent)
@@ -48,15 +22,15 @@ RtcMicrophoneTest::~RtcMicrophoneTest()
 
 bool RtcMicrophoneTest::isSystemMicrophone(const QString &microphoneId)
 {
-    return !microphoneId.isEmpty() && !inputDevice(microphoneId).isNull();
+    return !rtcAudioDevice(QAudio::AudioInput, microphoneId).isNull();
 }
 
 void RtcMicrophoneTest::start(const QString &microphoneId)
 {
     stop();
-    const QAudioDeviceInfo device = inputDevice(microphoneId);
-    if (!microphoneId.isEmpty() && !device.isNull()) {
-        QAudioFormat format = testFormat();
+    const QAudioDeviceInfo device = rtcAudioDevice(QAudio::AudioInput, microphoneId);
+    if (!device.isNull()) {
+        QAudioFormat format = rtcVoiceFormat();
         if (!device.isFormatSupported(format))
             format = device.nearestFormat(format);
         m_system = true;

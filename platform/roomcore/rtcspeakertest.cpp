@@ -1,5 +1,6 @@
 #include "rtcspeakertest.h"
 
+#include "rtcaudiodevices.h"
 #include "rtcaudiolevel.h"
 
 #include <QAudioDeviceInfo>
@@ -40,13 +41,7 @@ RtcSpeakerTest::~RtcSpeakerTest()
 
 bool RtcSpeakerTest::isSystemSpeaker(const QString &speakerId)
 {
-    if (speakerId.isEmpty())
-        return false;
-    for (const QAudioDeviceInfo &device : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput)) {
-        if (device.deviceName() == speakerId)
-            return true;
-    }
-    return false;
+    return !rtcAudioDevice(QAudio::AudioOutput, speakerId).isNull();
 }
 
 bool RtcSpeakerTest::start(const QString &speakerId, const QString &filePath, float volume)

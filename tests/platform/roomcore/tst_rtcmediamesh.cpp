@@ -3,6 +3,7 @@
 #include "roomcore/rtcmediamesh.h"
 #include "roomcore/rtctestpattern.h"
 #include "roomcore/rtcvideoprocessor.h"
+#include "roomcore/rtcvoiceplayout.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -87,6 +88,17 @@ private:
     quint64 m_frame = 0;
 };
 
+// The loudest sample of what waits to be played (and is taken).
+int loudestWaiting(RtcVoicePlayout &playout)
+{
+    std::vector<qint16> mix(RtcVoicePlayout::kQueueSamples);
+    playout.mix(mix.data(), int(mix.size()));
+    int loudest = 0;
+    for (qint16 sample : mix)
+        loudest = qMax(loudest, qAbs(int(sample)));
+    return loudest;
+}
+
 } // namespace
 
 class TestRtcMediaMesh : public QObject
@@ -153,10 +165,18 @@ void TestRtcMediaMesh::memberWhoLeavesIsLetGo()
 {
     Class room({ "a", "b" });
     auto bSeesA = room.watch("b", "a");
+    auto bHears = std::make_shared<RtcVoicePlayout>();
+    bHears->setOpen(true);
+    room.mesh("b").setPlayout(bHears);
     room.mesh("a").addMember("b");
     room.mesh("b").addMember("a");
     QTRY_VERIFY_WITH_TIMEOUT(bSeesA->frameCount() >= 1, 20000);
+    // a's voice reaches b's speaker (the synthetic voice peaks near -8 dBFS).
+    int loudest = 0;
+    QTRY_VERIFY2_WITH_TIMEOUT((loudest = qMax(loudest, loudestWaiting(*bHears))) > 8000,
+                              qPrintable(QString::number(loudest)), 10000);
     room.mesh("b").removeMember("a");
+    QCOMPARE(loudestWaiting(*bHears), 0);
     QVERIFY(!room.mesh("b").hasMember("a"));
     QCOMPARE(room.mesh("b").connectionState("a"), 0);
     // The member comes back: a new connection, the same processor.

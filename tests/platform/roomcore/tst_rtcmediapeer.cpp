@@ -5,6 +5,7 @@
 #include "roomcore/rtcmediapeer.h"
 #include "roomcore/rtctestpattern.h"
 #include "roomcore/rtcvideoprocessor.h"
+#include "roomcore/rtcvoicefeed.h"
 
 #include <QDir>
 #include <QSet>
@@ -12,7 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,7 +35,7 @@ RtcMediaPeer::Config configOf(RtcMediaPeer::Role role)
 // second, each showing the other's pictures on a processor of its own.
 struct PeerPair
 {
-    RtcMediaPeer offerer { configOf(RtcMediaPeer::Role::Offerer) };
+    RtcMediaPeer offerer;
     RtcMediaPeer answerer { configOf(RtcMediaPeer::Role::Answerer) };
     std::shared_ptr<RtcVideoProcessor> atOfferer = std::make_shared<RtcVideoProcessor>();
     std::shared_ptr<RtcVideoProcessor> atAnswerer = std::make_shared<RtcVideoProcessor>();
@@ -39,7 +43,9 @@ struct PeerPair
     QTimer camera;
     quint64 frameNumber = 0;
 
-    PeerPair()
+    // The offerer's voice comes from the feed given (the synthetic voice without one).
+    explicit PeerPair(std::shared_ptr<RtcVoiceFeed> offererVoice = nullptr)
+        : offerer(voiceConfig(std::move(offererVoice)))
     {
         QObject::connect(&offerer, &RtcMediaPeer::signalOut, &answerer,
                          [this](const RtcSignal &signal) {
@@ -59,6 +65,13 @@ struct PeerPair
             answerer.sendVideoFrame(rtcTestPattern(QString(), frameNumber + 32, kSize));
             ++frameNumber;
         });
+    }
+
+    static RtcMediaPeer::Config voiceConfig(std::shared_ptr<RtcVoiceFeed> voice)
+    {
+        RtcMediaPeer::Config config = configOf(RtcMediaPeer::Role::Offerer);
+        config.voice = std::move(voice);
+        return config;
     }
 
     bool start()
@@ -104,6 +117,7 @@ private slots:
     void barsKeepTheirColours_data();
     void barsKeepTheirColours();
     void mutedVoiceFallsSilent();
+    void microphoneVoiceIsWhatTheOtherHears();
     void candidatesStayOnLoopback();
     void foreignCandidateNeverReachesTheConnection();
     void closedConnectionsLeaveNoThreads();
@@ -201,6 +215,55 @@ void TestRtcMediaPeer::mutedVoiceFallsSilent()
 
     pair.offerer.setAudioMuted(false);
     QTRY_VERIFY(pair.answerer.remoteAudioLevel() >= 6);
+}
+
+void TestRtcMediaPeer::microphoneVoiceIsWhatTheOtherHears()
+{
+    // A microphone that hears nothing yet: what goes out is its silence, not the synthetic
+    // voice.
+    auto feed = std::make_shared<RtcVoiceFeed>();
+    feed->setCaptured(true);
+    PeerPair pair(feed);
+    std::atomic<int> loudestHeard { 0 };
+    std::atomic<int> samplesHeard { 0 };
+    pair.answerer.setRemoteVoice([&](const qint16 *samples, int count) {
+        for (int i = 0; i < count; ++i)
+            loudestHeard = qMax(loudestHeard.load(), qAbs(int(samples[i])));
+        samplesHeard += count;
+    });
+    QVERIFY(pair.start());
+    QTRY_VERIFY_WITH_TIMEOUT(pair.offerer.remoteAudioLevel() >= 6, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(samplesHeard.load() > kRtcTestSampleRateHz / 2, 15000);
+    QCOMPARE(pair.answerer.remoteAudioLevel(), 0);
+    QVERIFY2(loudestHeard.load() < 300, QByteArray::number(loudestHeard.load()));
+
+    // The microphone hears a 500 Hz tone at -12 dBFS, in 20 ms blocks as a sound card gives
+    // them: the other member hears it and plays it at about that loudness.
+    constexpr double kAmplitude = 8192.0;
+    qint64 written = 0;
+    QTimer microphone;
+    microphone.setInterval(20);
+    QObject::connect(&microphone, &QTimer::timeout, [&] {
+        std::vector<qint16> block(kRtcTestSampleRateHz / 50);
+        for (qint16 &sample : block) {
+            sample
+                = qint16(kAmplitude
+                         * std::sin(2.0 * M_PI * 500.0 * double(written++) / kRtcTestSampleRateHz));
+        }
+        feed->write(block.data(), int(block.size()));
+    });
+    microphone.start();
+    QTRY_VERIFY_WITH_TIMEOUT(pair.answerer.remoteAudioLevel() >= 7, 10000);
+    loudestHeard = 0;
+    QTest::qWait(500);
+    QVERIFY2(loudestHeard.load() > kAmplitude / 2 && loudestHeard.load() < kAmplitude * 2,
+             QByteArray::number(loudestHeard.load()));
+
+    // The microphone stops delivering: silence; then it is unplugged: the synthetic voice.
+    microphone.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(pair.answerer.remoteAudioLevel(), 0, 10000);
+    feed->setCaptured(false);
+    QTRY_VERIFY_WITH_TIMEOUT(pair.answerer.remoteAudioLevel() >= 6, 10000);
 }
 
 void TestRtcMediaPeer::candidatesStayOnLoopback()

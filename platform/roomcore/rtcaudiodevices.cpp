@@ -1,0 +1,26 @@
+#include "rtcaudiodevices.h"
+
+#include "rtcaudiolevel.h"
+
+QAudioFormat rtcVoiceFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(kRtcTestSampleRateHz);
+    format.setChannelCount(1);
+    format.setSampleSize(16);
+    format.setSampleType(QAudioFormat::SignedInt);
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setCodec(QStringLiteral("audio/pcm"));
+    return format;
+}
+
+QAudioDeviceInfo rtcAudioDevice(QAudio::Mode mode, const QString &id)
+{
+    if (id.isEmpty())
+        return QAudioDeviceInfo();
+    for (const QAudioDeviceInfo &device : QAudioDeviceInfo::availableDevices(mode)) {
+        if (device.deviceName() == id)
+            return device;
+    }
+    return QAudioDeviceInfo();
+}

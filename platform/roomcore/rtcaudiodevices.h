@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QAudioDeviceInfo>
+#include <QAudioFormat>
+#include <QString>
+
+// The machine's audio devices as the engine opens them: 16-bit mono PCM at
+// kRtcTestSampleRateHz, the format of the voice the connections send and receive.
+QAudioFormat rtcVoiceFormat();
+// The machine's device of that name, or a null device when it has none.
+QAudioDeviceInfo rtcAudioDevice(QAudio::Mode mode, const QString &id);

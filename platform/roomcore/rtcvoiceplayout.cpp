@@ -1,0 +1,63 @@
+#include "rtcvoiceplayout.h"
+
+#include <algorithm>
+#include <vector>
+
+void RtcVoicePlayout::setOpen(bool open)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_open = open;
+    if (!open)
+        m_queues.clear();
+}
+
+bool RtcVoicePlayout::isOpen() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_open;
+}
+
+void RtcVoicePlayout::setHeard(const QString &userId, bool heard)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (heard) {
+        m_unheard.remove(userId);
+    } else {
+        m_unheard.insert(userId);
+        m_queues.remove(userId);
+    }
+}
+
+void RtcVoicePlayout::removeMember(const QString &userId)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_unheard.remove(userId);
+    m_queues.remove(userId);
+}
+
+void RtcVoicePlayout::write(const QString &userId, const qint16 *samples, int count)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (!m_open || count <= 0 || m_unheard.contains(userId))
+        return;
+    std::deque<qint16> &queue = m_queues[userId];
+    queue.insert(queue.end(), samples, samples + count);
+    if (queue.size() > size_t(kQueueSamples))
+        queue.erase(queue.begin(), queue.begin() + (queue.size() - size_t(kQueueSamples)));
+}
+
+void RtcVoicePlayout::mix(qint16 *out, int count)
+{
+    std::vector<int> sum(size_t(qMax(0, count)), 0);
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        for (std::deque<qint16> &queue : m_queues) {
+            const size_t taken = std::min(queue.size(), sum.size());
+            for (size_t i = 0; i < taken; ++i)
+                sum[i] += queue[i];
+            queue.erase(queue.begin(), queue.begin() + taken);
+        }
+    }
+    for (size_t i = 0; i < sum.size(); ++i)
+        out[i] = qint16(std::clamp(sum[i], -32768, 32767));
+}
