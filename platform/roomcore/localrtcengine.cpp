@@ -18,6 +18,7 @@
 #include "rtcspeakertest.h"
 #include "rtcvideofeeder.h"
 #include "rtcvideoprocessor.h"
+#include "stagemanager.h"
 #include "syncmanager.h"
 #include "usermanager.h"
 
@@ -147,6 +148,18 @@ bool LocalRtcEngine::enterClassRoom(const QString &channel)
         m_media->setAudioMuted(m_audioMuted);
         m_media->mesh()->setPlayout(m_playout);
         updateVoiceDevices();
+        // A member on the stage is shown large: its big picture comes; a member in a seat
+        // tile sends its small one.
+        RtcMediaMesh *mesh = m_media->mesh();
+        connect(StageManager::instance(), &StageManager::stageUp, mesh,
+                [mesh](const QString &userId) {
+                    mesh->setRemoteStream(userId, RtcMediaPeer::Stream::Big);
+                });
+        connect(StageManager::instance(), &StageManager::stageDown, mesh,
+                [mesh](const QStringList &userIds) {
+                    for (const QString &userId : userIds)
+                        mesh->setRemoteStream(userId, RtcMediaPeer::Stream::Small);
+                });
         disconnect(m_shareMode);
         m_shareMode = connect(RoomStatusManager::instance(), &RoomStatusManager::onStatusChanged,
                               this, &LocalRtcEngine::updateShareSending);
@@ -192,6 +205,10 @@ void LocalRtcEngine::onMemberPresent(const QString &userId)
     if (m_media) {
         // The member's shared screen shows as its video, subscribed or not.
         m_media->setRemoteShare(userId, getRemoteVideoProcessor(userId));
+        m_media->mesh()->setRemoteStream(userId,
+                                         StageManager::instance()->isUserStageUp(userId)
+                                             ? RtcMediaPeer::Stream::Big
+                                             : RtcMediaPeer::Stream::Small);
         m_media->addMember(userId);
     }
     later([this, userId]() {

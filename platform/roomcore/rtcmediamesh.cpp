@@ -6,6 +6,9 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <algorithm>
+#include <QTimer>
+
 namespace {
 
 // GstWebRTCPeerConnectionState's "connected".
@@ -98,6 +101,10 @@ void RtcMediaMesh::addMember(const QString &userId)
         qWarning().noquote() << "media: no connection to" << userId;
         return;
     }
+    // The member's new connection sends the big picture until asked otherwise.
+    const auto wanted = m_wantedStreams.constFind(userId);
+    if (wanted != m_wantedStreams.constEnd())
+        peer->requestStream(*wanted);
     const QList<RtcSignal> waiting = m_waiting.take(userId);
     for (const RtcSignal &signal : waiting)
         peer->takeSignal(signal);
@@ -186,14 +193,22 @@ void RtcMediaMesh::takeSignal(const QString &fromUserId, const RtcSignal &signal
 {
     if (fromUserId.isEmpty() || fromUserId == m_selfId)
         return;
+    if (signal.kind == RtcSignal::Kind::Stream)
+        qInfo().noquote() << "media:" << fromUserId << "asks for the"
+                          << (signal.bigStream ? "big" : "small") << "picture";
     if (RtcMediaPeer *peer = m_peers.value(fromUserId)) {
         peer->takeSignal(signal);
         return;
     }
     QList<RtcSignal> &waiting = m_waiting[fromUserId];
-    // A new offer starts the exchange afresh.
-    if (signal.kind == RtcSignal::Kind::Offer)
-        waiting.clear();
+    // A new offer starts the exchange afresh; which picture the member asks for holds on.
+    if (signal.kind == RtcSignal::Kind::Offer) {
+        waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                     [](const RtcSignal &kept) {
+                                         return kept.kind != RtcSignal::Kind::Stream;
+                                     }),
+                      waiting.end());
+    }
     waiting.append(signal);
     while (waiting.size() > kMaxWaitingSignals)
         waiting.removeFirst();
@@ -274,6 +289,16 @@ void RtcMediaMesh::setAudioMuted(bool muted)
     m_audioMuted = muted;
     for (RtcMediaPeer *peer : qAsConst(m_peers))
         peer->setAudioMuted(muted);
+}
+
+void RtcMediaMesh::setRemoteStream(const QString &userId, RtcMediaPeer::Stream stream)
+{
+    const auto known = m_wantedStreams.constFind(userId);
+    if (known != m_wantedStreams.constEnd() && *known == stream)
+        return;
+    m_wantedStreams.insert(userId, stream);
+    if (RtcMediaPeer *peer = m_peers.value(userId); peer && peer->isStarted())
+        peer->requestStream(stream);
 }
 
 void RtcMediaMesh::setPlayout(std::shared_ptr<RtcVoicePlayout> playout)

@@ -64,6 +64,9 @@ public:
     void setRemoteShare(const QString &userId, std::shared_ptr<RtcVideoProcessor> processor);
     bool isSharing(const QString &userId) const { return m_sharing.contains(userId); }
     void setAudioMuted(bool muted);
+    // Which of the member's pictures comes (each connection sends the big one until its
+    // receiver asks otherwise).
+    void setRemoteStream(const QString &userId, RtcMediaPeer::Stream stream);
     // Where every member's voice goes to be played; null: nowhere.
     void setPlayout(std::shared_ptr<RtcVoicePlayout> playout);
     int remoteAudioLevel(const QString &userId) const;
@@ -109,4 +112,5 @@ private:
     QHash<QString, RtcTransportStats> m_lastStats;
     bool m_audioMuted = false;
     std::shared_ptr<RtcVoicePlayout> m_playout;
+    QHash<QString, RtcMediaPeer::Stream> m_wantedStreams;
 };

@@ -387,8 +387,8 @@ void RtcMediaPeer::release()
     GstBus *bus = gst_element_get_bus(m_pipeline);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
-    for (GstElement **element :
-         { &m_webrtc, &m_videoSource, &m_audioSource, &m_mute, &m_shareSource, &m_pipeline }) {
+    for (GstElement **element : { &m_webrtc, &m_videoSource, &m_videoEncoder, &m_audioSource,
+                                  &m_mute, &m_shareSource, &m_pipeline }) {
         if (*element)
             gst_object_unref(*element);
         *element = nullptr;
@@ -411,8 +411,8 @@ bool RtcMediaPeer::start()
               "appsrc name=video is-live=true format=time do-timestamp=true block=false "
               "max-bytes=%1 caps=video/x-raw,format=BGRx,width=%2,height=%3,framerate=%4/1 "
               "! videoconvert ! queue max-size-buffers=2 leaky=downstream "
-              "! vp8enc deadline=1 cpu-used=8 threads=1 error-resilient=partitions "
-              "keyframe-max-dist=%5 target-bitrate=%6 "
+              "! vp8enc name=camera deadline=1 cpu-used=8 threads=1 "
+              "error-resilient=partitions keyframe-max-dist=%5 target-bitrate=%6 "
               "! rtpvp8pay pt=96 "
               "! capsfilter caps=application/x-rtp,media=video,encoding-name=VP8,payload=96")
               .arg(size.width() * size.height() * 4 * 2)
@@ -493,6 +493,12 @@ bool RtcMediaPeer::start()
         }
     }
     m_videoSource = gst_bin_get_by_name(GST_BIN(m_pipeline), "video");
+    m_videoEncoder = gst_bin_get_by_name(GST_BIN(m_pipeline), "camera");
+    {
+        std::lock_guard<std::mutex> guard(m_videoInputMutex);
+        m_videoInputSize = size;
+        m_sentStream = Stream::Big;
+    }
     m_audioSource = gst_bin_get_by_name(GST_BIN(m_pipeline), "voice");
     m_mute = gst_bin_get_by_name(GST_BIN(m_pipeline), "mute");
     m_shareSource = gst_bin_get_by_name(GST_BIN(m_pipeline), "share");
@@ -569,6 +575,11 @@ void RtcMediaPeer::takeSignal(const RtcSignal &signal)
 {
     if (!m_pipeline)
         return;
+    if (signal.kind == RtcSignal::Kind::Stream) {
+        std::lock_guard<std::mutex> guard(m_videoInputMutex);
+        m_sentStream = signal.bigStream ? Stream::Big : Stream::Small;
+        return;
+    }
     if (signal.kind == RtcSignal::Kind::Candidate) {
         if (!allowsAddress(RtcSignal::candidateAddress(signal.candidate))) {
             qInfo() << "media: candidate outside the ICE addresses dropped";
@@ -609,9 +620,28 @@ void RtcMediaPeer::sendVideoFrame(const QImage &frame)
 {
     if (!m_pipeline || frame.isNull())
         return;
-    QImage picture = frame.size() == m_config.videoSize
+    QSize size;
+    {
+        // The picture the other member asked for; the encoder follows a change of size (its
+        // next frame is a key frame) and takes that picture's rate.
+        std::lock_guard<std::mutex> guard(m_videoInputMutex);
+        const bool big = m_sentStream == Stream::Big;
+        size = big ? m_config.videoSize : m_config.smallVideoSize;
+        if (size != m_videoInputSize) {
+            m_videoInputSize = size;
+            GstCaps *caps = gst_caps_new_simple(
+                "video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT, size.width(),
+                "height", G_TYPE_INT, size.height(), "framerate", GST_TYPE_FRACTION,
+                qBound(1, m_config.framesPerSecond, 60), 1, nullptr);
+            gst_app_src_set_caps(GST_APP_SRC(m_videoSource), caps);
+            gst_caps_unref(caps);
+            const int kbps = big ? m_config.videoBitrateKbps : m_config.smallVideoBitrateKbps;
+            g_object_set(m_videoEncoder, "target-bitrate", gint(kbps * 1000), nullptr);
+        }
+    }
+    QImage picture = frame.size() == size
         ? frame
-        : frame.scaled(m_config.videoSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        : frame.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (picture.format() != QImage::Format_RGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     const int rowBytes = picture.width() * 4;
@@ -650,6 +680,17 @@ void RtcMediaPeer::pushVoice()
     GST_BUFFER_DURATION(buffer)
         = gst_util_uint64_scale(kVoiceBlockSamples, GST_SECOND, kRtcTestSampleRateHz);
     gst_app_src_push_buffer(GST_APP_SRC(m_audioSource), buffer);
+}
+
+void RtcMediaPeer::requestStream(Stream stream)
+{
+    emit signalOut(RtcSignal::stream(stream == Stream::Big));
+}
+
+RtcMediaPeer::Stream RtcMediaPeer::sentStream() const
+{
+    std::lock_guard<std::mutex> guard(m_videoInputMutex);
+    return m_sentStream;
 }
 
 void RtcMediaPeer::setAudioMuted(bool muted)

@@ -57,9 +57,12 @@ public:
         QStringList iceAddresses;
         QString stunServer; // "stun://host:port"; empty: none
         QString turnServer; // "turn://user:password@host:port"; empty: none
+        // The big picture; the small one is for a member shown in a small tile.
         QSize videoSize { 640, 360 };
         int framesPerSecond = 15;
         int videoBitrateKbps = 600;
+        QSize smallVideoSize { 320, 180 };
+        int smallVideoBitrateKbps = 200;
         // The shared screen: scaled to this size by the connection; its frames go as they
         // are handed over (the recording composes 12 a second), this the encoder's rate.
         QSize shareSize { 1280, 720 };
@@ -70,6 +73,13 @@ public:
     };
     // Takes the samples of the voice received, from a GStreamer thread.
     using VoiceOut = std::function<void(const qint16 *samples, int count)>;
+
+    // The two pictures a member sends: each connection encodes the one its receiver asked
+    // for (the big one until then).
+    enum class Stream {
+        Big,
+        Small,
+    };
 
     // The media lines, in the order both sides make them.
     enum MediaLine : int {
@@ -112,6 +122,10 @@ public:
     void requestStats();
     // What the other member's peer sent.
     void takeSignal(const RtcSignal &signal);
+    // Asks the other member for its big or its small picture.
+    void requestStream(Stream stream);
+    // The picture this connection sends, as the other member asked.
+    Stream sentStream() const;
 
     int remoteAudioLevel() const { return m_remoteLevel; }
     quint64 remoteVideoFrames() const { return m_remoteFrames; }
@@ -160,6 +174,11 @@ private:
     GstElement *m_audioSource = nullptr;
     GstElement *m_mute = nullptr;
     GstElement *m_shareSource = nullptr;
+    GstElement *m_videoEncoder = nullptr;
+    // The picture sent (guarded by m_videoInputMutex, as the caps it goes with).
+    mutable std::mutex m_videoInputMutex;
+    Stream m_sentStream = Stream::Big;
+    QSize m_videoInputSize;
     std::mutex m_shareInputMutex;
     QSize m_shareInputSize;
     std::atomic<bool> m_audioMuted { false };

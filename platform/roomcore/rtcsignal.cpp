@@ -40,12 +40,22 @@ RtcSignal RtcSignal::iceCandidate(int mline, const QString &candidate)
     return signal;
 }
 
+RtcSignal RtcSignal::stream(bool big)
+{
+    RtcSignal signal;
+    signal.kind = Kind::Stream;
+    signal.bigStream = big;
+    return signal;
+}
+
 QByteArray RtcSignal::toJson() const
 {
     QJsonObject object { { "type", QString::fromLatin1(kindName(kind)) } };
     if (kind == Kind::Candidate) {
         object.insert("mline", mline);
         object.insert("candidate", candidate);
+    } else if (kind == Kind::Stream) {
+        object.insert("size", bigStream ? "big" : "small");
     } else {
         object.insert("sdp", sdp);
     }
@@ -84,6 +94,12 @@ bool RtcSignal::fromJson(const QByteArray &json, RtcSignal &signal, QString *rea
             return refuse(reason, QStringLiteral("candidate too long"));
         if (candidateAddress(read.candidate).isEmpty())
             return refuse(reason, QStringLiteral("not a candidate line"));
+    } else if (type == QLatin1String("stream")) {
+        read.kind = Kind::Stream;
+        const QString size = object.value("size").toString();
+        if (size != QLatin1String("big") && size != QLatin1String("small"))
+            return refuse(reason, QStringLiteral("stream neither big nor small"));
+        read.bigStream = size == QLatin1String("big");
     } else {
         return refuse(reason, QStringLiteral("unknown type \"%1\"").arg(type.left(32)));
     }
@@ -110,7 +126,7 @@ QString RtcSignal::candidateAddress(const QString &candidate)
 bool RtcSignal::operator==(const RtcSignal &other) const
 {
     return kind == other.kind && sdp == other.sdp && mline == other.mline
-        && candidate == other.candidate;
+        && candidate == other.candidate && bigStream == other.bigStream;
 }
 
 const char *RtcSignal::kindName(Kind kind)
@@ -122,6 +138,8 @@ const char *RtcSignal::kindName(Kind kind)
         return "answer";
     case Kind::Candidate:
         return "candidate";
+    case Kind::Stream:
+        return "stream";
     }
     return "";
 }

@@ -118,6 +118,7 @@ private slots:
     void barsKeepTheirColours();
     void mutedVoiceFallsSilent();
     void microphoneVoiceIsWhatTheOtherHears();
+    void eachSideGetsThePictureItAskedFor();
     void candidatesStayOnLoopback();
     void foreignCandidateNeverReachesTheConnection();
     void closedConnectionsLeaveNoThreads();
@@ -264,6 +265,34 @@ void TestRtcMediaPeer::microphoneVoiceIsWhatTheOtherHears()
     QTRY_COMPARE_WITH_TIMEOUT(pair.answerer.remoteAudioLevel(), 0, 10000);
     feed->setCaptured(false);
     QTRY_VERIFY_WITH_TIMEOUT(pair.answerer.remoteAudioLevel() >= 6, 10000);
+}
+
+void TestRtcMediaPeer::eachSideGetsThePictureItAskedFor()
+{
+    PeerPair pair;
+    QVERIFY(pair.start());
+    const QSize small = RtcMediaPeer::Config().smallVideoSize;
+    QTRY_COMPARE_WITH_TIMEOUT(newestOf(pair.atAnswerer).size(), kSize, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(newestOf(pair.atOfferer).size(), kSize, 15000);
+
+    // The answerer shows the offerer in a small tile: the offerer's small picture comes to
+    // it, the answerer's big one still goes the other way.
+    pair.answerer.requestStream(RtcMediaPeer::Stream::Small);
+    QTRY_COMPARE_WITH_TIMEOUT(newestOf(pair.atAnswerer).size(), small, 10000);
+    QCOMPARE(pair.offerer.sentStream(), RtcMediaPeer::Stream::Small);
+    QCOMPARE(pair.answerer.sentStream(), RtcMediaPeer::Stream::Big);
+    const quint64 before = pair.atAnswerer->frameCount();
+    QTRY_VERIFY(pair.atAnswerer->frameCount() >= before + 5);
+    QCOMPARE(newestOf(pair.atAnswerer).size(), small);
+    QCOMPARE(newestOf(pair.atOfferer).size(), kSize);
+
+    pair.offerer.requestStream(RtcMediaPeer::Stream::Small);
+    QTRY_COMPARE_WITH_TIMEOUT(newestOf(pair.atOfferer).size(), small, 10000);
+    pair.answerer.requestStream(RtcMediaPeer::Stream::Big);
+    QTRY_COMPARE_WITH_TIMEOUT(newestOf(pair.atAnswerer).size(), kSize, 10000);
+    // The pattern still moves at the new size.
+    const int bar = whiteBarLeft(newestOf(pair.atAnswerer));
+    QTRY_VERIFY(whiteBarLeft(newestOf(pair.atAnswerer)) != bar);
 }
 
 void TestRtcMediaPeer::candidatesStayOnLoopback()

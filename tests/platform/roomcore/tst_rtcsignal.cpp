@@ -29,6 +29,8 @@ void TestRtcSignal::roundTrip_data()
     QTest::newRow("answer") << RtcSignal::answer(kSdp);
     QTest::newRow("candidate") << RtcSignal::iceCandidate(1, kCandidate);
     QTest::newRow("last media line") << RtcSignal::iceCandidate(RtcSignal::kMaxMline, kCandidate);
+    QTest::newRow("big picture") << RtcSignal::stream(true);
+    QTest::newRow("small picture") << RtcSignal::stream(false);
 }
 
 void TestRtcSignal::roundTrip()
@@ -49,6 +51,12 @@ void TestRtcSignal::refused_data()
     QTest::newRow("array") << QByteArray("[]") << "not a JSON object";
     QTest::newRow("no type") << QByteArray(R"({"sdp":"v=0"})") << "unknown type \"\"";
     QTest::newRow("unknown type") << QByteArray(R"({"type":"bye"})") << "unknown type \"bye\"";
+    QTest::newRow("stream without a size")
+        << QByteArray(R"({"type":"stream"})") << "stream neither big nor small";
+    QTest::newRow("stream of another size")
+        << QByteArray(R"({"type":"stream","size":"huge"})") << "stream neither big nor small";
+    QTest::newRow("stream size not text")
+        << QByteArray(R"({"type":"stream","size":1})") << "stream neither big nor small";
     QTest::newRow("offer without sdp")
         << QByteArray(R"({"type":"offer"})") << "offer without a session description";
     QTest::newRow("sdp not text") << QByteArray(R"({"type":"answer","sdp":5})")
