@@ -135,6 +135,7 @@ private slots:
     void theTeacherHearsTheStudent();
     void theTeacherMutesTheStudent();
     void picturesGoOnWithoutTheBroker();
+    void theTeacherPutsTheStudentOnStage();
     void bothEndAsTheyLeave();
 
 private:
@@ -346,6 +347,41 @@ void JourneyMembers::picturesGoOnWithoutTheBroker()
     for (const ClassClient *client : { m_teacher, m_student })
         QVERIFY2(Journey::waitUntil([&] { return client->hasLogged(again); }, 20000),
                  qPrintable(client->name() + QStringLiteral(" does not say it is back")));
+}
+
+void JourneyMembers::theTeacherPutsTheStudentOnStage()
+{
+    // Each program asked for the other's small picture, for its seat tile.
+    const QRegularExpression small(
+        QRegularExpression::escape(QStringLiteral("media: t-1001 asks for the small picture")));
+    QVERIFY2(m_student->hasLogged(small),
+             "the teacher did not ask for the student's small picture");
+    // The teacher drags her tile from the seat row onto the board, as a hand does.
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    const QPoint from = m_adaTile.center();
+    const QPoint to(m_teacherRoom.geometry.width() / 4, m_teacherRoom.geometry.height() / 2);
+    m_journey.screen().press(origin + from);
+    const int steps = 16;
+    for (int i = 1; i <= steps; ++i)
+        m_journey.screen().moveMouse(origin + from + (to - from) * i / steps);
+    m_journey.screen().release();
+    // Shown large, she is asked for her big picture, which comes on moving.
+    const QRegularExpression big(
+        QRegularExpression::escape(QStringLiteral("media: t-1001 asks for the big picture")));
+    QVERIFY2(Journey::waitUntil([&] { return m_student->hasLogged(big); }, 15000),
+             "the teacher's program did not ask for the student's big picture");
+    QImage first;
+    QVERIFY2(m_journey.waitForPicture(
+                 m_teacherRoom, QStringLiteral("teacher, the student on stage"),
+                 [&](const QImage &shot) {
+                     if (first.isNull())
+                         first = shot;
+                     // The board, below the seat row and left of the side panel.
+                     const QRect board(0, 180, shot.width() * 7 / 10, shot.height() - 240);
+                     return ImageProbe::changedPixels(first, shot, board) > 500;
+                 },
+                 10000),
+             "the student's picture on the board does not move");
 }
 
 void JourneyMembers::bothEndAsTheyLeave()

@@ -2,6 +2,7 @@
 
 #include "platform/roomcore/broker/classbroker.h"
 #include "platform/roomcore/broker/memberprocess.h"
+#include "paths/patience.h"
 #include "paths/testpaths.h"
 
 #include <QCoreApplication>
@@ -187,7 +188,7 @@ void Journey::keep(const QString &label, const QImage &image)
 
 bool Journey::waitUntil(const std::function<bool()> &condition, int timeoutMs, int pollMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(patientMs(timeoutMs));
     for (;;) {
         if (condition())
             return true;

@@ -1,6 +1,7 @@
 #include "memberprocess.h"
 
 #include "classbroker.h"
+#include "paths/patience.h"
 #include "paths/testpaths.h"
 
 #include <QDeadlineTimer>
@@ -64,7 +65,7 @@ void MemberProcess::readLines()
 
 QJsonObject MemberProcess::waitFor(const Match &match, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(patientMs(timeoutMs));
     int checked = 0;
     for (;;) {
         readLines();
