@@ -26,9 +26,10 @@ SoakMinutes::Growth SoakMinutes::growth(Who who, Figure figure) const
     Growth growth;
     if (samples.size() < 3)
         return growth;
-    growth.totalMiB = mib(kibOf(samples.last(), figure) - kibOf(samples.at(1), figure));
+    qint64 lowestKiB = kibOf(samples.at(1), figure);
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (int minute = 1; minute < samples.size(); ++minute) {
+        lowestKiB = qMin(lowestKiB, kibOf(samples.at(minute), figure));
         const double y = mib(kibOf(samples.at(minute), figure));
         n += 1;
         sx += minute;
@@ -36,6 +37,7 @@ SoakMinutes::Growth SoakMinutes::growth(Who who, Figure figure) const
         sxx += double(minute) * minute;
         sxy += minute * y;
     }
+    growth.totalMiB = mib(kibOf(samples.last(), figure) - lowestKiB);
     const double d = n * sxx - sx * sx;
     growth.perMinuteMiB = d > 0 ? (n * sxy - sx * sy) / d : 0.0;
     return growth;

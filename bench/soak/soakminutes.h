@@ -6,10 +6,12 @@
 
 // Both programs' memory once a minute through a class (minute 0 as it begins), and what it
 // comes to: each program's growth after the first minute (the programs' start-up settles
-// in it), from the figure of minute 1 to the last and as the slope of the least-squares
-// line through the figures from minute 1 on.  The goal is judged on the anonymous memory,
-// which a leak grows and the machine's other programs leave alone; the PSS growth is told
-// beside it.
+// in it), from the lowest figure of minute 1 on to the last, and as the slope of the
+// least-squares line through the figures from minute 1 on.  Counting from the lowest
+// figure keeps a release after minute 1 from hiding growth after it: the student's program
+// lets go of about 5.5 MiB of anonymous memory in its second minute.  The goal is judged
+// on the anonymous memory, which a leak grows and the machine's other programs leave
+// alone; the PSS growth is told beside it.
 class SoakMinutes
 {
 public:

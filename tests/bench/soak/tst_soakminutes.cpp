@@ -1,10 +1,12 @@
 // What the soak benchmark makes of its minutes: each program's growth after the first
-// minute, as the change from minute 1 to the last and as a slope a minute, and the verdict,
-// judged on the anonymous memory of both programs whatever their PSS does.
+// minute, from its lowest figure from minute 1 on to the last and as a slope a minute, and
+// the verdict, judged on the anonymous memory of both programs whatever their PSS does.
 #include "soakminutes.h"
 
 #include <QTest>
 #include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,6 +85,12 @@ void TestSoakMinutes::judgesTheAnonymousMemory_data()
         << 0.62 << true;
     QTest::newRow("at the goal") << flat(130.0, 4) << Figures { 80.0, 88.0, 88.0, 88.0, 90.0 }
                                  << flat(140.0, 4) << 2.0 << 0.6 << false;
+    QTest::newRow("a release after minute 1 does not hide the growth after it")
+        << flat(130.0, 5) << Figures { 76.0, 88.0, 82.5, 83.5, 84.5, 85.5 } << flat(140.0, 5) << 3.0
+        << -0.3 << false;
+    QTest::newRow("a release after minute 1, flat after it")
+        << flat(130.0, 5) << Figures { 76.0, 88.0, 82.5, 82.5, 82.5, 82.5 } << flat(140.0, 5) << 0.0
+        << -1.1 << true;
     QTest::newRow("a peak in the middle that went away")
         << flat(130.0, 4) << Figures { 80.0, 88.0, 95.0, 88.0, 88.0 } << flat(140.0, 4) << 0.0
         << -0.7 << true;
@@ -111,10 +119,12 @@ void TestSoakMinutes::judgesTheAnonymousMemory()
              qPrintable(QString::number(student.totalMiB)));
     QVERIFY2(qAbs(student.perMinuteMiB - studentPerMinuteMiB) < 0.01,
              qPrintable(QString::number(student.perMinuteMiB)));
-    // The PSS growth is told as it was, from minute 1 to the last.
+    // The PSS growth is told the same way, from its own lowest figure from minute 1 on.
     const SoakMinutes::Growth pss
         = minutes.growth(SoakMinutes::Who::Student, SoakMinutes::Figure::Pss);
-    QVERIFY(qAbs(pss.totalMiB - (studentPss.last() - studentPss.at(1))) < 0.01);
+    const double lowestPss = *std::min_element(studentPss.begin() + 1, studentPss.end());
+    QVERIFY2(qAbs(pss.totalMiB - (studentPss.last() - lowestPss)) < 0.01,
+             qPrintable(QString::number(pss.totalMiB)));
     QCOMPARE(minutes.goalMet(), goalMet);
 }
 
