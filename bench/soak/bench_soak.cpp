@@ -3,14 +3,15 @@
 // the ordinary activity of a class: the members' video tiles running, the teacher drawing
 // a stroke on the whiteboard twice a minute and writing a line in the chat once a minute.
 // Printed every minute: both programs' memory (PSS, RSS and anonymous memory of the main
-// process, from /proc).  At the end: each program's growth from the end of the first
-// minute to the end of the class, the student's against the floor (the teacher's,
-// measured in the same class: a program with the same screens, the same class and the
-// same activity) and the goal, growth under 2 MiB, with the verdict.  The goal is judged
-// on the anonymous memory (heap, stacks, buffers), which is what a leak grows: a
-// program's PSS also counts its share of the libraries it maps, and that share moves by
-// tens of MiB within a minute as other programs on the machine map and drop the same
-// libraries (Qt, the web engine, Mesa).  The PSS growth is printed beside it.
+// process, from /proc).  At the end: each program's growth after the first minute (from
+// its lowest figure of minute 1 on to the end of the class), the student's against the
+// floor (the teacher's, measured in the same class: a program with the same screens, the
+// same class and the same activity) and the goal, growth under 2 MiB, with the verdict.
+// The goal is judged on the anonymous memory (heap, stacks, buffers), which is what a
+// leak grows: a program's PSS also counts its share of the libraries it maps, and that
+// share moves by tens of MiB within a minute as other programs on the machine map and
+// drop the same libraries (Qt, the web engine, Mesa).  The PSS growth is printed beside
+// it.
 //   bench_soak [--minutes N] [--name NAME]
 // N is 10 unless given.  The class's captures and the programs' logs stay in
 // <build>/journeys/NAME/ ("soak" unless given; two classes at once need two names).
@@ -164,7 +165,9 @@ int main(int argc, char *argv[])
     using Who = SoakMinutes::Who;
     using Figure = SoakMinutes::Figure;
     std::printf("activity: %d strokes, %d chat lines, %d failed\n", strokes, lines, failures);
-    std::printf("growth from minute 1 to minute %d, anonymous memory (judged):\n", minutes);
+    std::printf("growth after the first minute (from the lowest figure of minutes 1 to %d to "
+                "the last), anonymous memory (judged):\n",
+                minutes);
     printGrowth("student", samples.growth(Who::Student, Figure::Anonymous));
     printGrowth("floor, the teacher", samples.growth(Who::Teacher, Figure::Anonymous));
     std::printf("  %-34s < %.1f MiB for each\n", "goal", SoakMinutes::kGoalMiB);
