@@ -2,16 +2,22 @@
 // brought into the classroom as the journeys do, on a private broker and X server) with
 // the ordinary activity of a class: the members' video tiles running, the teacher drawing
 // a stroke on the whiteboard twice a minute and writing a line in the chat once a minute.
-// Printed every minute: both programs' memory (PSS and RSS of the main process, from
-// /proc).  At the end: each program's growth from the end of the first minute to the end
-// of the class, the student's against the floor (the teacher's, measured in the same
-// class: a program with the same screens, the same class and the same activity) and the
-// goal, growth under 2 MiB, with the verdict.
+// Printed every minute: both programs' memory (PSS, RSS and anonymous memory of the main
+// process, from /proc).  At the end: each program's growth after the first minute (from
+// its lowest figure of minute 1 on to the end of the class), the student's against the
+// floor (the teacher's, measured in the same class: a program with the same screens, the
+// same class and the same activity) and the goal, growth under 2 MiB, with the verdict.
+// The goal is judged on the anonymous memory (heap, stacks, buffers), which is what a
+// leak grows: a program's PSS also counts its share of the libraries it maps, and that
+// share moves by tens of MiB within a minute as other programs on the machine map and
+// drop the same libraries (Qt, the web engine, Mesa).  The PSS growth is printed beside
+// it.
 //   bench_soak [--minutes N] [--name NAME]
 // N is 10 unless given.  The class's captures and the programs' logs stay in
 // <build>/journeys/NAME/ ("soak" unless given; two classes at once need two names).
 #include "processmemory.h"
 #include "soakclass.h"
+#include "soakminutes.h"
 
 #include "classclient.h"
 
@@ -20,13 +26,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
-#include <QVector>
 
 #include <cstdio>
 
 namespace {
 
-const double kGoalMiB = 2.0;
 const int kMinuteMs = 60000;
 // Within each minute: a stroke at 10 s, a chat line at 25 s, a stroke at 40 s.
 const int kFirstStrokeMs = 10000;
@@ -62,36 +66,19 @@ bool provideFolders()
     return false;
 }
 
-struct Sample
+void printSample(int minute, const ProcessMemory &teacher, const ProcessMemory &student)
 {
-    ProcessMemory teacher;
-    ProcessMemory student;
-};
-
-void printSample(int minute, const Sample &sample)
-{
-    std::printf("minute %2d   teacher PSS %7.1f MiB  RSS %7.1f MiB   student PSS %7.1f MiB  "
-                "RSS %7.1f MiB\n",
-                minute, mib(sample.teacher.pssKiB), mib(sample.teacher.rssKiB),
-                mib(sample.student.pssKiB), mib(sample.student.rssKiB));
+    std::printf("minute %2d   teacher PSS %7.1f  RSS %7.1f  anon %7.1f MiB   student PSS %7.1f  "
+                "RSS %7.1f  anon %7.1f MiB\n",
+                minute, mib(teacher.pssKiB), mib(teacher.rssKiB), mib(teacher.anonKiB),
+                mib(student.pssKiB), mib(student.rssKiB), mib(student.anonKiB));
     std::fflush(stdout);
 }
 
-// The slope of the least-squares line through the PSS figures from the first minute on,
-// in MiB a minute.
-double slopeMiBPerMinute(const QVector<Sample> &samples, ProcessMemory Sample::*who)
+void printGrowth(const char *label, const SoakMinutes::Growth &growth)
 {
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (int minute = 1; minute < samples.size(); ++minute) {
-        const double y = mib((samples.at(minute).*who).pssKiB);
-        n += 1;
-        sx += minute;
-        sy += y;
-        sxx += double(minute) * minute;
-        sxy += minute * y;
-    }
-    const double d = n * sxx - sx * sx;
-    return d > 0 ? (n * sxy - sx * sy) / d : 0.0;
+    std::printf("  %-34s %+7.2f MiB (%+.2f MiB a minute)\n", label, growth.totalMiB,
+                growth.perMinuteMiB);
 }
 
 } // namespace
@@ -133,12 +120,13 @@ int main(int argc, char *argv[])
                 soak.teacher().pid(), soak.student().pid(), qPrintable(soak.folder()));
     std::fflush(stdout);
 
-    QVector<Sample> samples;
+    SoakMinutes samples;
     const auto sample = [&] {
-        samples.append(
-            { ProcessMemory::of(soak.teacher().pid()), ProcessMemory::of(soak.student().pid()) });
-        printSample(samples.size() - 1, samples.last());
-        return samples.last().teacher.isValid() && samples.last().student.isValid();
+        const ProcessMemory teacher = ProcessMemory::of(soak.teacher().pid());
+        const ProcessMemory student = ProcessMemory::of(soak.student().pid());
+        samples.append(teacher, student);
+        printSample(samples.minutes(), teacher, student);
+        return teacher.isValid() && student.isValid();
     };
     if (!sample()) {
         std::fprintf(stderr, "bench_soak: a program's memory cannot be read\n");
@@ -174,19 +162,18 @@ int main(int argc, char *argv[])
         }
     }
 
-    const auto growth = [&](ProcessMemory Sample::*who) {
-        return mib((samples.last().*who).pssKiB - (samples.at(1).*who).pssKiB);
-    };
-    const double student = growth(&Sample::student);
-    const double teacher = growth(&Sample::teacher);
+    using Who = SoakMinutes::Who;
+    using Figure = SoakMinutes::Figure;
     std::printf("activity: %d strokes, %d chat lines, %d failed\n", strokes, lines, failures);
-    std::printf("growth of PSS from minute 1 to minute %d:\n", minutes);
-    std::printf("  student            %+7.2f MiB (%+.2f MiB a minute)\n", student,
-                slopeMiBPerMinute(samples, &Sample::student));
-    std::printf("  floor, the teacher %+7.2f MiB (%+.2f MiB a minute)\n", teacher,
-                slopeMiBPerMinute(samples, &Sample::teacher));
-    std::printf("  goal               < %.1f MiB for each\n", kGoalMiB);
-    const bool met = student < kGoalMiB && teacher < kGoalMiB;
-    std::printf("verdict: %s\n", met ? "goal met" : "goal missed");
+    std::printf("growth after the first minute (from the lowest figure of minutes 1 to %d to "
+                "the last), anonymous memory (judged):\n",
+                minutes);
+    printGrowth("student", samples.growth(Who::Student, Figure::Anonymous));
+    printGrowth("floor, the teacher", samples.growth(Who::Teacher, Figure::Anonymous));
+    std::printf("  %-34s < %.1f MiB for each\n", "goal", SoakMinutes::kGoalMiB);
+    std::printf("growth of PSS (moves with the machine's other programs):\n");
+    printGrowth("student", samples.growth(Who::Student, Figure::Pss));
+    printGrowth("the teacher", samples.growth(Who::Teacher, Figure::Pss));
+    std::printf("verdict: %s\n", samples.goalMet() ? "goal met" : "goal missed");
     return 0;
 }

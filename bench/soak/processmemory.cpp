@@ -30,6 +30,9 @@ ProcessMemory ProcessMemory::fromSmapsRollup(const QByteArray &text)
         const qint64 pss = kibOf(line, "Pss:");
         if (pss >= 0)
             memory.pssKiB = pss;
+        const qint64 anon = kibOf(line, "Anonymous:");
+        if (anon >= 0)
+            memory.anonKiB = anon;
     }
     return memory;
 }
