@@ -108,9 +108,10 @@ int main(int argc, char *argv[])
     int appArgc = argc;
     auto app = std::make_unique<QtSingleApplication>(instanceId, appArgc, argv);
 
-    // 14. Too old a desktop OpenGL: start again in this process (the next start falls
-    // back).  The application object goes first, with its single-instance lock.
-    if (!probeOpenGL(backend)) {
+    // 14. Too old a desktop OpenGL (probed on the first start, whose answer is kept):
+    // start again in this process (the next start falls back).  The application object
+    // goes first, with its single-instance lock.
+    if (!checkOpenGL(backend)) {
         LOG(INFO) << "OpenGL version is too old";
         app.reset();
         // Standard input gave its line already: the next start finds it in the environment.

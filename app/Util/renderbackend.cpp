@@ -97,6 +97,18 @@ bool probeOpenGL(const QString &backend)
     return supported;
 }
 
+bool checkOpenGL(const QString &backend)
+{
+    if (backend != QLatin1String("desktop"))
+        return true;
+    LocalSetting *setting = LocalSetting::instance();
+    if (!setting->hasOpenglAnswer())
+        return probeOpenGL(backend);
+    const bool supported = setting->isOpenglSupported();
+    LOG(INFO) << "OpenGL probed before, supported:" << (supported ? 1 : 0);
+    return supported;
+}
+
 void restartWithD3d(int argc, char *argv[])
 {
     LOG(INFO) << "restartWithD3d";

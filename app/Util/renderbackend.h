@@ -14,6 +14,11 @@ QString chooseRenderBackend(const QString &requested, const QString &programFold
 // Runs after the application object exists.
 bool probeOpenGL(const QString &backend);
 
+// The answer of an earlier probe when one is kept in the local settings, else
+// probeOpenGL(backend): the driver is probed once, not on every start (a context costs
+// the driver's whole loading).  Other names than "desktop" answer true unprobed.
+bool checkOpenGL(const QString &backend);
+
 // Replaces this process by a new start of the program with the same arguments (argv[1..],
 // each passed as it is, spaces included), so the process keeps its id and nothing is left
 // behind.  The program is argv[0] when that holds a path, else this program's own file.

@@ -1,6 +1,7 @@
 #include "app/managers/recordschedule.h"
 
 #include "app/Controls/toastplacement.h"
+#include "app/Util/firstpaint.h"
 #include "app/managers/recordplan.h"
 #include "managers/RecordManager/recordmanager.h"
 #include "Forms/ClassRoom/classroomrecordtiptoast.h"
@@ -99,7 +100,9 @@ void RecordSchedule::startRecord()
     showToast(QCoreApplication::translate("ClassroomManager", "recording starts"));
     m_recording = true;
     showTip(false);
-    RecordManager::instance()->startLocalRecord();
+    // The recorder's canvas and thread wait until the class window is on the screen; an
+    // end of the class before then drops the start (with the timers).
+    runAfterFirstPaint(m_window, m_timers, [] { RecordManager::instance()->startLocalRecord(); });
 }
 
 void RecordSchedule::endClass()

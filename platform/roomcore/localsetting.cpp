@@ -61,6 +61,10 @@ void LocalSetting::setOpenglSupported(bool supported)
 {
     write("setOpenglSupported", QStringLiteral("render/openglSupported"), supported);
 }
+bool LocalSetting::hasOpenglAnswer() const
+{
+    return m_settings->contains(QStringLiteral("render/openglSupported"));
+}
 
 QString LocalSetting::getLastCamera() const
 {

@@ -26,6 +26,7 @@ public:
 
     bool isOpenglSupported() const; // true until false is stored
     void setOpenglSupported(bool supported);
+    bool hasOpenglAnswer() const; // whether an answer was stored at all
 
     // The devices last made current, by device id (empty: none, or switched off).
     QString getLastCamera() const;

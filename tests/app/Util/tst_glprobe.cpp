@@ -1,7 +1,22 @@
 #include "app/Util/renderbackend.h"
 #include "roomcore/localsetting.h"
 
+#include <QSettings>
 #include <QTest>
+
+namespace {
+
+// Leaves the local settings without any OpenGL answer, as before the first start.
+void forgetOpenglAnswer()
+{
+    {
+        QSettings file(LocalSetting::filePath(), QSettings::IniFormat);
+        file.remove(QStringLiteral("render/openglSupported"));
+    }
+    LocalSetting::instance()->resetState();
+}
+
+} // namespace
 
 class TestGlProbe : public QObject
 {
@@ -10,6 +25,10 @@ private slots:
     void otherBackEndsAreNotProbed_data();
     void otherBackEndsAreNotProbed();
     void desktopProbeStoresItsAnswer();
+    void keptAnswerIsUsedWithoutAContext_data();
+    void keptAnswerIsUsedWithoutAContext();
+    void firstStartProbesAndKeepsTheAnswer();
+    void checkLeavesOtherBackEndsUnprobed();
 };
 
 void TestGlProbe::otherBackEndsAreNotProbed_data()
@@ -35,6 +54,41 @@ void TestGlProbe::desktopProbeStoresItsAnswer()
     LocalSetting::instance()->setOpenglSupported(!expected);
     QCOMPARE(probeOpenGL("desktop"), expected);
     QCOMPARE(LocalSetting::instance()->isOpenglSupported(), expected);
+}
+
+void TestGlProbe::keptAnswerIsUsedWithoutAContext_data()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("kept supported") << true;
+    QTest::newRow("kept unsupported") << false;
+}
+
+// A kept answer that a probe here would contradict: checkOpenGL must answer it unchanged.
+void TestGlProbe::keptAnswerIsUsedWithoutAContext()
+{
+    QFETCH(bool, kept);
+    LocalSetting::instance()->setOpenglSupported(kept);
+    QCOMPARE(checkOpenGL("desktop"), kept);
+    QCOMPARE(LocalSetting::instance()->isOpenglSupported(), kept);
+    QVERIFY(LocalSetting::instance()->hasOpenglAnswer());
+}
+
+void TestGlProbe::firstStartProbesAndKeepsTheAnswer()
+{
+    const bool expected = qgetenv("EXPECT_GL_SUPPORTED") == "1";
+    forgetOpenglAnswer();
+    QVERIFY(!LocalSetting::instance()->hasOpenglAnswer());
+    QCOMPARE(checkOpenGL("desktop"), expected);
+    QVERIFY(LocalSetting::instance()->hasOpenglAnswer());
+    QCOMPARE(LocalSetting::instance()->isOpenglSupported(), expected);
+}
+
+void TestGlProbe::checkLeavesOtherBackEndsUnprobed()
+{
+    forgetOpenglAnswer();
+    for (const char *backend : { "soft", "d3d", "DESKTOP" })
+        QVERIFY2(checkOpenGL(backend), backend);
+    QVERIFY(!LocalSetting::instance()->hasOpenglAnswer());
 }
 
 QTEST_MAIN(TestGlProbe)

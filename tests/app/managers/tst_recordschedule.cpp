@@ -213,8 +213,9 @@ void TstRecordSchedule::startsAtOnce()
     EngineRecordCalls recorder(EngineRecordCalls::Starts);
     ClassroomRecordTipToast *toast = startTeacherClass(msToStart);
     QVERIFY(toast);
-    QCOMPARE(recorder.size(), 1);
     QVERIFY(Toasts::shown(QStringLiteral("recording starts")));
+    // The recorder starts once the class window is on the screen.
+    QTRY_COMPARE(recorder.size(), 1);
     ShowRecorder shows(toast);
     QTest::qWait(100); // nothing is planned after
     QVERIFY(shows.shown.isEmpty());

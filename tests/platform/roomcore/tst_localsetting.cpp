@@ -21,6 +21,7 @@ private slots:
     {
         LocalSetting *s = LocalSetting::instance();
         QVERIFY(s->isOpenglSupported());
+        QVERIFY(!s->hasOpenglAnswer()); // nothing probed yet
         QVERIFY(s->getLastCamera().isEmpty());
         QVERIFY(s->getLastMicrophone().isEmpty());
         QVERIFY(s->getLastSpeaker().isEmpty());
@@ -81,6 +82,7 @@ private slots:
 
         RoomcoreTesting::resetRoom(); // our own reader starts again from the file
         QVERIFY(!s->isOpenglSupported());
+        QVERIFY(s->hasOpenglAnswer());
         QCOMPARE(s->getLastCamera(), QStringLiteral("USB Camera"));
         QVERIFY(s->isDevicePassed(LocalSetting::Microphone));
         QVERIFY(!s->isDevicePassed(LocalSetting::Camera));
