@@ -6,6 +6,7 @@
 #include "Canvas/canvasroomcontext.h"
 #include "Canvas/markbutton.h"
 #include "Canvas/markimage.h"
+#include "Canvas/pagecovertiles.h"
 #include "Canvas/pagelayeritem.h"
 #include "Canvas/shapedrawingpen.h"
 #include "Canvas/shapeimage.h"
@@ -25,6 +26,32 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+
+namespace {
+
+// A stroke's points in the scene.
+QVector<QPointF> scenePoints(const QGraphicsItem *item)
+{
+    QVector<QPointF> points = static_cast<const ShapePen *>(item)->points();
+    const QTransform toScene = item->sceneTransform();
+    if (!toScene.isIdentity()) {
+        for (QPointF &point : points)
+            point = toScene.map(point);
+    }
+    return points;
+}
+
+QPen strokePen(const QGraphicsItem *item)
+{
+    return static_cast<const QGraphicsPathItem *>(static_cast<const ShapePen *>(item))->pen();
+}
+
+double strokeWidth(const QGraphicsItem *item)
+{
+    return strokePen(item).widthF();
+}
+
+} // namespace
 
 CanvasScene::CanvasScene()
     : QGraphicsScene(nullptr)
@@ -192,7 +219,48 @@ void CanvasScene::placeOnPageLayer(QGraphicsItem *item)
         m_drawings.insert(item, item->sceneBoundingRect());
     }
     item->setFlag(QGraphicsItem::ItemHasNoContents, onLayer);
-    pageChanged(item->sceneBoundingRect());
+    if (onLayer)
+        strokeChanged(item);
+    else
+        pageChanged(item->sceneBoundingRect());
+}
+
+void CanvasScene::strokeChanged(QGraphicsItem *item)
+{
+    const QRectF bounds = item->sceneBoundingRect();
+    PageLayerCache::Stroke stroke;
+    if (item->type() == ShapePen::Type && !strokePen(item).isCosmetic()) {
+        stroke.points = scenePoints(item);
+        stroke.width = strokeWidth(item);
+        stroke.z = item->zValue();
+    }
+    // Without points the whole rectangle is drawn again.
+    m_pageLayer.invalidateStroke(bounds, stroke);
+    update(bounds);
+}
+
+void CanvasScene::addCovers(PageCoverTiles *tiles, const QRectF &sceneRect) const
+{
+    QVector<QGraphicsItem *> drawings = m_drawings.itemsIn(sceneRect);
+    // From the top down: once every tile has a cover, the strokes below change nothing.
+    std::sort(drawings.begin(), drawings.end(),
+              [](QGraphicsItem *a, QGraphicsItem *b) { return a->zValue() > b->zValue(); });
+    for (QGraphicsItem *item : qAsConst(drawings)) {
+        if (tiles->allCovered())
+            return;
+        if (item->type() != ShapePen::Type || !item->isVisible())
+            continue;
+        const QPen outline = strokePen(item);
+        // Only a stroke of one opaque colour hides what lies below it.
+        if (outline.style() != Qt::SolidLine || outline.isCosmetic()
+            || outline.brush().style() != Qt::SolidPattern || outline.color().alpha() != 255)
+            continue;
+        if (item->sceneTransform().isIdentity())
+            tiles->addCover(static_cast<const ShapePen *>(item)->points(), outline.widthF(),
+                            item->zValue());
+        else
+            tiles->addCover(scenePoints(item), outline.widthF(), item->zValue());
+    }
 }
 
 void CanvasScene::pageChanged(const QRectF &sceneRect)
@@ -211,15 +279,19 @@ void CanvasScene::drawBackground(QPainter *painter, const QRectF &rect)
     // The view's own repaint copies the page layer; any other painting (a picture of the
     // page) draws it.
     if (withBackground && painter->worldTransform() == shown.first()->viewportTransform()) {
-        m_pageLayer.paint(painter, rect, [this](QPainter *layer, const QRectF &area) {
-            drawPageLayer(layer, area, true);
-        });
+        m_pageLayer.paint(
+            painter, rect,
+            [this](QPainter *layer, const QRectF &area, const PageCoverTiles *tiles) {
+                drawPageLayer(layer, area, true, tiles);
+            },
+            [this](PageCoverTiles *tiles, const QRectF &area) { addCovers(tiles, area); });
         return;
     }
-    drawPageLayer(painter, rect, withBackground);
+    drawPageLayer(painter, rect, withBackground, nullptr);
 }
 
-void CanvasScene::drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool withBackground)
+void CanvasScene::drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool withBackground,
+                                const PageCoverTiles *tiles)
 {
     if (withBackground && !m_background.isNull()) {
         painter->setRenderHint(QPainter::Antialiasing);
@@ -239,13 +311,32 @@ void CanvasScene::drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool
     std::stable_sort(found.begin(), found.end(),
                      [](QGraphicsItem *a, QGraphicsItem *b) { return a->zValue() < b->zValue(); });
     QStyleOptionGraphicsItem option;
+    const QTransform toPixels = painter->worldTransform();
     for (QGraphicsItem *item : qAsConst(found)) {
         if (!item->isVisible() || !IShapeBase::fromItem(item))
             continue;
+        // Only the part of the item inside the area is drawn again.
+        QRectF area = sceneRect;
+        if (tiles) {
+            // Where a stroke above covers the item in every kept tile it reaches, it need
+            // not be drawn: that stroke paints over it whole.  A stroke is drawn near
+            // the tiles its curves reach.
+            if (item->type() == ShapePen::Type) {
+                const QRect shown
+                    = tiles->shownReach(scenePoints(item), strokeWidth(item), item->zValue());
+                if (shown.isEmpty())
+                    continue;
+                area = toPixels.inverted().mapRect(QRectF(shown));
+            } else if (!tiles->shows(toPixels.mapRect(item->sceneBoundingRect())
+                                         .toAlignedRect()
+                                         .adjusted(-2, -2, 2, 2),
+                                     item->zValue())) {
+                continue;
+            }
+        }
         painter->save();
         painter->setTransform(item->sceneTransform(), true);
-        // Only the part of the item inside the area is drawn again.
-        option.exposedRect = item->boundingRect().intersected(item->mapRectFromScene(sceneRect));
+        option.exposedRect = item->boundingRect().intersected(item->mapRectFromScene(area));
         option.rect = item->boundingRect().toAlignedRect();
         item->paint(painter, &option, nullptr);
         painter->restore();

@@ -21,6 +21,7 @@ class CanvasRoomContext;
 class IShapeBase;
 class MarkButton;
 class MarkImage;
+class PageCoverTiles;
 class PageLayerItem;
 class QGraphicsItem;
 class ShapeDrawingPen;
@@ -194,7 +195,13 @@ private:
     CanvasToolController::PassOn passOn(QGraphicsSceneMouseEvent *event);
     // Puts a finished item on the page layer, or takes it off while it is selected.
     void placeOnPageLayer(QGraphicsItem *item);
-    void drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool withBackground);
+    // With tiles, only what shows in the tiles kept is drawn (the painter is clipped to them).
+    void drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool withBackground,
+                       const PageCoverTiles *tiles);
+    // A finished item joined or left the page layer: for a stroke only where it shows or
+    // showed is drawn again, for others its rectangle.
+    void strokeChanged(QGraphicsItem *item);
+    void addCovers(PageCoverTiles *tiles, const QRectF &sceneRect) const;
     IShapeBase *findById(int id) const;
     IShapeBase *findNewestById(int id) const;
     // Lays the finished items out again for the scene's new width, from their records in

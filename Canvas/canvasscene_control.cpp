@@ -119,8 +119,9 @@ void CanvasScene::removeShape(QGraphicsItem *item)
 {
     if (item == m_editingText)
         m_editingText = nullptr;
+    // Drawn again where it showed, once it is off the page.
     if (isOnPageLayer(item))
-        pageChanged(item->sceneBoundingRect());
+        strokeChanged(item);
     silence(item);
     removeItem(item);
     m_items.removeOne(item);

@@ -1,5 +1,7 @@
 #include "Canvas/pagelayercache.h"
 
+#include "Canvas/pagecovertiles.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -27,10 +29,22 @@ void PageLayerCache::invalidate(const QRectF &sceneRect)
         m_stale.clear();
         return;
     }
-    m_stale.append(sceneRect);
+    m_stale.append({ sceneRect, Stroke() });
 }
 
-void PageLayerCache::paint(QPainter *painter, const QRectF &exposed, const DrawPage &drawPage)
+void PageLayerCache::invalidateStroke(const QRectF &sceneRect, const Stroke &stroke)
+{
+    if (m_allStale)
+        return;
+    if (stroke.points.isEmpty() || m_stale.size() >= MaxStaleParts) {
+        invalidate(sceneRect);
+        return;
+    }
+    m_stale.append({ sceneRect, stroke });
+}
+
+void PageLayerCache::paint(QPainter *painter, const QRectF &exposed, const DrawPage &drawPage,
+                           const FindCovers &findCovers)
 {
     QPaintDevice *device = painter->device();
     const qreal ratio = device->devicePixelRatioF();
@@ -52,8 +66,10 @@ void PageLayerCache::paint(QPainter *painter, const QRectF &exposed, const DrawP
         m_stale.clear();
     } else if (!m_stale.isEmpty()) {
         const QTransform toPixels = m_transform * QTransform::fromScale(ratio, ratio);
-        for (const QRectF &rect : qAsConst(m_stale)) {
-            const QRect area = toPixels.mapRect(rect)
+        for (const Stale &stale : qAsConst(m_stale)) {
+            if (!stale.stroke.points.isEmpty() && redrawStroke(stale.stroke, drawPage, findCovers))
+                continue;
+            const QRect area = toPixels.mapRect(stale.sceneRect)
                                    .toAlignedRect()
                                    .adjusted(-EdgeMargin, -EdgeMargin, EdgeMargin, EdgeMargin)
                                    .intersected(m_image.rect());
@@ -89,5 +105,32 @@ void PageLayerCache::redraw(const QRect &pixels, const DrawPage &drawPage)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(logical);
     painter.setWorldTransform(m_transform);
-    drawPage(&painter, m_transform.inverted().mapRect(logical));
+    drawPage(&painter, m_transform.inverted().mapRect(logical), nullptr);
+}
+
+bool PageLayerCache::redrawStroke(const Stroke &stroke, const DrawPage &drawPage,
+                                  const FindCovers &findCovers)
+{
+    // Tiles are whole pixels of the image, one to one with the painter's units.
+    if (m_image.devicePixelRatioF() != 1.0 || m_transform.type() > QTransform::TxScale)
+        return false;
+    PageCoverTiles tiles(m_image.rect(), m_transform, stroke.points, stroke.width);
+    if (tiles.isEmpty())
+        return true;
+    const QTransform toScene = m_transform.inverted();
+    findCovers(&tiles, toScene.mapRect(QRectF(tiles.bounds())));
+    tiles.keepUncoveredBelow(stroke.z);
+    if (tiles.isEmpty())
+        return true;
+    const QRegion region = tiles.region();
+    QPainter painter(&m_image);
+    painter.setClipRegion(region);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(region.boundingRect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setWorldTransform(m_transform);
+    drawPage(&painter, toScene.mapRect(QRectF(region.boundingRect())), &tiles);
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class PageCoverTiles;
 class QPainter;
 
 // The finished part of a board page drawn once into an image at the pixel size of the
@@ -17,20 +18,46 @@ class PageLayerCache
 {
 public:
     // Draws the part of the page inside a scene rectangle with a painter that maps scene
-    // coordinates to the image and is clipped to that part.
-    using DrawPage = std::function<void(QPainter *painter, const QRectF &sceneRect)>;
+    // coordinates to the image and is clipped to that part.  With tiles, the part is the
+    // tiles kept there, and a drawing need be drawn only where the tiles say it shows.
+    using DrawPage = std::function<void(QPainter *painter, const QRectF &sceneRect,
+                                        const PageCoverTiles *tiles)>;
+    // Adds to the tiles the strokes of the page inside a scene rectangle that cover tiles.
+    using FindCovers = std::function<void(PageCoverTiles *tiles, const QRectF &sceneRect)>;
+
+    // A stroke that left the page or joined it: scene points of its smoothed path, its
+    // pen's width in scene units, and its stacking value.
+    struct Stroke
+    {
+        QVector<QPointF> points;
+        double width = 0;
+        qreal z = 0;
+    };
 
     // Marks a scene rectangle to be drawn again; a null rectangle marks the whole page.
     void invalidate(const QRectF &sceneRect = QRectF());
+    // Marks where the stroke lay (its bounds, in the scene) to be drawn again: only the
+    // parts where no other stroke above it covers it.
+    void invalidateStroke(const QRectF &sceneRect, const Stroke &stroke);
     // Paints the exposed scene rectangle with the painter of the view, whose world
     // transform maps the scene to the view; draws again what is stale first.
-    void paint(QPainter *painter, const QRectF &exposed, const DrawPage &drawPage);
+    void paint(QPainter *painter, const QRectF &exposed, const DrawPage &drawPage,
+               const FindCovers &findCovers);
 
 private:
+    struct Stale
+    {
+        QRectF sceneRect;
+        Stroke stroke; // no points: the whole rectangle
+    };
+
     void redraw(const QRect &pixels, const DrawPage &drawPage);
+    // Draws again the tiles where the stroke showed or shows; false when the image's
+    // transform does not allow it (drawn again whole instead).
+    bool redrawStroke(const Stroke &stroke, const DrawPage &drawPage, const FindCovers &findCovers);
 
     QImage m_image;
     QTransform m_transform;
-    QVector<QRectF> m_stale;
+    QVector<Stale> m_stale;
     bool m_allStale = true;
 };

@@ -4,6 +4,8 @@
 #include <QPainterPathStroker>
 #include <QStyleOptionGraphicsItem>
 
+#include <algorithm>
+
 namespace {
 
 QPointF midpoint(const QPointF &a, const QPointF &b)
@@ -71,10 +73,12 @@ QPainterPath ShapePen::smoothPathNear(const QVector<QPointF> &points, const QRec
         const QPointF from = start(k);
         const bool line = k == 0 || k == n - 1;
         const QPointF to = k == n - 1 ? points.at(n - 1) : midpoint(points.at(k), points.at(k + 1));
-        QRectF bounds = QRectF(from, to).normalized();
-        if (!line)
-            bounds = bounds.united(QRectF(points.at(k), QSizeF(0, 0)));
-        // Control points bound a curve.
+        // Control points bound a curve (a rectangle of no size would not widen the bounds).
+        const QPointF &through = line ? from : points.at(k);
+        const QRectF bounds(QPointF(std::min({ from.x(), to.x(), through.x() }),
+                                    std::min({ from.y(), to.y(), through.y() })),
+                            QPointF(std::max({ from.x(), to.x(), through.x() }),
+                                    std::max({ from.y(), to.y(), through.y() })));
         const bool reaches = bounds.left() <= near.right() && bounds.right() >= near.left()
             && bounds.top() <= near.bottom() && bounds.bottom() >= near.top();
         if (!reaches) {

@@ -27,13 +27,24 @@ struct Stroke
     QPointF to;
     QColor color;
     int width = 12;
-    double wave = 10; // page units either side of the straight line
+    double wave = 10; // page units either side of the straight line; below 0: TurnPoints
 };
+
+// Along, a sharp turn back, and back: the curve through the turn reaches far beyond the
+// points on either side of it.
+const QPointF TurnPoints[] = { { 20, 340 },  { 40, 340 },  { 60, 340 }, { 80, 340 }, { 100, 340 },
+                               { 300, 340 }, { 100, 350 }, { 80, 350 }, { 60, 350 }, { 40, 350 } };
 
 CanvasProtocolPtr recordOf(const Stroke &stroke)
 {
     const int count = 40;
     std::vector<PointData> points;
+    if (stroke.wave < 0) {
+        for (const QPointF &at : TurnPoints)
+            points.push_back(PointData(at.x(), at.y(), stroke.width));
+        return std::make_shared<CanvasPenProtocol>(false, stroke.id, stroke.color, points,
+                                                   static_cast<int>(CanvasProtocolBase::Pen));
+    }
     const QPointF along = stroke.to - stroke.from;
     const double length = std::hypot(along.x(), along.y());
     const QPointF across = length > 0 ? QPointF(-along.y(), along.x()) / length : QPointF();
@@ -124,6 +135,10 @@ void TestPageErase::erasedAreaEqualsBoardWithout_data()
     // "undo": erased with the tool's road, then brought back by undo.
     QTest::addColumn<QString>("how");
     QTest::addColumn<QPointF>("touch"); // page point of the eraser
+    // Another id taken off right after, before the page is painted (0: none).
+    QTest::addColumn<int>("alsoErased");
+    // Whether the erased stroke showed at all (not hidden under others).
+    QTest::addColumn<bool>("showed");
 
     // Under one stroke and over another, both crossing it; a long one passing through
     // the middle of its area and reaching far out of it on both sides.
@@ -140,10 +155,10 @@ void TestPageErase::erasedAreaEqualsBoardWithout_data()
         { 900, QPointF(120, 328), QPointF(480, 328), Green, 12, 0 },
     };
     QTest::newRow("eraser, under and over other strokes")
-        << crossed << 200 << "eraser" << QPointF(170, 300);
+        << crossed << 200 << "eraser" << QPointF(170, 300) << 0 << true;
     QTest::newRow("received, under and over other strokes")
-        << crossed << 200 << "received" << QPointF();
-    QTest::newRow("undo brings it back") << crossed << 200 << "undo" << QPointF();
+        << crossed << 200 << "received" << QPointF() << 0 << true;
+    QTest::newRow("undo brings it back") << crossed << 200 << "undo" << QPointF() << 0 << true;
     // The page's grid is cut every 64 scene units (128 page units on this board): a
     // stroke lying along a cut, its neighbours filed in the cells on either side.
     const QVector<Stroke> alongCut {
@@ -153,15 +168,56 @@ void TestPageErase::erasedAreaEqualsBoardWithout_data()
         { 400, QPointF(390, 330), QPointF(511, 330), Green, 8 },
     };
     QTest::newRow("eraser, along a cut of the page's grid")
-        << alongCut << 200 << "eraser" << QPointF(512, 210);
+        << alongCut << 200 << "eraser" << QPointF(512, 210) << 0 << true;
     QTest::newRow("received, along a cut of the page's grid")
-        << alongCut << 200 << "received" << QPointF();
+        << alongCut << 200 << "received" << QPointF() << 0 << true;
     QTest::newRow("the last stroke of the page")
         << QVector<Stroke> { { 200, QPointF(100, 100), QPointF(900, 500), Orange } } << 200
-        << "eraser" << QPointF(100, 100);
+        << "eraser" << QPointF(100, 100) << 0 << true;
     QTest::newRow("received, the last stroke of the page")
         << QVector<Stroke> { { 200, QPointF(100, 100), QPointF(900, 500), Orange } } << 200
-        << "received" << QPointF();
+        << "received" << QPointF() << 0 << true;
+    // A wide opaque stroke lies over the middle of the erased one: where it covers it
+    // whole nothing is drawn again, around it the erased stroke's pixels go.
+    const QVector<Stroke> underWide {
+        { 50, QPointF(200, 100), QPointF(420, 320), Green },
+        { 100, QPointF(100, 200), QPointF(520, 210), Orange },
+        { 300, QPointF(300, 110), QPointF(310, 300), Blue, 70, 0 },
+        { 400, QPointF(150, 260), QPointF(480, 150), Green, 6 },
+    };
+    QTest::newRow("eraser, half under a wide stroke")
+        << underWide << 100 << "eraser" << QPointF(120, 200) << 0 << true;
+    QTest::newRow("received, half under a wide stroke")
+        << underWide << 100 << "received" << QPointF() << 0 << true;
+    QTest::newRow("undo brings back a stroke half under a wide one")
+        << underWide << 100 << "undo" << QPointF() << 0 << true;
+    // The wide stroke goes too, before the page is painted: what lay under it shows again.
+    QTest::newRow("received, a stroke and the wide one over it")
+        << underWide << 100 << "received" << QPointF() << 300 << true;
+    QTest::newRow("received, the wide stroke and the one under it")
+        << underWide << 300 << "received" << QPointF() << 100 << true;
+    // Wholly under the wide stroke: nothing changes.
+    const QVector<Stroke> hidden {
+        { 100, QPointF(290, 180), QPointF(320, 220), Orange, 8, 0 },
+        { 300, QPointF(305, 100), QPointF(305, 300), Blue, 90, 0 },
+    };
+    QTest::newRow("received, hidden under a wide stroke")
+        << hidden << 100 << "received" << QPointF() << 0 << false;
+    // Over the wide stroke instead: drawn again is the wide stroke alone, in every part.
+    const QVector<Stroke> onWide {
+        { 300, QPointF(290, 180), QPointF(320, 220), Orange, 8, 0 },
+        { 100, QPointF(305, 100), QPointF(305, 300), Blue, 90, 0 },
+    };
+    QTest::newRow("received, lying on a wide stroke")
+        << onWide << 300 << "received" << QPointF() << 0 << true;
+    // A neighbour that turns sharply beside the erased stroke: the curve through the turn
+    // bulges far beyond the points on either side of it.
+    const QVector<Stroke> sharpTurn {
+        { 100, QPointF(240, 300), QPointF(240, 390), Orange, 12, 0 },
+        { 200, QPointF(), QPointF(), Green, 12, -1 },
+    };
+    QTest::newRow("received, beside a neighbour's sharp turn")
+        << sharpTurn << 100 << "received" << QPointF() << 0 << true;
 }
 
 void TestPageErase::erasedAreaEqualsBoardWithout()
@@ -170,10 +226,12 @@ void TestPageErase::erasedAreaEqualsBoardWithout()
     QFETCH(int, erased);
     QFETCH(QString, how);
     QFETCH(QPointF, touch);
+    QFETCH(int, alsoErased);
+    QFETCH(bool, showed);
 
     QVector<Stroke> others;
     for (const Stroke &stroke : qAsConst(strokes)) {
-        if (stroke.id != erased)
+        if (stroke.id != erased && stroke.id != alsoErased)
             others.append(stroke);
     }
     const bool undo = how == QLatin1String("undo");
@@ -197,9 +255,11 @@ void TestPageErase::erasedAreaEqualsBoardWithout()
     } else {
         view->canvasControl()->eraseShape(QString(), erased, true, true);
     }
-    QCOMPARE(scene->shapeItems().size(), strokes.size() - 1);
+    if (alsoErased)
+        view->canvasControl()->eraseShape(QString(), alsoErased, false, false);
+    QCOMPARE(scene->shapeItems().size(), strokes.size() - (alsoErased ? 2 : 1));
     const QImage afterErase = shown(view);
-    QVERIFY(afterErase != before);
+    QCOMPARE(afterErase != before, showed);
     if (undo) {
         view->canvasControl()->undo();
         QCOMPARE(scene->shapeItems().size(), strokes.size());

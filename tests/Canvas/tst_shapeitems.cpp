@@ -168,26 +168,36 @@ void TestShapeItems::strokePath()
 
 void TestShapeItems::strokeHitWhereDrawn_data()
 {
+    QTest::addColumn<QVector<QPointF>>("points");
     QTest::addColumn<QRectF>("eraser");
     QTest::addColumn<int>("hit");
     // An L from (0,0) down to (0,100) and on to (100,100), width 4, placed at (200,300).
-    QTest::newRow("on the upright") << QRectF(195, 340, 10, 10) << int(IShapeBase::HitItem);
-    QTest::newRow("on the foot") << QRectF(260, 395, 10, 10) << int(IShapeBase::HitItem);
+    const QVector<QPointF> ell { QPointF(0, 0), QPointF(0, 50), QPointF(0, 100), QPointF(50, 100),
+                                 QPointF(100, 100) };
+    QTest::newRow("on the upright") << ell << QRectF(195, 340, 10, 10) << int(IShapeBase::HitItem);
+    QTest::newRow("on the foot") << ell << QRectF(260, 395, 10, 10) << int(IShapeBase::HitItem);
     QTest::newRow("inside the corner, off the line")
-        << QRectF(240, 320, 10, 10) << int(IShapeBase::HitNone);
+        << ell << QRectF(240, 320, 10, 10) << int(IShapeBase::HitNone);
     QTest::newRow("where it was before it moved")
-        << QRectF(-5, 40, 10, 10) << int(IShapeBase::HitNone);
-    QTest::newRow("far away") << QRectF(900, 900, 10, 10) << int(IShapeBase::HitNone);
+        << ell << QRectF(-5, 40, 10, 10) << int(IShapeBase::HitNone);
+    QTest::newRow("far away") << ell << QRectF(900, 900, 10, 10) << int(IShapeBase::HitNone);
+    // Out to (200,0) and sharply back: the curve through the turn reaches (150,1.25), far
+    // beyond the midpoints it runs between.
+    const QVector<QPointF> turn { QPointF(0, 0), QPointF(200, 0), QPointF(0, 10) };
+    QTest::newRow("at the far end of a sharp turn")
+        << turn << QRectF(345, 296, 10, 10) << int(IShapeBase::HitItem);
+    QTest::newRow("beyond the far end of a sharp turn")
+        << turn << QRectF(360, 296, 10, 10) << int(IShapeBase::HitNone);
 }
 
 void TestShapeItems::strokeHitWhereDrawn()
 {
+    QFETCH(QVector<QPointF>, points);
     QFETCH(QRectF, eraser);
     QFETCH(int, hit);
     ShapePen stroke;
     stroke.setPen(QPen(Qt::black, 4));
-    stroke.setPoints(
-        { QPointF(0, 0), QPointF(0, 50), QPointF(0, 100), QPointF(50, 100), QPointF(100, 100) });
+    stroke.setPoints(points);
     stroke.buildPath();
     stroke.setPos(200, 300);
     QCOMPARE(stroke.hitTest(eraser), hit);
