@@ -19,17 +19,6 @@ namespace {
 
 constexpr int kChainTexCoordSet = 2;
 
-// Effects whose Render is one draw of one quad into the bound target, so that a scissor
-// cuts exactly their output.  Effects that draw through targets of their own are left out:
-// the scissor would cut their inner passes too.
-bool drawsInOnePass(const AeEffectInterface &effect)
-{
-    const std::type_info &type = typeid(effect);
-    return type == typeid(AeBaseEffectGL) || type == typeid(AeCropEffect)
-        || type == typeid(AeEmbossEffect) || type == typeid(AeTransCropEffect)
-        || type == typeid(AeTransformEffect) || type == typeid(AeBGRAEffect);
-}
-
 // The window of a step that copies each texel of its input onto its own pixel and cuts
 // the copy to that window; false for every other step.
 bool copiesCutToWindow(const AeEffectInterface *effect, int width, int height,
@@ -147,6 +136,16 @@ std::vector<AePixelRect> bandsAround(const AePixelRect &outer, const AePixelRect
 }
 
 } // namespace
+
+// Effects that draw through targets of their own are left out: a scissor would cut their
+// inner passes too.
+bool drawsInOnePass(const AeEffectInterface &effect)
+{
+    const std::type_info &type = typeid(effect);
+    return type == typeid(AeBaseEffectGL) || type == typeid(AeCropEffect)
+        || type == typeid(AeEmbossEffect) || type == typeid(AeTransCropEffect)
+        || type == typeid(AeTransformEffect) || type == typeid(AeBGRAEffect);
+}
 
 bool drawsAlikeFlippedAndSwapped(const AeEffectInterface &effect)
 {

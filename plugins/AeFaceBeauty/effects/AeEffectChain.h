@@ -40,6 +40,11 @@ struct AeChainStep
 // picture flipped and swapped.
 bool drawsAlikeFlippedAndSwapped(const AeEffectInterface &effect);
 
+// True for an effect whose Render is one draw of one quad into the bound target (BASE,
+// CROP, EMBOSS, TRANSCROP, TRANSFORM, BGRA), so that a clip cuts exactly its output and
+// blending matters only against what the target held before.
+bool drawsInOnePass(const AeEffectInterface &effect);
+
 // True for BASE: a copy of its input that reads each texel at its centre when drawn at
 // the input's size.
 bool isPlainCopy(const AeEffectInterface &effect);

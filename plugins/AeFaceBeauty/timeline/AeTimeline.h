@@ -133,6 +133,8 @@ private:
     // red and blue swapped as the output pass would; false when that effect cannot.
     bool FoldOutputInto(AeEffectInterface *last, int width, int height,
                         std::function<void(uint32_t)> &draw);
+    // Clears the work target when its clear was put off and is still owed.
+    void ClearUnclearedWork();
     void KeepOutputTarget(int width, int height);
     AeEffectInterface *LazyEffect(std::unique_ptr<AeEffectInterface> &slot, const char *guid);
     void ClearOwned();
@@ -160,6 +162,8 @@ private:
         int height = 0;
         int texCoordSet = 0;
         bool drawn = false;
+        // The work target, bound but not yet cleared: whatever draws into it first clears it.
+        AeFrameBuffer *uncleared = nullptr;
     };
     OutputFold m_outputFold;
     std::unique_ptr<AeTimeline> m_lyricsTimeline;
