@@ -186,7 +186,17 @@ int AeLayer::Render(int frame, int width, int height, bool seek, float frameDura
         if (straight != nullptr) {
             straight->SetDrawTarget(AeDrawTarget::ClearedTransparent);
         }
+        // A copy at its picture's own size reads each texel at its centre.
+        AeTexelSampler *sampler = root != nullptr && instance != nullptr && isPlainCopy(*instance)
+            ? &root->TexelSampler()
+            : nullptr;
+        if (sampler != nullptr && !sampler->BindIfTexelSized(static_cast<GLuint>(input))) {
+            sampler = nullptr;
+        }
         e->Render(static_cast<float>(local), static_cast<uint32_t>(input), kAeNoTexture, set, 0);
+        if (sampler != nullptr) {
+            sampler->Unbind();
+        }
         if (straight != nullptr) {
             straight->SetDrawTarget(AeDrawTarget::Any);
         }

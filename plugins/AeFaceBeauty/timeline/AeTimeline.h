@@ -5,6 +5,7 @@
 #include "AeFaceDetectInfo.h"
 #include "engine/AeMutex.h"
 #include "engine/AePropData.h"
+#include "engine/AeTexelSampler.h"
 #include "timeline/AeAsset.h"
 #include "timeline/AeObject.h"
 #include "timeline/AeTimelineInfo.h"
@@ -55,6 +56,8 @@ public:
     AeTimelineInfo *Info() const { return m_info.get(); }
     AeTimeline *Root() { return m_root != nullptr ? m_root : this; }
     FrameBufferPool *GetFramePool();
+    // Nearest sampling for the copies of this tree's layers that read texel by texel.
+    AeTexelSampler &TexelSampler() { return m_texelSampler; }
 
     void SaveLayers(cJSON *object) const;
     // Reads the beat file the description names (nothing with an override).
@@ -166,6 +169,7 @@ private:
         AeFrameBuffer *uncleared = nullptr;
     };
     OutputFold m_outputFold;
+    AeTexelSampler m_texelSampler;
     std::unique_ptr<AeTimeline> m_lyricsTimeline;
     std::unique_ptr<AeLayerTL> m_lyricsLayer;
     std::unique_ptr<AeMutex> m_timelineLock;

@@ -5,11 +5,13 @@
 #include "AeGLTestFixture.h"
 #include "support/AeTemplateTestSupport.h"
 
+#include "effects/AeEffectGuids.h"
 #include "engine/AeBaseEffectGL.h"
 #include "engine/AeEffectCatalog.h"
 #include "engine/AeEffectInterface.h"
 #include "engine/AeMatrix.h"
 #include "engine/AeFrameBuffer.h"
+#include "engine/AeGLUtils.h"
 #include "engine/FrameBufferPool.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeCameraCropScale.h"
@@ -323,6 +325,38 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputFoldRow { "embossThenCut", false, { kEmboss, kTransCrop } },
                       OutputFoldRow { "layersOnly", true, {} }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A picture smaller than the frame is stretched over it with the texture's own linear
+// filtering, as a plain copy draws it; only copies at the picture's size read texel by texel.
+TEST_F(TimelineRenderTest, StretchedPictureIsFilteredAsACopyDrawsIt)
+{
+    const AeCpuPicture small = AeCpuPicture::Make(kW / 2, kH / 2, [](int x, int y, uint8_t *p) {
+        const bool light = (x + y) % 2 == 0;
+        p[0] = light ? 240 : 10;
+        p[1] = static_cast<uint8_t>(x * 30);
+        p[2] = static_cast<uint8_t>(y * 30);
+        p[3] = 255;
+    });
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"}]})");
+    LoadLayers(std::string(R"([{"id":2,"aid":"ext_01","sf":0,"ef":100,"effects":[)") + kBase
+               + "]}]");
+    AddPicture("ext_01", small);
+    const AeCpuPicture got = RenderAndRead(5, 1);
+
+    std::unique_ptr<AeEffectInterface> copy(createEffectById(kGuidBase, AeEffectLookup::Perform));
+    ASSERT_TRUE(copy);
+    copy->InitializeGL(false, kW, kH);
+    AeFrameBuffer target;
+    ASSERT_TRUE(target.InitializeGL(kW, kH, AeDepth::None, AeStencil::None));
+    target.Bind(AeClear::Transparent);
+    copy->Render(m_textures.back(), kAeNoTexture, 2, 0);
+    const AeCpuPicture want = ReadBack(kW, kH);
+    target.Unbind();
+    target.ReleaseGL();
+    copy->ReleaseGL();
+    ASSERT_EQ(got.rgba.size(), want.rgba.size());
+    EXPECT_TRUE(got.rgba == want.rgba);
+}
 
 // The first layer goes over the template's colour as over any picture.
 TEST_F(TimelineRenderTest, TranslucentFirstLayerBlendsOverTheTemplateColour)
