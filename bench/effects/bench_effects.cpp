@@ -1,7 +1,8 @@
 // Milliseconds per 1280x720 frame through a chain of five filters (TRANSFORM, EMBOSS,
 // CROP, TRANSCROP, TRANSFORMCROP) drawn by the engine's effect chain, against the floor of
 // one pass-through copy on the same context.  The same five drawn one full-frame pass each
-// are printed beside it.  Usage: bench_effects [frames]
+// are printed beside it.  The three alternate in rounds (the machine may be shared) and the
+// medians are printed.  Usage: bench_effects [frames per round]
 #include "AeTestGLContext.h"
 #include "BenchGL.h"
 
@@ -28,6 +29,7 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kWarmUpFrames = 5;
+constexpr int kRounds = 7;
 constexpr double kGoalRatio = 3.0;
 
 struct Float2
@@ -134,7 +136,7 @@ double msPerFrame(const Frame &frame, int frames)
 
 int main(int argc, char **argv)
 {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     AeTestGLContext context;
     if (!context.Create()) {
         std::fprintf(stderr,
@@ -174,20 +176,33 @@ int main(int argc, char **argv)
     }
     AeEffectChain engineChain(pool);
     ReadBack readBack;
-    const double chainMs
-        = msPerFrame([&] { runChainFrame(engineChain, steps, pool, input, readBack); }, frames);
-    const int passes = engineChain.PassCount();
-    const double separateMs = msPerFrame([&] { runFrame(chain, pool, input); }, frames);
     const std::vector<AeEffectInterface *> copyOnly { copy.get() };
-    const double copyMs = msPerFrame([&] { runFrame(copyOnly, pool, input); }, frames);
+    std::vector<double> chainMs;
+    std::vector<double> separateMs;
+    std::vector<double> copyMs;
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        chainMs.push_back(
+            msPerFrame([&] { runChainFrame(engineChain, steps, pool, input, readBack); }, frames));
+        separateMs.push_back(msPerFrame([&] { runFrame(chain, pool, input); }, frames));
+        copyMs.push_back(msPerFrame([&] { runFrame(copyOnly, pool, input); }, frames));
+        ratios.push_back(copyMs.back() > 0.0 ? chainMs.back() / copyMs.back() : 0.0);
+    }
+    const int passes = engineChain.PassCount();
+    const double pixelsPerFrame = static_cast<double>(kWidth) * kHeight;
+    const double drawnFrames = static_cast<double>(engineChain.DrawnPixels()) / pixelsPerFrame;
+    const double clearedFrames = static_cast<double>(engineChain.ClearedPixels()) / pixelsPerFrame;
 
     std::printf("renderer: %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
-    std::printf("frame 1280x720, %d frames each\n", frames);
-    std::printf("five-filter chain:           %8.3f ms/frame (%d full-frame passes)\n", chainMs,
-                passes);
-    std::printf("one pass per filter:         %8.3f ms/frame (5 passes)\n", separateMs);
-    std::printf("pass-through copy (floor):   %8.3f ms/frame\n", copyMs);
-    const double ratio = copyMs > 0 ? chainMs / copyMs : 0.0;
+    std::printf("frame 1280x720, %d rounds of %d frames each, alternating; medians\n", kRounds,
+                frames);
+    std::printf("five-filter chain:           %8.3f ms/frame (%d passes drawing %.2f frames of "
+                "pixels, clearing %.2f)\n",
+                bench::median(chainMs), passes, drawnFrames, clearedFrames);
+    std::printf("one pass per filter:         %8.3f ms/frame (5 passes)\n",
+                bench::median(separateMs));
+    std::printf("pass-through copy (floor):   %8.3f ms/frame\n", bench::median(copyMs));
+    const double ratio = bench::median(ratios);
     std::printf("ratio chain / copy:          %8.2f (goal <= %.1f: %s)\n", ratio, kGoalRatio,
                 ratio > 0.0 && ratio <= kGoalRatio ? "met" : "NOT met");
     std::printf("render targets in the pool:  %zu\n", pool.Size());

@@ -13,6 +13,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -72,6 +73,16 @@ inline double msPerFrame(const std::function<void(int)> &frame, int frames)
     const std::chrono::duration<double, std::milli> elapsed
         = std::chrono::steady_clock::now() - start;
     return elapsed.count() / frames;
+}
+
+// The middle value (the upper one of an even count); 0 for none.  The machine may be
+// shared: a benchmark alternates its runs with the floor's and keeps the medians.
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // Milliseconds per pass-through draw of a width x height texture into a pooled target.

@@ -1,6 +1,9 @@
 // Milliseconds per 1280x720 timeline frame (a camera layer through TRANSFORM, a picture
 // layer over it, EMBOSS over the whole frame, BGRA output pass), against the floor of one
-// pass-through draw of the same size on the same context.  Usage: bench_timeline [frames]
+// pass-through draw of the same size on the same context.  A frame counts as done once a
+// pixel of the timeline's output texture is read back.  Timeline and floor alternate in
+// rounds (the machine may be shared) and the medians are printed.
+// Usage: bench_timeline [frames per round]
 #include "BenchGL.h"
 
 #include "engine/AeEffectCatalog.h"
@@ -23,6 +26,7 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+constexpr int kRounds = 7;
 constexpr double kGoalRatio = 3.0;
 
 GLuint makePicture(uint8_t alpha)
@@ -43,6 +47,29 @@ GLuint makePicture(uint8_t alpha)
     return texture;
 }
 
+// Reads one pixel of a texture back, so that everything drawn into it is finished.
+class ReadBack
+{
+public:
+    ReadBack() { glGenFramebuffers(1, &m_framebuffer); }
+    ~ReadBack() { glDeleteFramebuffers(1, &m_framebuffer); }
+    ReadBack(const ReadBack &) = delete;
+    ReadBack &operator=(const ReadBack &) = delete;
+
+    void Pixel(GLuint texture)
+    {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        bench::finish();
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+
+private:
+    GLuint m_framebuffer = 0;
+};
+
 bool parseInto(const char *json, const std::function<void(const cJSON *)> &use)
 {
     cJSON *node = cJSON_Parse(json);
@@ -58,7 +85,7 @@ bool parseInto(const char *json, const std::function<void(const cJSON *)> &use)
 
 int main(int argc, char **argv)
 {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     AeTestGLContext context;
     if (!bench::createContext(context, "bench_timeline"))
         return 1;
@@ -103,18 +130,28 @@ int main(int argc, char **argv)
     info.Assets().SetExternalTexture("ext_01", static_cast<int>(overlayTexture), kWidth, kHeight,
                                      1);
 
-    const double timelineMs = bench::msPerFrame(
-        [&](int i) {
-            timeline->RenderFrame(i % 900, kWidth, kHeight, true, nullptr, 0, nullptr);
-            bench::finish();
-        },
-        frames);
+    ReadBack readBack;
+    std::vector<double> timelineMs;
+    std::vector<double> floorMs;
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        timelineMs.push_back(bench::msPerFrame(
+            [&](int i) {
+                timeline->RenderFrame(i % 900, kWidth, kHeight, true, nullptr, 0, nullptr);
+                readBack.Pixel(static_cast<GLuint>(timeline->OutputTexture()));
+            },
+            frames));
+        floorMs.push_back(bench::passThroughMs(cameraTexture, kWidth, kHeight, frames));
+        ratios.push_back(floorMs.back() > 0.0 ? timelineMs.back() / floorMs.back() : 0.0);
+    }
 
-    const double floorMs = bench::passThroughMs(cameraTexture, kWidth, kHeight, frames);
-
-    std::printf("timeline 1280x720, 2 layers + 1 whole-frame effect: %.3f ms/frame\n", timelineMs);
-    std::printf("floor (one pass-through draw, same context): %.3f ms/frame\n", floorMs);
-    const double ratio = floorMs > 0.0 ? timelineMs / floorMs : 0.0;
+    std::printf("renderer: %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+    std::printf("%d rounds of %d frames each, alternating; medians\n", kRounds, frames);
+    std::printf("timeline 1280x720, 2 layers + 1 whole-frame effect: %.3f ms/frame\n",
+                bench::median(timelineMs));
+    std::printf("floor (one pass-through draw, same context): %.3f ms/frame\n",
+                bench::median(floorMs));
+    const double ratio = bench::median(ratios);
     std::printf("ratio timeline / floor: %.2f (goal <= %.1f: %s)\n", ratio, kGoalRatio,
                 ratio > 0.0 && ratio <= kGoalRatio ? "met" : "NOT met");
 

@@ -14,6 +14,9 @@ public:
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
+    // The input coordinate that the draw reads for output coordinate c: c x scale + offset.
+    const float *Scale() const { return m_scale; }
+    const float *Offset() const { return m_offset; }
 
 private:
     float m_offset[2] = { 0.0f, 0.0f };

@@ -1,6 +1,7 @@
 #include "effects/AeEffectChain.h"
 
 #include "effects/AeBGRAEffect.h"
+#include "effects/AeChainReads.h"
 #include "effects/AeCropEffect.h"
 #include "effects/AeEmbossEffect.h"
 #include "effects/AeTransCropEffect.h"
@@ -17,17 +18,6 @@ namespace AE_TL {
 namespace {
 
 constexpr int kChainTexCoordSet = 2;
-
-// Effects whose Render is one draw of one quad into the bound target, so that a scissor
-// cuts exactly their output.  Effects that draw through targets of their own are left out:
-// the scissor would cut their inner passes too.
-bool drawsInOnePass(const AeEffectInterface &effect)
-{
-    const std::type_info &type = typeid(effect);
-    return type == typeid(AeBaseEffectGL) || type == typeid(AeCropEffect)
-        || type == typeid(AeEmbossEffect) || type == typeid(AeTransCropEffect)
-        || type == typeid(AeTransformEffect) || type == typeid(AeBGRAEffect);
-}
 
 // The window of a step that copies each texel of its input onto its own pixel and cuts
 // the copy to that window; false for every other step.
@@ -103,7 +93,59 @@ private:
     GLint m_box[4] = { 0, 0, 0, 0 };
 };
 
+// One-pass effects whose quad is the whole target: with blending off they write every
+// pixel inside the clip.
+bool coversWholeTarget(const AeEffectInterface &effect)
+{
+    const std::type_info &type = typeid(effect);
+    const bool wholeQuad = type == typeid(AeBaseEffectGL) || type == typeid(AeCropEffect)
+        || type == typeid(AeEmbossEffect) || type == typeid(AeBGRAEffect);
+    // An effect without its program draws nothing at all.
+    return wholeQuad && static_cast<const AeBaseEffectGL &>(effect).IsInitialised();
+}
+
+int64_t area(const AePixelRect &rect)
+{
+    return static_cast<int64_t>(rect.width) * rect.height;
+}
+
+// The parts of `outer` outside `inner` (which lies within it): up to four bands below,
+// above, left and right of it.  Empty bands are left out.
+std::vector<AePixelRect> bandsAround(const AePixelRect &outer, const AePixelRect &inner)
+{
+    std::vector<AePixelRect> bands;
+    if (inner.width <= 0 || inner.height <= 0) {
+        bands.push_back(outer);
+        return bands;
+    }
+    const int outerTop = outer.y + outer.height;
+    const int innerTop = inner.y + inner.height;
+    const AePixelRect candidates[4] = {
+        { outer.x, outer.y, outer.width, inner.y - outer.y },
+        { outer.x, innerTop, outer.width, outerTop - innerTop },
+        { outer.x, inner.y, inner.x - outer.x, inner.height },
+        { inner.x + inner.width, inner.y, outer.x + outer.width - (inner.x + inner.width),
+          inner.height },
+    };
+    for (const AePixelRect &band : candidates) {
+        if (band.width > 0 && band.height > 0) {
+            bands.push_back(band);
+        }
+    }
+    return bands;
+}
+
 } // namespace
+
+// Effects that draw through targets of their own are left out: a scissor would cut their
+// inner passes too.
+bool drawsInOnePass(const AeEffectInterface &effect)
+{
+    const std::type_info &type = typeid(effect);
+    return type == typeid(AeBaseEffectGL) || type == typeid(AeCropEffect)
+        || type == typeid(AeEmbossEffect) || type == typeid(AeTransCropEffect)
+        || type == typeid(AeTransformEffect) || type == typeid(AeBGRAEffect);
+}
 
 bool drawsAlikeFlippedAndSwapped(const AeEffectInterface &effect)
 {
@@ -120,6 +162,34 @@ bool isPlainCopy(const AeEffectInterface &effect)
 AeEffectChain::AeEffectChain(FrameBufferPool &pool)
     : m_pool(pool)
 { }
+
+AePixelRect AeEffectChain::PixelsReadFrom(const std::vector<AeChainStep> &steps, size_t next,
+                                          size_t foldEnd, int width, int height) const
+{
+    const AePixelRect whole { 0, 0, width, height };
+    if (next >= steps.size()) {
+        // The chain's result: all of it is the caller's.
+        return whole;
+    }
+    const AeChainStep &head = steps[next];
+    if (head.draw || head.effect == nullptr) {
+        return whole;
+    }
+    AePixelRect window = whole;
+    const size_t folded
+        = next < foldEnd ? FoldedAfter(steps, next, foldEnd, width, height, window) : 0;
+    if (folded == 0) {
+        window = whole;
+    }
+    // Beyond its window the draw leaves the cleared colour: it reads nothing there.
+    const AePixelRect drawn = intersectPixelRects(
+        window, PixelsReadFrom(steps, next + folded + 1, foldEnd, width, height));
+    AePixelRect read;
+    if (!chainInputRead(*head.effect, drawn, width, height, read)) {
+        return whole;
+    }
+    return read;
+}
 
 size_t AeEffectChain::FoldedAfter(const std::vector<AeChainStep> &steps, size_t head, size_t end,
                                   int width, int height, AePixelRect &window) const
@@ -148,6 +218,8 @@ uint32_t AeEffectChain::Run(const std::vector<AeChainStep> &steps, uint32_t inpu
                             int height, AeChainEnd end)
 {
     m_passes = 0;
+    m_drawnPixels = 0;
+    m_clearedPixels = 0;
     uint32_t latest = input;
     if (steps.empty()) {
         return end == AeChainEnd::PoolTarget ? latest : kAeNoTexture;
@@ -162,22 +234,49 @@ uint32_t AeEffectChain::Run(const std::vector<AeChainStep> &steps, uint32_t inpu
         AeFrameBuffer *target = nullptr;
         if (!intoBound) {
             target = m_pool.Acquire(width, height, AeDepth::None, AeStencil::None);
-            if (target != nullptr) {
-                target->Bind(AeClear::Clear);
-            }
         }
-        const bool clearTarget = mayFold && target != nullptr && target->initialised;
+        const bool ownTarget = target != nullptr && target->initialised;
+        const bool clearTarget = mayFold && ownTarget;
         const AeDrawTarget state
             = clearTarget ? AeDrawTarget::ClearedTransparent : AeDrawTarget::Any;
-        AePixelRect window;
+        AePixelRect window { 0, 0, width, height };
         const size_t folded = clearTarget && k < foldEnd
             ? FoldedAfter(steps, k, foldEnd, width, height, window)
             : 0;
-        if (folded > 0) {
-            ScissorScope scissor(window);
-            drawStep(steps[k], latest, state);
+        if (folded == 0) {
+            window = AePixelRect { 0, 0, width, height };
+        }
+        // An intermediate picture is made only where the rest of the chain reads it; a
+        // clip would cut the inner passes of an effect that draws through targets of its own.
+        const AeChainStep &head = steps[k];
+        const bool clippable = !head.draw && head.effect != nullptr && drawsInOnePass(*head.effect);
+        const AePixelRect needed = ownTarget && clippable
+            ? PixelsReadFrom(steps, k + folded + 1, mayFold ? foldEnd : 0, width, height)
+            : AePixelRect { 0, 0, width, height };
+        const bool partial = needed.width != width || needed.height != height;
+        const AePixelRect clip = intersectPixelRects(window, needed);
+        // Without blending a whole-target quad writes every pixel of its clip: only the
+        // pixels read outside the clip need clearing.
+        const bool overwrites = clearTarget && clippable && coversWholeTarget(*head.effect);
+        if (target != nullptr) {
+            target->Bind(partial || overwrites ? AeClear::Keep : AeClear::Clear);
+        }
+        if (ownTarget && (partial || overwrites)) {
+            for (const AePixelRect &band :
+                 overwrites ? bandsAround(needed, clip) : std::vector<AePixelRect> { needed }) {
+                ScissorScope scissor(band);
+                glClear(GL_COLOR_BUFFER_BIT);
+                m_clearedPixels += area(band);
+            }
+        } else if (ownTarget) {
+            m_clearedPixels += static_cast<int64_t>(width) * height;
+        }
+        m_drawnPixels += area(clip);
+        if (folded > 0 || partial) {
+            ScissorScope scissor(clip);
+            drawStep(head, latest, state);
         } else {
-            drawStep(steps[k], latest, state);
+            drawStep(head, latest, state);
         }
         ++m_passes;
         m_pool.ReleaseByTexture(latest);

@@ -7,6 +7,10 @@
 // them as a scissor rectangle: one full-frame pass instead of one per step, and the same
 // pixels, since every pass of the chain draws into a target cleared to transparent black.
 // Over such a target blending changes nothing, so the one-pass effects draw without it.
+//
+// A draw whose picture the next draw reads only in part (a CROP's window, or the inside of
+// a cut) makes only the pixels that are read: it is clipped to them, and only they are
+// cleared.  The rest of an intermediate target is never read and keeps what it held.
 #pragma once
 
 #include "effects/AeCropQuad.h"
@@ -36,6 +40,11 @@ struct AeChainStep
 // picture flipped and swapped.
 bool drawsAlikeFlippedAndSwapped(const AeEffectInterface &effect);
 
+// True for an effect whose Render is one draw of one quad into the bound target (BASE,
+// CROP, EMBOSS, TRANSCROP, TRANSFORM, BGRA), so that a clip cuts exactly its output and
+// blending matters only against what the target held before.
+bool drawsInOnePass(const AeEffectInterface &effect);
+
 // True for BASE: a copy of its input that reads each texel at its centre when drawn at
 // the input's size.
 bool isPlainCopy(const AeEffectInterface &effect);
@@ -61,14 +70,24 @@ public:
 
     // The full-frame passes that the last Run drew.
     int PassCount() const { return m_passes; }
+    // The pixels inside the clip of the last Run's draws, and those it cleared.
+    int64_t DrawnPixels() const { return m_drawnPixels; }
+    int64_t ClearedPixels() const { return m_clearedPixels; }
 
 private:
     // How many steps after `head` fold into its draw, and the pixels they leave.
     size_t FoldedAfter(const std::vector<AeChainStep> &steps, size_t head, size_t end, int width,
                        int height, AePixelRect &window) const;
+    // The pixels of the picture handed to the step at `next` that the rest of the chain
+    // reads (the whole picture when that is not known), with every later pass folded as
+    // far as it may.
+    AePixelRect PixelsReadFrom(const std::vector<AeChainStep> &steps, size_t next, size_t foldEnd,
+                               int width, int height) const;
 
     FrameBufferPool &m_pool;
     int m_passes = 0;
+    int64_t m_drawnPixels = 0;
+    int64_t m_clearedPixels = 0;
 };
 
 } // namespace AE_TL

@@ -62,12 +62,17 @@ bool AeEmbossEffect::InitializeGL(bool isOES, int width, int height)
     return true;
 }
 
+void AeEmbossEffect::NeighbourOffset(float &du, float &dv) const
+{
+    embossOffset(m_angle, m_distance, m_width, m_height, du, dv);
+}
+
 void AeEmbossEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)
 {
     AeBaseEffectGL::BindInputTexture(texture, secondTexture);
     float du = 0.0f;
     float dv = 0.0f;
-    embossOffset(m_angle, m_distance, m_width, m_height, du, dv);
+    NeighbourOffset(du, dv);
     glUniform1f(m_uAlpha, embossMix(m_strength));
     glUniform2f(m_uTextureSize, du, dv);
 }

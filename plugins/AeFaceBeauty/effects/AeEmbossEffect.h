@@ -19,6 +19,8 @@ public:
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
+    // Where the next draw reads the neighbour, in texture units from each pixel.
+    void NeighbourOffset(float &du, float &dv) const;
 
 private:
     float m_angle = 0.0f; // degrees

@@ -91,6 +91,10 @@ public:
     bool IsHidden() const { return m_hide; }
     bool IsOffscreen() const { return m_offscreen; }
     void SetOffscreen(bool offscreen) { m_offscreen = offscreen; }
+    // The target that the next Render draws into straight holds nothing but transparent
+    // black: a last effect that draws one quad may then leave blending off, which gives the
+    // same pixels for less work.  Holds for that one Render.
+    void SetTargetCleared(bool cleared) { m_targetCleared = cleared; }
     bool KeepsPrepared() const { return m_keepPrepared; }
     const std::vector<AeEffect *> &Effects() const { return m_effects; }
 
@@ -138,6 +142,7 @@ private:
     bool m_keepPrepared = false;
     AeTimeline *m_timeline = nullptr;
     bool m_needsFaceInfo = false;
+    bool m_targetCleared = false;
 };
 
 // Sets a key frame's base value from a property record (int, float, text, point).

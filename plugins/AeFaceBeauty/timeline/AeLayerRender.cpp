@@ -3,6 +3,7 @@
 
 #include "effects/AeEffectChain.h"
 #include "effects/AeEffectGuids.h"
+#include "engine/AeBaseEffectGL.h"
 #include "engine/AeEffectInterface.h"
 #include "engine/AeFrameBuffer.h"
 #include "engine/AeGLUtils.h"
@@ -68,6 +69,8 @@ bool firstEffectCopies(const std::vector<AeEffect *> &active)
 
 int AeLayer::Render(int frame, int width, int height, bool seek, float frameDuration)
 {
+    const bool targetCleared = m_targetCleared;
+    m_targetCleared = false;
     if (m_info == nullptr) {
         return -1;
     }
@@ -174,7 +177,29 @@ int AeLayer::Render(int frame, int width, int height, bool seek, float frameDura
         }
         e->InitializeGL(false, ow, oh);
         const int set = (m > 0 || picture.upright != 0) ? 2 : 0;
+        // Over transparent black both blend functions leave the drawn colour as it is.
+        AeEffectInterface *instance = e->Instance();
+        AeBaseEffectGL *straight = target == nullptr && targetCleared && instance != nullptr
+                && typeid(*e) == typeid(AeEffect) && drawsInOnePass(*instance)
+            ? static_cast<AeBaseEffectGL *>(instance)
+            : nullptr;
+        if (straight != nullptr) {
+            straight->SetDrawTarget(AeDrawTarget::ClearedTransparent);
+        }
+        // A copy at its picture's own size reads each texel at its centre.
+        AeTexelSampler *sampler = root != nullptr && instance != nullptr && isPlainCopy(*instance)
+            ? &root->TexelSampler()
+            : nullptr;
+        if (sampler != nullptr && !sampler->BindIfTexelSized(static_cast<GLuint>(input))) {
+            sampler = nullptr;
+        }
         e->Render(static_cast<float>(local), static_cast<uint32_t>(input), kAeNoTexture, set, 0);
+        if (sampler != nullptr) {
+            sampler->Unbind();
+        }
+        if (straight != nullptr) {
+            straight->SetDrawTarget(AeDrawTarget::Any);
+        }
         int output = result;
         if (target != nullptr) {
             target->Unbind();

@@ -5,6 +5,7 @@
 #include "AeFaceDetectInfo.h"
 #include "engine/AeMutex.h"
 #include "engine/AePropData.h"
+#include "engine/AeTexelSampler.h"
 #include "timeline/AeAsset.h"
 #include "timeline/AeObject.h"
 #include "timeline/AeTimelineInfo.h"
@@ -55,6 +56,8 @@ public:
     AeTimelineInfo *Info() const { return m_info.get(); }
     AeTimeline *Root() { return m_root != nullptr ? m_root : this; }
     FrameBufferPool *GetFramePool();
+    // Nearest sampling for the copies of this tree's layers that read texel by texel.
+    AeTexelSampler &TexelSampler() { return m_texelSampler; }
 
     void SaveLayers(cJSON *object) const;
     // Reads the beat file the description names (nothing with an override).
@@ -133,6 +136,8 @@ private:
     // red and blue swapped as the output pass would; false when that effect cannot.
     bool FoldOutputInto(AeEffectInterface *last, int width, int height,
                         std::function<void(uint32_t)> &draw);
+    // Clears the work target when its clear was put off and is still owed.
+    void ClearUnclearedWork();
     void KeepOutputTarget(int width, int height);
     AeEffectInterface *LazyEffect(std::unique_ptr<AeEffectInterface> &slot, const char *guid);
     void ClearOwned();
@@ -160,8 +165,11 @@ private:
         int height = 0;
         int texCoordSet = 0;
         bool drawn = false;
+        // The work target, bound but not yet cleared: whatever draws into it first clears it.
+        AeFrameBuffer *uncleared = nullptr;
     };
     OutputFold m_outputFold;
+    AeTexelSampler m_texelSampler;
     std::unique_ptr<AeTimeline> m_lyricsTimeline;
     std::unique_ptr<AeLayerTL> m_lyricsLayer;
     std::unique_ptr<AeMutex> m_timelineLock;

@@ -3,6 +3,7 @@
 
 #include "effects/AeEffectChain.h"
 #include "effects/AeEffectGuids.h"
+#include "engine/AeBaseEffectGL.h"
 #include "engine/AeEffectInterface.h"
 #include "engine/AeFrameBuffer.h"
 #include "engine/AeGLUtils.h"
@@ -88,16 +89,33 @@ bool AeTimeline::FoldOutputInto(AeEffectInterface *last, int width, int height,
         return false;
     }
     // The output pass would copy the work target, where this effect drew over transparent
-    // black, flipped and with red and blue swapped: the effect draws that itself.
-    draw = [this, last](uint32_t texture) {
-        m_outputTarget->Bind(AeClear::Clear);
+    // black, flipped and with red and blue swapped: the effect draws that itself.  Its quad
+    // is the whole target: drawn without blending it replaces every pixel, and the
+    // output target needs no clearing first.
+    auto *quad = static_cast<AeBaseEffectGL *>(last);
+    draw = [this, quad](uint32_t texture) {
+        const bool replacesAll = quad->IsInitialised();
+        m_outputTarget->Bind(replacesAll ? AeClear::Keep : AeClear::Clear);
         swapRedAndBlue(texture, true);
-        last->Render(texture, kAeNoTexture, m_outputFold.texCoordSet, 0);
+        quad->SetDrawTarget(AeDrawTarget::ClearedTransparent);
+        quad->Render(texture, kAeNoTexture, m_outputFold.texCoordSet, 0);
+        quad->SetDrawTarget(AeDrawTarget::Any);
         swapRedAndBlue(texture, false);
         m_outputTarget->Unbind();
         m_outputFold.drawn = true;
     };
     return true;
+}
+
+void AeTimeline::ClearUnclearedWork()
+{
+    AeFrameBuffer *work = m_outputFold.uncleared;
+    m_outputFold.uncleared = nullptr;
+    if (work != nullptr) {
+        // Binding saves what is bound and unbinding puts it back.
+        work->Bind(AeClear::Transparent);
+        work->Unbind();
+    }
 }
 
 void AeTimeline::OutputPass(int width, int height, AeFrameBuffer *work, int outputMode)
@@ -106,11 +124,14 @@ void AeTimeline::OutputPass(int width, int height, AeFrameBuffer *work, int outp
         return;
     }
     if (m_outputFold.drawn) {
+        // Nothing was drawn into the work target: its clear is not needed.
+        m_outputFold.uncleared = nullptr;
         work->Unbind();
         GetFramePool()->ReleaseByTexture(work->texture);
         glFlush();
         return;
     }
+    ClearUnclearedWork();
     const bool copy = isCopyMode(outputMode);
     AeEffectInterface *effect
         = copy ? LazyEffect(m_originEffect, kGuidBase) : LazyEffect(m_outputEffect, kGuidBGRA);

@@ -150,11 +150,14 @@ float AeTimeline::RenderFrame(int frame, int width, int height, bool clearFirst,
         }
         const bool transparent = clearColourIsTransparentBlack();
         work = pool->Acquire(width, height, layerDepth(info), AeStencil::None);
-        if (work != nullptr) {
-            work->Bind(AeClear::Clear);
-        }
         PrepareOutputFold(width, height, outputMode,
                           transparent && work != nullptr && work->initialised);
+        if (work != nullptr) {
+            // When the last whole-frame effect may draw the output itself, the work target
+            // is cleared only once something else is about to draw into it.
+            work->Bind(m_outputFold.allowed ? AeClear::Keep : AeClear::Clear);
+            m_outputFold.uncleared = m_outputFold.allowed ? work : nullptr;
+        }
     } else {
         m_outputFold = OutputFold {};
     }
@@ -213,6 +216,10 @@ void AeTimeline::RenderComposition(AeTimelineInfo *info, int frame, bool clearFi
                 layerTarget->Bind(AeClear::Clear);
             }
         }
+        if (layerTarget == nullptr || !layerTarget->initialised) {
+            // The layers draw straight into the work target.
+            ClearUnclearedWork();
+        }
         const bool watermark = m_watermarkLayerIndex >= 0;
         AeTimeline *lyricsOwner = (info->lyricsIndex != -1 && m_lyricsTimeline) ? this : nullptr;
         RenderLayers(m_layers, clamped, rw, rh, frameDuration, false,
@@ -221,11 +228,6 @@ void AeTimeline::RenderComposition(AeTimelineInfo *info, int frame, bool clearFi
         if (layerTarget != nullptr) {
             layerTarget->Unbind();
             latest = layerTarget->texture;
-        }
-        {
-            AeMutexLock lock(m_timelineLock.get());
-            latest = DrawExtraPasses(info, latest, !active.empty(), frame, rw, rh, outputWidth,
-                                     outputHeight, outTexture);
         }
         const bool watermarkDrawn
             = layerTarget != nullptr && watermark && m_layers.front()->IsActiveAt(clamped);
@@ -237,6 +239,14 @@ void AeTimeline::RenderComposition(AeTimelineInfo *info, int frame, bool clearFi
             && GetSubTimeline(SubTimeline::Filter) == nullptr
             && GetSubTimeline(SubTimeline::Composite) == nullptr
             && GetSubTimeline(SubTimeline::Music) == nullptr;
+        if (active.empty() || !foldOutput) {
+            ClearUnclearedWork();
+        }
+        {
+            AeMutexLock lock(m_timelineLock.get());
+            latest = DrawExtraPasses(info, latest, !active.empty(), frame, rw, rh, outputWidth,
+                                     outputHeight, outTexture);
+        }
         if (!active.empty() && latest != kAeNoTexture) {
             ApplyWholeFrameEffects(active, latest, clamped, rw, rh, info, foldOutput);
         } else if (latest != kAeNoTexture) {
@@ -287,11 +297,17 @@ void AeTimeline::ApplyWholeFrameEffects(const std::vector<AeEffect *> &active, u
         }
         steps.push_back(std::move(step));
     }
+    bool folded = false;
     if (foldOutput && !steps.empty()) {
         AeChainStep &last = steps.back();
         if (FoldOutputInto(last.effect, width, height, last.draw)) {
             last.effect = nullptr;
+            folded = true;
         }
+    }
+    if (!folded) {
+        // The last effect draws into the work target.
+        ClearUnclearedWork();
     }
     AeEffectChain(*GetFramePool()).Run(steps, latest, width, height, AeChainEnd::BoundTarget);
 }
@@ -382,6 +398,9 @@ void AeTimeline::ComposeLayerRun(const std::vector<AeLayer *> &visible, int fram
             }
             glClear(GL_COLOR_BUFFER_BIT);
             clearFirst = false;
+            // The first layer drawn straight over the template's colour, when that is
+            // transparent black.
+            layer->SetTargetCleared(!layer->IsOffscreen() && clearColourIsTransparentBlack());
         }
         SharedTexture answer
             = wrapTexture(layer->Render(frame, width, height, seek, frameDuration), pool);

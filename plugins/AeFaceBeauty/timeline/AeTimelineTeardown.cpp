@@ -141,6 +141,7 @@ void AeTimeline::ReleaseGL()
             (*slot)->ReleaseGL();
         }
     }
+    m_texelSampler.ReleaseGL();
     if (m_isTopLevel) {
         for (AeEffect *effect : m_effects) {
             if (effect != nullptr) {

@@ -1,7 +1,9 @@
 // The effect chain: steps that only cut their input to a window fold into the draw before
-// them, and the chain's picture stays exactly what one full-frame pass per effect draws.
+// them, a draw makes only the pixels that the next one reads, and the chain's picture stays
+// exactly what one full-frame pass per effect draws.
 #include "AeGLTestFixture.h"
 
+#include "effects/AeChainReads.h"
 #include "effects/AeCropQuad.h"
 #include "effects/AeEffectChain.h"
 #include "effects/AeEffectGuids.h"
@@ -10,6 +12,7 @@
 #include "engine/AeGLUtils.h"
 #include "engine/FrameBufferPool.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -79,6 +82,46 @@ TEST(PixelRects, IntersectionKeepsTheCommonPixels)
     EXPECT_EQ(none.width * none.height, 0);
 }
 
+struct SpanRow
+{
+    const char *name;
+    float lowest; // texture units
+    float highest;
+    int size;
+    int first;
+    int count;
+};
+
+class LinearReadSpan : public ::testing::TestWithParam<SpanRow>
+{
+};
+
+TEST_P(LinearReadSpan, HoldsBothTexelsOfEveryReadAndOneMore)
+{
+    const SpanRow &row = GetParam();
+    int first = -1;
+    int count = -1;
+    linearReadSpan(row.lowest, row.highest, row.size, first, count);
+    EXPECT_EQ(first, row.first);
+    EXPECT_EQ(count, row.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinearReadSpan,
+                         ::testing::Values(
+                             // Centres of pixels 10..19 of 100: texels 10..20 (the upper neighbour
+                             // of 19 is read with weight 0), one more each side.
+                             SpanRow { "pixelCentres", 10.5f / 100, 19.5f / 100, 100, 9, 13 },
+                             // Between centres: floor(24.0) .. floor(35.3) + 1, one more each side.
+                             SpanRow { "betweenCentres", 24.5f / 100, 35.8f / 100, 100, 23, 15 },
+                             SpanRow { "clampedBelow", -0.3f, 0.02f, 100, 0, 4 },
+                             SpanRow { "clampedAbove", 0.97f, 1.4f, 100, 95, 5 },
+                             // Every read clamps to the last texel.
+                             SpanRow { "wholyBeyondTheEdge", 1.5f, 2.0f, 100, 99, 1 },
+                             SpanRow { "notANumber", std::nanf(""), 0.5f, 100, 0, 100 }),
+                         [](const ::testing::TestParamInfo<SpanRow> &info) {
+                             return info.param.name;
+                         });
+
 // One property value: Float uses a, Point2 a and b, Int a.
 struct Prop
 {
@@ -101,6 +144,9 @@ struct ChainRow
     AeChainEnd end;
     int passes; // full-frame passes the chain draws
     AeRgba clear = { 0, 0, 0, 0 };
+    // At most this many frames of pixels inside the clips of the chain's draws, fewer than
+    // drawing every pixel that the effects could touch; 0: not looked at.
+    double mostDrawnFrames = 0.0;
 };
 
 const Step kCrop { kGuidCrop,
@@ -134,6 +180,23 @@ const Step kEmbossSteep {
     { { 1, AePropFloat, 100, 0 }, { 2, AePropFloat, 1.3f, 0 }, { 3, AePropFloat, 60, 0 } }
 };
 const Step kCopy { kGuidBase, {} };
+// Reads a window of the middle stretched over the whole target.
+const Step kCropZoomIn { kGuidCrop,
+                         { { 1, AePropPoint2, 0.3f, 0.2f }, { 2, AePropPoint2, 0.4f, 0.5f } } };
+// Reads the picture mirrored left to right and squeezed to the lower part.
+const Step kCropMirrored { kGuidCrop,
+                           { { 1, AePropPoint2, 0.9f, 0.1f }, { 2, AePropPoint2, -0.7f, 0.3f } } };
+// Reads beyond the picture's edges, where the edge texels repeat.
+const Step kCropZoomOut {
+    kGuidCrop, { { 1, AePropPoint2, -0.25f, -0.25f }, { 2, AePropPoint2, 1.5f, 1.5f } }
+};
+// A neighbour far to the lower left.
+const Step kEmbossFar {
+    kGuidEmboss,
+    { { 1, AePropFloat, 225, 0 }, { 2, AePropFloat, 9.5f, 0 }, { 3, AePropFloat, 80, 0 } }
+};
+const Step kTransCropSmall { kGuidTransCrop,
+                             { { 1, AePropPoint2, 0.3f, 0.5f }, { 2, AePropPoint2, 0.4f, 0.2f } } };
 
 // A picture with translucent parts, so that a fold that blended differently would show.
 AeCpuPicture translucentPicture()
@@ -211,6 +274,27 @@ protected:
         glClearColor(previous[0], previous[1], previous[2], previous[3]);
     }
 
+    // Pooled targets hold what an earlier user left: a loud opaque colour, which shows
+    // wherever a draw reads a pixel that the draw before it did not make.
+    void FillPooledTargets(size_t count)
+    {
+        std::vector<AeFrameBuffer *> taken;
+        for (size_t k = 0; k < count; ++k) {
+            AeFrameBuffer *target = m_pool.Acquire(kWidth, kHeight, AeDepth::None, AeStencil::None);
+            GLfloat previous[4] = { 0, 0, 0, 0 };
+            glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
+            target->Bind(AeClear::Keep);
+            glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(previous[0], previous[1], previous[2], previous[3]);
+            target->Unbind();
+            taken.push_back(target);
+        }
+        for (AeFrameBuffer *target : taken) {
+            m_pool.ReleaseByTexture(target->texture);
+        }
+    }
+
     // One full-frame pass per effect, each into its own cleared target.
     AeCpuPicture OnePassEach(const std::vector<AeEffectInterface *> &effects, GLuint input,
                              AeChainEnd end)
@@ -253,12 +337,13 @@ protected:
     }
 
     AeCpuPicture Chained(const std::vector<AeEffectInterface *> &effects, GLuint input,
-                         AeChainEnd end, int &passes)
+                         AeChainEnd end, int &passes, int64_t &drawnPixels, int64_t &clearedPixels)
     {
         AeFrameBuffer caller;
         EXPECT_TRUE(caller.InitializeGL(kWidth, kHeight, AeDepth::None, AeStencil::None));
         caller.Bind(AeClear::Keep);
         FillCallersTarget();
+        FillPooledTargets(effects.size());
         std::vector<AeChainStep> steps;
         for (AeEffectInterface *effect : effects) {
             steps.push_back(AeChainStep { effect, {} });
@@ -266,6 +351,8 @@ protected:
         AeEffectChain chain(m_pool);
         const uint32_t result = chain.Run(steps, input, kWidth, kHeight, end);
         passes = chain.PassCount();
+        drawnPixels = chain.DrawnPixels();
+        clearedPixels = chain.ClearedPixels();
         AeCpuPicture out;
         if (end == AeChainEnd::BoundTarget) {
             EXPECT_EQ(result, kAeNoTexture);
@@ -300,8 +387,17 @@ TEST_P(EffectChain, DrawsWhatOnePassPerEffectDraws)
 
     const AeCpuPicture want = OnePassEach(effects, input, row.end);
     int passes = 0;
-    const AeCpuPicture got = Chained(effects, input, row.end, passes);
+    int64_t drawnPixels = 0;
+    int64_t clearedPixels = 0;
+    const AeCpuPicture got = Chained(effects, input, row.end, passes, drawnPixels, clearedPixels);
     EXPECT_EQ(passes, row.passes);
+    const int64_t frame = static_cast<int64_t>(kWidth) * kHeight;
+    EXPECT_LE(drawnPixels, passes * frame);
+    EXPECT_LE(clearedPixels, passes * frame);
+    if (row.mostDrawnFrames > 0.0) {
+        EXPECT_LE(static_cast<double>(drawnPixels) / static_cast<double>(frame),
+                  row.mostDrawnFrames);
+    }
     ASSERT_EQ(got.rgba.size(), want.rgba.size());
     int differing = 0;
     int firstX = -1;
@@ -328,7 +424,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChainRow { "fiveFilters",
                    { kTransformTurned, kEmboss, kCrop, kTransCrop, kTransformCrop },
                    AeChainEnd::PoolTarget,
-                   3 },
+                   3,
+                   {},
+                   2.5 },
         ChainRow { "embossCut", { kEmbossSteep, kTransCropUneven }, AeChainEnd::PoolTarget, 1 },
         ChainRow {
             "twoWindowsMeet", { kCopy, kTransCrop, kTransCropUneven }, AeChainEnd::PoolTarget, 1 },
@@ -354,7 +452,43 @@ INSTANTIATE_TEST_SUITE_P(
                    { kCrop, kTransCrop, kTransformCrop },
                    AeChainEnd::PoolTarget,
                    3,
-                   { 0.1f, 0.2f, 0.3f, 0.4f } }),
+                   { 0.1f, 0.2f, 0.3f, 0.4f } },
+        // A draw made only where the next reads it: each row reads its input elsewhere
+        // (drawing every pixel would take 3, 2, 3, 2.42, 3 and 3 frames).
+        ChainRow { "embossReadByZoom",
+                   { kTransformTurned, kEmbossFar, kCropZoomIn },
+                   AeChainEnd::PoolTarget,
+                   3,
+                   {},
+                   2.0 },
+        ChainRow { "mirroredCropOfEmboss",
+                   { kEmbossSteep, kCropMirrored },
+                   AeChainEnd::PoolTarget,
+                   2,
+                   {},
+                   1.5 },
+        ChainRow { "zoomOutReadsEdges",
+                   { kTransformTurned, kCropZoomOut, kEmboss },
+                   AeChainEnd::PoolTarget,
+                   3 },
+        ChainRow { "smallCutThroughEmboss",
+                   { kTransformTurned, kEmbossFar, kCrop, kTransCropSmall },
+                   AeChainEnd::PoolTarget,
+                   3,
+                   {},
+                   1.0 },
+        ChainRow { "cutOfTheCallersTarget",
+                   { kTransformTurned, kCropZoomIn, kTransCropSmall },
+                   AeChainEnd::BoundTarget,
+                   3,
+                   {},
+                   2.5 },
+        ChainRow { "colouredClearReadByZoom",
+                   { kTransformTurned, kEmbossFar, kCropZoomIn },
+                   AeChainEnd::PoolTarget,
+                   3,
+                   { 0.1f, 0.2f, 0.3f, 0.4f },
+                   2.0 }),
     [](const ::testing::TestParamInfo<ChainRow> &info) { return info.param.name; });
 
 } // namespace

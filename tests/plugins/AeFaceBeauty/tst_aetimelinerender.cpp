@@ -5,11 +5,13 @@
 #include "AeGLTestFixture.h"
 #include "support/AeTemplateTestSupport.h"
 
+#include "effects/AeEffectGuids.h"
 #include "engine/AeBaseEffectGL.h"
 #include "engine/AeEffectCatalog.h"
 #include "engine/AeEffectInterface.h"
 #include "engine/AeMatrix.h"
 #include "engine/AeFrameBuffer.h"
+#include "engine/AeGLUtils.h"
 #include "engine/FrameBufferPool.h"
 #include "timeline/AeAssetMgr.h"
 #include "timeline/AeCameraCropScale.h"
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace AE_TL;
 
@@ -218,6 +221,158 @@ TEST_F(TimelineRenderTest, WholeFrameEffectAppliesToTheComposedLayers)
     const AeCpuPicture got = RenderAndRead(5, 1);
     EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
         out = expectedEmboss(m_camera, x, y);
+        return true;
+    }));
+}
+
+// A translucent picture (premultiplied) to lay over the camera.
+AeCpuPicture translucentOverlay()
+{
+    return AeCpuPicture::Make(kW, kH, [](int x, int y, uint8_t *p) {
+        const int alpha = 60 + (x * 13 + y * 7) % 150;
+        p[0] = static_cast<uint8_t>(((x * 29 + y * 5) % 256) * alpha / 255);
+        p[1] = static_cast<uint8_t>(((y * 41) % 256) * alpha / 255);
+        p[2] = static_cast<uint8_t>(((x * 3 + y * y) % 256) * alpha / 255);
+        p[3] = static_cast<uint8_t>(alpha);
+    });
+}
+
+const char *const kCropZoom = R"({"id":"7FB76DFA-468B-498E-8065-921B5959789A",
+    "props":[{"ty":8,"v":[0.1,0.2]},{"ty":8,"v":[0.7,0.6]}]})";
+// Cuts the picture to a window: the rest stays as the target held it.
+const char *const kTransCrop = R"({"id":"892FF450-020A-47F7-9B59-A6DECAEED7B9",
+    "props":[{"ty":8,"v":[0.5,0.75]},{"ty":8,"v":[0.6,1]}]})";
+
+// Layers and whole-frame effects, drawn once for output mode 0 (the last effect may draw
+// the output pass itself) and once for mode 1 (every pass drawn, then copied).
+struct OutputFoldRow
+{
+    const char *name;
+    bool withOverlay;
+    std::vector<const char *> wholeFrame;
+};
+
+class OutputFold : public TimelineRenderTest, public ::testing::WithParamInterface<OutputFoldRow>
+{
+protected:
+    // Pooled targets hold what an earlier frame left: a loud opaque colour, which shows
+    // wherever a target is read where nothing cleared or drew it.
+    void FillPooledTargets()
+    {
+        FrameBufferPool *pool = m_timeline->GetFramePool();
+        std::vector<AeFrameBuffer *> taken;
+        for (int k = 0; k < 6; ++k) {
+            AeFrameBuffer *target = pool->Acquire(kW, kH, AeDepth::None, AeStencil::None);
+            target->Bind(AeClear::Keep);
+            glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            target->Unbind();
+            taken.push_back(target);
+        }
+        for (AeFrameBuffer *target : taken) {
+            pool->ReleaseByTexture(target->texture);
+        }
+    }
+};
+
+TEST_P(OutputFold, DrawsWhatThePassesThenTheOutputPassDraw)
+{
+    const OutputFoldRow &row = GetParam();
+    const GLuint texture = MakeTexture(m_camera);
+    m_textures.push_back(texture);
+    info().camera = AeCameraValues { static_cast<int>(texture), -1, 0, kW, kH, kW, kH, 0, 0 };
+    LoadAssets(R"({"assets":[{"id":"cam_00","p":"face.cam"},{"id":"ext_01","p":"a.tex"}]})");
+    const std::string camLayer
+        = std::string(R"({"id":1,"aid":"cam_00","sf":0,"ef":100,"effects":[)") + kBase + "]}";
+    const std::string overlayLayer
+        = std::string(R"({"id":2,"aid":"ext_01","sf":0,"ef":100,"effects":[)") + kBase + "]}";
+    LoadLayers("[" + (row.withOverlay ? overlayLayer + "," : std::string()) + camLayer + "]");
+    AddPicture("ext_01", translucentOverlay());
+    for (const char *effect : row.wholeFrame) {
+        AddWholeFrameEffect(effect);
+    }
+
+    FillPooledTargets();
+    const AeCpuPicture folded = RenderAndRead(5, 0);
+    FillPooledTargets();
+    const AeCpuPicture plain = RenderAndRead(5, 1);
+    // Mode 0 reverses the rows and swaps red and blue.
+    int differing = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const uint8_t *f = folded.At(x, y);
+            const uint8_t *p = plain.At(x, kH - 1 - y);
+            if (f[0] != p[2] || f[1] != p[1] || f[2] != p[0] || f[3] != p[3]) {
+                ADD_FAILURE_AT(__FILE__, __LINE__)
+                    << "at (" << x << ", " << y << "): " << int(f[0]) << "," << int(f[1]) << ","
+                    << int(f[2]) << "," << int(f[3]) << " against " << int(p[2]) << "," << int(p[1])
+                    << "," << int(p[0]) << "," << int(p[3]);
+                if (++differing == 3) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutputFold,
+    ::testing::Values(OutputFoldRow { "embossDrawsTheOutput", true, { kEmboss } },
+                      OutputFoldRow { "cropThenEmboss", true, { kCropZoom, kEmboss } },
+                      // A cut is no whole-frame quad: it draws into the work target.
+                      OutputFoldRow { "cutDrawsIntoTheWorkTarget", true, { kTransCrop } },
+                      OutputFoldRow { "embossThenCut", false, { kEmboss, kTransCrop } },
+                      OutputFoldRow { "layersOnly", true, {} }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A picture smaller than the frame is stretched over it with the texture's own linear
+// filtering, as a plain copy draws it; only copies at the picture's size read texel by texel.
+TEST_F(TimelineRenderTest, StretchedPictureIsFilteredAsACopyDrawsIt)
+{
+    const AeCpuPicture small = AeCpuPicture::Make(kW / 2, kH / 2, [](int x, int y, uint8_t *p) {
+        const bool light = (x + y) % 2 == 0;
+        p[0] = light ? 240 : 10;
+        p[1] = static_cast<uint8_t>(x * 30);
+        p[2] = static_cast<uint8_t>(y * 30);
+        p[3] = 255;
+    });
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"}]})");
+    LoadLayers(std::string(R"([{"id":2,"aid":"ext_01","sf":0,"ef":100,"effects":[)") + kBase
+               + "]}]");
+    AddPicture("ext_01", small);
+    const AeCpuPicture got = RenderAndRead(5, 1);
+
+    std::unique_ptr<AeEffectInterface> copy(createEffectById(kGuidBase, AeEffectLookup::Perform));
+    ASSERT_TRUE(copy);
+    copy->InitializeGL(false, kW, kH);
+    AeFrameBuffer target;
+    ASSERT_TRUE(target.InitializeGL(kW, kH, AeDepth::None, AeStencil::None));
+    target.Bind(AeClear::Transparent);
+    copy->Render(m_textures.back(), kAeNoTexture, 2, 0);
+    const AeCpuPicture want = ReadBack(kW, kH);
+    target.Unbind();
+    target.ReleaseGL();
+    copy->ReleaseGL();
+    ASSERT_EQ(got.rgba.size(), want.rgba.size());
+    EXPECT_TRUE(got.rgba == want.rgba);
+}
+
+// The first layer goes over the template's colour as over any picture.
+TEST_F(TimelineRenderTest, TranslucentFirstLayerBlendsOverTheTemplateColour)
+{
+    LoadAssets(R"({"assets":[{"id":"ext_01","p":"a.tex"}]})");
+    LoadLayers(std::string(R"([{"id":2,"aid":"ext_01","sf":0,"ef":100,"effects":[)") + kBase
+               + "]}]");
+    const AeCpuPicture picture = translucentOverlay();
+    AddPicture("ext_01", picture);
+    const float colour[4] = { 0.2f, 0.4f, 0.6f, 1.0f };
+    std::copy_n(colour, 4, info().color);
+    const AeCpuPicture got = RenderAndRead(5, 1);
+    EXPECT_TRUE(pictureMatches(got, [&](int x, int y, AeRgba &out) {
+        const AeRgba p = picture.Texel(x, y);
+        out = { p.r + colour[0] * (1.0f - p.a), p.g + colour[1] * (1.0f - p.a),
+                p.b + colour[2] * (1.0f - p.a), p.a + colour[3] * (1.0f - p.a) };
         return true;
     }));
 }
