@@ -130,6 +130,13 @@ int main(int argc, char **argv)
     info.Assets().SetExternalTexture("ext_01", static_cast<int>(overlayTexture), kWidth, kHeight,
                                      1);
 
+    // The floor's copy samples the frame as the timeline's same-size layer copies do (the
+    // nearest texel): the two draw the same pixels, so they should read them alike.
+    glBindTexture(GL_TEXTURE_2D, cameraTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
     ReadBack readBack;
     std::vector<double> timelineMs;
     std::vector<double> floorMs;
