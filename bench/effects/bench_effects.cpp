@@ -58,33 +58,9 @@ std::unique_ptr<AeEffectInterface> make(const char *guid)
     return effect;
 }
 
-// Reads one pixel of a texture back so that the frame is really finished.
-class ReadBack
-{
-public:
-    ReadBack() { glGenFramebuffers(1, &m_framebuffer); }
-    ~ReadBack() { glDeleteFramebuffers(1, &m_framebuffer); }
-    ReadBack(const ReadBack &) = delete;
-    ReadBack &operator=(const ReadBack &) = delete;
-
-    void Pixel(GLuint texture)
-    {
-        GLint previous = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        uint8_t pixel[4] = { 0 };
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    }
-
-private:
-    GLuint m_framebuffer = 0;
-};
-
 // Runs one frame through the engine's chain: the result lands in a pooled target.
 void runChainFrame(AeEffectChain &chain, const std::vector<AeChainStep> &steps,
-                   FrameBufferPool &pool, GLuint input, ReadBack &readBack)
+                   FrameBufferPool &pool, GLuint input, bench::ReadBack &readBack)
 {
     const uint32_t result = chain.Run(steps, input, kWidth, kHeight, AeChainEnd::PoolTarget);
     readBack.Pixel(result);
@@ -175,7 +151,7 @@ int main(int argc, char **argv)
         steps.push_back(AeChainStep { effect, {} });
     }
     AeEffectChain engineChain(pool);
-    ReadBack readBack;
+    bench::ReadBack readBack;
     const std::vector<AeEffectInterface *> copyOnly { copy.get() };
     std::vector<double> chainMs;
     std::vector<double> separateMs;

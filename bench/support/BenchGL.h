@@ -107,4 +107,28 @@ inline double passThroughMs(GLuint texture, int width, int height, int frames)
     return ms;
 }
 
+// Reads one pixel of a texture back so that the frame is really finished.
+class ReadBack
+{
+public:
+    ReadBack() { glGenFramebuffers(1, &m_framebuffer); }
+    ~ReadBack() { glDeleteFramebuffers(1, &m_framebuffer); }
+    ReadBack(const ReadBack &) = delete;
+    ReadBack &operator=(const ReadBack &) = delete;
+
+    void Pixel(GLuint texture)
+    {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        uint8_t pixel[4] = { 0 };
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+
+private:
+    GLuint m_framebuffer = 0;
+};
+
 } // namespace bench

@@ -47,29 +47,6 @@ GLuint makePicture(uint8_t alpha)
     return texture;
 }
 
-// Reads one pixel of a texture back, so that everything drawn into it is finished.
-class ReadBack
-{
-public:
-    ReadBack() { glGenFramebuffers(1, &m_framebuffer); }
-    ~ReadBack() { glDeleteFramebuffers(1, &m_framebuffer); }
-    ReadBack(const ReadBack &) = delete;
-    ReadBack &operator=(const ReadBack &) = delete;
-
-    void Pixel(GLuint texture)
-    {
-        GLint previous = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        bench::finish();
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    }
-
-private:
-    GLuint m_framebuffer = 0;
-};
-
 bool parseInto(const char *json, const std::function<void(const cJSON *)> &use)
 {
     cJSON *node = cJSON_Parse(json);
@@ -137,7 +114,7 @@ int main(int argc, char **argv)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    ReadBack readBack;
+    bench::ReadBack readBack;
     std::vector<double> timelineMs;
     std::vector<double> floorMs;
     std::vector<double> ratios;

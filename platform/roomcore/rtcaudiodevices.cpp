@@ -24,3 +24,11 @@ QAudioDeviceInfo rtcAudioDevice(QAudio::Mode mode, const QString &id)
     }
     return QAudioDeviceInfo();
 }
+
+bool rtcVoiceFormatOf(const QAudioDeviceInfo &device, QAudioFormat *format)
+{
+    const QAudioFormat voice = rtcVoiceFormat();
+    *format = device.isFormatSupported(voice) ? voice : device.nearestFormat(voice);
+    return format->sampleSize() == 16 && format->sampleType() == QAudioFormat::SignedInt
+        && format->sampleRate() == voice.sampleRate();
+}

@@ -26,11 +26,8 @@ bool RtcMicrophoneCapture::start(const QString &microphoneId)
     const QAudioDeviceInfo device = rtcAudioDevice(QAudio::AudioInput, microphoneId);
     if (device.isNull())
         return false;
-    QAudioFormat format = rtcVoiceFormat();
-    if (!device.isFormatSupported(format))
-        format = device.nearestFormat(format);
-    if (format.sampleSize() != 16 || format.sampleType() != QAudioFormat::SignedInt
-        || format.sampleRate() != rtcVoiceFormat().sampleRate()) {
+    QAudioFormat format;
+    if (!rtcVoiceFormatOf(device, &format)) {
         qWarning().noquote() << "media: the microphone" << microphoneId
                              << "cannot record 16-bit samples at the voice's rate; the "
                                 "synthetic voice is sent";

@@ -63,11 +63,8 @@ bool RtcSpeakerOutput::start(const QString &speakerId)
     const QAudioDeviceInfo device = rtcAudioDevice(QAudio::AudioOutput, speakerId);
     if (device.isNull())
         return false;
-    QAudioFormat format = rtcVoiceFormat();
-    if (!device.isFormatSupported(format))
-        format = device.nearestFormat(format);
-    if (format.sampleSize() != 16 || format.sampleType() != QAudioFormat::SignedInt
-        || format.sampleRate() != rtcVoiceFormat().sampleRate()) {
+    QAudioFormat format;
+    if (!rtcVoiceFormatOf(device, &format)) {
         qWarning().noquote() << "media: the speaker" << speakerId
                              << "cannot play 16-bit samples at the voice's rate";
         return false;
