@@ -12,10 +12,7 @@ namespace {
 class PaintLog : public QObject
 {
 public:
-    explicit PaintLog(QWidget *window)
-    {
-        window->installEventFilter(this);
-    }
+    explicit PaintLog(QWidget *window) { window->installEventFilter(this); }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
@@ -28,14 +25,8 @@ public:
 class PaintSwallower : public QObject
 {
 public:
-    explicit PaintSwallower(QWidget *window)
-    {
-        window->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return event->type() == QEvent::Paint;
-    }
+    explicit PaintSwallower(QWidget *window) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Paint; }
 };
 
 } // namespace
