@@ -84,13 +84,15 @@ QRect JourneyCase::settledAddButton(int tabBarHeight)
         QStringLiteral(":/board/res/default/board/tab/btn_add_tab_normal.png"));
     const QRect tabBar(0, 32, m_teacherRoom.geometry.width(), tabBarHeight);
     // The teacher's room is applied a second after his classroom opens, and a room with a
-    // deck then adds the deck's tab before the board's: the "+" moves with it.
+    // deck then adds the deck's tab before the board's: the "+" moves with it.  The tab is
+    // there once the deck's player has loaded into its page ("onWebPptInited"); the deck's
+    // canvas controller comes seconds before the tab.
     const auto logged = [this](const char *pattern) {
         return m_teacher->hasLogged(QRegularExpression(QLatin1String(pattern)));
     };
     Journey::waitUntil([&] { return logged("restore room:"); }, 20000);
     if (logged("download start \\S+/deck/"))
-        Journey::waitUntil([&] { return logged("init ppt canvans controller"); }, 20000);
+        Journey::waitUntil([&] { return logged("onWebPptInited"); }, 20000);
     QImage teacher;
     QRect plus;
     int steady = 0;
