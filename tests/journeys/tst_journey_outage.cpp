@@ -187,14 +187,25 @@ void JourneyOutage::theTeacherGivesTheStudentThePen()
 {
     // The student's tile in the teacher's window: of the two named ones, the one with the
     // shorter name ("Ada", the watcher is "s-2003").
-    const QImage teacher = m_journey.capture(m_teacherRoom, QStringLiteral("teacher, seats"));
+    // The pattern's moving line may break the bars of a tile in one capture: look again
+    // until both named tiles are found.
+    QImage teacher;
     QVector<SeatTile> named;
-    int column = teacher.width();
-    for (const SeatTile &tile : SeatTiles::find(teacher)) {
-        column = qMin(column, tile.picture.left());
-        if (tile.isNamed())
-            named.append(tile);
-    }
+    int column = 0;
+    Journey::waitUntil(
+        [&] {
+            teacher = m_journey.screen().capture(m_teacherRoom.id);
+            named.clear();
+            column = teacher.width();
+            for (const SeatTile &tile : SeatTiles::find(teacher)) {
+                column = qMin(column, tile.picture.left());
+                if (tile.isNamed())
+                    named.append(tile);
+            }
+            return named.size() == 2;
+        },
+        10000, 250);
+    m_journey.keep(QStringLiteral("teacher, seats"), teacher);
     QCOMPARE(named.size(), 2);
     const int first = SeatTiles::nameWidth(teacher, named.at(0));
     const int second = SeatTiles::nameWidth(teacher, named.at(1));
