@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -168,11 +169,8 @@ protected:
         m_effect.reset();
         m_target.ReleaseGL();
         clearEffectCatalog();
-        for (const std::string &file : m_files) {
-            std::remove(file.c_str());
-        }
-        std::remove((m_folder + "paint.png").c_str());
-        std::remove(m_folder.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
         AeGLTest::TearDown();
     }
 
@@ -180,7 +178,6 @@ protected:
     {
         const std::string path = m_folder + name;
         std::ofstream(path) << R"({"makeups":[)" << items << "]}";
-        m_files.push_back(path);
         return path;
     }
 
@@ -225,7 +222,6 @@ protected:
     }
 
     std::string m_folder;
-    std::vector<std::string> m_files;
     AeCpuPicture m_input;
     GLuint m_texture = 0;
     AeFrameBuffer m_target;
@@ -359,13 +355,11 @@ TEST_F(Makeup, HostFilesPerRegionOrOneForAll)
     const std::string other = m_folder + "other/";
     ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
     writePicture(other + "paint.png");
-    m_files.push_back(other + "paint.png");
     const std::string brows = Write("brows.json", R"({"img":"paint.png","type":1})");
     const std::string eyes
         = Write("eyes.json", R"({"img":"paint.png","type":2},{"img":"paint.png","type":2})");
     const std::string all = other + "all.json";
     std::ofstream(all) << R"({"makeups":[{"img":"paint.png","type":3,"alpha":0.5}]})";
-    m_files.push_back(all);
 
     m_effect->SetMakeupItem(5, brows.c_str());
     EXPECT_FALSE(m_effect->IsMakeupEnable());
