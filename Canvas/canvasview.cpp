@@ -309,6 +309,10 @@ void CanvasView::mouseReleaseEvent(QMouseEvent *event)
 void CanvasView::enterEvent(QEvent *event)
 {
     QGraphicsView::enterEvent(event);
+    // Where the pointer came in goes out before the cursor shows: until the first move the
+    // others would see it at the page's corner.
+    if (const auto *enter = dynamic_cast<const QEnterEvent *>(event))
+        reportPointer(viewport()->mapFromGlobal(enter->globalPos()));
     emit m_scene->onShowCursor(true);
 }
 

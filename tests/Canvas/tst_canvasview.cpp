@@ -55,6 +55,7 @@ private slots:
     void remoteCursorOnPagePoint_data();
     void remoteCursorOnPagePoint();
     void pointerReportsAreThrottled();
+    void pointerEnteringReportsWhereBeforeItShows();
     void mousePassThroughReachesPageBelow();
     void smallOrEarlyResizesAreDropped();
     void canvasLaidOutEarlyTakesItsSizeWithTheLayout();
@@ -349,6 +350,31 @@ void TestCanvasView::pointerReportsAreThrottled()
     release(viewport, QPoint(40, 40));
     QVERIFY(reports.count() >= 3);
     QVERIFY(qAbs(reports.last().at(1).toPointF().x() - 80) < 0.01);
+}
+
+void TestCanvasView::pointerEnteringReportsWhereBeforeItShows()
+{
+    auto view = showCanvas(QStringLiteral("enter-page"), QSize(620, 348));
+    QVERIFY(view);
+    ICanvasControl *control = view->canvasControl();
+    QStringList heard;
+    QPointF reported;
+    connect(control, &ICanvasControl::onSetCursorPos, this,
+            [&](QGraphicsView *, QPointF point) {
+                heard << QStringLiteral("position");
+                reported = point;
+            });
+    connect(control, &ICanvasControl::onShowCursor, this,
+            [&](bool shown) { heard << (shown ? QStringLiteral("shown") : QStringLiteral("hidden")); });
+
+    const QPoint inside(31, 40);
+    const QPoint global = view->viewport()->mapToGlobal(inside);
+    QEnterEvent enter(inside, inside, global);
+    QApplication::sendEvent(view.get(), &enter);
+
+    QCOMPARE(heard, QStringList({ QStringLiteral("position"), QStringLiteral("shown") }));
+    QVERIFY(qAbs(reported.x() - 31 * 1240.0 / 620) < 0.01);
+    QVERIFY(qAbs(reported.y() - 40 * 1240.0 / 620) < 0.01);
 }
 
 void TestCanvasView::mousePassThroughReachesPageBelow()
