@@ -359,13 +359,13 @@ void TestCanvasView::pointerEnteringReportsWhereBeforeItShows()
     ICanvasControl *control = view->canvasControl();
     QStringList heard;
     QPointF reported;
-    connect(control, &ICanvasControl::onSetCursorPos, this,
-            [&](QGraphicsView *, QPointF point) {
-                heard << QStringLiteral("position");
-                reported = point;
-            });
-    connect(control, &ICanvasControl::onShowCursor, this,
-            [&](bool shown) { heard << (shown ? QStringLiteral("shown") : QStringLiteral("hidden")); });
+    connect(control, &ICanvasControl::onSetCursorPos, this, [&](QGraphicsView *, QPointF point) {
+        heard << QStringLiteral("position");
+        reported = point;
+    });
+    connect(control, &ICanvasControl::onShowCursor, this, [&](bool shown) {
+        heard << (shown ? QStringLiteral("shown") : QStringLiteral("hidden"));
+    });
 
     const QPoint inside(31, 40);
     const QPoint global = view->viewport()->mapToGlobal(inside);
