@@ -6,6 +6,7 @@
 #include "Dialogs/ChatDialog/chattabwidget.h"
 #include "Dialogs/ChatDialog/chatuploads.h"
 #include "Dialogs/MonitorDialog/monitordialog.h"
+#include "Dialogs/SettingDialog/remembereddevicechoices.h"
 #include "Forms/Board/board.h"
 #include "Dialogs/ConfirmDialog/confirmdialog.h"
 #include "Dialogs/ExitDialog/exitappconfirmdialog.h"
@@ -247,6 +248,7 @@ void ClassRoomWidget::openClassroom()
         rtc->setSecondaryUserId(QString(room::secondCameraUserId));
         rtc->setSpeakerSwitch(false);
     }
+    RememberedDeviceChoices::apply(rtc);
 
     static bool synced = false;
     if (!synced) {

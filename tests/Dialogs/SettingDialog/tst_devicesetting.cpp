@@ -8,6 +8,7 @@
 #include "Dialogs/SettingDialog/imagedelegate.h"
 #include "Dialogs/SettingDialog/mattingdialog.h"
 #include "Dialogs/SettingDialog/othersetting.h"
+#include "Dialogs/SettingDialog/remembereddevicechoices.h"
 
 #include "roomcore/localsetting.h"
 #include "roomcore/mattingwrapper.h"
@@ -59,15 +60,32 @@ QList<int> marked(QWidget *dialog)
     return positions;
 }
 
-// The remembered background index as a settings file edited by hand says it.
-void writeMattingIndex(const QByteArray &value)
+// The settings file as a user's earlier runs (or a hand) left it.
+void writeSettings(const QByteArray &text)
 {
     QFile file(LocalSetting::filePath());
     QDir().mkpath(QFileInfo(file).absolutePath());
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[video]\nmattingIndex=" + value + "\n");
+    file.write(text);
     file.close();
     LocalSetting::instance()->resetState();
+}
+
+// The remembered background index as a settings file edited by hand says it.
+void writeMattingIndex(const QByteArray &value)
+{
+    writeSettings("[video]\nmattingIndex=" + value + "\n");
+}
+
+QStringList noiseCalls()
+{
+    QStringList names;
+    for (const RoomJournal::Entry &entry :
+         RoomcoreTesting::calls(QStringLiteral("RtcEngineBase"))) {
+        if (entry.operation.contains(QLatin1String("Noise")))
+            names << entry.operation;
+    }
+    return names;
 }
 
 QVector<RoomJournal::Entry> mattingCalls()
@@ -276,6 +294,53 @@ private slots:
         QCOMPARE(LocalSetting::instance()->getMattingIndex(), clicked);
         RoomcoreTesting::resetRoom();
         QCOMPARE(LocalSetting::instance()->getMattingIndex(), clicked);
+    }
+
+    // What the dialog remembered goes back on the engine as a class opens: the background a
+    // teacher chose in an earlier run, and the microphone's noise cancellation.
+    void rememberedChoicesApplyAtTheStart_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QVariantList>("matting");
+        QTest::addColumn<QStringList>("noise");
+        const QStringList on { "enableNoiseCancellation", "enableNoiseSuppression" };
+        const QStringList off { "disableNoiseCancellation", "disableNoiseSuppression" };
+        QTest::newRow("nothing remembered") << QByteArray() << QVariantList() << on;
+        QTest::newRow("blur, noise cancelling off")
+            << QByteArray("[video]\nmattingIndex=1\n[audio]\nnoiseCancellation=false\n")
+            << QVariantList { 1, "blur mode",
+                              ":/checkdevice/res/default/checkdevice/matting_blur.png" }
+            << off;
+        QTest::newRow("picture 6")
+            << QByteArray("[video]\nmattingIndex=7\n[audio]\nnoiseCancellation=true\n")
+            << QVariantList { 2, "image name6",
+                              ":/checkdevice/res/default/checkdevice/matting_image_6.jpg" }
+            << on;
+        QTest::newRow("no background")
+            << QByteArray("[video]\nmattingIndex=0\n") << QVariantList() << on;
+        QTest::newRow("written by hand beyond the list")
+            << QByteArray("[video]\nmattingIndex=40\n")
+            << QVariantList { 2, "image name18",
+                              ":/checkdevice/res/default/checkdevice/matting_image_18.jpg" }
+            << on;
+    }
+    void rememberedChoicesApplyAtTheStart()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QVariantList, matting);
+        QFETCH(QStringList, noise);
+        writeSettings(settings);
+        RoomcoreTesting::clearJournal();
+        RememberedDeviceChoices::apply(RtcEngineManager::instance()->engine());
+
+        const QVector<RoomJournal::Entry> calls = mattingCalls();
+        QCOMPARE(calls.size(), matting.isEmpty() ? 0 : 1);
+        if (!matting.isEmpty()) {
+            QCOMPARE(calls.at(0).args, matting);
+            QCOMPARE(int(RtcEngineManager::instance()->mattingWrapper()->mattingType()),
+                     matting.at(0).toInt());
+        }
+        QCOMPARE(noiseCalls(), noise);
     }
 
     // A press that selects nothing: on the selected item, or with another button.

@@ -13,6 +13,7 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
 #include "roomcore/localsetting.h"
+#include "roomcore/mattingwrapper.h"
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"
@@ -86,6 +87,7 @@ private slots:
     void escapeKeepsTheWindow();
     void ownTileOpensInTheSeats_data();
     void ownTileOpensInTheSeats();
+    void rememberedBackgroundIsOnTheCameraAsTheClassOpens();
 };
 
 void TstClassRoomWidget::construction_data()
@@ -812,6 +814,24 @@ void TstClassRoomWidget::ownTileOpensInTheSeats()
     QCOMPARE(qobject_cast<TeacherUserWidget *>(own) != nullptr, role == 1);
     QVERIFY(own->isVisible());
     delete window;
+}
+
+// A background the teacher chose in an earlier run is on his camera as the class opens,
+// as the settings dialog shows it chosen.
+void TstClassRoomWidget::rememberedBackgroundIsOnTheCameraAsTheClassOpens()
+{
+    LocalSetting::instance()->setMattingIndex(1);
+    QPointer<ClassRoomWidget> window = ClassroomFixture::shownWindow(1);
+    QVERIFY(window);
+    QCOMPARE(RtcEngineManager::instance()->mattingWrapper()->mattingType(),
+             MattingWrapper::NoBackground);
+    window->openClassroom();
+    QCOMPARE(RtcEngineManager::instance()->mattingWrapper()->mattingType(), MattingWrapper::Blur);
+    delete window;
+    // The camera's thread outlives the test's window: it must not blur past the application.
+    RtcEngineManager::instance()->mattingWrapper()->onMattingSelect(MattingWrapper::NoBackground,
+                                                                    QString(), QString());
+    LocalSetting::instance()->setMattingIndex(0);
 }
 
 QTEST_MAIN(TstClassRoomWidget)
