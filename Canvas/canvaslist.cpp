@@ -391,8 +391,19 @@ void CanvasList::timerEvent(QTimerEvent *event)
 void CanvasList::enterEvent(QEvent *event)
 {
     QScrollArea::enterEvent(event);
-    if (m_tutoring)
-        emit onShowCursor(true);
+    if (!m_tutoring)
+        return;
+    // Where the pointer came in goes out before the cursor shows, as on a single canvas.
+    if (const auto *enter = dynamic_cast<const QEnterEvent *>(event)) {
+        for (CanvasView *view : qAsConst(m_canvases)) {
+            const QWidget *port = view->viewport();
+            if (port->rect().contains(port->mapFromGlobal(enter->globalPos()))) {
+                onCanvasCursorPos(view, view->pagePointAt(enter->globalPos()));
+                break;
+            }
+        }
+    }
+    emit onShowCursor(true);
 }
 
 void CanvasList::leaveEvent(QEvent *event)

@@ -279,6 +279,11 @@ void CanvasView::refit()
     resizeEvent(&event);
 }
 
+QPointF CanvasView::pagePointAt(const QPoint &globalPos) const
+{
+    return m_scene->toPagePoint(mapToScene(viewport()->mapFromGlobal(globalPos)));
+}
+
 void CanvasView::reportPointer(const QPoint &pos)
 {
     // The pointer in page units, as the strokes drawn under it.

@@ -41,6 +41,8 @@ public:
     double viewScale() const { return m_scale; }
     bool isMouseTransparent() const { return m_mouseTransparent; }
     QScrollBar *overlayScrollBar() const { return m_overlayScrollBar; }
+    // A point of the screen in page units (the units of the strokes drawn there).
+    QPointF pagePointAt(const QPoint &globalPos) const;
 
     // Pen authority of a student: whether the student may draw, and the author offset of
     // the student's shape ids.

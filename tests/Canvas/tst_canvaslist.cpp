@@ -175,6 +175,7 @@ private slots:
     void drawnRecordsLeaveThroughTheList();
     void tutoringReportsPointerAndScroll_data();
     void tutoringReportsPointerAndScroll();
+    void tutoringPointerEnteringSaysWhereFirst();
     void backImageGoesToItsCanvas();
     void repeatedIdAddsNothing();
     void contentStyleSheetOnlyWhileEmpty();
@@ -755,6 +756,38 @@ void TestCanvasList::tutoringReportsPointerAndScroll()
     QVERIFY(qAbs(point.y() - 1936.0) < 1e-6);
     list->scrollTo(881 + 87);
     QCOMPARE(scroll.last().at(0).toDouble(), point.y());
+}
+
+// Coming onto the list, the pointer's place goes out before the cursor shows: the students
+// would see it at the list's top until the first move.
+void TestCanvasList::tutoringPointerEnteringSaysWhereFirst()
+{
+    ShownList shown = showList(QSize(620, 600), ThreeIds);
+    QVERIFY(shown.list);
+    CanvasList *list = shown.list;
+    QTRY_VERIFY(laidOut(list));
+    list->setTutoring(true);
+    list->scrollTo(881);
+    ICanvasControl *control = list->canvasControl();
+    QStringList heard;
+    QPointF reported;
+    connect(control, &ICanvasControl::onSetCursorPos, control, [&](QGraphicsView *, QPointF point) {
+        heard << QStringLiteral("position");
+        reported = point;
+    });
+    connect(control, &ICanvasControl::onShowCursor, control, [&](bool shown) {
+        heard << (shown ? QStringLiteral("shown") : QStringLiteral("hidden"));
+    });
+
+    const QPoint global
+        = list->canvas(QStringLiteral("c1"))->viewport()->mapToGlobal(QPoint(124, 87));
+    const QPoint local = list->mapFromGlobal(global);
+    QEnterEvent enter(local, local, global);
+    QApplication::sendEvent(static_cast<QWidget *>(list), &enter);
+
+    QCOMPARE(heard, QStringList({ QStringLiteral("position"), QStringLiteral("shown") }));
+    QCOMPARE(reported.x(), 248.0);
+    QVERIFY(qAbs(reported.y() - 1936.0) < 1e-6);
 }
 
 void TestCanvasList::backImageGoesToItsCanvas()
