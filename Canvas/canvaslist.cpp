@@ -126,6 +126,10 @@ void CanvasList::onCanvasCursorPos(QGraphicsView *view, const QPointF &point)
     // unit of the scroll offsets.  The canvas reports its point in page units already.
     emit onSetCursorPos(nullptr,
                         QPointF(point.x(), point.y() + view->y() * PageHeight / m_canvasHeight));
+    if (m_showOnReport) {
+        m_showOnReport = false;
+        emit onShowCursor(true);
+    }
 }
 
 void CanvasList::onCanvasCleared(const QString &canvasId)
@@ -391,24 +395,16 @@ void CanvasList::timerEvent(QTimerEvent *event)
 void CanvasList::enterEvent(QEvent *event)
 {
     QScrollArea::enterEvent(event);
-    if (!m_tutoring)
-        return;
-    // Where the pointer came in goes out before the cursor shows, as on a single canvas.
-    if (const auto *enter = dynamic_cast<const QEnterEvent *>(event)) {
-        for (CanvasView *view : qAsConst(m_canvases)) {
-            const QWidget *port = view->viewport();
-            if (port->rect().contains(port->mapFromGlobal(enter->globalPos()))) {
-                onCanvasCursorPos(view, view->pagePointAt(enter->globalPos()));
-                break;
-            }
-        }
-    }
-    emit onShowCursor(true);
+    // The cursor shows with the first place a canvas reports after this, as on a single
+    // canvas.
+    if (m_tutoring)
+        m_showOnReport = true;
 }
 
 void CanvasList::leaveEvent(QEvent *event)
 {
     QScrollArea::leaveEvent(event);
+    m_showOnReport = false;
     if (m_tutoring)
         emit onShowCursor(false);
 }

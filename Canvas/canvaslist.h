@@ -104,6 +104,8 @@ private:
     std::function<void()> m_pendingRelayout;
     std::set<int> m_timerIds;
     bool m_tutoring = false;
+    // The pointer came in: the next place a canvas reports shows the cursor.
+    bool m_showOnReport = false;
     int m_canvasHeight = 0;
     bool m_scrollAfterResize = false;
     QMap<QString, CanvasView *> m_canvases;

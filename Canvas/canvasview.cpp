@@ -279,11 +279,6 @@ void CanvasView::refit()
     resizeEvent(&event);
 }
 
-QPointF CanvasView::pagePointAt(const QPoint &globalPos) const
-{
-    return m_scene->toPagePoint(mapToScene(viewport()->mapFromGlobal(globalPos)));
-}
-
 void CanvasView::reportPointer(const QPoint &pos)
 {
     // The pointer in page units, as the strokes drawn under it.
@@ -298,9 +293,13 @@ void CanvasView::mousePressEvent(QMouseEvent *event)
 void CanvasView::mouseMoveEvent(QMouseEvent *event)
 {
     const unsigned int timestamp = static_cast<unsigned int>(event->timestamp());
-    if (timestamp - m_lastCursorReportMs >= CursorReportIntervalMs) {
+    if (m_showOnMove || timestamp - m_lastCursorReportMs >= CursorReportIntervalMs) {
         reportPointer(event->pos());
         m_lastCursorReportMs = timestamp;
+    }
+    if (m_showOnMove) {
+        m_showOnMove = false;
+        emit m_scene->onShowCursor(true);
     }
     QGraphicsView::mouseMoveEvent(event);
 }
@@ -314,15 +313,15 @@ void CanvasView::mouseReleaseEvent(QMouseEvent *event)
 void CanvasView::enterEvent(QEvent *event)
 {
     QGraphicsView::enterEvent(event);
-    // Where the pointer came in goes out before the cursor shows: until the first move the
-    // others would see it at the page's corner.
-    if (const auto *enter = dynamic_cast<const QEnterEvent *>(event))
-        reportPointer(viewport()->mapFromGlobal(enter->globalPos()));
-    emit m_scene->onShowCursor(true);
+    // The cursor shows with the first move that says where the pointer is (the move that
+    // brought it in): shown now, the others would see it where it last was, or at the
+    // page's corner.
+    m_showOnMove = true;
 }
 
 void CanvasView::leaveEvent(QEvent *event)
 {
     QGraphicsView::leaveEvent(event);
+    m_showOnMove = false;
     emit m_scene->onShowCursor(false);
 }

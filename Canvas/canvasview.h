@@ -41,8 +41,6 @@ public:
     double viewScale() const { return m_scale; }
     bool isMouseTransparent() const { return m_mouseTransparent; }
     QScrollBar *overlayScrollBar() const { return m_overlayScrollBar; }
-    // A point of the screen in page units (the units of the strokes drawn there).
-    QPointF pagePointAt(const QPoint &globalPos) const;
 
     // Pen authority of a student: whether the student may draw, and the author offset of
     // the student's shape ids.
@@ -68,6 +66,8 @@ private:
     double m_scale = 1.0;
     bool m_resizing = false;
     unsigned int m_lastCursorReportMs = 0;
+    // The pointer came in: the next move reports where it is and shows the cursor.
+    bool m_showOnMove = false;
     bool m_mouseTransparent = false;
     QScrollBar *m_overlayScrollBar = nullptr;
 };

@@ -732,6 +732,10 @@ void TestCanvasList::tutoringReportsPointerAndScroll()
     showCursor.clear();
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(static_cast<QWidget *>(list), &enter);
+    // The cursor shows with the first place reported after entering; the move ends where
+    // the release was.
+    moveTo(viewport, QPoint(130, 90), 25);
+    moveTo(viewport, QPoint(124, 87), 25);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(static_cast<QWidget *>(list), &leave);
 
@@ -758,8 +762,8 @@ void TestCanvasList::tutoringReportsPointerAndScroll()
     QCOMPARE(scroll.last().at(0).toDouble(), point.y());
 }
 
-// Coming onto the list, the pointer's place goes out before the cursor shows: the students
-// would see it at the list's top until the first move.
+// Coming onto the list, the cursor shows with the first place a canvas reports: shown on
+// entering alone, the students saw it where the pointer last was.
 void TestCanvasList::tutoringPointerEnteringSaysWhereFirst()
 {
     ShownList shown = showList(QSize(620, 600), ThreeIds);
@@ -779,15 +783,15 @@ void TestCanvasList::tutoringPointerEnteringSaysWhereFirst()
         heard << (shown ? QStringLiteral("shown") : QStringLiteral("hidden"));
     });
 
-    const QPoint global
-        = list->canvas(QStringLiteral("c1"))->viewport()->mapToGlobal(QPoint(124, 87));
-    const QPoint local = list->mapFromGlobal(global);
-    QEnterEvent enter(local, local, global);
+    QEvent enter(QEvent::Enter);
     QApplication::sendEvent(static_cast<QWidget *>(list), &enter);
+    QCOMPARE(heard, QStringList());
+    moveTo(list->canvas(QStringLiteral("c1"))->viewport(), QPoint(130, 90), 25);
 
     QCOMPARE(heard, QStringList({ QStringLiteral("position"), QStringLiteral("shown") }));
-    QCOMPARE(reported.x(), 248.0);
-    QVERIFY(qAbs(reported.y() - 1936.0) < 1e-6);
+    // 130, 90 on the second canvas (620 x 877) scrolled 881 pixels down: 1754 units a canvas.
+    QCOMPARE(reported.x(), 260.0);
+    QVERIFY(qAbs(reported.y() - 1942.0) < 1e-6);
 }
 
 void TestCanvasList::backImageGoesToItsCanvas()

@@ -352,6 +352,8 @@ void TestCanvasView::pointerReportsAreThrottled()
     QVERIFY(qAbs(reports.last().at(1).toPointF().x() - 80) < 0.01);
 }
 
+// The others see the teacher's cursor from the first move that says where it is: shown on
+// entering alone, it stood where the pointer last was (at first the page's corner).
 void TestCanvasView::pointerEnteringReportsWhereBeforeItShows()
 {
     auto view = showCanvas(QStringLiteral("enter-page"), QSize(620, 348));
@@ -359,22 +361,29 @@ void TestCanvasView::pointerEnteringReportsWhereBeforeItShows()
     ICanvasControl *control = view->canvasControl();
     QStringList heard;
     QPointF reported;
-    connect(control, &ICanvasControl::onSetCursorPos, this, [&](QGraphicsView *, QPointF point) {
+    connect(control, &ICanvasControl::onSetCursorPos, control, [&](QGraphicsView *, QPointF point) {
         heard << QStringLiteral("position");
         reported = point;
     });
-    connect(control, &ICanvasControl::onShowCursor, this, [&](bool shown) {
+    connect(control, &ICanvasControl::onShowCursor, control, [&](bool shown) {
         heard << (shown ? QStringLiteral("shown") : QStringLiteral("hidden"));
     });
 
     const QPoint inside(31, 40);
-    const QPoint global = view->viewport()->mapToGlobal(inside);
-    QEnterEvent enter(inside, inside, global);
+    QEnterEvent enter(inside, inside, view->viewport()->mapToGlobal(inside));
     QApplication::sendEvent(view.get(), &enter);
+    QCOMPARE(heard, QStringList());
 
+    moveTo(view->viewport(), inside);
     QCOMPARE(heard, QStringList({ QStringLiteral("position"), QStringLiteral("shown") }));
     QVERIFY(qAbs(reported.x() - 31 * 1240.0 / 620) < 0.01);
     QVERIFY(qAbs(reported.y() - 40 * 1240.0 / 620) < 0.01);
+    // Moving on shows it no more; leaving hides it.
+    moveTo(view->viewport(), QPoint(60, 60), 25);
+    QCOMPARE(heard.count(QStringLiteral("shown")), 1);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view.get(), &leave);
+    QCOMPARE(heard.last(), QStringLiteral("hidden"));
 }
 
 void TestCanvasView::mousePassThroughReachesPageBelow()

@@ -73,6 +73,13 @@ const int kSeatStep = 158;
 const QSize kSeatSize(200, 150);
 const int kStudentSeats = 2; // the student's and the watcher's
 // The teacher's word on a student's pen.
+// The teacher's pointer as the others are told of it, and where it first comes onto the
+// board, in page units.
+const MemberProcess::Match cursorWord = [](const QJsonObject &line) {
+    return line.value(QStringLiteral("topic")).toString() == QLatin1String("board")
+        && line.value(QStringLiteral("type")).toString() == QLatin1String("cursor");
+};
+const QPointF kPointerAt(620, 200);
 const MemberProcess::Match penWord = [](const QJsonObject &line) {
     return line.value(QStringLiteral("topic")).toString() == QLatin1String("board")
         && line.value(QStringLiteral("type")).toString() == QLatin1String("penauth");
@@ -114,6 +121,7 @@ private slots:
     void initTestCase();
     void bothEnterTheClassroom();
     void theTeacherOpensTheWhiteboard();
+    void theTeachersPointerComesOntoTheBoard();
     void theTeacherDrawsAStroke();
     void theTeacherDrawsARectangle();
     void theTeacherWritesAText();
@@ -364,6 +372,49 @@ void JourneyDrawing::theTeacherOpensTheWhiteboard()
           m_teacherBoard.area().y(), m_teacherBoard.area().width(), m_teacherBoard.area().height(),
           m_studentBoard.area().x(), m_studentBoard.area().y(), m_studentBoard.area().width(),
           m_studentBoard.area().height());
+}
+
+// The students see the teacher's pen where his pointer is from the moment it shows: the
+// first word that shows it already says where it came onto the board.
+void JourneyDrawing::theTeachersPointerComesOntoTheBoard()
+{
+    MemberProcess *watcher = m_journey.watcher();
+    QVERIFY(watcher);
+    // Off the board first (over the tab bar, where the tab's click left it), then onto it in
+    // one move; a word that hides the pointer may come between.
+    m_journey.screen().moveMouse(m_teacherRoom.geometry.topLeft() + QPoint(300, 45));
+    watcher->log(); // reads what the watcher heard so far
+    const int wordsBefore = watcher->count(cursorWord);
+    m_journey.screen().moveMouse(teacherScreen(kPointerAt));
+    auto near = [](const QJsonObject &body) {
+        return qAbs(body.value(QStringLiteral("x")).toDouble() - kPointerAt.x()) < 12
+            && qAbs(body.value(QStringLiteral("y")).toDouble() - kPointerAt.y()) < 12;
+    };
+    int words = 0;
+    const QJsonObject placed = watcher->waitFor(
+        [&](const QJsonObject &line) {
+            return cursorWord(line) && ++words > wordsBefore
+                && near(line.value(QStringLiteral("body")).toObject());
+        },
+        10000);
+    QVERIFY2(!placed.isEmpty(),
+             "no word placed the teacher's pointer where it came onto the board");
+    const QVector<QJsonObject> lines = watcher->lines();
+    int seen = 0;
+    for (const QJsonObject &line : lines) {
+        if (!cursorWord(line) || ++seen <= wordsBefore)
+            continue;
+        const QJsonObject body = line.value(QStringLiteral("body")).toObject();
+        if (body.value(QStringLiteral("visible")).toBool())
+            QVERIFY2(near(body),
+                     qPrintable(QStringLiteral("the teacher's pointer showed at (%1, %2) before "
+                                               "it came onto the board at %3")
+                                    .arg(body.value(QStringLiteral("x")).toDouble())
+                                    .arg(body.value(QStringLiteral("y")).toDouble())
+                                    .arg(text(kPointerAt))));
+        if (line == placed)
+            break;
+    }
 }
 
 void JourneyDrawing::theTeacherDrawsAStroke()
