@@ -7,6 +7,7 @@
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtcengineqv.h"
 #include "roomcore/rtceventlistener.h"
+#include "roomcore/rtctypes.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -57,7 +58,20 @@ void DesktopCapturerQv::start(DesktopListener *listener)
 
 void DesktopCapturerQv::onScreenCaptureStatus(int status)
 {
-    LOG(INFO) << "onScreenCaptureStatus status:" << status;
+    switch (status) {
+    case rtc::ScreenCaptureStarted:
+        LOG(INFO) << "screen capture: the engine captures the shared screen";
+        break;
+    case rtc::ScreenCaptureStopped:
+        LOG(INFO) << "screen capture: the engine stopped capturing";
+        break;
+    case rtc::ScreenCaptureFailed:
+        LOG(WARNING) << "screen capture: the engine cannot capture the shared screen";
+        break;
+    default:
+        LOG(WARNING) << "screen capture: unknown status " << status;
+        break;
+    }
 }
 
 void DesktopCapturerQv::selectTarget(bool isScreen, WId window, QScreen *screen)

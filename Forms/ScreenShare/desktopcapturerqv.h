@@ -10,10 +10,11 @@
 class RtcEngineQv;
 class X11WindowWatch;
 
-// The capturer of a share on the parent company's engine: the engine captures and sends
-// the screen itself; this tells it what to capture and which windows to leave out, and
-// follows a shared window that moves, hides or goes to another screen.  It gives no
-// frames.  Made by the overlay, one per share; the newest one follows window movements.
+// The capturer of a share on the parent company's engine: the engine captures the screen
+// itself into its second stream, which the class recording composes and sends; this tells
+// it what to capture and which windows to leave out, and follows a shared window that
+// moves, hides or goes to another screen.  It gives no frames.  Made by the overlay, one per share;
+// the newest one follows window movements.
 class DesktopCapturerQv : public QObject, public DesktopCapturer
 {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include "Forms/ScreenShare/basicdesktopframe.h"
 #include "Forms/ScreenShare/capturegeometry.h"
 #include "Forms/ScreenShare/desktoplistener.h"
-#include "Forms/ScreenShare/x11screencomposer.h"
+#include "Forms/ScreenShare/x11regioncapture.h"
 #include "Forms/ScreenShare/x11windows.h"
 #include "Forms/ScreenShare/x11windowwatch.h"
 #include "app/Util/systeminfo.h"
@@ -11,7 +11,6 @@
 
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QSet>
 
 #include <glog/logging.h>
 
@@ -37,13 +36,9 @@ DesktopCapturerWin *DesktopCapturerWin::instance()
 }
 
 DesktopCapturerWin::DesktopCapturerWin()
-    : m_composer(new X11ScreenComposer)
+    : m_copier(new X11RegionCapture)
     , m_watch(new X11WindowWatch)
 {
-    m_composerReady = m_composer->compositeAvailable();
-    if (!m_composerReady)
-        LOG(WARNING) << "DesktopCapturerWin composite extension missing, windows cannot be "
-                        "left out";
     QObject::connect(m_watch.data(), &X11WindowWatch::sigChanged, m_watch.data(),
                      [this](WId window) { onWindowChanged(window); });
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -81,20 +76,16 @@ void DesktopCapturerWin::stop()
     m_targetScreen = nullptr;
     if (m_watch)
         m_watch->watch(0);
-    m_composer->release();
+    m_copier->end();
 }
 
 void DesktopCapturerWin::selectTarget(bool isScreen, WId window, QScreen *screen)
 {
-    m_usePlainCopy = LocalSetting::instance()->isGdiScreenShare();
     m_isScreen = isScreen;
     m_targetWindow = isScreen ? 0 : window;
     m_targetScreen = screen ? screen : QGuiApplication::primaryScreen();
     m_failed = false;
-    // Windows keep their whole content off screen from now on, so that whatever an
-    // excluded window covers is there to show when it is left out.
-    if (!m_usePlainCopy && m_composerReady && m_composerUsable && !m_composer->redirect())
-        m_composerUsable = false;
+    m_copier->begin(LocalSetting::instance()->isGdiScreenShare());
     if (!isScreen)
         X11Windows::raise(window);
     refresh();
@@ -195,29 +186,9 @@ DesktopFrame *DesktopCapturerWin::capture()
     if (!m_currentFrame
         || QSize(m_currentFrame->width(), m_currentFrame->height()) != region.size())
         m_currentFrame.reset(new BasicDesktopFrame(region.width(), region.height()));
-    if (captureRegion(region))
+    if (m_copier->copy(region, m_filterList, m_currentFrame.get()))
         return m_currentFrame.get();
     return m_previousFrame.get();
-}
-
-bool DesktopCapturerWin::captureRegion(const QRect &region)
-{
-    const bool compose = !m_usePlainCopy && m_composerReady && m_composerUsable;
-    if (compose && !m_filterList.empty()) {
-        QSet<WId> excluded;
-        for (WId window : m_filterList) {
-            if (const WId topLevel = X11Windows::topLevelOf(window))
-                excluded.insert(topLevel);
-        }
-        if (m_composer->anyShownOver(region, excluded)) {
-            if (m_composer->copyComposed(region, excluded, m_currentFrame.get()))
-                return true;
-            // As the user would choose it: the picture, with the windows in it.
-            LOG(WARNING) << "DesktopCapturerWin composing failed, plain copies from now on";
-            m_composerUsable = false;
-        }
-    }
-    return m_composer->copyPlain(region, m_currentFrame.get());
 }
 
 void DesktopCapturerWin::fail(int code)

@@ -10,19 +10,15 @@
 
 class BasicDesktopFrame;
 class DesktopListener;
-class X11ScreenComposer;
+class X11RegionCapture;
 class X11WindowWatch;
 class QObject;
 
 // Captures a screen or one window into frames inside the client, with the client's own
 // windows left out.  One instance for the process.
 //
-// On X11 the picture of the target region is rebuilt from the off-screen contents of the
-// top-level windows (Composite extension) in their stacking order, without the excluded
-// ones; while none of them is shown over the region the screen's pixels are copied as
-// they are.  The plain copy is used throughout when the user chose it, when the server
-// has no Composite extension, or after composing failed once; it cannot leave windows
-// out.
+// On X11 the picture of the target region is copied by X11RegionCapture, which leaves
+// the excluded windows out where the server lets it.
 class DesktopCapturerWin : public DesktopCapturer
 {
 public:
@@ -50,13 +46,9 @@ private:
     // Follows the size changes of a screen.
     void followScreen(QScreen *screen);
     void onWindowChanged(WId window);
-    bool captureRegion(const QRect &region);
     // Reports an error once, from the event loop, and stops capturing.
     void fail(int code);
 
-    bool m_composerReady = false;
-    bool m_composerUsable = true;
-    bool m_usePlainCopy = false;
     std::vector<WId> m_filterList;
     std::unique_ptr<BasicDesktopFrame> m_currentFrame;
     std::unique_ptr<BasicDesktopFrame> m_previousFrame;
@@ -65,7 +57,7 @@ private:
     QPointer<QScreen> m_targetScreen;
     QPointer<DesktopListener> m_listener;
     bool m_failed = false;
-    std::unique_ptr<X11ScreenComposer> m_composer;
+    std::unique_ptr<X11RegionCapture> m_copier;
     // Owns the connections to the application's signals; lives while the application does.
     QPointer<X11WindowWatch> m_watch;
 };

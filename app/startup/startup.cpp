@@ -5,11 +5,13 @@
 #include "app/cmdline/cmdline.h"
 
 #include "Forms/ScreenShare/screenlayer.h"
+#include "Forms/ScreenShare/x11screensource.h"
 #include "app/managers/classroommanager.h"
 #include "managers/RecordManager/classrecording.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/memberrole.h"
+#include "roomcore/rtcenginemanager.h"
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
@@ -112,6 +114,8 @@ void installScreenLayer()
         layer->setClassRecording(recording);
         return layer;
     });
+    // The engine of type 1 captures the shared screen itself, with the share's own copies.
+    RtcEngineManager::instance()->setScreenSource(std::make_shared<X11ScreenSource>());
 }
 
 void setUpRemoteDebugging(bool debug)

@@ -38,7 +38,7 @@ bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
 // its notice (made once, with the session manager).
 ClassRecording *sessionRecording();
 // Gives the window registry the screen share's overlay, made when a share starts, with the
-// session's class recording.
+// session's class recording, and the engines the screen their own capture reads.
 void installScreenLayer();
 
 // The web engine's remote-debugging port (QTWEBENGINE_REMOTE_DEBUGGING "8898") is opened

@@ -109,6 +109,11 @@ void LocalRtcEngine::record(const char *operation, const QVariantList &args) con
     RoomObserver::notifyCall("RtcEngineBase", operation, args);
 }
 
+RtcEventListener *LocalRtcEngine::listener() const
+{
+    return m_listener.data();
+}
+
 void LocalRtcEngine::later(std::function<void()> step)
 {
     QTimer::singleShot(m_stateDelayMs, this, std::move(step));
@@ -661,7 +666,19 @@ void LocalRtcEngine::enableMinorVideo(bool enable)
     record("enableMinorVideo", { enable });
     RtcEngineBase::enableMinorVideo(enable);
     std::shared_ptr<RtcVideoProcessor> processor = getMinorCameraProcessor();
-    if (enable)
+    if (enable && !m_minorPatternHeld)
+        m_feeder->feed(processor, QString());
+    else
+        m_feeder->stop(processor);
+}
+
+void LocalRtcEngine::holdMinorPattern(bool hold)
+{
+    if (hold == m_minorPatternHeld)
+        return;
+    m_minorPatternHeld = hold;
+    std::shared_ptr<RtcVideoProcessor> processor = getMinorCameraProcessor();
+    if (!hold && isMinorVideoEnabled())
         m_feeder->feed(processor, QString());
     else
         m_feeder->stop(processor);

@@ -149,6 +149,10 @@ public:
 
 protected:
     void record(const char *operation, const QVariantList &args = {}) const;
+    RtcEventListener *listener() const;
+    // While held, the second stream carries no test pattern (its pictures come from
+    // elsewhere); let go, the pattern comes back where the second stream is on.
+    void holdMinorPattern(bool hold);
 
 private:
     void later(std::function<void()> step);
@@ -186,6 +190,7 @@ private:
     bool m_audioMuted = false;
     bool m_speakerMuted = false;
     bool m_cameraOpen = false;
+    bool m_minorPatternHeld = false;
     std::unique_ptr<RtcVideoFeeder> m_feeder;
     RtcCameraCapture *m_capture = nullptr;
     QString m_group;

@@ -4,6 +4,7 @@
 #include "mattingwrapper.h"
 #include "rtcengineqv.h"
 #include "rtceventlistener.h"
+#include "rtcscreensource.h"
 #include "rtcvideoprocessor.h"
 #include "systemdevicesource.h"
 
@@ -64,6 +65,8 @@ bool RtcEngineManager::initEngine(int type)
             qInfo() << "rtc: synthetic media";
         }
     }
+    if (auto *qv = qobject_cast<RtcEngineQv *>(made))
+        qv->setScreenSource(m_screenSource);
     releaseEngine();
     m_engine = made;
     m_type = static_cast<rtc::RtcType>(type);
@@ -97,6 +100,14 @@ void RtcEngineManager::resetState()
     m_mediaMode = MediaMode::Synthetic;
     m_mediaConfig = RtcMediaPeer::Config();
     m_devices = std::make_shared<SystemDeviceSource>();
+    m_screenSource.reset();
+}
+
+void RtcEngineManager::setScreenSource(std::shared_ptr<RtcScreenSource> source)
+{
+    m_screenSource = std::move(source);
+    if (auto *qv = qobject_cast<RtcEngineQv *>(m_engine))
+        qv->setScreenSource(m_screenSource);
 }
 
 void RtcEngineManager::setMediaMode(MediaMode mode, const RtcMediaPeer::Config &config)

@@ -12,6 +12,7 @@ class MattingWrapper;
 class RtcDeviceSource;
 class RtcEngineBase;
 class RtcEventListener;
+class RtcScreenSource;
 
 // Makes and holds the one RTC engine.  The listener exists from the start, so signals
 // can be connected before the engine is made; it outlives every engine.
@@ -49,6 +50,10 @@ public:
     // another source is given; it applies to the running engine too.
     void setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices);
     std::shared_ptr<const RtcDeviceSource> deviceSource() const { return m_devices; }
+    // Where the engine of type 1 reads the screen it shares (RtcEngineQv's screen
+    // capture); the program gives the one its screen share has.  It applies to the running
+    // engine too.  Without one that engine's captures fail.
+    void setScreenSource(std::shared_ptr<RtcScreenSource> source);
 
     // How the members' media travel in the engines made from the next initEngine on:
     // Synthetic, the test pattern of the one-machine room (the default), or WebRtc, real
@@ -75,6 +80,7 @@ private:
     rtc::RtcType m_type = rtc::RtcTypeFenz;
     EngineMaker m_maker;
     std::shared_ptr<const RtcDeviceSource> m_devices;
+    std::shared_ptr<RtcScreenSource> m_screenSource;
     MediaMode m_mediaMode = MediaMode::Synthetic;
     RtcMediaPeer::Config m_mediaConfig;
 };

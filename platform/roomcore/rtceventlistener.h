@@ -35,5 +35,6 @@ signals:
     void sigLocalDeviceStateChanged(int kind, int state);
     void sigAudioMixingTimestampUpdate(quint64 positionMs);
     void sigAudioMixingStateChanged(int state, int errorCode);
+    // The engine's own screen capture (type 1): status an rtc::ScreenCaptureStatus.
     void sigScreenCaptureStatus(int status);
 };

@@ -10,6 +10,7 @@ void registerRtcMetaTypes()
     qRegisterMetaType<rtc::NetworkState>("rtc::NetworkState");
     qRegisterMetaType<rtc::FenzChannelType>("rtc::FenzChannelType");
     qRegisterMetaType<rtc::MediaState>("rtc::MediaState");
+    qRegisterMetaType<rtc::ScreenCaptureStatus>("rtc::ScreenCaptureStatus");
     qRegisterMetaType<Fenz::Rtc::VideoEvent>("Fenz::Rtc::VideoEvent");
     qRegisterMetaType<rtc::AudioDeviceType>("rtc::AudioDeviceType");
     qRegisterMetaType<std::shared_ptr<rtc::VideoFrame>>("std::shared_ptr<rtc::VideoFrame>");

@@ -43,6 +43,13 @@ enum FenzChannelType { FenzChannelMain = 0, FenzChannelRecord = 1 };
 
 enum MediaState { MediaStateNormal = 0, MediaStateMuted = 1, MediaStateFailed = 2 };
 
+// What the engine's screen capture reports (RtcEventListener::sigScreenCaptureStatus).
+enum ScreenCaptureStatus {
+    ScreenCaptureStarted = 0, // the first picture was read
+    ScreenCaptureStopped = 1, // a capture that had started ended
+    ScreenCaptureFailed = 2 // nothing could be captured; the capture ended
+};
+
 enum AudioDeviceType { AudioDeviceUnknown = 0, AudioDeviceMicrophone = 1, AudioDeviceSpeaker = 2 };
 
 // One RGBA frame; data holds width * height * 4 bytes.
@@ -78,6 +85,7 @@ Q_DECLARE_METATYPE(rtc::RtcType)
 Q_DECLARE_METATYPE(rtc::ConnectionState)
 Q_DECLARE_METATYPE(rtc::NetworkState)
 Q_DECLARE_METATYPE(rtc::FenzChannelType)
+Q_DECLARE_METATYPE(rtc::ScreenCaptureStatus)
 Q_DECLARE_METATYPE(rtc::MediaState)
 Q_DECLARE_METATYPE(rtc::AudioDeviceType)
 Q_DECLARE_METATYPE(Fenz::Rtc::VideoEvent)

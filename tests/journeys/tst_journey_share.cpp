@@ -9,6 +9,10 @@
 // program sees the shared screen end, and both boards come back.  Driven by X input only;
 // judged by captures of the windows and of the teacher's screen, by what a watching member
 // hears, by the programs' logs and by their exit codes.
+//
+// The journey runs twice: on the in-house engine (type 0), whose share the client captures
+// itself, and on the parent company's engine (type 1), which captures the shared window by
+// its own screen-capture calls.  The student sees the same on both.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
@@ -16,6 +20,7 @@
 #include "platform/roomcore/broker/classbroker.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
@@ -30,9 +35,10 @@ const QRect kStudentPlace(1290, 110, 1000, 690);
 const QPoint kPatternPlace(60, 800);
 const QSize kPatternSize(480, 270);
 
-ClientSpec withMedia(ClientSpec spec)
+ClientSpec withMedia(ClientSpec spec, ClientSpec::Engine engine)
 {
     spec.webRtcMedia = true;
+    spec.engine = engine;
     return spec;
 }
 
@@ -163,8 +169,10 @@ class JourneyShare : public JourneyCase
 {
     Q_OBJECT
 public:
-    JourneyShare()
-        : JourneyCase(QStringLiteral("share"))
+    explicit JourneyShare(ClientSpec::Engine engine)
+        : JourneyCase(engine == ClientSpec::Engine::ParentSdk ? QStringLiteral("share-engine1")
+                                                              : QStringLiteral("share"))
+        , m_engine(engine)
     { }
 
 private slots:
@@ -187,6 +195,7 @@ private:
     TopWindow teacherWindow(const std::function<bool(const TopWindow &)> &which,
                             int timeoutMs = 20000);
 
+    const ClientSpec::Engine m_engine;
     TopWindow m_picker;
     TopWindow m_overlay;
     TopWindow m_bar;
@@ -196,10 +205,12 @@ private:
 
 void JourneyShare::initTestCase()
 {
-    QVERIFY2(startClass(withMedia(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside)),
+    QVERIFY2(startClass(withMedia(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside),
+                                  m_engine),
                         withMedia(ClientSpec::student(QStringLiteral("s-2001"),
                                                       QStringLiteral("Ada"), kStudentPlace)
-                                      .inRoom(RoomFile::seatsBeside))),
+                                      .inRoom(RoomFile::seatsBeside),
+                                  m_engine)),
              qPrintable(error()));
     m_patternRect = QRect(kPatternPlace, kPatternSize);
     QVERIFY(m_journey.screen().showPicture(kPatternPlace, pattern(kPatternSize),
@@ -401,6 +412,16 @@ void JourneyShare::theStudentSeesTheShareView()
 
 void JourneyShare::thePatternReachesTheStudent()
 {
+    // On the parent company's engine the engine itself captures the shared window.
+    if (m_engine == ClientSpec::Engine::ParentSdk) {
+        QVERIFY2(Journey::waitUntil(
+                     [&] {
+                         return m_teacher->hasLogged(
+                             logged(QStringLiteral("rtc: screen capture started")));
+                     },
+                     20000),
+                 "the teacher's engine does not capture the shared window");
+    }
     // The teacher's program sends his shared screen, the student's receives it.
     QVERIFY2(Journey::waitUntil(
                  [&] {
@@ -456,6 +477,15 @@ void JourneyShare::theTeacherClosesTheShare()
                  },
                  20000),
              "the student's program does not see the shared screen end");
+    if (m_engine == ClientSpec::Engine::ParentSdk) {
+        QVERIFY2(Journey::waitUntil(
+                     [&] {
+                         return m_teacher->hasLogged(
+                             logged(QStringLiteral("rtc: screen capture stopped")));
+                     },
+                     20000),
+                 "the teacher's engine goes on capturing");
+    }
 }
 
 void JourneyShare::bothBoardsComeBack()
@@ -503,5 +533,17 @@ void JourneyShare::bothEndAsTheyLeave()
     }
 }
 
-QTEST_GUILESS_MAIN(JourneyShare)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    int failed = 0;
+    for (const ClientSpec::Engine engine :
+         { ClientSpec::Engine::InHouse, ClientSpec::Engine::ParentSdk }) {
+        JourneyShare journey(engine);
+        failed += QTest::qExec(&journey, argc, argv);
+    }
+    return failed;
+}
+
 #include "tst_journey_share.moc"

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 
 #include <algorithm>
@@ -78,6 +80,33 @@ QString ClassClient::localSettingsFile() const
     return m_folder + QStringLiteral("/data/TarvinClass/localsetting.ini");
 }
 
+bool ClassClient::writeRoomWithEngine(const QString &copy, QString *roomFile, QString *error) const
+{
+    // The embedded room when the spec names none.
+    const QString original
+        = m_spec.roomFile.isEmpty() ? QStringLiteral(":/room/localroom.json") : m_spec.roomFile;
+    QFile in(original);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the room description %1: %2")
+                     .arg(original, in.errorString());
+        return false;
+    }
+    QJsonObject room = QJsonDocument::fromJson(in.readAll()).object();
+    if (room.isEmpty()) {
+        *error = QStringLiteral("the room description %1 is no JSON object").arg(original);
+        return false;
+    }
+    room.insert(QStringLiteral("engineType"), int(m_spec.engine));
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = out.errorString();
+        return false;
+    }
+    out.write(QJsonDocument(room).toJson());
+    *roomFile = copy;
+    return true;
+}
+
 bool ClassClient::start(const QString &program, const QString &displayName, const QString &syncUrl,
                         QString *error, Start how)
 {
@@ -99,8 +128,12 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
         return false;
     }
     config.write(QStringLiteral("sync=%1\n").arg(syncUrl).toUtf8());
-    if (!m_spec.roomFile.isEmpty())
-        config.write(QStringLiteral("room=%1\n").arg(m_spec.roomFile).toUtf8());
+    QString roomFile = m_spec.roomFile;
+    if (m_spec.engine != ClientSpec::Engine::AsTheRoomSays
+        && !writeRoomWithEngine(m_folder + QStringLiteral("/room.json"), &roomFile, error))
+        return false;
+    if (!roomFile.isEmpty())
+        config.write(QStringLiteral("room=%1\n").arg(roomFile).toUtf8());
     if (m_spec.classStartMs > 0)
         config.write(QStringLiteral("classStart=%1\n").arg(m_spec.classStartMs).toUtf8());
     if (m_spec.webRtcMedia)

@@ -53,6 +53,10 @@ struct ClientSpec
     // each sends its own camera's picture and its voice to the others through WebRTC on
     // loopback, instead of each drawing the others' synthetic pattern.
     bool webRtcMedia = false;
+    // The RTC engine the room description names ("engineType"): the program is given a
+    // copy of the description with it changed.
+    enum class Engine { AsTheRoomSays = -1, InHouse = 0, ParentSdk = 1 };
+    Engine engine = Engine::AsTheRoomSays;
 
     static ClientSpec teacher(const QRect &classWindow);
     static ClientSpec student(const QString &userId, const QString &nickname,
@@ -114,6 +118,10 @@ public:
     static QString programSanitizerOptions(const QString &testOptions);
 
 private:
+    // Writes the spec's room description with its engine into `copy`, which becomes the
+    // room file.
+    bool writeRoomWithEngine(const QString &copy, QString *roomFile, QString *error) const;
+
     ClientSpec m_spec;
     QString m_folder;
     ChildProcess m_process;
