@@ -21,6 +21,8 @@ Journey::Journey(const QString &name)
 {
     QDir(m_folder).removeRecursively();
     QDir().mkpath(m_folder);
+    m_offers.setInterval(1000);
+    QObject::connect(&m_offers, &QTimer::timeout, [this] { closeFocusOffers(); });
 }
 
 Journey::~Journey()
@@ -135,7 +137,31 @@ ClassClient *Journey::startClient(const ClientSpec &given)
         return nullptr;
     }
     m_clients.push_back(std::move(client));
+    if (spec.role != 1 && !m_offers.isActive())
+        m_offers.start();
     return m_clients.back().get();
+}
+
+bool Journey::closeFocusOffers()
+{
+    // The offer's window is titled as the offer ("focus mode").
+    static const QString kFocusOfferTitle = QStringLiteral("专注模式");
+    if (!m_screen.isOpen())
+        return false;
+    bool closed = false;
+    for (const auto &client : m_clients) {
+        for (const TopWindow &window : m_screen.windowsOf(client->pid())) {
+            if (window.title != kFocusOfferTitle)
+                continue;
+            std::printf("journey: %s's program offered focus mode; closed with Escape\n",
+                        qPrintable(client->spec().userId));
+            std::fflush(stdout);
+            m_screen.focus(window.id);
+            m_screen.pressKey(QStringLiteral("Escape"));
+            closed = true;
+        }
+    }
+    return closed;
 }
 
 bool Journey::beginStep(const QString &step)

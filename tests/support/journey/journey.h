@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -98,11 +99,19 @@ public:
     // The windows on the screen, top first, for a failure's message.
     QString describeWindows() const;
 
+    // A student's program offers focus mode when the machine stays busy (as a test machine
+    // running many tests is), in a dialog modal over the classroom that would take every
+    // later click: each offer is closed with Escape, as a user who wants to go on would.
+    // Looked for every second while the journey waits, and when asked; true when one was
+    // closed.
+    bool closeFocusOffers();
+
 private:
     void fail(const QString &reason);
 
     QString m_name;
     QString m_folder;
+    QTimer m_offers;
     QString m_error;
     XvfbServer m_xvfb;
     ScreenDriver m_screen;

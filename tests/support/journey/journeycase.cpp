@@ -109,16 +109,7 @@ QRect JourneyCase::settledAddButton(int tabBarHeight)
     return settled ? plus : QRect();
 }
 
-bool JourneyCase::closeFocusOffer(const ClassClient &client)
+bool JourneyCase::closeFocusOffer(const ClassClient &)
 {
-    // The offer's window is titled as the offer ("focus mode").
-    static const QString kFocusOfferTitle = QStringLiteral("专注模式");
-    for (const TopWindow &window : m_journey.screen().windowsOf(client.pid())) {
-        if (window.title != kFocusOfferTitle)
-            continue;
-        m_journey.screen().focus(window.id);
-        m_journey.screen().pressKey(QStringLiteral("Escape"));
-        return true;
-    }
-    return false;
+    return m_journey.closeFocusOffers();
 }

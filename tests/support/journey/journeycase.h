@@ -43,9 +43,8 @@ protected:
     // that comes moves it); the capture is kept as "teacher, tab bar".  Null when none
     // stays put within 20 s.
     QRect settledAddButton(int tabBarHeight = 200);
-    // A student's program offers focus mode when the machine stays busy (as a test machine
-    // running many tests is), in a dialog modal over the classroom: closes it with Escape,
-    // as a user who wants to go on would.  True when there was one.
+    // Closes a focus-mode offer now rather than at the journey's next look
+    // (Journey::closeFocusOffers).  True when there was one.
     bool closeFocusOffer(const ClassClient &client);
     QString error() const { return m_error; }
 
