@@ -67,6 +67,10 @@ void DesktopCapturerQv::onScreenCaptureStatus(int status)
         break;
     case rtc::ScreenCaptureFailed:
         LOG(WARNING) << "screen capture: the engine cannot capture the shared screen";
+        // The class would see nothing while the teacher believes he shares: the share
+        // ends with the capturer's error, as a capture of our own does.
+        if (m_capturing)
+            fail(kCapturerError);
         break;
     default:
         LOG(WARNING) << "screen capture: unknown status " << status;
@@ -112,6 +116,8 @@ void DesktopCapturerQv::selectTarget(bool isScreen, WId window, QScreen *screen)
     m_watch->watch(isScreen ? 0 : window);
     if (m_listener)
         m_listener->onCapturerStarted();
+    if (!m_capturing)
+        fail(kCapturerError);
 }
 
 void DesktopCapturerQv::locateScreen(QRect &screenRect, QRect &windowRect, bool markChange)
@@ -138,15 +144,7 @@ void DesktopCapturerQv::onWindowMoved(WId window)
     if (m_isScreen || window != m_targetWindow || m_failed)
         return;
     if (!X11Windows::isShown(window)) {
-        // The share ends: the engine stops at once and the overlay hears it once.
-        m_failed = true;
-        endCapture();
-        QPointer<DesktopListener> listener = m_listener;
-        if (listener) {
-            QMetaObject::invokeMethod(
-                listener.data(), [listener] { listener->onCapturerError(1); },
-                Qt::QueuedConnection);
-        }
+        fail(kNoWindow);
         return;
     }
     QRect windowRect = X11Windows::windowRect(window);
@@ -165,6 +163,19 @@ void DesktopCapturerQv::onWindowMoved(WId window)
                                        windowRect);
     } else {
         rtc->updateScreenCaptureRegion(windowRect);
+    }
+}
+
+void DesktopCapturerQv::fail(int code)
+{
+    // The share ends: the engine stops at once and the overlay hears it once.
+    m_failed = true;
+    endCapture();
+    QPointer<DesktopListener> listener = m_listener;
+    if (listener) {
+        QMetaObject::invokeMethod(
+            listener.data(), [listener, code] { listener->onCapturerError(code); },
+            Qt::QueuedConnection);
     }
 }
 

@@ -37,6 +37,12 @@ private:
     void onScreenCaptureStatus(int status);
     RtcEngineQv *engine() const;
     void endCapture();
+    // Ends the capture and tells the listener `code` once, after this call has returned.
+    void fail(int code);
+
+    // The listener's error codes (ScreenShareListener::errorText).
+    static constexpr int kNoWindow = 1;
+    static constexpr int kCapturerError = 2;
 
     QPointer<DesktopListener> m_listener;
     X11WindowWatch *m_watch = nullptr;

@@ -278,11 +278,13 @@ void ScreenLayer::startShare()
         }
         m_capturer->start(m_listener);
     }
+    // The windows left out are named first: the engine's capture takes its first picture
+    // as it starts, and the class would see the bar and the chat in it.
+    m_capturer->setExcludeWindows(excludedWindows());
     m_capturer->selectTarget(m_isScreen, m_window, m_screen);
     m_lastIsScreen = m_isScreen;
     m_lastWindow = m_window;
     m_lastScreen = m_screen;
-    m_capturer->setExcludeWindows(excludedWindows());
 }
 
 void ScreenLayer::setMouseMode(bool on)

@@ -3,9 +3,11 @@
 #include "capturetestsupport.h"
 #include "roomcore/enginescreencapture.h"
 #include "roomcore/roomcoretesting.h"
+#include "Forms/ScreenShare/x11screensource.h"
 #include "Forms/ScreenShare/x11windows.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtcengineqv.h"
+#include "roomcore/rtcscreensource.h"
 #include "app/Util/systeminfo.h"
 #include "paths/testpaths.h"
 
@@ -29,6 +31,8 @@ private slots:
     void anotherProgramsWindowIsFollowed();
     void hiddenWindowEndsTheCaptureOnce();
     void everyExcludedWindowGoesToTheEngine();
+    void captureTheEngineCannotMakeEndsTheShareOnce_data();
+    void captureTheEngineCannotMakeEndsTheShareOnce();
 
 private:
     RtcEngineQv *engine() const
@@ -46,8 +50,30 @@ private:
     std::unique_ptr<QWidget> m_window;
 };
 
+namespace {
+
+// A screen that shows, but whose pictures cannot be read.
+class UnreadableScreen : public RtcScreenSource
+{
+public:
+    explicit UnreadableScreen(bool begins)
+        : m_begins(begins)
+    { }
+    QVector<QRect> screens() const override { return { QRect(0, 0, 800, 600) }; }
+    bool begin() override { return m_begins; }
+    void end() override { }
+    QImage grab(const QRect &, const std::vector<WId> &) override { return QImage(); }
+
+private:
+    bool m_begins;
+};
+
+} // namespace
+
 void TestDesktopCapturerQv::init()
 {
+    // The program hands the engine its screen reader at start-up.
+    RtcEngineManager::instance()->setScreenSource(std::make_shared<X11ScreenSource>());
     QVERIFY(RtcEngineManager::instance()->initEngine(1));
     QVERIFY(engine());
     RoomcoreTesting::setRecording(true);
@@ -171,6 +197,29 @@ void TestDesktopCapturerQv::everyExcludedWindowGoesToTheEngine()
         windows.push_back(WId(1000 + i));
     m_capturer->setExcludeWindows(windows);
     QCOMPARE(EngineScreenCapture::fromJournal().excludedWindows, windows);
+}
+
+void TestDesktopCapturerQv::captureTheEngineCannotMakeEndsTheShareOnce_data()
+{
+    QTest::addColumn<bool>("begins");
+    QTest::newRow("screen cannot be opened") << false;
+    QTest::newRow("first picture cannot be read") << true;
+}
+
+void TestDesktopCapturerQv::captureTheEngineCannotMakeEndsTheShareOnce()
+{
+    QFETCH(bool, begins);
+    RtcEngineManager::instance()->setScreenSource(std::make_shared<UnreadableScreen>(begins));
+    m_capturer->selectTarget(true, 0, nullptr);
+    QCOMPARE(m_listener->started, 1);
+    // The teacher is told and his share ends, rather than sharing nothing unawares.
+    QTRY_COMPARE(m_listener->errors, QVector<int>({ 2 }));
+    QVERIFY(!EngineScreenCapture::fromJournal().running);
+
+    m_capturer->stop();
+    QCOMPARE(m_listener->ended, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_listener->errors, QVector<int>({ 2 }));
 }
 
 QTEST_MAIN(TestDesktopCapturerQv)

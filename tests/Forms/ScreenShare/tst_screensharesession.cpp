@@ -33,6 +33,7 @@
 #include "sharecanvastestsupport.h"
 #include "support/recording/screenlayertesting.h"
 #include "Forms/ScreenShare/desktopcapturerqv.h"
+#include "Forms/ScreenShare/x11screensource.h"
 #include "support/screenshare/shareoverlay.h"
 #include "recording/recordmanagertesting.h"
 
@@ -129,6 +130,8 @@ void TestScreenShareSession::initTestCase()
     DpiUtil::init();
     // A share runs in an open class, whose window marked its layout ready long since.
     CanvasConfig::instance()->setLayoutReady(true);
+    // The program hands the engine of type 1 its screen reader at start-up.
+    RtcEngineManager::instance()->setScreenSource(std::make_shared<X11ScreenSource>());
     // The class is being recorded, as the session would answer.
     static ClassRecording recording;
     recording.setStartedQuery([] { return true; });
@@ -502,6 +505,13 @@ void TestScreenShareSession::engineCapturerIsTheSharesOwn()
     const WId bar = layer->findChild<ScreenTopBar *>()->winId();
     QVERIFY(std::find(excluded.begin(), excluded.end(), bar) != excluded.end());
     QVERIFY(!layer->captureFrame());
+    // Named before the capture starts: its first picture already leaves them out.
+    QStringList operations;
+    for (const RoomJournal::Entry &entry : RoomcoreTesting::calls(QStringLiteral("RtcEngineBase")))
+        operations << entry.operation;
+    const int named = operations.indexOf(QStringLiteral("setScreenCaptureExcludeWindows"));
+    QVERIFY(named >= 0);
+    QVERIFY(named < operations.indexOf(QStringLiteral("startScreenCapture")));
 
     // The capturer ends with its share, and the next share gets one that works.
     WindowsManager::instance()->onStopShareScreen();
