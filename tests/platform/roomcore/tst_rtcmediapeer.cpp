@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QSet>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -204,7 +205,20 @@ void TestRtcMediaPeer::mutedVoiceFallsSilent()
     QTRY_VERIFY_WITH_TIMEOUT(pair.offerer.remoteAudioLevel() >= 6, 15000);
 
     pair.offerer.setAudioMuted(true);
-    QTRY_COMPARE(pair.answerer.remoteAudioLevel(), 0);
+    // The voice pauses 200 ms between its syllables, so a zero alone may be a pause heard
+    // before the mute has reached the other side: silent for three pauses, it has.
+    QElapsedTimer silent;
+    const QMetaObject::Connection quiet = QObject::connect(
+        &pair.answerer, &RtcMediaPeer::remoteAudioLevelChanged, [&silent](int level) {
+            if (level > 0)
+                silent.invalidate();
+            else if (!silent.isValid())
+                silent.start();
+        });
+    if (pair.answerer.remoteAudioLevel() == 0)
+        silent.start();
+    QTRY_VERIFY_WITH_TIMEOUT(silent.isValid() && silent.elapsed() > 600, 15000);
+    QObject::disconnect(quiet);
     // Two syllables of the voice: a level above zero in that time is the voice heard.
     int loudest = 0;
     QObject::connect(&pair.answerer, &RtcMediaPeer::remoteAudioLevelChanged,
