@@ -5,8 +5,8 @@
 
 #include "Forms/Board/Module/WeiQi/chessboardmodule.h"
 
-#include "BaseWidgets/dwebenginepage.h"
-#include "BaseWidgets/dwebengineview.h"
+#include "BaseWidgets/dwebpolicy.h"
+#include "WebView/dwebengineview.h"
 #include "Forms/Board/Module/WeiQi/chessboardjsbridge.h"
 #include "app/Controls/dpiutil.h"
 #include "http/localhttpserver.h"
@@ -168,7 +168,7 @@ void TestChessBoardModule::initTestCase()
                    sourceFile(QStringLiteral("chess/index.html")), 200, html);
     m_server.serve(QStringLiteral("/web/go/index.html"),
                    sourceFile(QStringLiteral("go/index.html")), 200, html);
-    DWebEnginePage::setDefaultNavigationFilter(DWebNavigationFilter());
+    DWebPolicy::setDefaultNavigationFilter(DWebNavigationFilter());
 }
 
 void TestChessBoardModule::init()
