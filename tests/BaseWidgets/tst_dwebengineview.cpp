@@ -6,6 +6,7 @@
 
 #include "BaseWidgets/dwebdialog.h"
 #include "BaseWidgets/dwebpolicy.h"
+#include "BaseWidgets/dwebview.h"
 #include "BaseWidgets/dwebnavigationfilter.h"
 
 #include "http/localhttpserver.h"

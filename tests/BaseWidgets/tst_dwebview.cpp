@@ -70,7 +70,7 @@ void TstDWebView::findsTheLibraryOrSaysItIsMissing()
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                        QStringLiteral("--disable-gpu"));
     helper.setProcessEnvironment(environment);
-    helper.start(program, {});
+    helper.start(program, QStringList());
     QVERIFY(helper.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(helper.readAllStandardOutput()).trimmed();
     const QString errors = QString::fromLocal8Bit(helper.readAllStandardError());
