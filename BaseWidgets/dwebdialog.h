@@ -6,8 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-class DWebEngineView;
-class QWebEngineView;
+class DWebView;
 
 // A ready-made frameless dialog around one web view: a title strip with a close button
 // above the page.
@@ -19,8 +18,8 @@ public:
     DWebDialog(QWidget *parent, const QString &title, const QString &url, int width, int height,
                bool deleteOnClose = true);
 
-    QWebEngineView *getWebView() const;
+    DWebView *getWebView() const;
 
 private:
-    QPointer<DWebEngineView> m_view;
+    QPointer<DWebView> m_view;
 };

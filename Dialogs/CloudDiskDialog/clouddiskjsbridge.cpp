@@ -1,6 +1,6 @@
 #include "Dialogs/CloudDiskDialog/clouddiskjsbridge.h"
 
-#include "BaseWidgets/dwebengineview.h"
+#include "BaseWidgets/dwebview.h"
 #include "app/Util/commonhelper.h"
 #include "roomcore/teachercloudpptmanager.h"
 
@@ -24,10 +24,10 @@ int wholeNumber(const QJsonValue &value)
 
 } // namespace
 
-CloudDiskJsBridge::CloudDiskJsBridge(DWebEngineView *view)
+CloudDiskJsBridge::CloudDiskJsBridge(DWebView *view)
     : QObject(view)
 {
-    installWebChannelScript(view);
+    view->installWebChannelScript();
 }
 
 void CloudDiskJsBridge::openCloudFile(const QVariant &value)

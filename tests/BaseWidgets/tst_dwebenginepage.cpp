@@ -1,7 +1,8 @@
 // Which pages may use the camera and the microphone: our resources and our own hosts over
 // https, nothing else (no local file); no page gets any other feature.
 
-#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebpolicy.h"
+#include "WebView/dwebenginepage.h"
 
 #include <QTest>
 #include <QUrl>
@@ -14,8 +15,8 @@ class TstDWebEnginePage : public QObject
 private slots:
     void init()
     {
-        DWebEnginePage::setTrustedHosts({ QStringLiteral(" Class.Example.NET "),
-                                          QStringLiteral("tarvinclass.net"), QString() });
+        DWebPolicy::setTrustedHosts({ QStringLiteral(" Class.Example.NET "),
+                                      QStringLiteral("tarvinclass.net"), QString() });
     }
     void captureOnlyForTrustedOrigins_data();
     void captureOnlyForTrustedOrigins();
@@ -72,7 +73,7 @@ void TstDWebEnginePage::otherFeaturesNever()
 
 void TstDWebEnginePage::noHostsTrustsOurResourcesOnly()
 {
-    DWebEnginePage::setTrustedHosts({});
+    DWebPolicy::setTrustedHosts({});
     QVERIFY(!DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("https://class.example.net")),
                                               QWebEnginePage::MediaVideoCapture));
     QVERIFY(DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("qrc:/a.html")),

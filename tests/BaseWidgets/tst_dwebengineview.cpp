@@ -2,10 +2,11 @@
 // first-load watchdog, recovery from a crashed render process, what local pages may reach,
 // the role tag of the user agent and drops from outside.
 
-#include "BaseWidgets/dwebengineview.h"
+#include "WebView/dwebengineview.h"
 
 #include "BaseWidgets/dwebdialog.h"
-#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebpolicy.h"
+#include "BaseWidgets/dwebview.h"
 #include "BaseWidgets/dwebnavigationfilter.h"
 
 #include "http/localhttpserver.h"
@@ -158,7 +159,7 @@ void TestDWebEngineView::initTestCase()
     // slides folder.
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ m_dir.path() });
-    DWebEnginePage::setDefaultNavigationFilter(localPages);
+    DWebPolicy::setDefaultNavigationFilter(localPages);
 }
 
 void TestDWebEngineView::firstRoleTagsTheUserAgent()
@@ -644,7 +645,7 @@ void TestDWebEngineView::webDialogShowsItsPage()
                                    pageWithScript(QStringLiteral("document.title='in dialog';")));
     DWebDialog dialog(nullptr, QStringLiteral("PushWebDialog"), page, 400, 300, false);
     QCOMPARE(dialog.objectName(), QStringLiteral("PushWebDialog"));
-    QWebEngineView *view = dialog.getWebView();
+    auto *view = dialog.getWebView()->findChild<DWebEngineView *>();
     QVERIFY(view);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

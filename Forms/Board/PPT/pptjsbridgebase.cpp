@@ -1,13 +1,11 @@
 #include "Forms/Board/PPT/pptjsbridgebase.h"
 
-#include "BaseWidgets/dwebengineview.h"
+#include "BaseWidgets/dwebview.h"
 
 #include "roomcore/eventtracting.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/teachercloudpptmanager.h"
 #include "roomcore/teacherpptmanager.h"
-
-#include <QWebEnginePage>
 
 namespace {
 
@@ -18,7 +16,7 @@ void sendClickEvent(const char *name)
 
 } // namespace
 
-PPTJsBridgeBase::PPTJsBridgeBase(DWebEngineView *view, bool cloud)
+PPTJsBridgeBase::PPTJsBridgeBase(DWebView *view, bool cloud)
     : m_view(view)
     , m_cloud(cloud)
     , m_teacher(RoomManagerBase::isTeacherRole())
@@ -70,8 +68,8 @@ bool PPTJsBridgeBase::canPrevSlide() const
 
 void PPTJsBridgeBase::runJavaScript(const QString &script) const
 {
-    if (m_view && m_view->page())
-        m_view->page()->runJavaScript(script);
+    if (m_view)
+        m_view->runJavaScript(script);
 }
 
 void PPTJsBridgeBase::writeTeacherPage(int slide) const

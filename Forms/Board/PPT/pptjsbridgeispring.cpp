@@ -1,6 +1,6 @@
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
 
-#include "BaseWidgets/dwebengineview.h"
+#include "BaseWidgets/dwebview.h"
 #include "app/Util/commonhelper.h"
 
 #include "roomcore/teacherboardmanager.h"
@@ -30,10 +30,10 @@ QJsonObject toObject(const QVariant &value)
 
 } // namespace
 
-PPTJsBridgeISpring::PPTJsBridgeISpring(DWebEngineView *view, bool cloud)
+PPTJsBridgeISpring::PPTJsBridgeISpring(DWebView *view, bool cloud)
     : PPTJsBridgeBase(view, cloud)
 {
-    installWebChannelScript(view);
+    view->installWebChannelScript();
 }
 
 void PPTJsBridgeISpring::jumpToScene(int slide, int step)

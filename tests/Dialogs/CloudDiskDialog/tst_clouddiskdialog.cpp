@@ -3,8 +3,9 @@
 
 #include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
 
-#include "BaseWidgets/dwebenginepage.h"
-#include "BaseWidgets/dwebengineview.h"
+#include "BaseWidgets/dwebpolicy.h"
+#include "BaseWidgets/dwebview.h"
+#include "WebView/dwebengineview.h"
 #include "Canvas/canvasconfig.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
 #include "Forms/Board/board.h"
@@ -117,7 +118,7 @@ void TestCloudDiskDialog::initTestCase()
     // The test's folder is a local pages' folder, as the program's slides folder is.
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ m_dir.path() });
-    DWebEnginePage::setDefaultNavigationFilter(localPages);
+    DWebPolicy::setDefaultNavigationFilter(localPages);
 }
 
 void TestCloudDiskDialog::init()
@@ -163,7 +164,7 @@ void TestCloudDiskDialog::stateChangesFromThePage()
 {
     QFETCH(QVariant, message);
     QFETCH(QList<bool>, reported);
-    DWebEngineView view(true);
+    DWebView view(true);
     auto *bridge = new CloudDiskJsBridge(&view);
     QSignalSpy changes(bridge, &CloudDiskJsBridge::sigCloudStateChange);
     QSignalSpy closes(bridge, &CloudDiskJsBridge::closeCloudDlgSig);
@@ -217,7 +218,7 @@ void TestCloudDiskDialog::openRequestsFromThePage()
     QFETCH(QVariant, message);
     QFETCH(QString, opened);
     UserManager::instance()->setRole(1);
-    DWebEngineView view(true);
+    DWebView view(true);
     auto *bridge = new CloudDiskJsBridge(&view);
     QSignalSpy asked(TeacherCloudPPTManager::instance(), &TeacherCloudPPTManager::sigOpenCloudFile);
     bridge->openCloudFile(message);

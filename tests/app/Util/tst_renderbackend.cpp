@@ -62,27 +62,25 @@ void TestRenderBackend::choosesByOptionTestConfigAndFlag_data()
     QTest::addColumn<QStringList>("attributes");
 
     QTest::newRow("no option") << ""
-                               << "" << true << "desktop" << QStringList { "share", "desktop" };
+                               << "" << true << "desktop" << QStringList { "desktop" };
     QTest::newRow("desktop") << "desktop"
-                             << "" << true << "desktop" << QStringList { "share", "desktop" };
-    QTest::newRow("desktop, unsupported")
-        << "desktop"
-        << "" << false << "d3d" << QStringList { "share", "gles" };
-    QTest::newRow("no option, unsupported")
-        << ""
-        << "" << false << "d3d" << QStringList { "share", "gles" };
+                             << "" << true << "desktop" << QStringList { "desktop" };
+    QTest::newRow("desktop, unsupported") << "desktop"
+                                          << "" << false << "d3d" << QStringList { "gles" };
+    QTest::newRow("no option, unsupported") << ""
+                                            << "" << false << "d3d" << QStringList { "gles" };
     QTest::newRow("soft") << "soft"
-                          << "" << false << "soft" << QStringList { "share", "software" };
+                          << "" << false << "soft" << QStringList { "software" };
     QTest::newRow("d3d") << "d3d"
-                         << "" << true << "d3d" << QStringList { "share", "gles" };
+                         << "" << true << "d3d" << QStringList { "gles" };
     QTest::newRow("upper case selects nothing") << "DESKTOP"
                                                 << "" << true << "DESKTOP" << QStringList {};
     QTest::newRow("test config replaces the option")
         << "desktop"
-        << "soft" << true << "soft" << QStringList { "share", "software" };
+        << "soft" << true << "soft" << QStringList { "software" };
     QTest::newRow("test config cannot bring back desktop")
         << "soft"
-        << "desktop" << false << "d3d" << QStringList { "share", "gles" };
+        << "desktop" << false << "d3d" << QStringList { "gles" };
 }
 
 void TestRenderBackend::choosesByOptionTestConfigAndFlag()

@@ -1,4 +1,4 @@
-#include "app/Util/commonhelper.h"
+#include "WebView/dwebengineview.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -44,10 +44,10 @@ private slots:
 void TestWebChannelScript::everyPageOfTheProfileGetsTheChannel()
 {
     QWebEngineProfile profile;
-    QWebEngineView view;
+    DWebEngineView view(true);
     auto *page = new QWebEnginePage(&profile, &view);
     view.setPage(page);
-    installWebChannelScript(&view);
+    view.installWebChannelScript();
 
     const QList<QWebEngineScript> scripts
         = profile.scripts()->findScripts(QStringLiteral("qwebchannel.js"));
@@ -58,7 +58,7 @@ void TestWebChannelScript::everyPageOfTheProfileGetsTheChannel()
     QVERIFY(loadBlankPage(page));
     QCOMPARE(evaluate(page, QStringLiteral("typeof QWebChannel")).toString(), QString("function"));
 
-    // Another page of the same profile, never passed to the helper.
+    // Another page of the same profile, never shown in the view.
     QWebEnginePage other(&profile);
     QVERIFY(loadBlankPage(&other));
     QCOMPARE(evaluate(&other, QStringLiteral("typeof QWebChannel")).toString(),
