@@ -167,10 +167,10 @@ bool ClassBroker::startOn(int port, QString *error)
     return restart(error);
 }
 
-std::unique_ptr<MemberProcess> ClassBroker::join(const QString &userId) const
+std::unique_ptr<MemberProcess> ClassBroker::join(const QString &userId, int timeoutMs) const
 {
     auto member = std::make_unique<MemberProcess>(url(), userId, userId == teacherId() ? 1 : 0);
-    if (!member->start())
+    if (!member->start(timeoutMs))
         return nullptr;
     return member;
 }

@@ -39,7 +39,7 @@ public:
     bool start(QString *error);
     // A roomcore-member of this class in a process of its own, the teacher or a student by
     // its id, joined; null when it could not join (its log says why).
-    std::unique_ptr<MemberProcess> join(const QString &userId) const;
+    std::unique_ptr<MemberProcess> join(const QString &userId, int timeoutMs = 10000) const;
     // The same on the given port, once.
     bool startOn(int port, QString *error);
     // Stops it the way a service is stopped (it saves what it keeps) and starts it again

@@ -23,9 +23,9 @@ MemberProcess::~MemberProcess()
     kill();
 }
 
-bool MemberProcess::start()
+bool MemberProcess::start(int timeoutMs)
 {
-    return launch() && waitForEvent(QStringLiteral("joined"));
+    return launch() && waitForEvent(QStringLiteral("joined"), timeoutMs);
 }
 
 bool MemberProcess::launch()
@@ -84,15 +84,17 @@ bool MemberProcess::waitForEvent(const QString &event, int timeoutMs)
     return !waitFor(MemberProcess::event(event), timeoutMs).isEmpty();
 }
 
-bool MemberProcess::run(const QJsonObject &command)
+bool MemberProcess::run(const QJsonObject &command, int timeoutMs)
 {
     const int number = ++m_commands;
     m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-    const QJsonObject answer = waitFor([number](const QJsonObject &line) {
-        const QString event = line.value(QStringLiteral("event")).toString();
-        return (event == QLatin1String("done") || event == QLatin1String("error"))
-            && line.value(QStringLiteral("n")).toInt() == number;
-    });
+    const QJsonObject answer = waitFor(
+        [number](const QJsonObject &line) {
+            const QString event = line.value(QStringLiteral("event")).toString();
+            return (event == QLatin1String("done") || event == QLatin1String("error"))
+                && line.value(QStringLiteral("n")).toInt() == number;
+        },
+        timeoutMs);
     return answer.value(QStringLiteral("event")).toString() == QLatin1String("done");
 }
 

@@ -22,12 +22,13 @@ public:
     // --room); set before starting.  Without one it knows only the teacher's id.
     void setRoomFile(const QString &path) { m_roomFile = path; }
 
-    // Starts the member and waits until it has joined the class.
-    bool start();
+    // Starts the member and waits until it has joined the class (a joiner reads all the
+    // class kept before it is joined).
+    bool start(int timeoutMs = 10000);
     // Starts it without waiting.
     bool launch();
     // Runs one command (see roomcore-member) and waits for its "done"; false on an error.
-    bool run(const QJsonObject &command);
+    bool run(const QJsonObject &command, int timeoutMs = 10000);
     // Waits until a line matches (lines seen already count); the first match.
     QJsonObject waitFor(const Match &match, int timeoutMs = 10000);
     bool waitForEvent(const QString &event, int timeoutMs = 10000);

@@ -13,6 +13,10 @@
 
 namespace {
 
+// A stroke over one frame's size takes seconds to send and to read whole under the
+// sanitizers: as long as its receivers are given to draw it.
+constexpr int kLongStrokeMs = 30000;
+
 const QString kTeacher = QStringLiteral("t-1001");
 const QString kAda = QStringLiteral("s-2001");
 const QString kBen = QStringLiteral("s-2002");
@@ -102,21 +106,24 @@ private slots:
             }
             const QJsonArray points = longStroke();
             QVERIFY(QJsonDocument(points).toJson(QJsonDocument::Compact).size() > kFrameLimit);
-            QVERIFY(sender->run({ { QStringLiteral("call"), QStringLiteral("stroke") },
-                                  { QStringLiteral("id"), 7 },
-                                  { QStringLiteral("page"), 0 },
-                                  { QStringLiteral("points"), points } }));
-            const QJsonObject drawn = receiver->waitFor(shape(7), 30000);
+            QVERIFY2(sender->run({ { QStringLiteral("call"), QStringLiteral("stroke") },
+                                   { QStringLiteral("id"), 7 },
+                                   { QStringLiteral("page"), 0 },
+                                   { QStringLiteral("points"), points } },
+                                 kLongStrokeMs),
+                     qPrintable(sender->log().right(2000)));
+            const QJsonObject drawn = receiver->waitFor(shape(7), kLongStrokeMs);
             QVERIFY2(!drawn.isEmpty(), qPrintable(receiver->log().right(2000)));
             QCOMPARE(drawn.value(QStringLiteral("points")).toArray(), points);
             QCOMPARE(receiver->count(shape(7)), 1);
             QCOMPARE(receiver->count(MemberProcess::event(QStringLiteral("dropped"))), 0);
 
             // A member who comes later finds the stroke whole on the board.
-            auto ben = m_broker->join(kBen);
+            auto ben = m_broker->join(kBen, kLongStrokeMs);
             QVERIFY(ben);
             QVERIFY(ben->waitForEvent(QStringLiteral("joined")));
-            QVERIFY2(!ben->waitFor(shape(7), 30000).isEmpty(), qPrintable(ben->log().right(2000)));
+            QVERIFY2(!ben->waitFor(shape(7), kLongStrokeMs).isEmpty(),
+                     qPrintable(ben->log().right(2000)));
             for (const QJsonObject &line : ben->lines()) {
                 if (shape(7)(line))
                     QCOMPARE(line.value(QStringLiteral("points")).toArray(), points);
