@@ -1,6 +1,6 @@
 #include "BaseWidgets/dwebdialog.h"
 
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 
 #include <QFile>
 #include <QFrame>
@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QUrl>
-#include <QVariant>
 #include <QVBoxLayout>
 
 DWebDialog::DWebDialog(QWidget *parent, const QString &title, const QString &url, int width,
@@ -40,7 +39,7 @@ DWebDialog::DWebDialog(QWidget *parent, const QString &title, const QString &url
     connect(closeButton, &QToolButton::clicked, this, &DWebDialog::reject);
     layout->addWidget(titleWidget);
 
-    m_view = new DWebView(true, nullptr);
+    m_view = new DWebEngineView(true, nullptr);
     layout->addWidget(m_view);
     m_view->open(QUrl::fromUserInput(url));
     m_view->show();
@@ -50,7 +49,7 @@ DWebDialog::DWebDialog(QWidget *parent, const QString &title, const QString &url
         inner->setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
 }
 
-DWebView *DWebDialog::getWebView() const
+QWebEngineView *DWebDialog::getWebView() const
 {
     return m_view;
 }

@@ -6,7 +6,8 @@
 #include <QPointer>
 #include <QString>
 
-class DWebView;
+class DWebEngineView;
+class QWebEngineView;
 
 // A ready-made frameless dialog around one web view: a title strip with a close button
 // above the page.
@@ -18,8 +19,8 @@ public:
     DWebDialog(QWidget *parent, const QString &title, const QString &url, int width, int height,
                bool deleteOnClose = true);
 
-    DWebView *getWebView() const;
+    QWebEngineView *getWebView() const;
 
 private:
-    QPointer<DWebView> m_view;
+    QPointer<DWebEngineView> m_view;
 };

@@ -1,6 +1,6 @@
 // Entry point of TarvinClass: start-up in its fixed order, the event loop, shut-down.
 
-#include "BaseWidgets/dwebpolicy.h"
+#include "BaseWidgets/dwebenginepage.h"
 #include "app/cmdline/clientcredential.h"
 #include "app/cmdline/clientoptions.h"
 #include "app/cmdline/cmdline.h"
@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     AppStyle::setApplicationStyle();
 
     // 13. The single-instance application.  The web engine keeps its same-origin rules:
-    // local courseware gets what it needs through its view's settings (DWebView).
+    // local courseware gets what it needs through its view's settings (DWebEngineView).
     LOG(INFO) << "single application check...";
     int appArgc = argc;
     auto app = std::make_unique<QtSingleApplication>(instanceId, appArgc, argv);
@@ -171,12 +171,12 @@ int main(int argc, char *argv[])
     // 23. Roomcore services and the session.
     ZRNetworkManager::instance()->setCookies(config->cookies);
     // Only our own pages may use the camera and the microphone.
-    DWebPolicy::setTrustedHosts(
+    DWebEnginePage::setTrustedHosts(
         trustedWebHosts(QUrl(ConfigManager::instance()->getBaseServerUrl()).host()));
     // Local pages only from where the program unpacks them (decks, web modules).
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ PathUtil::getClassAppDataPptDir() });
-    DWebPolicy::setDefaultNavigationFilter(localPages);
+    DWebEnginePage::setDefaultNavigationFilter(localPages);
     // The embedded room serves the class material copied beside the program.
     ConfigManager::instance()->setLocalMaterialFolder(
         QDir::cleanPath(QCoreApplication::applicationDirPath()) + QStringLiteral("/classmaterial"));

@@ -1,7 +1,7 @@
 #include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
 #include "ui_clouddiskdialog.h"
 
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "Dialogs/CloudDiskDialog/clouddiskjsbridge.h"
 #include "Dialogs/ConfirmDialog/confirmdialog.h"
 #include "app/Global/globalconstants.h"
@@ -29,7 +29,7 @@ CloudDiskDialog::CloudDiskDialog(QWidget *parent)
     setScaledFixedSize(750, 500);
     m_ui->title->setFixedHeight(scaled(50));
 
-    m_view = new DWebView(UserManager::isTeacherRole(), nullptr);
+    m_view = new DWebEngineView(UserManager::isTeacherRole(), nullptr);
     m_ui->verticalLayout_2->addWidget(m_view);
     m_bridge = new CloudDiskJsBridge(m_view);
     m_view->setJsBridge(m_bridge);
@@ -42,8 +42,8 @@ CloudDiskDialog::CloudDiskDialog(QWidget *parent)
     const auto logFinished = [] {
         LOG(INFO) << "Load url finished";
     };
-    connect(m_view, &DWebView::loadFinished, this, logFinished);
-    connect(m_view, &DWebView::sigTimerout, this, logFinished);
+    connect(m_view, &DWebEngineView::loadFinished, this, logFinished);
+    connect(m_view, &DWebEngineView::sigTimerout, this, logFinished);
 
     loadCloudPage();
 }

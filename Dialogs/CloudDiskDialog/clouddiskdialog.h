@@ -3,7 +3,7 @@
 #include "app/Controls/tdialog.h"
 
 class CloudDiskJsBridge;
-class DWebView;
+class DWebEngineView;
 
 namespace Ui {
 class CloudDiskDlg;
@@ -28,7 +28,7 @@ private:
     void closeNow();
 
     Ui::CloudDiskDlg *m_ui = nullptr;
-    DWebView *m_view = nullptr;
+    DWebEngineView *m_view = nullptr;
     CloudDiskJsBridge *m_bridge = nullptr;
     bool m_uploading = false;
     bool m_closeAgreed = false;

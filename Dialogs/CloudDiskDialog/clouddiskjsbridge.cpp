@@ -1,6 +1,6 @@
 #include "Dialogs/CloudDiskDialog/clouddiskjsbridge.h"
 
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "app/Util/commonhelper.h"
 #include "roomcore/teachercloudpptmanager.h"
 
@@ -24,10 +24,10 @@ int wholeNumber(const QJsonValue &value)
 
 } // namespace
 
-CloudDiskJsBridge::CloudDiskJsBridge(DWebView *view)
+CloudDiskJsBridge::CloudDiskJsBridge(DWebEngineView *view)
     : QObject(view)
 {
-    view->installWebChannelScript();
+    installWebChannelScript(view);
 }
 
 void CloudDiskJsBridge::openCloudFile(const QVariant &value)

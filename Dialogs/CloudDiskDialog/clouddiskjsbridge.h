@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QVariant>
 
-class DWebView;
+class DWebEngineView;
 
 // What the cloud-disk page and the client share: the page asks to open one of the
 // teacher's files on the board, asks to close its dialog and reports whether an upload is
@@ -14,7 +14,7 @@ class CloudDiskJsBridge : public QObject
 
 public:
     // Becomes a child of the view and gives the view's pages the web-channel script.
-    explicit CloudDiskJsBridge(DWebView *view);
+    explicit CloudDiskJsBridge(DWebEngineView *view);
 
 public slots:
     // value: a JSON object {"name", "url", "id", "openWay"}; the file goes to the board

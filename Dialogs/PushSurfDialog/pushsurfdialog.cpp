@@ -10,7 +10,7 @@
 #include "app/Util/classserverreply.h"
 #include "app/Util/classserverurl.h"
 #include "app/Util/commonhelper.h"
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "Dialogs/PushSurfDialog/contestreply.h"
 #include "Dialogs/ConfirmDialog/confirmdialog.h"
 #include "roomcore/actiontracting.h"
@@ -303,11 +303,11 @@ void PushSurfDialog::loadPage(const QString &url)
     m_pages->setCurrentWidget(m_contestPage);
     m_pageUrl = url;
     if (!m_webView) {
-        m_webView = new DWebView(UserManager::isTeacherRole());
+        m_webView = new DWebEngineView(UserManager::isTeacherRole());
         m_webView->setObjectName(QStringLiteral("contestView"));
-        connect(m_webView, &DWebView::loadFinished, this, &PushSurfDialog::onLoadFinished);
-        connect(m_webView, &DWebView::loadStarted, this, [this] { m_loading = true; });
-        connect(m_webView, &DWebView::sigTimerout, this, [this] {
+        connect(m_webView, &QWebEngineView::loadFinished, this, &PushSurfDialog::onLoadFinished);
+        connect(m_webView, &QWebEngineView::loadStarted, this, [this] { m_loading = true; });
+        connect(m_webView, &DWebEngineView::sigTimerout, this, [this] {
             m_timedOut = true;
             onLoadFinished(false);
         });

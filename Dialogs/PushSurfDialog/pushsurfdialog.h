@@ -5,7 +5,7 @@
 #include <QPointer>
 
 class ClassServerReply;
-class DWebView;
+class DWebEngineView;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -54,7 +54,7 @@ private:
     TLabel *m_add = nullptr;
     QLabel *m_intervalLabel = nullptr;
     QPushButton *m_begin = nullptr;
-    QPointer<DWebView> m_webView;
+    QPointer<DWebEngineView> m_webView;
 
     int m_interval = 10;
     int m_quizId = 0;

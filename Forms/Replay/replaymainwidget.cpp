@@ -5,7 +5,7 @@
 #include "Forms/Replay/replayvideowidget.h"
 #include "Forms/Replay/videoarealayout.h"
 #include "app/Controls/dpiutil.h"
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 
 #include "roomcore/configmanager.h"
 #include "roomcore/localsetting.h"
@@ -85,7 +85,7 @@ ReplayMainWidget::ReplayMainWidget(QWidget *parent)
     connect(&m_hideTimer, &QTimer::timeout, this, &ReplayMainWidget::hideControls);
     m_hideTimer.start(kControlsHideMs);
 
-    m_interactive = new DWebView(false, this);
+    m_interactive = new DWebEngineView(false, this);
     // Its reload button would lie on this page, over the video, also while no page shows:
     // a page that failed loads again the next time its segment is entered.
     m_interactive->hideReload();

@@ -10,7 +10,7 @@
 #include <memory>
 
 class CameraPreview;
-class DWebView;
+class DWebEngineView;
 class QPushButton;
 class ReplayVideoWidget;
 class VideoAreaLayout;
@@ -59,7 +59,7 @@ private:
     VideoAreaLayout *m_layout = nullptr;
     ReplayVideoWidget *m_video = nullptr;
     QWidget *m_controls = nullptr;
-    DWebView *m_interactive = nullptr;
+    DWebEngineView *m_interactive = nullptr;
     CameraPreview *m_preview = nullptr;
     QPushButton *m_hideButton = nullptr;
     QPushButton *m_showButton = nullptr;

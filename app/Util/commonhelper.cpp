@@ -16,6 +16,11 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
 
 #include <glog/logging.h>
 
@@ -348,4 +353,27 @@ bool isWebAddress(const QString &address)
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         && !url.host().isEmpty();
+}
+
+void installWebChannelScript(QWebEngineView *view)
+{
+    if (!view)
+        return;
+    QFile file(QStringLiteral(":/js/res/default/js/qwebchannel.js"));
+    if (!file.exists()) {
+        // Qt WebChannel carries the same script as a resource of its own.
+        file.setFileName(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    }
+    QString source;
+    if (file.open(QIODevice::ReadOnly))
+        source = QString::fromUtf8(file.readAll());
+    else
+        LOG(WARNING) << "web channel script not found: " << file.fileName().toStdString();
+
+    QWebEngineScript script;
+    script.setSourceCode(source);
+    script.setName(QStringLiteral("qwebchannel.js"));
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    view->page()->profile()->scripts()->insert(script);
 }

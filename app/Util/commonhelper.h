@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <QVector>
 
+class QWebEngineView;
+
 // Compact JSON text (no spaces or line breaks) of an object, as UTF-8 decoded text.
 QString jsonToString(const QJsonObject &object);
 // The same text as jsonToString of QJsonObject::fromVariantMap(object), except that
@@ -67,3 +69,7 @@ QString toLocalWebModuleUrl(const QString &address, const LocalPageFolders &fold
 // Whether the address is one a web page may be opened at: http or https with a host, and
 // nothing else (no file:, javascript:, data: ...).
 bool isWebAddress(const QString &address);
+
+// Adds the web-channel script to the profile of the view's page, injected into the main
+// world of every page of that profile when its document is ready.
+void installWebChannelScript(QWebEngineView *view);

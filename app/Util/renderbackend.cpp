@@ -65,17 +65,17 @@ QString chooseRenderBackend(const QString &requested, const QString &programFold
         name = QStringLiteral("d3d");
     LOG(INFO) << "render config: " << name.toStdString();
 
-    // Not Qt::AA_ShareOpenGLContexts: the application would make its shared GL context at
-    // once, loading the GL driver at start; the web engine, the only one that needs it,
-    // has it made when it is loaded, on the first web view (DWebEngineLoader).
     const QDir folder(programFolder);
     if (name == QLatin1String("desktop")) {
         moveLibrary(folder, kSystemGl, kSoftwareGl);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
         QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
     } else if (name == QLatin1String("soft")) {
         moveLibrary(folder, kSoftwareGl, kSystemGl);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
         QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, true);
     } else if (name == QLatin1String("d3d")) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
         QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, true);
     }
     return name;

@@ -1,8 +1,7 @@
 // Which pages may use the camera and the microphone: our resources and our own hosts over
 // https, nothing else (no local file); no page gets any other feature.
 
-#include "BaseWidgets/dwebpolicy.h"
-#include "WebView/dwebenginepage.h"
+#include "BaseWidgets/dwebenginepage.h"
 
 #include <QTest>
 #include <QUrl>
@@ -15,8 +14,8 @@ class TstDWebEnginePage : public QObject
 private slots:
     void init()
     {
-        DWebPolicy::setTrustedHosts({ QStringLiteral(" Class.Example.NET "),
-                                      QStringLiteral("tarvinclass.net"), QString() });
+        DWebEnginePage::setTrustedHosts({ QStringLiteral(" Class.Example.NET "),
+                                          QStringLiteral("tarvinclass.net"), QString() });
     }
     void captureOnlyForTrustedOrigins_data();
     void captureOnlyForTrustedOrigins();
@@ -73,7 +72,7 @@ void TstDWebEnginePage::otherFeaturesNever()
 
 void TstDWebEnginePage::noHostsTrustsOurResourcesOnly()
 {
-    DWebPolicy::setTrustedHosts({});
+    DWebEnginePage::setTrustedHosts({});
     QVERIFY(!DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("https://class.example.net")),
                                               QWebEnginePage::MediaVideoCapture));
     QVERIFY(DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("qrc:/a.html")),

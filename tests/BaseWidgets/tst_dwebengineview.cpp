@@ -2,11 +2,10 @@
 // first-load watchdog, recovery from a crashed render process, what local pages may reach,
 // the role tag of the user agent and drops from outside.
 
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebengineview.h"
 
 #include "BaseWidgets/dwebdialog.h"
-#include "BaseWidgets/dwebpolicy.h"
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebenginepage.h"
 #include "BaseWidgets/dwebnavigationfilter.h"
 
 #include "http/localhttpserver.h"
@@ -159,7 +158,7 @@ void TestDWebEngineView::initTestCase()
     // slides folder.
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ m_dir.path() });
-    DWebPolicy::setDefaultNavigationFilter(localPages);
+    DWebEnginePage::setDefaultNavigationFilter(localPages);
 }
 
 void TestDWebEngineView::firstRoleTagsTheUserAgent()
@@ -645,7 +644,7 @@ void TestDWebEngineView::webDialogShowsItsPage()
                                    pageWithScript(QStringLiteral("document.title='in dialog';")));
     DWebDialog dialog(nullptr, QStringLiteral("PushWebDialog"), page, 400, 300, false);
     QCOMPARE(dialog.objectName(), QStringLiteral("PushWebDialog"));
-    auto *view = dialog.getWebView()->findChild<DWebEngineView *>();
+    QWebEngineView *view = dialog.getWebView();
     QVERIFY(view);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -1,6 +1,6 @@
 #include "Forms/Board/Module/webloadreport.h"
 
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "app/Util/commonhelper.h"
 #include "roomcore/servertime.h"
 #include "stavelog/stavelog.h"
@@ -9,11 +9,11 @@
 
 #include <glog/logging.h>
 
-WebLoadReport::WebLoadReport(DWebView *view, QObject *parent)
+WebLoadReport::WebLoadReport(DWebEngineView *view, QObject *parent)
     : QObject(parent)
 {
-    connect(view, &DWebView::loadStarted, this, [this] { m_loadStarted = true; });
-    connect(view, &DWebView::sigTimerout, this, [this] {
+    connect(view, &QWebEngineView::loadStarted, this, [this] { m_loadStarted = true; });
+    connect(view, &DWebEngineView::sigTimerout, this, [this] {
         m_timedOut = true;
         emit timedOut();
     });

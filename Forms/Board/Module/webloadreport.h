@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class DWebView;
+class DWebEngineView;
 
 // The remote-log reports of a courseware page's loads: "load_url_start" when a load
 // begins and "load_url_finish" with its outcome, each a compact JSON object with the kind
@@ -16,7 +16,7 @@ class WebLoadReport : public QObject
     Q_OBJECT
 public:
     // Follows the view's load signals (the watchdog reports a failed load at once).
-    WebLoadReport(DWebView *view, QObject *parent);
+    WebLoadReport(DWebEngineView *view, QObject *parent);
 
     // The kind of page named in the reports that follow ("pushweb", "chess", ...).
     void setType(const QString &type) { m_type = type; }

@@ -1,11 +1,13 @@
 #include "Forms/Board/PPT/pptjsbridgebase.h"
 
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 
 #include "roomcore/eventtracting.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/teachercloudpptmanager.h"
 #include "roomcore/teacherpptmanager.h"
+
+#include <QWebEnginePage>
 
 namespace {
 
@@ -16,7 +18,7 @@ void sendClickEvent(const char *name)
 
 } // namespace
 
-PPTJsBridgeBase::PPTJsBridgeBase(DWebView *view, bool cloud)
+PPTJsBridgeBase::PPTJsBridgeBase(DWebEngineView *view, bool cloud)
     : m_view(view)
     , m_cloud(cloud)
     , m_teacher(RoomManagerBase::isTeacherRole())
@@ -68,8 +70,8 @@ bool PPTJsBridgeBase::canPrevSlide() const
 
 void PPTJsBridgeBase::runJavaScript(const QString &script) const
 {
-    if (m_view)
-        m_view->runJavaScript(script);
+    if (m_view && m_view->page())
+        m_view->page()->runJavaScript(script);
 }
 
 void PPTJsBridgeBase::writeTeacherPage(int slide) const

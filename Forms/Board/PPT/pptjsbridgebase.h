@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class DWebView;
+class DWebEngineView;
 
 // What a slide deck page and the client share: the page reports the deck's size and where
 // it stands, the client moves it with the page object PPTController's calls.
@@ -10,7 +10,7 @@ class PPTJsBridgeBase : public QObject
 {
     Q_OBJECT
 public:
-    PPTJsBridgeBase(DWebView *view, bool cloud);
+    PPTJsBridgeBase(DWebEngineView *view, bool cloud);
 
     virtual bool canNextStep() const = 0;
     virtual bool canPrevStep() const = 0;
@@ -42,7 +42,7 @@ protected:
     // Whether this bridge serves the teacher's client; fixed when it is made.
     bool isTeacher() const { return m_teacher; }
 
-    DWebView *m_view = nullptr;
+    DWebEngineView *m_view = nullptr;
     int m_slideCount = 0;
     int m_currentSlide = 0;
     bool m_cloud = false;

@@ -1,6 +1,6 @@
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
 
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "app/Util/commonhelper.h"
 
 #include "roomcore/teacherboardmanager.h"
@@ -30,10 +30,10 @@ QJsonObject toObject(const QVariant &value)
 
 } // namespace
 
-PPTJsBridgeISpring::PPTJsBridgeISpring(DWebView *view, bool cloud)
+PPTJsBridgeISpring::PPTJsBridgeISpring(DWebEngineView *view, bool cloud)
     : PPTJsBridgeBase(view, cloud)
 {
-    view->installWebChannelScript();
+    installWebChannelScript(view);
 }
 
 void PPTJsBridgeISpring::jumpToScene(int slide, int step)

@@ -13,7 +13,7 @@ class PPTJsBridgeISpring : public PPTJsBridgeBase
 public:
     // Installs the web-channel script into the view's page; the module registers the
     // bridge on the view.
-    PPTJsBridgeISpring(DWebView *view, bool cloud);
+    PPTJsBridgeISpring(DWebEngineView *view, bool cloud);
 
     bool canNextStep() const override { return true; }
     bool canPrevStep() const override { return true; }

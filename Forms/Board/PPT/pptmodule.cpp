@@ -9,7 +9,7 @@
 #include "Forms/Board/PPT/pptshortcuts.h"
 #include "Forms/Board/PPT/pptslidereport.h"
 
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "BaseWidgets/dwebnavigationfilter.h"
 #include "app/Controls/floatlayout.h"
 #include "app/Util/classwebhosts.h"
@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QUrl>
+#include <QWebEnginePage>
 
 #include <glog/logging.h>
 
@@ -68,7 +69,7 @@ PPTModule::PPTModule(QWidget *parent, bool cloud, PPTCanvasController *controlle
     placeholder->setObjectName(QStringLiteral("pptPlaceholder"));
     placeholder->setStyleSheet(QStringLiteral(
         "QWidget{border-image:url(:/board/res/default/board/ppt_placeholder.png);}"));
-    m_webView = new DWebView(m_teacher, this);
+    m_webView = new DWebEngineView(m_teacher, this);
     m_webView->hideReload();
     m_webView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_canvasView = m_controller ? m_controller->canvasView(this, QStringLiteral("ppt")) : nullptr;
@@ -102,8 +103,8 @@ PPTModule::PPTModule(QWidget *parent, bool cloud, PPTCanvasController *controlle
                     reportSlide(PPTSlideReport::SlideShown, newSlide);
                 });
     }
-    connect(m_webView, &DWebView::sigErrorLog, this, &PPTModule::onProcessWebErrorLog);
-    connect(m_webView, &DWebView::loadFinished, this, [this](bool ok) {
+    connect(m_webView, &DWebEngineView::sigErrorLog, this, &PPTModule::onProcessWebErrorLog);
+    connect(m_webView, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (!ok)
             m_loading.clear();
     });

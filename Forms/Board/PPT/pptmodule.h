@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-class DWebView;
+class DWebEngineView;
 class FloatLayout;
 class PPTCanvasController;
 class PPTJsBridgeISpring;
@@ -86,7 +86,7 @@ private:
     QString m_name;
     QTimer m_resetTimer;
     QPointer<QWidget> m_canvasView;
-    DWebView *m_webView = nullptr;
+    DWebEngineView *m_webView = nullptr;
     PPTJsBridgeISpring *m_bridge = nullptr;
     FloatLayout *m_layout = nullptr;
     PPTCanvasController *m_controller = nullptr;

@@ -4,8 +4,8 @@
 // ("CloudDiskDialog_x1.5.png"), with the application style sheet as start-up installs it.
 // Usage: web_screenshots <output folder>
 
-#include "BaseWidgets/dwebpolicy.h"
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
 #include "Forms/Board/PPT/pptmodule.h"
 #include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
@@ -136,7 +136,7 @@ int main(int argc, char *argv[])
     // The pages' folder is a local pages' folder, as the program's slides folder is.
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ pages.path() });
-    DWebPolicy::setDefaultNavigationFilter(localPages);
+    DWebEnginePage::setDefaultNavigationFilter(localPages);
 
     ScreenshotCamera camera(*folder, ScreenshotCamera::Backdrop::Plain);
     shootCloudDisk(camera, page.fileName());

@@ -3,9 +3,8 @@
 
 #include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
 
-#include "BaseWidgets/dwebpolicy.h"
-#include "BaseWidgets/dwebview.h"
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "Canvas/canvasconfig.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
 #include "Forms/Board/board.h"
@@ -118,7 +117,7 @@ void TestCloudDiskDialog::initTestCase()
     // The test's folder is a local pages' folder, as the program's slides folder is.
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ m_dir.path() });
-    DWebPolicy::setDefaultNavigationFilter(localPages);
+    DWebEnginePage::setDefaultNavigationFilter(localPages);
 }
 
 void TestCloudDiskDialog::init()
@@ -164,7 +163,7 @@ void TestCloudDiskDialog::stateChangesFromThePage()
 {
     QFETCH(QVariant, message);
     QFETCH(QList<bool>, reported);
-    DWebView view(true);
+    DWebEngineView view(true);
     auto *bridge = new CloudDiskJsBridge(&view);
     QSignalSpy changes(bridge, &CloudDiskJsBridge::sigCloudStateChange);
     QSignalSpy closes(bridge, &CloudDiskJsBridge::closeCloudDlgSig);
@@ -218,7 +217,7 @@ void TestCloudDiskDialog::openRequestsFromThePage()
     QFETCH(QVariant, message);
     QFETCH(QString, opened);
     UserManager::instance()->setRole(1);
-    DWebView view(true);
+    DWebEngineView view(true);
     auto *bridge = new CloudDiskJsBridge(&view);
     QSignalSpy asked(TeacherCloudPPTManager::instance(), &TeacherCloudPPTManager::sigOpenCloudFile);
     bridge->openCloudFile(message);

@@ -9,7 +9,7 @@
 #include "../../Forms/ClassRoom/modalanswerer.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/ttoast.h"
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "http/localhttpserver.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/configmodel.h"

@@ -10,7 +10,7 @@
 #include "Forms/Replay/replaymainwidget.h"
 #include "Forms/Replay/replayvideowidget.h"
 #include "Forms/Replay/replaywidget.h"
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "app/Controls/dpiutil.h"
 #include "http/mediahttpserver.h"
 #include "http/testclip.h"

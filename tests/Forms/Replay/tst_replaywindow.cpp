@@ -10,7 +10,7 @@
 #include "Forms/Replay/replaymainwidget.h"
 #include "Forms/Replay/replayvideowidget.h"
 #include "Forms/Replay/replaywidget.h"
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "http/localhttpserver.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
@@ -128,7 +128,7 @@ TstReplayWindow::makePage(int role, const QVector<Interactive> &pages, const QVe
 QString TstReplayWindow::seen(ReplayMainWidget *page) const
 {
     page->layout()->activate();
-    auto *view = child<DWebView>(page);
+    auto *view = child<DWebEngineView>(page);
     QString shown = QStringLiteral("none");
     if (!view->isHidden()) {
         const QString url = view->url().toString();
@@ -219,8 +219,8 @@ void TstReplayWindow::loadsAPageOnlyWhenEntered()
 {
     auto page = makePage(
         0, { { "p1", 1000, 5000, 1 }, { "p1", 5000, 9000, 0 }, { "p2", 9000, 12000, 0 } }, {});
-    auto *view = child<DWebView>(page.get());
-    QSignalSpy finished(view, &DWebView::loadFinished);
+    auto *view = child<DWebEngineView>(page.get());
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
     const int p1Before = m_server.requests("/p1");
     const int p2Before = m_server.requests("/p2");
     page->onVideoPosition(1000);
@@ -242,7 +242,7 @@ void TstReplayWindow::tabsSlideThePageOutAndBack()
 {
     auto page = makePage(0, { { "p1", 1000, 5000, 1 } }, {});
     page->onVideoPosition(1000);
-    auto *view = child<DWebView>(page.get());
+    auto *view = child<DWebEngineView>(page.get());
     page->layout()->activate();
     const QRect shown = view->geometry();
     QTRY_COMPARE_WITH_TIMEOUT(seen(page.get()), QStringLiteral("p1:narrow hide camera"), kWaitMs);
@@ -322,7 +322,7 @@ void TstReplayWindow::pageOverTheVideoInItsBox()
     page->onVideoPosition(0);
     page->layout()->activate();
     QCOMPARE(page->videoWidget()->geometry(), QRect(0, 0, 1440, 810));
-    QCOMPARE(child<DWebView>(page.get())->geometry(), QRect(0, 0, 1080, 810));
+    QCOMPARE(child<DWebEngineView>(page.get())->geometry(), QRect(0, 0, 1080, 810));
     QCOMPARE(child<CameraPreview>(page.get())->geometry(), QRect(1110, 247, 300, 225));
     // The bar at the form's size, centred 10 pixels above the bottom.
     auto *bar = child<QWidget>(page.get(), "PlayBackDialog");
@@ -337,8 +337,8 @@ void TstReplayWindow::pageOverTheVideoInItsBox()
         return order.indexOf(object);
     };
     QVERIFY(at(page->videoWidget()) < at(child<CameraPreview>(page.get())));
-    QVERIFY(at(child<CameraPreview>(page.get())) < at(child<DWebView>(page.get())));
-    QVERIFY(at(child<DWebView>(page.get()))
+    QVERIFY(at(child<CameraPreview>(page.get())) < at(child<DWebEngineView>(page.get())));
+    QVERIFY(at(child<DWebEngineView>(page.get()))
             < at(child<QPushButton>(page.get(), "btnHideInteractive")));
     QVERIFY(at(child<QPushButton>(page.get(), "btnShowInteractive")) < at(bar));
 }

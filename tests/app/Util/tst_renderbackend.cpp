@@ -62,25 +62,27 @@ void TestRenderBackend::choosesByOptionTestConfigAndFlag_data()
     QTest::addColumn<QStringList>("attributes");
 
     QTest::newRow("no option") << ""
-                               << "" << true << "desktop" << QStringList { "desktop" };
+                               << "" << true << "desktop" << QStringList { "share", "desktop" };
     QTest::newRow("desktop") << "desktop"
-                             << "" << true << "desktop" << QStringList { "desktop" };
-    QTest::newRow("desktop, unsupported") << "desktop"
-                                          << "" << false << "d3d" << QStringList { "gles" };
-    QTest::newRow("no option, unsupported") << ""
-                                            << "" << false << "d3d" << QStringList { "gles" };
+                             << "" << true << "desktop" << QStringList { "share", "desktop" };
+    QTest::newRow("desktop, unsupported")
+        << "desktop"
+        << "" << false << "d3d" << QStringList { "share", "gles" };
+    QTest::newRow("no option, unsupported")
+        << ""
+        << "" << false << "d3d" << QStringList { "share", "gles" };
     QTest::newRow("soft") << "soft"
-                          << "" << false << "soft" << QStringList { "software" };
+                          << "" << false << "soft" << QStringList { "share", "software" };
     QTest::newRow("d3d") << "d3d"
-                         << "" << true << "d3d" << QStringList { "gles" };
+                         << "" << true << "d3d" << QStringList { "share", "gles" };
     QTest::newRow("upper case selects nothing") << "DESKTOP"
                                                 << "" << true << "DESKTOP" << QStringList {};
     QTest::newRow("test config replaces the option")
         << "desktop"
-        << "soft" << true << "soft" << QStringList { "software" };
+        << "soft" << true << "soft" << QStringList { "share", "software" };
     QTest::newRow("test config cannot bring back desktop")
         << "soft"
-        << "desktop" << false << "d3d" << QStringList { "gles" };
+        << "desktop" << false << "d3d" << QStringList { "share", "gles" };
 }
 
 void TestRenderBackend::choosesByOptionTestConfigAndFlag()

@@ -50,11 +50,6 @@ QStringList programFiles(QString *error)
             if (QFileInfo::exists(library) && !files.contains(library))
                 files << library;
         }
-        // The web view library, which BaseWidgets loads on the first web view rather
-        // than naming it as needed, and which names what it needs in turn.
-        const QString loaded = folder.filePath(QStringLiteral("libWebView.so"));
-        if (i == files.size() - 1 && QFileInfo::exists(loaded) && !files.contains(loaded))
-            files << loaded;
     }
     return files;
 }
@@ -75,7 +70,6 @@ private slots:
     void noTestSeam_data();
     void noTestSeam();
     void webSecurityStaysOn();
-    void startsWithoutTheWebEngine();
 
 private:
     QStringList m_files;
@@ -117,7 +111,7 @@ void TstProgramContents::noTestSeam_data()
         << QString(R"(\bStavelog::(reports|clearReports|setRecording)\()");
     QTest::newRow("remote-log settings read back")
         << QString(R"(\bStavelog::(isInitialized|productId|commonParam)\()");
-    QTest::newRow("trusted hosts read back") << QString(R"(\bDWebPolicy::trustedHosts\()");
+    QTest::newRow("trusted hosts read back") << QString(R"(\bDWebEnginePage::trustedHosts\()");
     QTest::newRow("first-load period read back")
         << QString(R"(\bDWebEngineView::firstLoadTimeout\()");
     QTest::newRow("delivered frames counted")
@@ -160,30 +154,6 @@ void TstProgramContents::webSecurityStaysOn()
     }
     QVERIFY(contents.contains("single application check..."));
     QVERIFY(!contents.contains("disable-web-security"));
-}
-
-// The program and the libraries it starts with name no library of the web engine: binding
-// it took most of the start.  Only the web view library, loaded on the first web view and
-// shipped beside them, does.
-void TstProgramContents::startsWithoutTheWebEngine()
-{
-    const QRegularExpression webEngine(QStringLiteral(R"(\(NEEDED\).*\[libQt5WebEngine)"));
-    bool webViewLibrary = false;
-    for (const QString &file : qAsConst(m_files)) {
-        QString error;
-        const QString dynamic = runTool(QStringLiteral("readelf"), { "--dynamic", file }, &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        const bool needsWebEngine = webEngine.match(dynamic).hasMatch();
-        if (QFileInfo(file).fileName() == QLatin1String("libWebView.so")) {
-            webViewLibrary = true;
-            QVERIFY2(needsWebEngine, qPrintable(file));
-        } else {
-            QVERIFY2(!needsWebEngine, qPrintable(file + QStringLiteral(" links the web engine")));
-        }
-    }
-    QVERIFY2(webViewLibrary,
-             qPrintable(QStringLiteral("no web view library beside the program: ")
-                        + m_files.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TstProgramContents)

@@ -10,7 +10,7 @@
 #include "app/Util/classserverreply.h"
 #include "app/Util/commonhelper.h"
 #include "app/Util/windowsmanager.h"
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "Dialogs/InteractiveResultDialog/interactiveresultdialog.h"
 #include "Forms/Board/Module/Interactive/interactjsbridge.h"
 #include "Forms/Board/Module/Interactive/lookovertip.h"
@@ -57,12 +57,12 @@ InteractiveModule::InteractiveModule(QWidget *parent)
     const bool teacher = isTeacher();
     auto *layout = new FloatLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_webView = new DWebView(teacher, this);
+    m_webView = new DWebEngineView(teacher, this);
     m_webView->setObjectName(QStringLiteral("interactiveWebView"));
     layout->addWidget(m_webView, Qt::AlignTop | Qt::AlignHCenter, QMargins());
     m_bridge = new InteractJsBridge(this);
     m_webView->setJsBridge(m_bridge);
-    m_webView->installWebChannelScript(); // pages reach the bridge without a script of their own
+    installWebChannelScript(m_webView); // pages reach the bridge without a script of their own
     m_report = new WebLoadReport(m_webView, this);
     m_report->setType(QStringLiteral("interactive"));
 
@@ -114,7 +114,7 @@ InteractiveModule::InteractiveModule(QWidget *parent)
     m_uiTimer.setInterval(kNavigatorLockMs);
     connect(&m_uiTimer, &QTimer::timeout, this, &InteractiveModule::resetUI);
 
-    connect(m_webView, &DWebView::loadFinished, this, &InteractiveModule::onWebInited);
+    connect(m_webView, &QWebEngineView::loadFinished, this, &InteractiveModule::onWebInited);
     connect(m_report, &WebLoadReport::timedOut, this, [this] { onLoadFinished(false); });
 }
 

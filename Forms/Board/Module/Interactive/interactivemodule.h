@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-class DWebView;
+class DWebEngineView;
 class InteractivePlainWidget;
 class InteractJsBridge;
 class LookoverTip;
@@ -80,7 +80,7 @@ private:
     QTimer m_uiTimer;
     InteractivePlainWidget *m_plainWidget = nullptr;
     LookoverTip *m_lookoverTip = nullptr;
-    DWebView *m_webView = nullptr;
+    DWebEngineView *m_webView = nullptr;
     InteractJsBridge *m_bridge = nullptr;
     WebLoadReport *m_report = nullptr;
     int m_currentIndex = 0;

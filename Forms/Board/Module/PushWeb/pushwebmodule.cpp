@@ -1,6 +1,6 @@
 #include "Forms/Board/Module/PushWeb/pushwebmodule.h"
 
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "Forms/Board/Module/Interactive/interactjsbridge.h"
 #include "Forms/Board/Module/webloadreport.h"
 #include "app/Controls/dpiutil.h"
@@ -28,7 +28,7 @@ PushWebModule::PushWebModule(QWidget *parent)
     auto *exit = findChild<QPushButton *>(QStringLiteral("btnExitWeb"));
 
     m_bridge = new InteractJsBridge(this);
-    m_webView->installWebChannelScript();
+    installWebChannelScript(m_webView);
     m_webView->setJsBridge(m_bridge);
     m_report = new WebLoadReport(m_webView, this);
     m_report->setType(QStringLiteral("pushweb"));
@@ -52,7 +52,7 @@ PushWebModule::PushWebModule(QWidget *parent)
         hide->raise();
         hide->show();
     }
-    connect(m_webView, &DWebView::loadFinished, this, &PushWebModule::onLoadFinished);
+    connect(m_webView, &QWebEngineView::loadFinished, this, &PushWebModule::onLoadFinished);
     connect(m_report, &WebLoadReport::timedOut, this, [this] { onLoadFinished(false); });
 }
 
@@ -79,7 +79,7 @@ void PushWebModule::buildForm()
     auto *layers = new FloatLayout(page);
     // Made inside the page's area, so that the view's reload control stands at the page's
     // corner and not over the title bar.
-    m_webView = new DWebView(UserManager::isTeacherRole(), page);
+    m_webView = new DWebEngineView(UserManager::isTeacherRole(), page);
     m_webView->setObjectName(QStringLiteral("pushWebView"));
     layers->addWidget(m_webView, Qt::Alignment(), QMargins());
     auto *hide = named(new QPushButton(page), "btnHidePushWeb");

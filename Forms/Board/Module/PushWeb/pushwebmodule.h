@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-class DWebView;
+class DWebEngineView;
 class InteractJsBridge;
 class QLabel;
 class QUrl;
@@ -46,7 +46,7 @@ private:
 
     QWidget *m_titleBar = nullptr;
     QLabel *m_title = nullptr;
-    DWebView *m_webView = nullptr;
+    DWebEngineView *m_webView = nullptr;
     InteractJsBridge *m_bridge = nullptr;
     WebLoadReport *m_report = nullptr;
     QString m_url;

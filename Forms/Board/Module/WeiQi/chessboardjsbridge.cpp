@@ -1,12 +1,13 @@
 #include "Forms/Board/Module/WeiQi/chessboardjsbridge.h"
 
-#include "BaseWidgets/dwebview.h"
 #include "app/Util/commonhelper.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <glog/logging.h>
 
@@ -35,11 +36,11 @@ QString textOf(const QJsonObject &object, const QString &key)
 
 } // namespace
 
-ChessBoardJsBridge::ChessBoardJsBridge(DWebView *view)
+ChessBoardJsBridge::ChessBoardJsBridge(QWebEngineView *view)
     : QObject(view)
     , m_view(view)
 {
-    view->installWebChannelScript();
+    installWebChannelScript(view);
 }
 
 QString ChessBoardJsBridge::pageCall(const QString &function, const QJsonValue &argument)
@@ -111,6 +112,6 @@ void ChessBoardJsBridge::syncOpenInnerUrl(const QVariant &data)
 
 void ChessBoardJsBridge::run(const QString &script) const
 {
-    if (m_view)
-        m_view->runJavaScript(script);
+    if (m_view && m_view->page())
+        m_view->page()->runJavaScript(script);
 }

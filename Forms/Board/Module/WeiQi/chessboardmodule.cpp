@@ -1,6 +1,6 @@
 #include "Forms/Board/Module/WeiQi/chessboardmodule.h"
 
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "Canvas/canvasview.h"
 #include "Forms/Board/Controller/canvascontroller.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
@@ -43,7 +43,7 @@ ChessBoardModule::ChessBoardModule(QWidget *parent)
 {
     auto *layout = new FloatLayout(this);
     layout->setFillCount(2);
-    m_webView = new DWebView(isTeacher(), this);
+    m_webView = new DWebEngineView(isTeacher(), this);
     m_webView->setObjectName(QStringLiteral("chessBoardView"));
     layout->addWidget(m_webView, Qt::Alignment(), QMargins());
     m_bridge = new ChessBoardJsBridge(m_webView);
@@ -59,7 +59,7 @@ ChessBoardModule::ChessBoardModule(QWidget *parent)
 
     connect(m_bridge, &ChessBoardJsBridge::onInited, this, &ChessBoardModule::onWebInited);
     connect(m_report, &WebLoadReport::timedOut, this, [this] { onLoadFinished(false); });
-    connect(m_webView, &DWebView::loadFinished, this, &ChessBoardModule::onLoadFinished);
+    connect(m_webView, &QWebEngineView::loadFinished, this, &ChessBoardModule::onLoadFinished);
     connectRoom();
 }
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class ChessBoardJsBridge;
-class DWebView;
+class DWebEngineView;
 class WebLoadReport;
 
 // The board page of a Go or chess board: the board's web page under the courseware
@@ -56,7 +56,7 @@ private:
     QString reportType() const;
     bool isTeacher() const;
 
-    DWebView *m_webView = nullptr;
+    DWebEngineView *m_webView = nullptr;
     ChessBoardJsBridge *m_bridge = nullptr;
     WebLoadReport *m_report = nullptr;
     QString m_url;

@@ -2,7 +2,7 @@
 
 #include "Forms/Board/PPT/pptmodule.h"
 
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "widgets/onlywidget.h"
 
 #include <QJsonArray>

@@ -10,7 +10,7 @@
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
 
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "Canvas/canvasconfig.h"
 #include "app/Controls/dpiutil.h"
 

@@ -13,7 +13,7 @@
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
 #include "Dialogs/PPTNoteDialog/pptnotedialog.h"
 
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "Canvas/canvasconfig.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Util/windowsmanager.h"

@@ -4,7 +4,7 @@
 
 #include "Forms/Board/PPT/pptmodule.h"
 
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "logging/gloglines.h"
 
 #include "../Controller/boarddrawing.h"

@@ -15,7 +15,7 @@
 #include "app/Controls/ttoast.h"
 #include "app/Global/windownames.h"
 #include "app/Util/windowsmanager.h"
-#include "BaseWidgets/dwebview.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "http/localhttpserver.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/configmodel.h"
@@ -123,7 +123,7 @@ private slots:
 private:
     void setQuestions(const QStringList &urls);
     std::unique_ptr<InteractiveModule> makeModule(int role);
-    DWebView *view() const;
+    DWebEngineView *view() const;
     QToolButton *button(const char *name) const;
     QString label() const;
     // Clicks "send" once the navigator takes it.
@@ -187,9 +187,9 @@ std::unique_ptr<InteractiveModule> TestInteractiveModule::makeModule(int role)
     return module;
 }
 
-DWebView *TestInteractiveModule::view() const
+DWebEngineView *TestInteractiveModule::view() const
 {
-    return m_module->findChild<DWebView *>(QStringLiteral("interactiveWebView"));
+    return m_module->findChild<DWebEngineView *>(QStringLiteral("interactiveWebView"));
 }
 
 QToolButton *TestInteractiveModule::button(const char *name) const

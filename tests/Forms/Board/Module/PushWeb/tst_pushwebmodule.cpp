@@ -5,8 +5,8 @@
 
 #include "Forms/Board/Module/PushWeb/pushwebmodule.h"
 
-#include "BaseWidgets/dwebpolicy.h"
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "app/Controls/dpiutil.h"
 #include "http/localhttpserver.h"
 #include "roomcore/roomcoretesting.h"
@@ -91,7 +91,7 @@ void TestPushWebModule::initTestCase()
     QVERIFY(m_server.start());
     m_server.serve(QStringLiteral("/page.html"), kPage, 200, "text/html; charset=utf-8");
     m_server.neverAnswer(QStringLiteral("/slow.html"));
-    DWebPolicy::setDefaultNavigationFilter(DWebNavigationFilter());
+    DWebEnginePage::setDefaultNavigationFilter(DWebNavigationFilter());
 }
 
 void TestPushWebModule::init()

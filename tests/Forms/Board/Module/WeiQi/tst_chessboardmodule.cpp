@@ -5,9 +5,8 @@
 
 #include "Forms/Board/Module/WeiQi/chessboardmodule.h"
 
-#include "BaseWidgets/dwebpolicy.h"
-#include "BaseWidgets/dwebview.h"
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebengineview.h"
 #include "Forms/Board/Module/WeiQi/chessboardjsbridge.h"
 #include "app/Controls/dpiutil.h"
 #include "http/localhttpserver.h"
@@ -169,7 +168,7 @@ void TestChessBoardModule::initTestCase()
                    sourceFile(QStringLiteral("chess/index.html")), 200, html);
     m_server.serve(QStringLiteral("/web/go/index.html"),
                    sourceFile(QStringLiteral("go/index.html")), 200, html);
-    DWebPolicy::setDefaultNavigationFilter(DWebNavigationFilter());
+    DWebEnginePage::setDefaultNavigationFilter(DWebNavigationFilter());
 }
 
 void TestChessBoardModule::init()
@@ -539,10 +538,7 @@ void TestChessBoardModule::studentPlaysOnlyWhenLet()
     auto module = makeModule();
     for (const QString &word : words)
         say(word.mid(1), word.startsWith(QLatin1Char('+')));
-    // The page's view takes no pointer while the student may not play: neither the view
-    // nor the web engine's widgets under it.
-    QCOMPARE(!module->findChild<DWebView *>()->testAttribute(Qt::WA_TransparentForMouseEvents),
-             plays);
+    QCOMPARE(!viewOf(module.get())->testAttribute(Qt::WA_TransparentForMouseEvents), plays);
     QCOMPARE(Toasts::texts().contains(QStringLiteral("You have been authorized")), told);
 }
 

@@ -1,4 +1,4 @@
-#include "WebView/dwebengineview.h"
+#include "app/Util/commonhelper.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -44,10 +44,10 @@ private slots:
 void TestWebChannelScript::everyPageOfTheProfileGetsTheChannel()
 {
     QWebEngineProfile profile;
-    DWebEngineView view(true);
+    QWebEngineView view;
     auto *page = new QWebEnginePage(&profile, &view);
     view.setPage(page);
-    view.installWebChannelScript();
+    installWebChannelScript(&view);
 
     const QList<QWebEngineScript> scripts
         = profile.scripts()->findScripts(QStringLiteral("qwebchannel.js"));
@@ -58,7 +58,7 @@ void TestWebChannelScript::everyPageOfTheProfileGetsTheChannel()
     QVERIFY(loadBlankPage(page));
     QCOMPARE(evaluate(page, QStringLiteral("typeof QWebChannel")).toString(), QString("function"));
 
-    // Another page of the same profile, never shown in the view.
+    // Another page of the same profile, never passed to the helper.
     QWebEnginePage other(&profile);
     QVERIFY(loadBlankPage(&other));
     QCOMPARE(evaluate(&other, QStringLiteral("typeof QWebChannel")).toString(),

@@ -1,11 +1,10 @@
-#include "WebView/dwebengineview.h"
+#include "BaseWidgets/dwebengineview.h"
 
-#include "WebView/dwebenginepage.h"
+#include "BaseWidgets/dwebenginepage.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -13,8 +12,6 @@
 #include <QWebChannel>
 #include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include <glog/logging.h>
@@ -128,37 +125,11 @@ DWebEngineView::~DWebEngineView()
     m_page = nullptr;
 }
 
-QWidget *DWebEngineView::widget()
-{
-    return this;
-}
-
 void DWebEngineView::setJsBridge(QObject *object)
 {
     auto *channel = new QWebChannel(this);
     channel->registerObject(QStringLiteral("bridge"), object);
     page()->setWebChannel(channel);
-}
-
-void DWebEngineView::installWebChannelScript()
-{
-    QFile file(QStringLiteral(":/js/res/default/js/qwebchannel.js"));
-    if (!file.exists()) {
-        // Qt WebChannel carries the same script as a resource of its own.
-        file.setFileName(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    }
-    QString source;
-    if (file.open(QIODevice::ReadOnly))
-        source = QString::fromUtf8(file.readAll());
-    else
-        LOG(WARNING) << "web channel script not found: " << file.fileName().toStdString();
-
-    QWebEngineScript script;
-    script.setSourceCode(source);
-    script.setName(QStringLiteral("qwebchannel.js"));
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    page()->profile()->scripts()->insert(script);
 }
 
 void DWebEngineView::setNavigationFilter(const DWebNavigationFilter &filter)
@@ -184,21 +155,6 @@ void DWebEngineView::setFirstLoadTimeout(int milliseconds)
         return;
     }
     m_firstLoadTimeoutMs = milliseconds;
-}
-
-QUrl DWebEngineView::url() const
-{
-    return QWebEngineView::url();
-}
-
-void DWebEngineView::reload()
-{
-    QWebEngineView::reload();
-}
-
-void DWebEngineView::runJavaScript(const QString &script)
-{
-    page()->runJavaScript(script);
 }
 
 void DWebEngineView::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,4 @@
-#include "WebView/dwebenginepage.h"
-
-#include "BaseWidgets/dwebpolicy.h"
+#include "BaseWidgets/dwebenginepage.h"
 
 #include <QUrl>
 
@@ -8,13 +6,25 @@
 
 DWebEnginePage::DWebEnginePage(QObject *parent)
     : QWebEnginePage(parent)
-    , m_filter(DWebPolicy::defaultNavigationFilter())
+    , m_filter(defaultNavigationFilter())
 {
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &DWebEnginePage::onFeaturePermissionRequested);
 }
 
 namespace {
+
+QStringList &trustedHostList()
+{
+    static QStringList hosts;
+    return hosts;
+}
+
+DWebNavigationFilter &defaultFilter()
+{
+    static DWebNavigationFilter filter;
+    return filter;
+}
 
 void logRefusal(const QUrl &url, const QString &reason)
 {
@@ -24,16 +34,54 @@ void logRefusal(const QUrl &url, const QString &reason)
 
 } // namespace
 
+void DWebEnginePage::setTrustedHosts(const QStringList &hosts)
+{
+    QStringList cleaned;
+    for (const QString &host : hosts) {
+        const QString name = host.trimmed().toLower();
+        if (!name.isEmpty() && !cleaned.contains(name))
+            cleaned.append(name);
+    }
+    trustedHostList() = cleaned;
+}
+
+bool DWebEnginePage::isTrustedOrigin(const QUrl &securityOrigin)
+{
+    const QString scheme = securityOrigin.scheme().toLower();
+    if (scheme == QLatin1String("qrc"))
+        return true;
+    if (scheme != QLatin1String("https"))
+        return false;
+    const QString host = securityOrigin.host().toLower();
+    if (host.isEmpty())
+        return false;
+    for (const QString &trusted : trustedHostList()) {
+        if (host == trusted || host.endsWith(QLatin1Char('.') + trusted))
+            return true;
+    }
+    return false;
+}
+
 bool DWebEnginePage::isFeatureGranted(const QUrl &securityOrigin, Feature feature)
 {
     switch (feature) {
     case MediaAudioCapture:
     case MediaVideoCapture:
     case MediaAudioVideoCapture:
-        return DWebPolicy::isTrustedOrigin(securityOrigin);
+        return isTrustedOrigin(securityOrigin);
     default:
         return false;
     }
+}
+
+void DWebEnginePage::setDefaultNavigationFilter(const DWebNavigationFilter &filter)
+{
+    defaultFilter() = filter;
+}
+
+DWebNavigationFilter DWebEnginePage::defaultNavigationFilter()
+{
+    return defaultFilter();
 }
 
 void DWebEnginePage::setNavigationFilter(const DWebNavigationFilter &filter)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseWidgets/dwebviewbackend.h"
+#include "BaseWidgets/basewidgets_global.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -13,11 +13,11 @@ class DWebNavigationFilter;
 class QLabel;
 class QPushButton;
 
-// The web view that a DWebView holds: the browser policy of every page (role tag in the
-// user agent, device permissions, downloads, local pages' access), a reload button, a
-// watchdog for the first load, recovery from a crashed render process, and one bridge
-// object per page, published to the page's scripts as "bridge" over a web channel.
-class DWebEngineView : public QWebEngineView, public DWebViewBackend
+// The client's web view: the browser policy of every page (role tag in the user agent,
+// device permissions, downloads, local pages' access), a reload button, a watchdog for the
+// first load, recovery from a crashed render process, and one bridge object per page,
+// published to the page's scripts as "bridge" over a web channel.
+class BASEWIDGETS_EXPORT DWebEngineView : public QWebEngineView
 {
     Q_OBJECT
 
@@ -34,25 +34,18 @@ public:
     explicit DWebEngineView(bool teacher, QWidget *parent = nullptr);
     ~DWebEngineView() override;
 
-    QWidget *widget() override;
     // Publishes the object to the page's scripts as "bridge" on a new web channel.
-    void setJsBridge(QObject *object) override;
-    // Gives every page of this view's profile Qt's web-channel script (qwebchannel.js),
-    // at the document's end, in the page's own world.
-    void installWebChannelScript() override;
-    void hideReload() override;
+    void setJsBridge(QObject *object);
+    void hideReload();
     // Where the page may go (DWebEnginePage::setNavigationFilter).
-    void setNavigationFilter(const DWebNavigationFilter &filter) override;
+    void setNavigationFilter(const DWebNavigationFilter &filter);
     // Loads the address when the page's filter lets it go there; false (logged) when not.
     // Every owner loads its pages this way.
-    bool open(const QUrl &url) override;
+    bool open(const QUrl &url);
     // How long the first load may take before sigTimerout (a page known to be heavy may
     // get longer).  A first load already under way keeps the period it started with; a
     // period of 0 or less is refused.
-    void setFirstLoadTimeout(int milliseconds) override;
-    QUrl url() const override;
-    void reload() override;
-    void runJavaScript(const QString &script) override;
+    void setFirstLoadTimeout(int milliseconds);
 
 signals:
     void sigErrorLog(const QString &message);
