@@ -27,30 +27,26 @@ size_t ThreadInbox::waiting() const
 
 void ThreadInbox::drain()
 {
-    // A call may end the owner, and this inbox with it: the rest is then dropped.
-    const QPointer<ThreadInbox> alive(this);
+    std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_scheduled = false;
-    }
-    for (int i = 0; i < kBatch; ++i) {
-        std::function<void()> call;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_calls.empty())
-                return;
-            call = std::move(m_calls.front());
+        const size_t count = std::min(m_calls.size(), size_t(kBatch));
+        batch.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            batch.push_back(std::move(m_calls.front()));
             m_calls.pop_front();
-            // What remains has its turn queued before this call runs: after this batch,
-            // behind what the loop has queued meanwhile, or within a loop this call runs
-            // itself (a dialog's), as one event per call would have it.
-            if (!m_calls.empty() && !m_scheduled) {
-                m_scheduled = true;
-                QMetaObject::invokeMethod(this, &ThreadInbox::drain, Qt::QueuedConnection);
-            }
         }
-        call();
+        // The rest waits behind whatever else the loop has queued meanwhile.
+        if (m_calls.empty())
+            m_scheduled = false;
+        else
+            QMetaObject::invokeMethod(this, &ThreadInbox::drain, Qt::QueuedConnection);
+    }
+    // A call may end the owner, and this inbox with it: the rest of the batch is dropped.
+    const QPointer<ThreadInbox> alive(this);
+    for (const std::function<void()> &call : batch) {
         if (!alive)
             return;
+        call();
     }
 }

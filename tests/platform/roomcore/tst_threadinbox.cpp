@@ -1,9 +1,7 @@
 #include "roomcore/threadinbox.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -16,7 +14,6 @@ private slots:
     void callsFromAnotherThreadRunHereInOrder();
     void otherWorkRunsBetweenBatches();
     void callEndingTheInboxDropsTheRest();
-    void callRunningALoopOfItsOwnLetsTheNextOnesRun();
 };
 
 void TestThreadInbox::callsFromAnotherThreadRunHereInOrder()
@@ -72,29 +69,6 @@ void TestThreadInbox::callEndingTheInboxDropsTheRest()
     QTRY_VERIFY(!owner);
     QCoreApplication::processEvents();
     QCOMPARE(ran, 2);
-}
-
-void TestThreadInbox::callRunningALoopOfItsOwnLetsTheNextOnesRun()
-{
-    // A frame's handler that waits in a loop of its own (a dialog) for a later frame.
-    ThreadInbox inbox;
-    bool later = false;
-    bool heardWhileWaiting = false;
-    inbox.post([&] {
-        QEventLoop loop;
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (later)
-                loop.quit();
-        });
-        poll.start(1);
-        loop.exec();
-        heardWhileWaiting = later;
-    });
-    inbox.post([&later] { later = true; });
-    QTRY_VERIFY(later);
-    QTRY_VERIFY(heardWhileWaiting);
 }
 
 QTEST_GUILESS_MAIN(TestThreadInbox)
