@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Makes the class's short video clip, video/bouncing_ball.webm: four seconds of a ball
+"""Makes the class's short video clip, video/bouncing_ball.webm: eight seconds of a ball
 moving over a plain field (GStreamer's test source), 320 x 180 at 25 frames a second in
-VP8, with a soft 440 Hz tone in Opus, in a WebM file of some 60 KB.
+VP8, with a soft 440 Hz tone in Opus, in a WebM file of some 90 KB.
 
 Needs GStreamer (Debian packages gstreamer1.0-tools, gstreamer1.0-plugins-base and
 gstreamer1.0-plugins-good); rerun it after changing the clip:
@@ -12,7 +12,7 @@ import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "video", "bouncing_ball.webm")
-SECONDS = 4
+SECONDS = 8
 FPS = 25
 AUDIO_RATE = 48000
 AUDIO_BUFFER = 960  # samples per buffer: 20 ms
