@@ -59,8 +59,7 @@ struct MqttCallbacks
             if (isFinalRefusal(rc)) {
                 self->m_final = true;
                 mosquitto_disconnect(mosq);
-                QMetaObject::invokeMethod(
-                    self, [self, rc]() { self->onRefused(rc); }, Qt::QueuedConnection);
+                self->m_inbox->post([self, rc]() { self->onRefused(rc); });
             }
             return;
         }
@@ -75,8 +74,7 @@ struct MqttCallbacks
         if (mosquitto_subscribe_multiple(mosq, &mid, filters.size(), filters.data(), 1, 0, nullptr)
             == MOSQ_ERR_SUCCESS)
             self->m_subscribeMid = mid;
-        QMetaObject::invokeMethod(
-            self, [self, generation]() { self->onConnected(generation); }, Qt::QueuedConnection);
+        self->m_inbox->post([self, generation]() { self->onConnected(generation); });
     }
 
     static void onLog(mosquitto *, void *object, int level, const char *text)
@@ -94,8 +92,7 @@ struct MqttCallbacks
         self->m_linkUp = false;
         if (rc == MQTT_RC_SESSION_TAKEN_OVER)
             self->m_final = true;
-        QMetaObject::invokeMethod(
-            self, [self, rc]() { self->onDisconnected(rc); }, Qt::QueuedConnection);
+        self->m_inbox->post([self, rc]() { self->onDisconnected(rc); });
     }
 
     static void onSubscribe(mosquitto *mosq, void *object, int mid, int, const int *,
@@ -120,8 +117,7 @@ struct MqttCallbacks
         int outstanding = self->m_outstanding;
         while (outstanding > 0
                && !self->m_outstanding.compare_exchange_weak(outstanding, outstanding - 1)) { }
-        QMetaObject::invokeMethod(
-            self, [self, mid, rc]() { self->onAcked(mid, rc); }, Qt::QueuedConnection);
+        self->m_inbox->post([self, mid, rc]() { self->onAcked(mid, rc); });
     }
 
     static void onMessage(mosquitto *, void *object, const mosquitto_message *message,
@@ -137,8 +133,7 @@ struct MqttCallbacks
             return;
         }
         if (parsed.kind == MqttTopics::Kind::Marker) {
-            QMetaObject::invokeMethod(
-                self, [self, payload]() { self->onMarker(payload); }, Qt::QueuedConnection);
+            self->m_inbox->post([self, payload]() { self->onMarker(payload); });
             return;
         }
         // An empty frame is a state taken back; anything else empty means nothing.
@@ -154,8 +149,7 @@ struct MqttCallbacks
         // Without retain-as-published (never asked for), the flag is set only on what the
         // broker kept and hands over as this member subscribes.
         incoming.origin.retained = message->retain;
-        QMetaObject::invokeMethod(
-            self, [self, incoming]() { self->onFrame(incoming); }, Qt::QueuedConnection);
+        self->m_inbox->post([self, incoming]() { self->onFrame(incoming); });
     }
 };
 
@@ -163,6 +157,7 @@ MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_topics(settings.liveId, settings.userId)
+    , m_inbox(new ThreadInbox(this))
     , m_nonce(QUuid::createUuid().toByteArray(QUuid::Id128))
 {
     std::call_once(g_libraryReady, []() { mosquitto_lib_init(); });
@@ -328,8 +323,7 @@ void MqttTransport::run()
                 reason = m_lastLibraryError.isEmpty() ? QString::fromUtf8(mosquitto_strerror(rc))
                                                       : m_lastLibraryError;
             }
-            QMetaObject::invokeMethod(
-                this, [this, reason]() { onNotTrusted(reason); }, Qt::QueuedConnection);
+            m_inbox->post([this, reason]() { onNotTrusted(reason); });
             break;
         }
         if (rc == MOSQ_ERR_SUCCESS) {

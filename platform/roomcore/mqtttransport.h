@@ -4,6 +4,7 @@
 #include "roomcore/mqtttopics.h"
 #include "roomcore/roomcore_global.h"
 #include "roomcore/syncaddress.h"
+#include "roomcore/threadinbox.h"
 
 #include <QHash>
 #include <QMap>
@@ -120,6 +121,9 @@ private:
 
     Settings m_settings;
     MqttTopics m_topics;
+    // What the libmosquitto thread hands to the main thread, in order; a flood of frames
+    // goes over in batches, with the main thread's other work between them.
+    ThreadInbox *m_inbox = nullptr;
     mosquitto *m_mosq = nullptr;
     std::thread m_thread;
     std::mutex m_waitMutex;
