@@ -5,7 +5,9 @@
 #include "classbroker.h"
 #include "memberprocess.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -225,7 +227,14 @@ private slots:
         QString error;
         if (teacherGone || olderSave) {
             const int saves = m_broker->saves();
+            const QDateTime before = QFileInfo(m_broker->savedStateFile()).lastModified();
             QTRY_VERIFY_WITH_TIMEOUT(m_broker->saves() > saves, 10000);
+            // The broker tells of a save as it starts one: it writes "<file>.new" and puts
+            // it in place at the end.
+            const QString file = m_broker->savedStateFile();
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).lastModified() != before
+                                         && !QFileInfo::exists(file + QStringLiteral(".new")),
+                                     10000);
         }
         QByteArray saved;
         if (olderSave) {
