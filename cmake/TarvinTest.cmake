@@ -16,9 +16,9 @@
 #     [ARGS <args...>]
 #     [NO_LEAK_CHECK]         no leak check in the AddressSanitizer build (say why where
 #                             it is used)
-#     [QUICK_UNWIND]          a Qt test that records allocation stacks with the quick
-#                             unwinder in the AddressSanitizer build, as the GoogleTest
-#                             programs do (say why where it is used)
+#     [WHOLE_STACKS]          a test that records allocation stacks with the slow
+#                             unwinder in the AddressSanitizer build, twelve frames deep
+#                             (say why where it is used)
 #     [LABELS <labels...>])    ctest labels; "threads" marks a test that drives our own
 #                             threads or locks (run under ThreadSanitizer by
 #                             scripts/test.sh --tsan).  tarvin_add_label_targets() makes a
@@ -70,7 +70,7 @@ else()
 endif()
 
 function(tarvin_add_test name)
-    cmake_parse_arguments(T "GTEST;RESOURCES;NO_LEAK_CHECK;QUICK_UNWIND" "DISPLAY;TIMEOUT;PROCESSORS" "SOURCES;LIBS;ENV;ARGS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "GTEST;RESOURCES;NO_LEAK_CHECK;WHOLE_STACKS" "DISPLAY;TIMEOUT;PROCESSORS" "SOURCES;LIBS;ENV;ARGS;LABELS" ${ARGN})
     if(NOT T_DISPLAY)
         set(T_DISPLAY offscreen)
     endif()
@@ -123,13 +123,13 @@ function(tarvin_add_test name)
 
     set(sanitizer_env ${TARVIN_SANITIZER_ENV})
     if(TARVIN_ASAN_OPTIONS)
-        # Qt is built without frame pointers: a Qt program records allocation stacks with
-        # the slow unwinder so that a suppression can name the Qt function a leak comes
-        # from.  Twelve frames reach it and cost a third of whole stacks, which made a
-        # classroom window take seconds to build.  The GoogleTest programs start no Qt and
-        # keep the quick unwinder (Mesa allocates a lot).
+        # Allocation stacks are recorded with the quick (frame-pointer) unwinder: the slow
+        # one made a Qt test four to ten times slower (a widget test 29 s instead of 6 s).
+        # Qt and the system libraries are built without frame pointers, so a leak inside
+        # them is named by its library, and the suppressions name libraries.  A test whose
+        # leak check needs the Qt function a leak comes from asks for whole stacks.
         set(asan_options ${TARVIN_ASAN_OPTIONS})
-        if(NOT T_GTEST AND NOT T_QUICK_UNWIND)
+        if(T_WHOLE_STACKS)
             string(APPEND asan_options ":fast_unwind_on_malloc=0:malloc_context_size=12")
         endif()
         if(T_NO_LEAK_CHECK)
