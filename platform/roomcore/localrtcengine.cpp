@@ -275,6 +275,8 @@ void LocalRtcEngine::leaveChannel()
     for (const QString &userId : qAsConst(m_memberStreams))
         m_feeder->stop(getRemoteVideoProcessor(userId));
     m_memberStreams.clear();
+    // The next class hears every member until told otherwise.
+    m_playout->forgetMembers();
     disconnect(m_shareMode);
     m_media.reset();
     updateVoiceDevices();

@@ -35,6 +35,13 @@ void RtcVoicePlayout::removeMember(const QString &userId)
     m_queues.remove(userId);
 }
 
+void RtcVoicePlayout::forgetMembers()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_unheard.clear();
+    m_queues.clear();
+}
+
 void RtcVoicePlayout::write(const QString &userId, const qint16 *samples, int count)
 {
     std::lock_guard<std::mutex> guard(m_mutex);

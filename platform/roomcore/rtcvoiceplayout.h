@@ -25,6 +25,9 @@ public:
     // Members are heard unless told otherwise.
     void setHeard(const QString &userId, bool heard);
     void removeMember(const QString &userId);
+    // Every member heard again and nothing waiting: a channel left takes its members'
+    // subscriptions with it.
+    void forgetMembers();
     // Samples of a member's voice, in order.
     void write(const QString &userId, const qint16 *samples, int count);
     // The next count samples of the mix (silence where nothing waits); what it takes is gone.

@@ -44,6 +44,7 @@ private slots:
     void twoConnectionsEachHearEverything();
     void anotherMicrophoneStartsAfresh();
     void playoutMixesHeardMembers();
+    void aChannelLeftTakesItsSubscriptions();
     void playoutStaysBounded_data();
     void playoutStaysBounded();
 };
@@ -182,6 +183,20 @@ void TestRtcVoice::playoutMixesHeardMembers()
     playout.setOpen(false);
     playout.setOpen(true);
     QCOMPARE(mixOf(playout, 2), std::vector<qint16>(2, 0));
+}
+
+void TestRtcVoice::aChannelLeftTakesItsSubscriptions()
+{
+    RtcVoicePlayout playout;
+    playout.setOpen(true);
+    const std::vector<qint16> loud(2, 30000);
+    playout.setHeard("cy", false);
+    playout.write("ada", loud.data(), 2);
+    playout.forgetMembers();
+    // Nothing of the last class waits, and cy is heard in the next one.
+    QCOMPARE(mixOf(playout, 2), std::vector<qint16>(2, 0));
+    playout.write("cy", loud.data(), 2);
+    QCOMPARE(mixOf(playout, 2), std::vector<qint16>(2, 30000));
 }
 
 void TestRtcVoice::playoutStaysBounded_data()
