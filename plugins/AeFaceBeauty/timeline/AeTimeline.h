@@ -118,9 +118,11 @@ public:
     void SetLyricsTimeline(AeTimeline *timeline);
 
 private:
+    // targetTransparent: the bound target holds nothing but transparent black, so clearing
+    // it to a transparent black template colour is left out.
     void ComposeLayerRun(const std::vector<AeLayer *> &visible, int frame, int width, int height,
                          float frameDuration, bool seek, size_t first, size_t end, bool &clearFirst,
-                         AeTimelineInfo *info);
+                         AeTimelineInfo *info, bool targetTransparent = false);
     void RenderOrigin(AeTimelineInfo *info, int frame);
     void WriteClockText(AeTimelineInfo *info, int frame);
     // foldOutput: nothing but the output pass follows the effects and the work target is
@@ -170,6 +172,9 @@ private:
     };
     OutputFold m_outputFold;
     AeTexelSampler m_texelSampler;
+    // Set just before RenderLayers draws into a target that was cleared to transparent
+    // black and nothing has drawn into since; RenderLayers takes it back.
+    bool m_layersTargetTransparent = false;
     std::unique_ptr<AeTimeline> m_lyricsTimeline;
     std::unique_ptr<AeLayerTL> m_lyricsLayer;
     std::unique_ptr<AeMutex> m_timelineLock;

@@ -214,6 +214,8 @@ void AeTimeline::RenderComposition(AeTimelineInfo *info, int frame, bool clearFi
             layerTarget = pool->Acquire(rw, rh, layerDepth(info), AeStencil::None);
             if (layerTarget != nullptr) {
                 layerTarget->Bind(AeClear::Clear);
+                m_layersTargetTransparent
+                    = layerTarget->initialised && clearColourIsTransparentBlack();
             }
         }
         if (layerTarget == nullptr || !layerTarget->initialised) {
@@ -316,6 +318,7 @@ void AeTimeline::RenderLayers(const std::vector<AeLayer *> &layers, int frame, i
                               int height, float frameDuration, bool seek, int startIndex,
                               bool clearFirst, AeTimelineInfo *info, AeTimeline *lyricsOwner)
 {
+    const bool targetTransparent = std::exchange(m_layersTargetTransparent, false);
     std::vector<AeLayer *> visible;
     std::vector<size_t> blendPositions;
     const int lyricsAt = info != nullptr ? startIndex + info->lyricsIndex : -1;
@@ -334,7 +337,7 @@ void AeTimeline::RenderLayers(const std::vector<AeLayer *> &layers, int frame, i
     bool clear = clearFirst;
     if (blendPositions.empty()) {
         ComposeLayerRun(visible, frame, width, height, frameDuration, seek, 0, visible.size(),
-                        clear, info);
+                        clear, info, targetTransparent);
         return;
     }
     FrameBufferPool *pool = GetFramePool();
@@ -383,7 +386,8 @@ void AeTimeline::RenderLayers(const std::vector<AeLayer *> &layers, int frame, i
 
 void AeTimeline::ComposeLayerRun(const std::vector<AeLayer *> &visible, int frame, int width,
                                  int height, float frameDuration, bool seek, size_t first,
-                                 size_t end, bool &clearFirst, AeTimelineInfo *info)
+                                 size_t end, bool &clearFirst, AeTimelineInfo *info,
+                                 bool targetTransparent)
 {
     FrameBufferPool *pool = GetFramePool();
     SharedTexture pending;
@@ -396,7 +400,10 @@ void AeTimeline::ComposeLayerRun(const std::vector<AeLayer *> &visible, int fram
             if (c != nullptr) {
                 glClearColor(c[0], c[1], c[2], c[3]);
             }
-            glClear(GL_COLOR_BUFFER_BIT);
+            // A target already transparent black needs no second fill of that colour.
+            if (!targetTransparent || !clearColourIsTransparentBlack()) {
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
             clearFirst = false;
             // The first layer drawn straight over the template's colour, when that is
             // transparent black.
