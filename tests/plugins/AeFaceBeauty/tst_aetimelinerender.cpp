@@ -328,13 +328,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Layers over the template's colour, drawn once straight into the work target and once
 // into the layer target that a whole-frame effect reads (a plain copy, which changes
-// nothing): the layer target starts transparent black and is not filled again with a
-// transparent black colour, but any other colour must still be laid under the layers.
+// nothing).  The layer target's clear is left to the first layer drawn, which makes it
+// unless its draw replaces every pixel; a transparent black colour is not filled in again,
+// any other colour must still be laid under the layers.
 struct LayerTargetRow
 {
     const char *name;
     float colour[4];
-    bool withCamera;
+    const char *pictureEffects; // of the picture layer, the top one
+    bool withCamera; // a camera layer under the picture
 };
 
 class LayerTargetFill : public TimelineRenderTest,
@@ -350,11 +352,11 @@ TEST_P(LayerTargetFill, DrawsWhatTheLayersDrawStraightIntoTheWorkTarget)
     info().camera = AeCameraValues { static_cast<int>(texture), -1, 0, kW, kH, kW, kH, 0, 0 };
     std::copy_n(row.colour, 4, info().color);
     LoadAssets(R"({"assets":[{"id":"cam_00","p":"face.cam"},{"id":"ext_01","p":"a.tex"}]})");
-    const std::string overlayLayer
-        = std::string(R"({"id":2,"aid":"ext_01","sf":0,"ef":100,"effects":[)") + kBase + "]}";
+    const std::string pictureLayer = std::string(R"({"id":2,"aid":"ext_01","sf":0,"ef":100,)")
+        + R"("effects":[)" + row.pictureEffects + "]}";
     const std::string camLayer
         = std::string(R"({"id":1,"aid":"cam_00","sf":0,"ef":100,"effects":[)") + kBase + "]}";
-    LoadLayers("[" + overlayLayer + (row.withCamera ? "," + camLayer : std::string()) + "]");
+    LoadLayers("[" + pictureLayer + (row.withCamera ? "," + camLayer : std::string()) + "]");
     AddPicture("ext_01", translucentOverlay());
 
     FillPooledTargets();
@@ -380,12 +382,15 @@ TEST_P(LayerTargetFill, DrawsWhatTheLayersDrawStraightIntoTheWorkTarget)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LayerTargetFill,
-    ::testing::Values(LayerTargetRow { "transparentUnderCamera", { 0, 0, 0, 0 }, true },
-                      LayerTargetRow { "transparentUnderPicture", { 0, 0, 0, 0 }, false },
-                      LayerTargetRow { "opaqueUnderPicture", { 0.2f, 0.4f, 0.6f, 1 }, false },
-                      LayerTargetRow {
-                          "translucentUnderPicture", { 0.1f, 0.2f, 0.3f, 0.5f }, false },
-                      LayerTargetRow { "opaqueUnderCamera", { 0.2f, 0.4f, 0.6f, 1 }, true }),
+    ::testing::Values(
+        LayerTargetRow { "transparentUnderCamera", { 0, 0, 0, 0 }, kBase, true },
+        LayerTargetRow { "transparentUnderPicture", { 0, 0, 0, 0 }, kBase, false },
+        LayerTargetRow { "opaqueUnderPicture", { 0.2f, 0.4f, 0.6f, 1 }, kBase, false },
+        LayerTargetRow { "translucentUnderPicture", { 0.1f, 0.2f, 0.3f, 0.5f }, kBase, false },
+        LayerTargetRow { "opaqueUnderCamera", { 0.2f, 0.4f, 0.6f, 1 }, kBase, true },
+        // The only layer draws nothing, or only a window of the target.
+        LayerTargetRow { "layerDrawingNothing", { 0, 0, 0, 0 }, "", false },
+        LayerTargetRow { "layerDrawingAWindow", { 0, 0, 0, 0 }, kTransCrop, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A picture smaller than the frame is stretched over it with the texture's own linear
