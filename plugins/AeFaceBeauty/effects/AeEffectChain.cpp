@@ -93,17 +93,6 @@ private:
     GLint m_box[4] = { 0, 0, 0, 0 };
 };
 
-// One-pass effects whose quad is the whole target: with blending off they write every
-// pixel inside the clip.
-bool coversWholeTarget(const AeEffectInterface &effect)
-{
-    const std::type_info &type = typeid(effect);
-    const bool wholeQuad = type == typeid(AeBaseEffectGL) || type == typeid(AeCropEffect)
-        || type == typeid(AeEmbossEffect) || type == typeid(AeBGRAEffect);
-    // An effect without its program draws nothing at all.
-    return wholeQuad && static_cast<const AeBaseEffectGL &>(effect).IsInitialised();
-}
-
 int64_t area(const AePixelRect &rect)
 {
     return static_cast<int64_t>(rect.width) * rect.height;
@@ -145,6 +134,15 @@ bool drawsInOnePass(const AeEffectInterface &effect)
     return type == typeid(AeBaseEffectGL) || type == typeid(AeCropEffect)
         || type == typeid(AeEmbossEffect) || type == typeid(AeTransCropEffect)
         || type == typeid(AeTransformEffect) || type == typeid(AeBGRAEffect);
+}
+
+bool coversWholeTarget(const AeEffectInterface &effect)
+{
+    const std::type_info &type = typeid(effect);
+    const bool wholeQuad = type == typeid(AeBaseEffectGL) || type == typeid(AeCropEffect)
+        || type == typeid(AeEmbossEffect) || type == typeid(AeBGRAEffect);
+    // An effect without its program draws nothing at all.
+    return wholeQuad && static_cast<const AeBaseEffectGL &>(effect).IsInitialised();
 }
 
 bool drawsAlikeFlippedAndSwapped(const AeEffectInterface &effect)

@@ -45,6 +45,10 @@ bool drawsAlikeFlippedAndSwapped(const AeEffectInterface &effect);
 // blending matters only against what the target held before.
 bool drawsInOnePass(const AeEffectInterface &effect);
 
+// True for a one-pass effect whose quad is the whole target (BASE, CROP, EMBOSS, BGRA) and
+// that has its program: drawn without blending it writes every pixel inside the clip.
+bool coversWholeTarget(const AeEffectInterface &effect);
+
 // True for BASE: a copy of its input that reads each texel at its centre when drawn at
 // the input's size.
 bool isPlainCopy(const AeEffectInterface &effect);

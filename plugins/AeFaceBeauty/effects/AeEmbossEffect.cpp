@@ -1,5 +1,7 @@
 #include "effects/AeEmbossEffect.h"
 
+#include "engine/AeGLUtils.h"
+
 #include <cmath>
 #include <new>
 
@@ -9,7 +11,27 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
+// The picture is read twice: at the pixel's own coordinate through uCentre (the same
+// texture on a second unit, where a sampler may read the texel nearest) and at the
+// neighbour's through uTexture with the texture's own filtering.
 const char *const kEmbossFragmentShader
+    = "precision highp float;\n"
+      "varying highp vec2 vTextureCoord;\n"
+      "uniform sampler2D uTexture;\n"
+      "uniform sampler2D uCentre;\n"
+      "uniform vec2 uTextureSize;\n"
+      "uniform float uAlpha;\n"
+      "void main()\n"
+      "{\n"
+      "    vec4 color = texture2D(uCentre, vTextureCoord);\n"
+      "    vec3 neighbour = texture2D(uTexture, vTextureCoord + uTextureSize).rgb;\n"
+      "    vec3 e = clamp(abs(color.rgb - neighbour), 0.0, 1.0);\n"
+      "    gl_FragColor = mix(color, vec4(e, 1.0), uAlpha);\n"
+      "}\n";
+
+// An external texture has no second binding point of its own kind: both reads go through
+// uTexture.
+const char *const kEmbossExternalFragmentShader
     = "precision highp float;\n"
       "varying highp vec2 vTextureCoord;\n"
       "uniform sampler2D uTexture;\n"
@@ -22,6 +44,8 @@ const char *const kEmbossFragmentShader
       "    vec3 e = clamp(abs(color.rgb - neighbour), 0.0, 1.0);\n"
       "    gl_FragColor = mix(color, vec4(e, 1.0), uAlpha);\n"
       "}\n";
+
+constexpr GLuint kCentreUnit = 1;
 
 } // namespace
 
@@ -47,6 +71,13 @@ AeEmbossEffect::AeEmbossEffect(const std::string &effectId)
     AddProperty(AePropFloat, sizeof m_strength, &m_strength);
 }
 
+AeEmbossEffect::~AeEmbossEffect()
+{
+    if (GLUsable()) {
+        m_centreSampler.ReleaseGL();
+    }
+}
+
 AeEffectInterface *AeEmbossEffect::Create(const std::string &effectId)
 {
     return new (std::nothrow) AeEmbossEffect(effectId);
@@ -54,12 +85,22 @@ AeEffectInterface *AeEmbossEffect::Create(const std::string &effectId)
 
 bool AeEmbossEffect::InitializeGL(bool isOES, int width, int height)
 {
+    if (!m_initialised) {
+        m_fragmentShader = isOES ? kEmbossExternalFragmentShader : kEmbossFragmentShader;
+    }
     if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
         return false;
     }
     m_uTextureSize = glGetUniformLocation(m_program, "uTextureSize");
     m_uAlpha = glGetUniformLocation(m_program, "uAlpha");
+    m_uCentre = glGetUniformLocation(m_program, "uCentre");
     return true;
+}
+
+void AeEmbossEffect::ReleaseGL()
+{
+    m_centreSampler.ReleaseGL();
+    AeBaseEffectGL::ReleaseGL();
 }
 
 void AeEmbossEffect::NeighbourOffset(float &du, float &dv) const
@@ -75,6 +116,26 @@ void AeEmbossEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)
     NeighbourOffset(du, dv);
     glUniform1f(m_uAlpha, embossMix(m_strength));
     glUniform2f(m_uTextureSize, du, dv);
+    if (m_uCentre >= 0) {
+        // Drawn over a viewport of the texture's size, the pixel's own coordinate is a
+        // texel's centre, where a linear read gives that texel: nearest reads it with a
+        // quarter of the fetches.
+        bindTextureToUnit(static_cast<int>(kCentreUnit), texture, m_uCentre);
+        m_centreBound = m_centreSampler.BindIfTexelSized(texture, kCentreUnit);
+        glActiveTexture(GL_TEXTURE0);
+    }
+}
+
+void AeEmbossEffect::UnbindInputTexture()
+{
+    if (m_uCentre >= 0) {
+        if (m_centreBound) {
+            m_centreSampler.Unbind();
+            m_centreBound = false;
+        }
+        unbindTextureUnit(static_cast<int>(kCentreUnit));
+    }
+    AeBaseEffectGL::UnbindInputTexture();
 }
 
 } // namespace AE_TL

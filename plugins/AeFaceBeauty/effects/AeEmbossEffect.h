@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/AeBaseEffectGL.h"
+#include "engine/AeTexelSampler.h"
 
 namespace AE_TL {
 
@@ -15,10 +16,13 @@ class AeEmbossEffect : public AeBaseEffectGL
 {
 public:
     explicit AeEmbossEffect(const std::string &effectId);
+    ~AeEmbossEffect() override;
     static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
+    void ReleaseGL() override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
+    void UnbindInputTexture() override;
     // Where the next draw reads the neighbour, in texture units from each pixel.
     void NeighbourOffset(float &du, float &dv) const;
 
@@ -28,6 +32,9 @@ private:
     float m_strength = 0.0f;
     GLint m_uTextureSize = -1;
     GLint m_uAlpha = -1;
+    GLint m_uCentre = -1;
+    AeTexelSampler m_centreSampler;
+    bool m_centreBound = false;
 };
 
 } // namespace AE_TL

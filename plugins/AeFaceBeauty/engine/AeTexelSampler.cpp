@@ -8,7 +8,7 @@ bool texelSized(int textureWidth, int textureHeight, int viewportWidth, int view
         && textureHeight == viewportHeight;
 }
 
-bool AeTexelSampler::BindIfTexelSized(GLuint texture)
+bool AeTexelSampler::BindIfTexelSized(GLuint texture, GLuint unit)
 {
     if (!(GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects) || !glIsTexture(texture)) {
         return false;
@@ -33,13 +33,14 @@ bool AeTexelSampler::BindIfTexelSized(GLuint texture)
         glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    glBindSampler(0, m_sampler);
+    glBindSampler(unit, m_sampler);
+    m_unit = unit;
     return true;
 }
 
 void AeTexelSampler::Unbind()
 {
-    glBindSampler(0, 0);
+    glBindSampler(m_unit, 0);
 }
 
 void AeTexelSampler::ReleaseGL()

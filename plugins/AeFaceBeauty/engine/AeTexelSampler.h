@@ -16,15 +16,17 @@ public:
     AeTexelSampler(const AeTexelSampler &) = delete;
     AeTexelSampler &operator=(const AeTexelSampler &) = delete;
 
-    // Puts nearest sampling on texture unit 0 when `texture` has the size of the viewport
-    // (the sampler is made on first need); true when it did.  Unbind after the draw.
-    bool BindIfTexelSized(GLuint texture);
+    // Puts nearest sampling on texture unit `unit` when `texture` has the size of the
+    // viewport (the sampler is made on first need); true when it did.  Unbind after the draw.
+    bool BindIfTexelSized(GLuint texture, GLuint unit = 0);
+    // Takes the sampler off the unit it was last bound to.
     void Unbind();
     // Deletes the sampler (a GL context is current).
     void ReleaseGL();
 
 private:
     GLuint m_sampler = 0;
+    GLuint m_unit = 0;
 };
 
 // True when a texture of textureWidth x textureHeight drawn over a viewport of

@@ -95,6 +95,10 @@ public:
     // black: a last effect that draws one quad may then leave blending off, which gives the
     // same pixels for less work.  Holds for that one Render.
     void SetTargetCleared(bool cleared) { m_targetCleared = cleared; }
+    // The target that the next Render draws into straight still owes its clear to
+    // transparent black: Render clears it unless its one draw replaces every pixel (it
+    // then counts as cleared, as above).  Holds for that one Render.
+    void SetTargetClearOwed(bool owed) { m_targetClearOwed = owed; }
     bool KeepsPrepared() const { return m_keepPrepared; }
     const std::vector<AeEffect *> &Effects() const { return m_effects; }
 
@@ -143,6 +147,7 @@ private:
     AeTimeline *m_timeline = nullptr;
     bool m_needsFaceInfo = false;
     bool m_targetCleared = false;
+    bool m_targetClearOwed = false;
 };
 
 // Sets a key frame's base value from a property record (int, float, text, point).

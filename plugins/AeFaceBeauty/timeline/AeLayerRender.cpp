@@ -65,12 +65,39 @@ bool firstEffectCopies(const std::vector<AeEffect *> &active)
         && (first->GetDetectFlag() & (kFlagOwnSize | kFlagStencil)) == 0;
 }
 
+// The clear to transparent black that the bound target still owes: made at the latest when
+// the layer is done, unless a draw that replaces every pixel is about to happen.
+class OwedClear
+{
+public:
+    explicit OwedClear(bool owed)
+        : m_owed(owed)
+    { }
+    ~OwedClear() { Pay(); }
+    OwedClear(const OwedClear &) = delete;
+    OwedClear &operator=(const OwedClear &) = delete;
+
+    void Pay()
+    {
+        if (m_owed) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            m_owed = false;
+        }
+    }
+    void Waive() { m_owed = false; }
+
+private:
+    bool m_owed = false;
+};
+
 } // namespace
 
 int AeLayer::Render(int frame, int width, int height, bool seek, float frameDuration)
 {
-    const bool targetCleared = m_targetCleared;
+    OwedClear owedClear(m_targetClearOwed);
+    const bool targetCleared = m_targetCleared || m_targetClearOwed;
     m_targetCleared = false;
+    m_targetClearOwed = false;
     if (m_info == nullptr) {
         return -1;
     }
@@ -185,6 +212,14 @@ int AeLayer::Render(int frame, int width, int height, bool seek, float frameDura
             : nullptr;
         if (straight != nullptr) {
             straight->SetDrawTarget(AeDrawTarget::ClearedTransparent);
+        }
+        if (target == nullptr) {
+            // Without blending a whole-target quad writes every pixel of the target.
+            if (straight != nullptr && coversWholeTarget(*straight)) {
+                owedClear.Waive();
+            } else {
+                owedClear.Pay();
+            }
         }
         // A copy at its picture's own size reads each texel at its centre.
         AeTexelSampler *sampler = root != nullptr && instance != nullptr && isPlainCopy(*instance)

@@ -118,9 +118,15 @@ public:
     void SetLyricsTimeline(AeTimeline *timeline);
 
 private:
+    // What the target that RenderLayers draws into holds before the layers.
+    enum class LayersTarget {
+        Any, // anything: clearFirst clears it to the template's colour
+        Transparent, // transparent black: a transparent black colour needs no fill
+        ClearOwed, // its clear to transparent black is still to be made
+    };
     void ComposeLayerRun(const std::vector<AeLayer *> &visible, int frame, int width, int height,
                          float frameDuration, bool seek, size_t first, size_t end, bool &clearFirst,
-                         AeTimelineInfo *info);
+                         AeTimelineInfo *info, LayersTarget target = LayersTarget::Any);
     void RenderOrigin(AeTimelineInfo *info, int frame);
     void WriteClockText(AeTimelineInfo *info, int frame);
     // foldOutput: nothing but the output pass follows the effects and the work target is
@@ -170,6 +176,9 @@ private:
     };
     OutputFold m_outputFold;
     AeTexelSampler m_texelSampler;
+    // Set just before RenderLayers draws into the layer target of RenderComposition;
+    // RenderLayers takes it back.
+    LayersTarget m_layersTarget = LayersTarget::Any;
     std::unique_ptr<AeTimeline> m_lyricsTimeline;
     std::unique_ptr<AeLayerTL> m_lyricsLayer;
     std::unique_ptr<AeMutex> m_timelineLock;

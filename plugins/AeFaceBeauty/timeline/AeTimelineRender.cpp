@@ -39,6 +39,11 @@ AeDepth layerDepth(const AeTimelineInfo *info)
     return (info->detectFlags & kAeDetectDepth) != 0 ? AeDepth::Depth : AeDepth::None;
 }
 
+bool isTransparentBlack(const float *colour)
+{
+    return colour[0] == 0.0f && colour[1] == 0.0f && colour[2] == 0.0f && colour[3] == 0.0f;
+}
+
 SharedTexture wrapTexture(int texture, FrameBufferPool *pool)
 {
     if (texture < 0) {
@@ -213,7 +218,15 @@ void AeTimeline::RenderComposition(AeTimelineInfo *info, int frame, bool clearFi
         if (!active.empty() || cameraFed) {
             layerTarget = pool->Acquire(rw, rh, layerDepth(info), AeStencil::None);
             if (layerTarget != nullptr) {
-                layerTarget->Bind(AeClear::Clear);
+                // Under a transparent black template colour the clear is left to the first
+                // layer drawn, which may replace every pixel anyway.
+                const bool transparent = clearColourIsTransparentBlack();
+                const bool owed = clearFirst && transparent && layerTarget->initialised
+                    && !layerTarget->depth && isTransparentBlack(info->color);
+                layerTarget->Bind(owed ? AeClear::Keep : AeClear::Clear);
+                if (layerTarget->initialised && transparent) {
+                    m_layersTarget = owed ? LayersTarget::ClearOwed : LayersTarget::Transparent;
+                }
             }
         }
         if (layerTarget == nullptr || !layerTarget->initialised) {
@@ -316,6 +329,7 @@ void AeTimeline::RenderLayers(const std::vector<AeLayer *> &layers, int frame, i
                               int height, float frameDuration, bool seek, int startIndex,
                               bool clearFirst, AeTimelineInfo *info, AeTimeline *lyricsOwner)
 {
+    const LayersTarget target = std::exchange(m_layersTarget, LayersTarget::Any);
     std::vector<AeLayer *> visible;
     std::vector<size_t> blendPositions;
     const int lyricsAt = info != nullptr ? startIndex + info->lyricsIndex : -1;
@@ -334,8 +348,12 @@ void AeTimeline::RenderLayers(const std::vector<AeLayer *> &layers, int frame, i
     bool clear = clearFirst;
     if (blendPositions.empty()) {
         ComposeLayerRun(visible, frame, width, height, frameDuration, seek, 0, visible.size(),
-                        clear, info);
+                        clear, info, target);
         return;
+    }
+    if (target == LayersTarget::ClearOwed) {
+        // The blend runs draw into this target before its layers do.
+        glClear(GL_COLOR_BUFFER_BIT);
     }
     FrameBufferPool *pool = GetFramePool();
     SharedTexture run;
@@ -383,8 +401,10 @@ void AeTimeline::RenderLayers(const std::vector<AeLayer *> &layers, int frame, i
 
 void AeTimeline::ComposeLayerRun(const std::vector<AeLayer *> &visible, int frame, int width,
                                  int height, float frameDuration, bool seek, size_t first,
-                                 size_t end, bool &clearFirst, AeTimelineInfo *info)
+                                 size_t end, bool &clearFirst, AeTimelineInfo *info,
+                                 LayersTarget target)
 {
+    bool owed = target == LayersTarget::ClearOwed;
     FrameBufferPool *pool = GetFramePool();
     SharedTexture pending;
     int pendingMatte = 0;
@@ -396,7 +416,15 @@ void AeTimeline::ComposeLayerRun(const std::vector<AeLayer *> &visible, int fram
             if (c != nullptr) {
                 glClearColor(c[0], c[1], c[2], c[3]);
             }
-            glClear(GL_COLOR_BUFFER_BIT);
+            const bool transparent = clearColourIsTransparentBlack();
+            if (owed && transparent && !layer->IsOffscreen() && typeid(*layer) == typeid(AeLayer)) {
+                // The layer clears the target unless its draw replaces every pixel.
+                layer->SetTargetClearOwed(true);
+            } else if (target == LayersTarget::Any || !transparent || owed) {
+                // A target already transparent black needs no second fill of that colour.
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            owed = false;
             clearFirst = false;
             // The first layer drawn straight over the template's colour, when that is
             // transparent black.
@@ -420,6 +448,10 @@ void AeTimeline::ComposeLayerRun(const std::vector<AeLayer *> &visible, int fram
         }
     }
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    if (owed) {
+        // No layer drew into the target.
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 }
 
 std::vector<AeAssetUse> mergeAssetUses(const std::vector<AeLayer *> &layers)

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 using namespace AE_TL;
 
@@ -488,6 +489,108 @@ TEST_F(AeFilterTest, EmbossMixesTheNeighbourDifference)
         effect->ReleaseGL();
     }
 }
+
+// EMBOSS as it drew with both reads through the texture's own (linear) filtering: the
+// reference for the draw that reads the pixel's own texel through a nearest sampler.
+class LinearEmboss : public AeBaseEffectGL
+{
+public:
+    LinearEmboss(float angle, float distance, float strength)
+        : AeBaseEffectGL("linear emboss")
+        , m_angle(angle)
+        , m_distance(distance)
+        , m_strength(strength)
+    {
+        m_fragmentShader = "precision highp float;\n"
+                           "varying highp vec2 vTextureCoord;\n"
+                           "uniform sampler2D uTexture;\n"
+                           "uniform vec2 uTextureSize;\n"
+                           "uniform float uAlpha;\n"
+                           "void main()\n"
+                           "{\n"
+                           "    vec4 color = texture2D(uTexture, vTextureCoord);\n"
+                           "    vec3 neighbour = texture2D(uTexture, vTextureCoord + "
+                           "uTextureSize).rgb;\n"
+                           "    vec3 e = clamp(abs(color.rgb - neighbour), 0.0, 1.0);\n"
+                           "    gl_FragColor = mix(color, vec4(e, 1.0), uAlpha);\n"
+                           "}\n";
+    }
+    void BindInputTexture(uint32_t texture, uint32_t secondTexture) override
+    {
+        AeBaseEffectGL::BindInputTexture(texture, secondTexture);
+        float du = 0.0f;
+        float dv = 0.0f;
+        embossOffset(m_angle, m_distance, m_width, m_height, du, dv);
+        glUniform1f(glGetUniformLocation(m_program, "uAlpha"), embossMix(m_strength));
+        glUniform2f(glGetUniformLocation(m_program, "uTextureSize"), du, dv);
+    }
+
+private:
+    float m_angle;
+    float m_distance;
+    float m_strength;
+};
+
+struct EmbossReadRow
+{
+    const char *name;
+    float angle;
+    float distance;
+    float strength;
+    int pictureWidth;
+    int pictureHeight;
+    int targetWidth;
+    int targetHeight;
+    int texCoordSet;
+};
+
+class EmbossReads : public AeFilterTest, public ::testing::WithParamInterface<EmbossReadRow>
+{
+};
+
+// The pixel's own texel read nearest gives exactly what the linear read gave; a picture
+// of another size than the target is read linearly at both places as before.
+TEST_P(EmbossReads, DrawExactlyWhatTwoLinearReadsDraw)
+{
+    const EmbossReadRow &row = GetParam();
+    const GLuint texture = Upload(busyPicture(row.pictureWidth, row.pictureHeight));
+    auto effect = Make(kGuidEmboss, row.targetWidth, row.targetHeight);
+    ASSERT_TRUE(setProperty(*effect, 1, AePropFloat, row.angle));
+    ASSERT_TRUE(setProperty(*effect, 2, AePropFloat, row.distance));
+    ASSERT_TRUE(setProperty(*effect, 3, AePropFloat, row.strength));
+    ASSERT_TRUE(effect->InitializeGL(false, row.targetWidth, row.targetHeight));
+    LinearEmboss reference(row.angle, row.distance, row.strength);
+    ASSERT_TRUE(reference.InitializeGL(false, row.targetWidth, row.targetHeight));
+    const AeCpuPicture got = Render(*effect, texture, row.targetWidth, row.targetHeight,
+                                    { 0, 0, 0, 0 }, row.texCoordSet);
+    const AeCpuPicture want = Render(reference, texture, row.targetWidth, row.targetHeight,
+                                     { 0, 0, 0, 0 }, row.texCoordSet);
+    ASSERT_EQ(got.rgba.size(), want.rgba.size());
+    int differing = 0;
+    for (int y = 0; y < row.targetHeight && differing < 3; ++y) {
+        for (int x = 0; x < row.targetWidth && differing < 3; ++x) {
+            const uint8_t *g = got.At(x, y);
+            const uint8_t *w = want.At(x, y);
+            if (!std::equal(g, g + 4, w)) {
+                ++differing;
+                ADD_FAILURE() << "at (" << x << ", " << y << "): " << int(g[0]) << "," << int(g[1])
+                              << "," << int(g[2]) << "," << int(g[3]) << " against " << int(w[0])
+                              << "," << int(w[1]) << "," << int(w[2]) << "," << int(w[3]);
+            }
+        }
+    }
+    effect->ReleaseGL();
+    reference.ReleaseGL();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EmbossReads,
+    ::testing::Values(EmbossReadRow { "diagonalNeighbour", 45, 2, 30, 64, 48, 64, 48, 2 },
+                      EmbossReadRow { "rowsReversed", 30, 1.5f, 50, 64, 48, 64, 48, 0 },
+                      EmbossReadRow { "mirrored", 120, 3.25f, 0, 40, 40, 40, 40, 1 },
+                      EmbossReadRow { "oddSizeFarNeighbour", 200, 5.3f, 10, 37, 23, 37, 23, 2 },
+                      EmbossReadRow { "stretchedPicture", 45, 2, 30, 32, 24, 64, 48, 2 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AeFilterTest, IdentitySettingsLeaveThePictureUnchanged)
 {

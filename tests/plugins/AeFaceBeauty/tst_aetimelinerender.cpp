@@ -167,6 +167,26 @@ protected:
         return ReadTexture(m_timeline->OutputTexture(), kW, kH);
     }
 
+    // Pooled targets hold what an earlier frame left: a loud opaque colour, which shows
+    // wherever a target is read where nothing cleared or drew it.
+    void FillPooledTargets()
+    {
+        FrameBufferPool *pool = m_timeline->GetFramePool();
+        std::vector<AeFrameBuffer *> taken;
+        for (int k = 0; k < 6; ++k) {
+            AeFrameBuffer *target = pool->Acquire(kW, kH, AeDepth::None, AeStencil::None);
+            target->Bind(AeClear::Keep);
+            glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            target->Unbind();
+            taken.push_back(target);
+        }
+        for (AeFrameBuffer *target : taken) {
+            pool->ReleaseByTexture(target->texture);
+        }
+    }
+
     const AeCpuPicture m_camera = camera();
     std::unique_ptr<AeTimeline> m_timeline;
     AeFrameBuffer m_callerTarget;
@@ -254,26 +274,6 @@ struct OutputFoldRow
 
 class OutputFold : public TimelineRenderTest, public ::testing::WithParamInterface<OutputFoldRow>
 {
-protected:
-    // Pooled targets hold what an earlier frame left: a loud opaque colour, which shows
-    // wherever a target is read where nothing cleared or drew it.
-    void FillPooledTargets()
-    {
-        FrameBufferPool *pool = m_timeline->GetFramePool();
-        std::vector<AeFrameBuffer *> taken;
-        for (int k = 0; k < 6; ++k) {
-            AeFrameBuffer *target = pool->Acquire(kW, kH, AeDepth::None, AeStencil::None);
-            target->Bind(AeClear::Keep);
-            glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            target->Unbind();
-            taken.push_back(target);
-        }
-        for (AeFrameBuffer *target : taken) {
-            pool->ReleaseByTexture(target->texture);
-        }
-    }
 };
 
 TEST_P(OutputFold, DrawsWhatThePassesThenTheOutputPassDraw)
@@ -324,6 +324,73 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputFoldRow { "cutDrawsIntoTheWorkTarget", true, { kTransCrop } },
                       OutputFoldRow { "embossThenCut", false, { kEmboss, kTransCrop } },
                       OutputFoldRow { "layersOnly", true, {} }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Layers over the template's colour, drawn once straight into the work target and once
+// into the layer target that a whole-frame effect reads (a plain copy, which changes
+// nothing).  The layer target's clear is left to the first layer drawn, which makes it
+// unless its draw replaces every pixel; a transparent black colour is not filled in again,
+// any other colour must still be laid under the layers.
+struct LayerTargetRow
+{
+    const char *name;
+    float colour[4];
+    const char *pictureEffects; // of the picture layer, the top one
+    bool withCamera; // a camera layer under the picture
+};
+
+class LayerTargetFill : public TimelineRenderTest,
+                        public ::testing::WithParamInterface<LayerTargetRow>
+{
+};
+
+TEST_P(LayerTargetFill, DrawsWhatTheLayersDrawStraightIntoTheWorkTarget)
+{
+    const LayerTargetRow &row = GetParam();
+    const GLuint texture = MakeTexture(m_camera);
+    m_textures.push_back(texture);
+    info().camera = AeCameraValues { static_cast<int>(texture), -1, 0, kW, kH, kW, kH, 0, 0 };
+    std::copy_n(row.colour, 4, info().color);
+    LoadAssets(R"({"assets":[{"id":"cam_00","p":"face.cam"},{"id":"ext_01","p":"a.tex"}]})");
+    const std::string pictureLayer = std::string(R"({"id":2,"aid":"ext_01","sf":0,"ef":100,)")
+        + R"("effects":[)" + row.pictureEffects + "]}";
+    const std::string camLayer
+        = std::string(R"({"id":1,"aid":"cam_00","sf":0,"ef":100,"effects":[)") + kBase + "]}";
+    LoadLayers("[" + pictureLayer + (row.withCamera ? "," + camLayer : std::string()) + "]");
+    AddPicture("ext_01", translucentOverlay());
+
+    FillPooledTargets();
+    const AeCpuPicture straight = RenderAndRead(5, 1);
+    AddWholeFrameEffect(kBase);
+    FillPooledTargets();
+    const AeCpuPicture throughTarget = RenderAndRead(5, 1);
+    ASSERT_EQ(straight.rgba.size(), throughTarget.rgba.size());
+    int differing = 0;
+    for (int y = 0; y < kH && differing < 3; ++y) {
+        for (int x = 0; x < kW && differing < 3; ++x) {
+            const uint8_t *s = straight.At(x, y);
+            const uint8_t *t = throughTarget.At(x, y);
+            if (!std::equal(s, s + 4, t)) {
+                ++differing;
+                ADD_FAILURE() << "at (" << x << ", " << y << "): " << int(t[0]) << "," << int(t[1])
+                              << "," << int(t[2]) << "," << int(t[3]) << " against " << int(s[0])
+                              << "," << int(s[1]) << "," << int(s[2]) << "," << int(s[3]);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LayerTargetFill,
+    ::testing::Values(
+        LayerTargetRow { "transparentUnderCamera", { 0, 0, 0, 0 }, kBase, true },
+        LayerTargetRow { "transparentUnderPicture", { 0, 0, 0, 0 }, kBase, false },
+        LayerTargetRow { "opaqueUnderPicture", { 0.2f, 0.4f, 0.6f, 1 }, kBase, false },
+        LayerTargetRow { "translucentUnderPicture", { 0.1f, 0.2f, 0.3f, 0.5f }, kBase, false },
+        LayerTargetRow { "opaqueUnderCamera", { 0.2f, 0.4f, 0.6f, 1 }, kBase, true },
+        // The only layer draws nothing, or only a window of the target.
+        LayerTargetRow { "layerDrawingNothing", { 0, 0, 0, 0 }, "", false },
+        LayerTargetRow { "layerDrawingAWindow", { 0, 0, 0, 0 }, kTransCrop, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A picture smaller than the frame is stretched over it with the texture's own linear
