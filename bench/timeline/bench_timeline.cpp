@@ -1,6 +1,6 @@
-// Milliseconds per 1280x720 timeline frame (a camera layer through TRANSFORM, a picture
-// layer over it, EMBOSS over the whole frame, BGRA output pass), against the floor of one
-// pass-through draw of the same size on the same context.  A frame counts as done once a
+// Milliseconds per 1280x720 timeline frame (a camera layer and a picture layer over it, each
+// through the plain BASE effect, EMBOSS over the whole frame, BGRA output pass), against the floor
+// of one pass-through draw of the same size on the same context.  A frame counts as done once a
 // pixel of the timeline's output texture is read back.  Timeline and floor alternate in
 // rounds (the machine may be shared) and the medians are printed.
 // Usage: bench_timeline [frames per round]
