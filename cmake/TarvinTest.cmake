@@ -49,6 +49,12 @@ get_target_property(tarvin_qttest_definitions Qt5::Test INTERFACE_COMPILE_DEFINI
 list(FILTER tarvin_qttest_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
 set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${tarvin_qttest_definitions}")
 
+# The test programs' build: moc without AUTOMOC (TarvinTestMoc.cmake) and precompiled
+# headers shared by the programs of one kind (TarvinTestHeaders.cmake,
+# tarvin_add_test_headers()).
+include(${CMAKE_CURRENT_LIST_DIR}/TarvinTestMoc.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TarvinTestHeaders.cmake)
+
 set(TARVIN_SANITIZER_DIR ${CMAKE_CURRENT_LIST_DIR}/../scripts/sanitizers)
 get_filename_component(TARVIN_SANITIZER_DIR ${TARVIN_SANITIZER_DIR} ABSOLUTE)
 if(TARVIN_SANITIZE STREQUAL "address")
@@ -119,6 +125,8 @@ function(tarvin_add_test name)
             target_link_libraries(${name} PRIVATE TarvinResources)
         endif()
         target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+        tarvin_test_moc(${name} ${T_SOURCES})
+        tarvin_test_headers(${name} "${T_GTEST}")
     endif()
 
     set(sanitizer_env ${TARVIN_SANITIZER_ENV})
