@@ -193,6 +193,22 @@ function(tarvin_add_test name)
     endif()
 endfunction()
 
+# tarvin_add_test_fixture(<name> SOURCES <files...> LIBS <targets...>)
+#
+# Sources that several QtTest programs share (a small class over the loopback room, a
+# drawing helper), compiled once instead of once per program: the programs name <name>
+# among their LIBS.  An object library whose sources are built as a QtTest program's own
+# (the same include folders, moc, precompiled headers); LIBS are what the sources use,
+# which every program that names the fixture links already.
+function(tarvin_add_test_fixture name)
+    cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${F_SOURCES})
+    target_link_libraries(${name} PUBLIC Qt5::Test TestPaths ${F_LIBS})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    tarvin_test_moc(${name} ${F_SOURCES})
+    tarvin_test_headers(${name} "")
+endfunction()
+
 # One target per test label, "tests_<label>", that builds the test programs of that label
 # and what they need (libraries, helper programs, plug-ins), and nothing else.  Called
 # once after every test is added.

@@ -53,8 +53,9 @@ function(_tarvin_qt_parts_of out)
     set(${out} ${parts} PARENT_SCOPE)
 endfunction()
 
-# Files <program> (made by tarvin_add_test) among the programs that share precompiled
-# headers; <gtest> says whether it is a GoogleTest program.  Its kind is found when every test is added (a test's folder may link more to
+# Files <program> (made by tarvin_add_test, or a fixture by tarvin_add_test_fixture) among
+# the programs that share precompiled headers; <gtest> says whether it is a GoogleTest
+# program.  Its kind is found when every test is added (a test's folder may link more to
 # it after tarvin_add_test).
 function(tarvin_test_headers program gtest)
     set_property(GLOBAL APPEND PROPERTY TARVIN_TEST_HEADERS_PROGRAMS ${program})
