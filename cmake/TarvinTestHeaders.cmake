@@ -5,7 +5,7 @@
 # so a precompiled header per program would save nothing.  The programs are sorted by what
 # those headers see: QtTest's pull in the Gui, Widgets and Network parts when the program
 # links them (QT_GUI_LIB, ...), and the compiler takes a precompiled header only with the
-# same position-independent-code flags (Qt's own targets add -fPIC; a GoogleTest program
+# same position-independent-code flags (Qt gives -fPIC to what links it; a GoogleTest program
 # without Qt has -fPIE).  Each kind with enough programs gets one small program that
 # precompiles the headers with the same flags, and every program of that kind reuses them
 # (-Winvalid-pch, an error with warnings as errors, tells when one could not).
