@@ -181,6 +181,13 @@ function(tarvin_add_test name)
     # ones) first, and the short ones fill in around them.  Measured times replace it.
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_TIMEOUT}
         ENVIRONMENT "${env}")
+    if(NOT T_GTEST)
+        # QtTest counts initTestCase() and cleanupTestCase() even where the class declares
+        # neither: a program whose class moc gave no test function (slots it did not see)
+        # reports these two alone and ends with 0.  Such a run fails (tests/cmake).
+        set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION
+            "Totals: 2 passed, 0 failed, 0 skipped, 0 blacklisted,")
+    endif()
     if(T_PROCESSORS)
         set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})
     endif()
