@@ -24,6 +24,16 @@
 # tool's own.
 cmake_policy(SET CMP0116 NEW)
 
+# TARVIN_MOC_CONDITIONAL; the stamp that the check before a moc without include folders
+# touches when the file has a conditional since CMake ran (TarvinTestMocCheck.cmake).
+set(TARVIN_MOC_CHECK ${CMAKE_CURRENT_LIST_DIR}/TarvinTestMocCheck.cmake)
+include(${TARVIN_MOC_CHECK})
+set(TARVIN_MOC_STAMP ${CMAKE_BINARY_DIR}/tarvin_moc_conditionals.stamp)
+if(NOT EXISTS ${TARVIN_MOC_STAMP})
+    file(TOUCH ${TARVIN_MOC_STAMP})
+endif()
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TARVIN_MOC_STAMP})
+
 # Files moc looks at: AUTOMOC's macros and the extensions it reads.
 set(TARVIN_MOC_MACROS "(^|\n)[ \t]*(Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_NAMESPACE_EXPORT)([^A-Za-z0-9_]|$)")
 set(TARVIN_MOC_SOURCE_EXTENSIONS .cpp .cc .cxx .c++)
@@ -148,7 +158,7 @@ function(tarvin_test_moc program)
         target_sources(${program} PRIVATE ${output})
         file(RELATIVE_PATH shown ${CMAKE_BINARY_DIR} ${output})
         file(READ ${file} text)
-        if(text MATCHES "(^|\n)[ \t]*#[ \t]*(if|ifdef|ifndef|elif)[^A-Za-z0-9_]")
+        if(text MATCHES "${TARVIN_MOC_CONDITIONAL}")
             add_custom_command(OUTPUT ${output}
                 COMMAND Qt5::moc ${definitions} ${includes} --include ${TARVIN_MOC_PREDEFS}
                     --output-dep-file --dep-file-path ${output}.d -o ${output} ${file}
@@ -159,8 +169,10 @@ function(tarvin_test_moc program)
                 VERBATIM)
         else()
             add_custom_command(OUTPUT ${output}
+                COMMAND ${CMAKE_COMMAND} -DTARVIN_MOC_FILE=${file} -DTARVIN_MOC_STAMP=${TARVIN_MOC_STAMP}
+                    -P ${TARVIN_MOC_CHECK}
                 COMMAND Qt5::moc ${definitions} --include ${TARVIN_MOC_PREDEFS} -o ${output} ${file}
-                DEPENDS ${file} ${TARVIN_MOC_PREDEFS} Qt5::moc
+                DEPENDS ${file} ${TARVIN_MOC_PREDEFS} Qt5::moc ${TARVIN_MOC_CHECK}
                 COMMAND_EXPAND_LISTS
                 COMMENT "Moc ${shown}"
                 VERBATIM)
