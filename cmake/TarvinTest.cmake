@@ -49,6 +49,12 @@ get_target_property(tarvin_qttest_definitions Qt5::Test INTERFACE_COMPILE_DEFINI
 list(FILTER tarvin_qttest_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
 set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${tarvin_qttest_definitions}")
 
+# The test programs' build: moc without AUTOMOC (TarvinTestMoc.cmake) and precompiled
+# headers shared by the programs of one kind (TarvinTestHeaders.cmake,
+# tarvin_add_test_headers()).
+include(${CMAKE_CURRENT_LIST_DIR}/TarvinTestMoc.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TarvinTestHeaders.cmake)
+
 set(TARVIN_SANITIZER_DIR ${CMAKE_CURRENT_LIST_DIR}/../scripts/sanitizers)
 get_filename_component(TARVIN_SANITIZER_DIR ${TARVIN_SANITIZER_DIR} ABSOLUTE)
 if(TARVIN_SANITIZE STREQUAL "address")
@@ -119,6 +125,8 @@ function(tarvin_add_test name)
             target_link_libraries(${name} PRIVATE TarvinResources)
         endif()
         target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+        tarvin_test_moc(${name} ${T_SOURCES})
+        tarvin_test_headers(${name} "${T_GTEST}")
     endif()
 
     set(sanitizer_env ${TARVIN_SANITIZER_ENV})
@@ -173,6 +181,13 @@ function(tarvin_add_test name)
     # ones) first, and the short ones fill in around them.  Measured times replace it.
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_TIMEOUT}
         ENVIRONMENT "${env}")
+    if(NOT T_GTEST)
+        # QtTest counts initTestCase() and cleanupTestCase() even where the class declares
+        # neither: a program whose class moc gave no test function (slots it did not see)
+        # reports these two alone and ends with 0.  Such a run fails (tests/cmake).
+        set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION
+            "Totals: 2 passed, 0 failed, 0 skipped, 0 blacklisted,")
+    endif()
     if(T_PROCESSORS)
         set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})
     endif()
@@ -183,6 +198,22 @@ function(tarvin_add_test name)
             set_property(GLOBAL APPEND PROPERTY TARVIN_TESTS_OF_LABEL_${label} ${name})
         endforeach()
     endif()
+endfunction()
+
+# tarvin_add_test_fixture(<name> SOURCES <files...> LIBS <targets...>)
+#
+# Sources that several QtTest programs share (a small class over the loopback room, a
+# drawing helper), compiled once instead of once per program: the programs name <name>
+# among their LIBS.  An object library whose sources are built as a QtTest program's own
+# (the same include folders, moc, precompiled headers); LIBS are what the sources use,
+# which every program that names the fixture links already.
+function(tarvin_add_test_fixture name)
+    cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${F_SOURCES})
+    target_link_libraries(${name} PUBLIC Qt5::Test TestPaths ${F_LIBS})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    tarvin_test_moc(${name} ${F_SOURCES})
+    tarvin_test_headers(${name} "")
 endfunction()
 
 # One target per test label, "tests_<label>", that builds the test programs of that label

@@ -37,6 +37,17 @@ fi
 # another folder still finds what an earlier build compiled.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
+# The test programs share precompiled headers (cmake/TarvinTestHeaders.cmake): ccache
+# caches a compile that uses one only with this sloppiness (the cache key then holds the
+# precompiled header itself, not the macros it was made with; no source here reads
+# __DATE__ or __TIME__).
+# A precompiled header is some 150 MB that ccache hashes for every compile using it; its
+# inode cache keeps the hash while the file stays the same.
+if command -v ccache >/dev/null; then
+    sloppiness=$(ccache --get-config sloppiness 2>/dev/null || true)
+    export CCACHE_SLOPPINESS="${sloppiness:+$sloppiness,}pch_defines,time_macros"
+    export CCACHE_INODECACHE=1
+fi
 # rcc writes each resource file's modification time into its output, and a fresh clone's
 # files are as new as the clone: one fixed time keeps the generated sources the same.
 # (The program never reads the time of a resource.)
