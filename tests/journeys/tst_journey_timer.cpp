@@ -1,5 +1,5 @@
 // Journey 11, the class timer: the teacher opens the timer from his tool box, sets a
-// countdown of four seconds with the mouse wheel and sends it; the class hears it, the
+// countdown of nine seconds with the mouse wheel and sends it; the class hears it, the
 // student's board shows it and counts it down to zero, where it stays a moment and goes;
 // the teacher's client then ends it for the class.  Driven by X input only; judged by
 // captures and by what a watching member hears.
@@ -21,7 +21,7 @@ const QRect kTeacherPlace(0, 0, 1240, 760);
 const QRect kStudentPlace(1280, 40, 1220, 740);
 const QString kTeacher = QStringLiteral("t-1001");
 const QString kStudent = QStringLiteral("s-2001");
-const int kSeconds = 4;
+const int kSeconds = 9;
 
 // The timer settings (340 x 362): the minutes and seconds boxes (#1C1733, 36 px high) side
 // by side; the chosen kind and the send button orange once a duration is set, the send
@@ -154,7 +154,7 @@ void JourneyTimer::theTeacherSendsACountdown()
         screen.click(m_settings.geometry.topLeft() + seconds.center(), 5);
     QRect send;
     QVERIFY2(m_journey.waitForPicture(
-                 m_settings, QStringLiteral("timer settings, four seconds"),
+                 m_settings, QStringLiteral("timer settings, nine seconds"),
                  [&](const QImage &seen) {
                      const QVector<QRect> orange = ImageProbe::areasOf(seen, kOrange);
                      if (orange.size() < 2)
