@@ -95,6 +95,14 @@ bool ClassroomEntry::skipDeviceCheck(const ClassClient &client, const TopWindow 
                                      int timeoutMs)
 {
     const QPoint skip(deviceCheck.geometry.width() - kSkipFromTopRight.x(), kSkipFromTopRight.y());
+    // A part of the window that was covered or off the screen before it was placed shows
+    // black until the program draws it again, which on a busy machine comes late.
+    Journey::waitUntil(
+        [&] {
+            return ImageProbe::isAlike(
+                ImageProbe::colorAt(m_journey.screen().capture(deviceCheck.id), skip), kSkipButton);
+        },
+        timeoutMs);
     if (!clickIfColoured(deviceCheck, skip, kSkipButton, client.name() + QStringLiteral(" skip")))
         return false;
     TopWindow question = m_journey.waitForWindow(
