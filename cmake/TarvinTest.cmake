@@ -158,6 +158,9 @@ function(tarvin_add_test name)
         QT_FONT_DPI=96
         # As the program sets it for itself (MediaEnvironment), for the players tests make.
         GST_PLUGIN_FEATURE_RANK=kmssink:NONE
+        # One plug-in registry for every test: in each test's own cache folder GStreamer
+        # loaded every plug-in again to build it (it writes the file whole, then renames).
+        GST_REGISTRY=${CMAKE_BINARY_DIR}/testhome/gstreamer-registry.bin
         TARVIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}
         TARVIN_BINARY_DIR=${CMAKE_BINARY_DIR}
         TARVIN_TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/data

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cstring>
+#include <vector>
 
 QImage rtcTestPatternLabel(const QString &name, const QSize &size)
 {
@@ -40,16 +41,17 @@ QImage rtcTestPattern(const QImage &label, quint64 frameNumber, const QSize &siz
     const int bandHeight = h / 3;
     const bool band = label.width() == w && label.height() == bandHeight
         && label.format() == QImage::Format_RGB32;
+    // Every line below the band is the same: draw one, copy it.
+    std::vector<QRgb> row(size_t(w), 0);
+    for (int x = 0; x < w; ++x) {
+        const bool onBar = x >= barLeft && x < barLeft + barWidth;
+        row[size_t(x)] = onBar ? 0xffffffff : bars[x * count / w];
+    }
     for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        if (band && y < bandHeight) {
-            std::memcpy(line, label.constScanLine(y), size_t(w) * sizeof(QRgb));
-            continue;
-        }
-        for (int x = 0; x < w; ++x) {
-            const bool onBar = x >= barLeft && x < barLeft + barWidth;
-            line[x] = onBar ? 0xffffffff : bars[x * count / w];
-        }
+        const bool inBand = band && y < bandHeight;
+        std::memcpy(image.scanLine(y),
+                    inBand ? static_cast<const void *>(label.constScanLine(y)) : row.data(),
+                    size_t(w) * sizeof(QRgb));
     }
     return image;
 }

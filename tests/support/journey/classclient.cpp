@@ -164,9 +164,15 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                        QStringLiteral("--disable-gpu"));
+    // The web views (the class's deck among them) draw with Qt Quick's software renderer.
+    // With OpenGL on Mesa's software rasteriser every repaint of the classroom, a video
+    // tile's frame among them, composed the whole window through GL: a third of a
+    // journey's processor time.  The GL road of the web views has its own tests under Xvfb
+    // (tst_dwebengineview, the web screenshots).
+    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     // Under AddressSanitizer the programs record allocations with the quick unwinder and
-    // are not checked for leaks, as the tests of a real web engine are (QUICK_UNWIND and
-    // NO_LEAK_CHECK, cmake/TarvinTest.cmake): the software OpenGL (Mesa's llvmpipe)
+    // are not checked for leaks, as the tests of a real web engine are (NO_LEAK_CHECK,
+    // cmake/TarvinTest.cmake): the software OpenGL (Mesa's llvmpipe)
     // registers the frames of the code it compiles under the unwinder's lock, and the slow
     // unwinder, called from an allocation inside that registration, waits for that lock
     // for ever.  The class's deck, a web page, hung the program that way as it came.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -218,14 +219,16 @@ QRect ImageProbe::findIcon(const QImage &capture, const QImage &icon, const QRec
     const QRect area = (within.isNull() ? screen.rect() : within).intersected(screen.rect());
     const int allowed = pixels.size() * 3 / 100;
     const QRgb opaqueMean = meanOf(pixels);
+    std::vector<const QRgb *> lines(size_t(screen.height()));
+    for (int y = 0; y < screen.height(); ++y)
+        lines[size_t(y)] = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
     QRect best;
     int bestMisses = allowed + 1;
     for (int top = area.top(); top + icon.height() <= area.bottom() + 1; ++top) {
         for (int left = area.left(); left + icon.width() <= area.right() + 1; ++left) {
             int misses = 0;
             for (const IconPixel &p : pixels) {
-                const QRgb seen
-                    = reinterpret_cast<const QRgb *>(screen.constScanLine(top + p.y))[left + p.x];
+                const QRgb seen = lines[size_t(top + p.y)][left + p.x];
                 if (!alike(seen, p.rgb, tolerance) && ++misses >= bestMisses)
                     break;
             }
