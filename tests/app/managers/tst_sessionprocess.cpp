@@ -209,7 +209,7 @@ void TstSessionProcess::answersAndObeysQuit()
              QStringLiteral(R"({"data":{"liveId":10001},"event":"quit"})"));
     QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(client.process.exitCode(), 0);
+    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
 }
 
 void TstSessionProcess::terminationSignalEndsTheClass_data()
@@ -232,7 +232,7 @@ void TstSessionProcess::terminationSignalEndsTheClass()
     QCOMPARE(::kill(pid_t(client.process.processId()), signalNumber), 0);
     QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(client.process.exitCode(), 0);
+    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
     QCOMPARE(master.received(),
              QStringList { R"({"data":{"liveId":10001},"event":"classClose"})" });
 
@@ -303,7 +303,7 @@ void TstSessionProcess::startsToClassWithoutQtWarnings()
     QTest::qWait(500);
     QCOMPARE(::kill(pid_t(client.process.processId()), SIGTERM), 0);
     QVERIFY(waitFinished(client.process, kExitWaitMs));
-    QCOMPARE(client.process.exitCode(), 0);
+    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
 
     QStringList warnings;
     const QStringList lines = client.standardError().split(QLatin1Char('\n'));
@@ -343,7 +343,7 @@ void TstSessionProcess::tooOldOpenGlRestartsInTheSameProcess()
 
     QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
     QVERIFY(waitFinished(client.process, kExitWaitMs));
-    QCOMPARE(client.process.exitCode(), 0);
+    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
     const QString log = client.logFiles();
     QVERIFY2(log.contains("restartWithD3d"), qPrintable(log.right(3000)));
     QVERIFY(log.contains("render config: d3d"));
