@@ -10,7 +10,7 @@ bool texelSized(int textureWidth, int textureHeight, int viewportWidth, int view
 
 bool AeTexelSampler::BindIfTexelSized(GLuint texture, GLuint unit)
 {
-    if (!(GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects) || !glIsTexture(texture)) {
+    if (unit >= 32 || !(GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects) || !glIsTexture(texture)) {
         return false;
     }
     GLint viewport[4] = { 0, 0, 0, 0 };
@@ -34,13 +34,17 @@ bool AeTexelSampler::BindIfTexelSized(GLuint texture, GLuint unit)
         glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     glBindSampler(unit, m_sampler);
-    m_unit = unit;
+    m_units |= 1u << unit;
     return true;
 }
 
 void AeTexelSampler::Unbind()
 {
-    glBindSampler(m_unit, 0);
+    for (GLuint unit = 0; m_units != 0; ++unit, m_units >>= 1) {
+        if ((m_units & 1u) != 0) {
+            glBindSampler(unit, 0);
+        }
+    }
 }
 
 void AeTexelSampler::ReleaseGL()

@@ -6,6 +6,8 @@
 
 #include <GL/glew.h>
 
+#include <cstdint>
+
 namespace AE_TL {
 
 class AeTexelSampler
@@ -19,14 +21,15 @@ public:
     // Puts nearest sampling on texture unit `unit` when `texture` has the size of the
     // viewport (the sampler is made on first need); true when it did.  Unbind after the draw.
     bool BindIfTexelSized(GLuint texture, GLuint unit = 0);
-    // Takes the sampler off the unit it was last bound to.
+    // Takes the sampler off every unit it was bound to since the last Unbind.
     void Unbind();
     // Deletes the sampler (a GL context is current).
     void ReleaseGL();
 
 private:
     GLuint m_sampler = 0;
-    GLuint m_unit = 0;
+    // One bit per texture unit holding the sampler.
+    uint32_t m_units = 0;
 };
 
 // True when a texture of textureWidth x textureHeight drawn over a viewport of

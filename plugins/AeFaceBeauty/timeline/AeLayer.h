@@ -9,6 +9,7 @@
 
 #include <cJSON.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ static_assert(sizeof(AeLayerTransform) == 32, "layer transform record is 32 byte
 
 enum class AeEffectKind { BeautyTeeth = 0, FaceDistort = 1, FaceDistortMul = 2 };
 
+// The picture of a layer whose frame is one plain copy of it into the caller's target.
+struct AeLayerPicture
+{
+    uint32_t texture = 0;
+    int texCoordSet = 2; // the copy's coordinate set
+    bool pooled = false; // a texture of the frame pool, given back by ReturnPicture
+};
+
 class AeLayer : public AeObject
 {
 public:
@@ -50,6 +59,15 @@ public:
     // target, answering -1, or for an offscreen layer into a pool target whose texture it
     // answers.  A hidden layer answers its asset's texture untouched.
     virtual int Render(int frame, int width, int height, bool seek, float frameDuration);
+    // True when Render at the frame would draw nothing but one plain copy (BASE) of the
+    // picture straight into the bound target, blended normally over what it holds.  The
+    // caller may then draw the picture itself: TakePicture does all that Render does
+    // before its draw, ReturnPicture all that it does after.
+    bool DrawsAsPlainCopy(int frame) const;
+    // False when there is no picture: nothing is to be drawn or returned.
+    bool TakePicture(int frame, int width, int height, bool seek, float frameDuration,
+                     AeLayerPicture &picture);
+    void ReturnPicture(const AeLayerPicture &picture);
     // Applies the layer's first active transform at the frame to m.
     void ComputeTransform(int frame, int width, int height, AeMatrix4 &m);
 
@@ -121,6 +139,10 @@ public:
     bool IsStreamed() const { return m_streamed; }
 
 private:
+    // The frame in the layer's own count, repeated as MapTime repeats it.
+    int LocalFrame(int frame) const;
+    // The effects drawing the layer at a local frame, in order.
+    std::vector<AeEffect *> ActiveEffects(int local) const;
     AeEffect *FirstEffectWithId(const std::string &guid) const;
     KeyFrame *EffectKeyFrame(const std::string &guid, int position) const;
 

@@ -108,13 +108,7 @@ int AeLayer::Render(int frame, int width, int height, bool seek, float frameDura
     if (seek && m_vl > 0) {
         assets.SeekClip(m_aid, local - m_offset, frameDuration);
     }
-    std::vector<AeEffect *> active;
-    for (AeEffect *effect : m_effects) {
-        if (effect != nullptr && effect->IsActiveAt(local)
-            && (effect->GetDetectFlag() & kFlagLayerRender) != 0) {
-            active.push_back(effect);
-        }
-    }
+    const std::vector<AeEffect *> active = ActiveEffects(local);
     AeAssetFrame picture;
     picture.upright = 1;
     if (!m_hide && firstEffectCopies(active)) {
@@ -252,6 +246,91 @@ int AeLayer::Render(int frame, int width, int height, bool seek, float frameDura
     }
     m_lastTexture = result;
     return m_offscreen ? result : -1;
+}
+
+int AeLayer::LocalFrame(int frame) const
+{
+    int f = frame;
+    MapTime(f);
+    return f - m_sf;
+}
+
+std::vector<AeEffect *> AeLayer::ActiveEffects(int local) const
+{
+    std::vector<AeEffect *> active;
+    for (AeEffect *effect : m_effects) {
+        if (effect != nullptr && effect->IsActiveAt(local)
+            && (effect->GetDetectFlag() & kFlagLayerRender) != 0) {
+            active.push_back(effect);
+        }
+    }
+    return active;
+}
+
+// Blend mode 0 is the normal one; additive layers (16) add instead, every other mode draws
+// offscreen through a blend effect.  Derived layers draw in ways of their own.
+bool AeLayer::DrawsAsPlainCopy(int frame) const
+{
+    if (m_info == nullptr || m_hide || m_offscreen || m_bm != 0
+        || typeid(*this) != typeid(AeLayer)) {
+        return false;
+    }
+    const std::vector<AeEffect *> active = ActiveEffects(LocalFrame(frame));
+    return active.size() == 1 && firstEffectCopies(active);
+}
+
+bool AeLayer::TakePicture(int frame, int width, int height, bool seek, float frameDuration,
+                          AeLayerPicture &out)
+{
+    m_targetCleared = false;
+    m_targetClearOwed = false;
+    m_lastTexture = -1;
+    if (m_info == nullptr) {
+        return false;
+    }
+    int f = frame;
+    MapTime(f);
+    const int local = f - m_sf;
+    AeAssetMgr &assets = *m_info->assets;
+    if (seek && m_vl > 0) {
+        assets.SeekClip(m_aid, local - m_offset, frameDuration);
+    }
+    const std::vector<AeEffect *> active = ActiveEffects(local);
+    if (active.size() != 1 || !firstEffectCopies(active)) {
+        return false;
+    }
+    AeEffect *copy = active.front();
+    AeAssetFrame picture;
+    picture.upright = 1;
+    picture.readsThroughCoordinates = true;
+    picture.targetWidth = width;
+    picture.targetHeight = height;
+    const int input = assets.GetTexture(m_aid, local - m_offset, picture, f, false);
+    if (input == -1) {
+        return false;
+    }
+    int32_t bm = m_bm;
+    const AePropData record { false, AePropInt, sizeof bm, &bm };
+    copy->SetProperty(0, record);
+    copy->UpdateProperties(static_cast<float>(local), m_info->frameDuration, m_info, 1,
+                           picture.width, picture.height);
+    if (copy->NeedsFaceInfo()) {
+        m_needsFaceInfo = true;
+    }
+    copy->InitializeGL(false, picture.width, picture.height);
+    AeTimeline *root = m_info->rootTimeline;
+    out.texture = static_cast<uint32_t>(input);
+    out.texCoordSet = picture.upright != 0 ? 2 : 0;
+    out.pooled = root != nullptr && picture.keepsTexture == 0;
+    return true;
+}
+
+void AeLayer::ReturnPicture(const AeLayerPicture &picture)
+{
+    AeTimeline *root = m_info != nullptr ? m_info->rootTimeline : nullptr;
+    if (picture.pooled && root != nullptr) {
+        root->GetFramePool()->ReleaseByTexture(static_cast<GLuint>(picture.texture));
+    }
 }
 
 void AeLayer::ComputeTransform(int frame, int width, int height, AeMatrix4 &m)

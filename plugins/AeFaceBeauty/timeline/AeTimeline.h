@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AeFaceDetectInfo.h"
+#include "effects/AeOverStack.h"
 #include "engine/AeMutex.h"
 #include "engine/AePropData.h"
 #include "engine/AeTexelSampler.h"
@@ -127,6 +128,15 @@ private:
     void ComposeLayerRun(const std::vector<AeLayer *> &visible, int frame, int width, int height,
                          float frameDuration, bool seek, size_t first, size_t end, bool &clearFirst,
                          AeTimelineInfo *info, LayersTarget target = LayersTarget::Any);
+    // How many layers from visible[first] on (before end, at most
+    // AeOverStack::kMaxPictures) draw as plain copies straight into the bound target: two
+    // or more over transparent black are drawn in one pass by DrawLayerStack.
+    static size_t StackedLayers(const std::vector<AeLayer *> &visible, size_t first, size_t end,
+                                int frame);
+    // Draws visible[first, end) over each other in one pass into a target that holds
+    // transparent black or (clearOwed) is still to be cleared to it.
+    void DrawLayerStack(const std::vector<AeLayer *> &visible, size_t first, size_t end, int frame,
+                        int width, int height, float frameDuration, bool seek, bool clearOwed);
     void RenderOrigin(AeTimelineInfo *info, int frame);
     void WriteClockText(AeTimelineInfo *info, int frame);
     // foldOutput: nothing but the output pass follows the effects and the work target is
@@ -176,6 +186,7 @@ private:
     };
     OutputFold m_outputFold;
     AeTexelSampler m_texelSampler;
+    AeOverStack m_overStack;
     // Set just before RenderLayers draws into the layer target of RenderComposition;
     // RenderLayers takes it back.
     LayersTarget m_layersTarget = LayersTarget::Any;

@@ -411,6 +411,8 @@ void AeTimeline::ComposeLayerRun(const std::vector<AeLayer *> &visible, int fram
     for (size_t i = first; i < end && i < visible.size(); ++i) {
         AeLayer *layer = visible[i];
         const bool pairComing = pending && layer->IsOffscreen();
+        bool clearOwed = false;
+        bool targetCleared = false;
         if (clearFirst && (!layer->IsOffscreen() || pairComing)) {
             const float *c = info != nullptr ? info->color : nullptr;
             if (c != nullptr) {
@@ -419,7 +421,7 @@ void AeTimeline::ComposeLayerRun(const std::vector<AeLayer *> &visible, int fram
             const bool transparent = clearColourIsTransparentBlack();
             if (owed && transparent && !layer->IsOffscreen() && typeid(*layer) == typeid(AeLayer)) {
                 // The layer clears the target unless its draw replaces every pixel.
-                layer->SetTargetClearOwed(true);
+                clearOwed = true;
             } else if (target == LayersTarget::Any || !transparent || owed) {
                 // A target already transparent black needs no second fill of that colour.
                 glClear(GL_COLOR_BUFFER_BIT);
@@ -428,8 +430,20 @@ void AeTimeline::ComposeLayerRun(const std::vector<AeLayer *> &visible, int fram
             clearFirst = false;
             // The first layer drawn straight over the template's colour, when that is
             // transparent black.
-            layer->SetTargetCleared(!layer->IsOffscreen() && clearColourIsTransparentBlack());
+            targetCleared = !layer->IsOffscreen() && clearColourIsTransparentBlack();
         }
+        const size_t stacked
+            = targetCleared || clearOwed ? StackedLayers(visible, i, end, frame) : 0;
+        if (stacked >= 2) {
+            DrawLayerStack(visible, i, i + stacked, frame, width, height, frameDuration, seek,
+                           clearOwed);
+            // Layers drawn into the target leave no matte waiting for its pair.
+            pending.reset();
+            i += stacked - 1;
+            continue;
+        }
+        layer->SetTargetClearOwed(clearOwed);
+        layer->SetTargetCleared(targetCleared);
         SharedTexture answer
             = wrapTexture(layer->Render(frame, width, height, seek, frameDuration), pool);
         if (pending && answer) {

@@ -142,6 +142,7 @@ void AeTimeline::ReleaseGL()
         }
     }
     m_texelSampler.ReleaseGL();
+    m_overStack.ReleaseGL();
     if (m_isTopLevel) {
         for (AeEffect *effect : m_effects) {
             if (effect != nullptr) {

@@ -570,6 +570,228 @@ TEST_F(TimelineRenderTest, AdditiveLayerAddsItsPictureToTheLayersBelow)
     }));
 }
 
+// Layers that each copy their picture straight into the target with normal blending are
+// drawn over each other in one pass where they lie over transparent black.  Each row's
+// frame must be what one copy pass per layer draws, bottom layer first, over the
+// template's colour.
+enum class StackPicture {
+    Camera, // the camera's own texture, which arrives upside down
+    Translucent, // premultiplied
+    Unpremultiplied, // colour above alpha: each pass clamps
+    Opaque,
+    Small, // a quarter of the frame, stretched with linear filtering
+};
+
+struct StackLayer
+{
+    StackPicture picture;
+    int blendMode; // 0 normal, 16 additive (drawn on its own)
+};
+
+struct LayerStackRow
+{
+    const char *name;
+    std::vector<StackLayer> layers; // bottom first
+    float colour[4];
+    bool wholeFrameCopy; // the layers draw into the layer target a whole-frame BASE reads
+    // Steps of 1/255 allowed: a pass per layer rounds what it writes to the target's
+    // precision, a stack of more than two layers rounds the picture laid under its top.
+    int tolerance;
+};
+
+class LayerStack : public TimelineRenderTest, public ::testing::WithParamInterface<LayerStackRow>
+{
+protected:
+    AeCpuPicture PictureOf(StackPicture kind) const
+    {
+        switch (kind) {
+        case StackPicture::Camera:
+            return m_camera;
+        case StackPicture::Translucent:
+            return translucentOverlay();
+        case StackPicture::Unpremultiplied:
+            return overlay();
+        case StackPicture::Opaque:
+            return base();
+        case StackPicture::Small:
+            break;
+        }
+        return AeCpuPicture::Make(kW / 2, kH / 2, [](int x, int y, uint8_t *p) {
+            p[0] = static_cast<uint8_t>(x * 30);
+            p[1] = static_cast<uint8_t>((x + y) % 2 == 0 ? 230 : 20);
+            p[2] = static_cast<uint8_t>(y * 30);
+            p[3] = static_cast<uint8_t>(90 + x * 10);
+        });
+    }
+};
+
+TEST_P(LayerStack, DrawsWhatOneCopyPassPerLayerDraws)
+{
+    const LayerStackRow &row = GetParam();
+    std::string assets = R"({"assets":[{"id":"cam_00","p":"face.cam"})";
+    std::string layers;
+    std::vector<std::pair<GLuint, int>> passes; // texture and coordinate set, bottom first
+    for (size_t i = 0; i < row.layers.size(); ++i) {
+        const StackLayer &layer = row.layers[i];
+        std::string asset = "cam_00";
+        int set = 0;
+        const GLuint texture = MakeTexture(PictureOf(layer.picture));
+        m_textures.push_back(texture);
+        if (layer.picture == StackPicture::Camera) {
+            info().camera
+                = AeCameraValues { static_cast<int>(texture), -1, 0, kW, kH, kW, kH, 0, 0 };
+        } else {
+            asset = "ext_" + std::to_string(i);
+            set = 2;
+            assets += R"(,{"id":")" + asset + R"(","p":"a.tex"})";
+        }
+        passes.emplace_back(texture, set);
+        // Template files list the top layer first.
+        layers = R"({"id":)" + std::to_string(i + 1) + R"(,"aid":")" + asset
+            + R"(","sf":0,"ef":100,"bm":)" + std::to_string(layer.blendMode) + R"(,"effects":[)"
+            + kBase + "]}" + (layers.empty() ? "" : ",") + layers;
+    }
+    LoadAssets(assets + "]}");
+    LoadLayers("[" + layers + "]");
+    for (size_t i = 0; i < row.layers.size(); ++i) {
+        if (row.layers[i].picture != StackPicture::Camera) {
+            const AeCpuPicture picture = PictureOf(row.layers[i].picture);
+            info().Assets().SetExternalTexture("ext_" + std::to_string(i),
+                                               static_cast<int>(passes[i].first), picture.width,
+                                               picture.height, 1);
+        }
+    }
+    std::copy_n(row.colour, 4, info().color);
+    if (row.wholeFrameCopy) {
+        AddWholeFrameEffect(kBase);
+    }
+    FillPooledTargets();
+    const AeCpuPicture got = RenderAndRead(5, 1);
+
+    AeFrameBuffer target;
+    ASSERT_TRUE(target.InitializeGL(kW, kH, AeDepth::None, AeStencil::None));
+    target.Bind(AeClear::Keep);
+    glClearColor(row.colour[0], row.colour[1], row.colour[2], row.colour[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (size_t i = 0; i < passes.size(); ++i) {
+        std::unique_ptr<AeEffectInterface> copy(
+            createEffectById(kGuidBase, AeEffectLookup::Perform));
+        ASSERT_TRUE(copy);
+        int32_t mode = row.layers[i].blendMode;
+        const AePropData record { false, AePropInt, sizeof mode, &mode };
+        copy->SetProperty(0, &record);
+        copy->InitializeGL(false, kW, kH);
+        copy->Render(passes[i].first, kAeNoTexture, passes[i].second, 0);
+        copy->ReleaseGL();
+    }
+    const AeCpuPicture want = ReadBack(kW, kH);
+    target.Unbind();
+    target.ReleaseGL();
+
+    ASSERT_EQ(got.rgba.size(), want.rgba.size());
+    int differing = 0;
+    for (int y = 0; y < kH && differing < 3; ++y) {
+        for (int x = 0; x < kW && differing < 3; ++x) {
+            const uint8_t *g = got.At(x, y);
+            const uint8_t *w = want.At(x, y);
+            bool close = true;
+            for (int c = 0; c < 4; ++c) {
+                close = close && std::abs(int(g[c]) - int(w[c])) <= row.tolerance;
+            }
+            if (!close) {
+                ++differing;
+                ADD_FAILURE() << "at (" << x << ", " << y << "): " << int(g[0]) << "," << int(g[1])
+                              << "," << int(g[2]) << "," << int(g[3]) << " against " << int(w[0])
+                              << "," << int(w[1]) << "," << int(w[2]) << "," << int(w[3]);
+            }
+        }
+    }
+}
+
+using SP = StackPicture;
+INSTANTIATE_TEST_SUITE_P(
+    Table, LayerStack,
+    ::testing::Values(
+        LayerStackRow { "pictureOverCamera",
+                        { { SP::Camera, 0 }, { SP::Unpremultiplied, 0 } },
+                        { 0, 0, 0, 0 },
+                        true,
+                        0 },
+        LayerStackRow { "pictureOverCameraIntoTheWorkTarget",
+                        { { SP::Camera, 0 }, { SP::Translucent, 0 } },
+                        { 0, 0, 0, 0 },
+                        false,
+                        0 },
+        // The layer target still holds an earlier frame under pictures that do not cover it.
+        LayerStackRow { "translucentPicturesOverTheLayerTarget",
+                        { { SP::Translucent, 0 }, { SP::Unpremultiplied, 0 } },
+                        { 0, 0, 0, 0 },
+                        true,
+                        0 },
+        // Over a colour the layers are drawn one by one.
+        LayerStackRow { "overAnOpaqueColour",
+                        { { SP::Translucent, 0 }, { SP::Unpremultiplied, 0 } },
+                        { 0.2f, 0.4f, 0.6f, 1 },
+                        true,
+                        0 },
+        LayerStackRow { "overATranslucentColour",
+                        { { SP::Unpremultiplied, 0 }, { SP::Translucent, 0 } },
+                        { 0.1f, 0.2f, 0.3f, 0.5f },
+                        false,
+                        0 },
+        LayerStackRow { "threeLayers",
+                        { { SP::Opaque, 0 }, { SP::Translucent, 0 }, { SP::Unpremultiplied, 0 } },
+                        { 0, 0, 0, 0 },
+                        true,
+                        1 },
+        LayerStackRow { "sixLayers",
+                        { { SP::Camera, 0 },
+                          { SP::Translucent, 0 },
+                          { SP::Unpremultiplied, 0 },
+                          { SP::Small, 0 },
+                          { SP::Translucent, 0 },
+                          { SP::Unpremultiplied, 0 } },
+                        { 0, 0, 0, 0 },
+                        true,
+                        1 },
+        // More than one stacked draw reads: the layers above it are drawn one by one.
+        LayerStackRow { "nineLayers",
+                        { { SP::Camera, 0 },
+                          { SP::Translucent, 0 },
+                          { SP::Unpremultiplied, 0 },
+                          { SP::Small, 0 },
+                          { SP::Translucent, 0 },
+                          { SP::Opaque, 0 },
+                          { SP::Unpremultiplied, 0 },
+                          { SP::Translucent, 0 },
+                          { SP::Unpremultiplied, 0 } },
+                        { 0, 0, 0, 0 },
+                        false,
+                        1 },
+        LayerStackRow { "stretchedPictureOverCamera",
+                        { { SP::Camera, 0 }, { SP::Small, 0 } },
+                        { 0, 0, 0, 0 },
+                        true,
+                        0 },
+        // An additive layer is drawn on its own; the layers above it lie over more than
+        // transparent black.
+        LayerStackRow { "additiveLayerBetween",
+                        { { SP::Camera, 0 },
+                          { SP::Translucent, 0 },
+                          { SP::Unpremultiplied, 16 },
+                          { SP::Translucent, 0 },
+                          { SP::Small, 0 } },
+                        { 0, 0, 0, 0 },
+                        true,
+                        0 },
+        LayerStackRow { "additiveLayerAtTheBottom",
+                        { { SP::Opaque, 16 }, { SP::Translucent, 0 }, { SP::Unpremultiplied, 0 } },
+                        { 0.2f, 0.4f, 0.6f, 1 },
+                        false,
+                        0 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(TimelineRenderTest, FrameBeforeTheStartDrawsNothingAndGivesNegativeProgress)
 {
     LoadCameraTemplate(std::string(kBase) + "," + kEmboss);
