@@ -6,7 +6,12 @@
 #     [GTEST]                 link GoogleTest/GoogleMock with their main, not QtTest
 #     [DISPLAY offscreen|xvfb|xvfb2] offscreen (default) runs on Qt's offscreen platform;
 #                             xvfb starts a private X server with Mesa's software GL;
-#                             xvfb2 the same with two screens (scripts/with-xvfb.sh)
+#                             xvfb2 the same with two screens (scripts/with-xvfb.sh).
+#                             There the web views draw with Qt Quick's software
+#                             renderer: through GL every repaint of their window was
+#                             composed on Mesa's rasteriser, most of such a test's time
+#     [GL_WEB_VIEWS]          on xvfb, web views draw through GL as the program's do
+#                             (the tests of that road ask for it)
 #     [RESOURCES]             link the program's own Qt resources (":/qss/App", images, ...)
 #     [TIMEOUT <seconds>]     default 120
 #     [PROCESSORS <n>]        the cores the test keeps busy (default 1): a test that runs
@@ -76,7 +81,7 @@ else()
 endif()
 
 function(tarvin_add_test name)
-    cmake_parse_arguments(T "GTEST;RESOURCES;NO_LEAK_CHECK;WHOLE_STACKS" "DISPLAY;TIMEOUT;PROCESSORS" "SOURCES;LIBS;ENV;ARGS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "GTEST;RESOURCES;NO_LEAK_CHECK;WHOLE_STACKS;GL_WEB_VIEWS" "DISPLAY;TIMEOUT;PROCESSORS" "SOURCES;LIBS;ENV;ARGS;LABELS" ${ARGN})
     if(NOT T_DISPLAY)
         set(T_DISPLAY offscreen)
     endif()
@@ -173,6 +178,9 @@ function(tarvin_add_test name)
             set(cmd ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${program}>)
         endif()
         list(APPEND env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QT_XCB_GL_INTEGRATION=xcb_glx)
+        if(NOT T_GL_WEB_VIEWS)
+            list(APPEND env QT_QUICK_BACKEND=software)
+        endif()
     else()
         set(cmd $<TARGET_FILE:${program}>)
         list(APPEND env QT_QPA_PLATFORM=offscreen)

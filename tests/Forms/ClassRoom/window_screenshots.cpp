@@ -315,6 +315,9 @@ void shootWindow(ScreenshotCamera &camera, const Shot &shot)
         window->showReconnecting(false);
     }
     delete window;
+    // The web pages the window gave up go with it, before the web engine's profile (at the
+    // application's end) would find them still there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
