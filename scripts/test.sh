@@ -28,7 +28,12 @@ case "${1:-}" in
     shift
     ;;
 esac
-jobs=$(nproc)
+# Half as many tests again as there are cores: many tests spend much of their time waiting
+# (a page loading, a timer, a broker's answer).  On two cores the suite took 1,965 s with
+# two at a time, 1,511 s with three, and the cores were still idle a quarter of the time.
+# A test that runs programs of its own claims more than one place (PROCESSORS).
+cores=$(nproc)
+jobs=$((cores + (cores + 1) / 2))
 
 # Runs a step and prints its time in seconds.
 timed()
