@@ -28,12 +28,13 @@ case "${1:-}" in
     shift
     ;;
 esac
-# Half as many tests again as there are cores: many tests spend much of their time waiting
-# (a page loading, a timer, a broker's answer).  On two cores the suite took 1,965 s with
-# two at a time, 1,511 s with three, and the cores were still idle a quarter of the time.
-# A test that runs programs of its own claims more than one place (PROCESSORS).
-cores=$(nproc)
-jobs=$((cores + (cores + 1) / 2))
+# One test more than there are cores: many tests spend much of their time waiting (a page
+# loading, a timer, a broker's answer).  On two cores the suite took 1,965 s with two at a
+# time and 1,511 s with three.  Twelve at a time on eight cores failed two tests in its
+# first run (a web page's timing, a leak report from Qt's clean-up at exit), where eight
+# had passed run after run.  A test that runs programs of its own claims more than one
+# place (PROCESSORS).
+jobs=$(($(nproc) + 1))
 
 # Runs a step and prints its time in seconds.
 timed()
