@@ -16,10 +16,12 @@
 #include "roomcore/zrnetworkmanager.h"
 #include "utilcore/pathutil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -115,6 +117,13 @@ int sent(const char *path)
             count += QUrl(call.args.value(0).toString()).path() == QLatin1String(path) ? 1 : 0;
     }
     return count;
+}
+
+// Replies the client has not finished with: they live under the application's access
+// manager until their callback has run.
+int liveReplies()
+{
+    return QCoreApplication::instance()->findChildren<QNetworkReply *>().size();
 }
 
 } // namespace
@@ -330,9 +339,12 @@ void TstInteractiveResultDialog::replyAfterCloseTouchesNothing()
     QTest::mouseClick(button(dialog, "btn_close"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), kWaitMs);
     m_server->release();
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, kWaitMs);
-    QTest::qWait(100); // the late reply is handled (and dropped) without the dialog
+    // The late reply is handled (and dropped) without the dialog: once it is, no reply is
+    // left.  The server's open connections tell nothing here: the client's connection pool
+    // may open a spare connection for the end request and keep it idle.
+    QTRY_COMPARE_WITH_TIMEOUT(liveReplies(), 0, kWaitMs);
     QCOMPARE(requests(kEnd), 1);
+    QCOMPARE(requests(kResult), 1);
 }
 
 void TstInteractiveResultDialog::escapeKeepsTheDialogCloseEndsTheQuestion()

@@ -380,11 +380,14 @@ void TestChessBoardModule::teachersMovesReachTheStudentsBoard()
     beTeacher();
     TeacherCoursewareManager::instance()->setUrl(page, QStringLiteral("Chess"));
     RoomcoreTesting::settleSync();
+    QSignalSpy handedOver(TeacherCoursewareManager::instance(), &CoursewareManagerBase::onInitData);
     auto teacher = makeModule();
     teacher->setInfo(page);
     QVERIFY(waitForTitle(teacher.get(), QStringLiteral("Chess")));
-    QTRY_VERIFY_WITH_TIMEOUT(RoomcoreTesting::wasCalled("TeacherCoursewareManager", "syncData"),
-                             kWaitMs);
+    // The room's state has gone to the page, which asked for it once ready.  The room hands
+    // it over from the event loop, a turn after it was asked: a move made in between would
+    // be undone when the state arrives.
+    QTRY_VERIFY_WITH_TIMEOUT(!handedOver.isEmpty(), kWaitMs);
     // The teacher moves the king's pawn two squares on his page.
     evaluate(teacher.get(), QStringLiteral("pick(6, 4); pick(4, 4); true"));
     QCOMPARE(pieceAt(teacher.get(), 4, 4), QStringLiteral("P"));
