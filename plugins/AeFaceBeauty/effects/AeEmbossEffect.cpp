@@ -11,20 +11,36 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
+// The neighbour's coordinate is the pixel's own plus a fixed offset: the vertex stage adds
+// it once per corner and the rasteriser interpolates it, which costs less than an addition
+// per pixel.  The quad lies flat (w is 1 at every corner), where interpolation without
+// perspective gives the same coordinates without a division per pixel.
+const char *const kEmbossVertexShader = "attribute vec4 aPosition;\n"
+                                        "attribute vec2 aTextureCoord;\n"
+                                        "uniform vec2 uNeighbourOffset;\n"
+                                        "noperspective varying highp vec2 vTextureCoord;\n"
+                                        "noperspective varying highp vec2 vNeighbour;\n"
+                                        "void main()\n"
+                                        "{\n"
+                                        "    gl_Position = aPosition;\n"
+                                        "    vTextureCoord = aTextureCoord;\n"
+                                        "    vNeighbour = aTextureCoord + uNeighbourOffset;\n"
+                                        "}\n";
+
 // The picture is read twice: at the pixel's own coordinate through uCentre (the same
 // texture on a second unit, where a sampler may read the texel nearest) and at the
 // neighbour's through uTexture with the texture's own filtering.
 const char *const kEmbossFragmentShader
     = "precision highp float;\n"
-      "varying highp vec2 vTextureCoord;\n"
+      "noperspective varying highp vec2 vTextureCoord;\n"
+      "noperspective varying highp vec2 vNeighbour;\n"
       "uniform sampler2D uTexture;\n"
       "uniform sampler2D uCentre;\n"
-      "uniform vec2 uTextureSize;\n"
       "uniform float uAlpha;\n"
       "void main()\n"
       "{\n"
       "    vec4 color = texture2D(uCentre, vTextureCoord);\n"
-      "    vec3 neighbour = texture2D(uTexture, vTextureCoord + uTextureSize).rgb;\n"
+      "    vec3 neighbour = texture2D(uTexture, vNeighbour).rgb;\n"
       "    vec3 e = clamp(abs(color.rgb - neighbour), 0.0, 1.0);\n"
       "    gl_FragColor = mix(color, vec4(e, 1.0), uAlpha);\n"
       "}\n";
@@ -33,14 +49,14 @@ const char *const kEmbossFragmentShader
 // uTexture.
 const char *const kEmbossExternalFragmentShader
     = "precision highp float;\n"
-      "varying highp vec2 vTextureCoord;\n"
+      "noperspective varying highp vec2 vTextureCoord;\n"
+      "noperspective varying highp vec2 vNeighbour;\n"
       "uniform sampler2D uTexture;\n"
-      "uniform vec2 uTextureSize;\n"
       "uniform float uAlpha;\n"
       "void main()\n"
       "{\n"
       "    vec4 color = texture2D(uTexture, vTextureCoord);\n"
-      "    vec3 neighbour = texture2D(uTexture, vTextureCoord + uTextureSize).rgb;\n"
+      "    vec3 neighbour = texture2D(uTexture, vNeighbour).rgb;\n"
       "    vec3 e = clamp(abs(color.rgb - neighbour), 0.0, 1.0);\n"
       "    gl_FragColor = mix(color, vec4(e, 1.0), uAlpha);\n"
       "}\n";
@@ -65,6 +81,7 @@ float embossMix(float strength)
 AeEmbossEffect::AeEmbossEffect(const std::string &effectId)
     : AeBaseEffectGL(effectId)
 {
+    m_vertexShader = kEmbossVertexShader;
     m_fragmentShader = kEmbossFragmentShader;
     AddProperty(AePropFloat, sizeof m_angle, &m_angle);
     AddProperty(AePropFloat, sizeof m_distance, &m_distance);
@@ -91,7 +108,7 @@ bool AeEmbossEffect::InitializeGL(bool isOES, int width, int height)
     if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
         return false;
     }
-    m_uTextureSize = glGetUniformLocation(m_program, "uTextureSize");
+    m_uNeighbourOffset = glGetUniformLocation(m_program, "uNeighbourOffset");
     m_uAlpha = glGetUniformLocation(m_program, "uAlpha");
     m_uCentre = glGetUniformLocation(m_program, "uCentre");
     return true;
@@ -115,7 +132,7 @@ void AeEmbossEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)
     float dv = 0.0f;
     NeighbourOffset(du, dv);
     glUniform1f(m_uAlpha, embossMix(m_strength));
-    glUniform2f(m_uTextureSize, du, dv);
+    glUniform2f(m_uNeighbourOffset, du, dv);
     if (m_uCentre >= 0) {
         // Drawn over a viewport of the texture's size, the pixel's own coordinate is a
         // texel's centre, where a linear read gives that texel: nearest reads it with a

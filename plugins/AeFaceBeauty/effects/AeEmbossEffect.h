@@ -30,7 +30,7 @@ private:
     float m_angle = 0.0f; // degrees
     float m_distance = 0.0f; // pixels
     float m_strength = 0.0f;
-    GLint m_uTextureSize = -1;
+    GLint m_uNeighbourOffset = -1;
     GLint m_uAlpha = -1;
     GLint m_uCentre = -1;
     AeTexelSampler m_centreSampler;

@@ -4,47 +4,62 @@
 #include "engine/AeTexelSampler.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 namespace AE_TL {
 
 namespace {
 
-// Picture 0 reads at vTextureCoord, the name under which the desktop conversion of a
-// fragment shader declares its output; picture i > 0 at vTextureCoord<i>.
+// Coordinate slot 0 reads at vTextureCoord, the name under which the desktop conversion of
+// a fragment shader declares its output; slot k > 0 at vTextureCoord<k>.
 std::string suffix(size_t i)
 {
     return i == 0 ? std::string() : std::to_string(i);
 }
 
-std::string vertexShader(size_t count)
+// The set that AeBaseEffectGL::TexCoordSet answers for `set`.
+int knownSet(int set)
+{
+    return set >= 1 && set <= 3 ? set : 0;
+}
+
+// The quad lies flat (w is 1 at every corner): interpolation without perspective gives the
+// same coordinates without a division per pixel.
+std::string vertexShader(size_t slots)
 {
     std::string text = "attribute vec4 aPosition;\n";
-    for (size_t i = 0; i < count; ++i) {
-        text += "attribute vec2 aTextureCoord" + suffix(i) + ";\nvarying highp vec2 vTextureCoord"
-            + suffix(i) + ";\n";
+    for (size_t k = 0; k < slots; ++k) {
+        text += "attribute vec2 aTextureCoord" + suffix(k)
+            + ";\nnoperspective varying highp vec2 vTextureCoord" + suffix(k) + ";\n";
     }
     text += "void main()\n{\n    gl_Position = aPosition;\n";
-    for (size_t i = 0; i < count; ++i) {
-        text += "    vTextureCoord" + suffix(i) + " = aTextureCoord" + suffix(i) + ";\n";
+    for (size_t k = 0; k < slots; ++k) {
+        text += "    vTextureCoord" + suffix(k) + " = aTextureCoord" + suffix(k) + ";\n";
     }
     return text + "}\n";
 }
 
-// Each picture over what lies below it, clamped as a pass into the target would be.
-std::string fragmentShader(size_t count)
+// Each picture over what lies below it, clamped as a pass into the target would be.  The
+// target clamps what the draw writes (and, blending, what it blends on) to [0, 1]: the
+// top picture needs no clamp of its own.  Picture i reads at the coordinates of slot
+// slotOf[i].
+std::string fragmentShader(const std::vector<size_t> &slotOf, size_t slots)
 {
     std::string text = "precision highp float;\n";
-    for (size_t i = 0; i < count; ++i) {
-        text += "varying highp vec2 vTextureCoord" + suffix(i) + ";\nuniform sampler2D uTexture"
-            + suffix(i) + ";\n";
+    for (size_t k = 0; k < slots; ++k) {
+        text += "noperspective varying highp vec2 vTextureCoord" + suffix(k) + ";\n";
     }
-    text += "void main()\n{\n    vec4 below = texture2D(uTexture, vTextureCoord);\n";
-    for (size_t i = 1; i < count; ++i) {
+    for (size_t i = 0; i < slotOf.size(); ++i) {
+        text += "uniform sampler2D uTexture" + suffix(i) + ";\n";
+    }
+    text += "void main()\n{\n    vec4 below = texture2D(uTexture, vTextureCoord" + suffix(slotOf[0])
+        + ");\n";
+    for (size_t i = 1; i < slotOf.size(); ++i) {
         const std::string n = suffix(i);
-        text += "    vec4 over" + n + " = texture2D(uTexture" + n + ", vTextureCoord" + n
-            + ");\n    below = clamp(over" + n + " + below * (1.0 - over" + n + ".a), 0.0, 1.0);\n";
+        const std::string over = "over" + n + " + below * (1.0 - over" + n + ".a)";
+        text += "    vec4 over" + n + " = texture2D(uTexture" + n + ", vTextureCoord"
+            + suffix(slotOf[i]) + ");\n    below = "
+            + (i + 1 < slotOf.size() ? "clamp(" + over + ", 0.0, 1.0)" : over) + ";\n";
     }
     return text + "    gl_FragColor = below;\n}\n";
 }
@@ -53,40 +68,60 @@ std::string fragmentShader(size_t count)
 
 AeOverStack::~AeOverStack()
 {
-    const bool built = std::any_of(std::begin(m_programs), std::end(m_programs),
-                                   [](const Program &slot) { return slot.program != 0; });
     // Without a current context (and loaded entry points) the programs are gone with it.
-    if (built && glGetString(GL_VERSION) != nullptr && glIsProgram != nullptr
+    if (!m_programs.empty() && glGetString(GL_VERSION) != nullptr && glIsProgram != nullptr
         && glDeleteProgram != nullptr) {
         ReleaseGL();
     }
 }
 
-const AeOverStack::Program *AeOverStack::ProgramFor(size_t count)
+const AeOverStack::Program *AeOverStack::ProgramFor(const std::vector<int> &sets)
 {
-    if (count == 0 || count > kMaxPictures) {
+    if (sets.empty() || sets.size() > kMaxPictures) {
         return nullptr;
     }
-    Program &slot = m_programs[count - 1];
-    if (slot.program == 0) {
-        slot.program = createProgram(vertexShader(count).c_str(), fragmentShader(count).c_str());
-        if (slot.program == 0) {
-            return nullptr;
-        }
-        slot.position = glGetAttribLocation(slot.program, "aPosition");
-        for (size_t i = 0; i < count; ++i) {
-            slot.coords[i]
-                = glGetAttribLocation(slot.program, ("aTextureCoord" + suffix(i)).c_str());
-            slot.samplers[i] = glGetUniformLocation(slot.program, ("uTexture" + suffix(i)).c_str());
+    for (const Program &built : m_programs) {
+        if (built.sets == sets) {
+            return &built;
         }
     }
-    return &slot;
+    // Pictures read with the same coordinate set share one interpolated coordinate.
+    Program slot;
+    slot.sets = sets;
+    std::vector<size_t> slotOf;
+    for (int set : sets) {
+        const auto found = std::find(slot.slotSets.begin(), slot.slotSets.end(), set);
+        slotOf.push_back(static_cast<size_t>(found - slot.slotSets.begin()));
+        if (found == slot.slotSets.end()) {
+            slot.slotSets.push_back(set);
+        }
+    }
+    const size_t slots = slot.slotSets.size();
+    slot.program
+        = createProgram(vertexShader(slots).c_str(), fragmentShader(slotOf, slots).c_str());
+    if (slot.program == 0) {
+        return nullptr;
+    }
+    slot.position = glGetAttribLocation(slot.program, "aPosition");
+    for (size_t k = 0; k < slots; ++k) {
+        slot.coords[k] = glGetAttribLocation(slot.program, ("aTextureCoord" + suffix(k)).c_str());
+    }
+    for (size_t i = 0; i < sets.size(); ++i) {
+        slot.samplers[i] = glGetUniformLocation(slot.program, ("uTexture" + suffix(i)).c_str());
+    }
+    m_programs.push_back(std::move(slot));
+    return &m_programs.back();
 }
 
 bool AeOverStack::Draw(const std::vector<AeStackedPicture> &pictures, AeDrawTarget target,
                        AeTexelSampler *sampler)
 {
-    const Program *program = ProgramFor(pictures.size());
+    std::vector<int> sets;
+    sets.reserve(pictures.size());
+    for (const AeStackedPicture &picture : pictures) {
+        sets.push_back(knownSet(picture.texCoordSet));
+    }
+    const Program *program = ProgramFor(sets);
     if (program == nullptr) {
         return false;
     }
@@ -101,9 +136,12 @@ bool AeOverStack::Draw(const std::vector<AeStackedPicture> &pictures, AeDrawTarg
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &savedArrayBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     enableVertexArray(program->position, AeBaseEffectGL::QuadPositions());
+    const size_t slots = program->slotSets.size();
+    for (size_t k = 0; k < slots; ++k) {
+        enableVertexArray(program->coords[k], AeBaseEffectGL::TexCoordSet(program->slotSets[k]));
+    }
     for (size_t i = 0; i < pictures.size(); ++i) {
         const int unit = static_cast<int>(i);
-        enableVertexArray(program->coords[i], AeBaseEffectGL::TexCoordSet(pictures[i].texCoordSet));
         bindTextureToUnit(unit, pictures[i].texture, program->samplers[i]);
         if (sampler != nullptr) {
             sampler->BindIfTexelSized(pictures[i].texture, static_cast<GLuint>(unit));
@@ -115,7 +153,9 @@ bool AeOverStack::Draw(const std::vector<AeStackedPicture> &pictures, AeDrawTarg
     }
     for (size_t i = pictures.size(); i-- > 0;) {
         unbindTextureUnit(static_cast<int>(i));
-        disableVertexArray(program->coords[i]);
+    }
+    for (size_t k = 0; k < slots; ++k) {
+        disableVertexArray(program->coords[k]);
     }
     glActiveTexture(GL_TEXTURE0);
     disableVertexArray(program->position);
@@ -127,12 +167,12 @@ bool AeOverStack::Draw(const std::vector<AeStackedPicture> &pictures, AeDrawTarg
 
 void AeOverStack::ReleaseGL()
 {
-    for (Program &slot : m_programs) {
-        if (slot.program != 0 && glIsProgram(slot.program)) {
-            glDeleteProgram(slot.program);
+    for (const Program &built : m_programs) {
+        if (built.program != 0 && glIsProgram(built.program)) {
+            glDeleteProgram(built.program);
         }
-        slot = Program {};
     }
+    m_programs.clear();
 }
 
 } // namespace AE_TL

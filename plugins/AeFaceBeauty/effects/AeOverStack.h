@@ -50,15 +50,20 @@ public:
 private:
     struct Program
     {
+        // The coordinate set of each picture, as AeBaseEffectGL::TexCoordSet reads it.
+        std::vector<int> sets;
         GLuint program = 0;
         GLint position = -1;
+        // One coordinate attribute per distinct set, in the order the sets first appear.
+        std::vector<int> slotSets;
         GLint coords[kMaxPictures] = {};
         GLint samplers[kMaxPictures] = {};
     };
-    // The program for `count` pictures, built on first need; null when it cannot be.
-    const Program *ProgramFor(size_t count);
+    // The program for pictures read with these coordinate sets, built on first need; null
+    // when it cannot be.
+    const Program *ProgramFor(const std::vector<int> &sets);
 
-    Program m_programs[kMaxPictures];
+    std::vector<Program> m_programs;
 };
 
 } // namespace AE_TL

@@ -139,8 +139,20 @@ public:
     bool IsStreamed() const { return m_streamed; }
 
 private:
+    // Where a draw of a timeline frame starts: the frame as MapTime maps it, the layer's
+    // own frame, and the effects active then.
+    struct FrameStart
+    {
+        int mapped = 0;
+        int local = 0;
+        std::vector<AeEffect *> active;
+    };
+
     // The frame in the layer's own count, repeated as MapTime repeats it.
     int LocalFrame(int frame) const;
+    // Maps the frame, seeks a streamed clip there when asked and takes the active effects
+    // (m_info is set).
+    FrameStart BeginFrame(int frame, bool seek, float frameDuration);
     // The effects drawing the layer at a local frame, in order.
     std::vector<AeEffect *> ActiveEffects(int local) const;
     AeEffect *FirstEffectWithId(const std::string &guid) const;

@@ -101,14 +101,11 @@ int AeLayer::Render(int frame, int width, int height, bool seek, float frameDura
     if (m_info == nullptr) {
         return -1;
     }
-    int f = frame;
-    MapTime(f);
-    const int local = f - m_sf;
+    const FrameStart start = BeginFrame(frame, seek, frameDuration);
+    const int f = start.mapped;
+    const int local = start.local;
+    const std::vector<AeEffect *> &active = start.active;
     AeAssetMgr &assets = *m_info->assets;
-    if (seek && m_vl > 0) {
-        assets.SeekClip(m_aid, local - m_offset, frameDuration);
-    }
-    const std::vector<AeEffect *> active = ActiveEffects(local);
     AeAssetFrame picture;
     picture.upright = 1;
     if (!m_hide && firstEffectCopies(active)) {
@@ -255,6 +252,19 @@ int AeLayer::LocalFrame(int frame) const
     return f - m_sf;
 }
 
+AeLayer::FrameStart AeLayer::BeginFrame(int frame, bool seek, float frameDuration)
+{
+    FrameStart start;
+    start.mapped = frame;
+    MapTime(start.mapped);
+    start.local = start.mapped - m_sf;
+    if (seek && m_vl > 0) {
+        m_info->assets->SeekClip(m_aid, start.local - m_offset, frameDuration);
+    }
+    start.active = ActiveEffects(start.local);
+    return start;
+}
+
 std::vector<AeEffect *> AeLayer::ActiveEffects(int local) const
 {
     std::vector<AeEffect *> active;
@@ -288,14 +298,11 @@ bool AeLayer::TakePicture(int frame, int width, int height, bool seek, float fra
     if (m_info == nullptr) {
         return false;
     }
-    int f = frame;
-    MapTime(f);
-    const int local = f - m_sf;
+    const FrameStart start = BeginFrame(frame, seek, frameDuration);
+    const int f = start.mapped;
+    const int local = start.local;
+    const std::vector<AeEffect *> &active = start.active;
     AeAssetMgr &assets = *m_info->assets;
-    if (seek && m_vl > 0) {
-        assets.SeekClip(m_aid, local - m_offset, frameDuration);
-    }
-    const std::vector<AeEffect *> active = ActiveEffects(local);
     if (active.size() != 1 || !firstEffectCopies(active)) {
         return false;
     }

@@ -740,6 +740,13 @@ INSTANTIATE_TEST_SUITE_P(
                         { 0.1f, 0.2f, 0.3f, 0.5f },
                         false,
                         0 },
+        // The camera arrives upside down between two upright pictures: the pictures above
+        // and below it share their coordinates, the camera reads its own.
+        LayerStackRow { "cameraBetweenPictures",
+                        { { SP::Translucent, 0 }, { SP::Camera, 0 }, { SP::Unpremultiplied, 0 } },
+                        { 0, 0, 0, 0 },
+                        true,
+                        1 },
         LayerStackRow { "threeLayers",
                         { { SP::Opaque, 0 }, { SP::Translucent, 0 }, { SP::Unpremultiplied, 0 } },
                         { 0, 0, 0, 0 },
