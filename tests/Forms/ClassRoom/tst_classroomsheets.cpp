@@ -1,15 +1,21 @@
 // The classroom window's style sheets are each set once, before the parts they style are
 // built, so that each part is polished once, as it is shown.  A part polished before a
 // sheet over it was set (shown while its panel was still being built) would keep the look
-// of the sheets it had then: the window is painted exactly as it is after every sheet of
-// the process is applied to every widget afresh.
+// of the sheets it had then: the window, with the seat tiles of the teacher and two
+// students (each made in its row), is painted exactly as it is after every sheet of the
+// process is applied to every widget afresh.
 
 #include "Forms/ClassRoom/classroomwidget.h"
+#include "Forms/Seat/userwidget.h"
 #include "app/Controls/appstyle.h"
 #include "app/Controls/dpiutil.h"
 #include "classroomfixture.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/roomcoretesting.h"
+#include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtceventlistener.h"
+#include "roomcore/usermanager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +64,27 @@ void maskChangedLabels(QWidget *window, const QHash<QLabel *, QString> &before, 
     }
 }
 
+// A member comes into the class with the camera on; a student is seated by the teacher.
+void memberJoins(const QString &teacherId, const QString &userId, int role)
+{
+    RoomcoreTesting::receiveFromMember(
+        userId, QStringLiteral("member"), QStringLiteral("join"),
+        { { "userId", userId }, { "nickname", userId }, { "role", role } });
+    if (role == 0)
+        RoomcoreTesting::receiveFromMember(teacherId, QStringLiteral("goon"),
+                                           QStringLiteral("seat"),
+                                           { { "userId", userId }, { "goOn", true } });
+    emit RtcEngineManager::instance()->listener()->sigRealVideoAdd(userId);
+}
+
+int shownTiles(QWidget *window)
+{
+    int count = 0;
+    for (UserWidget *tile : window->findChildren<UserWidget *>())
+        count += tile->isVisibleTo(window) ? 1 : 0;
+    return count;
+}
+
 int differingPixels(const QImage &a, const QImage &b)
 {
     int count = 0;
@@ -102,6 +129,13 @@ private slots:
         window->resize(window->minimumSize());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The teacher and two students in their seats.
+        const QString teacher = role == 1 ? QString::fromLatin1(kSelf) : QStringLiteral("t-1");
+        UserManager::instance()->setTeacherId(teacher);
+        memberJoins(teacher, teacher, 1);
+        memberJoins(teacher, QStringLiteral("s-1"), 0);
+        memberJoins(teacher, QStringLiteral("s-2"), 0);
+        QTRY_COMPARE(shownTiles(window), 3);
 
         const QHash<QLabel *, QString> texts = labelTexts(window);
         QImage built = picture(window);
