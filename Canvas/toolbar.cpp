@@ -69,6 +69,11 @@ ToolBar::ToolBar(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setScaledMinimumSize(316, 48);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // The sheet before the buttons: a button shown below is polished at once, with the
+    // sheets that hold it then.
+    QFile qss(QStringLiteral(":/qss/widget/ToolBar"));
+    if (qss.open(QIODevice::ReadOnly))
+        setStyleSheet(QString::fromUtf8(qss.readAll()));
 
     auto *column = new QVBoxLayout(this);
     column->setObjectName(QStringLiteral("verticalLayout"));
@@ -155,9 +160,6 @@ ToolBar::ToolBar(QWidget *parent)
     m_hideRight->setVisible(!beside);
     m_hide->setVisible(beside);
 
-    QFile qss(QStringLiteral(":/qss/widget/ToolBar"));
-    if (qss.open(QIODevice::ReadOnly))
-        setStyleSheet(QString::fromUtf8(qss.readAll()));
     addDropShadow(frame, QPointF(0, 1), QColor(0, 0, 0, int(0.2 * 255)), 5);
 
     m_image->hide();

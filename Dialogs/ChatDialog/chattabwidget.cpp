@@ -44,6 +44,8 @@ ChatTabWidget::ChatTabWidget(QWidget *parent, bool embedded)
                       [this](const QPoint &pos) { return !m_embedded && pos.y() <= scaled(32); });
     setWindowTitle(QStringLiteral("Form"));
     setAttribute(Qt::WA_StyledBackground);
+    // The sheet before the children, which are then polished once, as they are shown.
+    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/ChatTabWidget"))));
     auto *outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout_2"));
     outer->setSpacing(0);
@@ -128,8 +130,6 @@ ChatTabWidget::ChatTabWidget(QWidget *parent, bool embedded)
     m_questionNewBadge->setAlignment(Qt::AlignCenter);
     m_questionNewBadge->setFixedSize(scaled(18), scaled(12));
     m_questionNewBadge->hide();
-
-    setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/ChatTabWidget"))));
 
     connect(chat, &ChatManager::unreadMessageCountChange, this, &ChatTabWidget::onUnreadMessages);
     connect(chat, &ChatManager::unreadQuestionCountChange, this, &ChatTabWidget::onUnreadQuestions);

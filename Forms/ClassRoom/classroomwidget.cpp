@@ -107,6 +107,9 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
     setObjectName(WindowName::ClassRoomWidget);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    // The sheet comes before the children: each child is then polished once, when the window
+    // is shown, instead of again for every sheet set over it.
+    setScaledQss(QStringLiteral(":/qss/ClassRoomWidget"));
     ui->setupUi(this);
     installEventFilter(this);
     // A preview that runs out closes like one the user closes.
@@ -138,7 +141,6 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
 
     ui->btn_mic->setToolTip(tr("mute microphone"));
     ui->btn_camera->setToolTip(tr("close camera"));
-    setScaledQss(QStringLiteral(":/qss/ClassRoomWidget"));
 
     if (UserManager::isStudentRole()) {
         m_classOverWidget = new ClassRoomOverWidget(this);

@@ -78,6 +78,10 @@ MainPanel::MainPanel(QWidget *parent)
         setObjectName(QStringLiteral("MainPanel"));
     m_layout = new MainPanelLayout(this);
     const double s = DpiUtil::factor();
+    // The sheet first: the parts built below are polished once, when the panel is shown.
+    QFile qss(QStringLiteral(":/qss/widget/MainPanel"));
+    if (qss.open(QIODevice::ReadOnly))
+        setStyleSheet(scaleStyleSheetPx(QString::fromUtf8(qss.readAll()), s));
 
     if (seatsBesideBoard()) { // the form's seat column
         m_seats = new SeatingWidget(this);
@@ -144,10 +148,6 @@ MainPanel::MainPanel(QWidget *parent)
 
     connectParts();
     UserVideoManager::instance()->initConnections();
-
-    QFile qss(QStringLiteral(":/qss/widget/MainPanel"));
-    if (qss.open(QIODevice::ReadOnly))
-        setStyleSheet(scaleStyleSheetPx(QString::fromUtf8(qss.readAll()), s));
 }
 
 MainPanel::~MainPanel() = default;

@@ -185,6 +185,12 @@ void SeatingWidget::place(UserWidget *tile, int index)
     });
 }
 
+QWidget *SeatingWidget::tileParent()
+{
+    initUi();
+    return m_tileBox->parentWidget();
+}
+
 QList<UserWidget *> SeatingWidget::tiles() const
 {
     QList<UserWidget *> list;

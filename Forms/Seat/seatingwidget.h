@@ -30,6 +30,9 @@ public:
     virtual void placePollingButton();
 
     QSize sizeHint() const override;
+    // The widget the tiles stand in.  A tile made as its child is styled once, as it is
+    // shown, instead of again when the row takes it in.
+    QWidget *tileParent();
     // The tiles in their order.
     QList<UserWidget *> tiles() const;
     // Among the tiles from the second on, the first student's that is not on stage and

@@ -67,9 +67,14 @@ void SeatTileBuilder::create(SeatArea area, const QString &userId, bool teacher)
         connect(tile, &UserWidget::sigVideoZoom, this, &SeatTiles::stageTileResized);
         tile->show();
     } else {
-        tile = teacher ? new TeacherUserWidget() : new UserWidget();
+        SeatingWidget *seats = row(area);
+        QWidget *parent = seats ? seats->tileParent() : nullptr;
+        tile = teacher ? new TeacherUserWidget(parent) : new UserWidget(parent);
+        // A plain child of the row, as the row's layout makes a tile it takes in.
+        if (parent)
+            tile->setWindowFlags(tile->windowFlags() & ~Qt::WindowType_Mask);
         tile->setUserId(userId);
-        if (SeatingWidget *seats = row(area)) {
+        if (seats) {
             if (teacher)
                 seats->insertUser(tile);
             else

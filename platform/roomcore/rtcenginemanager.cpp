@@ -7,6 +7,7 @@
 #include "rtcscreensource.h"
 #include "rtcvideoprocessor.h"
 #include "systemdevicesource.h"
+#include "turndevicesource.h"
 
 #include <QDebug>
 
@@ -21,6 +22,12 @@ RtcEngineBase *makeLocalEngine(int type, RtcEventListener *listener,
     return new LocalRtcEngine(listener, RtcEngineManager::StateDelayMs, std::move(devices), parent);
 }
 
+// The machine's devices, read once per turn of the event loop (TurnDeviceSource).
+std::shared_ptr<const RtcDeviceSource> machineDevices()
+{
+    return std::make_shared<TurnDeviceSource>(std::make_shared<SystemDeviceSource>());
+}
+
 } // namespace
 
 RtcEngineManager *RtcEngineManager::instance()
@@ -32,7 +39,7 @@ RtcEngineManager *RtcEngineManager::instance()
 RtcEngineManager::RtcEngineManager()
     : m_listener(new RtcEventListener(this))
     , m_matting(new MattingWrapper)
-    , m_devices(std::make_shared<SystemDeviceSource>())
+    , m_devices(machineDevices())
 {
     Roomcore::registerRtcMetaTypes();
     m_matting->setParent(this);
@@ -99,7 +106,7 @@ void RtcEngineManager::resetState()
     m_maker = nullptr;
     m_mediaMode = MediaMode::Synthetic;
     m_mediaConfig = RtcMediaPeer::Config();
-    m_devices = std::make_shared<SystemDeviceSource>();
+    m_devices = machineDevices();
     m_screenSource.reset();
 }
 
@@ -123,7 +130,7 @@ void RtcEngineManager::setEngineMaker(EngineMaker maker)
 
 void RtcEngineManager::setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices)
 {
-    m_devices = devices ? std::move(devices) : std::make_shared<SystemDeviceSource>();
+    m_devices = devices ? std::move(devices) : machineDevices();
     if (auto *local = qobject_cast<LocalRtcEngine *>(m_engine))
         local->setDeviceSource(m_devices);
 }

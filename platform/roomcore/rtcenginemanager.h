@@ -46,8 +46,9 @@ public:
     // engines: the test support installs engines that fail or answer late, which nothing
     // outside the process can make the local ones do.
     void setEngineMaker(EngineMaker maker);
-    // Where the engines find the devices: the machine's (SystemDeviceSource) unless
-    // another source is given; it applies to the running engine too.
+    // Where the engines find the devices: the machine's (SystemDeviceSource, read once per
+    // turn of the event loop) unless another source is given; it applies to the running
+    // engine too.
     void setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices);
     std::shared_ptr<const RtcDeviceSource> deviceSource() const { return m_devices; }
     // Where the engine of type 1 reads the screen it shares (RtcEngineQv's screen
