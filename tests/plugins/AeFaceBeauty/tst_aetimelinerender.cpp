@@ -270,6 +270,13 @@ struct OutputFoldRow
     const char *name;
     bool withOverlay;
     std::vector<const char *> wholeFrame;
+    // Added to the overlay's and the camera layer's records ("bm" blends the overlay,
+    // "mt" makes the overlay the camera's matte).
+    const char *overlayExtra = "";
+    const char *cameraExtra = "";
+    // The template's size as a part of the rendered size: the layers and the whole-frame
+    // effects are drawn at a size other than the output's.
+    int templateDivisor = 1;
 };
 
 class OutputFold : public TimelineRenderTest, public ::testing::WithParamInterface<OutputFoldRow>
@@ -283,10 +290,12 @@ TEST_P(OutputFold, DrawsWhatThePassesThenTheOutputPassDraw)
     m_textures.push_back(texture);
     info().camera = AeCameraValues { static_cast<int>(texture), -1, 0, kW, kH, kW, kH, 0, 0 };
     LoadAssets(R"({"assets":[{"id":"cam_00","p":"face.cam"},{"id":"ext_01","p":"a.tex"}]})");
-    const std::string camLayer
-        = std::string(R"({"id":1,"aid":"cam_00","sf":0,"ef":100,"effects":[)") + kBase + "]}";
-    const std::string overlayLayer
-        = std::string(R"({"id":2,"aid":"ext_01","sf":0,"ef":100,"effects":[)") + kBase + "]}";
+    info().outputWidth = kW / row.templateDivisor;
+    info().outputHeight = kH / row.templateDivisor;
+    const std::string camLayer = std::string(R"({"id":1,"aid":"cam_00","sf":0,"ef":100,)")
+        + row.cameraExtra + R"("effects":[)" + kBase + "]}";
+    const std::string overlayLayer = std::string(R"({"id":2,"aid":"ext_01","sf":0,"ef":100,)")
+        + row.overlayExtra + R"("effects":[)" + kBase + "]}";
     LoadLayers("[" + (row.withOverlay ? overlayLayer + "," : std::string()) + camLayer + "]");
     AddPicture("ext_01", translucentOverlay());
     for (const char *effect : row.wholeFrame) {
@@ -318,12 +327,20 @@ TEST_P(OutputFold, DrawsWhatThePassesThenTheOutputPassDraw)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OutputFold,
-    ::testing::Values(OutputFoldRow { "embossDrawsTheOutput", true, { kEmboss } },
-                      OutputFoldRow { "cropThenEmboss", true, { kCropZoom, kEmboss } },
-                      // A cut is no whole-frame quad: it draws into the work target.
-                      OutputFoldRow { "cutDrawsIntoTheWorkTarget", true, { kTransCrop } },
-                      OutputFoldRow { "embossThenCut", false, { kEmboss, kTransCrop } },
-                      OutputFoldRow { "layersOnly", true, {} }),
+    ::testing::Values(
+        OutputFoldRow { "embossDrawsTheOutput", true, { kEmboss } },
+        OutputFoldRow { "cropThenEmboss", true, { kCropZoom, kEmboss } },
+        // A cut is no whole-frame quad: it draws into the work target.
+        OutputFoldRow { "cutDrawsIntoTheWorkTarget", true, { kTransCrop } },
+        OutputFoldRow { "embossThenCut", false, { kEmboss, kTransCrop } },
+        OutputFoldRow { "layersOnly", true, {} },
+        // The overlay added onto the camera (blend mode 16).
+        OutputFoldRow { "blendedOverlayUnderEmboss", true, { kEmboss }, R"("bm":16,)" },
+        // The overlay drawn offscreen as the camera's matte.
+        OutputFoldRow { "mattedCameraUnderEmboss", true, { kEmboss }, "", R"("mt":1,)" },
+        // The effects drawn at half the output's size: no fold.
+        OutputFoldRow { "templateSmallerThanTheOutput", true, { kEmboss }, "", "", 2 },
+        OutputFoldRow { "embossThenBase", true, { kEmboss, kBase } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Layers over the template's colour, drawn once straight into the work target and once
