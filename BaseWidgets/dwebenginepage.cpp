@@ -1,11 +1,24 @@
 #include "BaseWidgets/dwebenginepage.h"
 
+#include "BaseWidgets/dsharedglcontext.h"
+
 #include <QUrl>
 
 #include <glog/logging.h>
 
+namespace {
+
+// The web engine starts with its first page and reads the shared OpenGL context then.
+QObject *withSharedGlContext(QObject *parent)
+{
+    DSharedGlContext::create();
+    return parent;
+}
+
+} // namespace
+
 DWebEnginePage::DWebEnginePage(QObject *parent)
-    : QWebEnginePage(parent)
+    : QWebEnginePage(withSharedGlContext(parent))
     , m_filter(defaultNavigationFilter())
 {
     connect(this, &QWebEnginePage::featurePermissionRequested, this,

@@ -1,5 +1,6 @@
 #include "BaseWidgets/dwebengineview.h"
 
+#include "BaseWidgets/dsharedglcontext.h"
 #include "BaseWidgets/dwebenginepage.h"
 
 #include <QApplication>
@@ -69,10 +70,17 @@ void prepareProfile(bool teacher)
     g_profilePrepared = true;
 }
 
+// The web engine composes through the shared OpenGL context: it is there before the view.
+QWidget *withSharedGlContext(QWidget *parent)
+{
+    DSharedGlContext::create();
+    return parent;
+}
+
 } // namespace
 
 DWebEngineView::DWebEngineView(bool teacher, QWidget *parent)
-    : QWebEngineView(parent)
+    : QWebEngineView(withSharedGlContext(parent))
 {
     m_clock.start();
     m_page = new DWebEnginePage(this);

@@ -1,5 +1,6 @@
 // Entry point of TarvinClass: start-up in its fixed order, the event loop, shut-down.
 
+#include "BaseWidgets/dsharedglcontext.h"
 #include "BaseWidgets/dwebenginepage.h"
 #include "app/cmdline/clientcredential.h"
 #include "app/cmdline/clientoptions.h"
@@ -105,6 +106,9 @@ int main(int argc, char *argv[])
     // 13. The single-instance application.  The web engine keeps its same-origin rules:
     // local courseware gets what it needs through its view's settings (DWebEngineView).
     LOG(INFO) << "single application check...";
+    // The shared OpenGL context is made once the first window is drawn, or by the first
+    // web view (DSharedGlContext), not with the application.
+    DSharedGlContext::reserve();
     int appArgc = argc;
     auto app = std::make_unique<QtSingleApplication>(instanceId, appArgc, argv);
 

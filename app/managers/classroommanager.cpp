@@ -1,6 +1,7 @@
 #include "app/managers/classroommanager.h"
 
 #include "app/Global/windownames.h"
+#include "app/Util/firstpaint.h"
 #include "app/Splash/splashwindow.h"
 #include "app/Util/dumplogcollection.h"
 #include "app/Util/windowsmanager.h"
@@ -16,6 +17,7 @@
 
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
 #include "Forms/ClassRoom/classroomrecordtiptoast.h"
+#include "BaseWidgets/dsharedglcontext.h"
 #include "Forms/ClassRoom/classroomwidget.h"
 #include "managers/UserVideoManager/uservideomanager.h"
 
@@ -457,6 +459,9 @@ bool ClassroomManager::showClassroom()
     if (!m_window || !moveTo(SessionState::InClass))
         return false;
     m_window->showClassroom();
+    // The web views' shared OpenGL context loads the GL driver: once the classroom is on
+    // the screen, before a page is likely to be asked for.
+    runAfterFirstPaint(m_window, m_window, [] { DSharedGlContext::create(); });
     return true;
 }
 
