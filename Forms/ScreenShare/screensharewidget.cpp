@@ -2,6 +2,7 @@
 
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
+#include "app/Controls/sheetonshow.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -20,8 +21,10 @@ ScreenShareWidget::ScreenShareWidget(QWidget *parent)
     m_placeholder = new QWidget(this);
     m_placeholder->setObjectName(QStringLiteral("screenshare_placeholder"));
     m_placeholder->setAttribute(Qt::WA_StyledBackground);
-    m_placeholder->setStyleSheet(QStringLiteral(
-        "QWidget{border-image:url(:/board/res/default/board/screenshare_placeholder.png);}"));
+    // The view waits hidden until a share starts: its picture is decoded then.
+    SheetOnShow::apply(m_placeholder,
+                       QStringLiteral("QWidget{border-image:url(:/board/res/default/board/"
+                                      "screenshare_placeholder.png);}"));
     const int side = static_cast<int>(160 * DpiUtil::factor());
     m_placeholder->setFixedSize(side, side);
     layout->addWidget(m_placeholder, Qt::AlignCenter, QMargins());
