@@ -140,7 +140,12 @@ function(tarvin_test_moc program)
     # As the compiler gets them, one argument each (COMMAND_EXPAND_LISTS).
     set(definitions "$<TARGET_PROPERTY:${program},COMPILE_DEFINITIONS>")
     set(definitions "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},$<SEMICOLON>-D>>")
+    # Not the folder moc writes to: moc would find there, through the source's own
+    # #include "<name>.moc", the file it makes, and name it among what that file depends
+    # on, a dependency cycle that stops the next build.
+    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" dirPattern "${dir}")
     set(includes "$<REMOVE_DUPLICATES:$<TARGET_PROPERTY:${program},INCLUDE_DIRECTORIES>>")
+    set(includes "$<FILTER:${includes},EXCLUDE,^${dirPattern}$>")
     set(includes "$<$<BOOL:${includes}>:-I$<JOIN:${includes},$<SEMICOLON>-I>>")
     foreach(implicit ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
         list(APPEND includes -I${implicit})

@@ -3,6 +3,7 @@
 #include "app/Controls/formhelpers.h"
 #include "Dialogs/ChatDialog/chatinputeditor.h"
 #include "Dialogs/ChatDialog/chatitemview.h"
+#include "Dialogs/ChatDialog/chatmessagelist.h"
 #include "Dialogs/ChatDialog/chatuploads.h"
 #include "Dialogs/ChatDialog/emojimenu.h"
 #include "Dialogs/ChatDialog/imageviewer.h"
@@ -24,7 +25,6 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpacerItem>
@@ -146,7 +146,7 @@ void ChatDialog::buildForm()
     frameLayout->setSpacing(0);
     frameLayout->setContentsMargins(0, 0, 0, 0);
 
-    m_msgList = new QListWidget(frame);
+    m_msgList = new ChatMessageList(frame);
     m_msgList->setObjectName(QStringLiteral("msg_list"));
     m_msgList->setStyleSheet(QStringLiteral("border:none"));
     m_msgList->setSpacing(3);
@@ -266,26 +266,10 @@ void ChatDialog::followToBottom()
 ChatItemView *ChatDialog::addRow(const ZRChatMsg &msg, int row)
 {
     auto *view = new ChatItemView(msg, m_msgList);
-    auto *item = new QListWidgetItem();
-    item->setSizeHint(view->size());
-    if (row < 0)
-        m_msgList->addItem(item);
-    else
-        m_msgList->insertItem(row, item);
-    m_msgList->setItemWidget(item, view);
+    m_msgList->insertRowWidget(row, view);
     connect(view, &ChatItemView::sigOpenImage, this, &ChatDialog::sigOpenImage);
     connect(view, &ChatItemView::sigSelectText, this, [this] { m_selectingText = true; });
     return view;
-}
-
-void ChatDialog::removeRow(int row)
-{
-    // The view goes with its row now, not on some later turn of the event loop: a flood
-    // of messages handled in one go would keep every view until then.
-    QListWidgetItem *item = m_msgList->item(row);
-    QWidget *view = m_msgList->itemWidget(item);
-    delete m_msgList->takeItem(row);
-    delete view;
 }
 
 void ChatDialog::onMessageReceived(const ZRChatMsg &msg)
@@ -301,10 +285,8 @@ ChatItemView *ChatDialog::showMessage(const ZRChatMsg &msg)
     QScrollBar *bar = m_msgList->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
     if (m_msgList->count() >= kMaxRows) {
-        // A few at once: each removal lays every row out again.
-        const int leaving = m_msgList->count() - kMaxRows + 1 + kMaxRows / 10;
-        for (int i = 0; i < leaving; ++i)
-            removeRow(0);
+        // The oldest tenth at once, rather than one row for each new one.
+        m_msgList->removeFirstRows(m_msgList->count() - kMaxRows + 1 + kMaxRows / 10);
     }
     ChatItemView *view = addRow(msg, -1);
     if (!m_selectingText) {

@@ -10,8 +10,8 @@
 
 class ChatInputEditor;
 class ChatItemView;
+class ChatMessageList;
 class EmojiMenu;
-class QListWidget;
 class QPushButton;
 class ScreenShotMenu;
 class TLabel;
@@ -66,7 +66,6 @@ private:
     ChatItemView *addRow(const ZRChatMsg &msg, int row);
     // The row's view, or null when the message is not shown (the own one come back).
     ChatItemView *showMessage(const ZRChatMsg &msg);
-    void removeRow(int row);
     void startScreenshot();
     void onScreenshotChosen(bool hideClass, bool hideChat);
     void onScreenshotExit();
@@ -85,7 +84,7 @@ private:
     bool m_followPending = false;
     bool m_teacher = false;
 
-    QListWidget *m_msgList = nullptr;
+    ChatMessageList *m_msgList = nullptr;
     QWidget *m_areaEdit = nullptr;
     ChatInputEditor *m_input = nullptr;
     QPushButton *m_btnSend = nullptr;

@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -54,6 +57,29 @@ int liveViews(const ChatDialog *page)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return page->findChildren<ChatItemView *>().size();
+}
+
+QListWidget *listOf(const ChatDialog *page)
+{
+    return page->findChild<QListWidget *>(QStringLiteral("msg_list"));
+}
+
+// The newest row on screen at the foot of the list, as a page that follows shows it.
+bool newestRowShown(const ChatDialog *page)
+{
+    QListWidget *list = listOf(page);
+    QWidget *view = list->itemWidget(list->item(list->count() - 1));
+    const QRect inList(view->mapTo(list->viewport(), QPoint()), view->size());
+    // (A row may be wider than the list: the page has no horizontal scroll bar.)
+    return view->isVisible() && inList.top() >= 0
+        && inList.bottom() <= list->viewport()->rect().bottom()
+        && list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum();
+}
+
+void turn()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
 }
 
 // AddressSanitizer keeps what is freed in quarantine (256 MiB): the memory a program
@@ -115,6 +141,48 @@ private slots:
         const QStringList shown = contents(m_page.get());
         QCOMPARE(shown.first(), QStringLiteral("message %1").arg(messages - kept));
         QCOMPARE(shown.last(), QStringLiteral("message %1").arg(messages - 1));
+        // And the page followed them down to the newest, once the event loop turned.
+        turn();
+        QVERIFY(newestRowShown(m_page.get()));
+    }
+
+    // Messages come one a turn or many in one: the page follows them to the newest while
+    // the user is at the bottom, and stays where the user scrolled up to read.
+    void followsUnlessScrolledUp_data()
+    {
+        QTest::addColumn<int>("perBatch");
+        QTest::addColumn<bool>("scrolledUp");
+        QTest::newRow("one a turn, at the bottom") << 1 << false;
+        QTest::newRow("forty in one turn, at the bottom") << 40 << false;
+        QTest::newRow("one a turn, scrolled up") << 1 << true;
+        QTest::newRow("forty in one turn, scrolled up") << 40 << true;
+    }
+
+    void followsUnlessScrolledUp()
+    {
+        QFETCH(int, perBatch);
+        QFETCH(bool, scrolledUp);
+        emit ChatManager::instance()->messagesReceived(batch(0, 100));
+        turn();
+        QVERIFY(newestRowShown(m_page.get()));
+        QListWidget *list = listOf(m_page.get());
+        QScrollBar *bar = list->verticalScrollBar();
+        if (scrolledUp)
+            bar->setValue(bar->maximum() / 2);
+        const int readFrom = bar->value();
+        const QModelIndex topRow = list->indexAt(QPoint(20, 10));
+        for (int i = 100; i < 140; i += perBatch) {
+            emit ChatManager::instance()->messagesReceived(batch(i, perBatch));
+            turn();
+        }
+        QCOMPARE(contents(m_page.get()).constLast(), QStringLiteral("message 139"));
+        if (scrolledUp) {
+            QCOMPARE(bar->value(), readFrom);
+            QCOMPARE(list->indexAt(QPoint(20, 10)), topRow);
+            QVERIFY(m_page->findChild<QPushButton *>(QStringLiteral("new_msg_btn"))->isVisible());
+        } else {
+            QVERIFY(newestRowShown(m_page.get()));
+        }
     }
 
     // A flood of 10,000, one at a time: once the list is full, thousands more cost nothing

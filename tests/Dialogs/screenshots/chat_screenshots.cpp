@@ -24,9 +24,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLinearGradient>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 namespace {
@@ -187,5 +189,36 @@ int main(int argc, char *argv[])
     }
     camera.save(shot, QStringLiteral("ScreenWidget"));
     tool->close();
+
+    // A student's floating panel with a full page of messages, at the newest and scrolled
+    // up to the middle.
+    ChatTabWidget busyPanel(nullptr, false);
+    QVector<ZRChatMsg> many;
+    for (int i = 0; i < ChatDialog::kMaxRows + 40; ++i) {
+        ZRChatMsg msg;
+        msg.userId = QStringLiteral("s%1").arg(2 + i % 3);
+        msg.nickName = i % 3 == 0 ? QStringLiteral("李明") : QStringLiteral("Ada %1").arg(i % 3);
+        msg.role = i % 11 == 0 ? ZRChatMsg::FromTeacher : ZRChatMsg::FromStudent;
+        if (i % 7 == 0)
+            msg.content = QStringLiteral("看这里 [url]https://example.org/page/%1[/url]").arg(i);
+        else if (i % 4 == 0)
+            msg.content = QStringLiteral("第 %1 题：为什么分母要先通分？我算了两遍，答案都不一样，"
+                                         "请老师再讲一遍好吗")
+                              .arg(i);
+        else
+            msg.content = QStringLiteral("消息 %1").arg(i);
+        many.append(msg);
+    }
+    emit ChatManager::instance()->messagesReceived(many);
+    busyPanel.show();
+    settle(300);
+    camera.shootShown(&busyPanel, QStringLiteral("ChatTabWidget_student_many"));
+    QScrollBar *bar = chatPageOf(busyPanel)
+                          ->findChild<QListWidget *>(QStringLiteral("msg_list"))
+                          ->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    settle(200);
+    camera.shootShown(&busyPanel, QStringLiteral("ChatTabWidget_student_many_scrolled"));
+    busyPanel.hide();
     return camera.ok() ? 0 : 1;
 }
