@@ -55,5 +55,17 @@ export QT_RCC_SOURCE_DATE_OVERRIDE="${QT_RCC_SOURCE_DATE_OVERRIDE:-1}"
 # Progress and errors go to standard error; standard output carries only the folder.
 bash "$root/scripts/setup.sh" >&2
 cmake -S "$root" -B "$build" -G Ninja -DTARVIN_WERROR=ON "${extra[@]}" >&2
+# moc's run for a target depends only on the files it read the last time: a header added to
+# a library's folder (found by its glob) is not read until another file of the target
+# changes, and the library links without the new class's meta-object.  The configure step
+# rewrites a target's moc list only when it changed; its run is then due.
+while IFS= read -r -d '' info; do
+    dir=${info%/CMakeFiles/*}
+    target=$(basename "$(dirname "$info")" .dir)
+    stamp="$dir/$target/timestamp"
+    if [ -f "$stamp" ] && [ "$info" -nt "$stamp" ]; then
+        rm -f "$stamp"
+    fi
+done < <(find "$build" -path '*/CMakeFiles/*_autogen.dir/AutogenInfo.json' -print0)
 cmake --build "$build" -j "${TARVIN_JOBS:-$(nproc)}" "${targets[@]}" >&2
 echo "$build"
