@@ -60,8 +60,12 @@ void X11WindowWatch::select(WId window, bool on)
     const uint32_t wanted = on ? (mask | structureMask) : (mask & ~structureMask);
     if (wanted == mask)
         return;
-    xcb_change_window_attributes(connection, xcb_window_t(window), XCB_CW_EVENT_MASK, &wanted);
-    xcb_flush(connection);
+    // Waited for: once watch() returns, the server sends every later change of the window
+    // (a move made by its program right after, on a connection of its own, is not lost
+    // because the server read that one first).
+    std::free(xcb_request_check(connection,
+                                xcb_change_window_attributes_checked(
+                                    connection, xcb_window_t(window), XCB_CW_EVENT_MASK, &wanted)));
 }
 
 bool X11WindowWatch::nativeEventFilter(const QByteArray &eventType, void *message, long *result)
