@@ -8,6 +8,7 @@
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
+#include "slidedeck.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QElapsedTimer>
@@ -33,8 +34,11 @@ const QSize kHandupDrawn(32, 32);
 const QSize kToolBarHandDrawn(34, 34);
 const QSize kTipButtonDrawn(26, 26);
 // The hand-up button's hand is drawn translucent on the button's dark face, itself 60 %
-// black over the white board.
-const QColor kHandupBehind(102, 102, 102);
+// black over what lies behind: the white board, or, once the deck is shown, the dark
+// margin beside the slide.  The slide's edge may cross the button's face beside the
+// hand, so only the part of the icon where the hand is drawn is looked for.
+const QColor kHandupOnBoard(102, 102, 102);
+const QColor kHandupOnMargin(12, 14, 20);
 // The tool bar's icons are translucent on its face.
 const QColor kToolBarBehind(34, 31, 48);
 // The tip's buttons are translucent too, on the tip's face, 50 % black over the board.
@@ -47,6 +51,20 @@ MemberProcess::Match handupOf(const QString &type)
             && line.value(QStringLiteral("type")).toString() == type
             && line.value(QStringLiteral("sender")).toString() == kStudent;
     };
+}
+
+// The smallest rectangle of the icon that holds every pixel not fully clear.
+QRect drawnPart(const QImage &icon)
+{
+    const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+    QRect drawn;
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(argb.pixel(x, y)) > 0)
+                drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    return drawn;
 }
 
 // The lower left of the board, where the student's buttons are.
@@ -81,6 +99,7 @@ private slots:
     void theStudentLowersHisHand();
 
 private:
+    SlideDeck m_deck { m_journey };
     QRect m_handupButton; // in the student's window
     QRect m_toolBarHand; // in the teacher's window
     QImage m_teacherBefore;
@@ -99,18 +118,32 @@ void JourneyHandup::initTestCase()
 void JourneyHandup::bothEnterTheClassroom()
 {
     QVERIFY2(enterClassroom(), qPrintable(error()));
+    // The hand goes up in a class whose deck is shown: what lies behind the buttons and
+    // the tip stays the same from here on.
+    QVERIFY2(!m_deck.settled(m_teacherRoom, QStringLiteral("teacher, deck")).isNull(),
+             "the teacher's window shows no deck");
+    QVERIFY2(!m_deck.settled(m_studentRoom, QStringLiteral("student, deck")).isNull(),
+             "the student's window shows no deck");
 }
 
 void JourneyHandup::theStudentRaisesHisHand()
 {
     const QImage handup = ImageProbe::resourceImage(QLatin1String(kHandup), kHandupDrawn);
+    const QRect hand = drawnPart(handup);
     QImage student;
     const bool shown = Journey::waitUntil(
         [&] {
             student = m_journey.screen().capture(m_studentRoom.id);
-            m_handupButton = ImageProbe::findIcon(student, handup, studentButtons(m_studentRoom),
-                                                  ImageProbe::kDefaultTolerance, kHandupBehind);
-            return !m_handupButton.isNull();
+            for (const QColor &behind : { kHandupOnBoard, kHandupOnMargin }) {
+                const QRect found = ImageProbe::findIcon(student, handup.copy(hand),
+                                                         studentButtons(m_studentRoom),
+                                                         ImageProbe::kDefaultTolerance, behind);
+                if (!found.isNull()) {
+                    m_handupButton = QRect(found.topLeft() - hand.topLeft(), handup.size());
+                    return true;
+                }
+            }
+            return false;
         },
         20000, 250);
     m_journey.keep(QStringLiteral("student, hand-up button"), student);
