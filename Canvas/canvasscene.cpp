@@ -280,10 +280,17 @@ void CanvasScene::drawBackground(QPainter *painter, const QRectF &rect)
     // The view's own repaint copies the page layer; any other painting (a picture of the
     // page) draws it.
     if (withBackground && painter->worldTransform() == shown.first()->viewportTransform()) {
+        PageLayerCache::DrawBackdrop backdrop;
+        if (!m_background.isNull()) {
+            backdrop = [this](QPainter *layer) {
+                layer->setRenderHint(QPainter::Antialiasing);
+                layer->drawPixmap(sceneRect(), m_background, QRectF(m_background.rect()));
+            };
+        }
         m_pageLayer.paint(
-            painter, rect,
+            painter, rect, backdrop,
             [this](QPainter *layer, const QRectF &area, const PageCoverTiles *tiles) {
-                drawPageLayer(layer, area, true, tiles);
+                drawPageLayer(layer, area, false, tiles);
             },
             [this](PageCoverTiles *tiles, const QRectF &area) { addCovers(tiles, area); });
         return;

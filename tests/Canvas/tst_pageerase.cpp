@@ -264,6 +264,12 @@ void TestPageErase::erasedAreaEqualsBoardWithout_data()
     };
     QTest::newRow("received, beside a neighbour's sharp turn")
         << sharpTurn << 100 << "received" << QPointF() << 0 << true << false;
+    // The page's picture shows through where the erased stroke lay: drawn again there as
+    // the whole page draws it.
+    QTest::newRow("eraser, over the page's picture")
+        << crossed << 200 << "eraser" << QPointF(170, 300) << 0 << true << true;
+    QTest::newRow("received, half under a wide stroke, over the page's picture")
+        << underWide << 100 << "received" << QPointF() << 0 << true << true;
     // A crowded page: the neighbours cross the erased stroke's area many times, and are
     // drawn again only in their curves that reach where it showed.
     QTest::newRow("received, in a pile of scribbles")
