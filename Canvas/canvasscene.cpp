@@ -248,7 +248,8 @@ void CanvasScene::addCovers(PageCoverTiles *tiles, const QRectF &sceneRect) cons
     for (QGraphicsItem *item : qAsConst(drawings)) {
         if (tiles->allCovered())
             return;
-        if (item->type() != ShapePen::Type || !item->isVisible())
+        if (item->type() != ShapePen::Type || !item->isVisible()
+            || !tiles->hasUncoveredIn(item->sceneBoundingRect()))
             continue;
         const QPen outline = strokePen(item);
         // Only a stroke of one opaque colour hides what lies below it.
@@ -279,10 +280,17 @@ void CanvasScene::drawBackground(QPainter *painter, const QRectF &rect)
     // The view's own repaint copies the page layer; any other painting (a picture of the
     // page) draws it.
     if (withBackground && painter->worldTransform() == shown.first()->viewportTransform()) {
+        PageLayerCache::DrawBackdrop backdrop;
+        if (!m_background.isNull()) {
+            backdrop = [this](QPainter *layer) {
+                layer->setRenderHint(QPainter::Antialiasing);
+                layer->drawPixmap(sceneRect(), m_background, QRectF(m_background.rect()));
+            };
+        }
         m_pageLayer.paint(
-            painter, rect,
+            painter, rect, backdrop,
             [this](QPainter *layer, const QRectF &area, const PageCoverTiles *tiles) {
-                drawPageLayer(layer, area, true, tiles);
+                drawPageLayer(layer, area, false, tiles);
             },
             [this](PageCoverTiles *tiles, const QRectF &area) { addCovers(tiles, area); });
         return;
@@ -315,28 +323,31 @@ void CanvasScene::drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool
     for (QGraphicsItem *item : qAsConst(found)) {
         if (!item->isVisible() || !IShapeBase::fromItem(item))
             continue;
-        // Only the part of the item inside the area is drawn again.
-        QRectF area = sceneRect;
         if (tiles) {
             // Where a stroke above covers the item in every kept tile it reaches, it need
-            // not be drawn: that stroke paints over it whole.  A stroke is drawn near
-            // the tiles its curves reach.
+            // not be drawn: that stroke paints over it whole.  Of a stroke, only the
+            // curves that reach a tile where it shows are drawn.
             if (item->type() == ShapePen::Type) {
-                const QRect shown
-                    = tiles->shownReach(scenePoints(item), strokeWidth(item), item->zValue());
-                if (shown.isEmpty())
+                const QVector<int> curves
+                    = tiles->shownCurves(scenePoints(item), strokeWidth(item), item->zValue());
+                if (curves.isEmpty())
                     continue;
-                area = toPixels.inverted().mapRect(QRectF(shown));
-            } else if (!tiles->shows(toPixels.mapRect(item->sceneBoundingRect())
-                                         .toAlignedRect()
-                                         .adjusted(-2, -2, 2, 2),
-                                     item->zValue())) {
+                painter->save();
+                painter->setTransform(item->sceneTransform(), true);
+                static_cast<const ShapePen *>(item)->paintCurves(painter, curves);
+                painter->restore();
                 continue;
             }
+            if (!tiles->shows(toPixels.mapRect(item->sceneBoundingRect())
+                                  .toAlignedRect()
+                                  .adjusted(-2, -2, 2, 2),
+                              item->zValue()))
+                continue;
         }
         painter->save();
         painter->setTransform(item->sceneTransform(), true);
-        option.exposedRect = item->boundingRect().intersected(item->mapRectFromScene(area));
+        // Only the part of the item inside the area is drawn again.
+        option.exposedRect = item->boundingRect().intersected(item->mapRectFromScene(sceneRect));
         option.rect = item->boundingRect().toAlignedRect();
         item->paint(painter, &option, nullptr);
         painter->restore();

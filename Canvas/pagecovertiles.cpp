@@ -59,17 +59,16 @@ void PageCoverTiles::forEachCurve(const QVector<QPointF> &points, Curve curve) c
     if (n == 0)
         return;
     if (n == 1) {
-        const QPointF from = m_toPixels.map(points.first());
-        const QPointF to = m_toPixels.map(points.first() + QPointF(1, 1));
+        const QPointF from = toPixels(points.first());
+        const QPointF to = toPixels(points.first() + QPointF(1, 1));
         curve(from, midpoint(from, to), to);
         return;
     }
-    QPointF from = m_toPixels.map(points.at(0));
+    QPointF from = toPixels(points.at(0));
     for (int k = 0; k < n; ++k) {
         const bool last = k == n - 1;
-        const QPointF through = m_toPixels.map(points.at(k));
-        const QPointF to
-            = last ? through : m_toPixels.map(midpoint(points.at(k), points.at(k + 1)));
+        const QPointF through = toPixels(points.at(k));
+        const QPointF to = last ? through : toPixels(midpoint(points.at(k), points.at(k + 1)));
         const bool line = k == 0 || last;
         curve(from, line ? midpoint(from, to) : through, to);
         from = to;
@@ -79,6 +78,7 @@ void PageCoverTiles::forEachCurve(const QVector<QPointF> &points, Curve curve) c
 PageCoverTiles::PageCoverTiles(const QRect &pixels, const QTransform &sceneToPixels,
                                const QVector<QPointF> &points, double width)
     : m_toPixels(sceneToPixels)
+    , m_scaleOnly(sceneToPixels.type() <= QTransform::TxScale)
 {
     const double reach = width * lengthScale(m_toPixels) / 2 + EdgeMargin;
     QRectF bounds;
@@ -115,6 +115,38 @@ PageCoverTiles::PageCoverTiles(const QRect &pixels, const QTransform &sceneToPix
             }
         });
     m_uncovered = static_cast<int>(std::count(m_kept.cbegin(), m_kept.cend(), true));
+    m_blockColumns = (m_area.width() + BlockTiles - 1) / BlockTiles;
+    countUncoveredBlocks();
+}
+
+void PageCoverTiles::countUncoveredBlocks()
+{
+    const int blockRows = (m_area.height() + BlockTiles - 1) / BlockTiles;
+    m_blockUncovered.fill(0, m_blockColumns * blockRows);
+    for (int row = 0; row < m_area.height(); ++row) {
+        for (int column = 0; column < m_columns; ++column) {
+            const int at = index(column, row);
+            if (m_kept.at(at) && m_coverZ.at(at) == Uncovered)
+                ++m_blockUncovered[blockIndex(column, row)];
+        }
+    }
+}
+
+bool PageCoverTiles::anyUncovered(int left, int top, int right, int bottom) const
+{
+    for (int row = top / BlockTiles; row <= bottom / BlockTiles; ++row) {
+        for (int column = left / BlockTiles; column <= right / BlockTiles; ++column) {
+            if (m_blockUncovered.at(row * m_blockColumns + column) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool PageCoverTiles::hasUncoveredIn(const QRectF &sceneRect) const
+{
+    int l, t, r, b;
+    return tileRange(m_toPixels.mapRect(sceneRect), &l, &t, &r, &b) && anyUncovered(l, t, r, b);
 }
 
 bool PageCoverTiles::tileRange(const QRectF &pixels, int *left, int *top, int *right,
@@ -139,6 +171,12 @@ void PageCoverTiles::addCover(const QVector<QPointF> &points, double width, qrea
     // safety, of one straight piece of the flattened curves (the stroke holds all that
     // lies within its half width of its curves, and a piece's band is convex): when its
     // centre lies within that less half the tile's diagonal.
+    // From the top down, a tile with a cover keeps it: the curves of a cover over
+    // covered tiles alone change nothing.
+    if (m_anyCover && z > m_lastCoverZ)
+        m_topDown = false;
+    m_anyCover = true;
+    m_lastCoverZ = z;
     const double halfWidth = width * lengthScale(m_toPixels) / 2;
     const double band = halfWidth - Safety - TileSize * M_SQRT1_2;
     if (band <= 0)
@@ -148,6 +186,9 @@ void PageCoverTiles::addCover(const QVector<QPointF> &points, double width, qrea
     forEachCurve(points, [&](const QPointF &from, const QPointF &through, const QPointF &to) {
         const QRectF near = hull(from, through, to).adjusted(-band, -band, band, band);
         if (!near.intersects(area))
+            return;
+        int l, t, r, b;
+        if (m_topDown && (!tileRange(near, &l, &t, &r, &b) || !anyUncovered(l, t, r, b)))
             return;
         // Pieces few enough to stay close: a quadratic curve is at most a quarter of
         // |from - 2 through + to| off its chord, and a piece of n at most 1/n^2 of that.
@@ -186,8 +227,10 @@ void PageCoverTiles::coverSegment(const QPointF &from, const QPointF &to, double
                 continue;
             const double x = (m_area.left() + column + 0.5) * TileSize;
             if (squaredDistance(QPointF(x, y), from, to) <= squared) {
-                if (m_coverZ.at(at) == Uncovered)
+                if (m_coverZ.at(at) == Uncovered) {
                     --m_uncovered;
+                    --m_blockUncovered[blockIndex(column, row)];
+                }
                 m_coverZ[at] = z;
             }
         }
@@ -198,6 +241,7 @@ void PageCoverTiles::keepUncoveredBelow(qreal z)
 {
     for (int i = 0; i < m_kept.size(); ++i)
         m_kept[i] = m_kept.at(i) && m_coverZ.at(i) <= z;
+    countUncoveredBlocks();
 }
 
 bool PageCoverTiles::isEmpty() const
@@ -248,13 +292,16 @@ bool PageCoverTiles::shows(const QRect &pixels, qreal z) const
     return false;
 }
 
-QRect PageCoverTiles::shownReach(const QVector<QPointF> &points, double width, qreal z) const
+QVector<int> PageCoverTiles::shownCurves(const QVector<QPointF> &points, double width,
+                                         qreal z) const
 {
-    QRect shown;
+    QVector<int> shown;
     if (m_kept.isEmpty())
         return shown;
     const double reach = width * lengthScale(m_toPixels) / 2 + EdgeMargin;
+    int k = 0;
     forEachCurve(points, [&](const QPointF &from, const QPointF &through, const QPointF &to) {
+        const int curve = k++;
         const QRectF near = hull(from, through, to).adjusted(-reach, -reach, reach, reach);
         int l, t, r, b;
         if (!tileRange(near, &l, &t, &r, &b))
@@ -262,9 +309,10 @@ QRect PageCoverTiles::shownReach(const QVector<QPointF> &points, double width, q
         for (int row = t; row <= b; ++row) {
             for (int column = l; column <= r; ++column) {
                 const int at = index(column, row);
-                if (m_kept.at(at) && m_coverZ.at(at) <= z)
-                    shown |= QRect((m_area.left() + column) * TileSize,
-                                   (m_area.top() + row) * TileSize, TileSize, TileSize);
+                if (m_kept.at(at) && m_coverZ.at(at) <= z) {
+                    shown.append(curve);
+                    return;
+                }
             }
         }
     });

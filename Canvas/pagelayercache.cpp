@@ -5,6 +5,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <cstring>
+
 namespace {
 
 // Antialiased edges reach a pixel beyond the shapes' bounds.
@@ -43,7 +45,8 @@ void PageLayerCache::invalidateStroke(const QRectF &sceneRect, const Stroke &str
     m_stale.append({ sceneRect, stroke });
 }
 
-void PageLayerCache::paint(QPainter *painter, const QRectF &exposed, const DrawPage &drawPage,
+void PageLayerCache::paint(QPainter *painter, const QRectF &exposed,
+                           const DrawBackdrop &drawBackdrop, const DrawPage &drawPage,
                            const FindCovers &findCovers)
 {
     QPaintDevice *device = painter->device();
@@ -60,7 +63,17 @@ void PageLayerCache::paint(QPainter *painter, const QRectF &exposed, const DrawP
         m_allStale = true;
     }
     if (m_allStale) {
-        m_image.fill(Qt::transparent);
+        m_backdrop = QImage();
+        if (drawBackdrop) {
+            m_backdrop = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_backdrop.setDevicePixelRatio(ratio);
+            m_backdrop.fill(Qt::transparent);
+            QPainter backdrop(&m_backdrop);
+            preparePainter(&backdrop);
+            backdrop.setClipRect(QRectF(0, 0, pixels.width() / ratio, pixels.height() / ratio));
+            backdrop.setWorldTransform(m_transform);
+            drawBackdrop(&backdrop);
+        }
         redraw(m_image.rect(), drawPage);
         m_allStale = false;
         m_stale.clear();
@@ -94,18 +107,39 @@ void PageLayerCache::paint(QPainter *painter, const QRectF &exposed, const DrawP
 
 void PageLayerCache::redraw(const QRect &pixels, const DrawPage &drawPage)
 {
+    copyBackdrop(pixels);
     QPainter painter(&m_image);
     const qreal ratio = m_image.devicePixelRatioF();
     const QRectF logical(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
                          pixels.height() / ratio);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(logical, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    preparePainter(&painter);
     painter.setClipRect(logical);
     painter.setWorldTransform(m_transform);
     drawPage(&painter, m_transform.inverted().mapRect(logical), nullptr);
+}
+
+void PageLayerCache::copyBackdrop(const QRect &pixels)
+{
+    const QRect area = pixels.intersected(m_image.rect());
+    if (area.isEmpty())
+        return;
+    // Four bytes a pixel in both images; zero bytes are transparent.
+    const int offset = area.left() * 4;
+    const size_t bytes = static_cast<size_t>(area.width()) * 4;
+    const bool backdrop = m_backdrop.size() == m_image.size();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        uchar *line = m_image.scanLine(y) + offset;
+        if (backdrop)
+            std::memcpy(line, m_backdrop.constScanLine(y) + offset, bytes);
+        else
+            std::memset(line, 0, bytes);
+    }
+}
+
+void PageLayerCache::preparePainter(QPainter *painter) const
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
 bool PageLayerCache::redrawStroke(const Stroke &stroke, const DrawPage &drawPage,
@@ -123,13 +157,11 @@ bool PageLayerCache::redrawStroke(const Stroke &stroke, const DrawPage &drawPage
     if (tiles.isEmpty())
         return true;
     const QRegion region = tiles.region();
+    for (const QRect &part : region)
+        copyBackdrop(part);
     QPainter painter(&m_image);
     painter.setClipRegion(region);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(region.boundingRect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    preparePainter(&painter);
     painter.setWorldTransform(m_transform);
     drawPage(&painter, toScene.mapRect(QRectF(region.boundingRect())), &tiles);
     return true;

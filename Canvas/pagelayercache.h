@@ -22,6 +22,9 @@ public:
     // tiles kept there, and a drawing need be drawn only where the tiles say it shows.
     using DrawPage = std::function<void(QPainter *painter, const QRectF &sceneRect,
                                         const PageCoverTiles *tiles)>;
+    // Draws what lies under every drawing of the page (its picture) with a painter that
+    // maps scene coordinates to the image; empty when nothing does.
+    using DrawBackdrop = std::function<void(QPainter *painter)>;
     // Adds to the tiles the strokes of the page inside a scene rectangle that cover tiles.
     using FindCovers = std::function<void(PageCoverTiles *tiles, const QRectF &sceneRect)>;
 
@@ -40,9 +43,12 @@ public:
     // parts where no other stroke above it covers it.
     void invalidateStroke(const QRectF &sceneRect, const Stroke &stroke);
     // Paints the exposed scene rectangle with the painter of the view, whose world
-    // transform maps the scene to the view; draws again what is stale first.
-    void paint(QPainter *painter, const QRectF &exposed, const DrawPage &drawPage,
-               const FindCovers &findCovers);
+    // transform maps the scene to the view; draws again what is stale first.  The backdrop
+    // is drawn once whole, with the image, and a part drawn again starts from its pixels:
+    // a picture scaled onto the page comes out of a clipped painter a shade off here and
+    // there.
+    void paint(QPainter *painter, const QRectF &exposed, const DrawBackdrop &drawBackdrop,
+               const DrawPage &drawPage, const FindCovers &findCovers);
 
 private:
     struct Stale
@@ -52,11 +58,17 @@ private:
     };
 
     void redraw(const QRect &pixels, const DrawPage &drawPage);
+    // Puts the backdrop's pixels (none: transparent ones) into the image, in a pixel
+    // rectangle.
+    void copyBackdrop(const QRect &pixels);
+    // A painter on the image or the backdrop as the page is drawn into them.
+    void preparePainter(QPainter *painter) const;
     // Draws again the tiles where the stroke showed or shows; false when the image's
     // transform does not allow it (drawn again whole instead).
     bool redrawStroke(const Stroke &stroke, const DrawPage &drawPage, const FindCovers &findCovers);
 
     QImage m_image;
+    QImage m_backdrop; // null without one
     QTransform m_transform;
     QVector<Stale> m_stale;
     bool m_allStale = true;

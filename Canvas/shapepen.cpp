@@ -13,6 +13,22 @@ QPointF midpoint(const QPointF &a, const QPointF &b)
     return (a + b) / 2.0;
 }
 
+// Curve k of the smoothed path through n points: k = 0 the line from the first point to
+// the first midpoint, k = 1 .. n-2 the curve through point k, k = n-1 the line to the last
+// point.  Appended to the path, which goes on from the curve before when `joined`.
+void appendCurve(QPainterPath *path, const QVector<QPointF> &points, int k, bool joined)
+{
+    const int n = points.size();
+    const QPointF from = k == 0 ? points.at(0) : midpoint(points.at(k - 1), points.at(k));
+    const QPointF to = k == n - 1 ? points.at(n - 1) : midpoint(points.at(k), points.at(k + 1));
+    if (!joined)
+        path->moveTo(from);
+    if (k == 0 || k == n - 1)
+        path->lineTo(to);
+    else
+        path->quadTo(points.at(k), to);
+}
+
 } // namespace
 
 ShapePen::ShapePen(QGraphicsItem *parent)
@@ -63,14 +79,9 @@ QPainterPath ShapePen::smoothPathNear(const QVector<QPointF> &points, const QRec
             ? smoothPath(points)
             : path;
     const QRectF near = area.adjusted(-margin, -margin, margin, margin);
-    // Curve k of the path: k = 0 the line from the first point to the first midpoint,
-    // k = 1 .. n-2 the curve through point k, k = n-1 the line to the last point.
-    const auto start = [&](int k) {
-        return k == 0 ? points.at(0) : midpoint(points.at(k - 1), points.at(k));
-    };
     bool open = false;
     for (int k = 0; k < n; ++k) {
-        const QPointF from = start(k);
+        const QPointF from = k == 0 ? points.at(0) : midpoint(points.at(k - 1), points.at(k));
         const bool line = k == 0 || k == n - 1;
         const QPointF to = k == n - 1 ? points.at(n - 1) : midpoint(points.at(k), points.at(k + 1));
         // Control points bound a curve (a rectangle of no size would not widen the bounds).
@@ -81,17 +92,25 @@ QPainterPath ShapePen::smoothPathNear(const QVector<QPointF> &points, const QRec
                                     std::max({ from.y(), to.y(), through.y() })));
         const bool reaches = bounds.left() <= near.right() && bounds.right() >= near.left()
             && bounds.top() <= near.bottom() && bounds.bottom() >= near.top();
-        if (!reaches) {
-            open = false;
-            continue;
-        }
-        if (!open)
-            path.moveTo(from);
-        open = true;
-        if (line)
-            path.lineTo(to);
-        else
-            path.quadTo(points.at(k), to);
+        if (reaches)
+            appendCurve(&path, points, k, open);
+        open = reaches;
+    }
+    return path;
+}
+
+QPainterPath ShapePen::smoothPathOf(const QVector<QPointF> &points, const QVector<int> &curves)
+{
+    const int n = points.size();
+    if (n < 2)
+        return n == 1 && curves.contains(0) ? smoothPath(points) : QPainterPath();
+    QPainterPath path;
+    int last = -2;
+    for (int k : curves) {
+        if (k <= last || k >= n)
+            continue; // not in order along the path, or not a curve of it
+        appendCurve(&path, points, k, k == last + 1);
+        last = k;
     }
     return path;
 }
@@ -115,6 +134,22 @@ void ShapePen::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, 
     if (part.isEmpty())
         return;
     painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(part);
+}
+
+void ShapePen::paintCurves(QPainter *painter, const QVector<int> &curves) const
+{
+    const QPen pen = QGraphicsPathItem::pen();
+    painter->setPen(pen);
+    if (m_points.size() < 8 || curves.size() >= m_points.size()) {
+        painter->setBrush(brush());
+        painter->drawPath(path());
+        return;
+    }
+    const QPainterPath part = smoothPathOf(m_points, curves);
+    if (part.isEmpty())
+        return;
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(part);
 }

@@ -49,6 +49,16 @@ public:
     // run of neighbouring curves; empty when none does.
     static QPainterPath smoothPathNear(const QVector<QPointF> &points, const QRectF &area,
                                        double margin);
+    // The pieces of that path made of the listed curves, in order along it (0 the straight
+    // piece to the first midpoint, k the curve through point k, the last the straight piece
+    // to the last point), each piece a run of neighbouring curves.
+    static QPainterPath smoothPathOf(const QVector<QPointF> &points, const QVector<int> &curves);
+    // Paints the listed curves of the stroke (numbered as smoothPathOf numbers them), with
+    // its pen; a short stroke, or one asked for every curve, is painted whole, as paint()
+    // paints it.  Where the painter is clipped to pixels that the curves left out cannot
+    // reach (half the pen's width and an antialiased edge away), the pixels are those of
+    // the whole stroke.
+    void paintCurves(QPainter *painter, const QVector<int> &curves) const;
 
 private:
     QRectF m_boundingRect;

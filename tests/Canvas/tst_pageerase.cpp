@@ -28,6 +28,9 @@ struct Stroke
     QColor color;
     int width = 12;
     double wave = 10; // page units either side of the straight line; below 0: TurnPoints
+    // Above 0: a scribble instead, looping from `from` in steps of this many page units,
+    // which crosses itself and its neighbours many times (a crowded page).
+    double loops = 0;
 };
 
 // Along, a sharp turn back, and back: the curve through the turn reaches far beyond the
@@ -39,6 +42,16 @@ CanvasProtocolPtr recordOf(const Stroke &stroke)
 {
     const int count = 40;
     std::vector<PointData> points;
+    if (stroke.loops > 0) {
+        QPointF at = stroke.from;
+        for (int i = 0; i < 100; ++i) {
+            at += QPointF(std::cos(i * 0.2 + stroke.id), std::sin(i * 0.3 + stroke.id))
+                * stroke.loops;
+            points.push_back(PointData(at.x(), at.y(), stroke.width));
+        }
+        return std::make_shared<CanvasPenProtocol>(false, stroke.id, stroke.color, points,
+                                                   static_cast<int>(CanvasProtocolBase::Pen));
+    }
     if (stroke.wave < 0) {
         for (const QPointF &at : TurnPoints)
             points.push_back(PointData(at.x(), at.y(), stroke.width));
@@ -79,6 +92,38 @@ int differences(const QImage &a, const QImage &b, QPoint *first)
     return count;
 }
 
+// The page's picture: plain white, or a pattern of soft colour steps and fine lines whose
+// every pixel tells where on the page it was drawn.
+QPixmap pagePicture(bool patterned)
+{
+    QImage picture(patterned ? QSize(97, 61) : QSize(64, 40), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    if (patterned) {
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool line = x % 7 == 0 || y % 5 == 0;
+                picture.setPixel(
+                    x, y, line ? qRgb(40, 40, 40) : qRgb(120 + x, 250 - 3 * y, 90 + (x * y) % 120));
+            }
+        }
+    }
+    return QPixmap::fromImage(picture);
+}
+
+// Scribbles piled on one another, in a band of the page; one of them (id 1300) partly
+// translucent, which hides nothing below it.
+QVector<Stroke> pile()
+{
+    const QColor colors[] = { Orange, Blue, Green, QColor(200, 30, 90, 140) };
+    QVector<Stroke> strokes;
+    for (int i = 0; i < 30; ++i) {
+        const int id = (i + 1) * 100;
+        const QPointF from(180 + (i * 37) % 160, 160 + (i * 23) % 90);
+        strokes.append({ id, from, from, colors[id == 1300 ? 3 : i % 3], 8 + (i % 3) * 4, 0, 6 });
+    }
+    return strokes;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stroke)
@@ -94,7 +139,7 @@ private slots:
     void erasedAreaEqualsBoardWithout();
 
 private:
-    std::unique_ptr<CanvasView> board(const QVector<Stroke> &strokes);
+    std::unique_ptr<CanvasView> board(const QVector<Stroke> &strokes, bool patterned);
 
     std::vector<std::unique_ptr<CanvasView>> m_views;
 };
@@ -113,15 +158,13 @@ void TestPageErase::cleanup()
     m_views.resize(1);
 }
 
-std::unique_ptr<CanvasView> TestPageErase::board(const QVector<Stroke> &strokes)
+std::unique_ptr<CanvasView> TestPageErase::board(const QVector<Stroke> &strokes, bool patterned)
 {
     static int count = 0;
     auto view = showCanvas(QStringLiteral("erase%1").arg(++count), BoardSize);
     if (!view)
         return nullptr;
-    QPixmap white(64, 40);
-    white.fill(Qt::white);
-    view->setBackImage(white);
+    view->setBackImage(pagePicture(patterned));
     for (const Stroke &stroke : strokes)
         view->canvasControl()->addShape(QString(), 1, recordOf(stroke));
     return view;
@@ -139,6 +182,8 @@ void TestPageErase::erasedAreaEqualsBoardWithout_data()
     QTest::addColumn<int>("alsoErased");
     // Whether the erased stroke showed at all (not hidden under others).
     QTest::addColumn<bool>("showed");
+    // Whether the page's picture is a pattern (else plain white).
+    QTest::addColumn<bool>("patterned");
 
     // Under one stroke and over another, both crossing it; a long one passing through
     // the middle of its area and reaching far out of it on both sides.
@@ -155,10 +200,11 @@ void TestPageErase::erasedAreaEqualsBoardWithout_data()
         { 900, QPointF(120, 328), QPointF(480, 328), Green, 12, 0 },
     };
     QTest::newRow("eraser, under and over other strokes")
-        << crossed << 200 << "eraser" << QPointF(170, 300) << 0 << true;
+        << crossed << 200 << "eraser" << QPointF(170, 300) << 0 << true << false;
     QTest::newRow("received, under and over other strokes")
-        << crossed << 200 << "received" << QPointF() << 0 << true;
-    QTest::newRow("undo brings it back") << crossed << 200 << "undo" << QPointF() << 0 << true;
+        << crossed << 200 << "received" << QPointF() << 0 << true << false;
+    QTest::newRow("undo brings it back")
+        << crossed << 200 << "undo" << QPointF() << 0 << true << false;
     // The page's grid is cut every 64 scene units (128 page units on this board): a
     // stroke lying along a cut, its neighbours filed in the cells on either side.
     const QVector<Stroke> alongCut {
@@ -168,15 +214,15 @@ void TestPageErase::erasedAreaEqualsBoardWithout_data()
         { 400, QPointF(390, 330), QPointF(511, 330), Green, 8 },
     };
     QTest::newRow("eraser, along a cut of the page's grid")
-        << alongCut << 200 << "eraser" << QPointF(512, 210) << 0 << true;
+        << alongCut << 200 << "eraser" << QPointF(512, 210) << 0 << true << false;
     QTest::newRow("received, along a cut of the page's grid")
-        << alongCut << 200 << "received" << QPointF() << 0 << true;
+        << alongCut << 200 << "received" << QPointF() << 0 << true << false;
     QTest::newRow("the last stroke of the page")
         << QVector<Stroke> { { 200, QPointF(100, 100), QPointF(900, 500), Orange } } << 200
-        << "eraser" << QPointF(100, 100) << 0 << true;
+        << "eraser" << QPointF(100, 100) << 0 << true << false;
     QTest::newRow("received, the last stroke of the page")
         << QVector<Stroke> { { 200, QPointF(100, 100), QPointF(900, 500), Orange } } << 200
-        << "received" << QPointF() << 0 << true;
+        << "received" << QPointF() << 0 << true << false;
     // A wide opaque stroke lies over the middle of the erased one: where it covers it
     // whole nothing is drawn again, around it the erased stroke's pixels go.
     const QVector<Stroke> underWide {
@@ -186,30 +232,30 @@ void TestPageErase::erasedAreaEqualsBoardWithout_data()
         { 400, QPointF(150, 260), QPointF(480, 150), Green, 6 },
     };
     QTest::newRow("eraser, half under a wide stroke")
-        << underWide << 100 << "eraser" << QPointF(120, 200) << 0 << true;
+        << underWide << 100 << "eraser" << QPointF(120, 200) << 0 << true << false;
     QTest::newRow("received, half under a wide stroke")
-        << underWide << 100 << "received" << QPointF() << 0 << true;
+        << underWide << 100 << "received" << QPointF() << 0 << true << false;
     QTest::newRow("undo brings back a stroke half under a wide one")
-        << underWide << 100 << "undo" << QPointF() << 0 << true;
+        << underWide << 100 << "undo" << QPointF() << 0 << true << false;
     // The wide stroke goes too, before the page is painted: what lay under it shows again.
     QTest::newRow("received, a stroke and the wide one over it")
-        << underWide << 100 << "received" << QPointF() << 300 << true;
+        << underWide << 100 << "received" << QPointF() << 300 << true << false;
     QTest::newRow("received, the wide stroke and the one under it")
-        << underWide << 300 << "received" << QPointF() << 100 << true;
+        << underWide << 300 << "received" << QPointF() << 100 << true << false;
     // Wholly under the wide stroke: nothing changes.
     const QVector<Stroke> hidden {
         { 100, QPointF(290, 180), QPointF(320, 220), Orange, 8, 0 },
         { 300, QPointF(305, 100), QPointF(305, 300), Blue, 90, 0 },
     };
     QTest::newRow("received, hidden under a wide stroke")
-        << hidden << 100 << "received" << QPointF() << 0 << false;
+        << hidden << 100 << "received" << QPointF() << 0 << false << false;
     // Over the wide stroke instead: drawn again is the wide stroke alone, in every part.
     const QVector<Stroke> onWide {
         { 300, QPointF(290, 180), QPointF(320, 220), Orange, 8, 0 },
         { 100, QPointF(305, 100), QPointF(305, 300), Blue, 90, 0 },
     };
     QTest::newRow("received, lying on a wide stroke")
-        << onWide << 300 << "received" << QPointF() << 0 << true;
+        << onWide << 300 << "received" << QPointF() << 0 << true << false;
     // A neighbour that turns sharply beside the erased stroke: the curve through the turn
     // bulges far beyond the points on either side of it.
     const QVector<Stroke> sharpTurn {
@@ -217,7 +263,25 @@ void TestPageErase::erasedAreaEqualsBoardWithout_data()
         { 200, QPointF(), QPointF(), Green, 12, -1 },
     };
     QTest::newRow("received, beside a neighbour's sharp turn")
-        << sharpTurn << 100 << "received" << QPointF() << 0 << true;
+        << sharpTurn << 100 << "received" << QPointF() << 0 << true << false;
+    // The page's picture shows through where the erased stroke lay: drawn again there as
+    // the whole page draws it.
+    QTest::newRow("eraser, over the page's picture")
+        << crossed << 200 << "eraser" << QPointF(170, 300) << 0 << true << true;
+    QTest::newRow("received, half under a wide stroke, over the page's picture")
+        << underWide << 100 << "received" << QPointF() << 0 << true << true;
+    // A crowded page: the neighbours cross the erased stroke's area many times, and are
+    // drawn again only in their curves that reach where it showed.
+    QTest::newRow("received, in a pile of scribbles")
+        << pile() << 1500 << "received" << QPointF() << 0 << true << false;
+    QTest::newRow("received, the bottom of a pile of scribbles")
+        << pile() << 100 << "received" << QPointF() << 0 << true << true;
+    QTest::newRow("received, a translucent scribble in a pile")
+        << pile() << 1300 << "received" << QPointF() << 0 << true << true;
+    QTest::newRow("received, under a translucent scribble in a pile")
+        << pile() << 1200 << "received" << QPointF() << 1600 << true << false;
+    QTest::newRow("undo brings back a scribble in a pile")
+        << pile() << 1500 << "undo" << QPointF() << 0 << true << true;
 }
 
 void TestPageErase::erasedAreaEqualsBoardWithout()
@@ -228,6 +292,7 @@ void TestPageErase::erasedAreaEqualsBoardWithout()
     QFETCH(QPointF, touch);
     QFETCH(int, alsoErased);
     QFETCH(bool, showed);
+    QFETCH(bool, patterned);
 
     QVector<Stroke> others;
     for (const Stroke &stroke : qAsConst(strokes)) {
@@ -235,8 +300,8 @@ void TestPageErase::erasedAreaEqualsBoardWithout()
             others.append(stroke);
     }
     const bool undo = how == QLatin1String("undo");
-    m_views.push_back(board(strokes));
-    m_views.push_back(board(undo ? strokes : others));
+    m_views.push_back(board(strokes, patterned));
+    m_views.push_back(board(undo ? strokes : others, patterned));
     CanvasView *view = m_views.at(1).get();
     CanvasView *expected = m_views.at(2).get();
     QVERIFY(view && expected);

@@ -69,15 +69,34 @@ QPainterPath segmentedPath(const QVector<QPointF> &points)
     return path;
 }
 
-QImage paintedPath(const QPainterPath &path, const QPen &pen)
+QImage paintedPath(const QPainterPath &path, const QPen &pen, const QRect &clip = QRect())
 {
     QImage image(420, 320, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!clip.isNull())
+        painter.setClipRect(clip);
     painter.setPen(pen);
     painter.drawPath(path);
     return image;
+}
+
+// The curves of the smoothed path (numbered as ShapePen::smoothPathOf numbers them) whose
+// control points come within `reach` of the rectangle.
+QVector<int> curvesNear(const QVector<QPointF> &points, const QRectF &area, double reach)
+{
+    QVector<int> curves;
+    const QRectF near = area.adjusted(-reach, -reach, reach, reach);
+    const int n = points.size();
+    for (int k = 0; k < n; ++k) {
+        const QPointF from = k == 0 ? points.at(0) : (points.at(k - 1) + points.at(k)) / 2;
+        const QPointF to = k == n - 1 ? points.at(k) : (points.at(k) + points.at(k + 1)) / 2;
+        QPolygonF hull({ from, points.at(k), to });
+        if (hull.boundingRect().adjusted(-0.01, -0.01, 0.01, 0.01).intersects(near))
+            curves.append(k);
+    }
+    return curves;
 }
 
 } // namespace
@@ -95,6 +114,8 @@ private slots:
     void liveStrokeKeepsTheViewSize();
     void finishedStrokeMatchesItsSegments_data();
     void finishedStrokeMatchesItsSegments();
+    void curvesNearAPartPaintItAsTheWholeStroke_data();
+    void curvesNearAPartPaintItAsTheWholeStroke();
 };
 
 void TestPenStroke::initTestCase()
@@ -266,6 +287,59 @@ void TestPenStroke::finishedStrokeMatchesItsSegments()
     QVERIFY2(largest <= 192, qPrintable(QStringLiteral("an edge differs by %1").arg(largest)));
     QVERIFY2(differing * 20 <= inked,
              qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(inked)));
+}
+
+void TestPenStroke::curvesNearAPartPaintItAsTheWholeStroke_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QRect>("part"); // pixels painted, the rest clipped away
+    QVector<QPointF> wave;
+    for (int i = 0; i < 60; ++i)
+        wave.append(QPointF(20 + i * 6, 160 + std::sin(i * 0.35) * 90));
+    // Round and round over itself: a part is crossed by several runs of curves.
+    QVector<QPointF> loops;
+    for (int i = 0; i < 100; ++i)
+        loops.append(QPointF(210 + std::cos(i * 0.2) * 60, 160 + std::sin(i * 0.3) * 40)
+                     + QPointF(i * 0.8, 0));
+    QVector<QPointF> jagged;
+    for (int i = 0; i < 30; ++i)
+        jagged.append(QPointF(30 + i * 12, i % 2 ? 60 : 260));
+    QTest::newRow("wave, a part of its middle") << wave << 12.0 << QRect(150, 100, 40, 30);
+    QTest::newRow("wave, beside it") << wave << 8.0 << QRect(90, 58, 40, 12);
+    QTest::newRow("loops, where runs cross") << loops << 12.0 << QRect(200, 110, 30, 30);
+    QTest::newRow("loops, a thin band") << loops << 6.0 << QRect(150, 158, 140, 4);
+    QTest::newRow("jagged, at a turn") << jagged << 8.0 << QRect(38, 100, 16, 16);
+    QTest::newRow("the whole stroke") << loops << 12.0 << QRect(0, 0, 420, 320);
+}
+
+void TestPenStroke::curvesNearAPartPaintItAsTheWholeStroke()
+{
+    QFETCH(QVector<QPointF>, points);
+    QFETCH(double, width);
+    QFETCH(QRect, part);
+    const QPen pen(QColor::fromRgba(0xFFFD5722), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    // Half the width, and the antialiased edge.
+    const QVector<int> curves = curvesNear(points, QRectF(part), width / 2 + 2);
+    QVERIFY(!curves.isEmpty());
+    const QPainterPath pieces = ShapePen::smoothPathOf(points, curves);
+    const QImage whole = paintedPath(ShapePen::smoothPath(points), pen, part);
+    const QImage fromPieces = paintedPath(pieces, pen, part);
+    QImage blank(whole.size(), whole.format());
+    blank.fill(Qt::transparent);
+    QVERIFY(whole != blank);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            QVERIFY2(
+                whole.pixel(x, y) == fromPieces.pixel(x, y),
+                qPrintable(
+                    QStringLiteral("pixel %1,%2 of %3 curves").arg(x).arg(y).arg(curves.size())));
+        }
+    }
+    if (curves.size() == points.size()) {
+        // Every curve: the path itself, one piece.
+        QCOMPARE(pieces, ShapePen::smoothPath(points));
+    }
 }
 
 QTEST_MAIN(TestPenStroke)
