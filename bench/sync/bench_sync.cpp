@@ -429,14 +429,19 @@ int waitForJoins(const std::vector<std::unique_ptr<QProcess>> &children, const Q
         while (!child.canReadLine() && child.state() != QProcess::NotRunning
                && starting.elapsed() < kReadyWaitMs)
             child.waitForReadyRead(100);
-        if (child.readLine().trimmed() == "ready") {
+        const QByteArray line = child.readLine().trimmed();
+        if (line == "ready") {
             *joinedS = std::max(*joinedS, starting.elapsed() / 1000.0);
             continue;
         }
         ++late;
+        // Something else first: a student that heard an end before it had joined reports.
+        const QString why = line.isEmpty()
+            ? whyNotJoined(child)
+            : QStringLiteral("said \"%1\" first").arg(QString::fromUtf8(line.left(40)));
         std::fprintf(stderr, "bench_sync: %s %s did not join within %lld s: %s\n", qPrintable(mode),
                      qPrintable(studentId(int(i))), static_cast<long long>(kReadyWaitMs / 1000),
-                     qPrintable(whyNotJoined(child)));
+                     qPrintable(why));
     }
     return late;
 }
