@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -94,7 +95,7 @@ struct MqttCallbacks
         // libmosquitto closes its socket as soon as the goodbye is written; this one keeps
         // the connection for the leaving to end it in order.
         self->releaseHeldSocket();
-        self->m_heldSocket = ::dup(mosquitto_socket(mosq));
+        self->m_heldSocket = ::fcntl(mosquitto_socket(mosq), F_DUPFD_CLOEXEC, 0);
         const int generation = ++self->m_generation;
         const QList<QByteArray> topics = self->m_topics.subscriptions();
         QVector<char *> filters;
