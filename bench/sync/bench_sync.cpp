@@ -7,8 +7,12 @@
 // through plain libmosquitto calls (QoS 1 as the sync channel, Nagle off, the network
 // thread's callback) on the same broker in the same run, each way in two rounds of half
 // the messages (Roomcore, floor, floor, Roomcore); then Roomcore's p99 against the floor's
-// and the verdict (goal: p99 at most 1.5 times the floor's, nothing lost).  The machine's
-// load average is printed beside them: every process here shares its cores.
+// and the verdict (goal: p99 at most 1.5 times the floor's, nothing lost, every student
+// joined).  The students have a minute to join, all together; the longest a round's took
+// is printed, and a student that did not join is named with the reason.  Each teacher keeps
+// its link until its students have heard the end: the broker takes so many unacknowledged
+// messages at a time, and what a teacher's library still held would be lost on leaving.
+// The machine's load average is printed beside them: every process here shares its cores.
 //   bench_sync [--students N[,N...] (10,30,100)] [--seconds S] [--rate R]
 #include "roomcore/datacenter.h"
 #include "roomcore/syncchannel.h"
@@ -33,6 +37,7 @@
 #include <mqtt_protocol.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -134,26 +139,36 @@ int runRoomcoreStudent(const QString &userId, int port)
 
 struct PlainStudent
 {
+    QByteArray userId;
     std::mutex mutex;
     std::vector<std::pair<int, qint64>> received;
-    std::atomic<bool> ended { false };
+    // Written once the end is heard: the main thread sleeps in poll() until then, as the
+    // Roomcore student sleeps in its event loop.
+    int endPipe[2] = { -1, -1 };
 };
 
 int runPlainStudent(const QString &userId, int port)
 {
     mosquitto_lib_init();
     PlainStudent student;
+    student.userId = userId.toUtf8();
     student.received.reserve(4096);
-    mosquitto *mosq = mosquitto_new(userId.toUtf8().constData(), true, &student);
+    if (::pipe(student.endPipe) != 0)
+        return 1;
+    mosquitto *mosq = mosquitto_new(student.userId.constData(), true, &student);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     // As the sync channel's transport: each acknowledgement goes as it is written.
     mosquitto_int_option(mosq, MOSQ_OPT_TCP_NODELAY, 1);
-    mosquitto_username_pw_set(mosq, userId.toUtf8().constData(),
+    mosquitto_username_pw_set(mosq, student.userId.constData(),
                               BenchBroker::credential(userId).toUtf8().constData());
     mosquitto_connect_v5_callback_set(
-        mosq, [](mosquitto *m, void *, int rc, int, const mosquitto_property *) {
-            if (rc == 0)
+        mosq, [](mosquitto *m, void *object, int rc, int, const mosquitto_property *) {
+            if (rc == 0) {
                 mosquitto_subscribe_v5(m, nullptr, kPlainTopic, 1, 0, nullptr);
+                return;
+            }
+            std::fprintf(stderr, "bench_sync: the broker refused %s (reason %d)\n",
+                         static_cast<PlainStudent *>(object)->userId.constData(), rc);
         });
     mosquitto_subscribe_v5_callback_set(
         mosq, [](mosquitto *, void *, int, int, const int *, const mosquitto_property *) {
@@ -169,7 +184,9 @@ int runPlainStudent(const QString &userId, int port)
             const QByteArray payload(static_cast<const char *>(message->payload),
                                      message->payloadlen);
             if (payload == "end") {
-                self->ended = true;
+                const char byte = 'e';
+                if (::write(self->endPipe[1], &byte, 1) != 1)
+                    std::fprintf(stderr, "bench_sync: %s lost the end\n", self->userId.constData());
                 return;
             }
             const QList<QByteArray> fields = payload.split(' ');
@@ -178,15 +195,23 @@ int runPlainStudent(const QString &userId, int port)
             std::lock_guard<std::mutex> lock(self->mutex);
             self->received.emplace_back(fields.at(0).toInt(), now - fields.at(1).toLongLong());
         });
-    if (mosquitto_connect_bind_v5(mosq, "127.0.0.1", port, 30, nullptr, nullptr)
-        != MOSQ_ERR_SUCCESS)
-        return 1;
+    // Connected and, after a failure, connected again on libmosquitto's thread, as a client
+    // would: a broker slow to accept (a hundred connects at once) is waited for.
+    const int rc = mosquitto_connect_bind_async(mosq, "127.0.0.1", port, 30, nullptr);
+    if (rc != MOSQ_ERR_SUCCESS)
+        std::fprintf(stderr, "bench_sync: %s connects again after: %s\n",
+                     student.userId.constData(), mosquitto_strerror(rc));
     mosquitto_loop_start(mosq);
     // Until the end, or until the teacher's process closes this one's input.
-    pollfd input { STDIN_FILENO, POLLIN, 0 };
-    while (!student.ended) {
+    pollfd waits[2] = { { STDIN_FILENO, POLLIN, 0 }, { student.endPipe[0], POLLIN, 0 } };
+    for (;;) {
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
         char byte = 0;
-        if (::poll(&input, 1, 5) > 0 && ::read(STDIN_FILENO, &byte, 1) <= 0)
+        if (waits[1].revents != 0 || ::read(STDIN_FILENO, &byte, 1) <= 0)
             break;
     }
     mosquitto_disconnect(mosq);
@@ -210,7 +235,9 @@ void paced(int count, int rate, const std::function<void(int)> &send)
     }
 }
 
-bool runRoomcoreTeacher(int port, int count, int rate)
+// A teacher joins, sends, then keeps its link while whileLinked() runs (the students hearing
+// the end): what the broker has not acknowledged yet goes only while the link stays.
+bool runRoomcoreTeacher(int port, int count, int rate, const std::function<void()> &whileLinked)
 {
     auto room = DataCenter::instance()->getClassroomModel();
     room->syncAddress = QStringLiteral("mqtt://127.0.0.1:%1").arg(port);
@@ -231,8 +258,10 @@ bool runRoomcoreTeacher(int port, int count, int rate)
     SyncManager::instance()->joinChannel(QLatin1String(kLiveId));
     joining.exec();
     QObject::disconnect(onJoined);
-    if (!joined)
+    if (!joined) {
+        whileLinked();
         return false;
+    }
     // Sending from the main thread with its event loop turning, as the client does: a timer
     // for each message's time, as the floor's teacher sleeps until it.
     QElapsedTimer clock;
@@ -251,7 +280,7 @@ bool runRoomcoreTeacher(int port, int count, int rate)
         }
         if (next == count) {
             SyncChannel::instance()->publish(QStringLiteral("bench"), QStringLiteral("end"));
-            QTimer::singleShot(500, &sending, &QEventLoop::quit);
+            sending.quit();
             return;
         }
         const qint64 nextDueNs = qint64(next) * 1000000000 / rate;
@@ -259,6 +288,9 @@ bool runRoomcoreTeacher(int port, int count, int rate)
     });
     tick.start(0);
     sending.exec();
+    // What was sent is on libmosquitto's thread, which sends it as the broker acknowledges
+    // what went before (it takes so many unacknowledged at a time).
+    whileLinked();
     // The broker names a connection after its member: the floor's teacher signs in as the
     // same member, and this link, left open, would put it out (and be put out in turn),
     // each time holding up what was under way for the second of a reconnect.
@@ -266,7 +298,7 @@ bool runRoomcoreTeacher(int port, int count, int rate)
     return true;
 }
 
-bool runPlainTeacher(int port, int count, int rate)
+bool runPlainTeacher(int port, int count, int rate, const std::function<void()> &whileLinked)
 {
     mosquitto_lib_init();
     std::atomic<int> connected { -1 };
@@ -279,21 +311,28 @@ bool runPlainTeacher(int port, int count, int rate)
         mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
             *static_cast<std::atomic<int> *>(object) = rc;
         });
-    if (mosquitto_connect_bind_v5(mosq, "127.0.0.1", port, 30, nullptr, nullptr)
-        != MOSQ_ERR_SUCCESS)
-        return false;
-    mosquitto_loop_start(mosq);
-    for (int i = 0; i < 1000 && connected < 0; ++i)
+    const bool reached = mosquitto_connect_bind_v5(mosq, "127.0.0.1", port, 30, nullptr, nullptr)
+        == MOSQ_ERR_SUCCESS;
+    if (reached)
+        mosquitto_loop_start(mosq);
+    for (int i = 0; reached && i < 1000 && connected < 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (connected != 0)
+    if (connected != 0) {
+        whileLinked();
+        if (reached) {
+            mosquitto_disconnect(mosq);
+            mosquitto_loop_stop(mosq, false);
+        }
+        mosquitto_destroy(mosq);
         return false;
+    }
     paced(count, rate, [mosq](int n) {
         const QByteArray payload = QByteArray::number(n) + ' ' + QByteArray::number(nowUs());
         mosquitto_publish_v5(mosq, nullptr, kPlainTopic, payload.size(), payload.constData(), 1,
                              false, nullptr);
     });
     mosquitto_publish_v5(mosq, nullptr, kPlainTopic, 3, "end", 1, false, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    whileLinked();
     mosquitto_disconnect(mosq);
     mosquitto_loop_stop(mosq, false);
     mosquitto_destroy(mosq);
@@ -309,6 +348,8 @@ struct Figures
     qint64 lost = 0;
     double studentsCpuS = 0; // all the students' processes, from their start to their end
     double teacherCpuS = 0; // the teacher's, while it joins and sends
+    int notJoined = 0; // students that did not join in time, over all rounds
+    double joinedS = 0; // the longest a round's students took to join
 
     qint64 received() const { return qint64(latenciesUs.size()); }
     double percentileMs(int percent)
@@ -329,46 +370,16 @@ double cpuSeconds(int who)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// One round: the students start, join, hear count messages and go; their figures are added.
-void runClass(const QString &mode, int port, int students, int count, int rate, Figures *figures)
+// Each student's result, once it has heard the end: its latencies go into the figures, what
+// it did not get counts as lost.
+void collectResults(const std::vector<std::unique_ptr<QProcess>> &children, int count,
+                    Figures *figures)
 {
-    const double childrenCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int i = 0; i < students; ++i) {
-        auto child = std::make_unique<QProcess>();
-        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child->start(QCoreApplication::applicationFilePath(),
-                     { mode, studentId(i), QString::number(port) });
-        children.push_back(std::move(child));
-    }
-    // Everyone in the class before the teacher starts: a hundred programs starting at once
-    // on a few cores take a while.
-    QElapsedTimer starting;
-    starting.start();
-    int late = 0;
-    for (auto &child : children) {
-        while (!child->canReadLine() && child->state() != QProcess::NotRunning
-               && starting.elapsed() < kReadyWaitMs)
-            child->waitForReadyRead(100);
-        if (child->readLine().trimmed() != "ready")
-            ++late;
-    }
-    if (late > 0)
-        std::fprintf(stderr, "bench_sync: %d of %d students did not join within %lld s\n", late,
-                     students, static_cast<long long>(kReadyWaitMs / 1000));
-    const double teacherCpuBefore = cpuSeconds(RUSAGE_SELF);
-    const bool sent = mode == QLatin1String("--roomcore-student")
-        ? runRoomcoreTeacher(port, count, rate)
-        : runPlainTeacher(port, count, rate);
-    figures->teacherCpuS += cpuSeconds(RUSAGE_SELF) - teacherCpuBefore;
-    if (!sent)
-        std::fprintf(stderr, "bench_sync: the teacher could not join\n");
-
     // A student that has not heard the end by then (the end lost, or the students still
     // far behind) has its input closed, and reports what it got.
     QElapsedTimer ending;
     ending.start();
-    for (auto &child : children) {
+    for (const auto &child : children) {
         child->waitForFinished(int(std::max<qint64>(1, kEndWaitMs - ending.elapsed())));
         if (child->state() != QProcess::NotRunning) {
             child->closeWriteChannel();
@@ -391,6 +402,78 @@ void runClass(const QString &mode, int port, int students, int count, int rate, 
         if (child->state() != QProcess::NotRunning)
             child->kill();
     }
+}
+
+// Why a student that did not say it joined did not.
+QString whyNotJoined(const QProcess &child)
+{
+    if (child.state() != QProcess::NotRunning)
+        return QStringLiteral("still joining");
+    if (child.error() == QProcess::FailedToStart)
+        return QStringLiteral("did not start: ") + child.errorString();
+    if (child.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("crashed: ") + child.errorString();
+    return QStringLiteral("ended with code %1").arg(child.exitCode());
+}
+
+// Waits until every student has said it joined; names those that did not, and why.  The
+// time the slowest took, from the start of the first, goes into *joinedS.
+int waitForJoins(const std::vector<std::unique_ptr<QProcess>> &children, const QString &mode,
+                 double *joinedS)
+{
+    QElapsedTimer starting;
+    starting.start();
+    int late = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        QProcess &child = *children[i];
+        while (!child.canReadLine() && child.state() != QProcess::NotRunning
+               && starting.elapsed() < kReadyWaitMs)
+            child.waitForReadyRead(100);
+        const QByteArray line = child.readLine().trimmed();
+        if (line == "ready") {
+            *joinedS = std::max(*joinedS, starting.elapsed() / 1000.0);
+            continue;
+        }
+        ++late;
+        // Something else first: a student that heard an end before it had joined reports.
+        const QString why = line.isEmpty()
+            ? whyNotJoined(child)
+            : QStringLiteral("said \"%1\" first").arg(QString::fromUtf8(line.left(40)));
+        std::fprintf(stderr, "bench_sync: %s %s did not join within %lld s: %s\n", qPrintable(mode),
+                     qPrintable(studentId(int(i))), static_cast<long long>(kReadyWaitMs / 1000),
+                     qPrintable(why));
+    }
+    return late;
+}
+
+// One round: the students start, join, hear count messages and go; their figures are added.
+void runClass(const QString &mode, int port, int students, int count, int rate, Figures *figures)
+{
+    const double childrenCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < students; ++i) {
+        auto child = std::make_unique<QProcess>();
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child->start(QCoreApplication::applicationFilePath(),
+                     { mode, studentId(i), QString::number(port) });
+        children.push_back(std::move(child));
+    }
+    // Everyone in the class before the teacher starts: a hundred programs starting at once
+    // on a few cores take a while.  One that does not join is named, counted, and fails the
+    // row: what it missed counts as lost.
+    figures->notJoined += waitForJoins(children, mode, &figures->joinedS);
+
+    // The teacher sends, then keeps its link while the students hear the end.
+    const double teacherCpuBefore = cpuSeconds(RUSAGE_SELF);
+    auto collect = [&]() {
+        figures->teacherCpuS += cpuSeconds(RUSAGE_SELF) - teacherCpuBefore;
+        collectResults(children, count, figures);
+    };
+    const bool sent = mode == QLatin1String("--roomcore-student")
+        ? runRoomcoreTeacher(port, count, rate, collect)
+        : runPlainTeacher(port, count, rate, collect);
+    if (!sent)
+        std::fprintf(stderr, "bench_sync: the teacher could not join\n");
     figures->studentsCpuS += cpuSeconds(RUSAGE_CHILDREN) - childrenCpuBefore;
 }
 
@@ -421,10 +504,13 @@ double loadAverage()
 void printRow(const char *what, Figures &figures)
 {
     std::printf("  %-28s p50 %7.2f ms   p99 %7.2f ms   received %7lld   lost %lld   "
-                "CPU: students %.1f s, teacher %.1f s\n",
+                "CPU: students %.1f s, teacher %.1f s   joined within %.1f s",
                 what, figures.percentileMs(50), figures.percentileMs(99),
                 static_cast<long long>(figures.received()), static_cast<long long>(figures.lost),
-                figures.studentsCpuS, figures.teacherCpuS);
+                figures.studentsCpuS, figures.teacherCpuS, figures.joinedS);
+    if (figures.notJoined > 0)
+        std::printf(", %d did not", figures.notJoined);
+    std::printf("\n");
 }
 
 } // namespace
@@ -490,16 +576,17 @@ int main(int argc, char *argv[])
         runClass(roomcoreMode, port, students, count - firstHalf, rate, &roomcore);
         const double plainP99 = plain.percentileMs(99);
         const double ratio = plainP99 > 0 ? roomcore.percentileMs(99) / plainP99 : 0;
+        // A student of either way that did not join leaves nothing to compare.
         const bool met = roomcore.lost == 0 && roomcore.received() > 0 && plain.received() > 0
-            && ratio <= kGoalRatio;
+            && roomcore.notJoined == 0 && plain.notJoined == 0 && ratio <= kGoalRatio;
         allMet = allMet && met;
         std::printf("sync: 1 teacher -> %d students, %d messages/s for %d s each way, in two "
                     "rounds (%d messages to each student); load average %.1f\n",
                     students, rate, seconds, count, loadAverage());
         printRow("Roomcore sync channel:", roomcore);
         printRow("floor (plain libmosquitto):", plain);
-        std::printf("  p99 x%.2f the floor's, goal <= x%.1f and 0 lost: %s\n", ratio, kGoalRatio,
-                    met ? "met" : "NOT met");
+        std::printf("  p99 x%.2f the floor's, goal <= x%.1f, 0 lost, all joined: %s\n", ratio,
+                    kGoalRatio, met ? "met" : "NOT met");
         std::fflush(stdout);
     }
     std::printf("verdict: %s\n", allMet ? "every goal met" : "a goal is missed");

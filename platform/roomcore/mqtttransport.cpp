@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +32,31 @@ const int kLoopMs = 500;
 const int kDrainMs = 2000;
 // How long leaving waits for the goodbye to be written.
 const int kGoodbyeMs = 500;
+// How long leaving then waits for the broker to have read it.
+const int kLingerMs = 1000;
+
+// After the goodbye: the broker has read what this end wrote once it closes its own end.
+// Until then what still comes is read and dropped.  A socket closed with bytes unread is
+// reset, not closed, and the broker then drops what it had not read yet: the goodbye, and
+// the acknowledgements of the last frames received (it would hand them to the member's next
+// program as undelivered).
+void lingerAndClose(int socket, int timeoutMs)
+{
+    ::shutdown(socket, SHUT_WR);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char buffer[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        pollfd readable { socket, POLLIN, 0 };
+        if (left <= 0 || ::poll(&readable, 1, int(left)) <= 0)
+            break;
+        if (::recv(socket, buffer, sizeof buffer, 0) <= 0)
+            break;
+    }
+    ::close(socket);
+}
 
 std::once_flag g_libraryReady;
 
@@ -64,6 +92,10 @@ struct MqttCallbacks
             return;
         }
         self->m_linkUp = true;
+        // libmosquitto closes its socket as soon as the goodbye is written; this one keeps
+        // the connection for the leaving to end it in order.
+        self->releaseHeldSocket();
+        self->m_heldSocket = ::fcntl(mosquitto_socket(mosq), F_DUPFD_CLOEXEC, 0);
         const int generation = ++self->m_generation;
         const QList<QByteArray> topics = self->m_topics.subscriptions();
         QVector<char *> filters;
@@ -90,6 +122,9 @@ struct MqttCallbacks
     {
         auto *self = static_cast<MqttTransport *>(object);
         self->m_linkUp = false;
+        // A link that broke has nothing left to end in order.
+        if (!self->m_closing)
+            self->releaseHeldSocket();
         if (rc == MQTT_RC_SESSION_TAKEN_OVER)
             self->m_final = true;
         self->m_inbox->post([self, rc]() { self->onDisconnected(rc); });
@@ -366,6 +401,21 @@ void MqttTransport::run()
         if (mosquitto_loop(m_mosq, kLoopMs, 1) != MOSQ_ERR_SUCCESS)
             break;
     }
+    // The goodbye written (libmosquitto has closed its socket): the connection ends once the
+    // broker has read it.
+    if (m_heldSocket >= 0 && !m_linkUp) {
+        lingerAndClose(m_heldSocket, kLingerMs);
+        m_heldSocket = -1;
+    }
+    releaseHeldSocket();
+}
+
+void MqttTransport::releaseHeldSocket()
+{
+    if (m_heldSocket < 0)
+        return;
+    ::close(m_heldSocket);
+    m_heldSocket = -1;
 }
 
 void MqttTransport::onSessionRecord(const QByteArray &nonce)

@@ -102,6 +102,7 @@ private:
     void waitBeforeRetry(int ms);
     // Leaving: the goodbye, once (under m_waitMutex).
     void sayGoodbyeLocked();
+    void releaseHeldSocket();
 
     // On the main thread.
     void onConnected(int generation);
@@ -150,6 +151,9 @@ private:
     bool m_goodbyeSent = false; // under m_waitMutex
     // Set on the libmosquitto thread.
     bool m_reached = false; // the broker answered the last connect
+    // The connection's socket, held open past libmosquitto's closing of it so that leaving
+    // ends it only once the broker has read the goodbye; -1 without a connection.
+    int m_heldSocket = -1;
     std::atomic<bool> m_linkUp { false };
 
     // Main thread only.
