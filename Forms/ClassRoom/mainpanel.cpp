@@ -15,6 +15,7 @@
 #include "Forms/Seat/seatingwidget.h"
 #include "Forms/Seat/topseatingwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/opaquepage.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Util/commonhelper.h"
 #include "managers/RecordManager/recordmanager.h"
@@ -154,9 +155,10 @@ MainPanel::~MainPanel() = default;
 
 void MainPanel::buildLoadingPage()
 {
-    m_areaLoading = new QWidget(this);
+    // Its sheet fills the whole page with one opaque colour: what lies under it (the board,
+    // the seats, the tool bar and its shadow) is not painted while it covers them.
+    m_areaLoading = new OpaquePage(this);
     m_areaLoading->setObjectName(QStringLiteral("area_loading"));
-    m_areaLoading->setAttribute(Qt::WA_StyledBackground);
     m_frameLoading = new QFrame(m_areaLoading);
     m_frameLoading->setObjectName(QStringLiteral("frame_loading"));
     m_frameLoading->setFrameShape(QFrame::StyledPanel);
