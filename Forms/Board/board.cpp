@@ -71,6 +71,9 @@ Board::Board(QWidget *parent, ToolBar *toolBar)
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("Board"));
     setAttribute(Qt::WA_StyledBackground);
+    // The sheet before the parts: each is styled with it from the start.  A part shown while
+    // the board is built (the page stack's tabs) kept the look it had without the sheet.
+    setStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/widget/Board")));
     m_openToolbarButton = new QPushButton(tr("openToolbar"), this);
     m_openToolbarButton->setObjectName(QStringLiteral("btnOpenToolbar"));
     m_openToolbarButton->setGeometry(70, 120, 98, 29);
@@ -115,8 +118,6 @@ Board::Board(QWidget *parent, ToolBar *toolBar)
         m_previewTip->setFixedSize(int(240 * DpiUtil::factor()), int(70 * DpiUtil::factor()));
         m_previewTip->hide();
     }
-    setStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/widget/Board")));
-
     auto *layout = new FloatLayout(this);
     layout->setFillCount(3);
     const Qt::Alignment top = Qt::AlignHCenter | Qt::AlignTop;

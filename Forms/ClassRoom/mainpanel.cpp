@@ -15,6 +15,7 @@
 #include "Forms/Seat/seatingwidget.h"
 #include "Forms/Seat/topseatingwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/opaquepage.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Util/commonhelper.h"
 #include "managers/RecordManager/recordmanager.h"
@@ -83,12 +84,20 @@ MainPanel::MainPanel(QWidget *parent)
     if (qss.open(QIODevice::ReadOnly))
         setStyleSheet(scaleStyleSheetPx(QString::fromUtf8(qss.readAll()), s));
 
+    // The board, the seats and the chat column are made in the container that holds them:
+    // a widget made elsewhere and moved in by the container's layout is styled again with
+    // everything in it (the board's whole tree: some 50 million instructions of a start).
+    m_boardSeatContainer = new QWidget(this);
+    m_boardSeatLayout = new BoardSeatlLayout(m_boardSeatContainer);
+    m_boardSeatLayout->setSpacing(9);
+    m_boardSeatLayout->setContentsMargins(9, 9, 9, 9);
+
     if (seatsBesideBoard()) { // the form's seat column
-        m_seats = new SeatingWidget(this);
+        m_seats = new SeatingWidget(m_boardSeatContainer);
         m_seats->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         m_seats->setMinimumSize(200, 150);
     } else {
-        m_seats = new TopSeatingWidget(this);
+        m_seats = new TopSeatingWidget(m_boardSeatContainer);
     }
     m_seats->setObjectName(QStringLiteral("users"));
     m_seats->initUi();
@@ -98,21 +107,17 @@ MainPanel::MainPanel(QWidget *parent)
     m_frameLoading->setFixedSize(int(320 * s), int(160 * s));
     m_labFailed->setText(tr("load ppt failed cause of network"));
 
-    m_boardSeatContainer = new QWidget(this);
-    m_boardSeatLayout = new BoardSeatlLayout(m_boardSeatContainer);
-    m_boardSeatLayout->setSpacing(9);
-    m_boardSeatLayout->setContentsMargins(9, 9, 9, 9);
-
     m_toolBar = new ToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("kToolbar"));
     m_toolBar->setupMenus(this, ToolBar::Classroom);
 
-    m_board = new Board(this, m_toolBar);
+    m_board = new Board(m_boardSeatContainer, m_toolBar);
     m_board->setObjectName(QStringLiteral("board"));
+    m_board->stackUnder(m_seats); // the seats stand over the board where they meet
     m_boardSeatLayout->addWidget(m_board);
     m_boardSeatLayout->addWidget(m_seats);
     if (!seatsBesideBoard() && isTeacher()) {
-        m_chat = new ChatTabWidget(this, true);
+        m_chat = new ChatTabWidget(m_boardSeatContainer, true);
         m_chat->setObjectName(QStringLiteral("chatTabWidget"));
         m_boardSeatLayout->addWidget(m_chat);
     }
@@ -154,9 +159,10 @@ MainPanel::~MainPanel() = default;
 
 void MainPanel::buildLoadingPage()
 {
-    m_areaLoading = new QWidget(this);
+    // Its sheet fills the whole page with one opaque colour: what lies under it (the board,
+    // the seats, the tool bar and its shadow) is not painted while it covers them.
+    m_areaLoading = new OpaquePage(this);
     m_areaLoading->setObjectName(QStringLiteral("area_loading"));
-    m_areaLoading->setAttribute(Qt::WA_StyledBackground);
     m_frameLoading = new QFrame(m_areaLoading);
     m_frameLoading->setObjectName(QStringLiteral("frame_loading"));
     m_frameLoading->setFrameShape(QFrame::StyledPanel);

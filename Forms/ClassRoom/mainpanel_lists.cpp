@@ -34,7 +34,7 @@ void MainPanel::buildThumbnail()
     m_pptImageUrl = pptImageUrl();
     if (m_pptImageUrl.isEmpty())
         return;
-    m_thumbnail = new PPTThumbnail(this);
+    m_thumbnail = new PPTThumbnail(m_boardSeatContainer);
     m_thumbnail->hide();
     m_boardSeatLayout->addWidget(m_thumbnail);
 }
