@@ -1,12 +1,15 @@
 // Start-up: the program on the embedded local room (a teacher, the devices checked
 // before), from the process's start to the first picture of its classroom window, against
 // the floor, a bare QApplication showing one QWidget (bench_startup_bare), from its start
-// to the first picture of that widget.  Both run on one private X server, one after the
-// other, several runs each; printed are every run and the medians of the wall time and of
-// the CPU time the process and its children spent until then.  The settings folder is
+// to the first picture of that widget.  Beside them, for information, the same bare window
+// linking every library the program links (bench_startup_linked): what loading them costs
+// before the program does any work of its own.  All run on one private X server, one after
+// the other, several runs each; printed are every run and the medians of the wall time and
+// of the CPU time the process and its children spent until then.  The settings folder is
 // kept from run to run, as a user's is: one start of each that is not counted comes first.
 //   bench_startup [--runs N] [--role 0|1] [--display :N] [--capture FOLDER]
 // --capture writes what each window showed at that moment (runN-floor.ppm, runN-program.ppm).
+// The verdict is against the bare window; the linked window's ratio is printed beside it.
 #include "firstpaintwatch.h"
 
 #include <algorithm>
@@ -21,7 +24,6 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
-#include <random>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -98,10 +100,10 @@ double treeCpuMs(pid_t root)
     return total * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-// Starts the program with the environment changed as given, its output dropped; with
-// `fd3`, that descriptor becomes the program's descriptor 3.
+// Starts the program with the environment changed as given, its output dropped (its
+// errors to `errorPath`); with `fd3`, that descriptor becomes the program's descriptor 3.
 pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &extraEnv,
-            int fd3 = -1)
+            int fd3 = -1, const std::string &errorPath = "/dev/null")
 {
     std::vector<std::string> environment;
     for (char **item = environ; *item; ++item) {
@@ -125,7 +127,8 @@ pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
     if (fd3 >= 0)
         posix_spawn_file_actions_adddup2(&actions, fd3, 3);
     pid_t pid = 0;
@@ -203,41 +206,33 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
-// A private X server on a free display between 70 and 99, answered once it takes
-// connections (it writes its display number to descriptor 3 then).  It must not start
-// afresh whenever its last client leaves, between two runs: it refuses connections
-// meanwhile, and now and then ends there.
-pid_t startXServer(std::string *display)
+// A private X server on a display it picks itself (no race with other servers started
+// meanwhile), answered once it takes connections (it writes its display number to
+// descriptor 3 then).  It must not start afresh whenever its last client leaves, between
+// two runs: it refuses connections meanwhile, and now and then ends there.  It also writes
+// its number again when it starts afresh all the same, and ends if nobody reads: the
+// reading end (`*numberPipe`) stays open while it runs.  What it says goes to `logPath`.
+pid_t startXServer(const std::string &logPath, std::string *display, int *numberPipe)
 {
-    std::mt19937 random(std::random_device {}());
-    for (int attempt = 0; attempt < 30; ++attempt) {
-        const std::string n = std::to_string(70 + int(random() % 30));
-        struct stat info
-        {
-        };
-        if (stat(("/tmp/.X11-unix/X" + n).c_str(), &info) == 0
-            || stat(("/tmp/.X" + n + "-lock").c_str(), &info) == 0)
-            continue;
-        int ready[2] = { -1, -1 };
-        if (pipe(ready) != 0)
-            return -1;
-        const pid_t pid
-            = spawn({ "/usr/bin/Xvfb", ":" + n, "-screen", "0", "2600x1000x24", "+extension", "GLX",
-                      "-nolisten", "tcp", "-noreset", "-displayfd", "3" },
-                    {}, ready[1]);
-        close(ready[1]);
-        char answer[16] = {};
-        pollfd readable { ready[0], POLLIN, 0 };
-        const bool answered = pid > 0 && poll(&readable, 1, 10000) == 1
-            && read(ready[0], answer, sizeof answer - 1) > 0;
-        close(ready[0]);
-        if (answered) {
-            *display = ":" + n;
-            return pid;
-        }
-        if (pid <= 0)
-            return -1;
-        kill(pid, SIGTERM); // the display was taken meanwhile: another one
+    int ready[2] = { -1, -1 };
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t pid = spawn({ "/usr/bin/Xvfb", "-screen", "0", "2600x1000x24", "+extension", "GLX",
+                              "-nolisten", "tcp", "-noreset", "-displayfd", "3" },
+                            {}, ready[1], logPath);
+    close(ready[1]);
+    char answer[16] = {};
+    pollfd readable { ready[0], POLLIN, 0 };
+    const bool answered = pid > 0 && poll(&readable, 1, 20000) == 1
+        && read(ready[0], answer, sizeof answer - 1) > 0;
+    if (answered) {
+        *display = ":" + std::to_string(std::atoi(answer));
+        *numberPipe = ready[0];
+        return pid;
+    }
+    close(ready[0]);
+    if (pid > 0) {
+        kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
     return -1;
@@ -278,15 +273,6 @@ int main(int argc, char *argv[])
             captureFolder = argv[i + 1];
     }
 
-    pid_t xServer = 0;
-    if (display.empty()) {
-        xServer = startXServer(&display);
-        if (xServer <= 0) {
-            std::fprintf(stderr, "bench_startup: cannot start Xvfb\n");
-            return 1;
-        }
-    }
-
     // The user's folders: settings, logs, caches, kept across the runs.  The devices were
     // checked before (the synthetic ones a machine without devices has), so the class
     // window follows the splash without the check.
@@ -297,6 +283,17 @@ int main(int argc, char *argv[])
     makePath(folder + "/config");
     makePath(folder + "/cache");
     makePath(folder + "/tmp");
+    const std::string xLog = folder + "/xvfb.log";
+    pid_t xServer = 0;
+    int xNumberPipe = -1;
+    if (display.empty()) {
+        xServer = startXServer(xLog, &display, &xNumberPipe);
+        if (xServer <= 0) {
+            std::fprintf(stderr, "bench_startup: cannot start Xvfb (its messages: %s)\n",
+                         xLog.c_str());
+            return 1;
+        }
+    }
     const long long nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::system_clock::now().time_since_epoch())
                                 .count();
@@ -323,33 +320,41 @@ int main(int argc, char *argv[])
         std::to_string(role), "--nickname", "Bench", "--devices", "0"
     };
     const std::vector<std::string> bare { bin + "/bench_startup_bare" };
+    const std::vector<std::string> linked { bin + "/bench_startup_linked" };
 
     std::vector<Sample> floorSamples;
+    std::vector<Sample> linkedSamples;
     std::vector<Sample> programSamples;
     std::string error;
     bool ok = true;
     // The first of each is not counted: files into the page cache, settings written.
     for (int run = -1; run < runs && ok; ++run) {
         Sample floor;
+        Sample withLibraries;
         Sample ours;
         const std::string capture = captureFolder.empty() || run < 0
             ? std::string()
             : captureFolder + "/run" + std::to_string(run + 1);
         ok = measure(display, bare, environment, "bench_startup_bare",
                      capture.empty() ? capture : capture + "-floor.ppm", &floor, &error)
+            && measure(display, linked, environment, "bench_startup_linked", std::string(),
+                       &withLibraries, &error)
             && measure(display, program, environment, kClassroomTitle,
                        capture.empty() ? capture : capture + "-program.ppm", &ours, &error);
         if (ok && run >= 0) {
             floorSamples.push_back(floor);
+            linkedSamples.push_back(withLibraries);
             programSamples.push_back(ours);
         }
     }
     if (xServer > 0) {
         int status = 0;
         if (!ok && waitpid(xServer, &status, WNOHANG) == xServer)
-            error += "; the X server had ended (status " + std::to_string(status) + ")";
+            error += "; the X server had ended (status " + std::to_string(status)
+                + ", its messages: " + xLog + ")";
         kill(xServer, SIGTERM);
         waitpid(xServer, nullptr, 0);
+        close(xNumberPipe);
     }
     if (!ok) {
         std::fprintf(stderr, "bench_startup: %s (folder %s)\n", error.c_str(), folder.c_str());
@@ -359,10 +364,14 @@ int main(int argc, char *argv[])
     if (std::system(remove.c_str()) != 0)
         std::fprintf(stderr, "bench_startup: could not remove %s\n", folder.c_str());
 
-    std::vector<double> floorWall, floorCpu, programWall, programCpu;
+    std::vector<double> floorWall, floorCpu, linkedWall, linkedCpu, programWall, programCpu;
     for (const Sample &sample : floorSamples) {
         floorWall.push_back(sample.wallMs);
         floorCpu.push_back(sample.cpuMs);
+    }
+    for (const Sample &sample : linkedSamples) {
+        linkedWall.push_back(sample.wallMs);
+        linkedCpu.push_back(sample.cpuMs);
     }
     for (const Sample &sample : programSamples) {
         programWall.push_back(sample.wallMs);
@@ -372,10 +381,15 @@ int main(int argc, char *argv[])
                 "the process and its children):\n",
                 runs);
     printRow("floor: bare QApplication + QWidget", floorSamples);
+    printRow("the same, linking the program's libraries", linkedSamples);
     printRow(role ? "TarvinClass, local room, teacher" : "TarvinClass, local room, student",
              programSamples);
     std::printf("medians:\n");
     printRatio("wall", median(programWall), median(floorWall));
     printRatio("CPU", median(programCpu), median(floorCpu));
+    std::printf("of which loading the program's libraries (the bare window linking them, "
+                "against the floor): wall x%.2f, CPU x%.2f\n",
+                median(linkedWall) / std::max(1e-9, median(floorWall)),
+                median(linkedCpu) / std::max(1e-9, median(floorCpu)));
     return 0;
 }
