@@ -400,6 +400,8 @@ void ClassRoomWidget::showErrorTipAndExit(const QString &tip)
         return;
     const QString text = tip.isEmpty() ? tr("disconnected from the classroom") : tip;
     m_exiting = true;
+    if (m_deviceMonitor)
+        m_deviceMonitor->stop();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     auto *notice = new ForceExitTipDialog(text, nullptr);
     notice->setModal(true);

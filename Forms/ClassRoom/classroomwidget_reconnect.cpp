@@ -133,7 +133,8 @@ void ClassRoomWidget::setFocusModeButtonVisible(bool on)
 
 void ClassRoomWidget::startDeviceMonitor()
 {
-    if (UserManager::isTeacherRole())
+    // Once the exit notice is up the class is over: no offer may stand in front of it.
+    if (UserManager::isTeacherRole() || m_exiting)
         return;
     LocalSetting *settings = LocalSetting::instance();
     if (settings->isFocusMode()) {
@@ -161,7 +162,7 @@ void ClassRoomWidget::startDeviceMonitor()
 
 void ClassRoomWidget::showFocusModeTip(bool devicePoor)
 {
-    if (!DataCenter::instance()->getClassroomModel())
+    if (m_exiting || !DataCenter::instance()->getClassroomModel())
         return;
     const QString title = tr("focus mode");
     const QString message = devicePoor

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 using namespace ClassroomFixture;
 
@@ -60,6 +61,7 @@ private slots:
     void memoryOffer();
     void networkOffer_data();
     void networkOffer();
+    void noOfferOverTheExitNotice();
 };
 
 void TstClassRoomFocusMode::memoryOffer_data()
@@ -202,3 +204,38 @@ void TstClassRoomFocusMode::networkOffer()
 
 QTEST_MAIN(TstClassRoomFocusMode)
 #include "tst_classroomfocusmode.moc"
+
+// A class that ends with an error: the memory offer (the window's first second was not
+// over yet) and a poor network come while the exit notice is up.  Neither may put an offer
+// in front of it: closing the notice must leave the class at once.
+void TstClassRoomFocusMode::noOfferOverTheExitNotice()
+{
+    QPointer<ClassRoomWidget> window = shownWindow(0);
+    LocalSetting::instance()->setForbidShowFocusTip(false);
+    const float memory = totalMemoryGb;
+    totalMemoryGb = 16.0f;
+    window->startDeviceMonitor(); // the network is watched from here on
+    totalMemoryGb = 4.0f;
+    ModalAnswerer answerer;
+    // Offers that show all the same are answered, so that they fail the test instead of
+    // waiting.
+    answerer.answer(QStringLiteral("FocusModeDialog"), QStringLiteral("m_cancel"));
+    answerer.answer(QStringLiteral("FocusModeDialog"), QStringLiteral("m_cancel"));
+    // Not in the answerer's own turn: an offer waits for its answer there.
+    answerer.whileShown(QStringLiteral("ForceExitTipDialog"), [&] {
+        QTimer::singleShot(0, window.data(), [&] {
+            window->startDeviceMonitor();
+            poorNetwork();
+        });
+        QTimer::singleShot(100, window.data(), [] {
+            child<QAbstractButton>(topLevel("ForceExitTipDialog"), "btn_close")->click();
+        });
+    });
+    bool left = false;
+    connect(window.data(), &ClassRoomWidget::sigLeaveClassroom, this, [&] { left = true; });
+    window->showErrorTipAndExit(QStringLiteral("network exception"));
+    totalMemoryGb = memory;
+    QVERIFY(left);
+    QCOMPARE(answerer.seen(), QStringList { "ForceExitTipDialog" });
+    delete window.data();
+}
