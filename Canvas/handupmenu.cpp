@@ -46,16 +46,9 @@ int roundUp(double value)
 
 HandUpMenu::HandUpMenu(QWidget *parent)
     : TWidget(parent)
-    , m_form(std::make_unique<HandUpMenuForm>())
 {
     setObjectName(WindowName::HandUpMenu);
-    m_form->setupUi(this);
-    // The form's margins stay: room above the list for its shadow, none below.
-    const QMargins margins = m_form->verticalLayout_2->contentsMargins();
-    MenuFrame::apply(this, m_form->verticalLayout_2, m_form->frame, ":/qss/widget/HandupMenu");
-    m_form->verticalLayout_2->setContentsMargins(margins);
     setScaledFixedSize(252, 56);
-    m_tipMicrophone = m_form->tipMicrophone;
     hide();
 
     m_hideTimer.setSingleShot(true);
@@ -64,10 +57,6 @@ HandUpMenu::HandUpMenu(QWidget *parent)
         if (!m_listOpen)
             hide();
     });
-    connect(m_form->btn_close, &QPushButton::clicked, this, &HandUpMenu::onCloseClicked);
-    connect(m_form->btn_stage, &QPushButton::clicked, this, &HandUpMenu::onTipStageClicked);
-    connect(m_tipMicrophone, &DStateButton::stateClicked, this,
-            [this](int state) { onMicClicked(m_tipMicrophone, state); });
 
     if (!RoomManagerBase::isTeacherRole())
         return;
@@ -83,11 +72,34 @@ HandUpMenu::HandUpMenu(QWidget *parent)
 
 HandUpMenu::~HandUpMenu() = default;
 
+// The tip, the table and the sheet are made when first shown: a teacher may never see
+// them before the class ends, a student never does.  A row or the tip reads the room as it
+// is when shown, so what the room said before is not lost.
+HandUpMenuForm &HandUpMenu::form()
+{
+    if (m_form)
+        return *m_form;
+    m_form = std::make_unique<HandUpMenuForm>();
+    m_form->setupUi(this);
+    // The form's margins stay: room above the list for its shadow, none below.
+    const QMargins margins = m_form->verticalLayout_2->contentsMargins();
+    MenuFrame::apply(this, m_form->verticalLayout_2, m_form->frame, ":/qss/widget/HandupMenu");
+    m_form->verticalLayout_2->setContentsMargins(margins);
+    setScaledFixedSize(252, 56);
+    m_tipMicrophone = m_form->tipMicrophone;
+    connect(m_form->btn_close, &QPushButton::clicked, this, &HandUpMenu::onCloseClicked);
+    connect(m_form->btn_stage, &QPushButton::clicked, this, &HandUpMenu::onTipStageClicked);
+    connect(m_tipMicrophone, &DStateButton::stateClicked, this,
+            [this](int state) { onMicClicked(m_tipMicrophone, state); });
+    return *m_form;
+}
+
 void HandUpMenu::showList()
 {
+    HandUpMenuForm &widgets = form();
     m_listOpen = true;
-    m_form->frame->show();
-    m_form->area_tip->hide();
+    widgets.frame->show();
+    widgets.area_tip->hide();
     m_handUpList = HandupManager::instance()->handUpUsers();
     refreshList();
     show();
@@ -190,6 +202,8 @@ void HandUpMenu::addRow(const QString &userId)
 
 int HandUpMenu::rowOfUser(const QString &userId) const
 {
+    if (!m_form)
+        return -1;
     const QTableWidget *table = m_form->handup_students;
     for (int row = 0; row < table->rowCount(); ++row) {
         const QWidget *cell = table->cellWidget(row, ButtonColumn);
@@ -201,7 +215,7 @@ int HandUpMenu::rowOfUser(const QString &userId) const
 
 QWidget *HandUpMenu::rowWidget(int row, int column) const
 {
-    return row < 0 ? nullptr : m_form->handup_students->cellWidget(row, column);
+    return row < 0 || !m_form ? nullptr : m_form->handup_students->cellWidget(row, column);
 }
 
 void HandUpMenu::onHandupChanged(const QString &userId, bool up)
@@ -229,15 +243,16 @@ void HandUpMenu::showTip(const QString &userId)
 {
     if (!LocalSetting::instance()->isHandupTip())
         return;
+    HandUpMenuForm &widgets = form();
     m_tipUserId = userId;
-    m_form->frame->hide();
-    m_form->area_tip->show();
-    m_form->l_name->setText(
+    widgets.frame->hide();
+    widgets.area_tip->show();
+    widgets.l_name->setText(
         QStringLiteral("@%1").arg(MemberManagerBase::current()->getUser(userId).nickname));
     m_hideTimer.start();
     m_tipMicrophone->setProperty("userId", userId);
     m_tipMicrophone->setState(MemberManagerBase::current()->getDevice(userId).microphone);
-    m_form->btn_stage->setEnabled(!StageManager::instance()->isUserStageUp(userId));
+    widgets.btn_stage->setEnabled(!StageManager::instance()->isUserStageUp(userId));
     setScaledFixedHeight(48);
     show();
 }

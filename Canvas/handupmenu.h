@@ -18,7 +18,9 @@ class QStringList;
 // student who raised a hand while it is open, with the cups, a microphone button and a
 // stage button; lowered hands stay, greyed.  While the list is closed, a raised hand
 // shows the tip instead ("@name 举手了"), which goes 2 s after the pointer leaves it.
-// Bringing a student on stage is asked for with sigSetUserStageUp.
+// Bringing a student on stage is asked for with sigSetUserStageUp.  The menu follows the
+// room from its making; its widgets are made when the tip or the list is first shown, and
+// show the room as it is then.
 class HandUpMenu : public TWidget
 {
     Q_OBJECT
@@ -47,6 +49,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // The widgets, made on first use.
+    HandUpMenuForm &form();
     void refreshList();
     void addRow(const QString &userId);
     void showTip(const QString &userId);

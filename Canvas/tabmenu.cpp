@@ -92,11 +92,13 @@ TabMenu::TabMenu(QWidget *parent, bool shareMode)
     const int v = int(std::floor(10 * s));
     entries->setContentsMargins(0, v, 0, v);
 
-    for (TabType never : { TabCourseware, TabPdf, TabChat })
-        m_entries.at(never)->hide();
+    // An entry made in the menu, which is not shown yet, shows with it: only the entries
+    // left out are hidden here.  Showing the others would style and lay out each of them
+    // now, while nobody sees the menu; the subset shown first does that when it opens.
     for (const auto &[type, widget] : m_entries) {
-        if (type != TabCourseware && type != TabPdf && type != TabChat)
-            widget->setVisible(!m_shareMode || widget == m_newShare);
+        const bool never = type == TabCourseware || type == TabPdf || type == TabChat;
+        if (never || (m_shareMode && widget != m_newShare))
+            widget->hide();
     }
     if (m_shareMode)
         m_classroomShare->hide();

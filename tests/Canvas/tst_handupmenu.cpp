@@ -52,6 +52,35 @@ void stageUp(const QString &userId)
                                        { { "userId", userId }, { "w", 400 }, { "h", 300 } });
 }
 
+void giveCups(const QString &userId, int cups)
+{
+    RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("award"), QStringLiteral("cup"),
+                                       { { "userId", userId }, { "cups", cups } });
+}
+
+void setMicrophone(const QString &userId, int state)
+{
+    RoomcoreTesting::receiveFromMember(userId, QStringLiteral("member"), QStringLiteral("device"),
+                                       { { "userId", userId }, { "microphone", state } });
+}
+
+// One piece of room news: "+s1" raises and "-s1" lowers a hand, "cups s1 3" gives cups,
+// "mic s1 0" sets a microphone, "stage s1" brings a student on stage.
+void tell(const QString &news)
+{
+    const QStringList words = news.split(QLatin1Char(' '));
+    if (news.startsWith(QLatin1Char('+')) || news.startsWith(QLatin1Char('-')))
+        hand(news.mid(1), news.startsWith(QLatin1Char('+')));
+    else if (words.first() == QLatin1String("cups"))
+        giveCups(words.at(1), words.at(2).toInt());
+    else if (words.first() == QLatin1String("mic"))
+        setMicrophone(words.at(1), words.at(2).toInt());
+    else if (words.first() == QLatin1String("stage"))
+        stageUp(words.at(1));
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown news: ") + news));
+}
+
 void sendPointer(QWidget *widget, QEvent::Type type)
 {
     QEvent event(type);
@@ -69,6 +98,9 @@ private slots:
     void init();
     void cleanup();
     void emptyListShowsTheTitle();
+    void firstListShowsWhatCameBefore_data();
+    void firstListShowsWhatCameBefore();
+    void firstTipShowsWhatCameBefore();
     void listFollowsRaisedHands_data();
     void listFollowsRaisedHands();
     void tipShowsWhileTheListIsClosed_data();
@@ -152,6 +184,74 @@ void TestHandUpMenu::emptyListShowsTheTitle()
     QCOMPARE(m_menu->findChild<QLabel *>("l_title")->text(), QStringLiteral("暂无学生举手"));
     QVERIFY(!table()->isVisible());
     QCOMPARE(m_menu->height(), int(60 * DpiUtil::factor()));
+}
+
+// The menu's widgets are made when it first shows; what the room said before is in them.
+void TestHandUpMenu::firstListShowsWhatCameBefore_data()
+{
+    QTest::addColumn<QStringList>("before"); // room news before the menu first shows
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("cups");
+    QTest::addColumn<QVector<int>>("microphones");
+    QTest::addColumn<QVector<bool>>("stageFree"); // the row's stage button is enabled
+
+    QTest::newRow("hands raised") << QStringList { "+s2", "+s1" } << QStringList { "Bo", "Ann" }
+                                  << QStringList { "x0", "x0" } << QVector<int> { 1, 1 }
+                                  << QVector<bool> { true, true };
+    QTest::newRow("a hand lowered")
+        << QStringList { "+s1", "+s2", "-s1" } << QStringList { "Bo" } << QStringList { "x0" }
+        << QVector<int> { 1 } << QVector<bool> { true };
+    QTest::newRow("cups, microphone and stage after the hands")
+        << QStringList { "+s1", "+s2", "cups s1 3", "mic s2 0", "stage s1" }
+        << QStringList { "Ann", "Bo" } << QStringList { "x3", "x0" } << QVector<int> { 1, 0 }
+        << QVector<bool> { false, true };
+    QTest::newRow("cups, microphone and stage before the hand")
+        << QStringList { "cups s3 2", "mic s3 -1", "stage s3", "+s3" } << QStringList { "Cy" }
+        << QStringList { "x2" } << QVector<int> { -1 } << QVector<bool> { false };
+}
+
+void TestHandUpMenu::firstListShowsWhatCameBefore()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, cups);
+    QFETCH(QVector<int>, microphones);
+    QFETCH(QVector<bool>, stageFree);
+    // Without the tip nothing shows the menu before the list does.
+    LocalSetting::instance()->setHandupTip(false);
+    for (const QString &news : before)
+        tell(news);
+    QVERIFY(!m_menu->isVisible());
+
+    m_menu->showList();
+
+    QVERIFY(m_menu->isVisible());
+    QCOMPARE(rowNames(), names);
+    for (int row = 0; row < names.size(); ++row) {
+        QVERIFY(cell(row, 0)->isEnabled());
+        QCOMPARE(cell(row, 2)->findChild<QLabel *>("trophy_num")->text(), cups.at(row));
+        QCOMPARE(rowMicrophone(row)->state(), microphones.at(row));
+        QCOMPARE(rowStage(row)->isEnabled(), stageFree.at(row));
+    }
+    QCOMPARE(m_menu->height(), int((names.size() * 30 + 56) * DpiUtil::factor()));
+}
+
+void TestHandUpMenu::firstTipShowsWhatCameBefore()
+{
+    LocalSetting::instance()->setHandupTip(false);
+    for (const char *news : { "+s1", "-s1", "mic s2 0", "stage s2" })
+        tell(QString::fromLatin1(news));
+    QVERIFY(!m_menu->isVisible());
+    LocalSetting::instance()->setHandupTip(true);
+
+    hand(QStringLiteral("s2"), true);
+
+    QVERIFY(m_menu->isVisible());
+    QVERIFY(tip()->isVisible());
+    QCOMPARE(m_menu->findChild<QLabel *>("l_name")->text(), QStringLiteral("@Bo"));
+    QCOMPARE(tip()->findChild<DStateButton *>("btn_microphone")->state(), 0);
+    QVERIFY(!tip()->findChild<QPushButton *>("btn_stage")->isEnabled());
+    QCOMPARE(m_menu->size(), QSize(int(252 * DpiUtil::factor()), int(48 * DpiUtil::factor())));
 }
 
 void TestHandUpMenu::listFollowsRaisedHands_data()

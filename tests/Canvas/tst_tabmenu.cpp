@@ -138,6 +138,15 @@ void TestTabMenu::subsetShowsItsEntries()
     }
     QCOMPARE(shownLabels(menu), shown);
     QCOMPARE(menu.size(), size);
+    // On the screen, the entries made with the menu and never shown on their own show too.
+    menu.show();
+    QTRY_VERIFY(menu.isVisible());
+    QStringList onScreen;
+    for (QLabel *label : menu.findChildren<QLabel *>()) {
+        if (label->isVisible())
+            onScreen.append(label->text());
+    }
+    QCOMPARE(onScreen, shown);
 }
 
 void TestTabMenu::boardTabsOfferTheClassDocuments_data()
