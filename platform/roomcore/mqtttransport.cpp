@@ -29,6 +29,10 @@ const int kRetryMs = 1000;
 const int kMaxRetryMs = 4000;
 // The longest libmosquitto waits for the network before it looks at its state again.
 const int kLoopMs = 500;
+// At most so many frames are read at one turn of the event loop: a flood of them leaves the
+// program's other work (input, painting, timers, its other sockets) a turn between
+// batches, and a busy window still reads a burst at its next turn, not one frame a turn.
+const int kReadBatch = 256;
 // How long leaving waits for the broker to acknowledge what was sent before it.
 const int kDrainMs = 2000;
 // How long leaving waits for the goodbye to be written.
@@ -57,6 +61,12 @@ void lingerAndClose(int socket, int timeoutMs)
             break;
     }
     ::close(socket);
+}
+
+bool hasMoreToRead(int socket)
+{
+    pollfd readable { socket, POLLIN, 0 };
+    return socket >= 0 && ::poll(&readable, 1, 0) > 0;
 }
 
 std::once_flag g_libraryReady;
@@ -288,8 +298,10 @@ void MqttTransport::startConnect()
     const int attempt = ++m_attempt;
     if (!m_tlsReady) {
         // Without its CA the link would not be secure: libmosquitto would sign in in the
-        // clear.
-        onConnectStarted(attempt, MOSQ_ERR_TLS);
+        // clear.  Said on the event loop, as any other outcome of a connect.
+        QMetaObject::invokeMethod(
+            this, [this, attempt]() { onConnectStarted(attempt, MOSQ_ERR_TLS); },
+            Qt::QueuedConnection);
         return;
     }
     const bool first = !m_triedOnce;
@@ -378,7 +390,13 @@ void MqttTransport::service()
         return;
     const QPointer<MqttTransport> alive(this);
     // Reads what the socket has, writes what it takes, pings when due; never waits.
-    int rc = mosquitto_loop(m_mosq, 0, 1);
+    // libmosquitto reads one frame a call (as many as it has frames of its own in flight).
+    int rc = MOSQ_ERR_SUCCESS;
+    for (int read = 0; read < kReadBatch; ++read) {
+        rc = mosquitto_loop(m_mosq, 0, 1);
+        if (rc != MOSQ_ERR_SUCCESS || !hasMoreToRead(mosquitto_socket(m_mosq)))
+            break;
+    }
     // Closed within (a goodbye written, a link given up): not watched a moment longer.
     if (rc == MOSQ_ERR_SUCCESS && mosquitto_socket(m_mosq) < 0)
         rc = MOSQ_ERR_NO_CONN;
