@@ -3,10 +3,10 @@
 // or leaves the class is called back from within the transport's own reading.  The frames
 // still come in the order they were sent, none twice, and a member who leaves from its
 // receiver leaves for the broker too (the others hear its last word).
+#include "brokertransport.h"
 #include "classbroker.h"
 
 #include "roomcore/mqtttransport.h"
-#include "roomcore/syncaddress.h"
 
 #include <QEventLoop>
 #include <QTest>
@@ -19,29 +19,6 @@ namespace {
 const QString kTeacher = ClassBroker::teacherId();
 const QString kAda = QStringLiteral("s-2001");
 const QString kBench = QStringLiteral("bench");
-
-std::unique_ptr<MqttTransport> transportOf(const ClassBroker &broker, const QString &userId)
-{
-    MqttTransport::Settings settings;
-    QString error;
-    if (!SyncAddress::parse(broker.url(), &settings.address, &error))
-        return nullptr;
-    settings.liveId = QLatin1String(ClassBroker::liveId());
-    settings.userId = userId;
-    settings.password = ClassBroker::credentialOf(userId);
-    return std::make_unique<MqttTransport>(settings);
-}
-
-bool joins(MqttTransport *transport)
-{
-    bool joined = false;
-    transport->setLinkReceiver([&joined](ISyncTransport::LinkEvent event, int) {
-        if (event == ISyncTransport::LinkEvent::Joined)
-            joined = true;
-    });
-    transport->open();
-    return QTest::qWaitFor([&joined]() { return joined; }, 10000);
-}
 
 // Runs an event loop of its own for a while, as a dialog would.
 void spin(int ms)
