@@ -10,10 +10,8 @@
 // and the verdict (goal: p99 at most 1.5 times the floor's, nothing lost, every student
 // joined).  The students have a minute to join, all together; the longest a round's took
 // is printed, and a student that did not join is named with the reason.  Each teacher keeps
-// its link, and its event loop running, until its students have heard the end: the broker
-// takes so many unacknowledged messages at a time, and what a teacher's library still held
-// would be lost on leaving (the Roomcore link is driven by the event loop, as in the
-// program).
+// its link until its students have heard the end: the broker takes so many unacknowledged
+// messages at a time, and what a teacher's library still held would be lost on leaving.
 // The machine's load average is printed beside them: every process here shares its cores.
 //   bench_sync [--students N[,N...] (10,30,100)] [--seconds S] [--rate R]
 #include "roomcore/datacenter.h"
@@ -24,7 +22,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -373,19 +370,6 @@ double cpuSeconds(int who)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Waits for the child with this process's event loop running: the Roomcore teacher's link is
-// driven by it, as in the program, and what its library still holds goes out meanwhile.
-void waitRunning(QProcess &child, qint64 ms)
-{
-    if (child.state() == QProcess::NotRunning)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(int(std::max<qint64>(1, ms)), &loop, &QEventLoop::quit);
-    QObject::connect(&child, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop,
-                     &QEventLoop::quit);
-    loop.exec();
-}
-
 // Each student's result, once it has heard the end: its latencies go into the figures, what
 // it did not get counts as lost.
 void collectResults(const std::vector<std::unique_ptr<QProcess>> &children, int count,
@@ -396,10 +380,10 @@ void collectResults(const std::vector<std::unique_ptr<QProcess>> &children, int 
     QElapsedTimer ending;
     ending.start();
     for (const auto &child : children) {
-        waitRunning(*child, kEndWaitMs - ending.elapsed());
+        child->waitForFinished(int(std::max<qint64>(1, kEndWaitMs - ending.elapsed())));
         if (child->state() != QProcess::NotRunning) {
             child->closeWriteChannel();
-            waitRunning(*child, 5000);
+            child->waitForFinished(5000);
         }
         QByteArray line;
         while (child->canReadLine() || child->bytesAvailable() > 0)

@@ -3,10 +3,10 @@
 // takes only so many unacknowledged frames of one member at a time), and the others still
 // hear the member's leaving.  A member who leaves while frames still come in leaves for the
 // broker too: the member's next program does not hear again what this one heard.
-#include "brokertransport.h"
 #include "classbroker.h"
 
 #include "roomcore/mqtttransport.h"
+#include "roomcore/syncaddress.h"
 
 #include <QSet>
 #include <QTest>
@@ -17,6 +17,29 @@ namespace {
 
 const QString kTeacher = ClassBroker::teacherId();
 const QString kAda = QStringLiteral("s-2001");
+
+std::unique_ptr<MqttTransport> transportOf(const ClassBroker &broker, const QString &userId)
+{
+    MqttTransport::Settings settings;
+    QString error;
+    if (!SyncAddress::parse(broker.url(), &settings.address, &error))
+        return nullptr;
+    settings.liveId = QLatin1String(ClassBroker::liveId());
+    settings.userId = userId;
+    settings.password = ClassBroker::credentialOf(userId);
+    return std::make_unique<MqttTransport>(settings);
+}
+
+bool joins(MqttTransport *transport)
+{
+    bool joined = false;
+    transport->setLinkReceiver([&joined](ISyncTransport::LinkEvent event, int) {
+        if (event == ISyncTransport::LinkEvent::Joined)
+            joined = true;
+    });
+    transport->open();
+    return QTest::qWaitFor([&joined]() { return joined; }, 10000);
+}
 
 } // namespace
 
