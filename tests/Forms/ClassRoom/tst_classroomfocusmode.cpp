@@ -202,9 +202,6 @@ void TstClassRoomFocusMode::networkOffer()
     delete window.data();
 }
 
-QTEST_MAIN(TstClassRoomFocusMode)
-#include "tst_classroomfocusmode.moc"
-
 // A class that ends with an error: the memory offer (the window's first second was not
 // over yet) and a poor network come while the exit notice is up.  Neither may put an offer
 // in front of it: closing the notice must leave the class at once.
@@ -239,3 +236,6 @@ void TstClassRoomFocusMode::noOfferOverTheExitNotice()
     QCOMPARE(answerer.seen(), QStringList { "ForceExitTipDialog" });
     delete window.data();
 }
+
+QTEST_MAIN(TstClassRoomFocusMode)
+#include "tst_classroomfocusmode.moc"
