@@ -201,8 +201,8 @@ bool CanvasScene::isOnPageLayer(const QGraphicsItem *item) const
 void CanvasScene::placeOnPageLayer(QGraphicsItem *item)
 {
     // Text boxes show their editing and hovering: they stay live.  Strokes, lines,
-    // ellipses and rectangles are never selected: they go under the page layer's item,
-    // where the graphics scene neither paints them nor visits them for each change, and
+    // ellipses and rectangles are never selected: they go under the page layer's items,
+    // where the graphics scene neither paints them nor visits them all for each change, and
     // into the page's grid, where the eraser and the layer find them.
     const int type = item->type();
     const bool drawing = type == ShapePen::Type || type == ShapePenLine::Type
@@ -211,11 +211,7 @@ void CanvasScene::placeOnPageLayer(QGraphicsItem *item)
     if (onLayer == isOnPageLayer(item))
         return;
     if (drawing && onLayer) {
-        if (!m_pageLayerItem) {
-            m_pageLayerItem = new PageLayerItem;
-            addItem(m_pageLayerItem);
-        }
-        item->setParentItem(m_pageLayerItem);
+        item->setParentItem(pageLayerItemWithRoom());
         m_drawings.insert(item, item->sceneBoundingRect());
     }
     item->setFlag(QGraphicsItem::ItemHasNoContents, onLayer);
@@ -223,6 +219,27 @@ void CanvasScene::placeOnPageLayer(QGraphicsItem *item)
         strokeChanged(item);
     else
         pageChanged(item->sceneBoundingRect());
+}
+
+PageLayerItem *CanvasScene::pageLayerItemWithRoom()
+{
+    // Enough to keep the scene's look at a holder's children small beside the redraw
+    // of an erased stroke, few enough holders that its look at them stays small too.
+    constexpr int HeldAtMost = 256;
+    const auto hasRoom = [](const PageLayerItem *holder) {
+        return holder->childItems().size() < HeldAtMost;
+    };
+    if (!m_pageLayerItems.isEmpty() && hasRoom(m_pageLayerItems.last()))
+        return m_pageLayerItems.last();
+    // Room the eraser left in an earlier one.
+    for (PageLayerItem *holder : qAsConst(m_pageLayerItems)) {
+        if (hasRoom(holder))
+            return holder;
+    }
+    auto *holder = new PageLayerItem;
+    addItem(holder);
+    m_pageLayerItems.append(holder);
+    return holder;
 }
 
 void CanvasScene::strokeChanged(QGraphicsItem *item)

@@ -195,6 +195,7 @@ private:
     CanvasToolController::PassOn passOn(QGraphicsSceneMouseEvent *event);
     // Puts a finished item on the page layer, or takes it off while it is selected.
     void placeOnPageLayer(QGraphicsItem *item);
+    PageLayerItem *pageLayerItemWithRoom();
     // With tiles, only what shows in the tiles kept is drawn (the painter is clipped to them).
     void drawPageLayer(QPainter *painter, const QRectF &sceneRect, bool withBackground,
                        const PageCoverTiles *tiles);
@@ -232,8 +233,11 @@ private:
     bool m_ready = false;
     QPixmap m_background;
     PageLayerCache m_pageLayer;
-    PageLayerItem *m_pageLayerItem = nullptr; // made with the first finished shape
-    // Where the drawings under the page layer item lie (the scene's index does not see them).
+    // The page layer's holders, made as the finished shapes come: each holds a bounded
+    // number, since the graphics scene looks at every child of a holder once one of them
+    // comes or goes (an erased stroke would cost a look at every stroke of the page).
+    QVector<PageLayerItem *> m_pageLayerItems;
+    // Where the drawings under the page layer's items lie (the scene's index does not see them).
     PageItemGrid m_drawings;
     // Each listed item's place in the item list, growing from the back: which items the
     // eraser may take, and in which order, without walking the list.

@@ -10,7 +10,7 @@ class QGraphicsItem;
 // the items whose rectangle reaches into it, so that what lies under a small area (the
 // eraser's square, a part of the page layer drawn again) is found without looking at
 // every drawing of the page.  The graphics scene's own index cannot see these items: they
-// sit under the page layer's clipping item (PageLayerItem).
+// sit under the page layer's clipping items (PageLayerItem).
 class PageItemGrid
 {
 public:

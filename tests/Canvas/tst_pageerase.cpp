@@ -124,6 +124,21 @@ QVector<Stroke> pile()
     return strokes;
 }
 
+// More strokes than one of the page layer's holders takes: short strokes in rows across
+// the page, each crossing its neighbours, so that the page is filled in several holders
+// and an erased stroke of a later one is drawn over and under others.
+QVector<Stroke> crowd()
+{
+    const QColor colors[] = { Orange, Blue, Green };
+    QVector<Stroke> strokes;
+    for (int i = 0; i < 600; ++i) {
+        const int id = (i + 1) * 100;
+        const QPointF from(40 + (i % 30) * 30, 40 + (i / 30) * 26);
+        strokes.append({ id, from, from + QPointF(48, 30), colors[i % 3], 6 + (i % 2) * 4, 6 });
+    }
+    return strokes;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stroke)
@@ -282,6 +297,13 @@ void TestPageErase::erasedAreaEqualsBoardWithout_data()
         << pile() << 1200 << "received" << QPointF() << 1600 << true << false;
     QTest::newRow("undo brings back a scribble in a pile")
         << pile() << 1500 << "undo" << QPointF() << 0 << true << true;
+    // A page in several holders: the strokes of the last and of the first one.
+    QTest::newRow("eraser, on a crowded page")
+        << crowd() << 60000 << "eraser" << QPointF(935, 548) << 0 << true << false;
+    QTest::newRow("received, on a crowded page, and one of the first strokes")
+        << crowd() << 58000 << "received" << QPointF() << 200 << true << true;
+    QTest::newRow("undo brings back a stroke of a crowded page")
+        << crowd() << 60000 << "undo" << QPointF() << 0 << true << false;
 }
 
 void TestPageErase::erasedAreaEqualsBoardWithout()
@@ -306,9 +328,11 @@ void TestPageErase::erasedAreaEqualsBoardWithout()
     CanvasView *expected = m_views.at(2).get();
     QVERIFY(view && expected);
     CanvasScene *scene = view->canvasScene();
-    // Every shape on the page layer, drawn there once whole.
-    for (QGraphicsItem *item : scene->shapeItems())
+    // Every shape on the page layer, drawn there once whole, and in the scene.
+    for (QGraphicsItem *item : scene->shapeItems()) {
         QVERIFY(scene->isOnPageLayer(item));
+        QCOMPARE(item->scene(), static_cast<QGraphicsScene *>(scene));
+    }
     const QImage before = shown(view);
     QCOMPARE(scene->shapeItems().size(), strokes.size());
 
