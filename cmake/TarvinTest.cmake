@@ -65,8 +65,15 @@ get_filename_component(TARVIN_SANITIZER_DIR ${TARVIN_SANITIZER_DIR} ABSOLUTE)
 if(TARVIN_SANITIZE STREQUAL "address")
     # The crash-reporter tests install their own fatal-signal handlers, so the sanitizer
     # leaves those signals alone (memory errors are still caught and reported).
+    # intercept_tls_get_addr=0: the thread-locals of libraries opened at run time (the
+    # members' media module brings GStreamer's) are left to the leak check's rule for what
+    # the dynamic linker allocates.  Tracking them itself, this compiler's sanitizer takes a
+    # block that starts 16 bytes into a page for an old C library's layout and, as the
+    # program ends, scans a range made of the allocator's bookkeeping: it crashes, or in a
+    # program of some hundreds of threads reads gigabytes of the sanitizer's own memory
+    # (tests/cmake/tst_moduletlsatexit.cpp).
     set(TARVIN_ASAN_OPTIONS
-        "detect_leaks=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:allow_user_segv_handler=1")
+        "detect_leaks=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:allow_user_segv_handler=1:intercept_tls_get_addr=0")
     set(TARVIN_SANITIZER_ENV
         "LSAN_OPTIONS=suppressions=${TARVIN_SANITIZER_DIR}/lsan.supp:print_suppressions=0"
         "UBSAN_OPTIONS=print_stacktrace=1")

@@ -64,7 +64,7 @@ bool RtcEngineManager::initEngine(int type)
     if (auto *local = qobject_cast<LocalRtcEngine *>(made)) {
         QString missing;
         if (m_mediaMode == MediaMode::WebRtc && !RtcMediaPeer::isAvailable(&missing)) {
-            qWarning().noquote() << "rtc: synthetic media: GStreamer lacks" << missing;
+            qWarning().noquote() << "rtc: synthetic media: WebRTC lacks" << missing;
         } else if (m_mediaMode == MediaMode::WebRtc) {
             qInfo() << "rtc: members' media through WebRTC";
             local->enableMemberMedia(m_mediaConfig);

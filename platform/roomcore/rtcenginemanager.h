@@ -59,8 +59,8 @@ public:
     // How the members' media travel in the engines made from the next initEngine on:
     // Synthetic, the test pattern of the one-machine room (the default), or WebRtc, real
     // connections between the programs (RtcMemberMedia) with the configuration given.
-    // WebRtc falls back to Synthetic where GStreamer lacks an element it needs; the choice
-    // made is logged as the engine starts.
+    // WebRtc falls back to Synthetic where GStreamer lacks an element it needs or the media
+    // module cannot be opened; the choice made is logged as the engine starts.
     enum class MediaMode {
         Synthetic,
         WebRtc,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roomcore/roomcore_global.h"
+#include "roomcore/rtcmediabackendhost.h"
 #include "roomcore/rtcsignal.h"
 
 #include <QImage>
@@ -15,10 +16,9 @@
 #include <memory>
 #include <mutex>
 
+class RtcMediaBackend;
 class RtcVideoProcessor;
 class RtcVoiceFeed;
-
-typedef struct _GstElement GstElement;
 
 // The media between this member and one other: a WebRTC connection (GStreamer's webrtcbin)
 // that sends the local picture (VP8) and voice (Opus) and receives the other member's.
@@ -41,7 +41,11 @@ typedef struct _GstElement GstElement;
 // answerer answers.  ICE gathers only on the configured local addresses (libnice leaves
 // loopback out of its own choice, so a class on one machine names 127.0.0.1), and a
 // candidate of the other member outside them is dropped.
-class ROOMCORE_EXPORT RtcMediaPeer : public QObject
+//
+// The GStreamer side lives in the media module (RtcMediaModule), opened at the first
+// connection or question of availability; where it cannot be opened, isAvailable says so and
+// start fails.
+class ROOMCORE_EXPORT RtcMediaPeer : public QObject, private RtcMediaBackendHost
 {
     Q_OBJECT
 public:
@@ -91,7 +95,7 @@ public:
     static constexpr int kShareIdleMs = 1500;
 
     // Whether this machine has every GStreamer element the connection needs; the first
-    // missing one's name in missing.
+    // missing one's name in missing, or the media module with the reason it cannot be used.
     static bool isAvailable(QString *missing = nullptr);
 
     explicit RtcMediaPeer(const Config &config, QObject *parent = nullptr);
@@ -102,7 +106,7 @@ public:
 
     // Builds and starts the pipeline; false (and failed, nothing kept) when it cannot.
     bool start();
-    bool isStarted() const { return m_pipeline != nullptr; }
+    bool isStarted() const { return m_backend != nullptr; }
 
     // The next picture to send, from any thread; scaled to the configured size.
     void sendVideoFrame(const QImage &frame);
@@ -147,42 +151,30 @@ signals:
     void failed(const QString &why);
 
 private:
-    struct Glue;
-    friend struct Glue;
-    // Who a statistics reply still reaches: the reply may come as the connection goes.
-    struct StatsReceiver
-    {
-        std::mutex mutex;
-        RtcMediaPeer *peer = nullptr;
-    };
+    // RtcMediaBackendHost, from the pipeline's threads.
+    void onLocalDescription(bool offer, const QString &sdp) override;
+    void onLocalCandidate(int mline, const QString &candidate) override;
+    void onConnectionState(int state) override;
+    void onRemoteLevel(int level) override;
+    void onRemoteFrame(QImage frame, int line) override;
+    void onRemoteVoice(const qint16 *samples, int count) override;
+    void onStats(const QVariantMap &stats) override;
+    void onFailure(const QString &why) override;
+    void readVoice(qint64 first, qint16 *samples, int count) override;
+    bool voiceMuted() const override { return m_audioMuted; }
 
     // Stops and lets go of the pipeline, if any.
     void release();
-    void restrictIce();
-    void onRemotePad(void *pad);
-    void onDecodedPad(void *pad, MediaLine line);
-    void deliverRemoteFrame(void *sample, MediaLine line);
-    void deliverRemoteVoice(void *sample);
-    void pushVoice();
     void fail(const QString &why);
     bool allowsAddress(const QString &address) const;
 
     const Config m_config;
-    GstElement *m_pipeline = nullptr;
-    GstElement *m_webrtc = nullptr;
-    GstElement *m_videoSource = nullptr;
-    GstElement *m_audioSource = nullptr;
-    GstElement *m_mute = nullptr;
-    GstElement *m_shareSource = nullptr;
-    GstElement *m_videoEncoder = nullptr;
+    std::unique_ptr<RtcMediaBackend> m_backend;
     // The picture sent (guarded by m_videoInputMutex, as the caps it goes with).
     mutable std::mutex m_videoInputMutex;
     Stream m_sentStream = Stream::Big;
     QSize m_videoInputSize;
-    std::mutex m_shareInputMutex;
-    QSize m_shareInputSize;
     std::atomic<bool> m_audioMuted { false };
-    std::atomic<qint64> m_voiceSample { 0 };
     // Where this connection reads the voice feed (GStreamer's thread only).
     qint64 m_voiceCursor = -1;
     std::atomic<int> m_remoteLevel { 0 };
@@ -196,5 +188,4 @@ private:
     std::shared_ptr<RtcVideoProcessor> m_remoteShare;
     VoiceOut m_remoteVoice;
     std::atomic<bool> m_failed { false };
-    std::shared_ptr<StatsReceiver> m_statsReceiver;
 };

@@ -28,7 +28,8 @@ public:
 
     AutoLockBuffer getAutoLockBuffer();
     // Takes the frame as the latest one, then emits sigVideoFrame: at once when called on
-    // this object's thread, else queued to that thread.
+    // this object's thread, else queued to that thread.  Any thread may call it, a native
+    // one included: Qt is never asked about the caller, so it does not adopt the thread.
     void deliverFrame(QImage frame);
     // Frames delivered so far.
     quint64 frameCount() const;
@@ -43,7 +44,13 @@ signals:
     // Always on this object's thread.
     void sigVideoFrame();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // The native id of this object's thread (null while it moves to another): the
+    // delivering thread is compared with it.
+    std::atomic<Qt::HANDLE> m_threadId;
     mutable std::mutex m_mutex;
     QImage m_frame;
     mutable std::mutex m_filterMutex;

@@ -1,6 +1,7 @@
 // What the built program carries: the seams the tests reach into the session with live in
 // the test-support libraries, and neither the program nor the client libraries it loads
-// from its own folder link any of them.
+// from its own folder (at its start, or later as the members' media module) link any of
+// them.  GStreamer and libnice are not among what it loads at its start.
 
 #include "paths/testpaths.h"
 
@@ -33,7 +34,8 @@ QString runTool(const QString &tool, const QStringList &arguments, QString *erro
 }
 
 // The program and every library it loads that lies in its own folder (ours, the client
-// libraries among them), found through the libraries each one names as needed.
+// libraries among them), found through the libraries each one names as needed, and the
+// members' media module Roomcore opens from there (kRtcMediaModuleFile).
 QStringList programFiles(QString *error)
 {
     const QDir folder = QFileInfo(programPath()).dir();
@@ -51,6 +53,12 @@ QStringList programFiles(QString *error)
                 files << library;
         }
     }
+    const QString mediaModule = folder.filePath(QStringLiteral("libRoomcoreMedia.so"));
+    if (!QFileInfo::exists(mediaModule)) {
+        *error = QStringLiteral("no media module beside the program: ") + mediaModule;
+        return {};
+    }
+    files << mediaModule;
     return files;
 }
 
@@ -70,6 +78,7 @@ private slots:
     void noTestSeam_data();
     void noTestSeam();
     void webSecurityStaysOn();
+    void mediaStackNotLoadedAtStart();
 
 private:
     QStringList m_files;
@@ -154,6 +163,24 @@ void TstProgramContents::webSecurityStaysOn()
     }
     QVERIFY(contents.contains("single application check..."));
     QVERIFY(!contents.contains("disable-web-security"));
+}
+
+// A program that never connects members' media (the embedded room, the default) does not
+// load GStreamer's WebRTC stack at its start: only the media module needs it.
+void TstProgramContents::mediaStackNotLoadedAtStart()
+{
+    QString error;
+    const QString loaded = runTool(QStringLiteral("ldd"), { programPath() }, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // The list is the program's, or the absence below would prove nothing.
+    QVERIFY2(loaded.contains(QStringLiteral("libRoomcore.so")), qPrintable(loaded));
+    const QRegularExpression media(QStringLiteral(R"(^\s*(libgst\S*|libnice\S*))"),
+                                   QRegularExpression::MultilineOption);
+    QStringList found;
+    auto it = media.globalMatch(loaded);
+    while (it.hasNext())
+        found << it.next().captured(1);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TstProgramContents)

@@ -364,10 +364,14 @@ void TestRtcMediaPeer::closedConnectionsLeaveNoThreads()
         if (round == 2)
             threadsAfterWarmUp = threadCount();
     }
-    QVERIFY2(threadCount() <= threadsAfterWarmUp + 2,
-             qPrintable(QStringLiteral("%1 threads after the third round, %2 after the last")
-                            .arg(threadsAfterWarmUp)
-                            .arg(threadCount())));
+    // A pooled thread handed back by the last connection ends on its own, later on a busy
+    // machine; a thread a connection left running never does.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        threadCount() <= threadsAfterWarmUp + 2,
+        qPrintable(QStringLiteral("%1 threads after the third round, %2 after the last")
+                       .arg(threadsAfterWarmUp)
+                       .arg(threadCount())),
+        20000);
 }
 
 QTEST_MAIN(TestRtcMediaPeer)

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "roomcore/rtcmediabackend.h"
+#include "roomcore/rtcmediapeer.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class RtcMediaBackendHost;
+
+typedef struct _GstElement GstElement;
+
+// One member-to-member media connection on GStreamer: webrtcbin with a branch per media
+// line (VP8 camera, Opus voice, VP8 shared screen) and, for what the other member sends,
+// a decoder and an application sink per stream.  ICE keeps to the configured addresses
+// (libnice gathers on these alone once given any).  Everything it learns goes to the host,
+// from GStreamer's threads.
+class GstMediaBackend : public RtcMediaBackend
+{
+public:
+    GstMediaBackend(const RtcMediaPeer::Config &config, RtcMediaBackendHost &host);
+    ~GstMediaBackend() override;
+
+    GstMediaBackend(const GstMediaBackend &) = delete;
+    GstMediaBackend &operator=(const GstMediaBackend &) = delete;
+
+    bool start() override;
+    void setAudioMuted(bool muted) override;
+    void setVideoInput(const QSize &size, int bitrateKbps) override;
+    void sendVideoFrame(const QImage &picture) override;
+    void sendShareFrame(const QImage &picture) override;
+    void takeDescription(bool offer, const QString &sdp) override;
+    void takeCandidate(int mline, const QString &candidate) override;
+    void requestStats() override;
+
+private:
+    struct Glue;
+    friend struct Glue;
+    // Who a statistics reply still reaches: the reply may come as the connection goes.
+    struct StatsReceiver
+    {
+        std::mutex mutex;
+        RtcMediaBackendHost *host = nullptr;
+    };
+
+    // Stops and lets go of the pipeline, if any.
+    void release();
+    void fail(const QString &why);
+    void restrictIce();
+    void onRemotePad(void *pad);
+    void onDecodedPad(void *pad, RtcMediaPeer::MediaLine line);
+    void deliverRemoteFrame(void *sample, RtcMediaPeer::MediaLine line);
+    void deliverRemoteVoice(void *sample);
+    void pushVoice();
+
+    const RtcMediaPeer::Config m_config;
+    RtcMediaBackendHost &m_host;
+    GstElement *m_pipeline = nullptr;
+    GstElement *m_webrtc = nullptr;
+    GstElement *m_videoSource = nullptr;
+    GstElement *m_audioSource = nullptr;
+    GstElement *m_mute = nullptr;
+    GstElement *m_shareSource = nullptr;
+    GstElement *m_videoEncoder = nullptr;
+    std::mutex m_shareInputMutex;
+    QSize m_shareInputSize;
+    std::atomic<qint64> m_voiceSample { 0 };
+    std::shared_ptr<StatsReceiver> m_statsReceiver;
+};

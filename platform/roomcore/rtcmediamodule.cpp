@@ -1,0 +1,95 @@
+#include "rtcmediamodule.h"
+
+#include "rtcmediabackend.h"
+#include "rtcmediamoduleapi.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace {
+
+QString lastLoaderError()
+{
+    const char *text = dlerror();
+    return text ? QString::fromLocal8Bit(text) : QStringLiteral("no reason given");
+}
+
+} // namespace
+
+const RtcMediaModule &RtcMediaModule::shared()
+{
+    static const RtcMediaModule module(
+        QDir(roomcoreFolder()).filePath(QString::fromLatin1(kRtcMediaModuleFile)));
+    return module;
+}
+
+QString RtcMediaModule::roomcoreFolder()
+{
+    Dl_info info = {};
+    if (dladdr(reinterpret_cast<void *>(&RtcMediaModule::roomcoreFolder), &info) == 0
+        || !info.dli_fname)
+        return QString();
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+RtcMediaModule::RtcMediaModule(const QString &path)
+{
+    if (!QFileInfo(path).isAbsolute()) {
+        // A bare name would send the loader searching its own paths.
+        m_error = QStringLiteral("the media module (not an absolute file name: \"%1\")").arg(path);
+        qWarning().noquote() << "media:" << m_error;
+        return;
+    }
+    // Kept to the end of the process: GStreamer cannot be unloaded.
+    void *handle
+        = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!handle) {
+        m_error = QStringLiteral("the media module (%1)").arg(lastLoaderError());
+        qWarning().noquote() << "media:" << m_error;
+        return;
+    }
+    dlerror();
+    auto entry = reinterpret_cast<RtcMediaModuleEntry>(dlsym(handle, kRtcMediaModuleEntry));
+    if (!entry) {
+        m_error = QStringLiteral("the media module's entry %1 (%2)")
+                      .arg(QLatin1String(kRtcMediaModuleEntry), lastLoaderError());
+        qWarning().noquote() << "media:" << m_error;
+        return;
+    }
+    const RtcMediaModuleApi *api = entry();
+    if (!api || api->version != kRtcMediaModuleVersion || !api->isAvailable || !api->makeBackend) {
+        m_error = QStringLiteral("the media module of this build (%1 is of version %2, not %3)")
+                      .arg(path)
+                      .arg(api ? api->version : 0)
+                      .arg(kRtcMediaModuleVersion);
+        qWarning().noquote() << "media:" << m_error;
+        return;
+    }
+    m_api = api;
+}
+
+bool RtcMediaModule::isAvailable(QString *missing) const
+{
+    if (!m_api) {
+        if (missing)
+            *missing = m_error;
+        return false;
+    }
+    QString element;
+    if (m_api->isAvailable(&element))
+        return true;
+    if (missing)
+        *missing = element;
+    return false;
+}
+
+std::unique_ptr<RtcMediaBackend> RtcMediaModule::makeBackend(const RtcMediaPeer::Config &config,
+                                                             RtcMediaBackendHost &host) const
+{
+    if (!m_api)
+        return nullptr;
+    return std::unique_ptr<RtcMediaBackend>(m_api->makeBackend(config, &host));
+}
