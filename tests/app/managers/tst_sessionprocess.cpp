@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -120,6 +121,12 @@ public:
         env.insert("QT_MESSAGE_PATTERN", "qt-%{type}|%{message}");
         if (!env.contains("QT_QPA_PLATFORM"))
             env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The offscreen platform has no OpenGL: the teacher's deck, a web view that may
+        // come up while the client starts or leaves, would end the program as Qt Quick
+        // fails to make its context. The web views draw with Quick's software renderer
+        // there, as in the journeys; the GL road runs under Xvfb (tst_sessionprocess_xvfb).
+        if (env.value("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
+            env.insert("QT_QUICK_BACKEND", "software");
         process.setProcessEnvironment(env);
         process.start(programPath(), arguments);
         return process.waitForStarted(10000);
@@ -148,6 +155,18 @@ public:
         const QString output = standardError();
         const int report = output.indexOf(QLatin1String("==ERROR: "));
         return report >= 0 ? output.mid(report, 20000) : output.right(3000);
+    }
+
+    // Whether the client ended by itself with code 0. If not, the code and what explains
+    // it go to the test's output whole: a failure message is cut at a thousand characters,
+    // before the end of the output that tells why.
+    bool endedCleanly()
+    {
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            return true;
+        std::fprintf(stderr, "client ended with status %d, code %d; its output:\n%s\n",
+                     int(process.exitStatus()), process.exitCode(), qPrintable(failureOutput()));
+        return false;
     }
 
     bool waitForOutput(const QString &text, int timeoutMs = 30000)
@@ -209,7 +228,7 @@ void TstSessionProcess::answersAndObeysQuit()
              QStringLiteral(R"({"data":{"liveId":10001},"event":"quit"})"));
     QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
+    QVERIFY(client.endedCleanly());
 }
 
 void TstSessionProcess::terminationSignalEndsTheClass_data()
@@ -232,7 +251,7 @@ void TstSessionProcess::terminationSignalEndsTheClass()
     QCOMPARE(::kill(pid_t(client.process.processId()), signalNumber), 0);
     QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
+    QVERIFY(client.endedCleanly());
     QCOMPARE(master.received(),
              QStringList { R"({"data":{"liveId":10001},"event":"classClose"})" });
 
@@ -281,7 +300,7 @@ void TstSessionProcess::silentRoomEndsInNetworkTimeout()
     QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
     // Under the address sanitizer a leak at exit turns the code into 1.
-    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
+    QVERIFY(client.endedCleanly());
     QCOMPARE(master.received(), QStringList { R"({"data":{"liveId":10001},"event":"quit"})" });
 }
 
@@ -303,7 +322,7 @@ void TstSessionProcess::startsToClassWithoutQtWarnings()
     QTest::qWait(500);
     QCOMPARE(::kill(pid_t(client.process.processId()), SIGTERM), 0);
     QVERIFY(waitFinished(client.process, kExitWaitMs));
-    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
+    QVERIFY(client.endedCleanly());
 
     QStringList warnings;
     const QStringList lines = client.standardError().split(QLatin1Char('\n'));
@@ -343,7 +362,7 @@ void TstSessionProcess::tooOldOpenGlRestartsInTheSameProcess()
 
     QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
     QVERIFY(waitFinished(client.process, kExitWaitMs));
-    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
+    QVERIFY(client.endedCleanly());
     const QString log = client.logFiles();
     QVERIFY2(log.contains("restartWithD3d"), qPrintable(log.right(3000)));
     QVERIFY(log.contains("render config: d3d"));
@@ -403,7 +422,7 @@ void TstSessionProcess::replayTellsTheControllingProgramOnce()
     master.send(R"({"event":"quit"})");
     QVERIFY(waitFinished(client.process, kExitWaitMs));
     QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(client.process.exitCode() == 0, qPrintable(client.failureOutput()));
+    QVERIFY(client.endedCleanly());
     const QStringList received = master.received();
     QCOMPARE(received.filter("replayReached").size(), 1);
 }
