@@ -12,6 +12,7 @@
 #include "rtcmembermedia.h"
 #include "rtcmicrophonecapture.h"
 #include "rtcmicrophonetest.h"
+#include "rtcpicturepool.h"
 #include "rtcspeakeroutput.h"
 #include "rtcvoicefeed.h"
 #include "rtcvoiceplayout.h"
@@ -24,6 +25,8 @@
 
 #include <QDebug>
 #include <QTimer>
+
+#include <cstring>
 
 namespace {
 
@@ -704,18 +707,20 @@ void LocalRtcEngine::startLocalRecord()
     // With the members' media, the stream is also what a shared screen sends.
     const std::shared_ptr<RtcVideoProcessor> share = m_mediaEnabled ? m_shareStream : nullptr;
     DeliverTask *task = DeliverTask::instance();
+    auto pictures = std::make_shared<RtcPicturePool>();
     m_recordStream = connect(
         task, &DeliverTask::sigFrameDelivered, task,
-        [stream, share](rtc::FenzChannelType channel) {
+        [stream, share, pictures](rtc::FenzChannelType channel) {
             if (channel != rtc::FenzChannelRecord)
                 return;
             const auto frame = DeliverTask::instance()->latestFrame(rtc::FenzChannelRecord);
             if (!frame)
                 return;
             // The task keeps the frame unchanged; the processor gets a picture of its own.
-            const QImage picture(frame->data.data(), frame->width, frame->height,
-                                 qsizetype(frame->width) * 4, QImage::Format_ARGB32);
-            QImage copy = picture.copy();
+            QImage copy = pictures->take(QSize(frame->width, frame->height), QImage::Format_ARGB32);
+            if (copy.isNull() || size_t(copy.sizeInBytes()) != frame->data.size())
+                return;
+            std::memcpy(copy.bits(), frame->data.data(), frame->data.size());
             if (share)
                 share->deliverFrame(copy);
             stream->deliverFrame(std::move(copy));

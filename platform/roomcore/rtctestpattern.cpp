@@ -26,15 +26,21 @@ QImage rtcTestPatternLabel(const QString &name, const QSize &size)
 
 QImage rtcTestPattern(const QImage &label, quint64 frameNumber, const QSize &size)
 {
-    // Pixels only, no QPainter: a painter's state takes the application's font.
     QImage image(size, QImage::Format_RGB32);
-    if (image.isNull())
-        return image;
+    rtcDrawTestPattern(image, label, frameNumber);
+    return image;
+}
+
+void rtcDrawTestPattern(QImage &image, const QImage &label, quint64 frameNumber)
+{
+    // Pixels only, no QPainter: a painter's state takes the application's font.
+    if (image.isNull() || image.format() != QImage::Format_RGB32)
+        return;
     static const QRgb bars[]
         = { 0xffc0c0c0, 0xffc0c000, 0xff00c0c0, 0xff00c000, 0xffc000c0, 0xffc00000, 0xff0000c0 };
     const int count = int(sizeof(bars) / sizeof(bars[0]));
-    const int w = size.width();
-    const int h = size.height();
+    const int w = image.width();
+    const int h = image.height();
     // One sweep of the moving bar every 64 frames.
     const int barWidth = qMax(1, w / 16);
     const int barLeft = int((frameNumber % 64) * quint64(w - barWidth) / 63);
@@ -53,7 +59,6 @@ QImage rtcTestPattern(const QImage &label, quint64 frameNumber, const QSize &siz
                     inBand ? static_cast<const void *>(label.constScanLine(y)) : row.data(),
                     size_t(w) * sizeof(QRgb));
     }
-    return image;
 }
 
 QImage rtcTestPattern(const QString &name, quint64 frameNumber, const QSize &size)

@@ -66,8 +66,11 @@ void RtcVideoFeeder::run()
             ++it;
         }
         lock.unlock();
-        for (size_t i = 0; i < processors.size(); ++i)
-            processors[i]->deliverFrame(rtcTestPattern(pictures[i].first, pictures[i].second));
+        for (size_t i = 0; i < processors.size(); ++i) {
+            QImage picture = m_pictures.take(kRtcTestPatternSize, QImage::Format_RGB32);
+            rtcDrawTestPattern(picture, pictures[i].first, pictures[i].second);
+            processors[i]->deliverFrame(std::move(picture));
+        }
         processors.clear();
         lock.lock();
         next += std::chrono::milliseconds(m_intervalMs);

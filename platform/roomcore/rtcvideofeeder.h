@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roomcore/roomcore_global.h"
+#include "roomcore/rtcpicturepool.h"
 
 #include <QImage>
 #include <QString>
@@ -46,5 +47,8 @@ private:
     std::condition_variable m_wake;
     std::map<const RtcVideoProcessor *, Feed> m_feeds;
     bool m_stopping = false;
+    // Two pictures a feed at most are out at once (one shown, one on its way); this covers
+    // a room of a dozen members without a camera.
+    RtcPicturePool m_pictures { 24 };
     std::thread m_thread;
 };
