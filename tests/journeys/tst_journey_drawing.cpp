@@ -39,6 +39,7 @@ const QColor kOrange = QColor::fromRgba(0xFFFD5722);
 const char kTabIcon[] = ":/board/res/default/board/tab/whiteboard.png";
 const char kPenButton[] = ":/toolbar/res/default/toolbar/ic_pencil_click.png";
 const char kTextButton[] = ":/toolbar/res/default/toolbar/ic_text_normal.png";
+const char kEraserButton[] = ":/toolbar/res/default/toolbar/ic_eraser_normal.png";
 const char kUndoButton[] = ":/toolbar/res/default/toolbar/ic_return_normal.png";
 const char kRectangleStyle[] = ":/toolbar/res/default/toolbar/pensubmenu/pen_style_3_normal.png";
 const QSize kWideButtonDrawn(41, 34);
@@ -46,6 +47,7 @@ const QSize kButtonDrawn(34, 34);
 // The tool bar's row: the pen (41 wide), the eraser (34), the text (41) and undo (34),
 // 3 pixels apart; their pictures (except the chosen pen's) are translucent on the bar's
 // face.
+const int kEraserFromPen = 41 + 3;
 const int kTextFromPen = 41 + 3 + 34 + 3;
 const int kUndoFromPen = kTextFromPen + 41 + 3;
 const QSize kStyleDrawn(24, 24);
@@ -123,6 +125,7 @@ private slots:
     void theTeacherOpensTheWhiteboard();
     void theTeachersPointerComesOntoTheBoard();
     void theTeacherDrawsAStroke();
+    void theTeacherErasesTheStrokeAndTakesItBack();
     void theTeacherDrawsARectangle();
     void theTeacherWritesAText();
     void theStudentsWindowIsResized();
@@ -425,6 +428,33 @@ void JourneyDrawing::theTeacherDrawsAStroke()
              qPrintable(why));
     QVERIFY2(bothShow(WhiteboardArea::onStroke(kStroke), QStringLiteral("stroke"), &why),
              qPrintable(why));
+}
+
+void JourneyDrawing::theTeacherErasesTheStrokeAndTakesItBack()
+{
+    m_penButton = findTeacherButton(kPenButton, kWideButtonDrawn);
+    QVERIFY2(!m_penButton.isNull(), "the teacher's tool bar shows no chosen pen");
+    const QRect eraser = teacherButtonBesidePen(kEraserFromPen, kEraserButton, kButtonDrawn);
+    QVERIFY2(!eraser.isNull(), "the teacher's tool bar shows no eraser");
+    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + eraser.center());
+    // Wiped along the stroke: the first touch takes it off both boards.
+    QVector<QPoint> wipe;
+    for (const QPointF &point : kStroke)
+        wipe.append(teacherScreen(point));
+    m_journey.screen().drag(wipe);
+    QString why;
+    QVERIFY2(neitherShows(QRectF(100, 220, 400, 140), QStringLiteral("erased stroke"), &why),
+             qPrintable(why));
+    // Undo brings it back for both.
+    const QRect undo = teacherButtonBesidePen(kUndoFromPen, kUndoButton, kButtonDrawn);
+    QVERIFY2(!undo.isNull(), "the teacher's undo button is not enabled");
+    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + undo.center());
+    QVERIFY2(bothShow(WhiteboardArea::onStroke(kStroke), QStringLiteral("stroke again"), &why),
+             qPrintable(why));
+    // The pen again, for what follows; the pointer leaves the bar, so that coming back
+    // onto the pen opens its menu.
+    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + m_penButton.center());
+    m_journey.screen().moveMouse(teacherScreen(kAwayFromText));
 }
 
 void JourneyDrawing::theTeacherDrawsARectangle()
