@@ -16,6 +16,7 @@
 
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/downloadmanager.h"
 #include "roomcore/ppttiku.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/roomstatusmanager.h"
@@ -88,8 +89,16 @@ PPTModule::PPTModule(QWidget *parent, bool cloud, PPTCanvasController *controlle
         placeholder->show();
         m_webView->hide();
     }
-    if (!m_cloud)
+    if (!m_cloud) {
         m_deck = classroomModel()->pptInfo;
+        // Looked at once the preparation has marked the finished download as unpacked.
+        connect(DownloadManager::instance(), &DownloadManager::sigTaskFinished, this,
+                [this](download::DownloadInfo *, download::TaskResult result) {
+                    if (result == download::Success)
+                        QMetaObject::invokeMethod(this, &PPTModule::adoptUnpackedDeck,
+                                                  Qt::QueuedConnection);
+                });
+    }
 
     m_resetTimer.setSingleShot(true);
     m_resetTimer.setInterval(kResetMs);
@@ -218,6 +227,23 @@ void PPTModule::loadPPT()
         m_loading = address.toString();
     }
     m_webView->show();
+}
+
+void PPTModule::adoptUnpackedDeck()
+{
+    if (m_cloud || !m_deck.localFolder.isEmpty())
+        return;
+    const ClassroomModel *model = classroomModel();
+    if (!model || model->pptInfo.resourceId != m_deck.resourceId
+        || PPTDeckPage::localPlayerPage(model->pptInfo.localFolder).isEmpty())
+        return;
+    LOG(INFO) << "deck unpacked, the player moves to it: "
+              << model->pptInfo.localFolder.toStdString();
+    m_deck.localFolder = model->pptInfo.localFolder;
+    if (m_deck.playerUrl.isEmpty())
+        return; // the first page shown will be the unpacked one
+    m_inited = false;
+    loadPPT();
 }
 
 void PPTModule::onWebPptInited()

@@ -61,6 +61,10 @@ public slots:
     void disableUI();
     void resetUI();
     void onWebPptInited();
+    // The class's deck unpacked after its player page came from elsewhere (the class
+    // began before the package's download ended): the player moves to the unpacked pages,
+    // and comes back to the slide and step it stood on.
+    void adoptUnpackedDeck();
     void onAnimationSwitch();
     void onProcessWebErrorLog(const QString &message);
 

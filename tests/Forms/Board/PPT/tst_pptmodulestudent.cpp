@@ -20,6 +20,7 @@
 #include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
+#include "roomcore/downloadmanager.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/studentboardmanager.h"
 #include "roomcore/studentpptmanager.h"
@@ -28,7 +29,9 @@
 #include "widgets/classroomlayout.h"
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -83,6 +86,7 @@ private slots:
     void aDeckNotYetMovedStandsOnItsFirstSlide();
     void aDeckAddressOutsideTheClassIsNotLoaded_data();
     void aDeckAddressOutsideTheClassIsNotLoaded();
+    void aDeckUnpackedAfterItShowsIsPlayedFromItsPackage();
 
 private:
     std::unique_ptr<PPTModule> m_module;
@@ -278,6 +282,28 @@ void TestPPTModuleStudent::aDeckAddressOutsideTheClassIsNotLoaded()
         QCOMPARE(url.first().toUrl(), next);
     QVERIFY(DeckPage::waitInited(m_module.get()));
     QVERIFY(view->title() != QLatin1String("ran"));
+}
+
+void TestPPTModuleStudent::aDeckUnpackedAfterItShowsIsPlayedFromItsPackage()
+{
+    // The class began before the deck's package was downloaded: the teacher's deck shows
+    // from its address, on the teacher's slide.
+    teacherShowsSlide(2);
+    teacherShowsStep(1, true);
+    QWebEngineView *view = DeckPage::view(m_module.get());
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 2, 1));
+    // Then the package is unpacked (its player is the demo deck's page here).
+    QTemporaryDir unpacked;
+    QVERIFY(QFile::copy(QStringLiteral(":/slides/demodeck/index.html"),
+                        unpacked.filePath(QStringLiteral("index.html"))));
+    auto *model = DataCenter::instance()->getClassroomModel().get();
+    model->pptInfo.localFolder = unpacked.path();
+    emit DownloadManager::instance()->sigTaskFinished(nullptr, download::Success);
+    // The player moves to the unpacked pages and stands where the teacher is.
+    const QUrl local = QUrl::fromLocalFile(unpacked.filePath(QStringLiteral("index.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(view->url(), local, kWaitMs);
+    QVERIFY(DeckPage::waitInited(m_module.get()));
+    QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 2, 1));
 }
 
 QTEST_MAIN(TestPPTModuleStudent)
