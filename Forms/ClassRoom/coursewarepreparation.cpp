@@ -133,7 +133,10 @@ void CoursewarePreparation::onDeckFinished(download::TaskResult result)
                                      double(m_deckClock.elapsed()) },
                                    { QStringLiteral("page_name"), QStringLiteral("下载页面") } };
         Stavelog::instance()->report(QStringLiteral("ppt_download"), jsonToString(fields));
-        if (const auto model = classroomModel())
+        // Only while the class's deck is still the one downloaded: the teacher may have
+        // changed it meanwhile.
+        const auto model = classroomModel();
+        if (model && model->pptInfo.deckFolder == m_deck.name)
             deckIsLocal(model.get(), PathUtil::getClassAppDataPptDir() + m_deck.name);
         m_deckTimer.stop();
         m_openClassroom();

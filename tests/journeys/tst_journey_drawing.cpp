@@ -2,7 +2,8 @@
 // rectangle (the pen menu's rectangle) and a text with the tool bar and the mouse; each
 // appears on the student's board at the same page place (a page is 1240 units across the
 // board, from its top-left corner, in every window), also after the student's window is
-// resized; the tool bar's undo takes them off both boards again.  3: back on the slides
+// resized; the tool bar's eraser wipes the stroke off both boards and undo brings it
+// back; the tool bar's undo takes them off both boards again.  3: back on the slides
 // the teacher gives the student the pen from his seat; the student takes it by his pen
 // button and draws, and the teacher sees the stroke at the same page place.  Driven by X
 // input only; judged by the colours of the windows' captures at computed page places and

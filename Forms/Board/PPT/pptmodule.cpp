@@ -93,10 +93,14 @@ PPTModule::PPTModule(QWidget *parent, bool cloud, PPTCanvasController *controlle
         m_deck = classroomModel()->pptInfo;
         // Looked at once the preparation has marked the finished download as unpacked.
         connect(DownloadManager::instance(), &DownloadManager::sigTaskFinished, this,
-                [this](download::DownloadInfo *, download::TaskResult result) {
-                    if (result == download::Success)
-                        QMetaObject::invokeMethod(this, &PPTModule::adoptUnpackedDeck,
-                                                  Qt::QueuedConnection);
+                [this](download::DownloadInfo *info, download::TaskResult result) {
+                    // Only the package of the deck this module plays (a deck change
+                    // clears its folder's name).
+                    if (result != download::Success || !info || info->name.isEmpty()
+                        || info->name != m_deck.deckFolder)
+                        return;
+                    QMetaObject::invokeMethod(this, &PPTModule::adoptUnpackedDeck,
+                                              Qt::QueuedConnection);
                 });
     }
 
@@ -242,6 +246,11 @@ void PPTModule::adoptUnpackedDeck()
     m_deck.localFolder = model->pptInfo.localFolder;
     if (m_deck.playerUrl.isEmpty())
         return; // the first page shown will be the unpacked one
+    if (m_inited && isTeacher()) {
+        // The teacher's own place: the new page comes back to it, and tells the class so.
+        m_pageIndex = m_bridge->currentSlide();
+        m_animationIndex = m_bridge->currentStep();
+    }
     m_inited = false;
     loadPPT();
 }

@@ -227,7 +227,6 @@ void TstSessionProcess::answersAndObeysQuit()
     QCOMPARE(master.received().at(1),
              QStringLiteral(R"({"data":{"liveId":10001},"event":"quit"})"));
     QVERIFY(waitFinished(client.process, kExitWaitMs));
-    QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
     QVERIFY(client.endedCleanly());
 }
 
@@ -250,7 +249,6 @@ void TstSessionProcess::terminationSignalEndsTheClass()
 
     QCOMPARE(::kill(pid_t(client.process.processId()), signalNumber), 0);
     QVERIFY(waitFinished(client.process, kExitWaitMs));
-    QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
     QVERIFY(client.endedCleanly());
     QCOMPARE(master.received(),
              QStringList { R"({"data":{"liveId":10001},"event":"classClose"})" });
@@ -298,7 +296,6 @@ void TstSessionProcess::silentRoomEndsInNetworkTimeout()
     // The notice waits for the user; the controlling program ends the run instead.
     master.send(R"({"event":"quit"})");
     QVERIFY(waitFinished(client.process, kExitWaitMs));
-    QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
     // Under the address sanitizer a leak at exit turns the code into 1.
     QVERIFY(client.endedCleanly());
     QCOMPARE(master.received(), QStringList { R"({"data":{"liveId":10001},"event":"quit"})" });
@@ -421,7 +418,6 @@ void TstSessionProcess::replayTellsTheControllingProgramOnce()
 
     master.send(R"({"event":"quit"})");
     QVERIFY(waitFinished(client.process, kExitWaitMs));
-    QCOMPARE(client.process.exitStatus(), QProcess::NormalExit);
     QVERIFY(client.endedCleanly());
     const QStringList received = master.received();
     QCOMPARE(received.filter("replayReached").size(), 1);

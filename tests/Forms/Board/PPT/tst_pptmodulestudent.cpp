@@ -42,6 +42,8 @@ using DeckPage::kWaitMs;
 namespace {
 
 const int kDeck = 17;
+// The folder the deck's package unpacks into.
+const QString kDeckFolder = QStringLiteral("fractions_17");
 const QString kTeacher = QStringLiteral("t-1");
 
 // The teacher's slide manager speaks on the channel.
@@ -87,6 +89,7 @@ private slots:
     void aDeckAddressOutsideTheClassIsNotLoaded_data();
     void aDeckAddressOutsideTheClassIsNotLoaded();
     void aDeckUnpackedAfterItShowsIsPlayedFromItsPackage();
+    void anotherDecksPackageLeavesThePlayerWhereItIs();
 
 private:
     std::unique_ptr<PPTModule> m_module;
@@ -104,6 +107,7 @@ void TestPPTModuleStudent::init()
     model->shapeIdBlockSize = 100;
     model->pptInfo.resourceId = kDeck;
     model->pptInfo.playerUrl = QString::fromLatin1(DeckPage::kDeckUrl);
+    model->pptInfo.deckFolder = kDeckFolder;
     DataCenter::instance()->setClassroomModel(model);
     ClassroomLayout::building();
 
@@ -296,14 +300,39 @@ void TestPPTModuleStudent::aDeckUnpackedAfterItShowsIsPlayedFromItsPackage()
     QTemporaryDir unpacked;
     QVERIFY(QFile::copy(QStringLiteral(":/slides/demodeck/index.html"),
                         unpacked.filePath(QStringLiteral("index.html"))));
-    auto *model = DataCenter::instance()->getClassroomModel().get();
-    model->pptInfo.localFolder = unpacked.path();
-    emit DownloadManager::instance()->sigTaskFinished(nullptr, download::Success);
+    DataCenter::instance()->getClassroomModel()->pptInfo.localFolder = unpacked.path();
+    download::DownloadInfo package { QString(), kDeckFolder, QString(), true };
+    emit DownloadManager::instance()->sigTaskFinished(&package, download::Success);
     // The player moves to the unpacked pages and stands where the teacher is.
     const QUrl local = QUrl::fromLocalFile(unpacked.filePath(QStringLiteral("index.html")));
     QTRY_COMPARE_WITH_TIMEOUT(view->url(), local, kWaitMs);
     QVERIFY(DeckPage::waitInited(m_module.get()));
     QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 2, 1));
+}
+
+void TestPPTModuleStudent::anotherDecksPackageLeavesThePlayerWhereItIs()
+{
+    // The teacher changed to another deck while this one's package was still coming.
+    const QUrl other(QString::fromLatin1(DeckPage::kDeckUrl) + QStringLiteral("?other"));
+    teacherSays(
+        "deck",
+        { { QStringLiteral("url"), other.toString() }, { QStringLiteral("resourceId"), 18 } });
+    QWebEngineView *view = DeckPage::view(m_module.get());
+    QTRY_COMPARE_WITH_TIMEOUT(view->url(), other, kWaitMs);
+    QVERIFY(DeckPage::waitInited(m_module.get()));
+    QTemporaryDir unpacked;
+    QVERIFY(QFile::copy(QStringLiteral(":/slides/demodeck/index.html"),
+                        unpacked.filePath(QStringLiteral("index.html"))));
+    // Even with the class's record pointing at it, the first deck's package is not played.
+    DataCenter::instance()->getClassroomModel()->pptInfo.localFolder = unpacked.path();
+    DataCenter::instance()->getClassroomModel()->pptInfo.resourceId = 18;
+    GlogLines moved(QStringLiteral("deck unpacked, the player moves to it"));
+    download::DownloadInfo package { QString(), kDeckFolder, QString(), true };
+    emit DownloadManager::instance()->sigTaskFinished(&package, download::Success);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(moved.lines.isEmpty());
+    QCOMPARE(view->url(), other);
 }
 
 QTEST_MAIN(TestPPTModuleStudent)
