@@ -11,6 +11,7 @@
 #include "roomcore/roomcoretesting.h"
 
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -311,6 +312,9 @@ void TstClassroomRecordTipToast::textsFitTheStrip()
         RoomcoreTesting::advanceServerTime(1000);
         QTRY_COMPARE(right->text(), QStringLiteral("00:119"));
     }
+    // Measured once the strip's layout has taken the last text: a new text asks for it
+    // on the next turn of the event loop, which the wait above may not have reached.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QSize leftText = textSize(left);
     QVERIFY2(
         leftText.width() <= left->width() && leftText.height() <= left->height(),
