@@ -35,8 +35,7 @@ public:
     MattingWrapper *mattingWrapper() const { return m_matting; }
 
     // How long the local engines take to answer: they answer on the next turn of the event
-    // loop, as nothing on the other side is waited for (a made-up 50 ms a step held back
-    // the start to the classroom by a sixth).
+    // loop (still never inside the call), as nothing on the other side is waited for.
     static constexpr int StateDelayMs = 0;
     // Makes the engine of a known type, with the listener, the device source and the
     // parent given; null when the engine cannot start.

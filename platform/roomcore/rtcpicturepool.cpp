@@ -42,7 +42,7 @@ RtcPicturePool::~RtcPicturePool() = default;
 QImage RtcPicturePool::take(const QSize &size, QImage::Format format)
 {
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (size.isEmpty() || depth <= 0 || depth > 32 || format == QImage::Format_Invalid)
+    if (size.isEmpty() || depth <= 0 || depth > 32)
         return QImage();
     // Rows aligned to four bytes, as Qt's own pictures.
     const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
@@ -51,10 +51,11 @@ QImage RtcPicturePool::take(const QSize &size, QImage::Format format)
     auto lent = std::make_unique<Lent>();
     lent->home = m_shelf;
     lent->bytes = bytes;
+    std::vector<std::unique_ptr<uchar[]>> otherSize; // freed outside the lock
     {
         std::lock_guard<std::mutex> guard(m_shelf->mutex);
         if (m_shelf->blockBytes != bytes) {
-            m_shelf->free.clear();
+            otherSize.swap(m_shelf->free);
             m_shelf->blockBytes = bytes;
         }
         if (!m_shelf->free.empty()) {

@@ -47,8 +47,8 @@ private:
     std::condition_variable m_wake;
     std::map<const RtcVideoProcessor *, Feed> m_feeds;
     bool m_stopping = false;
-    // Two pictures a feed at most are out at once (one shown, one on its way); this covers
-    // a room of a dozen members without a camera.
+    // Usually two pictures a feed are out at once (one shown, one on its way); blocks
+    // kept for a room of a dozen members without a camera, more are made when needed.
     RtcPicturePool m_pictures { 24 };
     std::thread m_thread;
 };
