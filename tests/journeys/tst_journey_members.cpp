@@ -75,6 +75,18 @@ QRect wholeTile(const QImage &capture, const QRect &picture)
     return tile;
 }
 
+// Whether two looks found a tile's bars in the same place.  The rows found vary by a few
+// pixels from one frame to the next: where the moving bar covers one of the few colours a
+// cropped picture shows, the rows cut by the tile's rounded corners hold too few to count,
+// and a picture through the codec blurs the colours at the bars' edges more or less.  A
+// tile moved by the layout moves by far more.
+bool samePlace(const QRect &a, const QRect &b)
+{
+    const int jitter = 12;
+    return qAbs(a.left() - b.left()) <= jitter && qAbs(a.top() - b.top()) <= jitter
+        && qAbs(a.right() - b.right()) <= jitter && qAbs(a.bottom() - b.bottom()) <= jitter;
+}
+
 // The bars of every member's camera in a window: with the members' media none carries a
 // name band (the one-machine room's pattern of another member carries one).
 QVector<SeatTile> barTiles(const QImage &capture)
@@ -188,14 +200,17 @@ bool JourneyMembers::findTiles(const TopWindow &window, const QString &who,
                                QVector<SeatTile> *tiles, QImage *shot, QString *why)
 {
     QVector<QRect> before;
+    QString lookBefore;
     const bool found = Journey::waitUntil(
         [&] {
+            lookBefore = SeatTiles::describe(*tiles);
             *shot = m_journey.screen().capture(window.id);
             *tiles = barTiles(*shot);
             QVector<QRect> pictures;
             for (const SeatTile &tile : qAsConst(*tiles))
                 pictures.append(tile.picture);
-            const bool still = pictures == before;
+            const bool still = pictures.size() == before.size()
+                && std::equal(pictures.cbegin(), pictures.cend(), before.cbegin(), &samePlace);
             before = pictures;
             return still && tiles->size() == 2 && SeatTiles::namedCount(*tiles) == 0;
         },
@@ -203,7 +218,8 @@ bool JourneyMembers::findTiles(const TopWindow &window, const QString &who,
     m_journey.keep(who + QStringLiteral(", the tiles"), *shot);
     if (!found)
         *why = who + QStringLiteral("'s window shows ") + SeatTiles::describe(*tiles)
-            + QStringLiteral(", not two unnamed pictures");
+            + QStringLiteral(" (the look before: ") + lookBefore
+            + QStringLiteral("), not two unnamed pictures that stay put");
     return found;
 }
 
