@@ -1,3 +1,32 @@
+# The cores this build's tests run on (the affinity nproc reports: a machine pinned to
+# fewer cores than it has runs ctest with that many jobs, scripts/test.sh).
+execute_process(COMMAND nproc OUTPUT_VARIABLE TARVIN_TEST_CORES OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE tarvin_nproc_result)
+if(NOT tarvin_nproc_result EQUAL 0 OR NOT TARVIN_TEST_CORES MATCHES "^[0-9]+$")
+    cmake_host_system_information(RESULT TARVIN_TEST_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
+
+# The tests that take turns with the class's programs (RESOURCE_LOCK journey_programs): they
+# go first and one after another, as soon as the one before ends, with the short tests
+# filling the cores around them.  Without it a test claiming several cores waits until that
+# many are free at once, which with short tests ending one by one happens only when the
+# queue has run dry: they all ran at the end, one at a time, with the cores half idle.
+# Each claims the cores it keeps busy, but never all of a small machine's: a neighbour then
+# runs in what its waits leave.
+function(tarvin_take_turns processors)
+    cmake_parse_arguments(T "" "" "TESTS" ${ARGN})
+    math(EXPR most "${TARVIN_TEST_CORES}")
+    if(most GREATER 1 AND processors GREATER most)
+        set(processors ${most})
+    endif()
+    foreach(test ${T_TESTS})
+        get_test_property(${test} TIMEOUT timeout)
+        math(EXPR cost "100000 + ${timeout}")
+        set_tests_properties(${test} PROPERTIES RESOURCE_LOCK journey_programs
+                             PROCESSORS ${processors} COST ${cost})
+    endforeach()
+endfunction()
+
 # One helper adds a test program and registers it with ctest.
 #
 # tarvin_add_test(<name>
