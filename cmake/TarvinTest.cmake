@@ -11,13 +11,14 @@ endif()
 # filling the cores around them.  Without it a test claiming several cores waits until that
 # many are free at once, which with short tests ending one by one happens only when the
 # queue has run dry: they all ran at the end, one at a time, with the cores half idle.
-# Each claims the cores it keeps busy, but never all of a small machine's: a neighbour then
-# runs in what its waits leave.
-function(tarvin_take_turns processors)
+# Each claims as many cores as the others (the slots one frees are then what the next
+# needs): four, but never all of a small machine's, so that a neighbour runs in what their
+# waits leave.
+function(tarvin_take_turns)
     cmake_parse_arguments(T "" "" "TESTS" ${ARGN})
-    math(EXPR most "${TARVIN_TEST_CORES}")
-    if(most GREATER 1 AND processors GREATER most)
-        set(processors ${most})
+    set(processors 4)
+    if(TARVIN_TEST_CORES GREATER 1 AND processors GREATER TARVIN_TEST_CORES)
+        set(processors ${TARVIN_TEST_CORES})
     endif()
     foreach(test ${T_TESTS})
         get_test_property(${test} TIMEOUT timeout)
