@@ -12,8 +12,8 @@ endif()
 # many are free at once, which with short tests ending one by one happens only when the
 # queue has run dry: they all ran at the end, one at a time, with the cores half idle.
 # Each claims as many cores as the others (the slots one frees are then what the next
-# needs): four, but never all of a small machine's, so that a neighbour runs in what their
-# waits leave.
+# needs): four, or a smaller machine's number of cores.  ctest runs one test more than there
+# are cores (scripts/test.sh), so a neighbour still runs in what their waits leave.
 function(tarvin_take_turns)
     cmake_parse_arguments(T "" "" "TESTS" ${ARGN})
     set(processors 4)
