@@ -10,8 +10,8 @@
 #include "roomcore/localsetting.h"
 #include "roomcore/roomcoretesting.h"
 
-#include <QDateTime>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>

@@ -27,9 +27,9 @@
 #include "roomcore/usermanager.h"
 
 #include "widgets/classroomlayout.h"
+#include <QFile>
 #include <QJsonObject>
 #include <QMouseEvent>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
