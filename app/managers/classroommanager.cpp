@@ -140,13 +140,22 @@ void ClassroomManager::start()
 
     m_roomInfoTimer.start(m_roomInfoTimeoutMs);
 
-    // Last: painting the splash runs the event loop, which may already deliver the room
-    // information, so everything that answers it must be in place.
-    if (m_devices == DeviceModeClass) {
-        auto *splash = new SplashWindow();
-        m_splash = splash;
-        splash->show();
-    }
+    // The splash covers the wait for the room information.  It is shown from the event
+    // loop, after the work already queued there: the embedded room's information is read
+    // by then, and a splash would only flash before the classroom.  Painting it runs the
+    // event loop, which may deliver the information too, so everything that answers it is
+    // in place.
+    if (m_devices == DeviceModeClass)
+        QMetaObject::invokeMethod(this, &ClassroomManager::showSplash, Qt::QueuedConnection);
+}
+
+void ClassroomManager::showSplash()
+{
+    if (m_state != SessionState::WaitingForRoom || m_splash)
+        return;
+    auto *splash = new SplashWindow();
+    m_splash = splash;
+    splash->show();
 }
 
 void ClassroomManager::onRoomInfoTimeout()

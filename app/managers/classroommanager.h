@@ -99,6 +99,7 @@ private:
     bool checkDevicesUnchanged();
     void enterClassroom();
     void joinChannel();
+    void showSplash();
     void finishSplash();
     void ensureWindow();
 

@@ -6,6 +6,7 @@
 #include "Dialogs/PlaybackDialog/playbackdialog.h"
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
 #include "Forms/Replay/replaywidget.h"
+#include "app/Splash/splashwindow.h"
 
 #include "roomcore/eventtracting.h"
 #include "roomcore/membermanager.h"
@@ -16,6 +17,9 @@
 #include "roomcore/syncmanager.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QList>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QSignalSpy>
@@ -42,6 +46,37 @@ QVariantList argsOf(const QString &operation)
     return entries.isEmpty() ? QVariantList() : entries.first().args;
 }
 
+// Counts the splash windows shown in the application, and which of them are still open.
+class SplashWatch : public QObject
+{
+public:
+    SplashWatch() { qApp->installEventFilter(this); }
+    ~SplashWatch() override { qApp->removeEventFilter(this); }
+
+    int shown() const { return m_shown.size(); }
+    bool anyOpen() const
+    {
+        for (const QPointer<QWidget> &splash : m_shown) {
+            if (splash && splash->isVisible())
+                return true;
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *splash = qobject_cast<SplashWindow *>(watched))
+                m_shown.append(splash);
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_shown;
+};
+
 } // namespace
 
 class TstSessionFlow : public QObject
@@ -67,6 +102,8 @@ private slots:
     void previewLeadTime();
     void roomErrorEndsTheRun();
     void lateRoomInformationStartsNoClass();
+    void splashCoversTheWaitOnly_data();
+    void splashCoversTheWaitOnly();
     void startFailures_data();
     void startFailures();
     void replay_data();
@@ -324,6 +361,36 @@ void TstSessionFlow::lateRoomInformationStartsNoClass()
     QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("RtcEngineBase"),
                                         QStringLiteral("joinChannel")));
     QVERIFY(!RoomcoreTesting::eventNames().contains(QStringLiteral("LiveEnter")));
+}
+
+void TstSessionFlow::splashCoversTheWaitOnly_data()
+{
+    QTest::addColumn<int>("roomAfterMs");
+    QTest::addColumn<bool>("splashShown");
+    // The program asks for the room before the session starts: the embedded room has
+    // answered before the event loop could paint a splash.
+    QTest::newRow("room information already there") << -1 << false;
+    QTest::newRow("room information awaited") << 200 << true;
+}
+
+void TstSessionFlow::splashCoversTheWaitOnly()
+{
+    QFETCH(int, roomAfterMs);
+    QFETCH(bool, splashShown);
+    m_session.configure(SessionOptions());
+    SplashWatch splashes;
+    if (roomAfterMs < 0) {
+        m_session.start();
+    } else {
+        ClassroomManager::instance()->start();
+        QTimer::singleShot(roomAfterMs, ConfigManager::instance(), &ConfigManager::init);
+        QVERIFY(QTest::qWaitFor([&] { return splashes.shown() > 0; }, 5000));
+        QVERIFY(!SessionFixture::window() || !SessionFixture::window()->isVisible());
+    }
+    QVERIFY(SessionFixture::waitClassShown());
+    QCOMPARE(splashes.shown(), splashShown ? 1 : 0);
+    QVERIFY(!splashes.anyOpen());
+    QVERIFY(m_session.exits.isEmpty());
 }
 
 void TstSessionFlow::startFailures_data()
