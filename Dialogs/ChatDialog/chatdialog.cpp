@@ -100,14 +100,6 @@ ChatDialog::ChatDialog(QWidget *parent, bool questionChannel, bool floatingPanel
     connect(m_msgList->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &ChatDialog::onScrollValue);
 
-    m_emojiMenu = new EmojiMenu(this);
-    m_emojiMenu->hide();
-    connect(m_emojiMenu, &EmojiMenu::emojiClicked, this, [this](const QString &emoji) {
-        m_input->insertPlainText(emoji);
-        m_emojiMenu->hide();
-        m_input->setFocus(); // typing goes on after the emoji, not into the emoji button
-    });
-
     m_muteAll = chat->isMuteAll();
     if (m_teacher) {
         updateMuteSwitch();
@@ -486,7 +478,22 @@ void ChatDialog::placeMenuAbove(QWidget *menu, QWidget *button)
 
 void ChatDialog::on_btn_emoji_clicked()
 {
-    placeMenuAbove(m_emojiMenu, m_btnEmoji);
+    placeMenuAbove(emojiMenu(), m_btnEmoji);
+}
+
+// Made when first opened: measuring its colour emoji for the layouts was a sixth of the
+// work before the classroom's first picture, and many classes never open it.
+EmojiMenu *ChatDialog::emojiMenu()
+{
+    if (m_emojiMenu)
+        return m_emojiMenu;
+    m_emojiMenu = new EmojiMenu(this);
+    connect(m_emojiMenu, &EmojiMenu::emojiClicked, this, [this](const QString &emoji) {
+        m_input->insertPlainText(emoji);
+        m_emojiMenu->hide();
+        m_input->setFocus(); // typing goes on after the emoji, not into the emoji button
+    });
+    return m_emojiMenu;
 }
 
 void ChatDialog::on_btn_sreenshot_clicked()

@@ -75,6 +75,7 @@ private:
     void scrollToBottom();
     void followToBottom();
     void placeMenuAbove(QWidget *menu, QWidget *button);
+    EmojiMenu *emojiMenu();
 
     bool m_questionChannel = false;
     bool m_floatingPanel = false;

@@ -115,7 +115,9 @@ private slots:
     void textAndEmojiArriveWithNameAndColour()
     {
         asStudent("s1", [this] {
+            QTest::mouseClick(m_studentPage->findChild<QPushButton *>("btn_emoji"), Qt::LeftButton);
             auto *emoji = m_studentPage->findChild<EmojiMenu *>();
+            QVERIFY(emoji);
             auto *input = m_studentPage->findChild<ChatInputEditor *>("input");
             input->insertPlainText("hi ");
             QTest::mouseClick(emoji->findChildren<EmojiItemWidget *>().first(), Qt::LeftButton);
