@@ -1,5 +1,6 @@
 #include "app/Util/commonhelper.h"
 
+#include "BaseWidgets/dsharedglcontext.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "BaseWidgets/dwebnavigationfilter.h"
 #include "BaseWidgets/dwebpagepolicy.h"
@@ -88,7 +89,9 @@ void TestWebChannelScript::everyPageGetsTheChannel()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As the program starts: the shared OpenGL context is named before the application
+    // and made by the first web view, not by the web engine's own start.
+    DSharedGlContext::reserve();
     QApplication app(argc, argv);
     TestWebChannelScript test;
     return QTest::qExec(&test, argc, argv);
