@@ -49,7 +49,7 @@ DWebDialog::DWebDialog(QWidget *parent, const QString &title, const QString &url
         inner->setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
 }
 
-QWebEngineView *DWebDialog::getWebView() const
+DWebEngineView *DWebDialog::getWebView() const
 {
     return m_view;
 }

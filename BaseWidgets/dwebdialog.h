@@ -7,7 +7,6 @@
 #include <QString>
 
 class DWebEngineView;
-class QWebEngineView;
 
 // A ready-made frameless dialog around one web view: a title strip with a close button
 // above the page.
@@ -19,7 +18,7 @@ public:
     DWebDialog(QWidget *parent, const QString &title, const QString &url, int width, int height,
                bool deleteOnClose = true);
 
-    QWebEngineView *getWebView() const;
+    DWebEngineView *getWebView() const;
 
 private:
     QPointer<DWebEngineView> m_view;

@@ -1,19 +1,13 @@
 #include "BaseWidgets/dwebengineview.h"
 
 #include "BaseWidgets/dsharedglcontext.h"
-#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebmodule.h"
+#include "BaseWidgets/dwebviewbackend.h"
 
-#include <QApplication>
-#include <QDragEnterEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QWebChannel>
-#include <QWebEngineDownloadItem>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
+#include <QVBoxLayout>
 
 #include <glog/logging.h>
 
@@ -21,81 +15,32 @@ namespace {
 
 constexpr int kReloadButtonSize = 32;
 
-// The user-agent tag and the download handler are set once, by the first view.
-bool g_profilePrepared = false;
-
 std::string urlText(const QUrl &url)
 {
     return url.toString().toStdString();
 }
 
-void onDownloadRequested(QWebEngineDownloadItem *download)
-{
-    QWidget *dialogParent = nullptr;
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->objectName() == QLatin1String("PushWebDialog"))
-            dialogParent = window;
-    }
-    const QString suggested
-        = download->downloadDirectory() + QLatin1Char('/') + download->downloadFileName();
-    const QString answer = QFileDialog::getSaveFileName(dialogParent, QString(), suggested);
-    if (answer.isEmpty())
-        return;
-
-    const QFileInfo target(answer);
-    LOG(INFO) << "webengine download file name:" << target.fileName().toStdString()
-              << "--file path:" << target.absolutePath().toStdString();
-    download->setDownloadDirectory(target.absolutePath());
-    download->setDownloadFileName(target.fileName());
-    QObject::connect(download, &QWebEngineDownloadItem::finished, download,
-                     [] { LOG(INFO) << "webengine download finished"; });
-    QObject::connect(download, &QWebEngineDownloadItem::downloadProgress, download,
-                     [](qint64 received, qint64 total) {
-                         LOG(INFO) << "webengine download progress bytesReceived:" << received
-                                   << "  bytesTotal:" << total;
-                     });
-    download->accept();
-}
-
-void prepareProfile(bool teacher)
-{
-    if (g_profilePrepared)
-        return;
-    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
-    profile->setHttpUserAgent(profile->httpUserAgent()
-                              + (teacher ? QStringLiteral(" pc/hobiClassTeacher")
-                                         : QStringLiteral(" pc/hobiClassStudent")));
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &onDownloadRequested);
-    g_profilePrepared = true;
-}
-
-// The web engine composes through the shared OpenGL context: it is there before the view.
-QWidget *withSharedGlContext(QWidget *parent)
-{
-    DSharedGlContext::create();
-    return parent;
-}
-
 } // namespace
 
 DWebEngineView::DWebEngineView(bool teacher, QWidget *parent)
-    : QWebEngineView(withSharedGlContext(parent))
+    : QWidget(parent)
 {
     m_clock.start();
-    m_page = new DWebEnginePage(this);
-    setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
-    QWebEngineSettings *pageSettings = settings();
-    pageSettings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    // Local courseware (pages unpacked into the application data) loads its own files and
-    // talks to the class servers; pages from the network keep the browser's same-origin
-    // rules.
-    pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-
-    prepareProfile(teacher);
+    // The web engine composes through the shared OpenGL context: it is there before the
+    // engine is loaded.
+    DSharedGlContext::create();
+    m_backend = DWebModule::shared().makeView(teacher, *this, this);
+    if (m_backend) {
+        QWidget *page = m_backend->widget();
+        page->setContextMenuPolicy(Qt::NoContextMenu);
+        layout->addWidget(page);
+        setFocusProxy(page);
+    }
 
     m_reloadButton = new QPushButton(parent ? parent : static_cast<QWidget *>(this));
     m_reloadButton->setObjectName(QStringLiteral("reloadBtn"));
@@ -112,42 +57,80 @@ DWebEngineView::DWebEngineView(bool teacher, QWidget *parent)
     m_failureNotice->setAlignment(Qt::AlignCenter);
     m_failureNotice->setWordWrap(true);
     m_failureNotice->setAutoFillBackground(true);
-    m_failureNotice->setText(tr("This page has stopped working. Press reload to try again."));
     m_failureNotice->hide();
 
     m_watchdog.setSingleShot(true);
-    connect(this, &QWebEngineView::renderProcessTerminated, this,
-            &DWebEngineView::onRenderProcessTerminated);
-    connect(this, &QWebEngineView::loadStarted, this, &DWebEngineView::onLoadStarted);
-    connect(this, &QWebEngineView::loadFinished, this, &DWebEngineView::onLoadFinished);
     connect(&m_watchdog, &QTimer::timeout, this, &DWebEngineView::sigTimerout);
-    connect(m_page, &DWebEnginePage::sigErrorLog, this, &DWebEngineView::sigErrorLog);
+
+    if (!m_backend) {
+        // Nothing to reload: the page cannot be shown in this process.
+        m_reloadButton->hide();
+        showFailure(tr("This page cannot be shown: the web component of the program is "
+                       "missing or damaged."));
+    }
 }
 
 DWebEngineView::~DWebEngineView()
 {
-    // The page goes before the view's own parts, which its last signals may reach.
+    // The engine's view goes before the view's own parts, which its last reports may reach.
     m_watchdog.stop();
-    disconnect(this, nullptr, this, nullptr);
-    delete m_page;
-    m_page = nullptr;
+    m_backend.reset();
 }
 
 void DWebEngineView::setJsBridge(QObject *object)
 {
-    auto *channel = new QWebChannel(this);
-    channel->registerObject(QStringLiteral("bridge"), object);
-    page()->setWebChannel(channel);
+    if (m_backend)
+        m_backend->publishObject(QStringLiteral("bridge"), object);
 }
 
 void DWebEngineView::setNavigationFilter(const DWebNavigationFilter &filter)
 {
-    m_page->setNavigationFilter(filter);
+    if (m_backend)
+        m_backend->setNavigationFilter(filter);
 }
 
 bool DWebEngineView::open(const QUrl &url)
 {
-    return m_page->open(url);
+    if (m_backend)
+        return m_backend->open(url);
+    // The reason was logged as the module was refused.  An owner waiting for the page
+    // hears that it failed, once open() has returned.
+    LOG(WARNING) << "webengine page not shown, no web module:" << urlText(url);
+    QTimer::singleShot(0, this, [this] { emit loadFinished(false); });
+    return false;
+}
+
+QUrl DWebEngineView::url() const
+{
+    return m_backend ? m_backend->url() : QUrl();
+}
+
+QString DWebEngineView::title() const
+{
+    return m_backend ? m_backend->title() : QString();
+}
+
+void DWebEngineView::reload()
+{
+    if (m_backend)
+        m_backend->reload();
+}
+
+void DWebEngineView::runJavaScript(const QString &script,
+                                   const std::function<void(const QVariant &)> &done)
+{
+    if (m_backend) {
+        m_backend->runJavaScript(script, done);
+        return;
+    }
+    if (done)
+        QTimer::singleShot(0, this, [done] { done(QVariant()); });
+}
+
+void DWebEngineView::addScriptToEveryPage(const QString &name, const QString &source)
+{
+    if (m_backend)
+        m_backend->addScriptToEveryPage(name, source);
 }
 
 void DWebEngineView::hideReload()
@@ -167,7 +150,7 @@ void DWebEngineView::setFirstLoadTimeout(int milliseconds)
 
 void DWebEngineView::resizeEvent(QResizeEvent *event)
 {
-    QWebEngineView::resizeEvent(event);
+    QWidget::resizeEvent(event);
     placeOverlays();
 }
 
@@ -180,17 +163,6 @@ void DWebEngineView::placeOverlays()
     m_reloadButton->raise();
 }
 
-void DWebEngineView::dragEnterEvent(QDragEnterEvent *event)
-{
-    // Only a drag out of this page may land in it: nothing is dropped in from outside.
-    auto *source = qobject_cast<QWidget *>(event->source());
-    if (source && (source == this || isAncestorOf(source))) {
-        QWebEngineView::dragEnterEvent(event);
-        return;
-    }
-    event->ignore();
-}
-
 void DWebEngineView::onLoadStarted()
 {
     LOG(INFO) << "webengine load started:" << urlText(url());
@@ -198,6 +170,7 @@ void DWebEngineView::onLoadStarted()
         m_watchdog.stop();
         m_watchdog.start(m_firstLoadTimeoutMs);
     }
+    emit loadStarted();
 }
 
 void DWebEngineView::onLoadFinished(bool ok)
@@ -211,14 +184,29 @@ void DWebEngineView::onLoadFinished(bool ok)
     // The page is back (the owner loaded it again): nothing failed to show any more.
     if (ok)
         m_failureNotice->hide();
+    emit loadFinished(ok);
 }
 
-void DWebEngineView::onRenderProcessTerminated(
-    QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
+void DWebEngineView::onUrlChanged(const QUrl &url)
 {
-    LOG(ERROR) << "webengine renderProcessTerminated, status:" << static_cast<int>(status)
+    emit urlChanged(url);
+}
+
+void DWebEngineView::onTitleChanged(const QString &title)
+{
+    emit titleChanged(title);
+}
+
+void DWebEngineView::onConsoleError(const QString &message)
+{
+    emit sigErrorLog(message);
+}
+
+void DWebEngineView::onRenderProcessEnded(RenderProcessEnd end, int exitCode)
+{
+    LOG(ERROR) << "webengine renderProcessTerminated, status:" << static_cast<int>(end)
                << ",exitCode:" << exitCode;
-    if (status == QWebEnginePage::NormalTerminationStatus)
+    if (end == RenderProcessEnd::Normal)
         return;
 
     const qint64 now = m_clock.elapsed();
@@ -228,18 +216,19 @@ void DWebEngineView::onRenderProcessTerminated(
         LOG(ERROR) << "webengine render process crashed " << m_crashTimesMs.size() + 1
                    << " times within " << kCrashWindowMs / 1000
                    << " s, not reloaded:" << urlText(url());
-        showFailure();
+        showFailure(tr("This page has stopped working. Press reload to try again."));
+        emit sigRenderProcessFailed();
         return;
     }
     m_crashTimesMs.append(now);
     QTimer::singleShot(0, this, [this] { reload(); });
 }
 
-void DWebEngineView::showFailure()
+void DWebEngineView::showFailure(const QString &text)
 {
+    m_failureNotice->setText(text);
     m_failureNotice->show();
     placeOverlays();
-    emit sigRenderProcessFailed();
 }
 
 void DWebEngineView::onReloadClicked()

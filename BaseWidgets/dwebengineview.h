@@ -1,23 +1,32 @@
 #pragma once
 
 #include "BaseWidgets/basewidgets_global.h"
+#include "BaseWidgets/dwebviewbackendhost.h"
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QString>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
 
-class DWebEnginePage;
+#include <functional>
+#include <memory>
+
 class DWebNavigationFilter;
+class DWebViewBackend;
 class QLabel;
 class QPushButton;
 
 // The client's web view: the browser policy of every page (role tag in the user agent,
 // device permissions, downloads, local pages' access), a reload button, a watchdog for the
 // first load, recovery from a crashed render process, and one bridge object per page,
-// published to the page's scripts as "bridge" over a web channel.
-class BASEWIDGETS_EXPORT DWebEngineView : public QWebEngineView
+// published to the page's scripts as "bridge" over a web channel.  The page itself is the
+// web engine's view, made by the web module (DWebModule) that the first view loads, and
+// laid out inside this one.  Without the module the view says that the page cannot be
+// shown, and open() fails.
+class BASEWIDGETS_EXPORT DWebEngineView : public QWidget, private DWebViewBackendHost
 {
     Q_OBJECT
 
@@ -37,17 +46,33 @@ public:
     // Publishes the object to the page's scripts as "bridge" on a new web channel.
     void setJsBridge(QObject *object);
     void hideReload();
-    // Where the page may go (DWebEnginePage::setNavigationFilter).
+    // Where the page may go (in place of DWebPagePolicy's default filter).
     void setNavigationFilter(const DWebNavigationFilter &filter);
-    // Loads the address when the page's filter lets it go there; false (logged) when not.
-    // Every owner loads its pages this way.
+    // Loads the address when the page's filter lets it go there; false (logged) when not,
+    // and when the web module is missing (loadFinished(false) follows then).  Every owner
+    // loads its pages this way.
     bool open(const QUrl &url);
     // How long the first load may take before sigTimerout (a page known to be heavy may
     // get longer).  A first load already under way keeps the period it started with; a
     // period of 0 or less is refused.
     void setFirstLoadTimeout(int milliseconds);
 
+    QUrl url() const;
+    QString title() const;
+    void reload();
+    // Runs the script in the page; the answer, when asked for, goes to done (an invalid
+    // value when there is no page to ask).
+    void runJavaScript(const QString &script,
+                       const std::function<void(const QVariant &)> &done = {});
+    // A script run in the main world of every page of the process once its document is
+    // ready (the web channel's script); one of the same name is replaced.
+    void addScriptToEveryPage(const QString &name, const QString &source);
+
 signals:
+    void loadStarted();
+    void loadFinished(bool ok);
+    void urlChanged(const QUrl &url);
+    void titleChanged(const QString &title);
     void sigErrorLog(const QString &message);
     // The first load did not finish in time.
     void sigTimerout();
@@ -57,18 +82,20 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
 
 private:
-    void onLoadStarted();
-    void onLoadFinished(bool ok);
-    void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status,
-                                   int exitCode);
+    void onLoadStarted() override;
+    void onLoadFinished(bool ok) override;
+    void onUrlChanged(const QUrl &url) override;
+    void onTitleChanged(const QString &title) override;
+    void onRenderProcessEnded(RenderProcessEnd end, int exitCode) override;
+    void onConsoleError(const QString &message) override;
+
     void onReloadClicked();
-    void showFailure();
+    void showFailure(const QString &text);
     void placeOverlays();
 
-    DWebEnginePage *m_page = nullptr;
+    std::unique_ptr<DWebViewBackend> m_backend;
     QTimer m_watchdog;
     QPushButton *m_reloadButton = nullptr;
     QLabel *m_failureNotice = nullptr;

@@ -1,7 +1,7 @@
 // Entry point of TarvinClass: start-up in its fixed order, the event loop, shut-down.
 
 #include "BaseWidgets/dsharedglcontext.h"
-#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebpagepolicy.h"
 #include "app/cmdline/clientcredential.h"
 #include "app/cmdline/clientoptions.h"
 #include "app/cmdline/cmdline.h"
@@ -175,12 +175,12 @@ int main(int argc, char *argv[])
     // 23. Roomcore services and the session.
     ZRNetworkManager::instance()->setCookies(config->cookies);
     // Only our own pages may use the camera and the microphone.
-    DWebEnginePage::setTrustedHosts(
+    DWebPagePolicy::setTrustedHosts(
         trustedWebHosts(QUrl(ConfigManager::instance()->getBaseServerUrl()).host()));
     // Local pages only from where the program unpacks them (decks, web modules).
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ PathUtil::getClassAppDataPptDir() });
-    DWebEnginePage::setDefaultNavigationFilter(localPages);
+    DWebPagePolicy::setDefaultNavigationFilter(localPages);
     // The embedded room serves the class material copied beside the program.
     ConfigManager::instance()->setLocalMaterialFolder(
         QDir::cleanPath(QCoreApplication::applicationDirPath()) + QStringLiteral("/classmaterial"));

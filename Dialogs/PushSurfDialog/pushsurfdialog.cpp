@@ -305,8 +305,8 @@ void PushSurfDialog::loadPage(const QString &url)
     if (!m_webView) {
         m_webView = new DWebEngineView(UserManager::isTeacherRole());
         m_webView->setObjectName(QStringLiteral("contestView"));
-        connect(m_webView, &QWebEngineView::loadFinished, this, &PushSurfDialog::onLoadFinished);
-        connect(m_webView, &QWebEngineView::loadStarted, this, [this] { m_loading = true; });
+        connect(m_webView, &DWebEngineView::loadFinished, this, &PushSurfDialog::onLoadFinished);
+        connect(m_webView, &DWebEngineView::loadStarted, this, [this] { m_loading = true; });
         connect(m_webView, &DWebEngineView::sigTimerout, this, [this] {
             m_timedOut = true;
             onLoadFinished(false);

@@ -1,5 +1,6 @@
 #include "app/Util/commonhelper.h"
 
+#include "BaseWidgets/dwebengineview.h"
 #include "roomcore/datacenter.h"
 #include "utilcore/pathutil.h"
 
@@ -16,11 +17,6 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineView>
 
 #include <glog/logging.h>
 
@@ -355,7 +351,7 @@ bool isWebAddress(const QString &address)
         && !url.host().isEmpty();
 }
 
-void installWebChannelScript(QWebEngineView *view)
+void installWebChannelScript(DWebEngineView *view)
 {
     if (!view)
         return;
@@ -370,10 +366,5 @@ void installWebChannelScript(QWebEngineView *view)
     else
         LOG(WARNING) << "web channel script not found: " << file.fileName().toStdString();
 
-    QWebEngineScript script;
-    script.setSourceCode(source);
-    script.setName(QStringLiteral("qwebchannel.js"));
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    view->page()->profile()->scripts()->insert(script);
+    view->addScriptToEveryPage(QStringLiteral("qwebchannel.js"), source);
 }

@@ -7,7 +7,7 @@
 #include <QVariantMap>
 #include <QVector>
 
-class QWebEngineView;
+class DWebEngineView;
 
 // Compact JSON text (no spaces or line breaks) of an object, as UTF-8 decoded text.
 QString jsonToString(const QJsonObject &object);
@@ -70,6 +70,6 @@ QString toLocalWebModuleUrl(const QString &address, const LocalPageFolders &fold
 // nothing else (no file:, javascript:, data: ...).
 bool isWebAddress(const QString &address);
 
-// Adds the web-channel script to the profile of the view's page, injected into the main
-// world of every page of that profile when its document is ready.
-void installWebChannelScript(QWebEngineView *view);
+// Adds the web-channel script to the web views' profile, injected into the main world of
+// every page when its document is ready (DWebEngineView::addScriptToEveryPage).
+void installWebChannelScript(DWebEngineView *view);

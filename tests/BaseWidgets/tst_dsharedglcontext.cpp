@@ -4,9 +4,10 @@
 
 #include "BaseWidgets/dsharedglcontext.h"
 
-#include "BaseWidgets/dwebenginepage.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "BaseWidgets/dwebnavigationfilter.h"
+#include "BaseWidgets/dwebpagepolicy.h"
+#include "BaseWidgets/web/dwebenginepage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -62,7 +63,7 @@ void TestDSharedGlContext::initTestCase()
     QVERIFY(m_dir.isValid());
     DWebNavigationFilter pages;
     pages.setLocalFolders({ m_dir.path() });
-    DWebEnginePage::setDefaultNavigationFilter(pages);
+    DWebPagePolicy::setDefaultNavigationFilter(pages);
 }
 
 void TestDSharedGlContext::startLeavesItUnmade()
@@ -103,13 +104,13 @@ void TestDSharedGlContext::firstPageMakesIt()
 void TestDSharedGlContext::laterViewsShareItAndDraw()
 {
     DWebEngineView view(true);
-    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(&view, &DWebEngineView::loadFinished);
     view.resize(240, 160);
     const QUrl address
         = writePage(m_dir, QStringLiteral("red.html"),
                     "<html><body style='margin:0;background:#ff0000'></body></html>");
     QVERIFY(address.isValid());
-    view.load(address);
+    QVERIFY(view.open(address));
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QVERIFY(loaded.wait(kLoadWaitMs));

@@ -1,7 +1,9 @@
 // Which pages may use the camera and the microphone: our resources and our own hosts over
 // https, nothing else (no local file); no page gets any other feature.
 
-#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/web/dwebenginepage.h"
+
+#include "BaseWidgets/dwebpagepolicy.h"
 
 #include <QTest>
 #include <QUrl>
@@ -14,7 +16,7 @@ class TstDWebEnginePage : public QObject
 private slots:
     void init()
     {
-        DWebEnginePage::setTrustedHosts({ QStringLiteral(" Class.Example.NET "),
+        DWebPagePolicy::setTrustedHosts({ QStringLiteral(" Class.Example.NET "),
                                           QStringLiteral("tarvinclass.net"), QString() });
     }
     void captureOnlyForTrustedOrigins_data();
@@ -72,7 +74,7 @@ void TstDWebEnginePage::otherFeaturesNever()
 
 void TstDWebEnginePage::noHostsTrustsOurResourcesOnly()
 {
-    DWebEnginePage::setTrustedHosts({});
+    DWebPagePolicy::setTrustedHosts({});
     QVERIFY(!DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("https://class.example.net")),
                                               QWebEnginePage::MediaVideoCapture));
     QVERIFY(DWebEnginePage::isFeatureGranted(QUrl(QStringLiteral("qrc:/a.html")),

@@ -5,8 +5,8 @@
 #include "BaseWidgets/dwebengineview.h"
 
 #include "BaseWidgets/dwebdialog.h"
-#include "BaseWidgets/dwebenginepage.h"
 #include "BaseWidgets/dwebnavigationfilter.h"
+#include "BaseWidgets/dwebpagepolicy.h"
 
 #include "http/localhttpserver.h"
 #include "logging/gloglines.h"
@@ -26,9 +26,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineView>
 
 #include <glog/logging.h>
 
@@ -89,23 +91,28 @@ QString pageWithScript(const QString &script)
         + script + QStringLiteral("</script></body></html>");
 }
 
-bool waitForTitle(QWebEngineView &view, const QString &prefix)
+// The web engine's own view inside the client's (made by the web module).
+QWebEngineView *engineView(DWebEngineView &view)
+{
+    return view.findChild<QWebEngineView *>();
+}
+
+bool waitForTitle(DWebEngineView &view, const QString &prefix)
 {
     return QTest::qWaitFor([&] { return view.title().startsWith(prefix); }, kLoadWaitMs);
 }
 
-bool loadAndWait(QWebEngineView &view, const QUrl &url)
+bool loadAndWait(DWebEngineView &view, const QUrl &url)
 {
-    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
-    view.load(url);
-    return finished.wait(kLoadWaitMs) && finished.first().first().toBool();
+    QSignalSpy finished(&view, &DWebEngineView::loadFinished);
+    return view.open(url) && finished.wait(kLoadWaitMs) && finished.first().first().toBool();
 }
 
-QVariant evaluate(QWebEnginePage *page, const QString &script)
+QVariant evaluate(DWebEngineView &view, const QString &script)
 {
     QVariant answer;
     bool done = false;
-    page->runJavaScript(script, [&](const QVariant &result) {
+    view.runJavaScript(script, [&](const QVariant &result) {
         answer = result;
         done = true;
     });
@@ -158,7 +165,7 @@ void TestDWebEngineView::initTestCase()
     // slides folder.
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ m_dir.path() });
-    DWebEnginePage::setDefaultNavigationFilter(localPages);
+    DWebPagePolicy::setDefaultNavigationFilter(localPages);
 }
 
 void TestDWebEngineView::firstRoleTagsTheUserAgent()
@@ -170,8 +177,7 @@ void TestDWebEngineView::firstRoleTagsTheUserAgent()
     const QString page = writePage(m_dir, QStringLiteral("agent.html"),
                                    pageWithScript(QStringLiteral("document.title='ready';")));
     QVERIFY(loadAndWait(teacher, QUrl::fromLocalFile(page)));
-    const QString agent
-        = evaluate(teacher.page(), QStringLiteral("navigator.userAgent")).toString();
+    const QString agent = evaluate(teacher, QStringLiteral("navigator.userAgent")).toString();
     QVERIFY2(agent.endsWith(QStringLiteral(" pc/hobiClassStudent")), qPrintable(agent));
     QVERIFY2(!agent.contains(QStringLiteral("hobiClassTeacher")), qPrintable(agent));
 }
@@ -191,7 +197,7 @@ void TestDWebEngineView::pageCallsTheBridgeAndHearsBack()
             "    bridge.ping('hello');"
             "  });"
             "});")));
-    view.load(QUrl::fromLocalFile(page));
+    QVERIFY(view.open(QUrl::fromLocalFile(page)));
     QVERIFY2(waitForTitle(view, QStringLiteral("heard:")), qPrintable(view.title()));
     QCOMPARE(view.title(), QStringLiteral("heard:hello!"));
     QCOMPARE(bridge.calls, QStringList { QStringLiteral("hello") });
@@ -220,10 +226,10 @@ void TestDWebEngineView::watchdogWatchesTheFirstLoadOnly()
     QSignalSpy quickFired(&quick, &DWebEngineView::sigTimerout);
     QSignalSpy laterFired(&later, &DWebEngineView::sigTimerout);
 
-    silent.load(QUrl(m_server.url(QStringLiteral("/silent"))));
+    QVERIFY(silent.open(QUrl(m_server.url(QStringLiteral("/silent")))));
     QVERIFY(loadAndWait(quick, QUrl::fromLocalFile(page)));
     QVERIFY(loadAndWait(later, QUrl::fromLocalFile(page)));
-    later.load(QUrl(m_server.url(QStringLiteral("/silent-later"))));
+    QVERIFY(later.open(QUrl(m_server.url(QStringLiteral("/silent-later")))));
 
     QVERIFY(silentFired.wait(kWatchdogMs + 10000));
     // Another whole period: a one-shot watchdog stays quiet.
@@ -279,22 +285,22 @@ void TestDWebEngineView::crashedPageReloadsAFewTimesThenShowsTheFailure()
     QSignalSpy failed(&view, &DWebEngineView::sigRenderProcessFailed);
 
     const auto killRenderer = [&view] {
-        const qint64 pid = view.page()->renderProcessPid();
+        const qint64 pid = engineView(view)->page()->renderProcessPid();
         return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
     };
 
     for (int crash = 1; crash <= DWebEngineView::kMaxCrashReloads; ++crash) {
-        QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+        QSignalSpy finished(&view, &DWebEngineView::loadFinished);
         QVERIFY(killRenderer());
         QVERIFY2(finished.wait(kLoadWaitMs), qPrintable(QString::number(crash)));
         QVERIFY(finished.last().first().toBool());
-        QCOMPARE(evaluate(view.page(), QStringLiteral("document.title")).toString(),
+        QCOMPARE(evaluate(view, QStringLiteral("document.title")).toString(),
                  QStringLiteral("alive"));
         QVERIFY(!notice->isVisible());
     }
 
     // One crash too many within the minute: no more reloads, the failure shows.
-    QSignalSpy started(&view, &QWebEngineView::loadStarted);
+    QSignalSpy started(&view, &DWebEngineView::loadStarted);
     QVERIFY(killRenderer());
     QVERIFY(failed.wait(kLoadWaitMs));
     QTest::qWait(3000);
@@ -315,13 +321,13 @@ void TestDWebEngineView::crashedPageReloadsAFewTimesThenShowsTheFailure()
     auto *reload = view.findChild<QPushButton *>(QStringLiteral("reloadBtn"));
     QVERIFY(reload);
     {
-        QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+        QSignalSpy finished(&view, &DWebEngineView::loadFinished);
         QTest::mouseClick(reload, Qt::LeftButton);
         QVERIFY(finished.wait(kLoadWaitMs));
         QVERIFY(finished.last().first().toBool());
         QVERIFY(!notice->isVisible());
     }
-    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    QSignalSpy finished(&view, &DWebEngineView::loadFinished);
     QVERIFY(killRenderer());
     QVERIFY(finished.wait(kLoadWaitMs));
     QVERIFY(finished.last().first().toBool());
@@ -331,10 +337,11 @@ void TestDWebEngineView::crashedPageReloadsAFewTimesThenShowsTheFailure()
 void TestDWebEngineView::normalEndIsNotACrash()
 {
     DWebEngineView view(true);
-    QSignalSpy started(&view, &QWebEngineView::loadStarted);
+    QSignalSpy started(&view, &DWebEngineView::loadStarted);
     QSignalSpy failed(&view, &DWebEngineView::sigRenderProcessFailed);
     for (int i = 0; i < DWebEngineView::kMaxCrashReloads + 1; ++i)
-        emit view.page()->renderProcessTerminated(QWebEnginePage::NormalTerminationStatus, 0);
+        emit engineView(view)->page()->renderProcessTerminated(
+            QWebEnginePage::NormalTerminationStatus, 0);
     QTest::qWait(2000);
     QCOMPARE(started.size(), 0);
     QCOMPARE(failed.size(), 0);
@@ -370,7 +377,7 @@ void TestDWebEngineView::localPageReaches()
                            "request.send();")
                 .arg(address)));
     DWebEngineView view(true);
-    view.load(QUrl::fromLocalFile(page));
+    QVERIFY(view.open(QUrl::fromLocalFile(page)));
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      return view.title().startsWith(QLatin1String("ok:"))
@@ -405,8 +412,7 @@ void TestDWebEngineView::consoleMessages()
     GlogLines sink(QStringLiteral("web console message:"));
     // A warning after the tested message: once its line is written, the tested one has
     // been seen too.
-    view.page()->runJavaScript(
-        QStringLiteral("console.%1('tested'); console.warn('last');").arg(call));
+    view.runJavaScript(QStringLiteral("console.%1('tested'); console.warn('last');").arg(call));
     const bool done = QTest::qWaitFor(
         [&] { return sink.lines.filter(QStringLiteral("]last")).size() == 1; }, kLoadWaitMs);
     QVERIFY(done);
@@ -509,7 +515,7 @@ void TestDWebEngineView::pageGoesOnlyWhereItsFilterLets()
     QVERIFY(view.open(QUrl::fromLocalFile(start)));
     QVERIFY(waitForTitle(view, QStringLiteral("ready")));
     GlogLines refusals(QStringLiteral("web navigation refused:"));
-    view.page()->runJavaScript(QStringLiteral("location.href = '%1';").arg(address));
+    view.runJavaScript(QStringLiteral("location.href = '%1';").arg(address));
     if (arrives) {
         QVERIFY2(waitForTitle(view, QStringLiteral("arrived")), qPrintable(view.title()));
         QVERIFY(refusals.lines.isEmpty());
@@ -529,8 +535,7 @@ void TestDWebEngineView::scriptAddressIsNeverOpened()
     QVERIFY(waitForTitle(view, QStringLiteral("ready")));
     QVERIFY(!view.open(QUrl(QStringLiteral("javascript:document.title='ran'"))));
     // The refusal is the owner's: a script run afterwards finds the title untouched.
-    QCOMPARE(evaluate(view.page(), QStringLiteral("document.title")).toString(),
-             QStringLiteral("ready"));
+    QCOMPARE(evaluate(view, QStringLiteral("document.title")).toString(), QStringLiteral("ready"));
 }
 
 void TestDWebEngineView::downloadsAskWhereToSave_data()
@@ -579,7 +584,7 @@ void TestDWebEngineView::downloadsAskWhereToSave()
 
     DWebEngineView view(true);
     GlogLines downloadLines(QStringLiteral("webengine download"));
-    view.load(QUrl(m_server.url(path)));
+    QVERIFY(view.open(QUrl(m_server.url(path))));
     QVERIFY(QTest::qWaitFor([&] { return asked; }, kLoadWaitMs));
     if (save) {
         QVERIFY(QTest::qWaitFor(
@@ -609,7 +614,8 @@ void TestDWebEngineView::dropsFromOutsideAreRefused()
     data.setUrls({ QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("outside.png"))) });
     QDragEnterEvent event(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     event.setAccepted(true);
-    QApplication::sendEvent(&view, &event);
+    // Drags land in the web engine's own view.
+    QApplication::sendEvent(engineView(view), &event);
     QVERIFY(!event.isAccepted());
 }
 
@@ -644,7 +650,7 @@ void TestDWebEngineView::webDialogShowsItsPage()
                                    pageWithScript(QStringLiteral("document.title='in dialog';")));
     DWebDialog dialog(nullptr, QStringLiteral("PushWebDialog"), page, 400, 300, false);
     QCOMPARE(dialog.objectName(), QStringLiteral("PushWebDialog"));
-    QWebEngineView *view = dialog.getWebView();
+    DWebEngineView *view = dialog.getWebView();
     QVERIFY(view);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -12,7 +12,7 @@
 WebLoadReport::WebLoadReport(DWebEngineView *view, QObject *parent)
     : QObject(parent)
 {
-    connect(view, &QWebEngineView::loadStarted, this, [this] { m_loadStarted = true; });
+    connect(view, &DWebEngineView::loadStarted, this, [this] { m_loadStarted = true; });
     connect(view, &DWebEngineView::sigTimerout, this, [this] {
         m_timedOut = true;
         emit timedOut();

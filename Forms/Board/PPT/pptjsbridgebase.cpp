@@ -7,8 +7,6 @@
 #include "roomcore/teachercloudpptmanager.h"
 #include "roomcore/teacherpptmanager.h"
 
-#include <QWebEnginePage>
-
 namespace {
 
 void sendClickEvent(const char *name)
@@ -70,8 +68,8 @@ bool PPTJsBridgeBase::canPrevSlide() const
 
 void PPTJsBridgeBase::runJavaScript(const QString &script) const
 {
-    if (m_view && m_view->page())
-        m_view->page()->runJavaScript(script);
+    if (m_view)
+        m_view->runJavaScript(script);
 }
 
 void PPTJsBridgeBase::writeTeacherPage(int slide) const

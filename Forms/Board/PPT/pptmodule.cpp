@@ -31,7 +31,6 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QUrl>
-#include <QWebEnginePage>
 
 #include <glog/logging.h>
 
@@ -117,7 +116,7 @@ PPTModule::PPTModule(QWidget *parent, bool cloud, PPTCanvasController *controlle
                 });
     }
     connect(m_webView, &DWebEngineView::sigErrorLog, this, &PPTModule::onProcessWebErrorLog);
-    connect(m_webView, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    connect(m_webView, &DWebEngineView::loadFinished, this, [this](bool ok) {
         if (!ok)
             m_loading.clear();
     });

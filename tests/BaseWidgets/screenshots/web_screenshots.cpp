@@ -4,8 +4,8 @@
 // ("CloudDiskDialog_x1.5.png"), with the application style sheet as start-up installs it.
 // Usage: web_screenshots <output folder>
 
-#include "BaseWidgets/dwebenginepage.h"
 #include "BaseWidgets/dwebengineview.h"
+#include "BaseWidgets/dwebpagepolicy.h"
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
 #include "Forms/Board/PPT/pptmodule.h"
 #include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace {
 
@@ -46,7 +48,7 @@ th { color: #a9a4cc; font-weight: normal; }
 
 bool loaded(DWebEngineView *view)
 {
-    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    QSignalSpy finished(view, &DWebEngineView::loadFinished);
     return finished.wait(30000) && finished.first().first().toBool();
 }
 
@@ -79,14 +81,15 @@ void shootFailedPage(ScreenshotCamera &camera, const QString &page)
     view.resize(static_cast<int>(480 * DpiUtil::factor()),
                 static_cast<int>(300 * DpiUtil::factor()));
     view.show();
-    view.load(QUrl::fromLocalFile(page));
+    view.open(QUrl::fromLocalFile(page));
     if (!QTest::qWaitForWindowExposed(&view) || !loaded(&view)) {
         camera.fail();
         return;
     }
     // A render process that keeps crashing.
     for (int crash = 0; crash <= DWebEngineView::kMaxCrashReloads; ++crash)
-        emit view.page()->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 11);
+        emit view.findChild<QWebEngineView *>()->page()->renderProcessTerminated(
+            QWebEnginePage::CrashedTerminationStatus, 11);
     QTest::qWait(500);
     camera.save(view.grab().toImage(), QStringLiteral("DWebEngineView_failed"));
 }
@@ -136,7 +139,7 @@ int main(int argc, char *argv[])
     // The pages' folder is a local pages' folder, as the program's slides folder is.
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ pages.path() });
-    DWebEnginePage::setDefaultNavigationFilter(localPages);
+    DWebPagePolicy::setDefaultNavigationFilter(localPages);
 
     ScreenshotCamera camera(*folder, ScreenshotCamera::Backdrop::Plain);
     shootCloudDisk(camera, page.fileName());

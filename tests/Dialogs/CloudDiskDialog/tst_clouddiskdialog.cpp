@@ -3,7 +3,7 @@
 
 #include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
 
-#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebpagepolicy.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "Canvas/canvasconfig.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
@@ -117,7 +117,7 @@ void TestCloudDiskDialog::initTestCase()
     // The test's folder is a local pages' folder, as the program's slides folder is.
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ m_dir.path() });
-    DWebEnginePage::setDefaultNavigationFilter(localPages);
+    DWebPagePolicy::setDefaultNavigationFilter(localPages);
 }
 
 void TestCloudDiskDialog::init()
@@ -240,7 +240,7 @@ void TestCloudDiskDialog::pageOpensAFileOnTheBoard()
     dialog->show();
     QVERIFY(waitForPage(dialog));
     QSignalSpy asked(TeacherCloudPPTManager::instance(), &TeacherCloudPPTManager::sigOpenCloudFile);
-    viewOf(dialog)->page()->runJavaScript(QStringLiteral(
+    viewOf(dialog)->runJavaScript(QStringLiteral(
         "window.bridge.openCloudFile({name: 'Atoms', url: 'https://pan/a.pptx', id: 120, "
         "openWay: 0});"));
     QVERIFY(asked.wait(kWaitMs));
@@ -274,7 +274,7 @@ void TestCloudDiskDialog::pageUploadsThenClosesTheDialog()
     QVERIFY(dialog && dialog->isVisible());
 
     // The page's own close request closes at once, without a question.
-    viewOf(dialog)->page()->runJavaScript(QStringLiteral("window.bridge.closeCloudDialog();"));
+    viewOf(dialog)->runJavaScript(QStringLiteral("window.bridge.closeCloudDialog();"));
     QVERIFY(QTest::qWaitFor([&] { return dialog.isNull(); }, kWaitMs));
     QCOMPARE(answerer.seen(), QStringList { QStringLiteral("ConfirmDialog") });
 }
@@ -420,7 +420,7 @@ void TestCloudDiskDialog::fileFromTheCloudDiskOpensOnTheBoard()
     QPointer<CloudDiskDialog> dialog = classroom->findChild<CloudDiskDialog *>();
     QVERIFY(dialog);
     QVERIFY(waitForPage(dialog));
-    viewOf(dialog)->page()->runJavaScript(
+    viewOf(dialog)->runJavaScript(
         QStringLiteral("window.bridge.openCloudFile({name: 'Atoms', url: "
                        "'https://pan.example/a.pptx', id: 120, openWay: %1});")
             .arg(openWay));

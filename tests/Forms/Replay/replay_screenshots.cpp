@@ -84,7 +84,7 @@ void shootReplay(ScreenshotCamera &camera, const MediaHttpServer &server)
     VideoPlayer *player = page->videoWidget()->controller()->player();
     auto *view = page->findChild<DWebEngineView *>();
     bool loaded = false;
-    QObject::connect(view, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
+    QObject::connect(view, &DWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
     if (!playing(player)) {
         std::printf("the replay window does not play\n");
         camera.fail();

@@ -220,7 +220,7 @@ void TstReplayWindow::loadsAPageOnlyWhenEntered()
     auto page = makePage(
         0, { { "p1", 1000, 5000, 1 }, { "p1", 5000, 9000, 0 }, { "p2", 9000, 12000, 0 } }, {});
     auto *view = child<DWebEngineView>(page.get());
-    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    QSignalSpy finished(view, &DWebEngineView::loadFinished);
     const int p1Before = m_server.requests("/p1");
     const int p2Before = m_server.requests("/p2");
     page->onVideoPosition(1000);

@@ -1,7 +1,8 @@
 // What the built program carries: the seams the tests reach into the session with live in
 // the test-support libraries, and neither the program nor the client libraries it loads
-// from its own folder (at its start, or later as the members' media module) link any of
-// them.  GStreamer and libnice are not among what it loads at its start.
+// from its own folder (at its start, or later as the members' media module or the web
+// module) link any of them.  GStreamer, libnice and the web engine are not among what it
+// loads at its start.
 
 #include "paths/testpaths.h"
 
@@ -35,7 +36,8 @@ QString runTool(const QString &tool, const QStringList &arguments, QString *erro
 
 // The program and every library it loads that lies in its own folder (ours, the client
 // libraries among them), found through the libraries each one names as needed, and the
-// members' media module Roomcore opens from there (kRtcMediaModuleFile).
+// modules opened from there later: the members' media module Roomcore opens
+// (kRtcMediaModuleFile) and the web module BaseWidgets opens (kDWebModuleFile).
 QStringList programFiles(QString *error)
 {
     const QDir folder = QFileInfo(programPath()).dir();
@@ -53,12 +55,14 @@ QStringList programFiles(QString *error)
                 files << library;
         }
     }
-    const QString mediaModule = folder.filePath(QStringLiteral("libRoomcoreMedia.so"));
-    if (!QFileInfo::exists(mediaModule)) {
-        *error = QStringLiteral("no media module beside the program: ") + mediaModule;
-        return {};
+    for (const char *name : { "libRoomcoreMedia.so", "libBaseWidgetsWeb.so" }) {
+        const QString module = folder.filePath(QString::fromLatin1(name));
+        if (!QFileInfo::exists(module)) {
+            *error = QStringLiteral("no module beside the program: ") + module;
+            return {};
+        }
+        files << module;
     }
-    files << mediaModule;
     return files;
 }
 
@@ -78,7 +82,8 @@ private slots:
     void noTestSeam_data();
     void noTestSeam();
     void webSecurityStaysOn();
-    void mediaStackNotLoadedAtStart();
+    void notLoadedAtStart_data();
+    void notLoadedAtStart();
 
 private:
     QStringList m_files;
@@ -120,7 +125,8 @@ void TstProgramContents::noTestSeam_data()
         << QString(R"(\bStavelog::(reports|clearReports|setRecording)\()");
     QTest::newRow("remote-log settings read back")
         << QString(R"(\bStavelog::(isInitialized|productId|commonParam)\()");
-    QTest::newRow("trusted hosts read back") << QString(R"(\bDWebEnginePage::trustedHosts\()");
+    QTest::newRow("trusted hosts read back")
+        << QString(R"(\b(DWebEnginePage|DWebPagePolicy)::trustedHosts\()");
     QTest::newRow("first-load period read back")
         << QString(R"(\bDWebEngineView::firstLoadTimeout\()");
     QTest::newRow("delivered frames counted")
@@ -165,19 +171,30 @@ void TstProgramContents::webSecurityStaysOn()
     QVERIFY(!contents.contains("disable-web-security"));
 }
 
-// A program that never connects members' media (the embedded room, the default) does not
-// load GStreamer's WebRTC stack at its start: only the media module needs it.
-void TstProgramContents::mediaStackNotLoadedAtStart()
+void TstProgramContents::notLoadedAtStart_data()
 {
+    QTest::addColumn<QString>("pattern");
+    // A program that never connects members' media (the embedded room, the default) does
+    // not load GStreamer's WebRTC stack at its start: only the media module needs it.
+    QTest::newRow("media stack") << QString(R"(^\s*(libgst\S*|libnice\S*))");
+    // Nor the web engine and what it brings, before it shows a web page: only the web
+    // module needs them.
+    QTest::newRow("web engine") << QString(R"(^\s*(libQt5WebEngine\S*|libQt5WebChannel\S*))");
+}
+
+// What the program loads at its start, by the libraries named as needed, all the way down.
+void TstProgramContents::notLoadedAtStart()
+{
+    QFETCH(QString, pattern);
     QString error;
     const QString loaded = runTool(QStringLiteral("ldd"), { programPath() }, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     // The list is the program's, or the absence below would prove nothing.
     QVERIFY2(loaded.contains(QStringLiteral("libRoomcore.so")), qPrintable(loaded));
-    const QRegularExpression media(QStringLiteral(R"(^\s*(libgst\S*|libnice\S*))"),
-                                   QRegularExpression::MultilineOption);
+    const QRegularExpression unwanted(pattern, QRegularExpression::MultilineOption);
+    QVERIFY(unwanted.isValid());
     QStringList found;
-    auto it = media.globalMatch(loaded);
+    auto it = unwanted.globalMatch(loaded);
     while (it.hasNext())
         found << it.next().captured(1);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(", "))));

@@ -114,7 +114,7 @@ InteractiveModule::InteractiveModule(QWidget *parent)
     m_uiTimer.setInterval(kNavigatorLockMs);
     connect(&m_uiTimer, &QTimer::timeout, this, &InteractiveModule::resetUI);
 
-    connect(m_webView, &QWebEngineView::loadFinished, this, &InteractiveModule::onWebInited);
+    connect(m_webView, &DWebEngineView::loadFinished, this, &InteractiveModule::onWebInited);
     connect(m_report, &WebLoadReport::timedOut, this, [this] { onLoadFinished(false); });
 }
 

@@ -52,7 +52,7 @@ PushWebModule::PushWebModule(QWidget *parent)
         hide->raise();
         hide->show();
     }
-    connect(m_webView, &QWebEngineView::loadFinished, this, &PushWebModule::onLoadFinished);
+    connect(m_webView, &DWebEngineView::loadFinished, this, &PushWebModule::onLoadFinished);
     connect(m_report, &WebLoadReport::timedOut, this, [this] { onLoadFinished(false); });
 }
 

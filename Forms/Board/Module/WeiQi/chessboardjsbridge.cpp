@@ -1,13 +1,12 @@
 #include "Forms/Board/Module/WeiQi/chessboardjsbridge.h"
 
+#include "BaseWidgets/dwebengineview.h"
 #include "app/Util/commonhelper.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <glog/logging.h>
 
@@ -36,7 +35,7 @@ QString textOf(const QJsonObject &object, const QString &key)
 
 } // namespace
 
-ChessBoardJsBridge::ChessBoardJsBridge(QWebEngineView *view)
+ChessBoardJsBridge::ChessBoardJsBridge(DWebEngineView *view)
     : QObject(view)
     , m_view(view)
 {
@@ -112,6 +111,6 @@ void ChessBoardJsBridge::syncOpenInnerUrl(const QVariant &data)
 
 void ChessBoardJsBridge::run(const QString &script) const
 {
-    if (m_view && m_view->page())
-        m_view->page()->runJavaScript(script);
+    if (m_view)
+        m_view->runJavaScript(script);
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-class QWebEngineView;
+class DWebEngineView;
 
 // What a Go or chess board page and the client share, over the web channel object
 // "bridge".  The page announces itself (syncReady), reports each value of its state it
@@ -19,7 +19,7 @@ class ChessBoardJsBridge : public QObject
     Q_OBJECT
 public:
     // A child of the view; gives the view's pages the web-channel script.
-    explicit ChessBoardJsBridge(QWebEngineView *view);
+    explicit ChessBoardJsBridge(DWebEngineView *view);
 
     // The page's whole state: a JSON text goes over as the value it holds; any other text
     // as a string.
@@ -45,5 +45,5 @@ signals:
 private:
     void run(const QString &script) const;
 
-    QWebEngineView *m_view = nullptr;
+    DWebEngineView *m_view = nullptr;
 };

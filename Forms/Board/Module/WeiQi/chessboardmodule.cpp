@@ -59,7 +59,7 @@ ChessBoardModule::ChessBoardModule(QWidget *parent)
 
     connect(m_bridge, &ChessBoardJsBridge::onInited, this, &ChessBoardModule::onWebInited);
     connect(m_report, &WebLoadReport::timedOut, this, [this] { onLoadFinished(false); });
-    connect(m_webView, &QWebEngineView::loadFinished, this, &ChessBoardModule::onLoadFinished);
+    connect(m_webView, &DWebEngineView::loadFinished, this, &ChessBoardModule::onLoadFinished);
     connectRoom();
 }
 

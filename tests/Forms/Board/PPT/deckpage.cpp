@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
-#include <QWebEnginePage>
 
 namespace DeckPage {
 
@@ -19,7 +18,7 @@ State read(DWebEngineView *view)
 {
     QString answer;
     bool done = false;
-    view->page()->runJavaScript(
+    view->runJavaScript(
         QStringLiteral("(function(){var s=JSON.parse(PPTController.state());"
                        "s.marked=window.testMark===true;return JSON.stringify(s);})()"),
         [&](const QVariant &result) {
@@ -68,7 +67,7 @@ bool waitInited(PPTModule *module)
 
 void run(DWebEngineView *view, const QString &script)
 {
-    view->page()->runJavaScript(script);
+    view->runJavaScript(script);
 }
 
 void mark(DWebEngineView *view)

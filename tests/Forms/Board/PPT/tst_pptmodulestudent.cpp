@@ -266,8 +266,8 @@ void TestPPTModuleStudent::aDeckAddressOutsideTheClassIsNotLoaded_data()
 void TestPPTModuleStudent::aDeckAddressOutsideTheClassIsNotLoaded()
 {
     QFETCH(QString, address);
-    QWebEngineView *view = DeckPage::view(m_module.get());
-    QSignalSpy shown(view, &QWebEngineView::urlChanged);
+    DWebEngineView *view = DeckPage::view(m_module.get());
+    QSignalSpy shown(view, &DWebEngineView::urlChanged);
     GlogLines refused(QStringLiteral("slide player page refused:"));
     teacherSays("deck",
                 { { QStringLiteral("url"), address }, { QStringLiteral("resourceId"), 18 } });
@@ -294,7 +294,7 @@ void TestPPTModuleStudent::aDeckUnpackedAfterItShowsIsPlayedFromItsPackage()
     // from its address, on the teacher's slide.
     teacherShowsSlide(2);
     teacherShowsStep(1, true);
-    QWebEngineView *view = DeckPage::view(m_module.get());
+    DWebEngineView *view = DeckPage::view(m_module.get());
     QVERIFY(DeckPage::waitFor(DeckPage::view(m_module.get()), 2, 1));
     // Then the package is unpacked (its player is the demo deck's page here).
     QTemporaryDir unpacked;
@@ -317,7 +317,7 @@ void TestPPTModuleStudent::anotherDecksPackageLeavesThePlayerWhereItIs()
     teacherSays(
         "deck",
         { { QStringLiteral("url"), other.toString() }, { QStringLiteral("resourceId"), 18 } });
-    QWebEngineView *view = DeckPage::view(m_module.get());
+    DWebEngineView *view = DeckPage::view(m_module.get());
     QTRY_COMPARE_WITH_TIMEOUT(view->url(), other, kWaitMs);
     QVERIFY(DeckPage::waitInited(m_module.get()));
     QTemporaryDir unpacked;

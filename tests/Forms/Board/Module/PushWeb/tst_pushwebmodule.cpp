@@ -5,7 +5,7 @@
 
 #include "Forms/Board/Module/PushWeb/pushwebmodule.h"
 
-#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebpagepolicy.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "app/Controls/dpiutil.h"
 #include "http/localhttpserver.h"
@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEnginePage>
 
 #include <memory>
 
@@ -91,7 +90,7 @@ void TestPushWebModule::initTestCase()
     QVERIFY(m_server.start());
     m_server.serve(QStringLiteral("/page.html"), kPage, 200, "text/html; charset=utf-8");
     m_server.neverAnswer(QStringLiteral("/slow.html"));
-    DWebEnginePage::setDefaultNavigationFilter(DWebNavigationFilter());
+    DWebPagePolicy::setDefaultNavigationFilter(DWebNavigationFilter());
 }
 
 void TestPushWebModule::init()
@@ -250,7 +249,7 @@ void TestPushWebModule::onlyWebPagesAreLoaded()
 {
     QFETCH(QString, address);
     auto module = makeModule(false);
-    QSignalSpy starts(viewOf(module.get()), &QWebEngineView::loadStarted);
+    QSignalSpy starts(viewOf(module.get()), &DWebEngineView::loadStarted);
     module->showPushWeb(address, QString());
     QTest::qWait(300); // a load would have started by now
     QCOMPARE(starts.size(), 0);

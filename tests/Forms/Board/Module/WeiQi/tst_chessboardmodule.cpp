@@ -5,7 +5,7 @@
 
 #include "Forms/Board/Module/WeiQi/chessboardmodule.h"
 
-#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/dwebpagepolicy.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "Forms/Board/Module/WeiQi/chessboardjsbridge.h"
 #include "app/Controls/dpiutil.h"
@@ -30,7 +30,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
-#include <QWebEnginePage>
 
 #include <memory>
 
@@ -86,7 +85,7 @@ QVariant evaluate(QWidget *module, const QString &script)
 {
     QVariant result;
     bool done = false;
-    viewOf(module)->page()->runJavaScript(script, [&](const QVariant &value) {
+    viewOf(module)->runJavaScript(script, [&](const QVariant &value) {
         result = value;
         done = true;
     });
@@ -168,7 +167,7 @@ void TestChessBoardModule::initTestCase()
                    sourceFile(QStringLiteral("chess/index.html")), 200, html);
     m_server.serve(QStringLiteral("/web/go/index.html"),
                    sourceFile(QStringLiteral("go/index.html")), 200, html);
-    DWebEnginePage::setDefaultNavigationFilter(DWebNavigationFilter());
+    DWebPagePolicy::setDefaultNavigationFilter(DWebNavigationFilter());
 }
 
 void TestChessBoardModule::init()
@@ -259,9 +258,9 @@ void TestChessBoardModule::pageCallsReachTheRoom()
 
     QSignalSpy removals(module->findChild<ChessBoardJsBridge *>(),
                         &ChessBoardJsBridge::onRemoveData);
-    viewOf(module)->page()->runJavaScript(script);
+    viewOf(module)->runJavaScript(script);
     // A call the client does not pass on: wait until a later one has arrived.
-    viewOf(module)->page()->runJavaScript(QStringLiteral("bridge.syncRemoveChild({key: 'end'})"));
+    viewOf(module)->runJavaScript(QStringLiteral("bridge.syncRemoveChild({key: 'end'})"));
     QTRY_VERIFY_WITH_TIMEOUT(
         !removals.isEmpty() && removals.last().first().toString() == QLatin1String("end"), kWaitMs);
     for (const RoomJournal::Entry &entry : RoomcoreTesting::calls("TeacherCoursewareManager")) {
@@ -357,7 +356,7 @@ void TestChessBoardModule::hidingAndShowingKeepsAReadyPage()
     auto module = makeModule();
     module->setInfo(m_server.url(QStringLiteral("/probe/board.html")));
     QVERIFY(waitForTitle(module.get(), QStringLiteral("calls 1")));
-    QSignalSpy loads(viewOf(module.get()), &QWebEngineView::loadStarted);
+    QSignalSpy loads(viewOf(module.get()), &DWebEngineView::loadStarted);
     RoomcoreTesting::clearJournal();
     module->hide();
     module->show();
@@ -424,7 +423,7 @@ void TestChessBoardModule::onlyWebAddressesAreLoaded()
     QFETCH(bool, loaded);
     beStudent();
     auto module = makeModule();
-    QSignalSpy starts(viewOf(module.get()), &QWebEngineView::loadStarted);
+    QSignalSpy starts(viewOf(module.get()), &DWebEngineView::loadStarted);
     module->setInfo(address);
     if (loaded) {
         QVERIFY(waitForTitle(module.get(), QStringLiteral("calls 1")));

@@ -1,6 +1,7 @@
-#include "BaseWidgets/dwebenginepage.h"
+#include "BaseWidgets/web/dwebenginepage.h"
 
 #include "BaseWidgets/dsharedglcontext.h"
+#include "BaseWidgets/dwebpagepolicy.h"
 
 #include <QUrl>
 
@@ -19,25 +20,13 @@ QObject *withSharedGlContext(QObject *parent)
 
 DWebEnginePage::DWebEnginePage(QObject *parent)
     : QWebEnginePage(withSharedGlContext(parent))
-    , m_filter(defaultNavigationFilter())
+    , m_filter(DWebPagePolicy::defaultNavigationFilter())
 {
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &DWebEnginePage::onFeaturePermissionRequested);
 }
 
 namespace {
-
-QStringList &trustedHostList()
-{
-    static QStringList hosts;
-    return hosts;
-}
-
-DWebNavigationFilter &defaultFilter()
-{
-    static DWebNavigationFilter filter;
-    return filter;
-}
 
 void logRefusal(const QUrl &url, const QString &reason)
 {
@@ -47,54 +36,16 @@ void logRefusal(const QUrl &url, const QString &reason)
 
 } // namespace
 
-void DWebEnginePage::setTrustedHosts(const QStringList &hosts)
-{
-    QStringList cleaned;
-    for (const QString &host : hosts) {
-        const QString name = host.trimmed().toLower();
-        if (!name.isEmpty() && !cleaned.contains(name))
-            cleaned.append(name);
-    }
-    trustedHostList() = cleaned;
-}
-
-bool DWebEnginePage::isTrustedOrigin(const QUrl &securityOrigin)
-{
-    const QString scheme = securityOrigin.scheme().toLower();
-    if (scheme == QLatin1String("qrc"))
-        return true;
-    if (scheme != QLatin1String("https"))
-        return false;
-    const QString host = securityOrigin.host().toLower();
-    if (host.isEmpty())
-        return false;
-    for (const QString &trusted : trustedHostList()) {
-        if (host == trusted || host.endsWith(QLatin1Char('.') + trusted))
-            return true;
-    }
-    return false;
-}
-
 bool DWebEnginePage::isFeatureGranted(const QUrl &securityOrigin, Feature feature)
 {
     switch (feature) {
     case MediaAudioCapture:
     case MediaVideoCapture:
     case MediaAudioVideoCapture:
-        return isTrustedOrigin(securityOrigin);
+        return DWebPagePolicy::isTrustedOrigin(securityOrigin);
     default:
         return false;
     }
-}
-
-void DWebEnginePage::setDefaultNavigationFilter(const DWebNavigationFilter &filter)
-{
-    defaultFilter() = filter;
-}
-
-DWebNavigationFilter DWebEnginePage::defaultNavigationFilter()
-{
-    return defaultFilter();
 }
 
 void DWebEnginePage::setNavigationFilter(const DWebNavigationFilter &filter)

@@ -1,36 +1,28 @@
 #pragma once
 
-#include "BaseWidgets/basewidgets_global.h"
 #include "BaseWidgets/dwebnavigationfilter.h"
+#include "BaseWidgets/web/basewidgetsweb_global.h"
 
 #include <QString>
-#include <QStringList>
 #include <QWebEnginePage>
 
 class QUrl;
 
 // The page class of every web view of the client: grants the camera and the microphone
-// without a prompt to pages of trusted origins only, refuses every other device or feature,
-// goes only where its navigation filter lets it (DWebNavigationFilter), and writes the
-// page's console warnings and errors to the log.
-class BASEWIDGETS_EXPORT DWebEnginePage : public QWebEnginePage
+// without a prompt to pages of trusted origins only (DWebPagePolicy), refuses every other
+// device or feature, goes only where its navigation filter lets it (DWebNavigationFilter,
+// DWebPagePolicy's default one until the view gives its own), and writes the page's
+// console warnings and errors to the log.
+class BASEWIDGETSWEB_EXPORT DWebEnginePage : public QWebEnginePage
 {
     Q_OBJECT
 
 public:
     explicit DWebEnginePage(QObject *parent = nullptr);
 
-    // Hosts whose pages may capture (each with its subdomains, over https); the client
-    // sets its own services' hosts.  The program's own resources (qrc) are always trusted,
-    // local files never.
-    static void setTrustedHosts(const QStringList &hosts);
-    static bool isTrustedOrigin(const QUrl &securityOrigin);
     // Whether a page of that origin is given the feature it asks for.
     static bool isFeatureGranted(const QUrl &securityOrigin, Feature feature);
 
-    // The filter every page starts with (the program names its local pages' folders).
-    static void setDefaultNavigationFilter(const DWebNavigationFilter &filter);
-    static DWebNavigationFilter defaultNavigationFilter();
     // This page's own filter, in place of the default one.
     void setNavigationFilter(const DWebNavigationFilter &filter);
     // Loads the address when the filter lets the page go there; false, with the reason
