@@ -104,6 +104,7 @@ private slots:
     void lateRoomInformationStartsNoClass();
     void splashCoversTheWaitOnly_data();
     void splashCoversTheWaitOnly();
+    void roomErrorWhileTheSplashIsMadeLeavesNoSplash();
     void startFailures_data();
     void startFailures();
     void replay_data();
@@ -391,6 +392,23 @@ void TstSessionFlow::splashCoversTheWaitOnly()
     QCOMPARE(splashes.shown(), splashShown ? 1 : 0);
     QVERIFY(!splashes.anyOpen());
     QVERIFY(m_session.exits.isEmpty());
+}
+
+// The splash paints its message as it is made, which runs the event loop: a room that
+// fails right then ends the run, and no splash may appear after its notice.
+void TstSessionFlow::roomErrorWhileTheSplashIsMadeLeavesNoSplash()
+{
+    m_session.configure(SessionOptions());
+    RoomcoreTesting::setLocalRoomFile(QStringLiteral("/nonexistent/room.json"));
+    SplashWatch splashes;
+    QSignalSpy tips(ClassroomManager::instance(), &ClassroomManager::sigShowErrorTip);
+    ClassroomManager::instance()->start();
+    ConfigManager::instance()->init(); // answered after the splash has begun
+    QVERIFY(tips.wait(2000));
+    QTest::qWait(100);
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(m_session.exits, QVector<int> { 0 });
+    QCOMPARE(splashes.shown(), 0);
 }
 
 void TstSessionFlow::startFailures_data()
