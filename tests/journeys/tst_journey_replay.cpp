@@ -186,8 +186,12 @@ void JourneyReplay::theReplayWindowShowsTheRecording()
                  },
                  kWaitMs),
              "the replay window does not show the recording's first slide");
-    // Her camera beside the recording.
-    QVERIFY2(!SeatTiles::find(captureReplay(QStringLiteral("her camera"))).isEmpty(),
+    // Her camera beside the recording.  Its bars are told by their colours, and the white
+    // bar that moves across them hides one of them now and then: looked at until found.
+    QVERIFY2(m_journey.waitForPicture(
+                 m_window, QStringLiteral("her camera"),
+                 [](const QImage &capture) { return !SeatTiles::find(capture).isEmpty(); },
+                 kWaitMs),
              "the replay window does not show the student's camera");
 }
 
