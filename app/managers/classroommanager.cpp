@@ -151,7 +151,7 @@ void ClassroomManager::start()
 
 void ClassroomManager::showSplash()
 {
-    if (m_devices != DeviceModeClass || m_state != SessionState::WaitingForRoom || m_splash)
+    if (m_state != SessionState::WaitingForRoom || m_splash)
         return;
     // Building the splash paints its message, which runs the event loop: what the room
     // answers meanwhile (the class, an error, a replay) leaves nothing to cover.
