@@ -96,13 +96,14 @@ bool DWebEngineView::open(const QUrl &url)
     // The reason was logged as the module was refused.  An owner waiting for the page
     // hears that it failed, once open() has returned.
     LOG(WARNING) << "webengine page not shown, no web module:" << urlText(url);
+    m_unshownUrl = url;
     QTimer::singleShot(0, this, [this] { emit loadFinished(false); });
     return false;
 }
 
 QUrl DWebEngineView::url() const
 {
-    return m_backend ? m_backend->url() : QUrl();
+    return m_backend ? m_backend->url() : m_unshownUrl;
 }
 
 QString DWebEngineView::title() const

@@ -96,6 +96,8 @@ private:
     void placeOverlays();
 
     std::unique_ptr<DWebViewBackend> m_backend;
+    // Without the engine: the last page asked for, which url() reports as the engine would.
+    QUrl m_unshownUrl;
     QTimer m_watchdog;
     QPushButton *m_reloadButton = nullptr;
     QLabel *m_failureNotice = nullptr;

@@ -80,5 +80,8 @@ std::unique_ptr<DWebViewBackend> DWebModule::makeView(bool teacher, DWebViewBack
 {
     if (!m_api)
         return nullptr;
-    return std::unique_ptr<DWebViewBackend>(m_api->makeView(teacher, &host, parent));
+    std::unique_ptr<DWebViewBackend> view(m_api->makeView(teacher, &host, parent));
+    if (!view)
+        LOG(ERROR) << "web page not shown: the web module made no view";
+    return view;
 }

@@ -377,6 +377,8 @@ void TestDWebEngineView::localPageReaches()
                            "request.send();")
                 .arg(address)));
     DWebEngineView view(true);
+    QSignalSpy urls(&view, &DWebEngineView::urlChanged);
+    QSignalSpy titles(&view, &DWebEngineView::titleChanged);
     QVERIFY(view.open(QUrl::fromLocalFile(page)));
     QVERIFY2(QTest::qWaitFor(
                  [&] {
@@ -386,6 +388,11 @@ void TestDWebEngineView::localPageReaches()
                  kLoadWaitMs),
              qPrintable(view.title()));
     QCOMPARE(view.title(), expected);
+    // The owners hear where the page went and what it called itself.
+    QVERIFY(!urls.isEmpty());
+    QCOMPARE(urls.last().first().toUrl(), QUrl::fromLocalFile(page));
+    QTRY_COMPARE_WITH_TIMEOUT(titles.isEmpty() ? QString() : titles.last().first().toString(),
+                              expected, kLoadWaitMs);
 }
 
 void TestDWebEngineView::consoleMessages_data()

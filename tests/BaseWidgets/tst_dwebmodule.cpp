@@ -74,6 +74,7 @@ int runViews(int argc, char *argv[])
                     answered && !answer.isValid() ? "invalid" : qPrintable(answer.toString()));
         if (notice)
             std::printf("text=%s\n", qPrintable(notice->text()));
+        std::printf("url=%s\n", qPrintable(view.url().toString()));
     }
     std::fflush(stdout);
     return 0;
@@ -195,6 +196,8 @@ void TestDWebModule::viewWithoutAUsableModule()
         = QStringLiteral("open=0 finished=1 ok=0 notice=1 covers=1 reload=0 answer=invalid\n");
     QCOMPARE(out.count(seen), 2);
     QVERIFY2(out.contains(QStringLiteral("text=This page cannot be shown")), qPrintable(out));
+    // The page asked for stays the view's address, for the owners' reports of the load.
+    QCOMPARE(out.count(QStringLiteral("url=qrc:/page.html\n")), 2);
     // Why, once for the process.
     const QString logged = QStringLiteral("web pages cannot be shown: ") + reason;
     QVERIFY2(err.count(logged) == 1, qPrintable(err));
