@@ -12,4 +12,15 @@
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>DWebEngineView</name>
+    <message>
+        <source>This page cannot be shown: the web component of the program is missing or damaged.</source>
+        <translation>无法显示此页面：程序的网页组件缺失或已损坏。</translation>
+    </message>
+    <message>
+        <source>This page has stopped working. Press reload to try again.</source>
+        <translation>此页面已停止运行，请点击刷新重试。</translation>
+    </message>
+</context>
 </TS>
