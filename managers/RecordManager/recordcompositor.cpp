@@ -27,10 +27,14 @@ QImage makeNoCameraImage()
 
 } // namespace
 
-RecordCompositor::RecordCompositor()
-    : m_canvas(RecordLayout::kCanvasWidth, RecordLayout::kCanvasHeight, QImage::Format_ARGB32)
-    , m_noCamera(makeNoCameraImage())
+RecordCompositor::RecordCompositor() = default;
+
+void RecordCompositor::makeCanvas()
 {
+    if (!m_canvas.isNull())
+        return;
+    m_canvas
+        = QImage(RecordLayout::kCanvasWidth, RecordLayout::kCanvasHeight, QImage::Format_ARGB32);
     m_canvas.fill(RecordLayout::background());
 }
 
@@ -74,6 +78,7 @@ void RecordCompositor::copyOpaque(const uchar *pixels, int width, int height,
 
 void RecordCompositor::composeSource(const QImage &source, bool fullFrame)
 {
+    makeCanvas();
     m_canvas.fill(RecordLayout::background());
     if (source.isNull())
         return;
@@ -82,7 +87,10 @@ void RecordCompositor::composeSource(const QImage &source, bool fullFrame)
 
 bool RecordCompositor::composeCamera(const QImage *camera)
 {
+    makeCanvas();
     const bool live = camera && !camera->isNull();
+    if (!live && m_noCamera.isNull())
+        m_noCamera = makeNoCameraImage();
     const QImage &picture = live ? *camera : m_noCamera;
     scaleInto(picture, RecordLayout::cameraCrop(picture.size()), m_canvas,
               RecordLayout::cameraTile());

@@ -3,8 +3,8 @@
 #include <QImage>
 
 // Composes the recording picture in one canvas (1920 x 1080, 32-bit ARGB) that is made
-// once and rewritten in place: background, the source scaled to fit, the camera tile.
-// Scaling is libyuv's box filter.  Not thread-safe: one owner composes.
+// once, by the first compose, and rewritten in place: background, the source scaled to fit,
+// the camera tile.  Scaling is libyuv's box filter.  Not thread-safe: one owner composes.
 class RecordCompositor
 {
 public:
@@ -17,6 +17,8 @@ public:
     // when camera is null or empty.  Returns whether the live picture was drawn.
     bool composeCamera(const QImage *camera);
 
+    // Null until the first compose: the recording starts as the classroom opens, and its
+    // first picture is composed one frame later.
     const QImage &canvas() const { return m_canvas; }
     QImage &canvas() { return m_canvas; }
 
@@ -34,6 +36,8 @@ public:
                            QImage &target);
 
 private:
+    void makeCanvas();
+
     QImage m_canvas;
     QImage m_noCamera;
 };
