@@ -6,12 +6,33 @@
 #include "rtcvideoprocessor.h"
 #include "rtcvoicefeed.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QMetaType>
+#include <QThread>
 
 #include <chrono>
 
 namespace {
+
+// A failure met on one of the pipeline's threads, told on the peer's own thread.
+class FailureEvent : public QEvent
+{
+public:
+    explicit FailureEvent(const QString &why)
+        : QEvent(type())
+        , why(why)
+    { }
+
+    static QEvent::Type type()
+    {
+        static const QEvent::Type registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+
+    const QString why;
+};
 
 qint64 steadyMs()
 {
@@ -30,6 +51,7 @@ bool RtcMediaPeer::isAvailable(QString *missing)
 RtcMediaPeer::RtcMediaPeer(const Config &config, QObject *parent)
     : QObject(parent)
     , m_config(config)
+    , m_ownThreadId(QThread::currentThreadId())
 {
     qRegisterMetaType<RtcSignal>();
 }
@@ -266,7 +288,30 @@ void RtcMediaPeer::onFailure(const QString &why)
     fail(why);
 }
 
+bool RtcMediaPeer::event(QEvent *event)
+{
+    if (event->type() == FailureEvent::type()) {
+        tellFailure(static_cast<FailureEvent *>(event)->why);
+        return true;
+    }
+    return QObject::event(event);
+}
+
 void RtcMediaPeer::fail(const QString &why)
+{
+    // From a pipeline's thread (its bus reports an element's error there) the failure is
+    // posted to this object's thread, by its native id alone: asking Qt for the caller's
+    // QThread, or logging there (a message's stream is a QObject), makes Qt adopt the native
+    // thread and keep data for it until it ends, and GStreamer's pooled threads may end at
+    // exit after QtCore has gone, leaving that data behind.  Posting does not adopt.
+    if (QThread::currentThreadId() != m_ownThreadId) {
+        QCoreApplication::postEvent(this, new FailureEvent(why));
+        return;
+    }
+    tellFailure(why);
+}
+
+void RtcMediaPeer::tellFailure(const QString &why)
 {
     qWarning().noquote() << "media:" << why;
     if (!m_failed.exchange(true))

@@ -148,7 +148,11 @@ signals:
     // webrtcbin's statistics, each report by its id, read into plain values (enums by name).
     void statsReady(const QVariantMap &stats);
     void connectionStateChanged(int state);
+    // On this object's thread, also for a failure met on one of the pipeline's threads.
     void failed(const QString &why);
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     // RtcMediaBackendHost, from the pipeline's threads.
@@ -166,9 +170,13 @@ private:
     // Stops and lets go of the pipeline, if any.
     void release();
     void fail(const QString &why);
+    // Logs the failure and says so, once.
+    void tellFailure(const QString &why);
     bool allowsAddress(const QString &address) const;
 
     const Config m_config;
+    // The thread this object was made on, where its failures are told.
+    const Qt::HANDLE m_ownThreadId;
     std::unique_ptr<RtcMediaBackend> m_backend;
     // The picture sent (guarded by m_videoInputMutex, as the caps it goes with).
     mutable std::mutex m_videoInputMutex;

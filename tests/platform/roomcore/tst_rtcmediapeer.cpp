@@ -2,6 +2,7 @@
 // each sends reach the other, a muted voice falls silent, and a connection leaves nothing
 // running behind it.
 #include "roomcore/rtcaudiolevel.h"
+#include "roomcore/rtcmediabackendhost.h"
 #include "roomcore/rtcmediapeer.h"
 #include "roomcore/rtctestpattern.h"
 #include "roomcore/rtcvideoprocessor.h"
@@ -12,11 +13,13 @@
 #include <QSignalSpy>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -123,6 +126,7 @@ private slots:
     void candidatesStayOnLoopback();
     void foreignCandidateNeverReachesTheConnection();
     void closedConnectionsLeaveNoThreads();
+    void failureOnAPipelineThreadIsToldOnThePeersThread();
 };
 
 void TestRtcMediaPeer::initTestCase()
@@ -349,6 +353,27 @@ void TestRtcMediaPeer::foreignCandidateNeverReachesTheConnection()
     QVERIFY(offerer.start());
     QVERIFY(answerer.start());
     QTRY_VERIFY_WITH_TIMEOUT(relayed >= 1, 15000);
+}
+
+void TestRtcMediaPeer::failureOnAPipelineThreadIsToldOnThePeersThread()
+{
+    // An element's error reaches the peer on one of GStreamer's threads (its bus): it is
+    // logged and told on the peer's own thread.  Logging on the pipeline's thread made Qt
+    // adopt that thread, whose data a pooled thread ending at exit left behind.
+    RtcMediaPeer peer(configOf(RtcMediaPeer::Role::Offerer));
+    const Qt::HANDLE own = QThread::currentThreadId();
+    QList<Qt::HANDLE> toldOn;
+    QObject::connect(&peer, &RtcMediaPeer::failed,
+                     [&toldOn](const QString &) { toldOn.append(QThread::currentThreadId()); });
+    QTest::ignoreMessage(QtWarningMsg, "media: nicesrc0: Internal data stream error.");
+    std::thread pipeline([&peer] {
+        // The peer as the media module sees it: its host, a private base (hence the cast).
+        auto &host = (RtcMediaBackendHost &)peer;
+        host.onFailure(QStringLiteral("nicesrc0: Internal data stream error."));
+    });
+    pipeline.join();
+    QTRY_COMPARE(toldOn.size(), 1);
+    QCOMPARE(toldOn.first(), own);
 }
 
 void TestRtcMediaPeer::closedConnectionsLeaveNoThreads()
