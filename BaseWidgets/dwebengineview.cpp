@@ -57,6 +57,10 @@ DWebEngineView::DWebEngineView(bool teacher, QWidget *parent)
     m_failureNotice->setAlignment(Qt::AlignCenter);
     m_failureNotice->setWordWrap(true);
     m_failureNotice->setAutoFillBackground(true);
+    // Its own colours: inherited from the board it lies on, the text was pale grey on
+    // light grey, hardly readable.
+    m_failureNotice->setStyleSheet(
+        QStringLiteral("QLabel#pageFailureNotice{color:#3C3C3C;background-color:#F0F0F0;}"));
     m_failureNotice->hide();
 
     m_watchdog.setSingleShot(true);
