@@ -11,11 +11,16 @@
 //    image with QPainter;
 //  - a full repaint after the window was resized: against bare QPainter drawing of the
 //    strokes' continuous paths at the new size;
+//  - for information beside the eraser's rows, a wiping move that erases on a fresh board of
+//    the 2,000 strokes against the same on Qt's own scene: the same strokes as path items
+//    in a plain view, each move taking off the oldest stroke whose bounds the eraser
+//    touches and painting again where it lay;
 //  - 2,000 received strokes on a student's page, their points arriving one record each
 //    in a burst (a reconnect, a late join), until the page is painted: against
 //    QGraphicsScene::addPath of the same smoothed paths in a plain view of the same size,
 //    plus one repaint of it.
 #include "Canvas/canvasconfig.h"
+#include "Canvas/canvasresource.h"
 #include "Canvas/canvasroom.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/canvasview.h"
@@ -227,8 +232,71 @@ protected:
 int g_paintsInMoves = 0;
 int g_timedMoves = 0;
 
-// Median time of one pointer move of a drag with the tool, from the press point.
-double perMove(CanvasView *view, int tool, const QPoint &from)
+// A plain eraser on Qt's own scene: the same smoothed strokes as path items in a plain view
+// laid out as the board (size, scale, no frame, the page at the top left), moved over as
+// perMove moves, with the board's eraser square (half: its half side in scene units).  The
+// press and each move take off the oldest stroke whose bounds the square touches (a looser
+// test than the board's, and no record for the room) and the view paints again where it
+// lay; the press is not timed, as on the board.  Not timed either: the pointer event's way
+// to the view, which the board's figure includes.  The median of the moves that took one;
+// *taken counts them and *painted those of them that repainted the view.
+double wipeOnQtScene(const QVector<QPainterPath> &paths, const QPoint &from, double half,
+                     int *taken, int *painted)
+{
+    const QPen pen(QColor::fromRgba(0xFFFD5722), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QGraphicsScene scene(0, 0, PageWidth, PageWidth * WindowSize.height() / WindowSize.width());
+    for (const QPainterPath &path : paths)
+        scene.addPath(path, pen);
+    QGraphicsView view(&scene);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setRenderHint(QPainter::Antialiasing);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view.resize(WindowSize);
+    const double scale = double(WindowSize.width()) / PageWidth;
+    view.setTransform(QTransform::fromScale(scale, scale));
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return 0;
+    settle();
+    PaintCounter counter(view.viewport());
+    const auto eraseAt = [&](const QPoint &at) {
+        const QPointF centre = view.mapToScene(at);
+        const QList<QGraphicsItem *> under
+            = scene.items(QRectF(centre - QPointF(half, half), QSizeF(2 * half, 2 * half)),
+                          Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
+        if (under.isEmpty())
+            return false;
+        delete under.first();
+        return true;
+    };
+    QVector<double> times;
+    for (int run = 0; run < Runs; ++run) {
+        QPoint at = from + QPoint(run * 7, run * 5);
+        eraseAt(at);
+        settle();
+        for (int i = 0; i < MovesPerRun; ++i) {
+            at += QPoint(6, 4);
+            const int paints = counter.paints;
+            QElapsedTimer timer;
+            timer.start();
+            const bool took = eraseAt(at);
+            settle();
+            const double ms = elapsedMs(timer);
+            if (!took)
+                continue;
+            times.append(ms);
+            ++*taken;
+            *painted += counter.paints > paints ? 1 : 0;
+        }
+    }
+    return median(times);
+}
+
+// Median time of one pointer move of a drag with the tool, from the press point; the times
+// of the moves that took strokes off the page also go to *erasing when given.
+double perMove(CanvasView *view, int tool, const QPoint &from, QVector<double> *erasing = nullptr)
 {
     view->setShapeType(tool);
     settle();
@@ -244,11 +312,14 @@ double perMove(CanvasView *view, int tool, const QPoint &from)
         for (int i = 0; i < MovesPerRun; ++i) {
             at += QPoint(6, 4);
             const int paints = counter.paints;
+            const int before = erasing ? view->canvasScene()->shapeItems().size() : 0;
             QElapsedTimer timer;
             timer.start();
             QTest::mouseMove(windowOf(viewport), toWindow(viewport, at));
             settle();
             times.append(elapsedMs(timer));
+            if (erasing && view->canvasScene()->shapeItems().size() < before)
+                erasing->append(times.last());
             g_paintsInMoves += counter.paints - paints;
             ++g_timedMoves;
         }
@@ -434,6 +505,22 @@ int main(int argc, char *argv[])
     full.reset();
     fuller.reset();
 
+    // The same wiping on a fresh board of the 2,000 strokes alone (the tool rows above drew
+    // on the full one) and on Qt's own scene.
+    auto wiped = showBoard(QStringLiteral("wiped"));
+    if (!wiped)
+        return 2;
+    receive(wiped.get(), pointRecords(strokes, 1), strokes.size());
+    settle();
+    QVector<double> erasingMoves;
+    perMove(wiped.get(), eraserTool, from, &erasingMoves);
+    const double eraserHalf
+        = wiped->canvasScene()->toSceneLength(CanvasResource::instance()->eraserHalfSize());
+    wiped.reset();
+    int qtTaken = 0;
+    int qtPainted = 0;
+    const double qtWipeMs = wipeOnQtScene(paths, from, eraserHalf, &qtTaken, &qtPainted);
+
     // The student: the teacher's strokes arrive, and the student holds the pen.
     setRole(0);
     const double floorMs = addPathFloor(paths);
@@ -460,6 +547,17 @@ int main(int argc, char *argv[])
     std::printf("(%d of %d timed pointer moves repainted the view; the eraser took %d strokes "
                 "off the 2000)\n",
                 g_paintsInMoves, g_timedMoves, erased);
+    const double erasingMs = median(erasingMoves);
+    if (erasingMoves.isEmpty() || qtTaken == 0) {
+        std::printf("a wiping move that erases: no figure (%d of ours, %d of Qt's erased)\n",
+                    int(erasingMoves.size()), qtTaken);
+    } else {
+        std::printf("%-34s %9.3f ms   against %9.3f ms (Qt's own scene)   x%.2f, for "
+                    "information (medians of the moves that took a stroke off: %d of ours, %d "
+                    "of Qt's, %d of which repainted)\n",
+                    "a wiping move that erases", erasingMs, qtWipeMs, erasingMs / qtWipeMs,
+                    int(erasingMoves.size()), qtTaken, qtPainted);
+    }
     printRatio("full repaint, nothing changed", repaintMs, copyFloorMs, "image copy", 2.0);
     printRatio("full repaint after a resize", median(resized), median(resizedFloor), "bare paths",
                1.2);
