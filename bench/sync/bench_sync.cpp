@@ -13,6 +13,9 @@
 // its link until its students have heard the end: the broker takes so many unacknowledged
 // messages at a time, and what a teacher's library still held would be lost on leaving.
 // The machine's load average is printed beside them: every process here shares its cores.
+// Each round's students sign in under names of their own, and the sessions the broker
+// keeps for the Roomcore ones are ended after their round: nothing of a round reaches
+// another.
 //   bench_sync [--students N[,N...] (10,30,100)] [--seconds S] [--rate R]
 #include "roomcore/datacenter.h"
 #include "roomcore/syncchannel.h"
@@ -70,10 +73,18 @@ qint64 nowUs()
         .count();
 }
 
-QString studentId(int i)
+// Every round's students are members of their own: the broker keeps the session of a
+// Roomcore student (the sync channel asks for one that outlives the link) and what it had
+// not yet delivered, such as the end of a round the student left early, for the next
+// program that signs in under the same name.  Those sessions are ended after the round
+// (forgetSessions); a plain student's ends with its link.
+QString studentId(int round, int i)
 {
-    return QStringLiteral("s-%1").arg(i + 1);
+    return QStringLiteral("s-%1-%2").arg(round + 1).arg(i + 1);
 }
+
+// The rounds of a class size (see main): Roomcore, floor, floor, Roomcore.
+const int kRoundsPerSize = 4;
 
 void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
@@ -246,7 +257,7 @@ bool runRoomcoreTeacher(int port, int count, int rate, const std::function<void(
     UserManager::instance()->setRole(1);
     UserManager::instance()->setUserId(QLatin1String(kTeacher));
     UserManager::instance()->setTeacherId(QLatin1String(kTeacher));
-    // Once per class size: whether this join, not an earlier one, came through.
+    // Twice per class size: whether this join, not an earlier one, came through.
     bool joined = false;
     QEventLoop joining;
     const QMetaObject::Connection onJoined = QObject::connect(
@@ -419,7 +430,7 @@ QString whyNotJoined(const QProcess &child)
 // Waits until every student has said it joined; names those that did not, and why.  The
 // time the slowest took, from the start of the first, goes into *joinedS.
 int waitForJoins(const std::vector<std::unique_ptr<QProcess>> &children, const QString &mode,
-                 double *joinedS)
+                 int round, double *joinedS)
 {
     QElapsedTimer starting;
     starting.start();
@@ -440,14 +451,55 @@ int waitForJoins(const std::vector<std::unique_ptr<QProcess>> &children, const Q
             ? whyNotJoined(child)
             : QStringLiteral("said \"%1\" first").arg(QString::fromUtf8(line.left(40)));
         std::fprintf(stderr, "bench_sync: %s %s did not join within %lld s: %s\n", qPrintable(mode),
-                     qPrintable(studentId(int(i))), static_cast<long long>(kReadyWaitMs / 1000),
-                     qPrintable(why));
+                     qPrintable(studentId(round, int(i))),
+                     static_cast<long long>(kReadyWaitMs / 1000), qPrintable(why));
     }
     return late;
 }
 
+// Ends the sessions the broker keeps for a Roomcore round's students: each signs in once
+// more with a clean start, which drops it.  Kept, the session of a student who has left
+// would go on taking the messages of the later Roomcore rounds on the class's topics, and
+// the broker's work for it would weigh on them.
+void forgetSessions(int port, int round, int students)
+{
+    mosquitto_lib_init();
+    for (int i = 0; i < students; ++i) {
+        const QByteArray id = studentId(round, i).toUtf8();
+        mosquitto *mosq = mosquitto_new(id.constData(), true, nullptr);
+        mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+        mosquitto_username_pw_set(
+            mosq, id.constData(),
+            BenchBroker::credential(QString::fromUtf8(id)).toUtf8().constData());
+        int reason = -1; // the broker's answer; -1 while none came
+        mosquitto_user_data_set(mosq, &reason);
+        mosquitto_connect_v5_callback_set(
+            mosq, [](mosquitto *, void *object, int rc, int, const mosquitto_property *) {
+                *static_cast<int *>(object) = rc;
+            });
+        const int rc = mosquitto_connect(mosq, "127.0.0.1", port, 30);
+        if (rc == MOSQ_ERR_SUCCESS) {
+            QElapsedTimer waiting;
+            waiting.start();
+            while (reason < 0 && waiting.elapsed() < 5000
+                   && mosquitto_loop(mosq, 100, 1) == MOSQ_ERR_SUCCESS) { }
+            mosquitto_disconnect(mosq);
+            mosquitto_loop(mosq, 100, 1);
+        }
+        if (rc != MOSQ_ERR_SUCCESS || reason != 0) {
+            std::fprintf(stderr, "bench_sync: the session of %s could not be ended: %s\n",
+                         id.constData(),
+                         rc != MOSQ_ERR_SUCCESS ? mosquitto_strerror(rc)
+                             : reason < 0       ? "no answer"
+                                                : mosquitto_reason_string(reason));
+        }
+        mosquitto_destroy(mosq);
+    }
+}
+
 // One round: the students start, join, hear count messages and go; their figures are added.
-void runClass(const QString &mode, int port, int students, int count, int rate, Figures *figures)
+void runClass(const QString &mode, int round, int port, int students, int count, int rate,
+              Figures *figures)
 {
     const double childrenCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     std::vector<std::unique_ptr<QProcess>> children;
@@ -455,13 +507,13 @@ void runClass(const QString &mode, int port, int students, int count, int rate, 
         auto child = std::make_unique<QProcess>();
         child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child->start(QCoreApplication::applicationFilePath(),
-                     { mode, studentId(i), QString::number(port) });
+                     { mode, studentId(round, i), QString::number(port) });
         children.push_back(std::move(child));
     }
     // Everyone in the class before the teacher starts: a hundred programs starting at once
     // on a few cores take a while.  One that does not join is named, counted, and fails the
     // row: what it missed counts as lost.
-    figures->notJoined += waitForJoins(children, mode, &figures->joinedS);
+    figures->notJoined += waitForJoins(children, mode, round, &figures->joinedS);
 
     // The teacher sends, then keeps its link while the students hear the end.
     const double teacherCpuBefore = cpuSeconds(RUSAGE_SELF);
@@ -475,6 +527,8 @@ void runClass(const QString &mode, int port, int students, int count, int rate, 
     if (!sent)
         std::fprintf(stderr, "bench_sync: the teacher could not join\n");
     figures->studentsCpuS += cpuSeconds(RUSAGE_CHILDREN) - childrenCpuBefore;
+    if (mode == QLatin1String("--roomcore-student"))
+        forgetSessions(port, round, students);
 }
 
 // Every student is a process with its pipes to this one, and a connection to the broker,
@@ -554,15 +608,21 @@ int main(int argc, char *argv[])
 
     QVector<QPair<QString, QString>> members { { QStringLiteral("teacher"),
                                                  QLatin1String(kTeacher) } };
-    for (int i = 0; i < most; ++i)
-        members.append({ QStringLiteral("student"), studentId(i) });
+    for (int size = 0; size < sizes.size(); ++size) {
+        for (int round = size * kRoundsPerSize; round < (size + 1) * kRoundsPerSize; ++round) {
+            for (int i = 0; i < sizes.at(size); ++i)
+                members.append({ QStringLiteral("student"), studentId(round, i) });
+        }
+    }
     BenchBroker broker;
     if (!broker.start("bench_sync", kLiveId, members))
         return 1;
     const int port = broker.port();
 
     bool allMet = true;
-    for (const int students : qAsConst(sizes)) {
+    for (int size = 0; size < sizes.size(); ++size) {
+        const int students = sizes.at(size);
+        const int round = size * kRoundsPerSize; // the first of the size's, as registered
         // Two rounds each, in the order Roomcore, floor, floor, Roomcore: the machine's load
         // (shared with other work) drifting over the run weighs on both alike.
         Figures roomcore;
@@ -570,10 +630,10 @@ int main(int argc, char *argv[])
         const int firstHalf = count / 2;
         const QString roomcoreMode = QStringLiteral("--roomcore-student");
         const QString plainMode = QStringLiteral("--plain-student");
-        runClass(roomcoreMode, port, students, firstHalf, rate, &roomcore);
-        runClass(plainMode, port, students, firstHalf, rate, &plain);
-        runClass(plainMode, port, students, count - firstHalf, rate, &plain);
-        runClass(roomcoreMode, port, students, count - firstHalf, rate, &roomcore);
+        runClass(roomcoreMode, round, port, students, firstHalf, rate, &roomcore);
+        runClass(plainMode, round + 1, port, students, firstHalf, rate, &plain);
+        runClass(plainMode, round + 2, port, students, count - firstHalf, rate, &plain);
+        runClass(roomcoreMode, round + 3, port, students, count - firstHalf, rate, &roomcore);
         const double plainP99 = plain.percentileMs(99);
         const double ratio = plainP99 > 0 ? roomcore.percentileMs(99) / plainP99 : 0;
         // A student of either way that did not join leaves nothing to compare.
