@@ -6,9 +6,12 @@
 // MQTT transport, the main-thread hand-over) and through the floor: the same messages
 // through plain libmosquitto calls (QoS 1 as the sync channel, Nagle off, the network
 // thread's callback) on the same broker in the same run, each way in two rounds of half
-// the messages (Roomcore, floor, floor, Roomcore); then Roomcore's p99 against the floor's
-// and the verdict (goal: p99 at most 1.5 times the floor's, nothing lost, every student
-// joined).  The students have a minute to join, all together; the longest a round's took
+// the messages; then Roomcore's p99 against the floor's and the verdict (goal: p99 at most
+// 1.5 times the floor's, nothing lost, every student joined).  Beside them, for
+// information, the floor with a hand-over: the plain student's network thread queues each
+// message and wakes its main thread through a pipe, where its arrival is noted, as the
+// Roomcore student's main thread takes it (rounds: Roomcore, floor, hand-over, hand-over,
+// floor, Roomcore).  The students have a minute to join, all together; the longest a round's took
 // is printed, and a student that did not join is named with the reason.  Each teacher keeps
 // its link until its students have heard the end: the broker takes so many unacknowledged
 // messages at a time, and what a teacher's library still held would be lost on leaving.
@@ -50,6 +53,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -83,8 +87,9 @@ QString studentId(int round, int i)
     return QStringLiteral("s-%1-%2").arg(round + 1).arg(i + 1);
 }
 
-// The rounds of a class size (see main): Roomcore, floor, floor, Roomcore.
-const int kRoundsPerSize = 4;
+// The rounds of a class size (see main): Roomcore, floor, floor with a hand-over twice,
+// floor, Roomcore.
+const int kRoundsPerSize = 6;
 
 void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
@@ -156,15 +161,33 @@ struct PlainStudent
     // Written once the end is heard: the main thread sleeps in poll() until then, as the
     // Roomcore student sleeps in its event loop.
     int endPipe[2] = { -1, -1 };
+    // With a hand-over, the network thread queues each message's number and sending time
+    // here and wakes the main thread through handOverPipe, which notes its arrival.
+    bool handOver = false;
+    std::vector<std::pair<int, qint64>> handed;
+    int handOverPipe[2] = { -1, -1 };
 };
 
-int runPlainStudent(const QString &userId, int port)
+// The main thread's turn for what the network thread handed over: the arrival of each.
+void takeHandedOver(PlainStudent *student)
+{
+    char bytes[256];
+    while (::read(student->handOverPipe[0], bytes, sizeof bytes) == sizeof bytes) { }
+    const qint64 now = nowUs();
+    std::lock_guard<std::mutex> lock(student->mutex);
+    for (const auto &one : student->handed)
+        student->received.emplace_back(one.first, now - one.second);
+    student->handed.clear();
+}
+
+int runPlainStudent(const QString &userId, int port, bool handOver)
 {
     mosquitto_lib_init();
     PlainStudent student;
     student.userId = userId.toUtf8();
     student.received.reserve(4096);
-    if (::pipe(student.endPipe) != 0)
+    student.handOver = handOver;
+    if (::pipe(student.endPipe) != 0 || ::pipe2(student.handOverPipe, O_NONBLOCK) != 0)
         return 1;
     mosquitto *mosq = mosquitto_new(student.userId.constData(), true, &student);
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
@@ -204,7 +227,15 @@ int runPlainStudent(const QString &userId, int port)
             if (fields.size() != 2)
                 return;
             std::lock_guard<std::mutex> lock(self->mutex);
-            self->received.emplace_back(fields.at(0).toInt(), now - fields.at(1).toLongLong());
+            if (!self->handOver) {
+                self->received.emplace_back(fields.at(0).toInt(), now - fields.at(1).toLongLong());
+                return;
+            }
+            self->handed.emplace_back(fields.at(0).toInt(), fields.at(1).toLongLong());
+            const char byte = 'm';
+            if (self->handed.size() == 1 && ::write(self->handOverPipe[1], &byte, 1) != 1)
+                std::fprintf(stderr, "bench_sync: %s could not hand over\n",
+                             self->userId.constData());
         });
     // Connected and, after a failure, connected again on libmosquitto's thread, as a client
     // would: a broker slow to accept (a hundred connects at once) is waited for.
@@ -214,17 +245,22 @@ int runPlainStudent(const QString &userId, int port)
                      student.userId.constData(), mosquitto_strerror(rc));
     mosquitto_loop_start(mosq);
     // Until the end, or until the teacher's process closes this one's input.
-    pollfd waits[2] = { { STDIN_FILENO, POLLIN, 0 }, { student.endPipe[0], POLLIN, 0 } };
+    pollfd waits[3] = { { STDIN_FILENO, POLLIN, 0 },
+                        { student.endPipe[0], POLLIN, 0 },
+                        { student.handOverPipe[0], POLLIN, 0 } };
     for (;;) {
-        if (::poll(waits, 2, -1) < 0) {
+        if (::poll(waits, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
+        if (waits[2].revents != 0)
+            takeHandedOver(&student);
         char byte = 0;
-        if (waits[1].revents != 0 || ::read(STDIN_FILENO, &byte, 1) <= 0)
+        if (waits[1].revents != 0 || (waits[0].revents != 0 && ::read(STDIN_FILENO, &byte, 1) <= 0))
             break;
     }
+    takeHandedOver(&student);
     mosquitto_disconnect(mosq);
     mosquitto_loop_stop(mosq, false);
     mosquitto_destroy(mosq);
@@ -577,7 +613,9 @@ int main(int argc, char *argv[])
     if (args.size() == 4 && args.at(1) == QLatin1String("--roomcore-student"))
         return runRoomcoreStudent(args.at(2), args.at(3).toInt());
     if (args.size() == 4 && args.at(1) == QLatin1String("--plain-student"))
-        return runPlainStudent(args.at(2), args.at(3).toInt());
+        return runPlainStudent(args.at(2), args.at(3).toInt(), false);
+    if (args.size() == 4 && args.at(1) == QLatin1String("--handover-student"))
+        return runPlainStudent(args.at(2), args.at(3).toInt(), true);
 
     auto option = [&args](const char *name, const QString &fallback) {
         const int at = args.indexOf(QLatin1String(name));
@@ -623,17 +661,22 @@ int main(int argc, char *argv[])
     for (int size = 0; size < sizes.size(); ++size) {
         const int students = sizes.at(size);
         const int round = size * kRoundsPerSize; // the first of the size's, as registered
-        // Two rounds each, in the order Roomcore, floor, floor, Roomcore: the machine's load
-        // (shared with other work) drifting over the run weighs on both alike.
+        // Two rounds each, in the order Roomcore, floor, hand-over, hand-over, floor,
+        // Roomcore: the machine's load (shared with other work) drifting over the run
+        // weighs on each alike.
         Figures roomcore;
         Figures plain;
+        Figures handOver;
         const int firstHalf = count / 2;
         const QString roomcoreMode = QStringLiteral("--roomcore-student");
         const QString plainMode = QStringLiteral("--plain-student");
+        const QString handOverMode = QStringLiteral("--handover-student");
         runClass(roomcoreMode, round, port, students, firstHalf, rate, &roomcore);
         runClass(plainMode, round + 1, port, students, firstHalf, rate, &plain);
-        runClass(plainMode, round + 2, port, students, count - firstHalf, rate, &plain);
-        runClass(roomcoreMode, round + 3, port, students, count - firstHalf, rate, &roomcore);
+        runClass(handOverMode, round + 2, port, students, firstHalf, rate, &handOver);
+        runClass(handOverMode, round + 3, port, students, count - firstHalf, rate, &handOver);
+        runClass(plainMode, round + 4, port, students, count - firstHalf, rate, &plain);
+        runClass(roomcoreMode, round + 5, port, students, count - firstHalf, rate, &roomcore);
         const double plainP99 = plain.percentileMs(99);
         const double ratio = plainP99 > 0 ? roomcore.percentileMs(99) / plainP99 : 0;
         // A student of either way that did not join leaves nothing to compare.
@@ -645,8 +688,17 @@ int main(int argc, char *argv[])
                     students, rate, seconds, count, loadAverage());
         printRow("Roomcore sync channel:", roomcore);
         printRow("floor (plain libmosquitto):", plain);
+        printRow("floor with a hand-over:", handOver);
         std::printf("  p99 x%.2f the floor's, goal <= x%.1f, 0 lost, all joined: %s\n", ratio,
                     kGoalRatio, met ? "met" : "NOT met");
+        const double handOverP99 = handOver.percentileMs(99);
+        if (handOverP99 > 0 && handOver.received() > 0) {
+            std::printf("  for information: p99 x%.2f the floor's with a hand-over (p50 x%.2f)\n",
+                        roomcore.percentileMs(99) / handOverP99,
+                        handOver.percentileMs(50) > 0
+                            ? roomcore.percentileMs(50) / handOver.percentileMs(50)
+                            : 0.0);
+        }
         std::fflush(stdout);
     }
     std::printf("verdict: %s\n", allMet ? "every goal met" : "a goal is missed");
