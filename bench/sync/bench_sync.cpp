@@ -11,10 +11,11 @@
 // information, the floor with a hand-over: the plain student's network thread queues each
 // message and wakes its main thread through a pipe, where its arrival is noted, as the
 // Roomcore student's main thread takes it (rounds: Roomcore, floor, hand-over, hand-over,
-// floor, Roomcore).  The students have a minute to join, all together; the longest a round's took
-// is printed, and a student that did not join is named with the reason.  Each teacher keeps
-// its link until its students have heard the end: the broker takes so many unacknowledged
-// messages at a time, and what a teacher's library still held would be lost on leaving.
+// floor, Roomcore).  The students have a minute to join, all together; the longest a
+// round's took is printed, and a student that did not join is named with the reason.  Each
+// teacher keeps its link until its students have heard the end: the broker takes so many
+// unacknowledged messages at a time, and what a teacher's library still held would be lost
+// on leaving.
 // The machine's load average is printed beside them: every process here shares its cores.
 // Each round's students sign in under names of their own, and the sessions the broker
 // keeps for the Roomcore ones are ended after their round: nothing of a round reaches
