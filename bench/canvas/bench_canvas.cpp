@@ -8,7 +8,7 @@
 //    it was) and once over a band of the page where nothing lies (what finding the items
 //    under the eraser costs);
 //  - a full repaint of the page while nothing changed: against copying a window-sized
-//    image with QPainter;
+//    image with QPainter, the two taking turns;
 //  - a full repaint after the window was resized: against bare QPainter drawing of the
 //    strokes' continuous paths at the new size;
 //  - for information beside the eraser's rows, a wiping move that erases on a fresh board of
@@ -352,33 +352,31 @@ double perReceivedPoint(CanvasView *view, const QVector<QPointF> &points, int id
     return median(times);
 }
 
-double fullRepaint(CanvasView *view)
-{
-    QVector<double> times;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        view->viewport()->repaint();
-        times.append(elapsedMs(timer));
-    }
-    return median(times);
-}
+// Full repaints of the view while nothing changed, and the floor, copying a window-sized
+// image with QPainter, one after the other (the machine's memory is shared: both see the
+// same moments of it); the medians of each.
+const int RepaintRuns = 15;
 
-double imageCopyFloor()
+void fullRepaint(CanvasView *view, double *repaintMs, double *copyMs)
 {
     QImage window(WindowSize, QImage::Format_ARGB32_Premultiplied);
     window.fill(QColor(200, 120, 60, 128));
     QImage target(WindowSize, QImage::Format_ARGB32_Premultiplied);
-    QVector<double> times;
-    for (int run = 0; run < Runs; ++run) {
+    QVector<double> repaints;
+    QVector<double> copies;
+    for (int run = 0; run < RepaintRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
+        view->viewport()->repaint();
+        repaints.append(elapsedMs(timer));
+        timer.restart();
         QPainter painter(&target);
         painter.drawImage(0, 0, window);
         painter.end();
-        times.append(elapsedMs(timer));
+        copies.append(elapsedMs(timer));
     }
-    return median(times);
+    *repaintMs = median(repaints);
+    *copyMs = median(copies);
 }
 
 // The strokes drawn with bare QPainter calls at the scale of a window of that width.
@@ -470,8 +468,9 @@ int main(int argc, char *argv[])
     empty->setShapeType(2);
 
     settle();
-    const double repaintMs = fullRepaint(full.get());
-    const double copyFloorMs = imageCopyFloor();
+    double repaintMs = 0;
+    double copyFloorMs = 0;
+    fullRepaint(full.get(), &repaintMs, &copyFloorMs);
 
     QVector<double> resized;
     QVector<double> resizedFloor;
