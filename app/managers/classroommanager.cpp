@@ -265,6 +265,7 @@ bool ClassroomManager::initRtcEngine()
     RtcEngineManager::instance()->setMediaMode(media.mode, media.config);
     if (RtcEngineManager::instance()->initEngine(type)) {
         LOG(INFO) << "init rtc engine success!";
+        RtcEngineManager::instance()->useEffectTemplate(room()->effectsPackage);
         return true;
     }
     LOG(ERROR) << "init rtc engine error";

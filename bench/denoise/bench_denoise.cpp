@@ -189,7 +189,7 @@ int main(int argc, char **argv)
         const std::string self = argv[0];
         const std::string::size_type slash = self.rfind('/');
         pluginPath = (slash == std::string::npos ? std::string(".") : self.substr(0, slash))
-            + "/QVRtcVideoDenoise.so";
+            + "/plugins/QVRtcVideoDenoise.so";
     }
     rtchost::PluginLibrary library(pluginPath);
     if (!library.isLoaded()) {

@@ -32,7 +32,7 @@ int main(int argc, char **argv)
         const std::string self = argv[0];
         const std::string::size_type slash = self.rfind('/');
         path = (slash == std::string::npos ? std::string(".") : self.substr(0, slash))
-            + "/QVRtcScreenShareEnhance.so";
+            + "/plugins/QVRtcScreenShareEnhance.so";
     }
     rtchost::PluginLibrary library(path);
     if (!library.isLoaded()) {

@@ -140,6 +140,9 @@ public:
     WebPackage codePackage;
     WebPackage extraPackage;
     WebPackage contestPackage;
+    // The class's effect template for the members' own cameras: a zip whose folder holds
+    // "description.json"; no url for none.
+    WebPackage effectsPackage;
     QString weiqiRoute = QStringLiteral("#/weiqi/chessboard");
     QString chessEditorRoute = QStringLiteral("#/chess/editor");
     QString chessAnalysisRoute = QStringLiteral("#/chess/analysis");

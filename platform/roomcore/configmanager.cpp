@@ -197,14 +197,29 @@ void ConfigManager::loadLocalRoom(int generation)
         }
         shared.insert(QStringLiteral("startTime"), double(startMs));
     }
-    // What the description says itself counts first.
+    // The effect template of the members' cameras, in place of the description's:
+    // "none", or the class server's address of a template package (its name the file's).
+    QJsonObject replaced;
+    const QString effects = getTestConfig(QStringLiteral("effects")).trimmed();
+    if (effects == QLatin1String("none")) {
+        replaced.insert(QStringLiteral("effects"), QJsonValue::Null);
+    } else if (!effects.isEmpty()) {
+        const QString name = QFileInfo(QUrl(effects).path()).completeBaseName();
+        replaced.insert(
+            QStringLiteral("effects"),
+            QJsonObject { { QStringLiteral("url"), effects }, { QStringLiteral("name"), name } });
+    }
+    // What the description says itself counts first, but for what the test configuration
+    // replaces.
     const QJsonDocument document = QJsonDocument::fromJson(json);
-    if (document.isObject() && !shared.isEmpty()) {
+    if (document.isObject() && (!shared.isEmpty() || !replaced.isEmpty())) {
         QJsonObject room = document.object();
         for (auto it = shared.begin(); it != shared.end(); ++it) {
             if (!room.contains(it.key()))
                 room.insert(it.key(), it.value());
         }
+        for (auto it = replaced.begin(); it != replaced.end(); ++it)
+            room.insert(it.key(), it.value());
         json = QJsonDocument(room).toJson(QJsonDocument::Compact);
     }
     applyRoom(json);

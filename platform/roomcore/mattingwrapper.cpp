@@ -4,17 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
+#include <algorithm>
 
-// The member's place in a frame of that size.
-QPainterPath memberOval(const QSize &size)
-{
-    QPainterPath path;
-    const qreal w = size.width();
-    const qreal h = size.height();
-    path.addEllipse(QRectF(w * 0.28, h * 0.12, w * 0.44, h * 1.0));
-    return path;
-}
+namespace {
 
 QImage blurred(const QImage &frame)
 {
@@ -36,18 +28,44 @@ QImage covering(const QImage &picture, const QSize &size)
 
 MattingWrapper::MattingWrapper() = default;
 
-RtcVideoProcessor::FrameFilter MattingWrapper::frameFilter() const
+QPainterPath MattingWrapper::centredPerson(const QSize &size)
 {
-    if (m_type == NoBackground)
-        return nullptr;
-    const Type type = m_type;
-    const QImage picture = m_picture;
-    return [type, picture](const QImage &frame) {
-        return compose(frame, type, picture);
-    };
+    QPainterPath path;
+    const qreal w = size.width();
+    const qreal h = size.height();
+    path.addEllipse(QRectF(w * 0.28, h * 0.12, w * 0.44, h * 1.0));
+    return path;
 }
 
-QImage MattingWrapper::compose(const QImage &frame, Type type, const QImage &picture)
+QPainterPath MattingWrapper::personShape(const QVector<QRectF> &faces, const QSize &size)
+{
+    QPainterPath person;
+    person.setFillRule(Qt::WindingFill);
+    const qreal w = size.width();
+    const qreal h = size.height();
+    for (const QRectF &share : faces) {
+        const QRectF face(share.x() * w, share.y() * h, share.width() * w, share.height() * h);
+        if (face.isEmpty())
+            continue;
+        // The head: the face box with the hair above and the ears beside it.
+        const QRectF head = face.adjusted(-face.width() * 0.2, -face.height() * 0.45,
+                                          face.width() * 0.2, face.height() * 0.1);
+        person.addEllipse(head);
+        // The neck, then the shoulders and body: some three faces wide, to the bottom.
+        const qreal neckTop = face.bottom() - face.height() * 0.1;
+        person.addRect(QRectF(face.center().x() - face.width() * 0.3, neckTop, face.width() * 0.6,
+                              face.height() * 0.6));
+        const qreal shoulders = face.bottom() + face.height() * 0.35;
+        const qreal bodyWidth = face.width() * 3.0;
+        const QRectF body(face.center().x() - bodyWidth / 2, shoulders, bodyWidth,
+                          std::max<qreal>(h - shoulders, 0) + face.height());
+        person.addRoundedRect(body, face.width() * 0.6, face.width() * 0.6);
+    }
+    return person;
+}
+
+QImage MattingWrapper::compose(const QImage &frame, Type type, const QImage &picture,
+                               const QPainterPath &person)
 {
     if (frame.isNull() || type == NoBackground || (type == Picture && picture.isNull()))
         return frame;
@@ -55,8 +73,10 @@ QImage MattingWrapper::compose(const QImage &frame, Type type, const QImage &pic
     out = out.convertToFormat(QImage::Format_RGB32);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipPath(memberOval(frame.size()));
-    painter.drawImage(0, 0, frame);
+    if (!person.isEmpty()) {
+        painter.setClipPath(person);
+        painter.drawImage(0, 0, frame);
+    }
     painter.end();
     return out;
 }

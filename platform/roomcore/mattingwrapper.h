@@ -2,16 +2,17 @@
 
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
-#include "roomcore/rtcvideoprocessor.h"
 
 #include <QImage>
+#include <QPainterPath>
+#include <QRectF>
+#include <QVector>
 #include <QString>
 
 // The virtual background of the local camera: none, the camera's own picture blurred, or a
-// picture.  Roomcore has no person detection of its own, so the member stands in an oval
-// in the middle of the frame (the head and shoulders of someone facing the camera); the
-// background shows around it.  RtcEngineManager holds the one wrapper and puts its filter
-// on the engine's main camera whenever the choice or the engine changes.
+// picture.  The person is kept where the camera road's face detection finds them (each
+// face and the shoulders and body below it); the background shows around them.
+// RtcEngineManager holds the one wrapper and hands its choice to the camera road.
 class ROOMCORE_EXPORT MattingWrapper : public RoomManagerBase
 {
     Q_OBJECT
@@ -26,13 +27,20 @@ public:
     QString mattingName() const { return m_name; }
     QString mattingImage() const { return m_image; }
 
-    // What the camera's frames go through for the choice in effect; null for none.
-    RtcVideoProcessor::FrameFilter frameFilter() const;
+    // The picture of the choice in effect (null but for Picture).
+    QImage mattingPicture() const { return m_picture; }
 
-    // The frame with the background given (type Blur ignores the picture): the oval
-    // keeps the camera's picture, the rest is the blurred frame or the picture, scaled
-    // to cover the frame and cut equally from both sides.
-    static QImage compose(const QImage &frame, Type type, const QImage &picture);
+    // The frame with the background given (type Blur ignores the picture): person keeps the
+    // camera's picture, the rest is the blurred frame or the picture, scaled to cover the
+    // frame and cut equally from both sides.
+    static QImage compose(const QImage &frame, Type type, const QImage &picture,
+                          const QPainterPath &person);
+    // Where the people of faces are in a frame of size (boxes as shares of the frame):
+    // each head, a little larger than its face, and the shoulders and body below it down
+    // to the bottom.  Empty for no face.
+    static QPainterPath personShape(const QVector<QRectF> &faces, const QSize &size);
+    // Where someone facing the camera sits when nothing finds the face: the middle.
+    static QPainterPath centredPerson(const QSize &size);
 
     void resetState() override;
 

@@ -321,7 +321,9 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
         || !RoomMaterialReader::readMusic(root.value(QStringLiteral("music")), serverBase,
                                           &filled.musicList, &materialError)
         || !RoomMaterialReader::readWebPackages(root.value(QStringLiteral("webPackages")),
-                                                serverBase, &filled, &materialError))
+                                                serverBase, &filled, &materialError)
+        || !RoomMaterialReader::readEffects(root.value(QStringLiteral("effects")), serverBase,
+                                            &filled, &materialError))
         return fail(materialError);
 
     QString mediaError;

@@ -118,3 +118,27 @@ bool RoomMaterialReader::readWebPackages(const QJsonValue &value, const QString 
     }
     return true;
 }
+
+bool RoomMaterialReader::readEffects(const QJsonValue &value, const QString &serverBase,
+                                     ClassroomModel *model, QString *error)
+{
+    model->effectsPackage = ClassroomModel::WebPackage();
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isObject()) {
+        *error = QStringLiteral("\"effects\" is not an object");
+        return false;
+    }
+    RoomJsonReader reader(value.toObject(), serverBase);
+    ClassroomModel::WebPackage package;
+    package.url = reader.address("url");
+    package.name = reader.fileName("name");
+    if (reader.ok() && (package.url.isEmpty() || package.name.isEmpty()))
+        reader.fail(QStringLiteral("\"url\" and \"name\" are both needed"));
+    if (!reader.ok()) {
+        *error = QStringLiteral("effects: ") + reader.error();
+        return false;
+    }
+    model->effectsPackage = package;
+    return true;
+}

@@ -25,4 +25,8 @@ public:
     // none.  The local folders stay empty until the packages are on disk.
     static bool readWebPackages(const QJsonValue &value, const QString &serverBase,
                                 ClassroomModel *model, QString *error);
+    // "effects": {"url", "name"}, the effect template of the members' own cameras (a zip,
+    // kept as <name>.zip and unpacked into <name>); absent or null: none.
+    static bool readEffects(const QJsonValue &value, const QString &serverBase,
+                            ClassroomModel *model, QString *error);
 };

@@ -2,6 +2,8 @@
 
 #include "localrtcengine.h"
 #include "mattingwrapper.h"
+#include "rtccameraroad.h"
+#include "rtceffecttemplatefetcher.h"
 #include "rtcengineqv.h"
 #include "rtceventlistener.h"
 #include "rtcscreensource.h"
@@ -39,11 +41,33 @@ RtcEngineManager *RtcEngineManager::instance()
 RtcEngineManager::RtcEngineManager()
     : m_listener(new RtcEventListener(this))
     , m_matting(new MattingWrapper)
+    , m_road(std::make_unique<RtcCameraRoad>())
+    , m_effects(new RtcEffectTemplateFetcher(this))
     , m_devices(machineDevices())
 {
     Roomcore::registerRtcMetaTypes();
     m_matting->setParent(this);
     connect(m_matting, &MattingWrapper::mattingChanged, this, &RtcEngineManager::applyMatting);
+    connect(m_effects, &RtcEffectTemplateFetcher::templateReady, this,
+            &RtcEngineManager::setEffectTemplate);
+}
+
+RtcEngineManager::~RtcEngineManager()
+{
+    // The road's thread ends before the engines' processors go.
+    m_road.reset();
+}
+
+void RtcEngineManager::useEffectTemplate(const ClassroomModel::WebPackage &package)
+{
+    journal("useEffectTemplate", { package.url, package.name });
+    m_effects->fetch(package);
+}
+
+void RtcEngineManager::setEffectTemplate(const QString &folder)
+{
+    journal("setEffectTemplate", { folder });
+    m_road->setEffectTemplate(folder);
 }
 
 bool RtcEngineManager::initEngine(int type)
@@ -77,15 +101,13 @@ bool RtcEngineManager::initEngine(int type)
     releaseEngine();
     m_engine = made;
     m_type = static_cast<rtc::RtcType>(type);
-    if (m_matting->mattingType() != MattingWrapper::NoBackground)
-        applyMatting();
+    m_road->setTarget(m_engine->getMainCameraProcessor());
     return true;
 }
 
 void RtcEngineManager::applyMatting()
 {
-    if (m_engine)
-        m_engine->getMainCameraProcessor()->setFrameFilter(m_matting->frameFilter());
+    m_road->setBackground(m_matting->mattingType(), m_matting->mattingPicture());
 }
 
 void RtcEngineManager::releaseEngine()
@@ -108,6 +130,9 @@ void RtcEngineManager::resetState()
     m_mediaConfig = RtcMediaPeer::Config();
     m_devices = machineDevices();
     m_screenSource.reset();
+    m_effects->cancel();
+    m_road->setEffectTemplate(QString());
+    m_road->setBackground(MattingWrapper::NoBackground, QImage());
 }
 
 void RtcEngineManager::setScreenSource(std::shared_ptr<RtcScreenSource> source)

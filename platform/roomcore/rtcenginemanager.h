@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roomcore/classroommodel.h"
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtcmediapeer.h"
@@ -9,6 +10,8 @@
 #include <memory>
 
 class MattingWrapper;
+class RtcCameraRoad;
+class RtcEffectTemplateFetcher;
 class RtcDeviceSource;
 class RtcEngineBase;
 class RtcEventListener;
@@ -33,6 +36,14 @@ public:
     void releaseEngine();
     // The local camera's virtual background; its choice holds for every engine made.
     MattingWrapper *mattingWrapper() const { return m_matting; }
+    // The own camera's road (plug-ins and background) on every engine's main camera.
+    RtcCameraRoad *cameraRoad() const { return m_road.get(); }
+    // The folder of the class's effect template (holding "description.json"), empty for
+    // none: the beauty effects of the own camera from the next frame on.
+    void setEffectTemplate(const QString &folder);
+    // The class's effect template package (ClassroomModel::effectsPackage; none without an
+    // address): fetched from the class server, then set as the template.
+    void useEffectTemplate(const ClassroomModel::WebPackage &package);
 
     // How long the local engines take to answer: they answer on the next turn of the event
     // loop (still never inside the call), as nothing on the other side is waited for.
@@ -73,11 +84,14 @@ public:
 
 private:
     RtcEngineManager();
-    // Puts the background's filter on the engine's main camera.
+    ~RtcEngineManager() override;
+    // Hands the background chosen to the camera road.
     void applyMatting();
 
     RtcEventListener *m_listener = nullptr;
     MattingWrapper *m_matting = nullptr;
+    std::unique_ptr<RtcCameraRoad> m_road;
+    RtcEffectTemplateFetcher *m_effects = nullptr;
     RtcEngineBase *m_engine = nullptr;
     rtc::RtcType m_type = rtc::RtcTypeFenz;
     EngineMaker m_maker;

@@ -2,22 +2,13 @@
 
 #include "rtcmediabackend.h"
 #include "rtcmediamoduleapi.h"
+#include "rtcmoduleentry.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
 #include <dlfcn.h>
-
-namespace {
-
-QString lastLoaderError()
-{
-    const char *text = dlerror();
-    return text ? QString::fromLocal8Bit(text) : QStringLiteral("no reason given");
-}
-
-} // namespace
 
 const RtcMediaModule &RtcMediaModule::shared()
 {
@@ -37,25 +28,11 @@ QString RtcMediaModule::roomcoreFolder()
 
 RtcMediaModule::RtcMediaModule(const QString &path)
 {
-    if (!QFileInfo(path).isAbsolute()) {
-        // A bare name would send the loader searching its own paths.
-        m_error = QStringLiteral("the media module (not an absolute file name: \"%1\")").arg(path);
-        qWarning().noquote() << "media:" << m_error;
-        return;
-    }
-    // Kept to the end of the process: GStreamer cannot be unloaded.
-    void *handle
-        = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!handle) {
-        m_error = QStringLiteral("the media module (%1)").arg(lastLoaderError());
-        qWarning().noquote() << "media:" << m_error;
-        return;
-    }
-    dlerror();
-    auto entry = reinterpret_cast<RtcMediaModuleEntry>(dlsym(handle, kRtcMediaModuleEntry));
+    QString reason;
+    auto entry = reinterpret_cast<RtcMediaModuleEntry>(
+        openRtcModuleEntry(path, kRtcMediaModuleEntry, &reason));
     if (!entry) {
-        m_error = QStringLiteral("the media module's entry %1 (%2)")
-                      .arg(QLatin1String(kRtcMediaModuleEntry), lastLoaderError());
+        m_error = QStringLiteral("the media module (%1)").arg(reason);
         qWarning().noquote() << "media:" << m_error;
         return;
     }

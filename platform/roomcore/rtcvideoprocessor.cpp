@@ -37,13 +37,20 @@ RtcVideoProcessor::AutoLockBuffer RtcVideoProcessor::getAutoLockBuffer()
 
 void RtcVideoProcessor::deliverFrame(QImage frame)
 {
-    std::shared_ptr<const FrameFilter> filter;
+    std::shared_ptr<const FrameIntake> intake;
     {
-        std::lock_guard<std::mutex> guard(m_filterMutex);
-        filter = m_filter;
+        std::lock_guard<std::mutex> guard(m_intakeMutex);
+        intake = m_intake;
     }
-    if (filter && *filter)
-        frame = (*filter)(frame);
+    if (intake && *intake) {
+        (*intake)(std::move(frame));
+        return;
+    }
+    takeFrame(std::move(frame));
+}
+
+void RtcVideoProcessor::takeFrame(QImage frame)
+{
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_frame.swap(frame);
@@ -96,9 +103,9 @@ quint64 RtcVideoProcessor::frameCount() const
     return m_frames;
 }
 
-void RtcVideoProcessor::setFrameFilter(FrameFilter filter)
+void RtcVideoProcessor::setFrameIntake(FrameIntake intake)
 {
-    auto shared = filter ? std::make_shared<const FrameFilter>(std::move(filter)) : nullptr;
-    std::lock_guard<std::mutex> guard(m_filterMutex);
-    m_filter = std::move(shared);
+    auto shared = intake ? std::make_shared<const FrameIntake>(std::move(intake)) : nullptr;
+    std::lock_guard<std::mutex> guard(m_intakeMutex);
+    m_intake = std::move(shared);
 }

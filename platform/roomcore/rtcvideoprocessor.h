@@ -27,18 +27,22 @@ public:
     explicit RtcVideoProcessor(QObject *parent = nullptr);
 
     AutoLockBuffer getAutoLockBuffer();
+    // A new frame from its source.  Without an intake it is taken at once (takeFrame);
+    // with one, the intake has it and hands back what becomes of it.
+    void deliverFrame(QImage frame);
     // Takes the frame as the latest one, then emits sigVideoFrame: at once when called on
     // this object's thread, else queued to that thread.  Any thread may call it, a native
     // one included: Qt is never asked about the caller, so it does not adopt the thread.
-    void deliverFrame(QImage frame);
+    void takeFrame(QImage frame);
     // Frames delivered so far.
     quint64 frameCount() const;
 
-    // What becomes of each frame before it is taken (the local camera's virtual
-    // background): run on the delivering thread, outside the frame's lock, for every
-    // frame delivered after it is set.  Null takes frames as they come.
-    using FrameFilter = std::function<QImage(const QImage &)>;
-    void setFrameFilter(FrameFilter filter);
+    // Where the frames delivered go before they are taken: the own camera's road (its
+    // plug-ins and virtual background, on the engine's media thread), which calls
+    // takeFrame with each result.  Called on the delivering thread, for every frame
+    // delivered after it is set.  Null takes frames as they come.
+    using FrameIntake = std::function<void(QImage)>;
+    void setFrameIntake(FrameIntake intake);
 
 signals:
     // Always on this object's thread.
@@ -53,8 +57,8 @@ private:
     std::atomic<Qt::HANDLE> m_threadId;
     mutable std::mutex m_mutex;
     QImage m_frame;
-    mutable std::mutex m_filterMutex;
-    std::shared_ptr<const FrameFilter> m_filter;
+    mutable std::mutex m_intakeMutex;
+    std::shared_ptr<const FrameIntake> m_intake;
     quint64 m_frames = 0;
     std::atomic<bool> m_noticePending { false };
 };

@@ -2,17 +2,28 @@
 #     SOURCES <files...>
 #     [EXPORTS <symbols or patterns...>]   exported besides createOMXComponent and
 #                                          destroyOMXComponent (e.g. "AE_*")
-#     [LIBS <targets...>])
+#     [LIBS <targets...>]
+#     [MODULE <name>]                      the file and module name, when not <target>
+#     [OUTPUT_DIRECTORY <folder>])         where it goes, when not the plug-in folder
 #
-# Builds a loadable media plug-in "<target>.so" (no "lib" prefix: the module name is the
-# file name without extension).  Symbols are hidden and only the export list leaves the
+# Builds a loadable media plug-in "plugins/<module>.so" (no "lib" prefix: the module name is
+# the file name without extension).  Symbols are hidden and only the export list leaves the
 # library, so plug-ins that share class and function names never bind to each other.
-# QV_OMX_MODULE_NAME holds "<target>" for the entry file: QV_OMX_PLUGIN(QV_OMX_MODULE_NAME, ...).
+# QV_OMX_MODULE_NAME holds "<module>" for the entry file: QV_OMX_PLUGIN(QV_OMX_MODULE_NAME, ...).
 function(qv_add_plugin target)
-    cmake_parse_arguments(P "" "" "SOURCES;EXPORTS;LIBS" ${ARGN})
+    cmake_parse_arguments(P "" "MODULE;OUTPUT_DIRECTORY" "SOURCES;EXPORTS;LIBS" ${ARGN})
+    if(NOT P_MODULE)
+        set(P_MODULE ${target})
+    endif()
+    if(NOT P_OUTPUT_DIRECTORY)
+        set(P_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/plugins)
+    endif()
     add_library(${target} MODULE ${P_SOURCES})
+    # The program's plug-in folder, where the engine's host looks for them.
     set_target_properties(${target} PROPERTIES
         PREFIX ""
+        OUTPUT_NAME ${P_MODULE}
+        LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY}
         C_VISIBILITY_PRESET hidden
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
@@ -27,6 +38,6 @@ function(qv_add_plugin target)
         "LINKER:--no-undefined")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
     # The module name the library registers under is its file name without extension.
-    target_compile_definitions(${target} PRIVATE QV_OMX_MODULE_NAME="${target}")
+    target_compile_definitions(${target} PRIVATE QV_OMX_MODULE_NAME="${P_MODULE}")
     target_link_libraries(${target} PRIVATE QvOMXFramework ${P_LIBS})
 endfunction()

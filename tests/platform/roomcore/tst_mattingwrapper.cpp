@@ -104,17 +104,47 @@ private slots:
         QCOMPARE(matting->mattingImage().isEmpty(), inEffect != 2);
 
         const QImage frame = stripes();
-        const RtcVideoProcessor::FrameFilter filter = matting->frameFilter();
-        QCOMPARE(bool(filter), inEffect != 0);
-        const QImage shown = filter ? filter(frame) : frame;
+        // A face a little left of the middle: the person is kept there.
+        const QRectF face(0.3, 0.25, 0.2, 0.3);
+        const QImage shown
+            = MattingWrapper::compose(frame, matting->mattingType(), matting->mattingPicture(),
+                                      MattingWrapper::personShape({ face }, frame.size()));
         QCOMPARE(shown.size(), frame.size());
         QCOMPARE(look(shown, QPoint(2, 2)), corner);
         QCOMPARE(look(shown, QPoint(frame.width() - 3, 2)), corner);
-        // The member in the middle stays as the camera sees them.
-        QCOMPARE(look(shown, QPoint(frame.width() / 2, frame.height() * 2 / 3)),
-                 QStringLiteral("stripe"));
-        QCOMPARE(shown.pixel(frame.width() / 2, frame.height() * 2 / 3),
-                 frame.pixel(frame.width() / 2, frame.height() * 2 / 3));
+        const QPoint faceCentre(int(0.4 * frame.width()), int(0.4 * frame.height()));
+        QCOMPARE(look(shown, faceCentre), QStringLiteral("stripe"));
+        QCOMPARE(shown.pixel(faceCentre), frame.pixel(faceCentre));
+    }
+
+    // Where the person is taken to be around the faces found: each head and the body below
+    // it, nothing above the hair or far beside the shoulders.
+    void personShape_data()
+    {
+        QTest::addColumn<QVector<QRectF>>("faces");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<bool>("person");
+        const QRectF face(0.4, 0.2, 0.1, 0.2);
+        QTest::newRow("face centre") << QVector<QRectF> { face } << QPointF(0.45, 0.3) << true;
+        QTest::newRow("hair") << QVector<QRectF> { face } << QPointF(0.45, 0.15) << true;
+        QTest::newRow("chest") << QVector<QRectF> { face } << QPointF(0.45, 0.7) << true;
+        QTest::newRow("shoulder") << QVector<QRectF> { face } << QPointF(0.33, 0.8) << true;
+        QTest::newRow("above the head") << QVector<QRectF> { face } << QPointF(0.45, 0.05) << false;
+        QTest::newRow("beside the head") << QVector<QRectF> { face } << QPointF(0.25, 0.3) << false;
+        QTest::newRow("far beside the body")
+            << QVector<QRectF> { face } << QPointF(0.9, 0.8) << false;
+        QTest::newRow("second face")
+            << QVector<QRectF> { face, QRectF(0.75, 0.3, 0.1, 0.2) } << QPointF(0.8, 0.4) << true;
+        QTest::newRow("no face") << QVector<QRectF>() << QPointF(0.45, 0.3) << false;
+    }
+    void personShape()
+    {
+        QFETCH(QVector<QRectF>, faces);
+        QFETCH(QPointF, at);
+        QFETCH(bool, person);
+        const QSize size(640, 360);
+        const QPainterPath shape = MattingWrapper::personShape(faces, size);
+        QCOMPARE(shape.contains(QPointF(at.x() * size.width(), at.y() * size.height())), person);
     }
 
     // The background goes into the main camera's frames, stays when the engine is made

@@ -64,7 +64,7 @@ void TestRtcMediaModule::refusedWithTheReason_data()
     // A library with no entry: Roomcore's own.
     const QString roomcore = TestPaths::builtPath("ROOMCORE_PATH");
     QTest::newRow("no entry") << roomcore
-                              << QStringList { QStringLiteral("the media module's entry"),
+                              << QStringList { QStringLiteral("the media module (no entry"),
                                                QString::fromLatin1(kRtcMediaModuleEntry) };
     const QString stale = TestPaths::builtPath("STALE_MEDIA_MODULE");
     QTest::newRow("of another build")

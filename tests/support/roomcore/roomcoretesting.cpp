@@ -5,6 +5,7 @@
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roommanagerbase.h"
+#include "roomcore/rtccameraroad.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtcengineqv.h"
 #include "roomcore/rtceventlistener.h"
@@ -74,6 +75,8 @@ void resetRoom()
     engineSettings() = EngineSettings();
     fixedDevices() = std::make_shared<FixedDeviceSource>();
     RtcEngineManager::instance()->setDeviceSource(fixedDevices());
+    // The tests' own camera passes without the media plug-ins (the background alone).
+    RtcEngineManager::instance()->cameraRoad()->setStagesMaker(nullptr);
     RoomJournal::instance()->clear();
     RoomJournal::instance()->clearEvents();
     RoomJournal::instance()->clearReports();

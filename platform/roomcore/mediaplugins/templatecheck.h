@@ -1,0 +1,18 @@
+// A template folder looked over before the beauty engine gets it: the engine takes a
+// description whose template files are missing and then renders an empty timeline, so the
+// host refuses such a folder itself, with the reason.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Whether the engine's catalogue has an effect of that GUID.
+using KnownEffect = std::function<bool(const QString &guid)>;
+
+// true when folder's description (descriptionFile) is a JSON object and every template file
+// its segments name ("segs": [{"p": name}]) is there, inside the folder, and names only
+// effects the catalogue knows (files stored plain, "decode": 0; a scrambled one is the
+// engine's to read); else false with the reason in error.
+bool checkTemplateFolder(const QString &folder, const QString &descriptionFile,
+                         const KnownEffect &known, QString *error);

@@ -1,0 +1,50 @@
+#include "rtcpluginmodule.h"
+
+#include "rtccamerastages.h"
+#include "rtcmediamodule.h"
+#include "rtcmoduleentry.h"
+#include "rtcpluginmoduleapi.h"
+
+#include <QDebug>
+#include <QDir>
+
+const RtcPluginModule &RtcPluginModule::shared()
+{
+    static const RtcPluginModule module(
+        QDir(RtcMediaModule::roomcoreFolder()).filePath(QString::fromLatin1(kRtcPluginModuleFile)));
+    return module;
+}
+
+QString RtcPluginModule::pluginFolder()
+{
+    return QDir(RtcMediaModule::roomcoreFolder()).filePath(QStringLiteral("plugins"));
+}
+
+RtcPluginModule::RtcPluginModule(const QString &path)
+{
+    QString reason;
+    auto entry = reinterpret_cast<RtcPluginModuleEntry>(
+        openRtcModuleEntry(path, kRtcPluginModuleEntry, &reason));
+    if (!entry) {
+        m_error = QStringLiteral("the plug-in module (%1)").arg(reason);
+        qWarning().noquote() << "plugins:" << m_error << "- the camera's picture goes unchanged";
+        return;
+    }
+    const RtcPluginModuleApi *api = entry();
+    if (!api || api->version != kRtcPluginModuleVersion || !api->makeCameraStages) {
+        m_error = QStringLiteral("the plug-in module of this build (%1 is of version %2, not %3)")
+                      .arg(path)
+                      .arg(api ? api->version : 0)
+                      .arg(kRtcPluginModuleVersion);
+        qWarning().noquote() << "plugins:" << m_error << "- the camera's picture goes unchanged";
+        return;
+    }
+    m_api = api;
+}
+
+std::unique_ptr<RtcCameraStages> RtcPluginModule::makeCameraStages(const QString &folder) const
+{
+    if (!m_api)
+        return nullptr;
+    return std::unique_ptr<RtcCameraStages>(m_api->makeCameraStages(folder));
+}

@@ -1,0 +1,197 @@
+// The engine's host of the media plug-ins, as the camera road uses it: the plug-in module
+// opened from its file, the plug-ins loaded from a plug-in folder and driven on a GL
+// context of their own.  Whatever fails (the module, a plug-in that is missing, of another
+// record version or throwing, a template that cannot load) is said once and the picture
+// still flows.
+#include "roomcore/rtccameraroad.h"
+#include "roomcore/rtccamerastages.h"
+#include "roomcore/rtcpluginmodule.h"
+#include "roomcore/rtcvideoprocessor.h"
+#include "paths/testpaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Four quadrants of their own colour, with fine noise on the top-left one: any turn or
+// mirror of the picture shows.
+QImage quadrants(int width = 320, int height = 180)
+{
+    QImage frame(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2;
+            const bool bottom = y >= height / 2;
+            QRgb c = right ? (bottom ? qRgb(40, 40, 200) : qRgb(40, 200, 40))
+                           : (bottom ? qRgb(200, 200, 40) : qRgb(200, 60, 60));
+            if (!right && !bottom && (x + y) % 2)
+                c = qRgb(230, 90, 90);
+            frame.setPixel(x, y, c);
+        }
+    }
+    return frame;
+}
+
+std::unique_ptr<RtcCameraStages> stagesOver(const QString &folder)
+{
+    const RtcPluginModule module(TestPaths::builtPath("ROOMCORE_PLUGINS"));
+    return module.makeCameraStages(folder);
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+// The hue of a quadrant's middle.
+QRgb middleOf(const QImage &image, bool right, bool bottom)
+{
+    return image.pixel(image.width() / 4 + (right ? image.width() / 2 : 0),
+                       image.height() / 4 + (bottom ? image.height() / 2 : 0));
+}
+
+} // namespace
+
+class TstPluginCameraStages : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A plug-in module that is not there: the road says so and shows the camera as it is.
+    void missingModuleLeavesThePicture()
+    {
+        const QString absent
+            = QDir::temp().filePath(QStringLiteral("no-such/libRoomcorePlugins.so"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("plug-in module")));
+        const RtcPluginModule module(absent);
+        QVERIFY(!module.isLoaded());
+        QVERIFY(module.error().contains(absent));
+        QVERIFY(!module.makeCameraStages(QDir::tempPath()));
+
+        RtcCameraRoad road([&module] { return module.makeCameraStages(QDir::tempPath()); });
+        auto processor = std::make_shared<RtcVideoProcessor>();
+        road.setTarget(processor);
+        const QImage frame = quadrants();
+        processor->deliverFrame(frame);
+        QTRY_COMPARE(road.processedFrames(), quint64(1));
+        QCOMPARE(*processor->getAutoLockBuffer().image, frame);
+    }
+
+    // Plug-ins that are missing: each is named with its reason once, and every step hands
+    // the frame on as it came.
+    void missingPluginsLeaveThePicture()
+    {
+        QTemporaryDir plugins;
+        QTemporaryDir effects;
+        writeFile(effects.filePath(QStringLiteral("description.json")), "{}");
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("QVRtcFaceDetect is not used: no file")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("QVRtcBeauty is not used: no file")));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("QVRtcVideoDenoise is not used: no file")));
+        std::unique_ptr<RtcCameraStages> stages = stagesOver(plugins.path());
+        QVERIFY(stages);
+        const QImage frame = quadrants();
+        QVector<QRectF> faces;
+        QVERIFY(!stages->detectFaces(frame, &faces));
+        QString error;
+        QVERIFY(!stages->setEffectTemplate(effects.path(), &error));
+        QVERIFY2(error.contains(QStringLiteral("QVRtcBeauty is not used")), qPrintable(error));
+        QCOMPARE(stages->applyEffects(frame), frame);
+        QCOMPARE(stages->denoise(frame), frame);
+        QCOMPARE(stages->denoise(frame), frame);
+    }
+
+    // A plug-in whose component record is of another version is refused as it is made.
+    void pluginOfAnotherVersionIsLeftOut()
+    {
+        leftOut(QStringLiteral("OLD_RECORD_PLUGINS"), QStringLiteral("version 2.0.0.0"));
+    }
+    // A plug-in that throws in a frame is left out for the session at its first frame.
+    void throwingPluginIsLeftOut()
+    {
+        leftOut(QStringLiteral("THROWING_PLUGINS"), QStringLiteral("cleaning a frame answered"));
+    }
+
+    // The real plug-ins over a picture: denoise keeps it (smoothing only the noise), and a
+    // template that cannot load is refused with its reason while the picture goes on.
+    void badTemplatesAreRefused_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no description") << QString() << QStringLiteral("there is no");
+        QTest::newRow("bad JSON") << QStringLiteral("{ \"version\": ")
+                                  << QStringLiteral("is not a JSON object");
+        QTest::newRow("missing template file")
+            << QStringLiteral(R"({"version":9,"ty":3,"decode":0,"segs":[{"p":"gone.json"}]})")
+            << QStringLiteral("\"gone.json\" is not in");
+        QTest::newRow("template file outside the folder")
+            << QStringLiteral(R"({"version":9,"ty":3,"decode":0,"segs":[{"p":"../x.json"}]})")
+            << QStringLiteral("\"../x.json\" is not in");
+        QTest::newRow("unknown effect")
+            << QStringLiteral(R"({"version":9,"ty":3,"decode":0,"segs":[{"p":"t.json"}]})")
+            << QStringLiteral("names an unknown effect 00000000-1111-2222-3333-444444444444");
+    }
+    void badTemplatesAreRefused()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        if (!description.isNull())
+            writeFile(folder.filePath(QStringLiteral("description.json")), description.toUtf8());
+        writeFile(QDir(folder.path()).filePath(QStringLiteral("../x.json")), "{}");
+        writeFile(
+            folder.filePath(QStringLiteral("t.json")),
+            R"({"fr":25,"sf":0,"ef":100,"w":320,"h":180,"assets":[{"id":"cam_00","w":320,)"
+            R"("h":180,"p":"face.cam"}],"layers":[{"id":1,"sf":0,"ef":100,"aid":"cam_00",)"
+            R"("effects":[{"id":"00000000-1111-2222-3333-444444444444","sf":-1,"ef":-1}]}]})");
+        std::unique_ptr<RtcCameraStages> stages = stagesOver(TestPaths::builtPath("PLUGINS"));
+        QVERIFY(stages);
+        QString error;
+        QVERIFY(!stages->setEffectTemplate(folder.path(), &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        const QImage frame = quadrants();
+        QCOMPARE(stages->applyEffects(frame), frame);
+        const QImage cleaned = stages->denoise(frame);
+        QCOMPARE(cleaned.size(), frame.size());
+        for (bool right : { false, true })
+            for (bool bottom : { false, true }) {
+                const QColor was = QColor(middleOf(frame, right, bottom));
+                const QColor now = QColor(middleOf(cleaned, right, bottom));
+                QVERIFY2(qAbs(was.red() - now.red()) < 30 && qAbs(was.green() - now.green()) < 30
+                             && qAbs(was.blue() - now.blue()) < 30,
+                         qPrintable(was.name() + QLatin1Char(' ') + now.name()));
+            }
+    }
+
+private:
+    // The denoise plug-in of the folder variable names fails: the log says so once, with
+    // the reason, and both frames come out as they went in.
+    void leftOut(const QString &variable, const QString &reason)
+    {
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("QVRtcVideoDenoise is left out for this session: .*")
+                               + QRegularExpression::escape(reason)));
+        std::unique_ptr<RtcCameraStages> stages
+            = stagesOver(TestPaths::builtPath(variable.toLatin1().constData()));
+        QVERIFY(stages);
+        const QImage frame = quadrants();
+        QCOMPARE(stages->denoise(frame), frame);
+        QCOMPARE(stages->denoise(frame), frame);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPluginCameraStages)
+#include "tst_plugincamerastages.moc"
