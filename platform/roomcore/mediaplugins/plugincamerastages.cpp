@@ -98,19 +98,13 @@ KnownEffect PluginCameraStages::knownEffect()
     // exported with C++ linkage): a known GUID makes an effect, an unknown one none.  The
     // effect is reached by the interface's slot order: its destructor first, then
     // GetPropCount and IsSharedInstance; a shared instance stays the catalogue's.
-    struct Effect
-    {
-        virtual ~Effect() = default;
-        virtual int GetPropCount() = 0;
-        virtual bool IsSharedInstance() = 0;
-    };
-    using CreateEffect = Effect *(*)(const char *);
+    using CreateEffect = BeautyEffect *(*)(const char *);
     auto create = reinterpret_cast<CreateEffect>(
         PluginShelf::of(m_folder).exportedFunction("QVRtcBeauty", "_Z19AE_CreateEffectByIdPKc"));
     if (!create)
         return nullptr;
     return [create](const QString &guid) {
-        Effect *effect = create(guid.toLatin1().constData());
+        BeautyEffect *effect = create(guid.toLatin1().constData());
         if (!effect)
             return false;
         if (!effect->IsSharedInstance())
@@ -140,6 +134,9 @@ bool PluginCameraStages::setEffectTemplate(const QString &folder, QString *error
     m_templateRoot.clear();
     if (folder.isEmpty())
         return true;
+    // The engine's catalogue is there once its component is.
+    if (hasGl())
+        m_beauty.component();
     if (!checkTemplateFolder(folder, QLatin1String(kTemplateDescription), knownEffect(), error))
         return false;
     m_templateRoot = QDir(folder).absolutePath().toStdString() + "/";

@@ -3,6 +3,7 @@
 // context of their own.  Whatever fails (the module, a plug-in that is missing, of another
 // record version or throwing, a template that cannot load) is said once and the picture
 // still flows.
+#include "roomcore/downloadmanager.h"
 #include "roomcore/rtccameraroad.h"
 #include "roomcore/rtccamerastages.h"
 #include "roomcore/rtcpluginmodule.h"
@@ -173,6 +174,43 @@ private slots:
                              && qAbs(was.blue() - now.blue()) < 30,
                          qPrintable(was.name() + QLatin1Char(' ') + now.name()));
             }
+    }
+
+    // The class's gentle template through QVRtcBeauty: the picture comes back the way it
+    // went, neither turned nor mirrored, a little warmer and brighter, and the noise on the
+    // top-left quadrant smoother.
+    void effectsKeepThePictureUpright()
+    {
+        QTemporaryDir folder;
+        QString error;
+        QVERIFY2(unpackZip(TestPaths::builtPath("GENTLE_TEMPLATE"), folder.path(), &error),
+                 qPrintable(error));
+        std::unique_ptr<RtcCameraStages> stages = stagesOver(TestPaths::builtPath("PLUGINS"));
+        QVERIFY(stages);
+        QVERIFY2(stages->setEffectTemplate(folder.path(), &error), qPrintable(error));
+        const QImage frame = quadrants(640, 360);
+        const QImage shown = stages->applyEffects(frame);
+        QCOMPARE(shown.size(), frame.size());
+        QVERIFY(shown != frame);
+        for (bool right : { false, true })
+            for (bool bottom : { false, true }) {
+                const QColor was = QColor(middleOf(frame, right, bottom));
+                const QColor now = QColor(middleOf(shown, right, bottom));
+                QVERIFY2(qAbs(was.red() - now.red()) < 40 && qAbs(was.green() - now.green()) < 40
+                             && qAbs(was.blue() - now.blue()) < 40,
+                         qPrintable(QStringLiteral("%1 %2: %3 became %4")
+                                        .arg(right ? "right" : "left", bottom ? "bottom" : "top",
+                                             was.name(), now.name())));
+            }
+        // The fine noise of the top-left quadrant is smoothed.
+        const auto spread = [](const QImage &image) {
+            int sum = 0;
+            for (int x = 40; x < 80; ++x)
+                sum += qAbs(qRed(image.pixel(x, 40)) - qRed(image.pixel(x + 1, 40)));
+            return sum;
+        };
+        QVERIFY2(spread(shown) < spread(frame) * 0.8,
+                 qPrintable(QString::number(spread(shown)) + " " + QString::number(spread(frame))));
     }
 
 private:
