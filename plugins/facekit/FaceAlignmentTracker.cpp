@@ -1,10 +1,15 @@
 #include "FaceAlignmentTracker.h"
 
+#include "FaceModelReference.h"
+#include "GreyPicture.h"
+#include "Landmark68Layout.h"
 #include "LandmarkRemap.h"
 #include "QvnnImageUtil.h"
 #include "QvnnManager.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -38,10 +43,32 @@ int32_t toPixel(float value)
     return int32_t(value);
 }
 
+GreyPicture::Layout greyLayoutOf(int32_t converterFormat)
+{
+    switch (converterFormat) {
+    case QVNN::QvnnImageUtil::IMAGE_FORMAT_RGBA:
+        return GreyPicture::Layout::Rgba;
+    case QVNN::QvnnImageUtil::IMAGE_FORMAT_BGRA:
+        return GreyPicture::Layout::Bgra;
+    case QVNN::QvnnImageUtil::IMAGE_FORMAT_RGB:
+        return GreyPicture::Layout::Rgb;
+    case QVNN::QvnnImageUtil::IMAGE_FORMAT_BGR:
+        return GreyPicture::Layout::Bgr;
+    default:
+        return GreyPicture::Layout::Grey;
+    }
+}
+
+// Where the predictor's box first lies in a crop of the detector's widened box, in shares
+// of the crop (measured on frontal faces); its second run finds the box itself.
+constexpr float FirstGuess[4] = { -0.02f, 0.11f, 1.0f, 0.94f };
+
 } // namespace
 
 FaceAlignmentTracker::FaceAlignmentTracker()
-    : m_points(size_t(2 * LandmarkRemap::PointCount), 0.0f)
+    : m_measured(size_t(2 * Landmark68Layout::MeasuredCount), 0.0f)
+    , m_network(size_t(2 * Landmark68Layout::NetworkCount), 0.0f)
+    , m_points(size_t(2 * LandmarkRemap::PointCount), 0.0f)
 { }
 
 FaceAlignmentTracker::~FaceAlignmentTracker()
@@ -51,8 +78,19 @@ FaceAlignmentTracker::~FaceAlignmentTracker()
 
 int FaceAlignmentTracker::load(const void *model, unsigned size)
 {
-    if (m_model)
+    if (isLoaded())
         return LoadOk;
+    if (FaceModelReference::looksLikeReference(model, size)) {
+        FaceModelReference reference;
+        std::string error;
+        if (!reference.parse(model, size, &error)
+            || reference.kind() != FaceModelReference::Kind::LandmarkPredictor) {
+            std::printf("Align: the bundle's landmark model is no usable model reference: %s\n",
+                        error.empty() ? "not a landmark predictor" : error.c_str());
+            return LoadRejected;
+        }
+        return m_landmarker.load(reference.paths().front()) ? LoadOk : LoadRejected;
+    }
     auto manager = std::make_unique<QVNN::QvnnManager>();
     if (manager->createFromModelBuffer(model, size) != 0)
         return LoadRejected;
@@ -78,6 +116,7 @@ int FaceAlignmentTracker::load(const void *model, unsigned size)
 
 void FaceAlignmentTracker::releaseModel()
 {
+    m_landmarker.release();
     m_converter.reset();
     m_converterFormat = -1;
     m_inputTensor = nullptr;
@@ -130,7 +169,7 @@ int FaceAlignmentTracker::alignFace(const KitImage *frame, int orientation, cons
                                     int32_t *landmarks, int *cropWidth, int *cropHeight,
                                     uint8_t *states)
 {
-    if (!m_model)
+    if (!isLoaded())
         return AlignNotLoaded;
     if (!landmarks || !cropWidth || !cropHeight || !states || !frame || !m_crop.cut(*frame, box))
         return AlignNoCrop;
@@ -152,7 +191,7 @@ int FaceAlignmentTracker::alignFace(const KitTexture *frame, int orientation, co
                                     int32_t *landmarks, int *cropWidth, int *cropHeight,
                                     uint8_t *states)
 {
-    if (!m_model)
+    if (!isLoaded())
         return AlignNotLoaded;
     const KitBox a = alignedBox(box);
     const int64_t alignedWidth = int64_t(a.right) - a.left;
@@ -200,6 +239,9 @@ int FaceAlignmentTracker::runNetwork(const uint8_t *pixels, int width, int heigh
                                      int32_t *landmarks, int *cropWidth, int *cropHeight,
                                      uint8_t *states)
 {
+    if (m_landmarker.isLoaded())
+        return runLandmarker(pixels, width, height, converterFormat, orientation, box, landmarks,
+                             cropWidth, cropHeight, states);
     if (!m_converter || m_converterFormat != converterFormat) {
         // One converter per source format: a converter made for one byte a pixel would read
         // a four-byte crop wrongly, and one made for four would read past a luma crop.
@@ -227,8 +269,44 @@ int FaceAlignmentTracker::runNetwork(const uint8_t *pixels, int width, int heigh
     if (!output || output->dataType != QVNN::QvnnDataType::Float32
         || output->elementSize() < size_t(2 * LandmarkRemap::NetworkPointCount))
         return AlignNetworkFailed;
-    const auto *network = static_cast<const float *>(output->setInternalData());
+    placeLandmarks(static_cast<const float *>(output->setInternalData()), box, landmarks, cropWidth,
+                   cropHeight, states);
+    return AlignOk;
+}
 
+int FaceAlignmentTracker::runLandmarker(const uint8_t *pixels, int width, int height,
+                                        int32_t converterFormat, int orientation, const KitBox &box,
+                                        int32_t *landmarks, int *cropWidth, int *cropHeight,
+                                        uint8_t *states)
+{
+    // The predictor samples single pixels, so it looks at the crop at its own size (the
+    // texture path's crop is already 112 x 112): finer than a 112-pixel copy of a large
+    // face, and no slower.
+    const int quarterTurns = int(rotationOf(orientation) / 90.0f);
+    const int turnedWidth = quarterTurns % 2 ? height : width;
+    const int turnedHeight = quarterTurns % 2 ? width : height;
+    if (!GreyPicture::fit(pixels, width, height, 0, greyLayoutOf(converterFormat), turnedWidth,
+                          turnedHeight, quarterTurns, &m_grey))
+        return AlignNetworkFailed;
+    const float guess[4]
+        = { FirstGuess[0] * float(turnedWidth), FirstGuess[1] * float(turnedHeight),
+            FirstGuess[2] * float(turnedWidth), FirstGuess[3] * float(turnedHeight) };
+    if (!m_landmarker.place(m_grey.data(), turnedWidth, turnedHeight, turnedWidth, guess,
+                            m_measured.data()))
+        return AlignNetworkFailed;
+    for (size_t i = 0; i < m_measured.size(); i += 2) {
+        m_measured[i] /= float(turnedWidth);
+        m_measured[i + 1] /= float(turnedHeight);
+    }
+    Landmark68Layout::toNetworkLayout(m_measured.data(), m_network.data());
+    placeLandmarks(m_network.data(), box, landmarks, cropWidth, cropHeight, states);
+    return AlignOk;
+}
+
+void FaceAlignmentTracker::placeLandmarks(const float *network, const KitBox &box,
+                                          int32_t *landmarks, int *cropWidth, int *cropHeight,
+                                          uint8_t *states)
+{
     LandmarkRemap::toKitLayout(network, m_points.data());
     LandmarkRemap::openStates(m_points.data(), states);
     // Every orientation scales by the box: the points then stay on the face they came from.
@@ -241,5 +319,4 @@ int FaceAlignmentTracker::runNetwork(const uint8_t *pixels, int width, int heigh
     }
     *cropWidth = scaleX;
     *cropHeight = scaleY;
-    return AlignOk;
 }

@@ -1,7 +1,9 @@
 // The face kit's second stage: per face box, cuts the face out of the frame (pixels, or a
 // GL texture rendered off-screen and read back), runs the landmark network at 112 x 112
 // and gives the 106 landmarks in frame pixels with the mouth and eye states.  No state is
-// kept between faces or frames.
+// kept between faces or frames.  A bundle may name dlib's 68-point shape predictor
+// (FaceModelReference) in place of the network: it then places the points on the same
+// 112 x 112 crop, in grey, and they are laid out as the network's (Landmark68Layout).
 #pragma once
 
 #include "FaceCrop.h"
@@ -10,6 +12,7 @@
 #include "KitCopyProgram.h"
 #include "KitImage.h"
 #include "KitRenderTarget.h"
+#include "ShapeLandmarker.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,9 +49,10 @@ public:
     FaceAlignmentTracker(const FaceAlignmentTracker &) = delete;
     FaceAlignmentTracker &operator=(const FaceAlignmentTracker &) = delete;
 
-    // Loads the landmark network from model bytes; a loaded stage keeps its model.
+    // Loads the landmark network from model bytes, or the predictor a model reference
+    // names (LoadRejected when it cannot be read); a loaded stage keeps its model.
     int load(const void *model, unsigned size) override;
-    bool isLoaded() const { return m_model != nullptr; }
+    bool isLoaded() const { return m_model != nullptr || m_landmarker.isLoaded(); }
 
     // Landmarks of the face in box: 106 (x, y) int32 pairs in frame pixels, the crop
     // width and height the points were scaled by, and three states (mouth, first eye,
@@ -84,9 +88,20 @@ private:
     int runNetwork(const uint8_t *pixels, int width, int height, int32_t converterFormat,
                    int orientation, const KitBox &box, int32_t *landmarks, int *cropWidth,
                    int *cropHeight, uint8_t *states);
+    int runLandmarker(const uint8_t *pixels, int width, int height, int32_t converterFormat,
+                      int orientation, const KitBox &box, int32_t *landmarks, int *cropWidth,
+                      int *cropHeight, uint8_t *states);
+    // From 98 points normalised to the crop: the 106 points, the states and the landmarks.
+    void placeLandmarks(const float *network, const KitBox &box, int32_t *landmarks, int *cropWidth,
+                        int *cropHeight, uint8_t *states);
     void releaseModel();
 
     std::unique_ptr<QVNN::QvnnManager> m_model;
+    // Where the points come from when no network can: dlib's shape predictor.
+    ShapeLandmarker m_landmarker;
+    std::vector<uint8_t> m_grey; // the crop the predictor looks at
+    std::vector<float> m_measured; // its 68 points, in pixels of the grey crop
+    std::vector<float> m_network; // those laid out as the network's 98, normalised
     std::unique_ptr<QVNN::QvnnImageUtil> m_converter;
     int32_t m_converterFormat = -1;
     QVNN::QvnnTensor *m_inputTensor = nullptr;

@@ -1,5 +1,8 @@
 #include "QvFaceDetect.h"
 
+#include "FaceModelReference.h"
+#include "GreyPicture.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -40,8 +43,10 @@ QvFaceDetect::~QvFaceDetect()
 
 int QvFaceDetect::load(const void *model, unsigned size)
 {
-    if (m_model)
+    if (isLoaded())
         return Ok;
+    if (FaceModelReference::looksLikeReference(model, size))
+        return loadCascades(model, size);
     auto manager = std::make_unique<QvnnManager>();
     const int created = manager->createFromModelBuffer(model, size);
     if (created != 0) {
@@ -72,9 +77,29 @@ int QvFaceDetect::load(const void *model, unsigned size)
     return Ok;
 }
 
+int QvFaceDetect::loadCascades(const void *reference, unsigned size)
+{
+    FaceModelReference models;
+    std::string error;
+    if (!models.parse(reference, size, &error)
+        || models.kind() != FaceModelReference::Kind::FaceCascades) {
+        std::printf("Detect: the bundle's face detector is no usable model reference: %s\n",
+                    error.empty() ? "not face cascades" : error.c_str());
+        return ModelRefused;
+    }
+    auto cascades = std::make_unique<FaceCascadeFinder>();
+    const std::vector<std::string> &paths = models.paths();
+    if (!cascades->load(paths[0], paths.size() > 1 ? paths[1] : std::string()))
+        return ModelRefused;
+    m_cascades = std::move(cascades);
+    if (!m_tracking)
+        m_tracking = std::make_shared<QvDetectTracking>();
+    return Ok;
+}
+
 void QvFaceDetect::release()
 {
-    if (!m_model && !m_converter)
+    if (!m_model && !m_converter && !m_cascades)
         return;
     std::printf("QvFaceDetect release start;\n");
     if (m_textureReader)
@@ -93,6 +118,8 @@ void QvFaceDetect::release()
     if (m_model)
         m_model->releaseModel();
     m_model.reset();
+    m_cascades.reset();
+    std::vector<uint8_t>().swap(m_grey);
     std::vector<uint8_t>().swap(m_packed);
 }
 
@@ -119,7 +146,7 @@ int QvFaceDetect::converterFormat(int kitFormat)
 int QvFaceDetect::detectFaces(const KitImage *image, const KitTexture *texture, int frameWidth,
                               int frameHeight, int orientation, FaceKitResult *result)
 {
-    if (!m_model)
+    if (!isLoaded())
         return NoModel;
     m_detections.clear();
     m_publisher.setMinFaceSize(
@@ -232,7 +259,7 @@ const uint8_t *QvFaceDetect::packedPixels(const KitImage &image, int bytesPerPix
 int QvFaceDetect::runImage(const KitImage &image, int referenceWidth, int referenceHeight,
                            int orientation, bool fit)
 {
-    if (!m_model)
+    if (!isLoaded())
         return NoModel;
     m_candidates.clear();
     const int format = converterFormat(image.format);
@@ -260,11 +287,30 @@ int QvFaceDetect::runImage(const KitImage &image, int referenceWidth, int refere
         : orientation == KitTurned180       ? 180.0f
         : orientation == KitTurned270       ? 270.0f
                                             : 0.0f;
-    const int width32 = (m_inputWidth + 31) / 32 * 32;
-    const int height32 = (m_inputHeight + 31) / 32 * 32;
-
     // A run that cannot be made (a tensor the network refuses, pixels the converter
     // refuses) gives no candidates for this frame.
+    if (m_cascades)
+        findWithCascades(image);
+    else
+        runNetwork(image, format);
+
+    FaceBoxDecoding::sortByScore(m_candidates);
+    FaceBoxDecoding::suppress(m_candidates, NmsThreshold);
+    for (DetectionBox &box : m_candidates) {
+        box.left = int32_t(float(box.left) * m_scale);
+        box.top = int32_t(float(box.top) * m_scale);
+        box.right = int32_t(float(box.right) * m_scale);
+        box.bottom = int32_t(float(box.bottom) * m_scale);
+    }
+    m_detections.insert(m_detections.end(), m_candidates.begin(), m_candidates.end());
+    m_tracking->update(m_detections);
+    return Ok;
+}
+
+void QvFaceDetect::runNetwork(const KitImage &image, int format)
+{
+    const int width32 = (m_inputWidth + 31) / 32 * 32;
+    const int height32 = (m_inputHeight + 31) / 32 * 32;
     bool ran = prepareInput(width32, height32);
     if (ran && (!m_converter || m_converterFormat != format)) {
         QvnnImageUtil::ImageConfig config;
@@ -285,18 +331,6 @@ int QvFaceDetect::runImage(const KitImage &image, int referenceWidth, int refere
         && m_model->runNetModel() == QVNN::QVNN_OK;
     if (ran)
         decodeOutputs();
-
-    FaceBoxDecoding::sortByScore(m_candidates);
-    FaceBoxDecoding::suppress(m_candidates, NmsThreshold);
-    for (DetectionBox &box : m_candidates) {
-        box.left = int32_t(float(box.left) * m_scale);
-        box.top = int32_t(float(box.top) * m_scale);
-        box.right = int32_t(float(box.right) * m_scale);
-        box.bottom = int32_t(float(box.bottom) * m_scale);
-    }
-    m_detections.insert(m_detections.end(), m_candidates.begin(), m_candidates.end());
-    m_tracking->update(m_detections);
-    return Ok;
 }
 
 void QvFaceDetect::decodeOutputs()
@@ -319,4 +353,41 @@ void QvFaceDetect::decodeOutputs()
                                       scores->width, scores->height, names.stride,
                                       &m_anchors[2 * i], ScoreThreshold, m_candidates);
     }
+}
+
+bool QvFaceDetect::findWithCascades(const KitImage &image)
+{
+    GreyPicture::Layout layout = GreyPicture::Layout::Grey;
+    switch (image.format) {
+    case KitFormatBGRA:
+        layout = GreyPicture::Layout::Bgra;
+        break;
+    case KitFormatRGBA:
+        layout = GreyPicture::Layout::Rgba;
+        break;
+    case KitFormatBGR:
+        layout = GreyPicture::Layout::Bgr;
+        break;
+    case KitFormatRGB:
+        layout = GreyPicture::Layout::Rgb;
+        break;
+    default:
+        break; // the luma plane of the planar formats
+    }
+    const int quarterTurns = int(m_rotation / 90.0f);
+    if (!GreyPicture::fit(image.planes[0], image.width, image.height, image.strides[0], layout,
+                          m_inputWidth, m_inputHeight, quarterTurns, &m_grey))
+        return false;
+    for (const FoundFace &face :
+         m_cascades->find(m_grey.data(), m_inputWidth, m_inputHeight, m_inputWidth)) {
+        DetectionBox box;
+        box.left = face.left;
+        box.top = face.top;
+        box.right = face.right;
+        box.bottom = face.bottom;
+        box.score = face.score;
+        box.hits = 1;
+        m_candidates.push_back(box);
+    }
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "DetectionPublisher.h"
 #include "FaceBoxDecoding.h"
+#include "FaceCascadeFinder.h"
 #include "FaceKitTypes.h"
 #include "KitImage.h"
 #include "KitTextureReader.h"
@@ -27,6 +28,8 @@ struct StrideOutputNames
 // First stage of the face kit: a single-shot detector with strides 8, 16 and 32 and two
 // anchors per cell.  Fits the frame's longer side to 256 pixels, decodes, suppresses and
 // scales the candidates back, then tracks, filters and widens them (DetectionPublisher).
+// A bundle may name OpenCV's face cascades (FaceModelReference) in place of the network:
+// they then look at the same fitted picture, in grey, and give the candidates.
 class QvFaceDetect
 {
 public:
@@ -46,10 +49,11 @@ public:
     QvFaceDetect(const QvFaceDetect &) = delete;
     QvFaceDetect &operator=(const QvFaceDetect &) = delete;
 
-    // Ok; ModelRefused when the engine refuses the model or its container; NoInputTensor.
-    // A failed load leaves the detector unloaded; loading a loaded detector does nothing.
+    // Ok; ModelRefused when the engine refuses the model or its container, or when the
+    // cascades a reference names cannot be read; NoInputTensor.  A failed load leaves the
+    // detector unloaded; loading a loaded detector does nothing.
     int load(const void *model, unsigned size);
-    bool isLoaded() const { return m_model != nullptr; }
+    bool isLoaded() const { return m_model != nullptr || m_cascades != nullptr; }
 
     // One frame: exactly one of image and texture (the image when both are given), the
     // frame's size, its orientation code.  Writes the face count, boxes and scores.
@@ -77,7 +81,12 @@ private:
     // Plane 0 with its rows packed (a copy when its stride is wider than its pixels).
     const uint8_t *packedPixels(const KitImage &image, int bytesPerPixel);
     static int bytesPerPixel(int converterFormat);
+    // The network on the fitted picture: candidates in network-input pixels.
+    void runNetwork(const KitImage &image, int converterFormat);
     void decodeOutputs();
+    int loadCascades(const void *reference, unsigned size);
+    // The cascades on the fitted picture: candidates in network-input pixels.
+    bool findWithCascades(const KitImage &image);
     int runTexture(const KitTexture &texture, int orientation);
 
     float m_mean[3] = { 127.5f, 127.5f, 127.5f };
@@ -92,6 +101,9 @@ private:
     DetectionPublisher m_publisher;
 
     std::unique_ptr<QVNN::QvnnManager> m_model;
+    // Where the face boxes come from when no network can: OpenCV's cascades.
+    std::unique_ptr<FaceCascadeFinder> m_cascades;
+    std::vector<uint8_t> m_grey; // the fitted picture the cascades look at
     std::unique_ptr<QVNN::QvnnImageUtil> m_converter;
     int m_converterFormat = -1;
     QVNN::QvnnTensor *m_inputTensor = nullptr;

@@ -89,7 +89,7 @@ PluginCameraStages::~PluginCameraStages()
 
 QString PluginCameraStages::faceModelPath(const QString &pluginFolder)
 {
-    return QDir(pluginFolder).filePath(QStringLiteral("models/facekit.bundle"));
+    return QDir(pluginFolder).filePath(QStringLiteral("facekit.bundle"));
 }
 
 KnownEffect PluginCameraStages::knownEffect()
