@@ -109,6 +109,10 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
           [&] {
               return model.contestPackage.url + '|' + model.contestPackage.name;
           } },
+        { "effectsPackage",
+          [&] {
+              return model.effectsPackage.url + '|' + model.effectsPackage.name;
+          } },
         { "chessPagesFolder",
           [&] {
               return model.chessPagesFolder;
@@ -280,6 +284,12 @@ private slots:
         QTest::newRow("contest pages")
             << QByteArray("\"webPackages\":{\"contest\":{\"url\":\"/p/b.zip\",\"name\":\"b\"}}")
             << kBase << "contestPackage" << kBase + "/p/b.zip|b";
+        QTest::newRow("effect template")
+            << QByteArray("\"effects\":{\"url\":\"/e/gentle.zip\",\"name\":\"gentle\"}")
+            << kBase << "effectsPackage" << kBase + "/e/gentle.zip|gentle";
+        QTest::newRow("no effect template") << QByteArray("\"effects\":null") << kBase
+                                            << "effectsPackage"
+                                            << "|";
         // A folder on this machine is courseware preparation's to fill: the slide player
         // trusts a page loaded from it as the class's own.
         QTest::newRow("deck's local folder waits for the package")
@@ -413,6 +423,14 @@ private slots:
             << QByteArray("\"webPackages\":{\"code\":{\"url\":3,\"name\":\"k\"}}") << "url";
         QTest::newRow("pushed page on another host")
             << QByteArray("\"pushPages\":[{\"url\":\"//evil.example/p\"}]") << "url";
+        QTest::newRow("effects not an object") << QByteArray("\"effects\":\"/e.zip\"") << "effects";
+        QTest::newRow("effects without a name")
+            << QByteArray("\"effects\":{\"url\":\"/e.zip\"}") << "name";
+        QTest::newRow("effects name is a path")
+            << QByteArray("\"effects\":{\"url\":\"/e.zip\",\"name\":\"../e\"}") << "name";
+        QTest::newRow("effects on another host")
+            << QByteArray("\"effects\":{\"url\":\"//evil.example/e.zip\",\"name\":\"e\"}")
+            << "url";
         QTest::newRow("videos not a list") << QByteArray("\"videos\":{}") << "videos";
         QTest::newRow("video without address")
             << QByteArray("\"videos\":[{\"title\":\"Ball\"}]") << "url";
