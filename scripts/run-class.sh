@@ -13,7 +13,7 @@
 #                   then has no chat column) instead of the embedded one
 #   --room FILE     another room description (same members) instead of the embedded one
 #   --webrtc        the teacher and the student send each other their pictures and voices
-#                   (WebRTC on loopback) instead of each drawing the other's pattern
+#                   (WebRTC on loopback) instead of each drawing the other's picture
 #
 # Every program of the class counts the class from the same start (the script's).
 # Each client keeps its settings and logs below the work folder the script prints.

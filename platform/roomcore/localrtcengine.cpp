@@ -96,6 +96,11 @@ void LocalRtcEngine::setDeviceSource(std::shared_ptr<const RtcDeviceSource> devi
     m_minorCamera.clear();
 }
 
+void LocalRtcEngine::setCameraPicture(RtcCameraPicture picture)
+{
+    m_feeder->setPicture(picture);
+}
+
 QVector<RtcDeviceInfo> LocalRtcEngine::devices(RtcDeviceSource::Kind kind) const
 {
     return m_devices ? m_devices->devices(kind) : QVector<RtcDeviceInfo>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roomcore/roomcore_global.h"
+#include "roomcore/rtccamerachoice.h"
 #include "roomcore/rtcdevicesource.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcmediapeer.h"
@@ -35,7 +36,8 @@ class RtcVoicePlayout;
 // In the class every other member present (as the room's member manager knows them)
 // publishes a video stream: it is reported (sigRealVideoAdd) for the members present on
 // entering and for each one who comes later, and taken back (sigRealVideoRemove) when the
-// member leaves.  Its pictures are the engine's test pattern naming the member.
+// member leaves.  Its pictures are those of a camera without a device (RtcVideoFeeder)
+// naming the member.
 // Devices come from its device source, asked afresh on every question; the one chosen
 // last (LocalSetting) is current at the start while it is there, else the first of a
 // kind.  The device tests sound on the machine's speaker and listen to its microphone
@@ -107,9 +109,9 @@ public:
     void subscribeAudio(const QString &userId, bool subscribe) override;
     void subscribeVideo(const QString &userId, bool subscribe) override;
     // Video comes from the machine's camera where it has the chosen one, else from the
-    // engine's test pattern: a remote member's, with the member's nickname, while its
-    // video is subscribed; the own cameras' without any text (the own tile may mirror
-    // it), the second camera's while it is enabled.
+    // engine's picture of a camera without a device (setCameraPicture): a remote member's,
+    // with the member's nickname, while its video is subscribed; the own cameras' without
+    // any text (the own tile may mirror it), the second camera's while it is enabled.
     std::shared_ptr<RtcVideoProcessor> getMainCameraProcessor() override;
     void enableMinorVideo(bool enable) override;
     void prepareMirrorVideo() override;
@@ -137,9 +139,12 @@ public:
     bool isLeaving() const { return m_leaving; }
 
     void setDeviceSource(std::shared_ptr<const RtcDeviceSource> devices);
+    // What the cameras without a device show, from their next frame on: the person (the
+    // default) or the colour bars.
+    void setCameraPicture(RtcCameraPicture picture);
     // From the next class entered on, the members' media are real (RtcMemberMedia): the
     // own camera's picture and the voice go to every other member present, a subscribed
-    // member's pictures come from its connection instead of the test pattern.  While the
+    // member's pictures come from its connection instead of the engine's own.  While the
     // teacher shares the screen (the room's share mode), the teacher's recording stream goes
     // to every member as the shared screen, which each shows as the teacher's video
     // (getUserVideoProcessor) in place of the camera, with its live video reported normal as
@@ -150,8 +155,8 @@ public:
 protected:
     void record(const char *operation, const QVariantList &args = {}) const;
     RtcEventListener *listener() const;
-    // While held, the second stream carries no test pattern (its pictures come from
-    // elsewhere); let go, the pattern comes back where the second stream is on.
+    // While held, the second stream carries no picture of the engine's (its pictures come
+    // from elsewhere); let go, that picture comes back where the second stream is on.
     void holdMinorPattern(bool hold);
 
 private:

@@ -1,5 +1,6 @@
 #include "rtcenginemanager.h"
 
+#include "configmanager.h"
 #include "localrtcengine.h"
 #include "mattingwrapper.h"
 #include "rtccameraroad.h"
@@ -86,6 +87,7 @@ bool RtcEngineManager::initEngine(int type)
         return false;
     }
     if (auto *local = qobject_cast<LocalRtcEngine *>(made)) {
+        local->setCameraPicture(cameraPicture());
         QString missing;
         if (m_mediaMode == MediaMode::WebRtc && !RtcMediaPeer::isAvailable(&missing)) {
             qWarning().noquote() << "rtc: synthetic media: WebRTC lacks" << missing;
@@ -103,6 +105,18 @@ bool RtcEngineManager::initEngine(int type)
     m_type = static_cast<rtc::RtcType>(type);
     m_road->setTarget(m_engine->getMainCameraProcessor());
     return true;
+}
+
+RtcCameraPicture RtcEngineManager::cameraPicture()
+{
+    const RtcCameraChoice choice
+        = RtcCameraChoice::fromText(ConfigManager::getTestConfig(QStringLiteral("camera")));
+    if (!choice.refused.isEmpty())
+        qWarning().noquote() << "rtc: test configuration \"camera\":" << choice.refused
+                             << "- cameras without a device show the person";
+    else if (choice.picture == RtcCameraPicture::ColourBars)
+        qInfo() << "rtc: cameras without a device show colour bars";
+    return choice.picture;
 }
 
 void RtcEngineManager::applyMatting()

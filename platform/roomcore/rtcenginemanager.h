@@ -3,6 +3,7 @@
 #include "roomcore/classroommodel.h"
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
+#include "roomcore/rtccamerachoice.h"
 #include "roomcore/rtcmediapeer.h"
 #include "roomcore/rtctypes.h"
 
@@ -69,8 +70,9 @@ public:
     void setScreenSource(std::shared_ptr<RtcScreenSource> source);
 
     // How the members' media travel in the engines made from the next initEngine on:
-    // Synthetic, the test pattern of the one-machine room (the default), or WebRtc, real
-    // connections between the programs (RtcMemberMedia) with the configuration given.
+    // Synthetic, the pictures each program draws of the others in the one-machine room (the
+    // default), or WebRtc, real connections between the programs (RtcMemberMedia) with the
+    // configuration given.
     // WebRtc falls back to Synthetic where GStreamer lacks an element it needs or the media
     // module cannot be opened; the choice made is logged as the engine starts.
     enum class MediaMode {
@@ -87,6 +89,9 @@ private:
     ~RtcEngineManager() override;
     // Hands the background chosen to the camera road.
     void applyMatting();
+    // What the cameras without a device show in the engines made: the test configuration's
+    // "camera" (RtcCameraChoice), read as each engine is made.
+    static RtcCameraPicture cameraPicture();
 
     RtcEventListener *m_listener = nullptr;
     MattingWrapper *m_matting = nullptr;

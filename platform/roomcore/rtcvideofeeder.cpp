@@ -40,6 +40,12 @@ void RtcVideoFeeder::stop(const std::shared_ptr<RtcVideoProcessor> &processor)
     m_feeds.erase(processor.get());
 }
 
+void RtcVideoFeeder::setPicture(RtcCameraPicture picture)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_picture = picture;
+}
+
 bool RtcVideoFeeder::isFeeding(const std::shared_ptr<RtcVideoProcessor> &processor) const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -65,10 +71,14 @@ void RtcVideoFeeder::run()
             pictures.emplace_back(it->second.label, it->second.frameNumber++);
             ++it;
         }
+        const RtcCameraPicture kind = m_picture;
         lock.unlock();
         for (size_t i = 0; i < processors.size(); ++i) {
             QImage picture = m_pictures.take(kRtcTestPatternSize, QImage::Format_RGB32);
-            rtcDrawTestPattern(picture, pictures[i].first, pictures[i].second);
+            if (kind == RtcCameraPicture::ColourBars)
+                rtcDrawTestPattern(picture, pictures[i].first, pictures[i].second);
+            else
+                m_person.draw(picture, pictures[i].first, pictures[i].second);
             processors[i]->deliverFrame(std::move(picture));
         }
         processors.clear();

@@ -44,10 +44,11 @@ const QColor kLevelGreen(0x2E, 0xD5, 0x73);
 // A microphone off: crossed out in red.
 const QColor kMicOff(0xFF, 0x47, 0x57);
 
+// Each program sends its own camera's colour bars, which the tiles are found by.
 ClientSpec withMedia(ClientSpec spec)
 {
     spec.webRtcMedia = true;
-    return spec;
+    return spec.withColourBars();
 }
 
 QRegularExpression logged(const QString &text)

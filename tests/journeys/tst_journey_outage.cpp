@@ -135,9 +135,12 @@ private:
 
 void JourneyOutage::initTestCase()
 {
-    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside),
-                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
-                            .inRoom(RoomFile::seatsBeside)),
+    // The tiles of both windows are found by their colour bars.
+    QVERIFY2(startClass(
+                 ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside).withColourBars(),
+                 ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
+                     .inRoom(RoomFile::seatsBeside)
+                     .withColourBars()),
              qPrintable(error()));
 }
 

@@ -87,7 +87,9 @@ private:
 
 void JourneyPicker::initTestCase()
 {
-    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace),
+    // The teacher's monitor window's tiles are found by their colour bars; the student's
+    // camera shows the person.
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace).withColourBars(),
                         ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
              qPrintable(error()));
 }

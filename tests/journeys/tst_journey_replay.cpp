@@ -144,7 +144,9 @@ void JourneyReplay::initTestCase()
 {
     // A replay needs no broker: nothing of it is said in a class.
     QVERIFY2(m_journey.startDisplay(), qPrintable(m_journey.error()));
-    ClientSpec spec = ClientSpec::student(kStudent, QStringLiteral("Ada"), QRect());
+    // Her camera beside the recording is found by its colour bars.
+    ClientSpec spec
+        = ClientSpec::student(kStudent, QStringLiteral("Ada"), QRect()).withColourBars();
     spec.liveId = kReplayClass;
     m_student = m_journey.startClient(spec);
     QVERIFY2(m_student, qPrintable(m_journey.error()));

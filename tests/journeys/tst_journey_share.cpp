@@ -205,13 +205,18 @@ private:
 
 void JourneyShare::initTestCase()
 {
-    QVERIFY2(startClass(withMedia(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside),
-                                  m_engine),
-                        withMedia(ClientSpec::student(QStringLiteral("s-2001"),
-                                                      QStringLiteral("Ada"), kStudentPlace)
-                                      .inRoom(RoomFile::seatsBeside),
-                                  m_engine)),
-             qPrintable(error()));
+    // The teacher's camera, which the student's board shows until the shared screen
+    // comes, is told by its colour bars.
+    QVERIFY2(
+        startClass(
+            withMedia(
+                ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside).withColourBars(),
+                m_engine),
+            withMedia(
+                ClientSpec::student(QStringLiteral("s-2001"), QStringLiteral("Ada"), kStudentPlace)
+                    .inRoom(RoomFile::seatsBeside),
+                m_engine)),
+        qPrintable(error()));
     m_patternRect = QRect(kPatternPlace, kPatternSize);
     QVERIFY(m_journey.screen().showPicture(kPatternPlace, pattern(kPatternSize),
                                            QStringLiteral("Pattern")));

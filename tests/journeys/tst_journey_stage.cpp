@@ -83,9 +83,12 @@ private:
 
 void JourneyStage::initTestCase()
 {
-    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace),
-                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
-             qPrintable(error()));
+    // The tiles of both windows are found by their colour bars.
+    QVERIFY2(
+        startClass(
+            ClientSpec::teacher(kTeacherPlace).withColourBars(),
+            ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace).withColourBars()),
+        qPrintable(error()));
 }
 
 void JourneyStage::bothEnterTheClassroom()

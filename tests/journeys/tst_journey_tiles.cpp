@@ -126,9 +126,12 @@ private:
 void JourneyTiles::initTestCase()
 {
     const QString room = RoomFile::classOfSix();
-    QVERIFY2(startClass(
-                 ClientSpec::teacher(kTeacherPlace).inRoom(room),
-                 ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace).inRoom(room)),
+    // The teacher's tiles are found by their colour bars, and the seat rows of both windows
+    // are read for a red microphone, which bars never show.
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace).inRoom(room).withColourBars(),
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
+                            .inRoom(room)
+                            .withColourBars()),
              qPrintable(error()));
     for (const QString &userId : kOthers)
         QVERIFY2(m_journey.startMember(userId, room), qPrintable(m_journey.error()));

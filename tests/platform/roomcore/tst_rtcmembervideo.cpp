@@ -1,11 +1,13 @@
 // The local engine's video of the class's members: a stream for every other member
 // present, taken back when the member leaves, and the pictures it makes for them and for
-// the own cameras.
+// the own cameras: the person that sways by default, the colour bars when the test
+// configuration asks for them.
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
+#include "roomcore/rtcpersonpicture.h"
 #include "roomcore/rtctestpattern.h"
 #include "roomcore/rtcvideoprocessor.h"
 #include "roomcore/usermanager.h"
@@ -71,7 +73,21 @@ bool barsOnly(const QImage &picture, int top = 0)
     return true;
 }
 
+// Which frame of the person, with the label's band over it, the picture is; -1 for none.
+int personFrameOf(const QImage &picture, const QImage &label)
+{
+    RtcPersonPicture person;
+    const quint64 period = RtcPersonPicture::periodFrames(picture.size());
+    for (quint64 n = 0; n < period; ++n) {
+        if (person.frame(label, n, picture.size()) == picture)
+            return int(n);
+    }
+    return -1;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(RtcCameraPicture)
 
 class TstRtcMemberVideo : public QObject
 {
@@ -148,17 +164,25 @@ void TstRtcMemberVideo::streamsFollowThePresentMembers()
 
 void TstRtcMemberVideo::picturesNameOnlyOtherMembers_data()
 {
+    QTest::addColumn<RtcCameraPicture>("kind");
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("name"); // written in the picture; empty: no text at all
-    QTest::newRow("own camera") << "main" << QString();
-    QTest::newRow("own second camera") << "minor" << QString();
-    QTest::newRow("another member") << "remote" << QStringLiteral("Ben");
+    const RtcCameraPicture person = RtcCameraPicture::Person;
+    const RtcCameraPicture bars = RtcCameraPicture::ColourBars;
+    QTest::newRow("own camera") << person << "main" << QString();
+    QTest::newRow("own second camera") << person << "minor" << QString();
+    QTest::newRow("another member") << person << "remote" << QStringLiteral("Ben");
+    QTest::newRow("own camera, bars") << bars << "main" << QString();
+    QTest::newRow("own second camera, bars") << bars << "minor" << QString();
+    QTest::newRow("another member, bars") << bars << "remote" << QStringLiteral("Ben");
 }
 
 void TstRtcMemberVideo::picturesNameOnlyOtherMembers()
 {
+    QFETCH(RtcCameraPicture, kind);
     QFETCH(QString, source);
     QFETCH(QString, name);
+    RoomcoreTesting::setCameraPicture(kind);
     UserManager::instance()->setRole(1);
     UserManager::instance()->setUserId(QString::fromLatin1(kTeacher));
     UserManager::instance()->setNickName(QStringLiteral("Teacher Lin"));
@@ -179,15 +203,28 @@ void TstRtcMemberVideo::picturesNameOnlyOtherMembers()
     const QImage picture = pictureOf(processor);
     QVERIFY(!picture.isNull());
     const int band = picture.height() / 3;
-    // The tile's own name strip lies over the bottom of the picture: only bars there.
-    QVERIFY(barsOnly(picture, band));
-    if (name.isEmpty()) {
-        QVERIFY(barsOnly(picture));
-    } else {
-        // The name across the top, as text is written (not mirrored).
-        const QImage label = rtcTestPatternLabel(name, picture.size());
+    // The name across the top, as text is written (not mirrored); none on the own cameras.
+    const QImage label = name.isEmpty() ? QImage() : rtcTestPatternLabel(name, picture.size());
+    if (!label.isNull()) {
         QCOMPARE(picture.copy(0, 0, picture.width(), band), label);
         QVERIFY(!barsOnly(label));
+    }
+    if (kind == RtcCameraPicture::ColourBars) {
+        // The tile's own name strip lies over the bottom of the picture: only bars there.
+        QVERIFY(barsOnly(picture, band));
+        if (name.isEmpty())
+            QVERIFY(barsOnly(picture));
+    } else {
+        // A frame of the person, with nothing else written over it, and the next frames
+        // move.
+        const int shown = personFrameOf(picture, label);
+        QVERIFY2(shown >= 0, "the picture is no frame of the person");
+        QVERIFY(!barsOnly(picture, band));
+        QSignalSpy next(processor.get(), &RtcVideoProcessor::sigVideoFrame);
+        QTRY_VERIFY(next.size() >= 2);
+        const QImage later = pictureOf(processor);
+        QVERIFY(later != picture);
+        QVERIFY2(personFrameOf(later, label) >= 0, "a later picture is no frame of the person");
     }
     engine->enableMinorVideo(false);
     engine->subscribeVideo(QString::fromLatin1(kBen), false);

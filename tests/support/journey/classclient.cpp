@@ -45,6 +45,13 @@ ClientSpec ClientSpec::inRoom(const QString &file) const
     return spec;
 }
 
+ClientSpec ClientSpec::withColourBars() const
+{
+    ClientSpec spec = *this;
+    spec.camera = Camera::ColourBars;
+    return spec;
+}
+
 QString ClassClient::programSanitizerOptions(const QString &testOptions)
 {
     QStringList options;
@@ -138,6 +145,8 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
         config.write(QStringLiteral("classStart=%1\n").arg(m_spec.classStartMs).toUtf8());
     if (m_spec.webRtcMedia)
         config.write("media=webrtc\n");
+    if (m_spec.camera == ClientSpec::Camera::ColourBars)
+        config.write("camera=bars\n");
     config.close();
     if (how == Start::Fresh && !m_spec.localSettings.isEmpty()) {
         QFile settings(localSettingsFile());

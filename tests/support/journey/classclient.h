@@ -57,12 +57,19 @@ struct ClientSpec
     // copy of the description with it changed.
     enum class Engine { AsTheRoomSays = -1, InHouse = 0, ParentSdk = 1 };
     Engine engine = Engine::AsTheRoomSays;
+    // What the program's cameras without a device show (the test configuration's
+    // "camera"): the person, as the program shows by default, or the colour bars, by which
+    // SeatTiles finds the tiles and their names.
+    enum class Camera { Person, ColourBars };
+    Camera camera = Camera::Person;
 
     static ClientSpec teacher(const QRect &classWindow);
     static ClientSpec student(const QString &userId, const QString &nickname,
                               const QRect &classWindow);
     // The same client in another room description.
     ClientSpec inRoom(const QString &file) const;
+    // The same client with the colour bars on its cameras without a device.
+    ClientSpec withColourBars() const;
 };
 
 // One TarvinClass program of a journey, started as the controlling program would start

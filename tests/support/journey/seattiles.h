@@ -6,10 +6,12 @@
 #include <QVector>
 
 // The seat tiles of a classroom window, found by what they show: the local engine's
-// picture of each member present, colour bars (the own camera's without a name, mirrored
-// as the tile may show it; every other member's under a dark band with the member's name
-// written in white).  The tile's own name strip and trophy lie over the lower rows of the
-// bars, so a tile's picture is the bars above them.
+// picture of each member present as the programs show it when asked for the colour bars
+// (ClientSpec::withColourBars; the person they show by default is not found here): colour
+// bars, the own camera's without a name, mirrored as the tile may show it, every other
+// member's under a dark band with the member's name written in white.  The tile's own name
+// strip and trophy lie over the lower rows of the bars, so a tile's picture is the bars
+// above them.
 struct SeatTile
 {
     QRect picture; // the bars above the name strip, in the capture

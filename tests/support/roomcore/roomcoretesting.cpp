@@ -72,6 +72,7 @@ void resetRoom()
     RoomJournal::instance()->clearSentMessages();
     RoomManagerBase::resetAll();
     setLocalRoomFile(QString());
+    setCameraPicture(RtcCameraPicture::Person);
     engineSettings() = EngineSettings();
     fixedDevices() = std::make_shared<FixedDeviceSource>();
     RtcEngineManager::instance()->setDeviceSource(fixedDevices());
@@ -214,6 +215,16 @@ void setLocalRoomFile(const QString &path)
         config.remove(QStringLiteral("room"));
     else
         config.setValue(QStringLiteral("room"), path);
+    config.sync();
+}
+
+void setCameraPicture(RtcCameraPicture picture)
+{
+    QSettings config(testConfigPath(), QSettings::IniFormat);
+    if (picture == RtcCameraPicture::ColourBars)
+        config.setValue(QStringLiteral("camera"), QStringLiteral("bars"));
+    else
+        config.remove(QStringLiteral("camera"));
     config.sync();
 }
 

@@ -8,6 +8,7 @@
 #include "roomcore/eventtracting.h"
 #include "roomcore/isynctransport.h"
 #include "roomcore/roomjournal.h"
+#include "roomcore/rtccamerachoice.h"
 #include "roomcore/rtcdevicesource.h"
 #include "roomcore/rtctypes.h"
 #include "roomcore/syncmessage.h"
@@ -78,6 +79,11 @@ void setSyncTransport(std::unique_ptr<ISyncTransport> transport);
 // as the program takes it: the "room" key of the test configuration in the
 // application-data folder (empty: the built-in room again).
 void setLocalRoomFile(const QString &path);
+
+// What the cameras without a device show in the engines made from now on, as the program
+// is told: the test configuration's "camera" in the application-data folder ("bars" for
+// the colour bars, none for the person).  resetRoom goes back to the person.
+void setCameraPicture(RtcCameraPicture picture);
 
 // RTC: the engines made from now on (until the next resetRoom) fail to start, or answer
 // after the delay given; the engine reports.
