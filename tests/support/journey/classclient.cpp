@@ -52,6 +52,13 @@ ClientSpec ClientSpec::withColourBars() const
     return spec;
 }
 
+ClientSpec ClientSpec::withEffects(const QString &address) const
+{
+    ClientSpec spec = *this;
+    spec.effects = address;
+    return spec;
+}
+
 QString ClassClient::programSanitizerOptions(const QString &testOptions)
 {
     QStringList options;
@@ -147,6 +154,8 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
         config.write("media=webrtc\n");
     if (m_spec.camera == ClientSpec::Camera::ColourBars)
         config.write("camera=bars\n");
+    if (!m_spec.effects.isEmpty())
+        config.write(QStringLiteral("effects=%1\n").arg(m_spec.effects).toUtf8());
     config.close();
     if (how == Start::Fresh && !m_spec.localSettings.isEmpty()) {
         QFile settings(localSettingsFile());

@@ -62,6 +62,11 @@ struct ClientSpec
     // SeatTiles finds the tiles and their names.
     enum class Camera { Person, ColourBars };
     Camera camera = Camera::Person;
+    // The effect template of the program's own camera (the test configuration's "effects"):
+    // "none", or a class-server address of a template package.  None by default: the
+    // effects cost every program of a journey a GL render of each frame, and the journeys
+    // that do not look at them judge the camera's own colours.
+    QString effects = QStringLiteral("none");
 
     static ClientSpec teacher(const QRect &classWindow);
     static ClientSpec student(const QString &userId, const QString &nickname,
@@ -70,6 +75,8 @@ struct ClientSpec
     ClientSpec inRoom(const QString &file) const;
     // The same client with the colour bars on its cameras without a device.
     ClientSpec withColourBars() const;
+    // The same client with the effect template at address on its own camera.
+    ClientSpec withEffects(const QString &address) const;
 };
 
 // One TarvinClass program of a journey, started as the controlling program would start
