@@ -17,6 +17,11 @@ RtcCameraRoad::RtcCameraRoad(StagesMaker makeStages)
 
 RtcCameraRoad::~RtcCameraRoad()
 {
+    shutDown();
+}
+
+void RtcCameraRoad::shutDown()
+{
     setTarget(nullptr);
     {
         std::lock_guard<std::mutex> guard(m_mutex);

@@ -51,6 +51,10 @@ public:
     // The stages in use end before the next frame, which makes the new ones.
     void setStagesMaker(StagesMaker makeStages);
 
+    // Ends the road's thread and its plug-ins now (before the libraries they render with
+    // go at the end of the process); frames delivered later are taken as they come.
+    void shutDown();
+
     // Frames dropped at the entry so far.
     quint64 droppedFrames() const;
     // Frames that went through the road so far.

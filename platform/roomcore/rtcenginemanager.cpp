@@ -12,6 +12,7 @@
 #include "systemdevicesource.h"
 #include "turndevicesource.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace {
@@ -51,6 +52,9 @@ RtcEngineManager::RtcEngineManager()
     connect(m_matting, &MattingWrapper::mattingChanged, this, &RtcEngineManager::applyMatting);
     connect(m_effects, &RtcEffectTemplateFetcher::templateReady, this,
             &RtcEngineManager::setEffectTemplate);
+    // The road's plug-ins end with the application, while the GL and plug-in libraries
+    // they use are still there (not at the end of the process, after theirs).
+    qAddPostRoutine([] { RtcEngineManager::instance()->m_road->shutDown(); });
 }
 
 RtcEngineManager::~RtcEngineManager()

@@ -119,8 +119,15 @@ bool PluginCameraStages::hasGl()
         m_glTried = true;
         m_gl = std::make_unique<rtchost::OffscreenGlContext>(16, 16);
         if (!m_gl->isValid()) {
-            qWarning().noquote() << "plugins: no GL context for the camera's plug-ins ("
-                    + QString::fromStdString(m_gl->errorString()) + "): QVRtcBeauty is not used";
+            // Without a display at all (a program on the offscreen platform) there is no GL
+            // to be had, which is no fault; any other failure is one.
+            const QString why = QStringLiteral("plugins: no GL context for the camera's "
+                                               "plug-ins (%1): QVRtcBeauty is not used")
+                                    .arg(QString::fromStdString(m_gl->errorString()));
+            if (qEnvironmentVariableIsEmpty("DISPLAY"))
+                qInfo().noquote() << why;
+            else
+                qWarning().noquote() << why;
             m_gl.reset();
         }
     }
@@ -134,10 +141,10 @@ bool PluginCameraStages::setEffectTemplate(const QString &folder, QString *error
     m_templateRoot.clear();
     if (folder.isEmpty())
         return true;
-    // The engine's catalogue is there once its component is.
-    if (hasGl())
-        m_beauty.component();
-    if (!checkTemplateFolder(folder, QLatin1String(kTemplateDescription), knownEffect(), error))
+    // The engine's catalogue is there once its component is; without it (no GL, no
+    // plug-in) nothing renders the template anyway.
+    const KnownEffect known = hasGl() && m_beauty.component() ? knownEffect() : nullptr;
+    if (!checkTemplateFolder(folder, QLatin1String(kTemplateDescription), known, error))
         return false;
     m_templateRoot = QDir(folder).absolutePath().toStdString() + "/";
     m_templateWaiting = true;
@@ -197,8 +204,8 @@ bool PluginCameraStages::detectFaces(const QImage &frame, QVector<QRectF> *faces
 {
     faces->clear();
     m_facesFresh = false;
-    hasGl(); // the face kit's stages may copy on the GL context
-    if (frame.isNull() || !faceDetectionReady())
+    // The face kit runs with the GL context current.
+    if (frame.isNull() || !hasGl() || !faceDetectionReady())
         return false;
     toI420(rgb32(frame), m_in);
     BufferPayload input { BufferPayloadVideoFrame, m_in.desc() };

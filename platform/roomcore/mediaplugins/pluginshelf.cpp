@@ -8,10 +8,12 @@
 
 PluginShelf &PluginShelf::of(const QString &folder)
 {
-    static std::mutex mutex;
-    static std::map<QString, std::unique_ptr<PluginShelf>> shelves;
-    std::lock_guard<std::mutex> guard(mutex);
-    std::unique_ptr<PluginShelf> &shelf = shelves[folder];
+    // Kept to the end of the process, never destroyed: the plug-ins stay loaded while the
+    // camera road, ended as the engine manager goes at exit, still ends its components.
+    static std::mutex *const mutex = new std::mutex;
+    static auto *const shelves = new std::map<QString, std::unique_ptr<PluginShelf>>;
+    std::lock_guard<std::mutex> guard(*mutex);
+    std::unique_ptr<PluginShelf> &shelf = (*shelves)[folder];
     if (!shelf)
         shelf.reset(new PluginShelf(folder));
     return *shelf;

@@ -1,7 +1,7 @@
 // The media plug-in libraries of the program's plug-in folder, each loaded once per
-// process on first need and kept: the RTC SDK loads a plug-in by file name and finds its
-// two component functions through the export registry all plug-ins share.  A library that
-// is missing or offers no functions is refused with the reason, logged once.
+// process on first need and kept to the end of the process: the RTC SDK loads a plug-in by file
+// name and finds its two component functions through the export registry all plug-ins share.  A
+// library that is missing or offers no functions is refused with the reason, logged once.
 #pragma once
 
 #include "pluginlibrary.h"

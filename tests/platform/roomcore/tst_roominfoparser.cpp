@@ -285,11 +285,11 @@ private slots:
             << QByteArray("\"webPackages\":{\"contest\":{\"url\":\"/p/b.zip\",\"name\":\"b\"}}")
             << kBase << "contestPackage" << kBase + "/p/b.zip|b";
         QTest::newRow("effect template")
-            << QByteArray("\"effects\":{\"url\":\"/e/gentle.zip\",\"name\":\"gentle\"}")
-            << kBase << "effectsPackage" << kBase + "/e/gentle.zip|gentle";
-        QTest::newRow("no effect template") << QByteArray("\"effects\":null") << kBase
-                                            << "effectsPackage"
-                                            << "|";
+            << QByteArray("\"effects\":{\"url\":\"/e/gentle.zip\",\"name\":\"gentle\"}") << kBase
+            << "effectsPackage" << kBase + "/e/gentle.zip|gentle";
+        QTest::newRow("no effect template")
+            << QByteArray("\"effects\":null") << kBase << "effectsPackage"
+            << "|";
         // A folder on this machine is courseware preparation's to fill: the slide player
         // trusts a page loaded from it as the class's own.
         QTest::newRow("deck's local folder waits for the package")
@@ -429,8 +429,7 @@ private slots:
         QTest::newRow("effects name is a path")
             << QByteArray("\"effects\":{\"url\":\"/e.zip\",\"name\":\"../e\"}") << "name";
         QTest::newRow("effects on another host")
-            << QByteArray("\"effects\":{\"url\":\"//evil.example/e.zip\",\"name\":\"e\"}")
-            << "url";
+            << QByteArray("\"effects\":{\"url\":\"//evil.example/e.zip\",\"name\":\"e\"}") << "url";
         QTest::newRow("videos not a list") << QByteArray("\"videos\":{}") << "videos";
         QTest::newRow("video without address")
             << QByteArray("\"videos\":[{\"title\":\"Ball\"}]") << "url";
