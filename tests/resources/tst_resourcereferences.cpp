@@ -1,5 +1,6 @@
 #include "BaseWidgets/dpagenavigator.h"
 #include "paths/testpaths.h"
+#include "roomcore/rtcpersonpicture.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -54,8 +55,9 @@ private slots:
 
 void TstResourceReferences::everyNamedResourceIsBuiltIn()
 {
-    // The widget library carries resources of its own: load it.
+    // The widget library and Roomcore carry resources of their own: load them.
     QVERIFY(DPageNavigator::staticMetaObject.className());
+    QVERIFY(RtcPersonPicture().hasPhoto());
     const QString root = TestPaths::sourceDir();
     QStringList missing;
     int seen = 0;
