@@ -28,20 +28,13 @@ QString RtcMediaModule::roomcoreFolder()
 
 RtcMediaModule::RtcMediaModule(const QString &path)
 {
-    QString reason;
-    auto entry = reinterpret_cast<RtcMediaModuleEntry>(
-        openRtcModuleEntry(path, kRtcMediaModuleEntry, &reason));
-    if (!entry) {
-        m_error = QStringLiteral("the media module (%1)").arg(reason);
-        qWarning().noquote() << "media:" << m_error;
-        return;
-    }
-    const RtcMediaModuleApi *api = entry();
-    if (!api || api->version != kRtcMediaModuleVersion || !api->isAvailable || !api->makeBackend) {
-        m_error = QStringLiteral("the media module of this build (%1 is of version %2, not %3)")
-                      .arg(path)
-                      .arg(api ? api->version : 0)
-                      .arg(kRtcMediaModuleVersion);
+    QString error;
+    const auto *api = openRtcModuleApi<RtcMediaModuleApi>(path, kRtcMediaModuleEntry,
+                                                          kRtcMediaModuleVersion, &error);
+    if (api && (!api->isAvailable || !api->makeBackend))
+        error = QStringLiteral("of this build (%1 lacks an entry)").arg(path);
+    if (!api || !api->isAvailable || !api->makeBackend) {
+        m_error = QStringLiteral("the media module ") + error;
         qWarning().noquote() << "media:" << m_error;
         return;
     }

@@ -22,20 +22,13 @@ QString RtcPluginModule::pluginFolder()
 
 RtcPluginModule::RtcPluginModule(const QString &path)
 {
-    QString reason;
-    auto entry = reinterpret_cast<RtcPluginModuleEntry>(
-        openRtcModuleEntry(path, kRtcPluginModuleEntry, &reason));
-    if (!entry) {
-        m_error = QStringLiteral("the plug-in module (%1)").arg(reason);
-        qWarning().noquote() << "plugins:" << m_error << "- the camera's picture goes unchanged";
-        return;
-    }
-    const RtcPluginModuleApi *api = entry();
-    if (!api || api->version != kRtcPluginModuleVersion || !api->makeCameraStages) {
-        m_error = QStringLiteral("the plug-in module of this build (%1 is of version %2, not %3)")
-                      .arg(path)
-                      .arg(api ? api->version : 0)
-                      .arg(kRtcPluginModuleVersion);
+    QString error;
+    const auto *api = openRtcModuleApi<RtcPluginModuleApi>(path, kRtcPluginModuleEntry,
+                                                           kRtcPluginModuleVersion, &error);
+    if (api && !api->makeCameraStages)
+        error = QStringLiteral("of this build (%1 lacks an entry)").arg(path);
+    if (!api || !api->makeCameraStages) {
+        m_error = QStringLiteral("the plug-in module ") + error;
         qWarning().noquote() << "plugins:" << m_error << "- the camera's picture goes unchanged";
         return;
     }

@@ -49,6 +49,15 @@ bool avatarShown(QWidget &widget)
     return !widget.findChild<QWidget *>(QStringLiteral("bg"))->isHidden();
 }
 
+// Hands the frame to the processor and waits until it is taken: the own camera's frames
+// pass the camera road's thread first.
+bool deliverAndWait(RtcVideoProcessor &processor, const QImage &image)
+{
+    const quint64 before = processor.frameCount();
+    processor.deliverFrame(image);
+    return QTest::qWaitFor([&] { return processor.frameCount() > before; });
+}
+
 } // namespace
 
 class TstUserVideoWidget : public QObject
@@ -178,7 +187,7 @@ void TstUserVideoWidget::showsTheAvatar()
     auto processor = userId == UserManager::instance()->userId()
         ? engine->getMainCameraProcessor()
         : engine->getRemoteVideoProcessor(userId);
-    processor->deliverFrame(frame(QSize(640, 480)));
+    QVERIFY(deliverAndWait(*processor, frame(QSize(640, 480))));
     if (stopped)
         widget.stopVideo();
     QCOMPARE(avatarShown(widget), avatar);
@@ -251,10 +260,10 @@ void TstUserVideoWidget::teacherTileShowsTheWatermark()
         processor = engine->getMinorCameraProcessor();
     else
         processor = engine->getRemoteVideoProcessor(userId);
-    processor->deliverFrame(frame(QSize(640, 480)));
+    QVERIFY(deliverAndWait(*processor, frame(QSize(640, 480))));
     QTRY_VERIFY(!avatarShown(widget));
     // Inside the watermark's place: 30 x 15 from (8, 6).
-    QCOMPARE(colourAt(widget, 8 + 15, 6 + 7) == QColor(Qt::magenta), shown);
+    QTRY_COMPARE(colourAt(widget, 8 + 15, 6 + 7) == QColor(Qt::magenta), shown);
     // Next to it the picture shows (the own camera may have painted over the given frame).
     QVERIFY(colourAt(widget, 8 + 31, 6 + 7) != QColor(Qt::magenta));
     QVERIFY(colourAt(widget, 8 + 15, 6 + 16) != QColor(Qt::magenta));
