@@ -1,6 +1,8 @@
 #include "rtcpluginmodule.h"
 
 #include "rtccamerastages.h"
+#include "rtcpicturestages.h"
+#include "rtcvoicestages.h"
 #include "rtcmediamodule.h"
 #include "rtcmoduleentry.h"
 #include "rtcpluginmoduleapi.h"
@@ -27,16 +29,17 @@ RtcPluginModule::RtcPluginModule(const QString &path)
         openRtcModuleEntry(path, kRtcPluginModuleEntry, &reason));
     if (!entry) {
         m_error = QStringLiteral("the plug-in module (%1)").arg(reason);
-        qWarning().noquote() << "plugins:" << m_error << "- the camera's picture goes unchanged";
+        qWarning().noquote() << "plugins:" << m_error << "- pictures and voices go unchanged";
         return;
     }
     const RtcPluginModuleApi *api = entry();
-    if (!api || api->version != kRtcPluginModuleVersion || !api->makeCameraStages) {
+    if (!api || api->version != kRtcPluginModuleVersion || !api->makeCameraStages
+        || !api->makePictureStages || !api->makeVoiceStages) {
         m_error = QStringLiteral("the plug-in module of this build (%1 is of version %2, not %3)")
                       .arg(path)
                       .arg(api ? api->version : 0)
                       .arg(kRtcPluginModuleVersion);
-        qWarning().noquote() << "plugins:" << m_error << "- the camera's picture goes unchanged";
+        qWarning().noquote() << "plugins:" << m_error << "- pictures and voices go unchanged";
         return;
     }
     m_api = api;
@@ -47,4 +50,18 @@ std::unique_ptr<RtcCameraStages> RtcPluginModule::makeCameraStages(const QString
     if (!m_api)
         return nullptr;
     return std::unique_ptr<RtcCameraStages>(m_api->makeCameraStages(folder));
+}
+
+std::unique_ptr<RtcPictureStages> RtcPluginModule::makePictureStages(const QString &folder) const
+{
+    if (!m_api)
+        return nullptr;
+    return std::unique_ptr<RtcPictureStages>(m_api->makePictureStages(folder));
+}
+
+std::unique_ptr<RtcVoiceStages> RtcPluginModule::makeVoiceStages(const QString &folder) const
+{
+    if (!m_api)
+        return nullptr;
+    return std::unique_ptr<RtcVoiceStages>(m_api->makeVoiceStages(folder));
 }
