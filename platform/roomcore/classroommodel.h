@@ -110,6 +110,8 @@ public:
     bool webRtcMedia = false;
     QString stunServer; // "stun://host:port"; empty: none
     QString turnServer; // "turn://user:password@host:port" (or "turns://"); empty: none
+    // The members' voices placed around the listener ("spatialAudio" of "media").
+    bool spatialAudio = false;
     int maxStudents = 0;
     int maxGoOnCount = 0;
     int studentTotal = 0;

@@ -16,6 +16,7 @@
 #include "rtcspeakeroutput.h"
 #include "rtcvoicefeed.h"
 #include "rtcvoiceplayout.h"
+#include "rtcvoiceroad.h"
 #include "rtcspeakertest.h"
 #include "rtcvideofeeder.h"
 #include "rtcvideoprocessor.h"
@@ -752,6 +753,11 @@ void LocalRtcEngine::stopEffectFile()
     record("stopEffectFile");
 }
 
+void LocalRtcEngine::setVoiceRoad(std::shared_ptr<RtcVoiceRoad> road)
+{
+    m_voiceRoad = std::move(road);
+}
+
 void LocalRtcEngine::updateVoiceDevices()
 {
     if (!m_media) {
@@ -762,7 +768,7 @@ void LocalRtcEngine::updateVoiceDevices()
         return;
     }
     if (!m_microphoneCapture)
-        m_microphoneCapture = new RtcMicrophoneCapture(m_voiceFeed, this);
+        m_microphoneCapture = new RtcMicrophoneCapture(m_voiceFeed, m_voiceRoad, this);
     if (!m_speakerOutput)
         m_speakerOutput = new RtcSpeakerOutput(m_playout, this);
     m_microphoneCapture->start(m_microphone);

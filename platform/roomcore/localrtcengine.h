@@ -27,6 +27,7 @@ class RtcMemberMedia;
 class RtcVideoFeeder;
 class RtcVoiceFeed;
 class RtcVoicePlayout;
+class RtcVoiceRoad;
 
 // Our own engine for the one-machine room: it keeps channel and device state and answers
 // as a networked engine would, from the event loop after a short delay:
@@ -150,6 +151,9 @@ public:
     // (getUserVideoProcessor) in place of the camera, with its live video reported normal as
     // it comes and muted as it ends (sigLiveVideoEvent).
     void enableMemberMedia(const RtcMediaPeer::Config &config);
+    // Where the microphone recorded in a class with members' media is listened to for
+    // howling; null: nowhere.  From the next microphone started on.
+    void setVoiceRoad(std::shared_ptr<RtcVoiceRoad> road);
     ~LocalRtcEngine() override;
 
 protected:
@@ -212,6 +216,7 @@ private:
     const std::shared_ptr<RtcVoiceFeed> m_voiceFeed;
     const std::shared_ptr<RtcVoicePlayout> m_playout;
     RtcMicrophoneCapture *m_microphoneCapture = nullptr;
+    std::shared_ptr<RtcVoiceRoad> m_voiceRoad;
     RtcSpeakerOutput *m_speakerOutput = nullptr;
     // The recording stream's frames as the members' media send them.
     std::shared_ptr<RtcVideoProcessor> m_shareStream;

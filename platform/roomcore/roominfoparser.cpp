@@ -169,6 +169,7 @@ bool readDocuments(const QJsonValue &value, const QString &serverBase,
 bool readMedia(const QJsonValue &value, ClassroomModel *model, QString *error)
 {
     model->webRtcMedia = false;
+    model->spatialAudio = false;
     model->stunServer.clear();
     model->turnServer.clear();
     if (value.isUndefined() || value.isNull())
@@ -181,6 +182,7 @@ bool readMedia(const QJsonValue &value, ClassroomModel *model, QString *error)
     const QString mode = reader.text("mode").trimmed();
     const QString stun = reader.text("stun").trimmed();
     const QString turn = reader.text("turn").trimmed();
+    const bool spatial = reader.flag("spatialAudio", false);
     if (!reader.ok()) {
         *error = QStringLiteral("media: ") + reader.error();
         return false;
@@ -212,6 +214,7 @@ bool readMedia(const QJsonValue &value, ClassroomModel *model, QString *error)
         return false;
     model->stunServer = stun;
     model->turnServer = turn;
+    model->spatialAudio = spatial;
     return true;
 }
 

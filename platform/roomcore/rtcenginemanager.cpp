@@ -4,6 +4,8 @@
 #include "localrtcengine.h"
 #include "mattingwrapper.h"
 #include "rtccameraroad.h"
+#include "rtcpictureroad.h"
+#include "rtcvoiceroad.h"
 #include "rtceffecttemplatefetcher.h"
 #include "rtcengineqv.h"
 #include "rtceventlistener.h"
@@ -44,6 +46,8 @@ RtcEngineManager::RtcEngineManager()
     : m_listener(new RtcEventListener(this))
     , m_matting(new MattingWrapper)
     , m_road(std::make_unique<RtcCameraRoad>())
+    , m_pictures(std::make_shared<RtcPictureRoad>())
+    , m_voices(std::make_shared<RtcVoiceRoad>())
     , m_effects(new RtcEffectTemplateFetcher(this))
     , m_devices(machineDevices())
 {
@@ -54,13 +58,20 @@ RtcEngineManager::RtcEngineManager()
             &RtcEngineManager::setEffectTemplate);
     // The road's plug-ins end with the application, while the GL and plug-in libraries
     // they use are still there (not at the end of the process, after theirs).
-    qAddPostRoutine([] { RtcEngineManager::instance()->m_road->shutDown(); });
+    qAddPostRoutine([] {
+        RtcEngineManager *manager = RtcEngineManager::instance();
+        manager->m_road->shutDown();
+        manager->m_pictures->shutDown();
+        manager->m_voices->shutDown();
+    });
 }
 
 RtcEngineManager::~RtcEngineManager()
 {
-    // The road's thread ends before the engines' processors go.
+    // The roads' threads end before the engines' processors go.
     m_road.reset();
+    m_pictures->shutDown();
+    m_voices->shutDown();
 }
 
 void RtcEngineManager::useEffectTemplate(const ClassroomModel::WebPackage &package)
@@ -97,7 +108,10 @@ bool RtcEngineManager::initEngine(int type)
             qWarning().noquote() << "rtc: synthetic media: WebRTC lacks" << missing;
         } else if (m_mediaMode == MediaMode::WebRtc) {
             qInfo() << "rtc: members' media through WebRTC";
-            local->enableMemberMedia(m_mediaConfig);
+            RtcMediaPeer::Config config = m_mediaConfig;
+            config.pictures = m_pictures;
+            local->setVoiceRoad(m_voices);
+            local->enableMemberMedia(config);
         } else {
             qInfo() << "rtc: synthetic media";
         }

@@ -12,6 +12,8 @@
 
 class MattingWrapper;
 class RtcCameraRoad;
+class RtcPictureRoad;
+class RtcVoiceRoad;
 class RtcEffectTemplateFetcher;
 class RtcDeviceSource;
 class RtcEngineBase;
@@ -39,6 +41,10 @@ public:
     MattingWrapper *mattingWrapper() const { return m_matting; }
     // The own camera's road (plug-ins and background) on every engine's main camera.
     RtcCameraRoad *cameraRoad() const { return m_road.get(); }
+    // The pictures received (super-resolution, screen-share enhancement) and the microphone
+    // (howling detection) of every engine with members' media.
+    RtcPictureRoad *pictureRoad() const { return m_pictures.get(); }
+    RtcVoiceRoad *voiceRoad() const { return m_voices.get(); }
     // The folder of the class's effect template (holding "description.json"), empty for
     // none: the beauty effects of the own camera from the next frame on.
     void setEffectTemplate(const QString &folder);
@@ -96,6 +102,8 @@ private:
     RtcEventListener *m_listener = nullptr;
     MattingWrapper *m_matting = nullptr;
     std::unique_ptr<RtcCameraRoad> m_road;
+    std::shared_ptr<RtcPictureRoad> m_pictures;
+    std::shared_ptr<RtcVoiceRoad> m_voices;
     RtcEffectTemplateFetcher *m_effects = nullptr;
     RtcEngineBase *m_engine = nullptr;
     rtc::RtcType m_type = rtc::RtcTypeFenz;

@@ -3,6 +3,7 @@
 #include "rtcaudiolevel.h"
 #include "rtcmediabackend.h"
 #include "rtcmediamodule.h"
+#include "rtcpictureroad.h"
 #include "rtcvideoprocessor.h"
 #include "rtcvoicefeed.h"
 
@@ -164,6 +165,7 @@ void RtcMediaPeer::readVoice(qint64 first, qint16 *samples, int count)
 
 void RtcMediaPeer::requestStream(Stream stream)
 {
+    m_bigAsked = stream == Stream::Big;
     emit signalOut(RtcSignal::stream(stream == Stream::Big));
 }
 
@@ -221,8 +223,21 @@ void RtcMediaPeer::onRemoteFrame(QImage frame, int line)
         if (processor && processor == m_remoteShare && isRemoteShareActive())
             processor.reset();
     }
-    if (processor)
-        processor->deliverFrame(std::move(frame));
+    if (!processor)
+        return;
+    if (m_config.pictures && line == ShareLine) {
+        m_config.pictures->push(processor, std::move(frame), RtcPictureRoad::Work::EnhanceShare);
+        return;
+    }
+    // The small picture still comes while the member is shown large (it has just been
+    // asked for the big one, or cannot send it): shown at the big picture's size.
+    const QSize shown = m_config.videoSize;
+    if (m_config.pictures && m_bigAsked && frame.width() < shown.width()
+        && frame.height() < shown.height()) {
+        m_config.pictures->push(processor, std::move(frame), RtcPictureRoad::Work::Upscale, shown);
+        return;
+    }
+    processor->deliverFrame(std::move(frame));
 }
 
 void RtcMediaPeer::sendShareFrame(const QImage &frame)

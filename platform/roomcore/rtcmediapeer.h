@@ -17,6 +17,7 @@
 #include <mutex>
 
 class RtcMediaBackend;
+class RtcPictureRoad;
 class RtcVideoProcessor;
 class RtcVoiceFeed;
 
@@ -74,6 +75,10 @@ public:
         int shareBitrateKbps = 1500;
         // What the voice sent says; null: the synthetic voice.
         std::shared_ptr<RtcVoiceFeed> voice;
+        // Where the pictures received that need the media plug-ins go first: the shared
+        // screen, and the camera picture that comes smaller than the big one while the big
+        // one is asked for (the member is on the stage); null: straight to their processors.
+        std::shared_ptr<RtcPictureRoad> pictures;
     };
     // Takes the samples of the voice received, from a GStreamer thread.
     using VoiceOut = std::function<void(const qint16 *samples, int count)>;
@@ -183,6 +188,8 @@ private:
     Stream m_sentStream = Stream::Big;
     QSize m_videoInputSize;
     std::atomic<bool> m_audioMuted { false };
+    // Whether the big picture of the other member was asked for last.
+    std::atomic<bool> m_bigAsked { true };
     // Where this connection reads the voice feed (GStreamer's thread only).
     qint64 m_voiceCursor = -1;
     std::atomic<int> m_remoteLevel { 0 };

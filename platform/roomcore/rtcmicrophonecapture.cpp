@@ -2,15 +2,18 @@
 
 #include "rtcaudiodevices.h"
 #include "rtcvoicefeed.h"
+#include "rtcvoiceroad.h"
 
 #include <QAudioInput>
 #include <QDebug>
 
 #include <vector>
 
-RtcMicrophoneCapture::RtcMicrophoneCapture(std::shared_ptr<RtcVoiceFeed> feed, QObject *parent)
+RtcMicrophoneCapture::RtcMicrophoneCapture(std::shared_ptr<RtcVoiceFeed> feed,
+                                           std::shared_ptr<RtcVoiceRoad> road, QObject *parent)
     : QObject(parent)
     , m_feed(std::move(feed))
+    , m_road(std::move(road))
 { }
 
 RtcMicrophoneCapture::~RtcMicrophoneCapture()
@@ -43,6 +46,8 @@ bool RtcMicrophoneCapture::start(const QString &microphoneId)
     }
     connect(m_device, &QIODevice::readyRead, this, &RtcMicrophoneCapture::takeSamples);
     m_feed->setCaptured(true);
+    if (m_road)
+        m_road->restartMicrophone();
     m_deviceId = microphoneId;
     qInfo().noquote() << "media: the voice comes from the microphone" << microphoneId;
     return true;
@@ -70,4 +75,7 @@ void RtcMicrophoneCapture::takeSamples()
     for (size_t i = 0; i < voice.size(); ++i)
         voice[i] = data[i * size_t(m_channels)];
     m_feed->write(voice.data(), int(voice.size()));
+    // Listened to on the road's thread, never here.
+    if (m_road)
+        m_road->hearMicrophone(voice.data(), int(voice.size()));
 }

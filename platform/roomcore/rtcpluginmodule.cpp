@@ -1,6 +1,8 @@
 #include "rtcpluginmodule.h"
 
 #include "rtccamerastages.h"
+#include "rtcpicturestages.h"
+#include "rtcvoicestages.h"
 #include "rtcmediamodule.h"
 #include "rtcmoduleentry.h"
 #include "rtcpluginmoduleapi.h"
@@ -25,11 +27,13 @@ RtcPluginModule::RtcPluginModule(const QString &path)
     QString error;
     const auto *api = openRtcModuleApi<RtcPluginModuleApi>(path, kRtcPluginModuleEntry,
                                                            kRtcPluginModuleVersion, &error);
-    if (api && !api->makeCameraStages)
+    const bool complete
+        = api && api->makeCameraStages && api->makePictureStages && api->makeVoiceStages;
+    if (api && !complete)
         error = QStringLiteral("of this build (%1 lacks an entry)").arg(path);
-    if (!api || !api->makeCameraStages) {
+    if (!complete) {
         m_error = QStringLiteral("the plug-in module ") + error;
-        qWarning().noquote() << "plugins:" << m_error << "- the camera's picture goes unchanged";
+        qWarning().noquote() << "plugins:" << m_error << "- pictures and voices go unchanged";
         return;
     }
     m_api = api;
@@ -40,4 +44,18 @@ std::unique_ptr<RtcCameraStages> RtcPluginModule::makeCameraStages(const QString
     if (!m_api)
         return nullptr;
     return std::unique_ptr<RtcCameraStages>(m_api->makeCameraStages(folder));
+}
+
+std::unique_ptr<RtcPictureStages> RtcPluginModule::makePictureStages(const QString &folder) const
+{
+    if (!m_api)
+        return nullptr;
+    return std::unique_ptr<RtcPictureStages>(m_api->makePictureStages(folder));
+}
+
+std::unique_ptr<RtcVoiceStages> RtcPluginModule::makeVoiceStages(const QString &folder) const
+{
+    if (!m_api)
+        return nullptr;
+    return std::unique_ptr<RtcVoiceStages>(m_api->makeVoiceStages(folder));
 }

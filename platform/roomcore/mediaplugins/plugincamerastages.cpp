@@ -1,6 +1,7 @@
 #include "plugincamerastages.h"
 
 #include "BeautyParam.h"
+#include "i420image.h"
 #include "offscreenglcontext.h"
 #include "pluginshelf.h"
 #include "templatecheck.h"
@@ -8,9 +9,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-
-#include <libyuv/convert.h>
-#include <libyuv/convert_argb.h>
 
 namespace {
 
@@ -27,46 +25,6 @@ OMX_ERRORTYPE sendCommand(rtchost::PluginComponent &component, uint32_t index, i
     PluginParamCommand command { kind, operand };
     PluginParamHolder holder { sizeof(PluginParamHolder), {}, 0, &command };
     return component.setParameter(index, &holder);
-}
-
-uint8_t *uPlane(rtchost::I420Frame &frame)
-{
-    return frame.chroma();
-}
-
-uint8_t *vPlane(rtchost::I420Frame &frame)
-{
-    return frame.chroma() + frame.chromaBytes() / 2;
-}
-
-int chromaStride(const rtchost::I420Frame &frame)
-{
-    return (frame.yStride() + 1) / 2;
-}
-
-// frame (RGB32) into i420, made again when its size changed.
-void toI420(const QImage &frame, rtchost::I420Frame &i420)
-{
-    if (i420.width() != frame.width() || i420.height() != frame.height())
-        i420 = rtchost::I420Frame(frame.width(), frame.height());
-    libyuv::ARGBToI420(frame.constBits(), frame.bytesPerLine(), i420.luma(), i420.yStride(),
-                       uPlane(i420), chromaStride(i420), vPlane(i420), chromaStride(i420),
-                       frame.width(), frame.height());
-}
-
-QImage fromI420(rtchost::I420Frame &i420)
-{
-    QImage frame(i420.width(), i420.height(), QImage::Format_RGB32);
-    libyuv::I420ToARGB(i420.luma(), i420.yStride(), uPlane(i420), chromaStride(i420), vPlane(i420),
-                       chromaStride(i420), frame.bits(), frame.bytesPerLine(), frame.width(),
-                       frame.height());
-    return frame;
-}
-
-QImage rgb32(const QImage &frame)
-{
-    return frame.format() == QImage::Format_RGB32 ? frame
-                                                  : frame.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -207,7 +165,7 @@ bool PluginCameraStages::detectFaces(const QImage &frame, QVector<QRectF> *faces
     // The face kit runs with the GL context current.
     if (frame.isNull() || !hasGl() || !faceDetectionReady())
         return false;
-    toI420(rgb32(frame), m_in);
+    i420image::fromImage(frame, m_in);
     BufferPayload input { BufferPayloadVideoFrame, m_in.desc() };
     AeFaceDetectInfo block;
     aeFaceInfoReset(block);
@@ -281,7 +239,7 @@ QImage PluginCameraStages::denoise(const QImage &frame)
 {
     if (frame.isNull() || !m_denoise.component())
         return frame;
-    toI420(rgb32(frame), m_in);
+    i420image::fromImage(frame, m_in);
     if (m_out.width() != frame.width() || m_out.height() != frame.height())
         m_out = rtchost::I420Frame(frame.width(), frame.height());
     if (!m_denoise.run(
@@ -291,5 +249,5 @@ QImage PluginCameraStages::denoise(const QImage &frame)
             },
             OMX_ErrorNone))
         return frame;
-    return fromI420(m_out);
+    return i420image::toImage(m_out);
 }

@@ -1,5 +1,7 @@
 // The plug-in module's entry: Roomcore finds it by name (RtcPluginModule).
 #include "plugincamerastages.h"
+#include "pluginpicturestages.h"
+#include "pluginvoicestages.h"
 #include "roomcore/rtcpluginmoduleapi.h"
 
 #include <QtGlobal>
@@ -11,7 +13,18 @@ RtcCameraStages *makeCameraStages(const QString &pluginFolder)
     return new PluginCameraStages(pluginFolder);
 }
 
-const RtcPluginModuleApi kApi { kRtcPluginModuleVersion, &makeCameraStages };
+RtcPictureStages *makePictureStages(const QString &pluginFolder)
+{
+    return new PluginPictureStages(pluginFolder);
+}
+
+RtcVoiceStages *makeVoiceStages(const QString &pluginFolder)
+{
+    return new PluginVoiceStages(pluginFolder);
+}
+
+const RtcPluginModuleApi kApi { kRtcPluginModuleVersion, &makeCameraStages, &makePictureStages,
+                                &makeVoiceStages };
 
 } // namespace
 

@@ -157,9 +157,9 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
           } },
         { "media",
           [&] {
-              return QStringLiteral("%1|%2|%3")
+              return QStringLiteral("%1|%2|%3%4")
                   .arg(model.webRtcMedia ? "webrtc" : "synthetic", model.stunServer,
-                       model.turnServer);
+                       model.turnServer, model.spatialAudio ? "|spatial" : "");
           } },
         { "playback.videoUrl",
           [&] {
@@ -342,6 +342,14 @@ private slots:
                           "\"turn\":\"turns://u:p@relay.example:5349\"}")
             << kBase << "media"
             << "webrtc|stun://127.0.0.1:3478|turns://u:p@relay.example:5349";
+        QTest::newRow("media with spatial audio")
+            << QByteArray("\"media\":{\"mode\":\"webrtc\",\"spatialAudio\":true}") << kBase
+            << "media"
+            << "webrtc|||spatial";
+        QTest::newRow("media without spatial audio")
+            << QByteArray("\"media\":{\"mode\":\"webrtc\",\"spatialAudio\":false}") << kBase
+            << "media"
+            << "webrtc||";
         QTest::newRow("replay video") << QByteArray("\"playback\":{\"videoUrl\":\"/replay/r.mp4\"}")
                                       << kBase << "playback.videoUrl" << kBase + "/replay/r.mp4";
         QTest::newRow("replay part")
@@ -452,6 +460,8 @@ private slots:
         QTest::newRow("media mode unknown")
             << QByteArray("\"media\":{\"mode\":\"carrier pigeon\"}") << "mode";
         QTest::newRow("media mode not text") << QByteArray("\"media\":{\"mode\":1}") << "mode";
+        QTest::newRow("spatial audio not a flag")
+            << QByteArray("\"media\":{\"spatialAudio\":\"yes\"}") << "spatialAudio";
         QTest::newRow("STUN server over http")
             << QByteArray("\"media\":{\"stun\":\"http://h:3478\"}") << "stun";
         QTest::newRow("STUN server without a host")

@@ -7,6 +7,8 @@
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtccameraroad.h"
 #include "roomcore/rtcenginemanager.h"
+#include "roomcore/rtcpictureroad.h"
+#include "roomcore/rtcvoiceroad.h"
 #include "roomcore/rtcengineqv.h"
 #include "roomcore/rtceventlistener.h"
 #include "roomcore/servertime.h"
@@ -78,6 +80,9 @@ void resetRoom()
     RtcEngineManager::instance()->setDeviceSource(fixedDevices());
     // The tests' own camera passes without the media plug-ins (the background alone).
     RtcEngineManager::instance()->cameraRoad()->setStagesMaker(nullptr);
+    // So do the pictures received and the microphone.
+    RtcEngineManager::instance()->pictureRoad()->setStagesMaker(nullptr);
+    RtcEngineManager::instance()->voiceRoad()->setStagesMaker(nullptr);
     RoomJournal::instance()->clear();
     RoomJournal::instance()->clearEvents();
     RoomJournal::instance()->clearReports();
