@@ -100,6 +100,9 @@ public:
     bool start(const QString &program, const QString &displayName, const QString &syncUrl,
                QString *error, Start how = Start::Fresh);
     const ClientSpec &spec() const { return m_spec; }
+    // The effect template of the program's own camera from its next start on (the same
+    // user coming back to the class with another, Journey::restartClient).
+    void setEffects(const QString &address) { m_spec.effects = address; }
     QString name() const;
     qint64 pid() const { return m_process.processId(); }
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }

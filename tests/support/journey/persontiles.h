@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+#include <QVector>
+
+// The seat tiles of a classroom window that show the synthetic camera's person (the
+// programs' cameras without a device, ClientSpec::Camera::Person), and where the person's
+// face lies in them.  A tile's picture is the camera's frame centre-cropped to the tile,
+// mirrored in a member's own tile when the mirror is on.  The frame sways a few pixels
+// from frame to frame (RtcPersonPicture), so the places given here hold for every frame:
+// the face as the photograph shows it, widened by the sway.
+class PersonTiles
+{
+public:
+    // The pictures of the seat row: the areas below the title bar, at least 100 x 60
+    // pixels, that are not the room's background, left to right (the first is the
+    // teacher's).  Found along the row through the first of them; empty when there is
+    // none.
+    static QVector<QRect> find(const QImage &capture);
+
+    // The parts of the face in the camera's frame, as shares of its width and height (a
+    // 16:9 frame of any size): the face from the brows to the chin and cheek to cheek, and
+    // the band of the eyes across the face, where glasses sit.
+    static QRectF faceInFrame();
+    static QRectF eyeBandInFrame();
+
+    // A part of the frame as drawn in a tile at the place, mirrored or not: where the part
+    // lies in every frame the camera shows (grown by the sway).
+    static QRect inTile(const QRectF &part, const QRect &tile, bool mirrored);
+
+    // The pixels of the tile (in the capture) that are darker in now, by more than a fifth
+    // of the scale, than the same place of the picture in every capture before, each laid
+    // over now where it fits best within the sway (and a pixel around that place): what
+    // was drawn over the camera's picture since (a sticker's dark rims), not the same
+    // picture a few pixels away.  All captures of the same window; the tile's outer 3
+    // pixels (its rounded corners) and the sway inside them, where the picture brings in
+    // what the tile did not show, are left out.
+    static QVector<QPoint> darkened(const QImage &now, const QVector<QImage> &before,
+                                    const QRect &tile);
+    // The mean colour of the tile's pixels outside the part.
+    static QColor meanOutside(const QImage &capture, const QRect &tile, const QRect &part);
+    // The mean colour of the part.
+    static QColor mean(const QImage &capture, const QRect &part);
+};
