@@ -16,6 +16,12 @@ constexpr uint32_t kDetectIndex = 0x7000023;
 constexpr uint32_t kBeautyIndex = 0x7000024;
 // QVRtcFaceDetect's commands.
 constexpr int32_t kDetectModel = 0;
+constexpr int32_t kDetectOrientation = 2;
+// The published points as QVRtcBeauty's camera takes them: the detector normalises a point
+// of an upright picture as (row, column); the beauty engine draws its anchors with x turned
+// about the middle, over the picture it answers the right way up.  Its y flipped, then the
+// two swapped, a point at column x and row y of the frame is published as (1 - x, y).
+constexpr int kBeautyOrientation = AeFaceFlipY | AeFaceSwapXY;
 // What FillThisBuffer of QVRtcFaceDetect answers when it found faces: a success.
 constexpr OMX_ERRORTYPE kFacesFound = OMX_ERRORTYPE(0x80001005u);
 
@@ -150,12 +156,20 @@ bool PluginCameraStages::faceDetectionReady()
         return false;
     }
     std::string path = model.toStdString();
+    int orientation = kBeautyOrientation;
+    // The orientation is a stored setting: the component answers 0x80001001 when it took it.
     return m_detect.run(
-        "setting its model",
-        [&path](rtchost::PluginComponent &c) {
-            return sendCommand(c, kDetectIndex, kDetectModel, &path[0]);
-        },
-        OMX_ErrorNone);
+               "setting its model",
+               [&path](rtchost::PluginComponent &c) {
+                   return sendCommand(c, kDetectIndex, kDetectModel, &path[0]);
+               },
+               OMX_ErrorNone)
+        && m_detect.run(
+            "setting the points' orientation",
+            [&orientation](rtchost::PluginComponent &c) {
+                return sendCommand(c, kDetectIndex, kDetectOrientation, &orientation);
+            },
+            OMX_ErrorUndefined, OMX_ErrorNone);
 }
 
 bool PluginCameraStages::detectFaces(const QImage &frame, QVector<QRectF> *faces)

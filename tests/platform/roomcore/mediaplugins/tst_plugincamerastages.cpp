@@ -6,6 +6,7 @@
 #include "roomcore/downloadmanager.h"
 #include "roomcore/rtccameraroad.h"
 #include "roomcore/rtccamerastages.h"
+#include "roomcore/rtcpersonpicture.h"
 #include "roomcore/rtcpluginmodule.h"
 #include "roomcore/rtcvideoprocessor.h"
 #include "paths/testpaths.h"
@@ -211,6 +212,63 @@ private slots:
         };
         QVERIFY2(spread(shown) < spread(frame) * 0.8,
                  qPrintable(QString::number(spread(shown)) + " " + QString::number(spread(frame))));
+    }
+
+    // The sticker template over the person camera, with the faces QVRtcFaceDetect finds: the
+    // glasses darken the picture in the eye band of the face found, and nowhere far from it.
+    void theStickerSitsOnTheFaceFound()
+    {
+        const QImage frame = RtcPersonPicture().frame(QImage(), 0, QSize(640, 360));
+        QTemporaryDir gentleFolder;
+        QTemporaryDir stickerFolder;
+        QString error;
+        QVERIFY(unpackZip(TestPaths::builtPath("GENTLE_TEMPLATE"), gentleFolder.path(), &error));
+        QVERIFY(unpackZip(TestPaths::builtPath("STICKER_TEMPLATE"), stickerFolder.path(), &error));
+        std::unique_ptr<RtcCameraStages> stages = stagesOver(TestPaths::builtPath("PLUGINS"));
+        QVERIFY(stages);
+        const auto look = [&](const QString &folder, QRectF *face) {
+            QString why;
+            if (!stages->setEffectTemplate(folder, &why))
+                qWarning() << why;
+            QVector<QRectF> faces;
+            // The tracker settles over a few frames.
+            for (int i = 0; i < 4; ++i) {
+                stages->detectFaces(frame, &faces);
+                if (i < 3)
+                    stages->applyEffects(frame);
+            }
+            *face = faces.isEmpty() ? QRectF() : faces.first();
+            return stages->applyEffects(frame);
+        };
+        QRectF face;
+        const QImage gentle = look(gentleFolder.path(), &face);
+        QVERIFY2(!face.isEmpty(), "a face is found");
+        const QImage sticker = look(stickerFolder.path(), &face);
+        const QRect box(int(face.x() * 640), int(face.y() * 360), int(face.width() * 640),
+                        int(face.height() * 360));
+        // The eyes lie in the face box's upper half, below its top fifth.
+        const QRect eyes(box.x(), box.y() + box.height() / 5, box.width(), box.height() * 2 / 5);
+        const QRect near = box.adjusted(-box.width() / 10, -box.height() / 10, box.width() / 10,
+                                        box.height() / 10);
+        int onEyes = 0;
+        int far = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) {
+                if (qGray(gentle.pixel(x, y)) - qGray(sticker.pixel(x, y)) < 60)
+                    continue;
+                if (eyes.contains(x, y))
+                    ++onEyes;
+                else if (!near.contains(x, y))
+                    ++far;
+            }
+        QVERIFY2(onEyes > 50 && far == 0,
+                 qPrintable(QStringLiteral("%1 darkened on the eyes of %2,%3 %4x%5, %6 far from it")
+                                .arg(onEyes)
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(far)));
     }
 
 private:
