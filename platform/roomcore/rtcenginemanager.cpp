@@ -68,7 +68,10 @@ RtcEngineManager::RtcEngineManager()
 
 RtcEngineManager::~RtcEngineManager()
 {
-    // The roads' threads end before the engines' processors go.
+    // The engine first: its threads (the synthetic cameras) feed the camera road.  Then the
+    // roads' threads end.
+    delete m_engine;
+    m_engine = nullptr;
     m_road.reset();
     m_pictures->shutDown();
     m_voices->shutDown();

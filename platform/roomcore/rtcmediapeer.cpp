@@ -237,6 +237,8 @@ void RtcMediaPeer::onRemoteFrame(QImage frame, int line)
         m_config.pictures->push(processor, std::move(frame), RtcPictureRoad::Work::Upscale, shown);
         return;
     }
+    if (m_config.pictures)
+        m_config.pictures->forget(processor);
     processor->deliverFrame(std::move(frame));
 }
 

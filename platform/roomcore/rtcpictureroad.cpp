@@ -89,6 +89,16 @@ void RtcPictureRoad::push(const std::shared_ptr<RtcVideoProcessor> &processor, Q
     m_wake.notify_one();
 }
 
+void RtcPictureRoad::forget(const std::shared_ptr<RtcVideoProcessor> &processor)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const auto same = std::find_if(m_waiting.begin(), m_waiting.end(), [&processor](const Item &w) {
+        return w.key == processor.get();
+    });
+    if (same != m_waiting.end())
+        m_waiting.erase(same);
+}
+
 void RtcPictureRoad::run()
 {
     m_lastReportMs = steadyMs();

@@ -48,6 +48,9 @@ public:
     // (takeFrame) unless the processor has gone by then.
     void push(const std::shared_ptr<RtcVideoProcessor> &processor, QImage frame, Work work,
               const QSize &shownSize = QSize());
+    // Drops the picture of processor waiting, if any: a newer one went to it straight, and
+    // the older must not come after it.
+    void forget(const std::shared_ptr<RtcVideoProcessor> &processor);
     // Replaces what makes the stages (null: none); the stages in use end before the next
     // picture, which makes the new ones.
     void setStagesMaker(StagesMaker makeStages);

@@ -223,6 +223,10 @@ void JourneyBackground::bothSeeTheMeadowAroundHim()
             20000, 500);
         QVERIFY2(shown, qPrintable(who + QStringLiteral("'s tile of the teacher: ") + last));
     }
+    // The person is kept where his face was found, not where someone is taken to sit when
+    // nothing finds faces.
+    QVERIFY2(!m_teacher->hasLogged(QRegularExpression(QStringLiteral("no face detection here"))),
+             "the teacher's camera road found no face detection");
 }
 
 QTEST_GUILESS_MAIN(JourneyBackground)

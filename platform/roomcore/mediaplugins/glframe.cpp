@@ -14,6 +14,8 @@ GlFrame::~GlFrame()
 
 unsigned GlFrame::upload(const QImage &image)
 {
+    // An error a plug-in left on the context is not this upload's.
+    while (glGetError() != GL_NO_ERROR) { }
     const QImage pixels
         = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
         ? image
@@ -49,6 +51,7 @@ QImage GlFrame::download(unsigned texture, int width, int height)
 {
     if (!texture || width <= 0 || height <= 0)
         return QImage();
+    while (glGetError() != GL_NO_ERROR) { }
     QImage image(width, height, QImage::Format_RGB32);
     glBindTexture(GL_TEXTURE_2D, texture);
     GLint textureWidth = 0;

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -49,6 +50,41 @@ QString unknownEffect(const QJsonValue &value, const KnownEffect &known)
     return QString();
 }
 
+// Whether text names a file outside the template's folder: an absolute path (of this system
+// or of a drive) or one that climbs out through "..".
+bool leavesTheFolder(const QString &text)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    if (text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1Char('\\'))
+        || drive.match(text).hasMatch())
+        return true;
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[\\\\/]")));
+    return parts.contains(QStringLiteral(".."));
+}
+
+// The first text of value, however deep, that names a file outside the folder: a template
+// draws the pictures it names into what every member sees.
+QString pathOutside(const QJsonValue &value)
+{
+    if (value.isString())
+        return leavesTheFolder(value.toString()) ? value.toString() : QString();
+    const auto children = [&value]() -> QJsonArray {
+        if (value.isArray())
+            return value.toArray();
+        QJsonArray values;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            values.append(it.value());
+        return values;
+    }();
+    for (const QJsonValue &child : children) {
+        const QString found = pathOutside(child);
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
 } // namespace
 
 bool checkTemplateFolder(const QString &folder, const QString &descriptionFile,
@@ -80,7 +116,7 @@ bool checkTemplateFolder(const QString &folder, const QString &descriptionFile,
             *error = QStringLiteral("its template file \"%1\" is not in %2").arg(name, folder);
             return false;
         }
-        if (!plain || !known)
+        if (!plain)
             continue;
         QFile templateFile(named.filePath());
         if (!templateFile.open(QIODevice::ReadOnly)) {
@@ -93,7 +129,13 @@ bool checkTemplateFolder(const QString &folder, const QString &descriptionFile,
                          .arg(name, parse.errorString());
             return false;
         }
-        const QString unknown = unknownEffect(parsed.object(), known);
+        const QString outside = pathOutside(parsed.object());
+        if (!outside.isEmpty()) {
+            *error = QStringLiteral("its template file \"%1\" names a file outside it: %2")
+                         .arg(name, outside);
+            return false;
+        }
+        const QString unknown = known ? unknownEffect(parsed.object(), known) : QString();
         if (!unknown.isEmpty()) {
             *error = QStringLiteral("its template file \"%1\" names an unknown effect %2")
                          .arg(name, unknown);

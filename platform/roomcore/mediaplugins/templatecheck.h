@@ -11,8 +11,9 @@
 using KnownEffect = std::function<bool(const QString &guid)>;
 
 // true when folder's description (descriptionFile) is a JSON object and every template file
-// its segments name ("segs": [{"p": name}]) is there, inside the folder, and names only
-// effects the catalogue knows (files stored plain, "decode": 0; a scrambled one is the
+// its segments name ("segs": [{"p": name}]) is there, inside the folder, names no file
+// outside the folder (an absolute path or one through "..") and only effects the catalogue
+// knows (when known is given) (files stored plain, "decode": 0; a scrambled one is the
 // engine's to read); else false with the reason in error.
 bool checkTemplateFolder(const QString &folder, const QString &descriptionFile,
                          const KnownEffect &known, QString *error);

@@ -165,6 +165,27 @@ private slots:
         QCOMPARE(first->frameCount(), quint64(2));
     }
 
+    // A picture that went to its processor straight overtakes the one of it still waiting:
+    // the waiting one never comes after it.
+    void aWaitingPictureIsForgottenWhenANewerWentStraight()
+    {
+        auto notes = std::make_shared<NotedStages::Notes>();
+        notes->held = true;
+        RtcPictureRoad road([notes] { return std::make_unique<NotedStages>(notes); });
+        auto busy = std::make_shared<RtcVideoProcessor>();
+        auto member = std::make_shared<RtcVideoProcessor>();
+        road.push(busy, plain(1), RtcPictureRoad::Work::EnhanceShare);
+        QTRY_COMPARE(callCount(*notes), 1);
+        road.push(member, plain(2), RtcPictureRoad::Work::Upscale, QSize(64, 36));
+        road.forget(member);
+        member->deliverFrame(plain(3));
+        setHeld(*notes, false);
+        QTRY_COMPARE(road.processedFrames(), quint64(1));
+        QTest::qWait(50);
+        QCOMPARE(road.processedFrames(), quint64(1));
+        QCOMPARE(numberOf(shownBy(*member)), 3);
+    }
+
     // A processor gone while its picture is on the road gets nothing, and the road goes on.
     void aProcessorGoneMeanwhileIsSkipped()
     {

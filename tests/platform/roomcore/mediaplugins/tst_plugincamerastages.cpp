@@ -141,6 +141,12 @@ private slots:
         QTest::newRow("template file outside the folder")
             << QStringLiteral(R"({"version":9,"ty":3,"decode":0,"segs":[{"p":"../x.json"}]})")
             << QStringLiteral("\"../x.json\" is not in");
+        QTest::newRow("picture outside the folder")
+            << QStringLiteral(R"({"version":9,"ty":3,"decode":0,"segs":[{"p":"far.json"}]})")
+            << QStringLiteral("names a file outside it: /home/someone/photo.png");
+        QTest::newRow("picture climbing out")
+            << QStringLiteral(R"({"version":9,"ty":3,"decode":0,"segs":[{"p":"up.json"}]})")
+            << QStringLiteral("names a file outside it: pictures/../../photo.png");
         QTest::newRow("unknown effect")
             << QStringLiteral(R"({"version":9,"ty":3,"decode":0,"segs":[{"p":"t.json"}]})")
             << QStringLiteral("names an unknown effect 00000000-1111-2222-3333-444444444444");
@@ -153,6 +159,10 @@ private slots:
         if (!description.isNull())
             writeFile(folder.filePath(QStringLiteral("description.json")), description.toUtf8());
         writeFile(QDir(folder.path()).filePath(QStringLiteral("../x.json")), "{}");
+        writeFile(folder.filePath(QStringLiteral("far.json")),
+                  R"({"assets":[{"id":"pic","w":8,"h":8,"p":"/home/someone/photo.png"}]})");
+        writeFile(folder.filePath(QStringLiteral("up.json")),
+                  R"({"assets":[{"id":"pic","w":8,"h":8,"p":"pictures/../../photo.png"}]})");
         writeFile(
             folder.filePath(QStringLiteral("t.json")),
             R"({"fr":25,"sf":0,"ef":100,"w":320,"h":180,"assets":[{"id":"cam_00","w":320,)"
