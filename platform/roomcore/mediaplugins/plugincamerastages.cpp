@@ -60,19 +60,23 @@ KnownEffect PluginCameraStages::knownEffect()
 {
     // QVRtcBeauty's catalogue, asked through its flat interface (AE_CreateEffectById,
     // exported with C++ linkage): a known GUID makes an effect, an unknown one none.  The
-    // effect is reached by the interface's slot order: its destructor first, then
-    // GetPropCount and IsSharedInstance; a shared instance stays the catalogue's.
-    using CreateEffect = BeautyEffect *(*)(const char *);
+    // host reaches the effect by the slots of its interface (the engine's
+    // AeEffectInterface, on this compiler's ABI): 1 its deleting destructor, 3
+    // IsSharedInstance; a shared instance stays the catalogue's.
+    using CreateEffect = void *(*)(const char *);
+    using IsShared = bool (*)(void *);
+    using Delete = void (*)(void *);
     auto create = reinterpret_cast<CreateEffect>(
         PluginShelf::of(m_folder).exportedFunction("QVRtcBeauty", "_Z19AE_CreateEffectByIdPKc"));
     if (!create)
         return nullptr;
     return [create](const QString &guid) {
-        BeautyEffect *effect = create(guid.toLatin1().constData());
+        void *effect = create(guid.toLatin1().constData());
         if (!effect)
             return false;
-        if (!effect->IsSharedInstance())
-            delete effect;
+        void *const *table = *static_cast<void *const *const *>(effect);
+        if (!reinterpret_cast<IsShared>(table[3])(effect))
+            reinterpret_cast<Delete>(table[1])(effect);
         return true;
     };
 }

@@ -19,16 +19,6 @@ namespace rtchost {
 class OffscreenGlContext;
 }
 
-// The first entries of QVRtcBeauty's effect interface, as a host reaches an effect that
-// AE_CreateEffectById made: by slot order.  Never made here; its destructor is the
-// plug-in's.
-struct BeautyEffect
-{
-    virtual ~BeautyEffect();
-    virtual int GetPropCount() = 0;
-    virtual bool IsSharedInstance() = 0;
-};
-
 class PluginCameraStages : public RtcCameraStages
 {
 public:
