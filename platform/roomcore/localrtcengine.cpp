@@ -769,8 +769,11 @@ void LocalRtcEngine::updateVoiceDevices()
     }
     if (!m_microphoneCapture)
         m_microphoneCapture = new RtcMicrophoneCapture(m_voiceFeed, m_voiceRoad, this);
-    if (!m_speakerOutput)
+    if (!m_speakerOutput) {
         m_speakerOutput = new RtcSpeakerOutput(m_playout, this);
+        if (m_mediaConfig.spatialAudio)
+            m_speakerOutput->placeVoices(m_voiceRoad);
+    }
     m_microphoneCapture->start(m_microphone);
     if (m_speakerMuted)
         m_speakerOutput->stop();

@@ -152,7 +152,9 @@ public:
     // it comes and muted as it ends (sigLiveVideoEvent).
     void enableMemberMedia(const RtcMediaPeer::Config &config);
     // Where the microphone recorded in a class with members' media is listened to for
-    // howling; null: nowhere.  From the next microphone started on.
+    // howling, and where the members' voices are placed around the listener when the media
+    // ask for spatial audio; null: nowhere (the voices play mixed).  From the next
+    // microphone and speaker started on.
     void setVoiceRoad(std::shared_ptr<RtcVoiceRoad> road);
     ~LocalRtcEngine() override;
 

@@ -35,6 +35,7 @@ RtcMediaChoice RtcMediaChoice::forRoom(const ClassroomModel &room)
     choice.mode = RtcEngineManager::MediaMode::WebRtc;
     choice.config.stunServer = room.stunServer;
     choice.config.turnServer = room.turnServer;
+    choice.config.spatialAudio = room.spatialAudio;
     if (isLoopbackHost(broker.host)) {
         choice.config.iceAddresses = QStringList { QStringLiteral("127.0.0.1") };
         choice.reason = QStringLiteral("WebRTC media on this machine's loopback (broker %1)")
@@ -47,5 +48,7 @@ RtcMediaChoice RtcMediaChoice::forRoom(const ClassroomModel &room)
         choice.reason += QStringLiteral(", STUN ") + room.stunServer;
     if (!room.turnServer.isEmpty())
         choice.reason += QStringLiteral(", a TURN server");
+    if (room.spatialAudio)
+        choice.reason += QStringLiteral(", the voices placed around the listener");
     return choice;
 }

@@ -15,7 +15,8 @@ class ClassroomModel;
 // A broker on this machine's loopback is a class on one machine: ICE is then kept to
 // 127.0.0.1 (libnice leaves loopback out of its own choice, and the machine's other
 // addresses are no way between its own programs); a broker elsewhere leaves the choice of
-// addresses to ICE.  The room's STUN and TURN servers go to every connection.
+// addresses to ICE.  The room's STUN and TURN servers go to every connection, and its
+// spatial audio to the speaker.
 struct ROOMCORE_EXPORT RtcMediaChoice
 {
     RtcEngineManager::MediaMode mode = RtcEngineManager::MediaMode::Synthetic;

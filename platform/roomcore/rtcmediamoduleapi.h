@@ -23,7 +23,7 @@ struct RtcMediaModuleApi
 
 // Changes with every change of RtcMediaModuleApi, RtcMediaBackend, RtcMediaBackendHost or
 // RtcMediaPeer::Config: a module of another build is refused, never called.
-constexpr int kRtcMediaModuleVersion = 1;
+constexpr int kRtcMediaModuleVersion = 2;
 constexpr char kRtcMediaModuleEntry[] = "tarvinRtcMediaModule";
 constexpr char kRtcMediaModuleFile[] = "libRoomcoreMedia.so";
 

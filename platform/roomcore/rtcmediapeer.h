@@ -79,6 +79,9 @@ public:
         // screen, and the camera picture that comes smaller than the big one while the big
         // one is asked for (the member is on the stage); null: straight to their processors.
         std::shared_ptr<RtcPictureRoad> pictures;
+        // The members' voices placed around the listener on the speaker (the engine's voice
+        // road, spatial audio) rather than mixed in mono.
+        bool spatialAudio = false;
     };
     // Takes the samples of the voice received, from a GStreamer thread.
     using VoiceOut = std::function<void(const qint16 *samples, int count)>;

@@ -1,49 +1,12 @@
 #include "rtcspeakeroutput.h"
 
 #include "rtcaudiodevices.h"
+#include "rtcspeakerfeed.h"
 #include "rtcvoiceplayout.h"
+#include "rtcvoiceroad.h"
 
 #include <QAudioOutput>
 #include <QDebug>
-#include <QIODevice>
-
-#include <vector>
-
-namespace {
-
-// What the speaker pulls: the playout's mix, as many samples as it asks for, copied into
-// each of its channels.
-class PlayoutSource : public QIODevice
-{
-public:
-    PlayoutSource(std::shared_ptr<RtcVoicePlayout> playout, int channels)
-        : m_playout(std::move(playout))
-        , m_channels(channels)
-    {
-        open(QIODevice::ReadOnly);
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const int frames = int(maxSize / 2 / m_channels);
-        std::vector<qint16> voice(static_cast<size_t>(frames));
-        m_playout->mix(voice.data(), frames);
-        auto *out = reinterpret_cast<qint16 *>(data);
-        for (int i = 0; i < frames; ++i) {
-            for (int c = 0; c < m_channels; ++c)
-                out[i * m_channels + c] = voice[size_t(i)];
-        }
-        return qint64(frames) * 2 * m_channels;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    const std::shared_ptr<RtcVoicePlayout> m_playout;
-    const int m_channels;
-};
-
-} // namespace
 
 RtcSpeakerOutput::RtcSpeakerOutput(std::shared_ptr<RtcVoicePlayout> playout, QObject *parent)
     : QObject(parent)
@@ -69,18 +32,35 @@ bool RtcSpeakerOutput::start(const QString &speakerId)
                              << "cannot play 16-bit samples at the voice's rate";
         return false;
     }
-    m_source = new PlayoutSource(m_playout, qMax(1, format.channelCount()));
+    m_source = new RtcSpeakerFeed(m_playout, m_road, format.channelCount());
     m_output = new QAudioOutput(device, format, this);
     m_playout->setOpen(true);
+    if (m_road)
+        m_road->placeVoices(m_playout);
     m_output->start(m_source);
     m_deviceId = speakerId;
     qInfo().noquote() << "media: the members' voices play on" << speakerId;
+    if (m_road)
+        qInfo() << "media: the members' voices are placed around the listener";
     return true;
+}
+
+void RtcSpeakerOutput::placeVoices(std::shared_ptr<RtcVoiceRoad> road)
+{
+    if (road == m_road)
+        return;
+    const QString playing = m_output ? m_deviceId : QString();
+    stop();
+    m_road = std::move(road);
+    if (!playing.isEmpty())
+        start(playing);
 }
 
 void RtcSpeakerOutput::stop()
 {
     m_playout->setOpen(false);
+    if (m_road)
+        m_road->stopPlacing(m_playout);
     if (m_output) {
         m_output->stop();
         delete m_output;

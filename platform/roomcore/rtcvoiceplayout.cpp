@@ -1,7 +1,6 @@
 #include "rtcvoiceplayout.h"
 
 #include <algorithm>
-#include <vector>
 
 void RtcVoicePlayout::setOpen(bool open)
 {
@@ -67,4 +66,22 @@ void RtcVoicePlayout::mix(qint16 *out, int count)
     }
     for (size_t i = 0; i < sum.size(); ++i)
         out[i] = qint16(std::clamp(sum[i], -32768, 32767));
+}
+
+std::vector<RtcVoicePlayout::MemberSamples> RtcVoicePlayout::take(int count)
+{
+    std::vector<MemberSamples> taken;
+    if (count <= 0)
+        return taken;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    taken.reserve(size_t(m_queues.size()));
+    for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
+        std::deque<qint16> &queue = it.value();
+        MemberSamples member { it.key(), std::vector<qint16>(size_t(count), 0) };
+        const size_t waiting = std::min(queue.size(), size_t(count));
+        std::copy(queue.begin(), queue.begin() + waiting, member.samples.begin());
+        queue.erase(queue.begin(), queue.begin() + waiting);
+        taken.push_back(std::move(member));
+    }
+    return taken;
 }

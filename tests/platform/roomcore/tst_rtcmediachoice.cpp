@@ -72,6 +72,30 @@ private slots:
         // The log names the TURN server without its password.
         QVERIFY2(!choice.reason.contains(QLatin1String("secret")), qPrintable(choice.reason));
     }
+
+    // The room's spatial audio reaches the engine with the connections, and only with them.
+    void spatialAudioGoesWithTheConnections_data()
+    {
+        QTest::addColumn<bool>("webRtc");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("spatial");
+        QTest::newRow("asked, with connections") << true << true << true;
+        QTest::newRow("not asked") << true << false << false;
+        QTest::newRow("asked, synthetic media") << false << true << false;
+    }
+    void spatialAudioGoesWithTheConnections()
+    {
+        QFETCH(bool, webRtc);
+        QFETCH(bool, asked);
+        QFETCH(bool, spatial);
+        ClassroomModel room;
+        room.webRtcMedia = webRtc;
+        room.syncAddress = QStringLiteral("mqtt://127.0.0.1:1883");
+        room.spatialAudio = asked;
+        const RtcMediaChoice choice = RtcMediaChoice::forRoom(room);
+        QCOMPARE(choice.config.spatialAudio, spatial);
+        QCOMPARE(choice.reason.contains(QLatin1String("placed around the listener")), spatial);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstRtcMediaChoice)

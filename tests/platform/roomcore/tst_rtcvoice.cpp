@@ -47,6 +47,7 @@ private slots:
     void aChannelLeftTakesItsSubscriptions();
     void playoutStaysBounded_data();
     void playoutStaysBounded();
+    void playoutGivesEachMembersBlock();
 };
 
 void TestRtcVoice::withoutMicrophoneTheSyntheticVoice()
@@ -221,6 +222,39 @@ void TestRtcVoice::playoutStaysBounded()
         = ramp(written - RtcVoicePlayout::kQueueSamples, RtcVoicePlayout::kQueueSamples);
     QVERIFY(std::equal(newest.begin(), newest.end(), heard.begin()));
     QCOMPARE(std::vector<qint16>(heard.end() - 100, heard.end()), std::vector<qint16>(100, 0));
+}
+
+// The voice road takes each member's samples apart: the next ones of every member heard,
+// silence after what waits (a member who pauses is still there), nothing of the unheard.
+void TestRtcVoice::playoutGivesEachMembersBlock()
+{
+    RtcVoicePlayout playout;
+    const std::vector<qint16> voice = ramp(1, 6);
+    playout.write("ada", voice.data(), 6); // closed: nothing is kept
+    QVERIFY(playout.take(4).empty());
+
+    playout.setOpen(true);
+    playout.write("ada", voice.data(), 6);
+    playout.write("bo", voice.data(), 2);
+    playout.setHeard("cy", false);
+    playout.write("cy", voice.data(), 6);
+    QMap<QString, std::vector<qint16>> taken;
+    for (RtcVoicePlayout::MemberSamples &member : playout.take(4))
+        taken.insert(member.userId, std::move(member.samples));
+    QCOMPARE(taken.keys(), (QStringList { "ada", "bo" }));
+    QCOMPARE(taken.value("ada"), (std::vector<qint16> { 1, 2, 3, 4 }));
+    QCOMPARE(taken.value("bo"), (std::vector<qint16> { 1, 2, 0, 0 }));
+
+    taken.clear();
+    for (RtcVoicePlayout::MemberSamples &member : playout.take(4))
+        taken.insert(member.userId, std::move(member.samples));
+    QCOMPARE(taken.value("ada"), (std::vector<qint16> { 5, 6, 0, 0 }));
+    QCOMPARE(taken.value("bo"), std::vector<qint16>(4, 0));
+    // What was taken is not in the mix any more.
+    QCOMPARE(mixOf(playout, 2), std::vector<qint16>(2, 0));
+
+    playout.removeMember("bo");
+    QCOMPARE(playout.take(4).size(), size_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestRtcVoice)

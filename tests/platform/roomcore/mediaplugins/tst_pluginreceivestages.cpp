@@ -6,12 +6,15 @@
 #include "roomcore/rtcaudiolevel.h"
 #include "roomcore/rtcpicturestages.h"
 #include "roomcore/rtcpluginmodule.h"
+#include "roomcore/rtcvoiceplayout.h"
+#include "roomcore/rtcvoiceroad.h"
 #include "roomcore/rtcvoicestages.h"
 #include "paths/testpaths.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cmath>
 #include <vector>
@@ -99,6 +102,40 @@ double energy(const std::vector<qint16> &stereo, int channel)
     for (size_t i = size_t(channel); i < stereo.size(); i += 2)
         sum += double(stereo[i]) * stereo[i];
     return sum;
+}
+
+// A member's voice of blocks blocks: a tone, or silence where amplitude is 0.
+std::vector<qint16> voiceOf(int blocks, double amplitude)
+{
+    std::vector<qint16> voice;
+    for (int n = 0; n < blocks; ++n) {
+        const std::vector<qint16> block = toneBlock(n, 440, amplitude);
+        voice.insert(voice.end(), block.begin(), block.end());
+    }
+    return voice;
+}
+
+// What a speaker hears of two members' voices placed by a voice road with the plug-ins of
+// folder: frames stereo frames, taken as a speaker takes them.
+std::vector<qint16> placedByRoad(const QString &folder, const std::vector<qint16> &amy,
+                                 const std::vector<qint16> &bob, int frames)
+{
+    auto playout = std::make_shared<RtcVoicePlayout>();
+    playout->setOpen(true);
+    playout->write("amy", amy.data(), int(amy.size()));
+    playout->write("bob", bob.data(), int(bob.size()));
+    RtcVoiceRoad road([folder] { return voiceStagesOver(folder); });
+    road.placeVoices(playout);
+    std::vector<qint16> stereo;
+    std::vector<qint16> piece(size_t(2 * kBlock));
+    for (int round = 0; round < 20000 && int(stereo.size()) < 2 * frames; ++round) {
+        const int ready = road.takeStereo(piece.data(), kBlock);
+        stereo.insert(stereo.end(), piece.begin(), piece.begin() + 2 * ready);
+        if (ready < kBlock)
+            QThread::msleep(1);
+    }
+    stereo.resize(size_t(2 * frames));
+    return stereo;
 }
 
 } // namespace
@@ -213,6 +250,20 @@ private slots:
         QVERIFY(qAbs(energy(stereo, 0) - energy(stereo, 1)) < 0.05 * energy(stereo, 0));
     }
 
+    // Through the voice road, as the speaker plays them: the voice of the first member by
+    // user id on the left, of the other on the right.
+    void theRoadPlacesTheVoicesLeftAndRight()
+    {
+        const QString plugins = TestPaths::builtPath("PLUGINS");
+        const std::vector<qint16> tone = voiceOf(20, 8000);
+        const std::vector<qint16> silence = voiceOf(20, 0);
+        std::vector<qint16> stereo = placedByRoad(plugins, tone, silence, 20 * kBlock);
+        QVERIFY2(energy(stereo, 0) > 4 * energy(stereo, 1),
+                 qPrintable(QStringLiteral("%1 %2").arg(energy(stereo, 0)).arg(energy(stereo, 1))));
+        stereo = placedByRoad(plugins, silence, tone, 20 * kBlock);
+        QVERIFY(energy(stereo, 1) > 4 * energy(stereo, 0));
+    }
+
     // Without the plug-ins: each is named once with its reason, and nothing is changed.
     void missingPluginsLeaveTheMedia()
     {
@@ -237,6 +288,24 @@ private slots:
             QVERIFY(!voices->spatialise({ { "amy", tone.data() } }, stereo.data()));
         }
         QCOMPARE(stereo, std::vector<qint16>(size_t(2 * kBlock), 7));
+    }
+
+    // Without the spatial audio plug-in the road's speaker hears the voices mixed as the
+    // mono playout mixes them, the same on both sides.
+    void missingSpatialAudioLeavesTheMix()
+    {
+        QTemporaryDir plugins;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QVRtcAudio3D is not used: no file"));
+        QTest::ignoreMessage(QtInfoMsg,
+                             "voice road: no spatial audio; the members' voices play mixed");
+        const std::vector<qint16> amy = voiceOf(4, 8000);
+        const std::vector<qint16> bob = voiceOf(4, 3000);
+        const std::vector<qint16> stereo = placedByRoad(plugins.path(), amy, bob, 4 * kBlock);
+        for (int i = 0; i < 4 * kBlock; ++i) {
+            const qint16 mixed = qint16(amy[size_t(i)] + bob[size_t(i)]);
+            QCOMPARE(stereo[size_t(2 * i)], mixed);
+            QCOMPARE(stereo[size_t(2 * i + 1)], mixed);
+        }
     }
 };
 
