@@ -29,16 +29,17 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # check at exit.  On some machines (seen with an AMD processor) it keeps a block it made
 # once, while setting itself up, in a static of its own; unloaded, the block looks leaked,
 # from an unnamed library that no suppression can name.  Under the leak check the driver
-# stays loaded to the end.
+# stays loaded to the end.  So does Mesa's GLX library, which the GL vendor library loads
+# when a program makes a GLX context of its own (the camera road's plug-ins) and unloads
+# with that context's display, leaving a block of the same kind.
 if [[ ${ASAN_OPTIONS:-} == *detect_leaks=1* ]]; then
-    for driver in /usr/lib/*/dri/swrast_dri.so; do
+    for driver in /usr/lib/*/dri/swrast_dri.so /usr/lib/*/libGLX_mesa.so.0; do
         if [ -f "$driver" ]; then
             export LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$driver"
             # The driver defines none of the functions the sanitizer takes over: it may
             # come before the sanitizer's runtime in the list of libraries.
             export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
         fi
-        break
     done
 fi
 "$@"

@@ -47,6 +47,9 @@ public:
 
     bool setEffectTemplate(const QString &folder, QString *error) override;
     bool detectFaces(const QImage &frame, QVector<QRectF> *faces) override;
+    // Always: the bench times the whole road, with face detection as a template drawn on
+    // faces or a virtual background runs it.
+    bool effectsNeedFaces() const override { return true; }
     QImage applyEffects(const QImage &frame) override;
     QImage denoise(const QImage &frame) override;
 

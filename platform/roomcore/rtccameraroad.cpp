@@ -164,7 +164,7 @@ QImage RtcCameraRoad::process(const QImage &frame, const Settings &settings)
     const bool background = settings.background != MattingWrapper::NoBackground;
     QVector<QRectF> faces;
     bool detected = false;
-    if (background || !settings.effectTemplate.isEmpty())
+    if (background || m_stages->effectsNeedFaces())
         detected = m_stages->detectFaces(frame, &faces);
     shown = m_stages->applyEffects(shown);
     if (background) {

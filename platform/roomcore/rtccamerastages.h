@@ -23,6 +23,9 @@ public:
     // detection works here.  The faces found go to the beauty effects of the next
     // applyEffects.
     virtual bool detectFaces(const QImage &frame, QVector<QRectF> *faces) = 0;
+    // Whether the template in use draws on faces (its description says so): face
+    // detection runs for it.
+    virtual bool effectsNeedFaces() const = 0;
     // The frame through the beauty effects; the frame itself without a template.
     virtual QImage applyEffects(const QImage &frame) = 0;
     // The frame through denoise.

@@ -23,7 +23,7 @@ struct RtcPluginModuleApi
 
 // Changes with every change of RtcPluginModuleApi or of the stages it makes: a module of
 // another build is refused, never called.
-constexpr int kRtcPluginModuleVersion = 2;
+constexpr int kRtcPluginModuleVersion = 3;
 constexpr char kRtcPluginModuleEntry[] = "tarvinRtcPluginModule";
 constexpr char kRtcPluginModuleFile[] = "libRoomcorePlugins.so";
 

@@ -148,10 +148,14 @@ def json_text(document):
     return (json.dumps(document, indent=4) + "\n").encode()
 
 
-def description(name, template_file):
-    # Type 3: the first segment is the template; "decode" 0: its file is plain JSON.
-    return {"version": 9, "nm": name, "ty": 3, "decode": 0,
-            "segs": [{"p": template_file}]}
+def description(name, template_file, detect=0):
+    # Type 3: the first segment is the template; "decode" 0: its file is plain JSON;
+    # "detect" 1: its effects are drawn on faces, so the host runs face detection for it.
+    document = {"version": 9, "nm": name, "ty": 3, "decode": 0,
+                "segs": [{"p": template_file}]}
+    if detect:
+        document["detect"] = detect
+    return document
 
 
 def effect(guid, name, props):
@@ -205,7 +209,7 @@ def main():
     sticker = effect(DYNAMICSTICKER, "DYNAMICSTICKER",
                      [{"ty": 5, "v": GLASSES_FOLDER}, {"ty": 12, "v": 0}])
     write_zip(os.path.join(EFFECTS, "sticker.zip"), [
-        ("description.json", json_text(description("sticker", "glasses.json"))),
+        ("description.json", json_text(description("sticker", "glasses.json", detect=1))),
         ("glasses.json", json_text(template(gentle_effects() + [sticker]))),
         (CURVE_FILE, curve),
         (GLASSES_FOLDER + "sticker.json", json_text(sticker_json())),

@@ -106,14 +106,18 @@ bool PluginCameraStages::setEffectTemplate(const QString &folder, QString *error
 {
     m_templateLoaded = false;
     m_templateWaiting = false;
+    m_templateOnFaces = false;
     m_templateRoot.clear();
     if (folder.isEmpty())
         return true;
     // The engine's catalogue is there once its component is; without it (no GL, no
     // plug-in) nothing renders the template anyway.
     const KnownEffect known = hasGl() && m_beauty.component() ? knownEffect() : nullptr;
-    if (!checkTemplateFolder(folder, QLatin1String(kTemplateDescription), known, error))
+    int detectFlags = 0;
+    if (!checkTemplateFolder(folder, QLatin1String(kTemplateDescription), known, &detectFlags,
+                             error))
         return false;
+    m_templateOnFaces = detectFlags != 0;
     m_templateRoot = QDir(folder).absolutePath().toStdString() + "/";
     m_templateWaiting = true;
     loadTemplate();
@@ -214,6 +218,11 @@ bool PluginCameraStages::detectFaces(const QImage &frame, QVector<QRectF> *faces
     m_faces = block;
     m_facesFresh = true;
     return true;
+}
+
+bool PluginCameraStages::effectsNeedFaces() const
+{
+    return m_templateOnFaces && (m_templateLoaded || m_templateWaiting);
 }
 
 QImage PluginCameraStages::applyEffects(const QImage &frame)

@@ -27,6 +27,7 @@ public:
 
     bool setEffectTemplate(const QString &folder, QString *error) override;
     bool detectFaces(const QImage &frame, QVector<QRectF> *faces) override;
+    bool effectsNeedFaces() const override;
     QImage applyEffects(const QImage &frame) override;
     QImage denoise(const QImage &frame) override;
 
@@ -55,6 +56,8 @@ private:
     std::string m_templateRoot;
     bool m_templateWaiting = false;
     bool m_templateLoaded = false;
+    // The template's effects are drawn on faces (its description's "detect").
+    bool m_templateOnFaces = false;
     AeFaceDetectInfo m_faces {};
     bool m_facesFresh = false;
     GlFrame m_camera;

@@ -88,8 +88,9 @@ QString pathOutside(const QJsonValue &value)
 } // namespace
 
 bool checkTemplateFolder(const QString &folder, const QString &descriptionFile,
-                         const KnownEffect &known, QString *error)
+                         const KnownEffect &known, int *detectFlags, QString *error)
 {
+    *detectFlags = 0;
     const QDir root(folder);
     const QString path = root.filePath(descriptionFile);
     QFile file(path);
@@ -104,6 +105,7 @@ bool checkTemplateFolder(const QString &folder, const QString &descriptionFile,
         return false;
     }
     const QString rootPath = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+    *detectFlags = member(document.object(), QStringLiteral("detect")).toInt();
     const QJsonValue decode = member(document.object(), QStringLiteral("decode"));
     const bool plain = decode.isDouble() && decode.toInt() != 1;
     const QJsonArray segments = member(document.object(), QStringLiteral("segs")).toArray();

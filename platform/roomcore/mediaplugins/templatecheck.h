@@ -15,5 +15,6 @@ using KnownEffect = std::function<bool(const QString &guid)>;
 // outside the folder (an absolute path or one through "..") and only effects the catalogue
 // knows (when known is given) (files stored plain, "decode": 0; a scrambled one is the
 // engine's to read); else false with the reason in error.
+// detectFlags takes the description's "detect" (non-zero: its effects are drawn on faces).
 bool checkTemplateFolder(const QString &folder, const QString &descriptionFile,
-                         const KnownEffect &known, QString *error);
+                         const KnownEffect &known, int *detectFlags, QString *error);

@@ -31,6 +31,8 @@ public:
         QString templateFolder;
         QVector<QRectF> faces;
         bool detects = true;
+        // Whether a template, once set, draws on faces.
+        bool templateOnFaces = true;
         // While set, denoise waits for it to clear.
         bool held = false;
         std::condition_variable release;
@@ -52,6 +54,11 @@ public:
         std::lock_guard<std::mutex> guard(m_notes->mutex);
         *faces = m_notes->faces;
         return m_notes->detects;
+    }
+    bool effectsNeedFaces() const override
+    {
+        std::lock_guard<std::mutex> guard(m_notes->mutex);
+        return !m_notes->templateFolder.isEmpty() && m_notes->templateOnFaces;
     }
     QImage applyEffects(const QImage &frame) override
     {
@@ -129,17 +136,30 @@ private slots:
         QVERIFY(notes->thread != QThread::currentThreadId());
     }
 
-    // Without a template or a background nobody needs the faces: detection is not run.
+    // Without a template that draws on faces or a background nobody needs the faces:
+    // detection is not run.
+    void noFacesAskedWithoutTemplateOrBackground_data()
+    {
+        QTest::addColumn<QString>("templateFolder");
+        QTest::newRow("no template") << QString();
+        QTest::newRow("a template not on faces") << QStringLiteral("/templates/gentle");
+    }
     void noFacesAskedWithoutTemplateOrBackground()
     {
+        QFETCH(QString, templateFolder);
         auto notes = std::make_shared<NotedStages::Notes>();
+        notes->templateOnFaces = false;
         RtcCameraRoad road([notes] { return std::make_unique<NotedStages>(notes); });
         auto processor = std::make_shared<RtcVideoProcessor>();
         road.setTarget(processor);
+        road.setEffectTemplate(templateFolder);
         processor->deliverFrame(plain(qRgb(0, 200, 0)));
         QTRY_COMPARE(road.processedFrames(), quint64(1));
         std::lock_guard<std::mutex> guard(notes->mutex);
-        QCOMPARE(notes->calls, QStringList({ "effects", "denoise" }));
+        QStringList expected { "effects", "denoise" };
+        if (!templateFolder.isEmpty())
+            expected.prepend(QStringLiteral("template"));
+        QCOMPARE(notes->calls, expected);
     }
 
     void withoutStagesTheFramePasses()
