@@ -313,6 +313,11 @@ void TstSessionProcess::startsToClassWithoutQtWarnings()
     QFETCH(int, role);
     FakeMaster master;
     Client client;
+    // The camera without the class's effects: this test records whole stacks at every
+    // allocation for its leak check, and the unwinder doing so deadlocks in Mesa's shader
+    // compiler (LLVM registering the code it made) as the effects' shaders are built.
+    QSettings(QDir(client.dataFolder()).filePath("testconfig.ini"), QSettings::IniFormat)
+        .setValue("effects", "none");
     QVERIFY(client.start(Client::classArguments(master.port(), role)));
     QVERIFY2(client.waitForOutput("showClassroom"), qPrintable(client.standardError()));
     QVERIFY(client.waitForOutput("event FenzServiceActive"));
