@@ -11,9 +11,13 @@ if [ "${1:-}" = "--two-screens" ]; then
     shift
     screens=(-screen 0 1280x800x24 -screen 1 1024x768x24 +xinerama -extension RANDR)
 fi
+# -noreset: by default the server resets itself whenever its last client disconnects, and
+# a connection made while it resets is refused.  A test that opens and closes its own
+# display for each case (a GL context per case) then failed now and then on a loaded
+# machine with "cannot open the X display" at the start of a later case.
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp +extension GLX 3>"$fifo" 2>/dev/null &
+Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset +extension GLX 3>"$fifo" 2>/dev/null &
 xpid=$!
 trap 'kill "$xpid" 2>/dev/null' EXIT
 read -r -t 20 num <"$fifo"
