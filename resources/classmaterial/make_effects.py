@@ -11,6 +11,9 @@ Writes, beside this script:
                           found: a DYNAMICSTICKER element on the top of the nose bridge,
                           scaled with the face's width and turned with its roll; with no
                           face nothing is drawn over the gentle look.
+    effects/facewarp.zip  a face warp alone: both eyes enlarged (FACEDISTORTMUL, a dilation
+                          around each eye centre within a circle of about half the eye
+                          distance); with no face the picture passes unchanged.
 Each zip unpacks to a folder whose root holds "description.json", the file the host names
 when it sets the template; everything else is named relative to that folder, so the host
 passes the folder (ending with "/") as the template's root.
@@ -42,6 +45,7 @@ CAMERA_WIDTH, CAMERA_HEIGHT = 640, 360
 BEAUTYHEAVY = "C6BE43A2-F770-45E2-92FC-8467E3AA601E"
 ACV = "0FACC97A-304D-4BA5-B501-BB149B5D3DA6"
 DYNAMICSTICKER = "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35"
+FACEDISTORTMUL = "5B508BBA-F814-45EC-BD65-2BB88074068C"
 
 # Smoothing strength: up to 0.5 only lifts small dark blemishes; above it the picture moves
 # toward the edge-preserving local mean, 0.7 being two fifths of the way there.
@@ -183,6 +187,20 @@ def sticker_json():
     return {"elements": [element]}
 
 
+# The eye warp: a dilation (method 1) around each eye centre (landmarks 74 and 77), its
+# radius rad_scale times the eye distance (as the effect measures it), its degree dir_scale
+# (0.35: the eye's middle drawn 1.5 times as big).  No factor: the warp is at full strength
+# from the first frame.
+WARP_FOLDER = "eyes/"
+EYE_CENTRES = (74, 77)
+
+
+def distort_json():
+    elements = [{"from": eye, "to": eye, "method": 1, "rad_type": 1, "rad_scale": 0.6,
+                 "dir_scale": 0.35} for eye in EYE_CENTRES]
+    return {"name": "bigger eyes", "factor": 0, "elements": elements}
+
+
 def write_zip(path, entries):
     with zipfile.ZipFile(path, "w") as archive:
         for name, data in sorted(entries):
@@ -214,6 +232,13 @@ def main():
         (CURVE_FILE, curve),
         (GLASSES_FOLDER + "sticker.json", json_text(sticker_json())),
         (GLASSES_FOLDER + GLASSES_PATH + "/000.png", glasses),
+    ])
+
+    warp = effect(FACEDISTORTMUL, "FACEDISTORTMUL", [{"ty": 5, "v": WARP_FOLDER}])
+    write_zip(os.path.join(EFFECTS, "facewarp.zip"), [
+        ("description.json", json_text(description("facewarp", "eyes.json", detect=1))),
+        ("eyes.json", json_text(template([warp]))),
+        (WARP_FOLDER + "distort.json", json_text(distort_json())),
     ])
 
 
