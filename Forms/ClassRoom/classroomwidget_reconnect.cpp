@@ -98,11 +98,16 @@ void ClassRoomWidget::onReconnectTimeout()
         m_reconnectTimer.start(kReconnectPromptMs);
     } else if (result == 1) {
         LOG(INFO) << "[ClassRoomWidget] close confirm: exit";
-        QGuiApplication::setQuitOnLastWindowClosed(true);
-        leaveReconnecting();
-        emit sigLeaveClassroom();
-        reject();
+        leaveByChoice();
     }
+}
+
+void ClassRoomWidget::leaveByChoice()
+{
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    leaveReconnecting();
+    emit sigLeaveClassroom();
+    reject();
 }
 
 void ClassRoomWidget::resendStageUp()
