@@ -114,6 +114,7 @@ private:
     bool confirmExit();
     void pasteImage();
     void leaveReconnecting();
+    void placeOverBoard(QWidget *notice) const;
     // Leaves the class from a question of the window (reconnecting, the teacher away).
     void leaveByChoice();
     void onReconnectTimeout();

@@ -300,8 +300,15 @@ void JourneyOutage::theBrokerGoesDown()
         QVERIFY2(notice.isValid(),
                  qPrintable(client->name() + QStringLiteral(" shows no reconnect notice: ")
                             + m_journey.describeWindows()));
-        // Both programs put it in the middle of the one screen they share here: each is
-        // looked at on top.
+        // Over its own classroom window, not in the middle of the screen the programs
+        // share here (where the two notices lay on each other, between the windows).
+        QVERIFY2(classroom.geometry.contains(notice.geometry),
+                 qPrintable(QStringLiteral("%1's notice at %2,%3 %4x%5 is not over its window")
+                                .arg(client->name())
+                                .arg(notice.geometry.x())
+                                .arg(notice.geometry.y())
+                                .arg(notice.geometry.width())
+                                .arg(notice.geometry.height())));
         m_journey.screen().raise(notice.id);
         QImage shown;
         const bool says = Journey::waitUntil(
