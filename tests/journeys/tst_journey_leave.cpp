@@ -119,11 +119,11 @@ void JourneyLeave::theTeacherLeavesByTheExitButton()
                         + m_journey.describeWindows()));
     m_journey.screen().click(exit.geometry.topLeft() + leave);
 
-    QVERIFY2(!m_journey.watcher()
-                  ->waitFor(MemberProcess::event(QStringLiteral("offline"),
-                                                 ClassBroker::teacherId()))
-                  .isEmpty(),
-             "the class did not hear the teacher leave");
+    QVERIFY2(
+        !m_journey.watcher()
+             ->waitFor(MemberProcess::event(QStringLiteral("offline"), ClassBroker::teacherId()))
+             .isEmpty(),
+        "the class did not hear the teacher leave");
     QVERIFY2(Journey::waitUntil([&] { return !m_teacher->isRunning(); }, 30000),
              "the teacher's program did not end after he left");
 }
@@ -162,8 +162,8 @@ void JourneyLeave::theStudentIsToldAndKeepsWaiting()
              "the student's program does not say the teacher left");
 
     m_journey.screen().click(question.geometry.topLeft() + middleOf(shown, kWaitButton, 300));
-    QVERIFY2(Journey::waitUntil(
-                 [&] { return !m_journey.screen().window(question.id).isValid(); }, 10000),
+    QVERIFY2(Journey::waitUntil([&] { return !m_journey.screen().window(question.id).isValid(); },
+                                10000),
              "the question stays after the student chose to keep waiting");
     const QRegularExpression waits(QStringLiteral("teacher away: keep waiting"));
     QVERIFY2(Journey::waitUntil([&] { return m_student->hasLogged(waits); }, 10000),
@@ -184,12 +184,12 @@ void JourneyLeave::theTeacherComesBack()
 void JourneyLeave::theTeachersProgramIsKilled()
 {
     m_teacher->kill();
-    QVERIFY2(!m_journey.watcher()
-                  ->waitFor(MemberProcess::event(QStringLiteral("offline"),
-                                                 ClassBroker::teacherId()),
-                            kLostGraceMs + 20000)
-                  .isEmpty(),
-             "the class did not hear that the teacher is gone");
+    QVERIFY2(
+        !m_journey.watcher()
+             ->waitFor(MemberProcess::event(QStringLiteral("offline"), ClassBroker::teacherId()),
+                       kLostGraceMs + 20000)
+             .isEmpty(),
+        "the class did not hear that the teacher is gone");
 }
 
 void JourneyLeave::theStudentIsToldAndLeaves()

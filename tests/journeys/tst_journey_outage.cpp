@@ -600,8 +600,9 @@ void JourneyOutage::theProgramsNoticeAndTheBrokerComesBack()
     // Their keep-alive goes unanswered.
     const QRegularExpression lost(QStringLiteral("sync: link lost \\(\\d+\\), reconnecting"));
     for (const ClassClient *client : { m_teacher, m_student }) {
-        QVERIFY2(Journey::waitUntil([&] { return client->logText().count(lost) >= 2; }, 40000),
-                 qPrintable(client->name() + QStringLiteral(" does not notice the broker is gone")));
+        QVERIFY2(
+            Journey::waitUntil([&] { return client->logText().count(lost) >= 2; }, 40000),
+            qPrintable(client->name() + QStringLiteral(" does not notice the broker is gone")));
     }
     m_journey.keep(QStringLiteral("screen, the programs noticed"),
                    m_journey.screen().captureScreen());
