@@ -2,6 +2,7 @@
 #include "ui_classroomwidget.h"
 
 #include "Canvas/canvasconfig.h"
+#include "Dialogs/AnswerSheetDialog/studentansersheetwidget.h"
 #include "Dialogs/ChatDialog/chatentry.h"
 #include "Dialogs/ChatDialog/chattabwidget.h"
 #include "Dialogs/ChatDialog/chatuploads.h"
@@ -161,8 +162,7 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
         });
         connect(members, &MemberManagerBase::memberAdd, m_teacherAway,
                 &TeacherAwayPrompt::onMemberAdd);
-        connect(m_teacherAway, &TeacherAwayPrompt::sigLeave, this,
-                &ClassRoomWidget::leaveByChoice);
+        connect(m_teacherAway, &TeacherAwayPrompt::sigLeave, this, &ClassRoomWidget::leaveByChoice);
         // The teacher switched our microphone from the roster: say so over the board.
         connect(StudentMemberManager::instance(), &MemberManagerBase::sigShowMicToast, this,
                 [](int state) {
@@ -175,6 +175,9 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
     // beside the board had no way to read or write the chat.
     if (!findChild<ChatTabWidget *>(QStringLiteral("chatTabWidget")))
         m_chatEntry = new ChatEntry(this);
+    // A student answers on her card with her chat open: the chat panel steps aside.
+    if (auto *card = findChild<StudentAnserSheetWidget *>(); card && m_chatEntry)
+        m_chatEntry->keepClear(card);
     setFocusModeButtonVisible(LocalSetting::instance()->isFocusMode());
 
     connectTitleBar();
