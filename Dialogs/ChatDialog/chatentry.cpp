@@ -7,6 +7,7 @@
 
 #include <QBitmap>
 #include <QColor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -151,6 +152,61 @@ QPoint ChatEntry::panelPosition(const QRect &button, const QSize &panel, const Q
     return at;
 }
 
+QPoint ChatEntry::clearOf(const QRect &panel, const QRect &kept, const QRect &area)
+{
+    if (kept.isEmpty() || !panel.intersects(kept))
+        return panel.topLeft();
+    constexpr int kGap = 8;
+    const int left = kept.left() - kGap - panel.width();
+    if (left >= area.left())
+        return QPoint(left, panel.top());
+    const int above = kept.top() - kGap - panel.height();
+    if (above >= area.top())
+        return QPoint(panel.left(), above);
+    return QPoint(qMax(area.left(), left), panel.top());
+}
+
+void ChatEntry::keepClear(QWidget *widget)
+{
+    if (m_kept)
+        m_kept->removeEventFilter(this);
+    m_kept = widget;
+    if (widget)
+        widget->installEventFilter(this);
+    stepAsideFromKept();
+}
+
+bool ChatEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_kept
+        && (event->type() == QEvent::Show || event->type() == QEvent::Move
+            || event->type() == QEvent::Resize))
+        stepAsideFromKept();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The classroom window around a button inside it, else the screen's available area.
+QRect ChatEntry::panelArea() const
+{
+    const QRect button(mapToGlobal(QPoint(0, 0)), size());
+    const QScreen *screen = QGuiApplication::screenAt(button.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : button;
+    if (!m_area)
+        return available;
+    const QWidget *window = m_area->window();
+    return QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+}
+
+void ChatEntry::stepAsideFromKept()
+{
+    if (!m_panel || !m_panel->isVisible() || !m_kept || !m_kept->isVisible())
+        return;
+    const QRect kept(m_kept->mapToGlobal(QPoint(0, 0)), m_kept->size());
+    m_panel->move(clearOf(m_panel->geometry(), kept, panelArea()));
+}
+
 void ChatEntry::openPanel()
 {
     setIconNew(false);
@@ -160,11 +216,7 @@ void ChatEntry::openPanel()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : button;
-    QRect area = available;
-    if (m_area) {
-        const QWidget *window = m_area->window();
-        area = QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
-    }
-    m_panel->move(panelPosition(button, m_panel->size(), area, available));
+    m_panel->move(panelPosition(button, m_panel->size(), panelArea(), available));
     m_panel->show();
+    stepAsideFromKept();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
@@ -29,10 +30,19 @@ public:
     static QPoint panelPosition(const QRect &button, const QSize &panel, const QRect &area,
                                 const QRect &screen);
 
+    // A widget of the window that the open panel must leave uncovered (a student's answer
+    // card): the panel steps aside from it as it opens and as the widget shows or moves.
+    void keepClear(QWidget *widget);
+    // Where a panel at the rectangle goes to leave kept uncovered (all global): left of
+    // it, else above it, inside the area as far as it goes; where it is when it does not
+    // cover it.
+    static QPoint clearOf(const QRect &panel, const QRect &kept, const QRect &area);
+
 public slots:
     void onChatDialogClose();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -41,10 +51,13 @@ private:
     void openPanel();
     void onUnreadChange();
     void setIconNew(bool unread);
+    QRect panelArea() const;
+    void stepAsideFromKept();
 
     QWidget *m_area = nullptr;
     QLabel *m_icon = nullptr;
     ChatTabWidget *m_panel = nullptr;
+    QPointer<QWidget> m_kept;
     int m_unreadMessages = 0;
     int m_unreadQuestions = 0;
     bool m_pressed = false;

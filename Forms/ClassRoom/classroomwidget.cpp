@@ -2,6 +2,7 @@
 #include "ui_classroomwidget.h"
 
 #include "Canvas/canvasconfig.h"
+#include "Dialogs/AnswerSheetDialog/studentansersheetwidget.h"
 #include "Dialogs/ChatDialog/chatentry.h"
 #include "Dialogs/ChatDialog/chattabwidget.h"
 #include "Dialogs/ChatDialog/chatuploads.h"
@@ -16,6 +17,7 @@
 #include "Forms/ClassRoom/classroomoverwidget.h"
 #include "Forms/ClassRoom/coursewarepreparation.h"
 #include "Forms/ClassRoom/mainpanel.h"
+#include "Forms/ClassRoom/teacherawayprompt.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Global/windownames.h"
@@ -150,6 +152,17 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
                 &ClassRoomWidget::showClassOver, Qt::QueuedConnection);
         connect(m_classOverWidget, &ClassRoomOverWidget::sigClickLeave, this,
                 &ClassRoomWidget::sigQuitClass);
+        // The teacher left (or his program ended and did not come back in time): the
+        // student is asked whether to wait for him or to leave.
+        m_teacherAway = new TeacherAwayPrompt(this);
+        StudentMemberManager *members = StudentMemberManager::instance();
+        connect(members, &MemberManagerBase::memberRemove, this, [this](const QString &userId) {
+            if (!m_exiting && !m_classOverWidget->isVisible())
+                m_teacherAway->onMemberRemove(userId);
+        });
+        connect(members, &MemberManagerBase::memberAdd, m_teacherAway,
+                &TeacherAwayPrompt::onMemberAdd);
+        connect(m_teacherAway, &TeacherAwayPrompt::sigLeave, this, &ClassRoomWidget::leaveByChoice);
         // The teacher switched our microphone from the roster: say so over the board.
         connect(StudentMemberManager::instance(), &MemberManagerBase::sigShowMicToast, this,
                 [](int state) {
@@ -162,6 +175,9 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
     // beside the board had no way to read or write the chat.
     if (!findChild<ChatTabWidget *>(QStringLiteral("chatTabWidget")))
         m_chatEntry = new ChatEntry(this);
+    // A student answers on her card with her chat open: the chat panel steps aside.
+    if (auto *card = findChild<StudentAnserSheetWidget *>(); card && m_chatEntry)
+        m_chatEntry->keepClear(card);
     setFocusModeButtonVisible(LocalSetting::instance()->isFocusMode());
 
     connectTitleBar();
@@ -400,6 +416,8 @@ void ClassRoomWidget::showErrorTipAndExit(const QString &tip)
         return;
     const QString text = tip.isEmpty() ? tr("disconnected from the classroom") : tip;
     m_exiting = true;
+    if (m_teacherAway)
+        m_teacherAway->dismiss();
     if (m_deviceMonitor)
         m_deviceMonitor->stop();
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -419,6 +437,9 @@ void ClassRoomWidget::showClassOver()
     LOG(INFO) << "showClassOver";
     if (!UserManager::isStudentRole() || !m_classOverWidget)
         return;
+    // The class is over: a question whether to wait for the teacher means nothing now.
+    if (m_teacherAway)
+        m_teacherAway->dismiss();
     m_classOverWidget->setGeometry(rect());
     m_classOverWidget->show();
     m_classOverWidget->raise();

@@ -19,6 +19,7 @@ class DeviceMonitor;
 class FenzInactiveDialog;
 class MonitorDialog;
 class NetworkDialog;
+class TeacherAwayPrompt;
 class QEvent;
 class QMenu;
 
@@ -113,6 +114,9 @@ private:
     bool confirmExit();
     void pasteImage();
     void leaveReconnecting();
+    void placeOverBoard(QWidget *notice) const;
+    // Leaves the class from a question of the window (reconnecting, the teacher away).
+    void leaveByChoice();
     void onReconnectTimeout();
     void onFocusModeTipFinished(bool devicePoor, int result);
     bool isInTitleStrip(const QPoint &pos) const;
@@ -131,6 +135,7 @@ private:
     QTimer m_reconnectTimer;
     QTimer m_clockTimer;
     ClassRoomOverWidget *m_classOverWidget = nullptr;
+    TeacherAwayPrompt *m_teacherAway = nullptr; // students only
     ChatEntry *m_chatEntry = nullptr; // unless the main panel has a chat column
     ConfirmDialog *m_reconnectDialog = nullptr;
     ClientInfo *m_clientInfo = nullptr;

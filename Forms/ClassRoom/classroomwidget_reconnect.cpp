@@ -74,11 +74,30 @@ void ClassRoomWidget::showReconnecting(bool show)
     }
     if (m_exiting)
         return;
-    if (m_inactiveDialog)
+    if (m_inactiveDialog) {
+        placeOverBoard(m_inactiveDialog);
         m_inactiveDialog->show();
+        m_inactiveDialog->raise();
+    }
     m_reconnecting = true;
     onNetworkStatus(static_cast<rtc::NetworkState>(0), -1);
     m_reconnectTimer.start(kReconnectPromptMs);
+}
+
+// A window of its own (the notice has no parent) goes over this window's board, as the
+// toasts do, not in the middle of the screen: with several programs or screens the
+// notice belongs to its own classroom.
+void ClassRoomWidget::placeOverBoard(QWidget *notice) const
+{
+    const QWidget *board = findChild<QWidget *>(QStringLiteral("board"));
+    const QWidget *reference = board && board->isVisible() ? board : this;
+    if (!reference->isVisible())
+        return;
+    notice->adjustSize();
+    const QSize size = notice->size();
+    notice->move(reference->mapToGlobal(QPoint(0, 0))
+                 + QPoint((reference->width() - size.width()) / 2,
+                          (reference->height() - size.height()) / 2));
 }
 
 void ClassRoomWidget::onReconnectTimeout()
@@ -98,11 +117,16 @@ void ClassRoomWidget::onReconnectTimeout()
         m_reconnectTimer.start(kReconnectPromptMs);
     } else if (result == 1) {
         LOG(INFO) << "[ClassRoomWidget] close confirm: exit";
-        QGuiApplication::setQuitOnLastWindowClosed(true);
-        leaveReconnecting();
-        emit sigLeaveClassroom();
-        reject();
+        leaveByChoice();
     }
+}
+
+void ClassRoomWidget::leaveByChoice()
+{
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    leaveReconnecting();
+    emit sigLeaveClassroom();
+    reject();
 }
 
 void ClassRoomWidget::resendStageUp()

@@ -36,6 +36,8 @@ const int kOutageMs = 5000;
 // A member whose link was lost counts as gone when it has not come back within 6 s of the
 // others' links being up again; the checks that no one left come after that.
 const int kLostGraceMs = 6000;
+// What the teacher writes while the broker does not answer.
+const QString kSaidInTheOutage = QStringLiteral("Did you get this, Ada?");
 // How long the class is listened to for a repeat.
 const int kListenForRepeatsMs = 2000;
 
@@ -121,6 +123,12 @@ private slots:
     void aStudentWhoComesLaterFindsTheClass();
     // Last of the class's work: turning the board to the whiteboard takes the pens back.
     void theTeachersStrokeReachesTheStudent();
+    // The broker stops answering without closing a link: for a while no program knows.
+    // The teacher draws and writes meanwhile; then the programs notice, and the broker is
+    // killed and comes back.
+    void theBrokerStopsAnsweringAsTheTeacherWorks();
+    void theProgramsNoticeAndTheBrokerComesBack();
+    void whatTheTeacherDidThenReachesTheStudent();
     void bothEndAsTheyLeave();
 
 private:
@@ -128,7 +136,13 @@ private:
     // others named.
     bool seatRowsShowTheClass(const QString &label, QString *why);
 
+    // A stroke across the teacher's whiteboard along the path (screen points), of the
+    // colour his pen draws (found on his board as the stroke shows); false when none shows.
+    bool drawStroke(const QVector<QPoint> &path, const QString &label);
+
     QRect m_studentTile; // in the teacher's window, with its band
+    QColor m_stroke; // the colour of the teacher's pen
+    QImage m_studentBoardBefore; // the student's window before the second stroke
     QRect m_studentPen; // in the student's window
     QElapsedTimer m_back; // since both came back
 };
@@ -286,8 +300,15 @@ void JourneyOutage::theBrokerGoesDown()
         QVERIFY2(notice.isValid(),
                  qPrintable(client->name() + QStringLiteral(" shows no reconnect notice: ")
                             + m_journey.describeWindows()));
-        // Both programs put it in the middle of the one screen they share here: each is
-        // looked at on top.
+        // Over its own classroom window, not in the middle of the screen the programs
+        // share here (where the two notices lay on each other, between the windows).
+        QVERIFY2(classroom.geometry.contains(notice.geometry),
+                 qPrintable(QStringLiteral("%1's notice at %2,%3 %4x%5 is not over its window")
+                                .arg(client->name())
+                                .arg(notice.geometry.x())
+                                .arg(notice.geometry.y())
+                                .arg(notice.geometry.width())
+                                .arg(notice.geometry.height())));
         m_journey.screen().raise(notice.id);
         QImage shown;
         const bool says = Journey::waitUntil(
@@ -504,21 +525,9 @@ void JourneyOutage::theTeachersStrokeReachesTheStudent()
                 + QPoint(board.width() / 5 + i * board.width() / 50,
                          board.height() * 2 / 5 + i * board.height() / 100);
     }
-    m_journey.screen().drag(path);
-    QImage drawn;
-    QColor stroke;
-    QVERIFY2(Journey::waitUntil(
-                 [&] {
-                     drawn = m_journey.screen().capture(m_teacherRoom.id);
-                     const QColor middle = ImageProbe::colorAt(drawn, path.at(10) - origin);
-                     if (ImageProbe::isAlike(middle, Qt::white, 40))
-                         return false;
-                     stroke = middle;
-                     return true;
-                 },
-                 5000, 200),
+    QVERIFY2(drawStroke(path, QStringLiteral("teacher, stroke")),
              "the teacher's whiteboard shows no stroke where the pen went");
-    m_journey.keep(QStringLiteral("teacher, stroke"), drawn);
+    const QColor stroke = m_stroke;
 
     // The student's board gains a line of the stroke's colour.
     const int before = ImageProbe::pixelsLike(studentBoard, boardArea(m_studentRoom), stroke, 16);
@@ -537,6 +546,121 @@ void JourneyOutage::theTeachersStrokeReachesTheStudent()
                                        "stroke's colour %2")
                             .arg(gained)
                             .arg(stroke.name())));
+}
+
+bool JourneyOutage::drawStroke(const QVector<QPoint> &path, const QString &label)
+{
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    m_journey.screen().drag(path);
+    QImage drawn;
+    const bool shown = Journey::waitUntil(
+        [&] {
+            drawn = m_journey.screen().capture(m_teacherRoom.id);
+            const QColor middle = ImageProbe::colorAt(drawn, path.at(path.size() / 2) - origin);
+            if (ImageProbe::isAlike(middle, Qt::white, 40))
+                return false;
+            m_stroke = middle;
+            return true;
+        },
+        5000, 200);
+    m_journey.keep(label, drawn);
+    return shown;
+}
+
+void JourneyOutage::theBrokerStopsAnsweringAsTheTeacherWorks()
+{
+    QString error;
+    QVERIFY2(m_journey.broker()->freeze(&error), qPrintable(error));
+    m_studentBoardBefore = m_journey.screen().capture(m_studentRoom.id);
+
+    // A chat line and a second stroke, lower on the whiteboard than the first, while the
+    // programs still take the link for up.
+    ChatPanel teacherChat(m_journey);
+    QVERIFY2(teacherChat.open(*m_teacher, m_teacherRoom),
+             "the teacher's chat button opens no chat");
+    QVERIFY2(teacherChat.say(kSaidInTheOutage), "the teacher's chat has no input");
+    QVERIFY2(teacherChat.close(), "the teacher's chat does not close");
+
+    const QRect board = boardArea(m_teacherRoom);
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    QVector<QPoint> path;
+    for (int i = 0; i <= 20; ++i) {
+        path << origin + board.topLeft()
+                + QPoint(board.width() / 5 + i * board.width() / 40, board.height() * 4 / 5);
+    }
+    QVERIFY2(drawStroke(path, QStringLiteral("teacher, stroke in the outage")),
+             "the teacher's whiteboard shows no stroke where the pen went");
+    // Neither was heard: the broker passes nothing on.
+    listen(m_journey.watcher(), 0);
+    QCOMPARE(m_journey.watcher()->count(MemberProcess::chatMessage(kSaidInTheOutage)), 0);
+}
+
+void JourneyOutage::theProgramsNoticeAndTheBrokerComesBack()
+{
+    // Their keep-alive goes unanswered.
+    const QRegularExpression lost(QStringLiteral("sync: link lost \\(\\d+\\), reconnecting"));
+    for (const ClassClient *client : { m_teacher, m_student }) {
+        QVERIFY2(
+            Journey::waitUntil([&] { return client->logText().count(lost) >= 2; }, 40000),
+            qPrintable(client->name() + QStringLiteral(" does not notice the broker is gone")));
+    }
+    m_journey.keep(QStringLiteral("screen, the programs noticed"),
+                   m_journey.screen().captureScreen());
+
+    QString error;
+    QVERIFY2(m_journey.broker()->kill(&error), qPrintable(error));
+    QVERIFY2(m_journey.broker()->restart(&error), qPrintable(error));
+    const QRegularExpression again(QStringLiteral("sync: joined again"));
+    for (const ClassClient *client : { m_teacher, m_student }) {
+        QVERIFY2(Journey::waitUntil([&] { return client->logText().count(again) >= 2; }, 30000),
+                 qPrintable(client->name() + QStringLiteral(" does not say it is back")));
+    }
+    m_journey.keep(QStringLiteral("screen, back"), m_journey.screen().captureScreen());
+}
+
+void JourneyOutage::whatTheTeacherDidThenReachesTheStudent()
+{
+    MemberProcess *watcher = m_journey.watcher();
+    QVERIFY2(!watcher->waitFor(MemberProcess::chatMessage(kSaidInTheOutage), 20000).isEmpty(),
+             "the class did not hear what the teacher wrote while the broker did not answer");
+
+    // The student's board gains the second stroke, low on the board.
+    const QRect area = boardArea(m_studentRoom);
+    const QRect low(area.left(), area.top() + area.height() * 3 / 5, area.width(),
+                    area.height() * 2 / 5);
+    const int before = ImageProbe::pixelsLike(m_studentBoardBefore, low, m_stroke, 16);
+    QImage student;
+    int gained = 0;
+    const bool reached = Journey::waitUntil(
+        [&] {
+            student = m_journey.screen().capture(m_studentRoom.id);
+            gained = ImageProbe::pixelsLike(student, low, m_stroke, 16) - before;
+            return gained > 300;
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("student, stroke of the outage"), student);
+    QVERIFY2(reached,
+             qPrintable(QStringLiteral("the student's board gained %1 pixels of the stroke the "
+                                       "teacher drew while the broker did not answer")
+                            .arg(gained)));
+
+    // The student's chat shows the line.
+    ChatPanel studentChat(m_journey);
+    QVERIFY2(studentChat.open(*m_student, m_studentRoom),
+             "the student's chat button opens no chat");
+    ChatPanel::Shown shown;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     shown = studentChat.shown(QStringLiteral("messages after the second outage"));
+                     return shown.messages == 3 && shown.fromTeacher == 2;
+                 },
+                 10000, 250),
+             qPrintable(QStringLiteral("the student's chat shows %1 lines of messages, %2 of "
+                                       "them under the teacher's name")
+                            .arg(shown.messages)
+                            .arg(shown.fromTeacher)));
+    QVERIFY2(studentChat.close(), "the student's chat does not close");
+    QCOMPARE(watcher->count(MemberProcess::chatMessage(kSaidInTheOutage)), 1);
 }
 
 void JourneyOutage::bothEndAsTheyLeave()

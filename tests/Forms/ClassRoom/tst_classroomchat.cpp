@@ -3,6 +3,7 @@
 // the board), a message with an emoji typed there goes out once and shows once, and a
 // message of another member shows.
 
+#include "Dialogs/AnswerSheetDialog/studentansersheetwidget.h"
 #include "Dialogs/ChatDialog/chatdialog.h"
 #include "Dialogs/ChatDialog/chatentry.h"
 #include "Dialogs/ChatDialog/chatinputeditor.h"
@@ -11,6 +12,8 @@
 #include "Dialogs/ChatDialog/emojimenu.h"
 #include "Forms/ClassRoom/classroomwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/ttoast.h"
+#include "roomcore/answersheetwire.h"
 #include "classroomfixture.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/classroommodel.h"
@@ -18,6 +21,7 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -67,6 +71,33 @@ QStringList sentTexts()
     for (const SyncMessage &message : RoomcoreTesting::sentSyncMessages(QStringLiteral("chat")))
         texts.append(message.body.value(QStringLiteral("content")).toString());
     return texts;
+}
+
+// The toasts on screen with the text.
+int toastsSaying(const QString &text)
+{
+    int shown = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *toast = qobject_cast<TToast *>(widget);
+        if (toast && toast->isVisible() && toast->text() == text)
+            ++shown;
+    }
+    return shown;
+}
+
+// A student's class with her window open and her chat opened by mouse.
+ClassRoomWidget *studentWindowWithChat(ChatDialog **page)
+{
+    setUpRoom(0, false);
+    UserManager::instance()->setTeacherId(QStringLiteral("t-9"));
+    UserManager::instance()->setNickName(QStringLiteral("Me"));
+    auto *window = new ClassRoomWidget;
+    window->resize(1300, 760);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return window;
+    *page = openChat(window);
+    return window;
 }
 
 } // namespace
@@ -123,6 +154,90 @@ private slots:
             peer, QStringLiteral("chat"), QStringLiteral("message"),
             { { "nickName", "Peer" }, { "type", 0 }, { "content", "hello back" } });
         QCOMPARE(contents(page), (QStringList { sent, QStringLiteral("hello back") }));
+        delete window.data();
+    }
+
+    // Typing past the limit in the student's floating chat: the characters beyond it are
+    // left out, and she is told so, over her chat.
+    void typingPastTheLimitIsTold()
+    {
+        ChatDialog *page = nullptr;
+        QPointer<ClassRoomWidget> window = studentWindowWithChat(&page);
+        QVERIFY2(page, "no chat to open");
+        auto *input = page->findChild<ChatInputEditor *>(QStringLiteral("input"));
+        QTest::mouseClick(input->viewport(), Qt::LeftButton);
+        const QString notice = ChatDialog::tr("at most %1 characters, the rest was left out")
+                                   .arg(ChatInputEditor::kMaxLength);
+        QTest::keyClicks(input, QString(ChatInputEditor::kMaxLength, QLatin1Char('a')));
+        QCOMPARE(toastsSaying(notice), 0);
+        QTest::keyClicks(input, QStringLiteral("bcd"));
+        QCOMPARE(input->toPlainText(), QString(ChatInputEditor::kMaxLength, QLatin1Char('a')));
+        QTRY_COMPARE(toastsSaying(notice), 1);
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *toast = qobject_cast<TToast *>(widget);
+            if (toast && toast->isVisible() && toast->text() == notice) {
+                const QRect chat(page->mapToGlobal(QPoint(0, 0)), page->size());
+                QVERIFY2(chat.contains(toast->geometry().center()),
+                         "the notice is not over the chat");
+            }
+        }
+        delete window.data();
+    }
+
+    // A sheet arrives while the student's chat is open: her answer card is not under the
+    // chat panel, and neither when she opens the chat while the card is up.
+    void theAnswerCardStaysUncovered_data()
+    {
+        QTest::addColumn<bool>("chatFirst");
+        QTest::newRow("the chat open as the sheet comes") << true;
+        QTest::newRow("the chat opened over the card") << false;
+    }
+
+    void theAnswerCardStaysUncovered()
+    {
+        QFETCH(bool, chatFirst);
+        setUpRoom(0, false);
+        UserManager::instance()->setTeacherId(QStringLiteral("t-9"));
+        QPointer<ClassRoomWidget> window = new ClassRoomWidget;
+        window->resize(1300, 760);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto sendSheet = [] {
+            AnswerSheetWire::Sheet sheet;
+            sheet.sheetId = QStringLiteral("sheet-1");
+            sheet.options = { "A", "B", "C", "D" };
+            sheet.rightAnswers = { 1 };
+            sheet.number = 1;
+            RoomcoreTesting::receiveFromMember(QStringLiteral("t-9"), QStringLiteral("answersheet"),
+                                               QStringLiteral("sheet"),
+                                               AnswerSheetWire::sheetBody(sheet));
+        };
+        ChatDialog *page = nullptr;
+        if (chatFirst) {
+            page = openChat(window);
+            sendSheet();
+        } else {
+            sendSheet();
+            page = openChat(window);
+        }
+        QVERIFY2(page, "no chat to open");
+        auto *card = window->findChild<StudentAnserSheetWidget *>();
+        QTRY_VERIFY(card->isVisible());
+        QApplication::processEvents();
+        QWidget *panel = page->window();
+        const QRect cardRect(card->mapToGlobal(QPoint(0, 0)), card->size());
+        QVERIFY2(!panel->geometry().intersects(cardRect),
+                 qPrintable(QStringLiteral("the chat panel at %1,%2 %3x%4 covers the card at "
+                                           "%5,%6 %7x%8")
+                                .arg(panel->x())
+                                .arg(panel->y())
+                                .arg(panel->width())
+                                .arg(panel->height())
+                                .arg(cardRect.x())
+                                .arg(cardRect.y())
+                                .arg(cardRect.width())
+                                .arg(cardRect.height())));
+        QVERIFY(panel->isVisible());
         delete window.data();
     }
 };

@@ -15,6 +15,8 @@ namespace {
 // (100 x 100 drawn at 50 x 50) and the panel's close button (a translucent cross, 32 x 32
 // drawn at 28 x 28 on the panel's face).
 const char kChatButton[] = ":/chat/res/default/chat/btn_chat_icon.png";
+// The same button while something is unread (a red dot at its corner).
+const char kChatButtonUnread[] = ":/chat/res/default/chat/btn_chat_icon_new.png";
 const char kCloseButton[] = ":/public/res/default/public/close_normal.png";
 const QSize kChatButtonDrawn(50, 50);
 const QSize kCloseButtonDrawn(28, 28);
@@ -46,11 +48,16 @@ QImage ChatPanel::keep(const QString &what)
 bool ChatPanel::open(const ClassClient &client, const TopWindow &classroom)
 {
     m_who = client.name();
-    const QImage icon = ImageProbe::resourceImage(QLatin1String(kChatButton), kChatButtonDrawn);
     const QImage room = m_journey.capture(classroom, m_who + QStringLiteral(", chat button"));
     const QRect lowerRight(room.width() * 3 / 4, room.height() * 3 / 4, room.width() / 4,
                            room.height() / 4);
-    const QRect button = ImageProbe::findIcon(room, icon, lowerRight);
+    QRect button;
+    for (const char *picture : { kChatButton, kChatButtonUnread }) {
+        const QImage icon = ImageProbe::resourceImage(QLatin1String(picture), kChatButtonDrawn);
+        button = ImageProbe::findIcon(room, icon, lowerRight);
+        if (!button.isNull())
+            break;
+    }
     if (button.isNull())
         return false;
     m_journey.screen().click(classroom.geometry.topLeft() + button.center());

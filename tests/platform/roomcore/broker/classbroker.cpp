@@ -17,6 +17,9 @@
 
 #include <atomic>
 
+#include <cerrno>
+#include <csignal>
+
 namespace {
 
 // A member of every class broker, only for making sure the broker is this one.
@@ -213,6 +216,19 @@ bool ClassBroker::kill(QString *error)
     m_process.kill();
     if (!m_process.waitForFinished(5000)) {
         *error = QStringLiteral("mosquitto did not end");
+        return false;
+    }
+    return true;
+}
+
+bool ClassBroker::freeze(QString *error)
+{
+    if (m_process.state() == QProcess::NotRunning) {
+        *error = QStringLiteral("mosquitto is not running");
+        return false;
+    }
+    if (::kill(pid_t(m_process.processId()), SIGSTOP) != 0) {
+        *error = QStringLiteral("mosquitto could not be stopped: ") + qt_error_string(errno);
         return false;
     }
     return true;

@@ -49,6 +49,10 @@ public:
     // Ends it at once (SIGKILL), the way a crash or a power cut does: it saves nothing and
     // sends no member's last will; what it had saved at its last stop comes back with it.
     bool kill(QString *error);
+    // Stops it answering without closing a connection (SIGSTOP), as a hung server or a
+    // network that drops everything would: the members notice only when their keep-alive
+    // goes unanswered.  kill() and restart() bring it back.
+    bool freeze(QString *error);
 
     int port() const { return m_port; }
     // The class's address; over TLS it names the broker's CA file.
