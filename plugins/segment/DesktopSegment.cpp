@@ -1,9 +1,11 @@
 #include "DesktopSegment.h"
 
+#include "CascadeFaceFinder.h"
 #include "FaceEnhanceModels.h"
 #include "FaceSharpen.h"
 
 #include <cstring>
+#include <utility>
 
 namespace qv_faceenhance {
 
@@ -34,15 +36,14 @@ std::shared_ptr<FaceEnhance> createFaceEnhance()
 }
 
 DesktopSegment::DesktopSegment()
-    : DesktopSegment(kFaceDetectorModel, kFaceDetectorModelSize, kFaceEnhanceModel,
-                     kFaceEnhanceModelSize, Sharpening::Avx2)
+    : DesktopSegment(CascadeFaceFinder::installed(), kFaceEnhanceModel, kFaceEnhanceModelSize,
+                     Sharpening::Avx2)
 { }
 
-DesktopSegment::DesktopSegment(const unsigned char *detectorModel, unsigned detectorSize,
+DesktopSegment::DesktopSegment(std::unique_ptr<FaceFinder> finder,
                                const unsigned char *enhanceModel, unsigned enhanceSize,
                                Sharpening sharpening)
-    : m_detectorModel(detectorModel)
-    , m_detectorSize(detectorSize)
+    : m_finder(std::move(finder))
     , m_enhanceModel(enhanceModel)
     , m_enhanceSize(enhanceSize)
     , m_sharpening(sharpening)
@@ -66,7 +67,7 @@ int DesktopSegment::process(const VideoFrameDesc *input, VideoFrameDesc *output)
     if (!m_initialised) {
         m_initialised = true;
         m_enhanceNet = std::make_unique<FaceEnhanceNet>(m_enhanceModel, m_enhanceSize);
-        m_detector = std::make_unique<FaceDetector>(m_detectorModel, m_detectorSize);
+        m_detector = std::make_unique<FaceDetector>(std::move(m_finder));
         m_setUpFailed = !m_enhanceNet->setUp() || !m_detector->setUp();
         copyThrough(*input, output);
         return -1;

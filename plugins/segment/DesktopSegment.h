@@ -1,10 +1,12 @@
-// Face enhancement of I420 frames: faces found on a thumbnail, a generous region around
-// each sharpened in the luma plane; everything else of the frame is copied through.
+// Face enhancement of I420 frames: faces found in the luma plane (FaceDetector), a generous
+// region around each sharpened there; everything else of the frame is copied through.  A
+// detector whose models cannot be read fails the set-up: frames are then copied through.
 #pragma once
 
 #include "FaceDetector.h"
 #include "FaceEnhance.h"
 #include "FaceEnhanceNet.h"
+#include "FaceFinder.h"
 
 #include <memory>
 #include <vector>
@@ -16,11 +18,12 @@ class DesktopSegment : public FaceEnhance
 public:
     enum class Sharpening { Scalar, Avx2 };
 
-    // The library's own networks and the AVX2 sharpening.
+    // The face cascades Debian installs, the library's own enhancement network and the
+    // AVX2 sharpening.
     DesktopSegment();
-    // Model blobs are borrowed for the life of the object.
-    DesktopSegment(const unsigned char *detectorModel, unsigned detectorSize,
-                   const unsigned char *enhanceModel, unsigned enhanceSize, Sharpening sharpening);
+    // The enhancement model is borrowed for the life of the object.
+    DesktopSegment(std::unique_ptr<FaceFinder> finder, const unsigned char *enhanceModel,
+                   unsigned enhanceSize, Sharpening sharpening);
     ~DesktopSegment() override;
 
     int process(const VideoFrameDesc *input, VideoFrameDesc *output) override;
@@ -28,8 +31,7 @@ public:
 private:
     void enhanceFace(const FaceBox &box, const VideoFrameDesc &input, VideoFrameDesc *output);
 
-    const unsigned char *m_detectorModel;
-    unsigned m_detectorSize;
+    std::unique_ptr<FaceFinder> m_finder; // until the first frame builds the detector
     const unsigned char *m_enhanceModel;
     unsigned m_enhanceSize;
     Sharpening m_sharpening;

@@ -1,8 +1,10 @@
-// Finds face boxes on a 128 x 96 grey thumbnail of the luma plane with a small network.
+// Finds the face boxes of a frame's luma plane and steadies them with the boxes of the
+// previous frame.  No face network can be had here: the candidates come from a FaceFinder
+// (OpenCV's face cascades in the plug-in).
 #pragma once
 
+#include "FaceFinder.h"
 #include "FaceGeometry.h"
-#include "QvnnManager.h"
 
 #include <memory>
 #include <vector>
@@ -12,21 +14,18 @@ namespace qv_faceenhance {
 class FaceDetector
 {
 public:
-    // The model blob is borrowed for the life of the object.
-    FaceDetector(const unsigned char *model, unsigned modelSize);
+    explicit FaceDetector(std::unique_ptr<FaceFinder> finder);
 
-    // Builds the priors and the inference context; false when the model is refused.
+    // Loads the finder's models; false when they cannot be read.
     bool setUp();
-    // Boxes in pixels of the width x height picture (rows of stride bytes).
+    // Boxes in pixels of the width x height picture (rows of stride bytes): the candidates
+    // scoring above 0.8, merged, each pulled toward a remembered box it overlaps closely.
     std::vector<FaceBox> detect(const uint8_t *luma, int width, int height, int stride);
 
 private:
-    const unsigned char *m_model;
-    unsigned m_modelSize;
-    std::vector<Prior> m_priors;
+    std::unique_ptr<FaceFinder> m_finder;
+    bool m_loaded = false;
     std::vector<FaceBox> m_remembered;
-    std::vector<uint8_t> m_thumbnail;
-    std::unique_ptr<QVNN::QvnnManager> m_context;
 };
 
 } // namespace qv_faceenhance

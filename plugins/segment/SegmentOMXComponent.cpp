@@ -17,7 +17,8 @@ OMX_ERRORTYPE SegmentOMXComponent::checkComponentName()
 
 OMX_ERRORTYPE SegmentOMXComponent::SetParameter(uint32_t, void *)
 {
-    return OMX_ErrorNone; // no settings
+    // No settings: the face cascades are the files the build names.
+    return OMX_ErrorNone;
 }
 
 OMX_ERRORTYPE SegmentOMXComponent::EmptyThisBuffer(OMX_BUFFERHEADERTYPE *header)

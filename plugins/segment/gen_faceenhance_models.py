@@ -1,9 +1,7 @@
-"""Writes the face-enhancement networks as a C++ source:
-
-- the face detector: a scripted stand-in with the detector's tensors (input 1 x 1 x 96 x
-  128; "scores", two per prior; "boxes", four per prior) that finds no face;
-- the enhancement network: a 3 x 3 smoothing with ReLU on a 64 x 64 input, padded to the
-  580 bytes the component expects of it.
+"""Writes the face-enhancement network as a C++ source: a 3 x 3 smoothing with ReLU on a
+64 x 64 input, padded to the 580 bytes the component expects of it.  The component loads it
+and reads its input size; frames are sharpened without it.  (The faces are found by
+OpenCV's face cascades, not by a network.)
 
     gen_faceenhance_models.py <qvnn model writer dir> <output .cpp>
 """
@@ -13,21 +11,7 @@ import sys
 sys.path.insert(0, sys.argv[1])
 import qvnn_model as qvnn  # noqa: E402
 
-PRIORS = 708
 ENHANCE_BYTES = 580
-
-
-def detector():
-    model = qvnn.Model(qvnn.FLOAT32)
-    model.tensor("input", qvnn.INPUT, (1, 1, 96, 128))
-    scores = model.tensor("no_face_scores", qvnn.CONSTANT, (1, 1, PRIORS, 2),
-                          [1.0, 0.0] * PRIORS)
-    boxes = model.tensor("no_face_boxes", qvnn.CONSTANT, (1, 1, PRIORS, 4), [0.0] * (4 * PRIORS))
-    out_scores = model.tensor("scores", qvnn.OUTPUT, (1, 1, PRIORS, 2))
-    out_boxes = model.tensor("boxes", qvnn.OUTPUT, (1, 1, PRIORS, 4))
-    model.op(qvnn.FIXTURE, [scores], out_scores)
-    model.op(qvnn.FIXTURE, [boxes], out_boxes)
-    return model.blob()
 
 
 def enhance(note_lengths):
@@ -54,7 +38,7 @@ def main():
     blob = enhance(lengths)
     assert len(blob) == ENHANCE_BYTES, len(blob)
     source = qvnn.cpp_source("qv_faceenhance", "FaceEnhanceModels.h",
-                             [("kFaceDetectorModel", detector()), ("kFaceEnhanceModel", blob)])
+                             [("kFaceEnhanceModel", blob)])
     with open(sys.argv[2], "w") as out:
         out.write(source)
 

@@ -1,49 +1,58 @@
-// The face-enhancement engine with a scripted detector: no face copies the frame, a face
+// The face-enhancement engine with a scripted face finder: no face copies the frame, a face
 // is sharpened exactly by the formula inside its region and nowhere else, no face of a
-// large frame reaches outside the work planes, and a detector whose outputs do not fit
-// is refused.
+// large frame reaches outside the work planes, and a finder whose models cannot be read
+// leaves every frame copied through.
+#include "CascadeFaceFinder.h"
 #include "DesktopSegment.h"
-#include "FaceDetector.h"
 #include "FaceEnhanceModels.h"
+#include "FaceFinder.h"
 #include "FaceGeometry.h"
 #include "FaceSharpen.h"
 #include "i420frame.h"
-#include "support/qvnn/QvnnModelBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
+#include <string>
 
 using namespace qv_faceenhance;
-using qvnntest::QvnnModelBuilder;
 using rtchost::I420Frame;
 
 namespace {
 
-constexpr int kPriors = 708;
-
-// A detector that answers no face on its first run and the given prior (deltas zero,
-// probability 0.95) on every later one.
-std::vector<uint8_t> scriptedDetector(int facePrior)
+// Finds no face on its first run and the given prior's box (as a network decodes it with
+// zero deltas) on every later one; -1: never a face.
+class ScriptedFinder : public FaceFinder
 {
-    std::vector<float> none(2 * kPriors), face(2 * kPriors);
-    for (int i = 0; i < kPriors; ++i) {
-        none[size_t(2 * i)] = face[size_t(2 * i)] = 1.0f;
+public:
+    explicit ScriptedFinder(int facePrior)
+        : m_prior(facePrior)
+    { }
+    bool load() override { return true; }
+    std::vector<FaceBox> find(const uint8_t *, int width, int height, int) override
+    {
+        if (m_runs++ == 0 || m_prior < 0)
+            return {};
+        return { priorBox(m_prior, width, height) };
     }
-    if (facePrior >= 0)
-        face[size_t(2 * facePrior + 1)] = 0.95f;
-    QvnnModelBuilder b(qvnntest::Float32);
-    b.tensor("input", qvnntest::Input, 1, 1, 96, 128);
-    const uint16_t s0 = b.constant("none", 1, 1, kPriors, 2, none);
-    const uint16_t s1 = b.constant("face", 1, 1, kPriors, 2, face);
-    const uint16_t boxes = b.constant("deltas", 1, 1, kPriors, 4, std::vector<float>(4 * kPriors));
-    const uint16_t scores = b.tensor("scores", qvnntest::Output, 1, 1, kPriors, 2);
-    const uint16_t outBoxes = b.tensor("boxes", qvnntest::Output, 1, 1, kPriors, 4);
-    b.op(qvnntest::Fixture, { s0, s1 }, scores);
-    b.op(qvnntest::Fixture, { boxes }, outBoxes);
-    return b.blob();
-}
+
+    // The box of a prior in a width x height picture.
+    static FaceBox priorBox(int prior, int width, int height)
+    {
+        const Prior p = buildPriors()[size_t(prior)];
+        auto c = [](float v) {
+            return std::min(std::max(v, 0.0f), 1.0f);
+        };
+        return { width * c(p.cx - p.w / 2), height * c(p.cy - p.h / 2), width * c(p.cx + p.w / 2),
+                 height * c(p.cy + p.h / 2), 0.95f };
+    }
+
+private:
+    int m_prior;
+    int m_runs = 0;
+};
 
 I420Frame texturedFrame(int width, int height, int stride = 0)
 {
@@ -58,17 +67,6 @@ I420Frame texturedFrame(int width, int height, int stride = 0)
     return frame;
 }
 
-// The box the scripted face decodes to in a width x height picture.
-FaceBox faceOf(int prior, int width, int height)
-{
-    const Prior p = buildPriors()[size_t(prior)];
-    auto c = [](float v) {
-        return std::min(std::max(v, 0.0f), 1.0f);
-    };
-    return { width * c(p.cx - p.w / 2), height * c(p.cy - p.h / 2), width * c(p.cx + p.w / 2),
-             height * c(p.cy + p.h / 2), 0.95f };
-}
-
 class FaceEnhanceEngine : public testing::TestWithParam<DesktopSegment::Sharpening>
 {
 protected:
@@ -78,22 +76,19 @@ protected:
             GTEST_SKIP() << "this processor has no AVX2: the vector path cannot run here";
     }
 
-    std::unique_ptr<DesktopSegment> engine(const std::vector<uint8_t> &detector)
+    std::unique_ptr<DesktopSegment> engine(int facePrior)
     {
-        m_detector = detector;
-        return std::make_unique<DesktopSegment>(m_detector.data(), unsigned(m_detector.size()),
+        return std::make_unique<DesktopSegment>(std::make_unique<ScriptedFinder>(facePrior),
                                                 kFaceEnhanceModel, kFaceEnhanceModelSize,
                                                 GetParam());
     }
-
-    std::vector<uint8_t> m_detector;
 };
 
 } // namespace
 
 TEST_P(FaceEnhanceEngine, WithoutAFaceTheFrameIsCopied)
 {
-    auto segment = engine(scriptedDetector(-1));
+    auto segment = engine(-1);
     I420Frame input = texturedFrame(640, 360);
     for (int frame = 0; frame < 3; ++frame) {
         I420Frame output(640, 360);
@@ -109,14 +104,14 @@ TEST_P(FaceEnhanceEngine, AFaceIsSharpenedByTheFormulaInsideItsRegionOnly)
 {
     // Stride 32, size 64: a box of half the width and two thirds of the height.
     const int prior = 576 + 96 + 2 * (1 * 4 + 1);
-    auto segment = engine(scriptedDetector(prior));
+    auto segment = engine(prior);
     I420Frame input = texturedFrame(640, 360);
     I420Frame output(640, 360);
     segment->process(input.desc(), output.desc()); // set-up
     segment->process(input.desc(), output.desc()); // the detector's first run: no face
     ASSERT_EQ(segment->process(input.desc(), output.desc()), 0);
 
-    const FaceRegion region = regionFor(faceOf(prior, 640, 360), 640, 360);
+    const FaceRegion region = regionFor(ScriptedFinder::priorBox(prior, 640, 360), 640, 360);
     ASSERT_TRUE(region.valid);
     std::vector<uint8_t> pixels(size_t(region.width) * region.height);
     for (int y = 0; y < region.height; ++y)
@@ -148,12 +143,13 @@ TEST_P(FaceEnhanceEngine, Faces1080pStayInsideTheFrameAndTheWorkPlanes)
     // The largest prior covers the whole thumbnail: its region would exceed the work
     // planes and is refused; a stride-32 face in the corner is sharpened.
     for (int prior : { 707, 576 + 96 + 23 }) {
-        auto segment = engine(scriptedDetector(prior));
+        auto segment = engine(prior);
         I420Frame input = texturedFrame(1920, 1080, 1920 + 64);
         I420Frame output(1920, 1080, 1920 + 64);
         for (int frame = 0; frame < 3; ++frame)
             segment->process(input.desc(), output.desc());
-        const FaceRegion region = regionFor(faceOf(prior, 1920, 1080), 1920, 1080);
+        const FaceRegion region
+            = regionFor(ScriptedFinder::priorBox(prior, 1920, 1080), 1920, 1080);
         const bool same = std::equal(input.luma(), input.luma() + input.lumaBytes(), output.luma());
         EXPECT_EQ(same, !region.valid) << "prior " << prior;
         for (int y = 0; y < 1080; ++y)
@@ -164,7 +160,7 @@ TEST_P(FaceEnhanceEngine, Faces1080pStayInsideTheFrameAndTheWorkPlanes)
 
 TEST_P(FaceEnhanceEngine, RefusesFramesItCannotCopy)
 {
-    auto segment = engine(scriptedDetector(-1));
+    auto segment = engine(-1);
     I420Frame frame(64, 32);
     I420Frame other(64, 32, 80);
     EXPECT_EQ(segment->process(nullptr, frame.desc()), -1);
@@ -178,77 +174,27 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param == DesktopSegment::Sharpening::Avx2 ? "Avx2" : "Scalar");
     });
 
-namespace {
-
-struct DetectorShape
+TEST(FaceEnhanceCascades, AMissingCascadeFindsNoFaceAndFramesAreCopiedThrough)
 {
-    const char *name;
-    qvnntest::Type scoresType;
-    qvnntest::Type boxesType;
-    int scoresPriors;
-    int boxesPriors;
-    bool withBoxes;
-    bool accepted;
-};
-
-void PrintTo(const DetectorShape &shape, std::ostream *os)
-{
-    *os << shape.name;
-}
-
-// A detector model whose outputs have the given element types and prior counts.
-std::vector<uint8_t> detectorModel(const DetectorShape &shape)
-{
-    QvnnModelBuilder b(shape.scoresType);
-    const bool q14 = shape.scoresType == qvnntest::Q14;
-    b.tensor("input", qvnntest::Input, 1, 1, 96, 128);
-    const int scoreCount = 2 * shape.scoresPriors;
-    const uint16_t s0 = q14
-        ? b.constantQ14("s", 1, 1, shape.scoresPriors, 2, std::vector<int16_t>(size_t(scoreCount)))
-        : b.constant("s", 1, 1, shape.scoresPriors, 2, std::vector<float>(size_t(scoreCount)));
-    const uint16_t scores = b.tensor("scores", qvnntest::Output, 1, 1, shape.scoresPriors, 2);
-    b.op(qvnntest::Fixture, { s0 }, scores);
-    if (shape.withBoxes) {
-        b.setType(shape.boxesType);
-        const int boxCount = 4 * shape.boxesPriors;
-        const uint16_t d = shape.boxesType == qvnntest::Q14
-            ? b.constantQ14("d", 1, 1, shape.boxesPriors, 4, std::vector<int16_t>(size_t(boxCount)))
-            : b.constant("d", 1, 1, shape.boxesPriors, 4, std::vector<float>(size_t(boxCount)));
-        const uint16_t boxes = b.tensor("boxes", qvnntest::Output, 1, 1, shape.boxesPriors, 4);
-        b.op(qvnntest::Fixture, { d }, boxes);
+    // The Scalar path: the outcome does not depend on the processor.
+    DesktopSegment segment(std::make_unique<CascadeFaceFinder>("/nonexistent/frontal.xml", ""),
+                           kFaceEnhanceModel, kFaceEnhanceModelSize,
+                           DesktopSegment::Sharpening::Scalar);
+    I420Frame input = texturedFrame(640, 360);
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 3; ++frame) {
+        I420Frame output(640, 360);
+        output.fillLuma(1);
+        EXPECT_EQ(segment.process(input.desc(), output.desc()), -1);
+        EXPECT_TRUE(std::equal(input.luma(), input.luma() + input.lumaBytes(), output.luma()));
     }
-    return b.blob();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("/nonexistent/frontal.xml"), std::string::npos) << said;
+
+    CascadeFaceFinder finder("/nonexistent/frontal.xml", "");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(finder.load());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(finder.find(input.luma(), 640, 360, 640).empty());
 }
-
-class FaceDetectorModel : public testing::TestWithParam<DetectorShape>
-{
-};
-
-} // namespace
-
-TEST_P(FaceDetectorModel, OnlyFloatOutputsForEveryPriorAreTaken)
-{
-    const std::vector<uint8_t> model = detectorModel(GetParam());
-    FaceDetector detector(model.data(), unsigned(model.size()));
-    EXPECT_EQ(detector.setUp(), GetParam().accepted);
-    if (!GetParam().accepted) {
-        const uint8_t grey[64 * 48] = {};
-        EXPECT_TRUE(detector.detect(grey, 64, 48, 64).empty());
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, FaceDetectorModel,
-    testing::Values(DetectorShape { "fitting", qvnntest::Float32, qvnntest::Float32, kPriors,
-                                    kPriors, true, true },
-                    DetectorShape { "fixedPoint", qvnntest::Q14, qvnntest::Q14, kPriors, kPriors,
-                                    true, false },
-                    DetectorShape { "fixedPointBoxes", qvnntest::Float32, qvnntest::Q14, kPriors,
-                                    kPriors, true, false },
-                    DetectorShape { "fewerScores", qvnntest::Float32, qvnntest::Float32,
-                                    kPriors - 1, kPriors, true, false },
-                    DetectorShape { "fewerBoxes", qvnntest::Float32, qvnntest::Float32, kPriors,
-                                    kPriors - 1, true, false },
-                    DetectorShape { "noBoxes", qvnntest::Float32, qvnntest::Float32, kPriors,
-                                    kPriors, false, false }),
-    [](const testing::TestParamInfo<DetectorShape> &info) { return std::string(info.param.name); });

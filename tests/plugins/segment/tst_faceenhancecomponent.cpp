@@ -1,5 +1,5 @@
-// The QVRtcFaceEnhance plug-in driven through the host.  Its shipped detector finds no
-// face, so every frame comes out as the input.
+// The QVRtcFaceEnhance plug-in driven through the host: a frame without a face (a smooth
+// gradient) comes out as the input, and any parameter is taken without effect.
 #include "FaceSharpen.h"
 #include "i420frame.h"
 #include "plugincomponent.h"
