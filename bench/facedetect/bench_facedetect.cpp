@@ -103,9 +103,9 @@ double msPerCall(const std::function<void()> &work, int frames)
     return msSince(start) / frames;
 }
 
-// The photo scaled to the frame's width and cut to the frame's height around the face,
-// as I420; empty when it cannot be read.
-rtchost::I420Frame photoFrame(const std::string &path, bool *ok)
+// The photo scaled to the frame's width and cut to the frame's height around the row
+// middleRow of the photo (-1: its middle), as I420; ok false when it cannot be read.
+rtchost::I420Frame photoFrame(const std::string &path, int middleRow, bool *ok)
 {
     rtchost::I420Frame frame(kWidth, kHeight);
     *ok = false;
@@ -118,8 +118,8 @@ rtchost::I420Frame photoFrame(const std::string &path, bool *ok)
                scale < 1.0 ? cv::INTER_AREA : cv::INTER_CUBIC);
     if (scaled.rows < kHeight)
         return frame;
-    const int faceMiddle = int((kFaceTop + kFaceBottom) * 0.5 * scale);
-    const int top = std::clamp(faceMiddle - kHeight / 2, 0, scaled.rows - kHeight);
+    const int middle = middleRow < 0 ? scaled.rows / 2 : int(middleRow * scale);
+    const int top = std::clamp(middle - kHeight / 2, 0, scaled.rows - kHeight);
     cv::Mat planes;
     cv::cvtColor(scaled(cv::Rect(0, top, kWidth, kHeight)), planes, cv::COLOR_BGR2YUV_I420);
     std::memcpy(frame.luma(), planes.data, frame.lumaBytes());
@@ -175,7 +175,8 @@ int main(int argc, char **argv)
         return 1;
     }
     bool fromPhoto = false;
-    rtchost::I420Frame frame = photoFrame(FACEDETECT_PHOTO, &fromPhoto);
+    rtchost::I420Frame frame
+        = photoFrame(FACEDETECT_PHOTO, (kFaceTop + kFaceBottom) / 2, &fromPhoto);
     if (!fromPhoto) {
         std::printf("bench_facedetect: the photograph %s cannot be read (install "
                     "python3-skimage)\n",
@@ -210,24 +211,6 @@ int main(int argc, char **argv)
         std::printf("bench_facedetect: cannot create the face kit from %s\n", bundlePath.c_str());
         return 1;
     }
-    AeFaceDetectInfo block;
-    auto *out = reinterpret_cast<unsigned char *>(&block);
-    std::vector<double> pluginTimes;
-    int pluginFaces = 0;
-    int framesWithFace = 0;
-    for (int f = 0; f <= frames; ++f) {
-        const Clock::time_point start = Clock::now();
-        pluginFaces
-            = detect(frame.luma(), kWidth, kHeight, kWidth, 0, kPixelI420, false, out, false, 0, 0);
-        const double ms = msSince(start);
-        if (f > 0) { // the first call reads the models
-            pluginTimes.push_back(ms);
-            framesWithFace += pluginFaces > 0 ? 1 : 0;
-        }
-    }
-    destroy();
-    const CallTimes plugin = splitByParity(pluginTimes);
-
     // The kit's two stages apart, on the same bundle.
     std::vector<uint8_t> bundleBytes;
     FaceKitBundle bundle;
@@ -254,11 +237,29 @@ int main(int argc, char **argv)
     image.strides[0] = kWidth;
     image.strides[1] = image.strides[2] = kWidth / 2;
     image.format = KitFormatI420;
-    std::vector<double> detectTimes, landmarkTimes;
+
+    // The floor: the cascade alone on the picture the detection looks at.
+    const cv::Mat luma(kHeight, kWidth, CV_8UC1, frame.luma());
+    const cv::Size fitted(kFittedSide, kHeight * kFittedSide / kWidth);
+    cv::Mat small;
+    std::vector<cv::Rect> floorFaces;
+
+    // Frame after frame, the three in turn, so that all see the same load of the machine;
+    // the first frame (the models are read) is not counted.
+    AeFaceDetectInfo block;
+    auto *out = reinterpret_cast<unsigned char *>(&block);
+    std::vector<double> pluginTimes, detectTimes, landmarkTimes, floorTimes;
+    int pluginFaces = 0;
+    int framesWithFace = 0;
     int stageFaces = 0;
     for (int f = 0; f <= frames; ++f) {
-        FaceKitResult result;
         Clock::time_point start = Clock::now();
+        pluginFaces
+            = detect(frame.luma(), kWidth, kHeight, kWidth, 0, kPixelI420, false, out, false, 0, 0);
+        const double pluginMs = msSince(start);
+
+        FaceKitResult result;
+        start = Clock::now();
         detector.detectFaces(&image, nullptr, kWidth, kHeight, 0, &result);
         const double detectMs = msSince(start);
         start = Clock::now();
@@ -268,53 +269,61 @@ int main(int argc, char **argv)
                               &cropHeight, result.states[i]);
         }
         const double landmarkMs = msSince(start);
-        if (f > 0) {
-            detectTimes.push_back(detectMs);
-            landmarkTimes.push_back(landmarkMs);
-            stageFaces = result.faceCount;
-        }
+
+        start = Clock::now();
+        cv::resize(luma, small, fitted, 0, 0, cv::INTER_AREA);
+        cascade.detectMultiScale(small, floorFaces, 1.1, FaceCascadeFinder::MinNeighbours);
+        const double floorMs = msSince(start);
+
+        if (f == 0)
+            continue;
+        pluginTimes.push_back(pluginMs);
+        framesWithFace += pluginFaces > 0 ? 1 : 0;
+        detectTimes.push_back(detectMs);
+        landmarkTimes.push_back(landmarkMs);
+        stageFaces = result.faceCount;
+        floorTimes.push_back(floorMs);
     }
+    destroy();
     aligner.release();
     detector.release();
+    const CallTimes plugin = splitByParity(pluginTimes);
     const CallTimes detection = splitByParity(detectTimes);
     std::vector<double> sums(detectTimes.size());
     for (size_t i = 0; i < sums.size(); ++i)
         sums[i] = detectTimes[i] + landmarkTimes[i];
     const CallTimes both = splitByParity(sums);
+    const double floorMs = mean(floorTimes);
 
-    // The floor: the cascade alone on the picture the detection looks at.
-    const cv::Mat luma(kHeight, kWidth, CV_8UC1, frame.luma());
-    const cv::Size fitted(kFittedSide, kHeight * kFittedSide / kWidth);
-    cv::Mat small;
-    std::vector<cv::Rect> floorFaces;
-    const double floorMs = msPerCall(
-        [&] {
-            cv::resize(luma, small, fitted, 0, 0, cv::INTER_AREA);
-            cascade.detectMultiScale(small, floorFaces, 1.1, FaceCascadeFinder::MinNeighbours);
-        },
-        frames);
     std::vector<cv::Rect> wholeFaces;
     const double wholeMs = msPerCall(
         [&] { cascade.detectMultiScale(luma, wholeFaces, 1.1, FaceCascadeFinder::MinNeighbours); },
         std::max(2, frames / 4));
 
-    // The face enhancement through the host, on the same frame.
-    double enhanceMs = -1.0;
+    // The face enhancement through the host, on the same frame and on a photo without a
+    // face (where the profile cascade runs too, on the picture and its mirror image).
     rtchost::PluginLibrary enhanceLibrary(QV_FACEENHANCE_PLUGIN);
-    rtchost::I420Frame enhanced(kWidth, kHeight);
-    bool enhancedChanged = false;
-    if (enhanceLibrary.isLoaded()) {
+    const auto enhancePerFrame = [&](rtchost::I420Frame &input, bool *changed) {
         rtchost::PluginComponent component(
             enhanceLibrary.functions(rtchost::ExportLookup::Registry),
             "OMX.quorvel.faceenhance.process");
-        if (component.isValid()) {
-            component.processVideoFrame(frame.desc(), enhanced.desc()); // builds the stages
-            enhanceMs = msPerCall(
-                [&] { component.processVideoFrame(frame.desc(), enhanced.desc()); }, frames);
-            enhancedChanged
-                = !std::equal(frame.luma(), frame.luma() + frame.lumaBytes(), enhanced.luma());
-        }
-    }
+        if (!component.isValid())
+            return -1.0;
+        rtchost::I420Frame enhanced(kWidth, kHeight);
+        component.processVideoFrame(input.desc(), enhanced.desc()); // builds the stages
+        const double ms = msPerCall(
+            [&] { component.processVideoFrame(input.desc(), enhanced.desc()); }, frames);
+        *changed = !std::equal(input.luma(), input.luma() + input.lumaBytes(), enhanced.luma());
+        return ms;
+    };
+    bool noFacePhoto = false;
+    rtchost::I420Frame noFaceFrame = photoFrame(FACEDETECT_NO_FACE_PHOTO, -1, &noFacePhoto);
+    bool enhancedChanged = false, noFaceChanged = false;
+    const double enhanceMs
+        = enhanceLibrary.isLoaded() ? enhancePerFrame(frame, &enhancedChanged) : -1.0;
+    const double noFaceMs = enhanceLibrary.isLoaded() && noFacePhoto
+        ? enhancePerFrame(noFaceFrame, &noFaceChanged)
+        : -1.0;
 
     std::printf("QVRtcFaceDetect's AE_DetectFace with %s, %zu frames: %.2f ms a call on "
                 "average; %.2f ms on the frames the cascades ran, %.2f ms on those the "
@@ -339,8 +348,9 @@ int main(int argc, char **argv)
                 wholeMs, wholeFaces.size());
     if (enhanceMs >= 0)
         std::printf("for reference: QVRtcFaceEnhance through the host: %.2f ms a frame "
-                    "(the face %s)\n",
-                    enhanceMs, enhancedChanged ? "sharpened" : "NOT sharpened");
+                    "(the face %s); %.2f ms a frame on %s (%s)\n",
+                    enhanceMs, enhancedChanged ? "sharpened" : "NOT sharpened", noFaceMs,
+                    FACEDETECT_NO_FACE_PHOTO, noFaceChanged ? "CHANGED" : "copied, no face");
     else
         std::printf("for reference: QVRtcFaceEnhance could not be loaded (%s)\n",
                     enhanceLibrary.errorString().c_str());
