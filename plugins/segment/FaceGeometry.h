@@ -1,5 +1,6 @@
-// Face boxes: the detector's priors and decoding, merging of overlapping boxes, and the
-// region of the picture sharpened around a face.
+// Face boxes: the priors and decoding of a detection network's outputs (the faces come
+// from the face cascades while no network can be had), merging of overlapping boxes, and
+// the region of the picture sharpened around a face.
 #pragma once
 
 #include <cstdint>
