@@ -1,8 +1,10 @@
 // Howling detection of 16 kHz microphone audio through the host, as a ratio to real
-// time, against the floor of the same rounds through the host with detection off.
+// time, against the floor of the same rounds through the host with detection off, and
+// against the goal of a small share of one core.
 #include "plugincomponent.h"
 #include "pluginlibrary.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +16,8 @@ namespace {
 constexpr int kSeconds = 120;
 constexpr int kBlock = 160; // 10 ms
 constexpr uint32_t kIndex = 0x4000032;
+// Howling detection may take at most this share of one core, in per cent, at real time.
+constexpr double kGoalSharePercent = 0.5;
 
 std::string besideSelf(const char *argv0, const char *file)
 {
@@ -46,7 +50,7 @@ void setEnabled(rtchost::PluginComponent &component, uint8_t on)
 
 int main(int argc, char **argv)
 {
-    const std::string path = argc > 1 ? argv[1] : besideSelf(argv[0], "QVRtcAiHowling.so");
+    const std::string path = argc > 1 ? argv[1] : besideSelf(argv[0], "plugins/QVRtcAiHowling.so");
     rtchost::PluginLibrary library(path);
     if (!library.isLoaded()) {
         std::printf("bench_howling: %s\n", library.errorString().c_str());
@@ -66,6 +70,18 @@ int main(int argc, char **argv)
                 "faster than real time\n",
                 kSeconds, seconds * 1000, seconds > 0 ? kSeconds / seconds : 0.0);
     std::printf("floor, the same rounds with detection off: %.1f ms\n", floorSeconds * 1000);
-    std::printf("share of one core at real time: %.3f %%\n", 100.0 * seconds / kSeconds);
+    const double share = 100.0 * seconds / kSeconds;
+    const double floorShare = 100.0 * floorSeconds / kSeconds;
+    std::printf("share of one core at real time: %.3f %% (the floor's %.3f %%)   goal <= %.1f %%: "
+                "%s\n",
+                share, floorShare, kGoalSharePercent,
+                share <= kGoalSharePercent ? "met" : "NOT met");
+    // Whether the detector still tells the tone from the silence before it.
+    float likelihoods[32] = {};
+    PluginParamCommand result { 1, likelihoods };
+    component.getParameter(kIndex, &result);
+    std::printf("verdict on the loud steady tone's last 1.28 s: %.2f (a howl) to %.2f\n",
+                *std::min_element(likelihoods, likelihoods + 32),
+                *std::max_element(likelihoods, likelihoods + 32));
     return 0;
 }

@@ -59,7 +59,7 @@ void AiHowlingImpl::process(const int16_t *samples)
             continue;
         channel->extractor.clearReady();
         m_resultReady = true;
-        channel->net.run(channel->extractor.history());
+        channel->net.run(channel->extractor.history(), channel->extractor.measures());
         m_result = channel->net.outputs();
     }
 }

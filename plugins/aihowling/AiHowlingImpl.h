@@ -1,5 +1,6 @@
-// Howling detection over one channel of 16 kHz audio: features every 40 ms, the network
-// over the last 32 of them every 1.28 s.
+// Howling detection over one channel of 16 kHz audio: features and howling measures every
+// 40 ms, the network over the last 32 of them every 1.28 s, whose result is the howling
+// likelihood (0 to 1) of each of those 32 steps, oldest first.
 #pragma once
 
 #include "AiHowling.h"

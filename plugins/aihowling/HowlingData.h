@@ -14,7 +14,9 @@ extern const float kHowlingBandWeights[];
 extern const float kHowlingMeans[kHowlingBands];
 extern const float kHowlingDeviations[kHowlingBands];
 
-// The network: 32 x 60 features in ("input"), 32 values out ("output").
+// The network: 32 x 60 features in ("input"), the howling measures of the same 32 frames
+// in ("measures", one channel per measure), the howling likelihood of each frame out
+// ("output", 32 values).
 extern const unsigned char kHowlingModel[];
 extern const unsigned kHowlingModelSize;
 

@@ -48,6 +48,7 @@ HowlingFeatureExtractor::HowlingFeatureExtractor()
     , m_spectrum(m_fft.complexLength())
     , m_power(m_fft.complexLength())
     , m_history(size_t(kHowlingHistoryRows) * kHowlingBands, 0.0f)
+    , m_measureHistory(size_t(kHowlingHistoryRows) * HowlingMeasureCount, 0.0f)
 {
     for (int i = 0; i < kHowlingFrameLength; ++i)
         m_window[size_t(i)] = howlingWindow(i);
@@ -86,6 +87,12 @@ void HowlingFeatureExtractor::addVector()
                  sizeof(float) * kHowlingBands * (kHowlingHistoryRows - 1));
     bandEnergiesDb(m_power.data(), m_bandsDb.data());
     normaliseBands(m_bandsDb.data(), m_history.data() + kHowlingBands * (kHowlingHistoryRows - 1));
+
+    std::memmove(m_measureHistory.data(), m_measureHistory.data() + HowlingMeasureCount,
+                 sizeof(float) * HowlingMeasureCount * (kHowlingHistoryRows - 1));
+    const HowlingMeasures measures = m_measurer.measure(m_power.data());
+    std::copy(measures.begin(), measures.end(),
+              m_measureHistory.data() + HowlingMeasureCount * (kHowlingHistoryRows - 1));
 }
 
 } // namespace qv_aihowling

@@ -1,8 +1,10 @@
 // Turns 16 kHz mono audio, 160 samples a call, into 60-band log-energy vectors: one every
-// 640 samples (40 ms), kept as a history of the last 32, ready every 32 vectors.
+// 640 samples (40 ms), kept as a history of the last 32, ready every 32 vectors.  Beside
+// each vector it keeps the howling measures of the same frame's spectrum.
 #pragma once
 
 #include "HowlingData.h"
+#include "HowlingSpectralMeasures.h"
 #include "RealFourier.h"
 
 #include <array>
@@ -39,6 +41,8 @@ public:
     void clearReady() { m_ready = false; }
     // 32 rows of 60, row 0 the oldest.
     const float *history() const { return m_history.data(); }
+    // 32 rows of HowlingMeasureCount, row i measured on the frame of feature row i.
+    const float *measures() const { return m_measureHistory.data(); }
 
 private:
     void addVector();
@@ -52,6 +56,8 @@ private:
     std::vector<float> m_power;
     std::array<float, kHowlingBands> m_bandsDb {};
     std::vector<float> m_history;
+    HowlingSpectralMeasures m_measurer;
+    std::vector<float> m_measureHistory;
     int m_block = 0;
     int m_vectors = 0;
     bool m_ready = false;

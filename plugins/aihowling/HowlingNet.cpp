@@ -26,8 +26,10 @@ bool HowlingNet::ensureContext()
         return false;
     }
     const QVNN::QvnnTensor *input = context->getIntputTensor("input");
+    const QVNN::QvnnTensor *measures = context->getIntputTensor("measures");
     const QVNN::QvnnTensor *output = context->getOutputTensor("output");
-    if (!input || !output || input->elementSize() != 32u * kHowlingBands
+    if (!input || !measures || !output || input->elementSize() != 32u * kHowlingBands
+        || measures->elementSize() != 32u * HowlingMeasureCount
         || output->elementSize() != m_outputs.size()
         || input->dataType != QVNN::QvnnDataType::Float32) {
         std::printf("AiHowling: network tensors do not fit\n");
@@ -39,12 +41,17 @@ bool HowlingNet::ensureContext()
     return true;
 }
 
-bool HowlingNet::run(const float *features)
+bool HowlingNet::run(const float *features, const float *measures)
 {
     if (!ensureContext())
         return false;
     QVNN::QvnnTensor *input = m_context->getIntputTensor("input");
     std::copy(features, features + 32 * kHowlingBands, input->floatData());
+    // One channel per measure, one row per frame.
+    float *channels = m_context->getIntputTensor("measures")->floatData();
+    for (int row = 0; row < 32; ++row)
+        for (int m = 0; m < HowlingMeasureCount; ++m)
+            channels[m * 32 + row] = measures[row * HowlingMeasureCount + m];
     if (m_context->runNetModel() != QVNN::QVNN_OK)
         return false;
     const QVNN::QvnnTensor *output = m_context->getOutputTensor("output");

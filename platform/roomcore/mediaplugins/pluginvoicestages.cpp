@@ -124,9 +124,9 @@ RtcVoiceStages::Howling PluginVoiceStages::listen(const qint16 *block)
             return Howling::NoVerdict;
         }
     }
-    const auto [lowest, highest] = std::minmax_element(values.end() - kHowlingSteps, values.end());
-    return *lowest > kHowlingLowest && *highest - *lowest < kHowlingSpread ? Howling::Heard
-                                                                           : Howling::Quiet;
+    const auto likely = std::count_if(values.end() - kHowlingSteps, values.end(),
+                                      [](float value) { return value >= kHowlingLikely; });
+    return 2 * likely >= kHowlingSteps ? Howling::Heard : Howling::Quiet;
 }
 
 bool PluginVoiceStages::spatialReady()

@@ -1,7 +1,8 @@
 // The plug-ins on the voices, as the RTC SDK runs them on its audio thread: QVRtcAiHowling
 // listens to the microphone and answers, every 128 blocks, 32 values that rate the last
-// 1.28 s (one a 40 ms step, higher for louder sound; silence is about -0.44); QVRtcAudio3D
-// places each member's voice on an arc in front of the listener and mixes them in stereo.
+// 1.28 s (one a 40 ms step, oldest first: the likelihood, 0 to 1, that the step howls);
+// QVRtcAudio3D places each member's voice on an arc in front of the listener and mixes
+// them in stereo.
 #pragma once
 
 #include "pluginstage.h"
@@ -20,13 +21,11 @@ public:
     Howling listen(const qint16 *block) override;
     bool spatialise(const std::vector<RtcVoiceBlock> &voices, qint16 *stereo) override;
 
-    // Howling is heard when the newest kHowlingSteps of the detector's values (the last
-    // 320 ms) are all above kHowlingLowest and within kHowlingSpread of each other: a sound
-    // well above silence that holds steady, where speech falls to silence between syllables
-    // and a quiet steady tone stays near the floor.
+    // Howling is heard when at least half of the newest kHowlingSteps likelihoods (the last
+    // 320 ms) reach kHowlingLikely: a howl that began in the last 160 ms waits for the next
+    // verdict, and one odd step neither makes nor breaks a verdict.
     static constexpr int kHowlingSteps = 8;
-    static constexpr float kHowlingLowest = -0.33f;
-    static constexpr float kHowlingSpread = 0.05f;
+    static constexpr float kHowlingLikely = 0.5f;
     // The voices' arc: from kArcDegrees left to kArcDegrees right, kVoiceDistance metres away.
     static constexpr float kArcDegrees = 60.0f;
     static constexpr float kVoiceDistance = 2.0f;

@@ -11,12 +11,14 @@
 #include "roomcore/rtcvoicestages.h"
 #include "paths/testpaths.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -94,6 +96,22 @@ QVector<RtcVoiceStages::Howling> verdictsOf(RtcVoiceStages &stages, int blocks, 
             verdicts << verdict;
     }
     return verdicts;
+}
+
+// The samples of a 16 kHz mono 16-bit WAV file as the Python wave module writes it (the
+// samples after the 44-byte header); empty when it is not one.
+std::vector<qint16> wavSamples(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 44 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE"
+        || bytes.mid(36, 4) != "data")
+        return {};
+    std::vector<qint16> samples(size_t(bytes.size() - 44) / 2);
+    std::memcpy(samples.data(), bytes.constData() + 44, samples.size() * 2);
+    return samples;
 }
 
 double energy(const std::vector<qint16> &stereo, int channel)
@@ -200,8 +218,9 @@ private slots:
                          qPrintable(QColor(middleOf(shown, right, bottom)).name()));
     }
 
-    // Howling detection answers every 128 blocks: quiet for silence, a quiet tone and speech
-    // (louder than the tones, but with pauses), howling for a loud steady tone.
+    // Howling detection answers every 128 blocks: quiet for silence, a quiet tone and the
+    // synthetic voice (a hum with its octave, in syllables), howling for a loud steady pure
+    // tone, which is what a howl is.
     void howlingIsToldFromTheMicrophone_data()
     {
         QTest::addColumn<double>("hz");
@@ -226,6 +245,41 @@ private slots:
         const RtcVoiceStages::Howling expected
             = howling ? RtcVoiceStages::Howling::Heard : RtcVoiceStages::Howling::Quiet;
         QCOMPARE(verdicts.last(), expected);
+    }
+
+    // Recorded sound through the host, 160 samples a block: speech is quiet throughout; a
+    // feedback loop is quiet before it howls and heard from the first verdict a second
+    // after the loop began to howl (the detector flags it within half a second).
+    void recordedHowlingIsHeard_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("onsetSeconds"); // below 0: never howls
+        QTest::newRow("speech") << "speech_male.wav" << -1.0;
+        QTest::newRow("feedback loop on speech") << "feedback_speech.wav" << 2.5;
+    }
+    void recordedHowlingIsHeard()
+    {
+        QFETCH(QString, file);
+        QFETCH(double, onsetSeconds);
+        const std::vector<qint16> samples
+            = wavSamples(TestPaths::sourceDir() + "/tests/plugins/aihowling/data/" + file);
+        QVERIFY(samples.size() > size_t(4 * 16000));
+        std::unique_ptr<RtcVoiceStages> stages = voiceStagesOver(TestPaths::builtPath("PLUGINS"));
+        QVERIFY(stages);
+        int heard = 0;
+        for (size_t at = 0; at + kBlock <= samples.size(); at += kBlock) {
+            const RtcVoiceStages::Howling verdict = stages->listen(samples.data() + at);
+            if (verdict == RtcVoiceStages::Howling::NoVerdict)
+                continue;
+            const double seconds = double(at + kBlock) / 16000.0;
+            const bool howls = verdict == RtcVoiceStages::Howling::Heard;
+            if (onsetSeconds < 0 || seconds < onsetSeconds)
+                QVERIFY2(!howls, qPrintable(QStringLiteral("heard at %1 s").arg(seconds)));
+            else if (seconds >= onsetSeconds + 1.0)
+                QVERIFY2(howls, qPrintable(QStringLiteral("quiet at %1 s").arg(seconds)));
+            heard += howls ? 1 : 0;
+        }
+        QCOMPARE(heard > 0, onsetSeconds >= 0);
     }
 
     // Two members' voices: the first by user id sits on the left, the other on the right;
