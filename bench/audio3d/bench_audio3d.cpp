@@ -59,7 +59,7 @@ double run(rtchost::PluginComponent &component, const std::vector<int32_t> &sour
 
 int main(int argc, char **argv)
 {
-    const std::string path = argc > 1 ? argv[1] : besideSelf(argv[0], "QVRtcAudio3D.so");
+    const std::string path = argc > 1 ? argv[1] : besideSelf(argv[0], "plugins/QVRtcAudio3D.so");
     rtchost::PluginLibrary library(path);
     if (!library.isLoaded()) {
         std::printf("bench_audio3d: %s\n", library.errorString().c_str());
