@@ -31,7 +31,7 @@ std::shared_ptr<const ShapeLandmarker::Model> ShapeLandmarker::readModel(const s
     std::ifstream in(path, std::ios::binary);
     if (!in.good()) {
         std::printf("Face models: the landmark predictor \"%s\" cannot be opened (install "
-                    "libdlib-data or name another file); faces get no landmarks\n",
+                    "libdlib-data or name another file); no face will be found\n",
                     path.c_str());
         return nullptr;
     }
@@ -48,8 +48,8 @@ std::shared_ptr<const ShapeLandmarker::Model> ShapeLandmarker::readModel(const s
             throw dlib::serialization_error("not 68 points");
         model->mean.assign(mean.begin(), mean.end());
     } catch (const std::exception &) {
-        std::printf("Face models: \"%s\" is not a 68-point landmark predictor; faces get no "
-                    "landmarks\n",
+        std::printf("Face models: \"%s\" is not a 68-point landmark predictor; no face will "
+                    "be found\n",
                     path.c_str());
         return nullptr;
     }

@@ -246,4 +246,59 @@ TEST_P(RealFaces, EveryMarkedFaceIsPublishedWithItsLandmarks)
 
 INSTANTIATE_TEST_SUITE_P(DebianPhotographs, RealFaces, testing::ValuesIn(readScenes()), sceneName);
 
+// A bundle naming a model file that is not there: the model is refused with one line that
+// names the file, and the astronaut's face is not published (no invented face).
+class MissingModel : public testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(MissingModel, IsNamedOnceAndNoFaceIsPublished)
+{
+    const std::string path = photoPath("skimage/astronaut.png");
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: run scripts/setup.sh";
+    I420Frame frame = facekittest::i420Of(facekittest::readPhoto(path, cv::Rect()));
+
+    rtchost::OffscreenGlContext context(16, 16);
+    ASSERT_TRUE(context.isValid()) << context.errorString();
+    PluginLibrary library(requiredEnvPath("QV_FACEDETECT_PLUGIN"));
+    ASSERT_TRUE(library.isLoaded()) << library.errorString();
+    PluginComponent component(library.functions(ExportLookup::Registry),
+                              "OMX.quorvel.detect.process");
+    ASSERT_TRUE(component.isValid());
+    std::string bundle = requiredEnvPath(GetParam());
+    PluginParamCommand command { 0, &bundle[0] };
+    PluginParamHolder holder {};
+    holder.command = &command;
+    testing::internal::CaptureStdout();
+    const OMX_ERRORTYPE set = component.setParameter(kIndex, &holder);
+    std::fflush(stdout);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(set, OMX_ERRORTYPE(0x80001001u));
+
+    std::istringstream lines(said);
+    int modelLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Face models:", 0) == 0) {
+            ++modelLines;
+            EXPECT_NE(line.find("no-such-model"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(modelLines, 1) << said;
+
+    AeFaceDetectInfo block;
+    aeFaceInfoReset(block);
+    for (int f = 0; f < kFrames; ++f) {
+        BufferPayload input { BufferPayloadVideoFrame, frame.desc() };
+        component.emptyThisBuffer(&input);
+        BufferPayload output { BufferPayloadFaceInfo, &block };
+        component.fillThisBuffer(&output);
+    }
+    component.componentDeInit();
+    EXPECT_EQ(block.faceCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundles, MissingModel,
+                         testing::Values("FACEKIT_MISSING_PREDICTOR_BUNDLE",
+                                         "FACEKIT_MISSING_CASCADE_BUNDLE"));
+
 } // namespace

@@ -61,7 +61,7 @@ private slots:
     {
         m_frame = cameraFrame(TestPaths::builtPath("ASTRONAUT_PHOTO"));
         if (m_frame.isNull())
-            QSKIP("python3-skimage's astronaut.png is missing: run scripts/setup.sh");
+            QFAIL("python3-skimage's astronaut.png is missing: run scripts/setup.sh");
     }
 
     // Each effect template against the picture it changes: the sticker over the gentle look
