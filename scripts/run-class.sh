@@ -4,7 +4,8 @@
 # room, which each client is told to share through the broker (its test configuration's
 # "sync").  Without a display everything runs on a private X server.
 #
-#   scripts/run-class.sh [--seconds N] [--watch FILE] [--seats-beside | --room FILE] [--webrtc]
+#   scripts/run-class.sh [--seconds N] [--watch FILE] [--seats-beside | --room FILE]
+#                        [--webrtc | --synthetic]
 #
 #   --seconds N     end the class after N seconds (default: run until interrupted)
 #   --watch FILE    also join a headless member (roomcore-member, as the student Chloe)
@@ -13,7 +14,10 @@
 #                   then has no chat column) instead of the embedded one
 #   --room FILE     another room description (same members) instead of the embedded one
 #   --webrtc        the teacher and the student send each other their pictures and voices
-#                   (WebRTC on loopback) instead of each drawing the other's picture
+#                   (WebRTC on loopback): what a class on a broker does anyway where
+#                   GStreamer's elements are present (else each program draws the others'
+#                   synthetic picture and says so in its log)
+#   --synthetic     each program draws the others' synthetic picture, WebRTC or not
 #
 # Every program of the class counts the class from the same start (the script's).
 # Each client keeps its settings and logs below the work folder the script prints.
@@ -31,7 +35,8 @@ while [ $# -gt 0 ]; do
     --seats-beside) room=":/room/localroom-seatsbeside.json"; shift ;;
     --room) room=$(realpath "${2:?}"); shift 2 ;;
     --webrtc) media=webrtc; shift ;;
-    *) sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    --synthetic) media=synthetic; shift ;;
+    *) sed -n '2,24p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
     esac
 done
 # The watcher reads the description from the source tree.

@@ -104,10 +104,11 @@ public:
     QString classTitle;
     QString previewChannel;
     QString syncAddress; // the class's broker ("mqtt://host:port"); empty: none
-    // The members' media ("media"): real connections between the programs (WebRTC) where
-    // the room asks for them, else the synthetic pattern; the STUN and TURN servers the
-    // connections may use.
-    bool webRtcMedia = false;
+    // The members' media ("media"."mode"): what the room says of real connections between
+    // the programs (WebRTC); unsaid, a class on a broker has them (RtcMediaChoice).  The
+    // STUN and TURN servers the connections may use.
+    enum class MediaAsked { Unsaid, WebRtc, Synthetic };
+    MediaAsked media = MediaAsked::Unsaid;
     QString stunServer; // "stun://host:port"; empty: none
     QString turnServer; // "turn://user:password@host:port" (or "turns://"); empty: none
     // The members' voices placed around the listener ("spatialAudio" of "media").

@@ -217,8 +217,9 @@ void LocalRtcEngine::onMemberPresent(const QString &userId)
         return;
     m_memberStreams.insert(userId);
     if (m_media) {
-        // The member's shared screen shows as its video, subscribed or not.
-        m_media->setRemoteShare(userId, getRemoteVideoProcessor(userId));
+        // The member's shared screen shows as its video, subscribed or not; its camera goes
+        // on to its tile meanwhile.
+        m_media->setRemoteShare(userId, getUserVideoProcessor(userId));
         m_media->mesh()->setRemoteStream(userId,
                                          StageManager::instance()->isUserStageUp(userId)
                                              ? RtcMediaPeer::Stream::Big
@@ -709,7 +710,7 @@ void LocalRtcEngine::startLocalRecord()
     // Resolved here, on the calling (main) thread; the frames arrive on the delivering
     // thread, which only hands them to the processor (safe from any thread).
     const std::shared_ptr<RtcVideoProcessor> stream
-        = getRemoteVideoProcessor(UserManager::instance()->userId());
+        = getUserVideoProcessor(UserManager::instance()->userId());
     // With the members' media, the stream is also what a shared screen sends.
     const std::shared_ptr<RtcVideoProcessor> share = m_mediaEnabled ? m_shareStream : nullptr;
     DeliverTask *task = DeliverTask::instance();

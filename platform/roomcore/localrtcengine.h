@@ -148,8 +148,8 @@ public:
     // member's pictures come from its connection instead of the engine's own.  While the
     // teacher shares the screen (the room's share mode), the teacher's recording stream goes
     // to every member as the shared screen, which each shows as the teacher's video
-    // (getUserVideoProcessor) in place of the camera, with its live video reported normal as
-    // it comes and muted as it ends (sigLiveVideoEvent).
+    // (getUserVideoProcessor) beside his camera on his tile, with its live video reported
+    // normal as it comes and muted as it ends (sigLiveVideoEvent).
     void enableMemberMedia(const RtcMediaPeer::Config &config);
     // Where the microphone recorded in a class with members' media is listened to for
     // howling, and where the members' voices are placed around the listener when the media

@@ -165,10 +165,10 @@ bool readDocuments(const QJsonValue &value, const QString &serverBase,
 }
 
 // The members' media: {"mode": "webrtc" | "synthetic", "stun": "stun://host:port",
-// "turn": "turn://user:password@host:port"}; absent: synthetic, no servers.
+// "turn": "turn://user:password@host:port"}; absent: unsaid, no servers.
 bool readMedia(const QJsonValue &value, ClassroomModel *model, QString *error)
 {
-    model->webRtcMedia = false;
+    model->media = ClassroomModel::MediaAsked::Unsaid;
     model->spatialAudio = false;
     model->stunServer.clear();
     model->turnServer.clear();
@@ -188,8 +188,10 @@ bool readMedia(const QJsonValue &value, ClassroomModel *model, QString *error)
         return false;
     }
     if (mode == QLatin1String("webrtc")) {
-        model->webRtcMedia = true;
-    } else if (!mode.isEmpty() && mode != QLatin1String("synthetic")) {
+        model->media = ClassroomModel::MediaAsked::WebRtc;
+    } else if (mode == QLatin1String("synthetic")) {
+        model->media = ClassroomModel::MediaAsked::Synthetic;
+    } else if (!mode.isEmpty()) {
         *error = QStringLiteral("media: \"mode\" is neither \"webrtc\" nor \"synthetic\": ") + mode;
         return false;
     }

@@ -30,6 +30,14 @@ std::shared_ptr<RtcVideoProcessor> RtcEngineBase::getRemoteVideoProcessor(const 
     return processor;
 }
 
+std::shared_ptr<RtcVideoProcessor> RtcEngineBase::getUserVideoProcessor(const QString &userId)
+{
+    std::shared_ptr<RtcVideoProcessor> &processor = m_userProcessors[userId];
+    if (!processor)
+        processor = std::make_shared<RtcVideoProcessor>();
+    return processor;
+}
+
 void RtcEngineBase::enableMinorVideo(bool enable)
 {
     m_minorVideo = enable;

@@ -96,12 +96,11 @@ public:
     virtual std::shared_ptr<RtcVideoProcessor> getMainCameraProcessor();
     virtual std::shared_ptr<RtcVideoProcessor> getMinorCameraProcessor();
     virtual std::shared_ptr<RtcVideoProcessor> getRemoteVideoProcessor(const QString &userId);
-    // The video received from a member (the teacher's carries the shared screen while the
-    // teacher shares it).
-    std::shared_ptr<RtcVideoProcessor> getUserVideoProcessor(const QString &userId)
-    {
-        return getRemoteVideoProcessor(userId);
-    }
+    // The video the class sees as a member's own beside its camera: the shared screen
+    // while the member shares it (the students' shared-screen view shows the teacher's).
+    // A processor of its own, so that the member's tile (getRemoteVideoProcessor) keeps
+    // the camera meanwhile.
+    std::shared_ptr<RtcVideoProcessor> getUserVideoProcessor(const QString &userId);
     // The second camera's stream on or off.
     virtual void enableMinorVideo(bool enable);
     // Readies the second stream to carry a mirrored device's picture; called before
@@ -145,5 +144,6 @@ protected:
     std::shared_ptr<RtcVideoProcessor> m_mainProcessor;
     std::shared_ptr<RtcVideoProcessor> m_minorProcessor;
     QHash<QString, std::shared_ptr<RtcVideoProcessor>> m_remoteProcessors;
+    QHash<QString, std::shared_ptr<RtcVideoProcessor>> m_userProcessors;
     bool m_minorVideo = false;
 };

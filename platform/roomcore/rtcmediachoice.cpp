@@ -20,16 +20,15 @@ bool isLoopbackHost(const QString &host)
 RtcMediaChoice RtcMediaChoice::forRoom(const ClassroomModel &room)
 {
     RtcMediaChoice choice;
-    if (!room.webRtcMedia) {
-        choice.reason = QStringLiteral("synthetic media: the room asks for no connections");
+    if (room.media == ClassroomModel::MediaAsked::Synthetic) {
+        choice.reason = QStringLiteral("synthetic media: the room asks for the synthetic pictures");
         return choice;
     }
     SyncAddress broker;
     QString error;
     if (room.syncAddress.isEmpty() || !SyncAddress::parse(room.syncAddress, &broker, &error)) {
-        choice.reason
-            = QStringLiteral("synthetic media: the room asks for WebRTC but has no broker to "
-                             "carry the connections' signalling");
+        choice.reason = QStringLiteral("synthetic media: no broker to carry the connections' "
+                                       "signalling");
         return choice;
     }
     choice.mode = RtcEngineManager::MediaMode::WebRtc;

@@ -219,9 +219,6 @@ void RtcMediaPeer::onRemoteFrame(QImage frame, int line)
             emit remoteVideoStarted();
         std::lock_guard<std::mutex> guard(m_remoteMutex);
         processor = m_remoteVideo;
-        // While the shared screen comes to the same processor, it shows the share alone.
-        if (processor && processor == m_remoteShare && isRemoteShareActive())
-            processor.reset();
     }
     if (!processor)
         return;

@@ -33,9 +33,8 @@ class RtcVoiceFeed;
 // A third media line, negotiated with the others from the start, carries a shared screen
 // (VP8 at the configured share size): it sends what sendShareFrame hands over and nothing
 // otherwise, so a share begins and ends without a new offer, whichever side offered.  The
-// other member's shared screen goes to the processor given by setRemoteShare, and while it
-// comes (a frame within kShareIdleMs) the member's camera pictures are held back from that
-// same processor, which then shows the share alone.
+// other member's shared screen goes to the processor given by setRemoteShare, its camera
+// pictures on to theirs meanwhile.
 //
 // Signalling is the owner's: what signalOut hands over goes to the other member's peer,
 // whose takeSignal it reaches.  The offerer makes the offer once both media are linked; the

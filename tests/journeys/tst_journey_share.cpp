@@ -4,9 +4,11 @@
 // classroom window gives way to the share's overlay, its green frame around the pattern
 // and its bar, the class hears the share begin and the student's board turns to the share
 // view.  The programs carry their members' media (media=webrtc): the shared screen travels
-// to the student as video and her share view shows the teacher's pattern.  The teacher
-// closes the share with the bar's close button: the class hears it end, the student's
-// program sees the shared screen end, and both boards come back.  Driven by X input only;
+// to the student as video and her share view shows the teacher's pattern, and follows it as
+// the pattern's window turns its picture, while her tile of the teacher keeps his camera's
+// picture (it showed a crop of the shared screen, and the view the share's first picture
+// only).  The teacher closes the share with the bar's close button: the class hears it end, the
+// student's program sees the shared screen end, and both boards come back.  Driven by X input only;
 // judged by captures of the windows and of the teacher's screen, by what a watching member
 // hears, by the programs' logs and by their exit codes.
 //
@@ -17,6 +19,7 @@
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
+#include "seattiles.h"
 #include "platform/roomcore/broker/classbroker.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
@@ -53,7 +56,17 @@ const QRgb kGreen = qRgb(20, 190, 60);
 const QRgb kYellow = qRgb(240, 210, 20);
 const QRgb kBlue = qRgb(30, 60, 230);
 
-QImage pattern(const QSize &size)
+// The colours of the pattern's quadrants: top left, top right, bottom left, bottom right.
+struct Quadrants
+{
+    QRgb colours[4];
+
+    // The same pattern turned a quarter clockwise.
+    Quadrants turned() const { return { { colours[2], colours[0], colours[3], colours[1] } }; }
+};
+const Quadrants kPattern { { kRed, kGreen, kYellow, kBlue } };
+
+QImage pattern(const QSize &size, const Quadrants &quadrants = kPattern)
 {
     QImage picture(size, QImage::Format_RGB32);
     const int midX = size.width() / 2;
@@ -61,10 +74,18 @@ QImage pattern(const QSize &size)
     for (int y = 0; y < size.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = 0; x < size.width(); ++x)
-            line[x] = y < midY ? (x < midX ? kRed : kGreen) : (x < midX ? kYellow : kBlue);
+            line[x] = quadrants.colours[(y < midY ? 0 : 2) + (x < midX ? 0 : 1)];
     }
     return picture;
 }
+
+// The pattern's window turns its picture this often while the student watches, and her
+// view shows each turn within this.
+const int kTurns = 3;
+const int kFollowMs = 10000;
+// Her tile of the teacher still shows his camera where it showed it before the share: the
+// bars found there move by a few pixels from one frame to the next, through the codec.
+const int kTileJitter = 12;
 
 // Our pictures as the program draws them at the journeys' 96 dpi: the tab bar's "+", the
 // share bar's close button (32 x 32 drawn at 16 x 16, on the bar's dark face), the chat
@@ -119,15 +140,19 @@ QRect placeholderArea(const TopWindow &classroom)
 }
 
 // Whether the area shows the pattern, at any scale: its four colours each cover a part of
-// it, red left of green and above yellow, blue right of yellow and below green.
-bool showsPattern(const QImage &capture, const QRect &area, QString *why)
+// it, each in its quadrant (the top left's left of the top right's and above the bottom
+// left's, the bottom right's right of the bottom left's and below the top right's).
+bool showsPattern(const QImage &capture, const QRect &area, QString *why,
+                  const Quadrants &quadrants = kPattern)
 {
     struct Part
     {
         QRgb colour;
         qint64 x = 0, y = 0, count = 0;
     };
-    Part parts[] = { { kRed }, { kGreen }, { kYellow }, { kBlue } };
+    Part parts[4];
+    for (int i = 0; i < 4; ++i)
+        parts[i].colour = quadrants.colours[i];
     const QRect inside = area.intersected(capture.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
@@ -153,14 +178,29 @@ bool showsPattern(const QImage &capture, const QRect &area, QString *why)
     const auto centre = [](const Part &p) {
         return QPointF(p.x, p.y) / double(p.count);
     };
-    const QPointF red = centre(parts[0]), green = centre(parts[1]);
-    const QPointF yellow = centre(parts[2]), blue = centre(parts[3]);
-    if (!(red.x() < green.x() && red.y() < yellow.y() && yellow.x() < blue.x()
-          && green.y() < blue.y())) {
+    const QPointF topLeft = centre(parts[0]), topRight = centre(parts[1]);
+    const QPointF bottomLeft = centre(parts[2]), bottomRight = centre(parts[3]);
+    if (!(topLeft.x() < topRight.x() && topLeft.y() < bottomLeft.y()
+          && bottomLeft.x() < bottomRight.x() && topRight.y() < bottomRight.y())) {
         *why = QStringLiteral("the four colours are out of their places");
         return false;
     }
     return true;
+}
+
+// Where a tile's picture of the teacher's camera shows his colour bars in a capture of the
+// student's window (her own camera shows the person, which is not found); null when none.
+QRect teachersBars(const QImage &capture)
+{
+    const QVector<SeatTile> tiles = SeatTiles::find(capture);
+    return tiles.size() == 1 ? tiles.first().picture : QRect();
+}
+
+bool samePlace(const QRect &a, const QRect &b)
+{
+    return qAbs(a.left() - b.left()) <= kTileJitter && qAbs(a.top() - b.top()) <= kTileJitter
+        && qAbs(a.right() - b.right()) <= kTileJitter
+        && qAbs(a.bottom() - b.bottom()) <= kTileJitter;
 }
 
 } // namespace
@@ -178,11 +218,14 @@ public:
 private slots:
     void initTestCase();
     void bothEnterTheClassroom();
+    void theStudentSeesTheTeachersCamera();
     void theTeacherOpensThePickerFromTheBoard();
     void theTeacherSharesThePatternsWindow();
     void theTeacherSeesHisShare();
     void theStudentSeesTheShareView();
     void thePatternReachesTheStudent();
+    void theStudentsViewFollowsTheTeachersScreen();
+    void theStudentsTileOfTheTeacherKeepsHisCamera();
     void theTeacherClosesTheShare();
     void bothBoardsComeBack();
     void bothEndAsTheyLeave();
@@ -201,6 +244,9 @@ private:
     TopWindow m_bar;
     TopWindow m_chatButton;
     QRect m_patternRect;
+    unsigned long m_patternWindow = 0;
+    // The picture of the student's tile of the teacher, in her window, before the share.
+    QRect m_teachersTile;
 };
 
 void JourneyShare::initTestCase()
@@ -218,8 +264,9 @@ void JourneyShare::initTestCase()
                 m_engine)),
         qPrintable(error()));
     m_patternRect = QRect(kPatternPlace, kPatternSize);
-    QVERIFY(m_journey.screen().showPicture(kPatternPlace, pattern(kPatternSize),
-                                           QStringLiteral("Pattern")));
+    m_patternWindow = m_journey.screen().showPicture(kPatternPlace, pattern(kPatternSize),
+                                                     QStringLiteral("Pattern"));
+    QVERIFY(m_patternWindow);
 }
 
 TopWindow JourneyShare::teacherWindow(const std::function<bool(const TopWindow &)> &which,
@@ -231,6 +278,23 @@ TopWindow JourneyShare::teacherWindow(const std::function<bool(const TopWindow &
 void JourneyShare::bothEnterTheClassroom()
 {
     QVERIFY2(enterClassroom(), qPrintable(error()));
+}
+
+void JourneyShare::theStudentSeesTheTeachersCamera()
+{
+    QImage student;
+    const bool seen = Journey::waitUntil(
+        [&] {
+            student = m_journey.screen().capture(m_studentRoom.id);
+            m_teachersTile = teachersBars(student);
+            return !m_teachersTile.isNull();
+        },
+        30000, 250);
+    m_journey.keep(QStringLiteral("student, before the share"), student);
+    QVERIFY2(seen,
+             qPrintable(QStringLiteral("the student's window shows no tile of the teacher's "
+                                       "camera: ")
+                        + SeatTiles::describe(SeatTiles::find(student))));
 }
 
 bool JourneyShare::tabMenuShown(const QImage &before, const QPoint &pointer, QImage *after)
@@ -453,6 +517,82 @@ void JourneyShare::thePatternReachesTheStudent()
         20000, 250);
     m_journey.keep(QStringLiteral("student, the shared pattern"), student);
     QVERIFY2(shown, qPrintable(QStringLiteral("the student does not see the pattern: ") + why));
+}
+
+void JourneyShare::theStudentsViewFollowsTheTeachersScreen()
+{
+    Quadrants shown = kPattern;
+    for (int turn = 1; turn <= kTurns; ++turn) {
+        shown = shown.turned();
+        QVERIFY(m_journey.screen().changePicture(m_patternWindow, pattern(kPatternSize, shown)));
+        const QString label = QStringLiteral("turn %1").arg(turn);
+        // The teacher sees his window turn inside the frame...
+        QImage teacher;
+        QString why;
+        const QRect inner = m_patternRect.adjusted(5, 5, -5, -5);
+        QVERIFY2(Journey::waitUntil(
+                     [&] {
+                         teacher = m_journey.screen().captureScreen();
+                         return showsPattern(teacher, inner, &why, shown);
+                     },
+                     5000, 100),
+                 qPrintable(QStringLiteral("the teacher does not see the pattern's %1: ").arg(label)
+                            + why));
+        // ...and the student's view follows.
+        QImage student;
+        const bool followed = Journey::waitUntil(
+            [&] {
+                student = m_journey.screen().capture(m_studentRoom.id);
+                return showsPattern(student, boardOf(m_studentRoom), &why, shown);
+            },
+            kFollowMs, 100);
+        m_journey.keep(QStringLiteral("student, the pattern's ") + label, student);
+        QVERIFY2(followed,
+                 qPrintable(QStringLiteral("the student's view does not follow the "
+                                           "pattern's %1 within %2 ms: ")
+                                .arg(label)
+                                .arg(kFollowMs)
+                            + why));
+    }
+}
+
+void JourneyShare::theStudentsTileOfTheTeacherKeepsHisCamera()
+{
+    // While the share goes on, her tile of the teacher shows his camera where it showed it
+    // before, and nothing of the pattern.
+    QImage student;
+    QRect bars;
+    QString why;
+    const bool kept = Journey::waitUntil(
+        [&] {
+            student = m_journey.screen().capture(m_studentRoom.id);
+            bars = teachersBars(student);
+            if (bars.isNull() || !samePlace(bars, m_teachersTile)) {
+                why = QStringLiteral("the teacher's camera was at %1,%2 %3x%4; now: %5")
+                          .arg(m_teachersTile.x())
+                          .arg(m_teachersTile.y())
+                          .arg(m_teachersTile.width())
+                          .arg(m_teachersTile.height())
+                          .arg(SeatTiles::describe(SeatTiles::find(student)));
+                return false;
+            }
+            for (const QRgb colour : kPattern.colours) {
+                const int like = ImageProbe::pixelsLike(student, m_teachersTile, colour, 8);
+                if (like > m_teachersTile.width() * m_teachersTile.height() / 50) {
+                    why = QStringLiteral("the tile shows %1 of the pattern's %2 pixels")
+                              .arg(like)
+                              .arg(QColor(colour).name());
+                    return false;
+                }
+            }
+            return true;
+        },
+        10000, 250);
+    m_journey.keep(QStringLiteral("student, her tile of the teacher during the share"), student);
+    QVERIFY2(kept,
+             qPrintable(QStringLiteral("the student's tile of the teacher does not keep his "
+                                       "camera during the share: ")
+                        + why));
 }
 
 void JourneyShare::theTeacherClosesTheShare()

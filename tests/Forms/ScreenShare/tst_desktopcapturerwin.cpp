@@ -22,6 +22,8 @@ private slots:
     void screenResizeMovesTheTarget();
     void excludedWindowIsLeftOut();
     void plainCopyKeepsExcludedWindows();
+    void captureFollowsTheScreen_data();
+    void captureFollowsTheScreen();
     void onlyTheFirstTenWindowsAreLeftOut();
     void windowTargetFollowsTheWindow();
     void sharedWindowGoesUnderWindowsThatStayOnTop();
@@ -121,6 +123,42 @@ void TestDesktopCapturerWin::plainCopyKeepsExcludedWindows()
     m_capturer->selectTarget(true, 0, nullptr);
     m_capturer->setExcludeWindows({ green->winId() });
     QTRY_COMPARE(pixelsOf(frameImage(m_capturer->capture()), Qt::green), 300 * 200);
+}
+
+void TestDesktopCapturerWin::captureFollowsTheScreen_data()
+{
+    QTest::addColumn<bool>("leaveOut");
+    QTest::addColumn<bool>("plainOnly");
+    QTest::newRow("a window left out over the screen") << true << false;
+    QTest::newRow("nothing left out") << false << false;
+    QTest::newRow("plain copies") << true << true;
+}
+
+// What the screen shows now, capture after capture: a window that repaints in another
+// colour, one that comes up, one that goes.
+void TestDesktopCapturerWin::captureFollowsTheScreen()
+{
+    QFETCH(bool, leaveOut);
+    QFETCH(bool, plainOnly);
+    QWidget *changing = window(Qt::red, QRect(200, 150, 300, 200));
+    QWidget *bar = window(Qt::blue, QRect(700, 150, 100, 40));
+    LocalSetting::instance()->setGdiScreenShare(plainOnly);
+    m_capturer->selectTarget(true, 0, nullptr);
+    if (leaveOut)
+        m_capturer->setExcludeWindows({ bar->winId() });
+    QTRY_COMPARE(pixelsOf(frameImage(m_capturer->capture()), Qt::red), 300 * 200);
+
+    QPalette palette = changing->palette();
+    palette.setColor(QPalette::Window, Qt::yellow);
+    changing->setPalette(palette);
+    changing->repaint();
+    QTRY_COMPARE(pixelsOf(frameImage(m_capturer->capture()), Qt::yellow), 300 * 200);
+
+    QWidget *added = window(Qt::magenta, QRect(900, 400, 120, 80));
+    QTRY_COMPARE(pixelsOf(frameImage(m_capturer->capture()), Qt::magenta), 120 * 80);
+    added->hide();
+    QTRY_COMPARE(pixelsOf(frameImage(m_capturer->capture()), Qt::magenta), 0);
+    QVERIFY(m_listener->errors.isEmpty());
 }
 
 void TestDesktopCapturerWin::onlyTheFirstTenWindowsAreLeftOut()

@@ -1,3 +1,4 @@
+#include "roomcore/classroommodel.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+Q_DECLARE_METATYPE(ClassroomModel::MediaAsked)
 
 namespace {
 
@@ -162,19 +165,21 @@ private slots:
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<qint64>("startTime");
         QTest::addColumn<bool>("seatsBeside");
-        QTest::addColumn<bool>("webRtcMedia");
-        QTest::newRow("the embedded room") << QByteArray() << kNow << false << false;
+        QTest::addColumn<ClassroomModel::MediaAsked>("media");
+        using Asked = ClassroomModel::MediaAsked;
+        QTest::newRow("the embedded room") << QByteArray() << kNow << false << Asked::Unsaid;
         QTest::newRow("seats beside the board")
-            << QByteArray("room=:/room/localroom-seatsbeside.json\n") << kNow << true << false;
-        QTest::newRow("a shared start")
-            << QByteArray("classStart=1699999000000\n") << qint64(1699999000000) << false << false;
+            << QByteArray("room=:/room/localroom-seatsbeside.json\n") << kNow << true
+            << Asked::Unsaid;
+        QTest::newRow("a shared start") << QByteArray("classStart=1699999000000\n")
+                                        << qint64(1699999000000) << false << Asked::Unsaid;
         QTest::newRow("both") << QByteArray("room=:/room/localroom-seatsbeside.json\n"
                                             "classStart=1699999900000\n")
-                              << qint64(1699999900000) << true << false;
+                              << qint64(1699999900000) << true << Asked::Unsaid;
         QTest::newRow("members' media through WebRTC")
-            << QByteArray("media=webrtc\n") << kNow << false << true;
+            << QByteArray("media=webrtc\n") << kNow << false << Asked::WebRtc;
         QTest::newRow("synthetic media by word")
-            << QByteArray("media=synthetic\n") << kNow << false << false;
+            << QByteArray("media=synthetic\n") << kNow << false << Asked::Synthetic;
     }
 
     void testConfigShapesTheEmbeddedRoom()
@@ -182,7 +187,7 @@ private slots:
         QFETCH(QByteArray, config);
         QFETCH(qint64, startTime);
         QFETCH(bool, seatsBeside);
-        QFETCH(bool, webRtcMedia);
+        QFETCH(ClassroomModel::MediaAsked, media);
         QFile file(testConfigPath());
         QVERIFY(QDir().mkpath(PathUtil::getClassAppDataDir()));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -196,7 +201,7 @@ private slots:
         QCOMPARE(room->startTime, startTime);
         QCOMPARE(room->endTime, startTime + 45 * 60000);
         QCOMPARE(room->seatsBesideBoard, seatsBeside);
-        QCOMPARE(room->webRtcMedia, webRtcMedia);
+        QCOMPARE(room->media, media);
     }
 
     void badTestConfigGivesError_data()

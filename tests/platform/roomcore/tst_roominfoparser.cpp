@@ -158,8 +158,10 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
         { "media",
           [&] {
               return QStringLiteral("%1|%2|%3%4")
-                  .arg(model.webRtcMedia ? "webrtc" : "synthetic", model.stunServer,
-                       model.turnServer, model.spatialAudio ? "|spatial" : "");
+                  .arg(model.media == ClassroomModel::MediaAsked::WebRtc          ? "webrtc"
+                           : model.media == ClassroomModel::MediaAsked::Synthetic ? "synthetic"
+                                                                                  : "unsaid",
+                       model.stunServer, model.turnServer, model.spatialAudio ? "|spatial" : "");
           } },
         { "playback.videoUrl",
           [&] {
@@ -328,8 +330,11 @@ private slots:
             << kBase + "/pages/chess.html?mode=free";
         QTest::newRow("Go page") << QByteArray("\"weiqiUrl\":\"/pages/go.html\"") << kBase
                                  << "weiqiUrl" << kBase + "/pages/go.html";
-        QTest::newRow("media absent: synthetic") << QByteArray() << kBase << "media"
-                                                 << "synthetic||";
+        QTest::newRow("media absent: unsaid") << QByteArray() << kBase << "media"
+                                              << "unsaid||";
+        QTest::newRow("media without a mode: unsaid")
+            << QByteArray("\"media\":{\"stun\":\"stun://h:3478\"}") << kBase << "media"
+            << "unsaid|stun://h:3478|";
         QTest::newRow("media through WebRTC")
             << QByteArray("\"media\":{\"mode\":\"webrtc\"}") << kBase << "media"
             << "webrtc||";

@@ -1,6 +1,7 @@
-// The media mode a class starts with, from its room description: real connections only
-// where the room asks for them and a broker can carry their signalling, ICE kept to
-// loopback for a broker on this machine, and the room's STUN and TURN servers passed on.
+// The media mode a class starts with, from its room description: real connections wherever
+// a broker can carry their signalling and the room does not ask for the synthetic
+// pictures, ICE kept to loopback for a broker on this machine, and the room's STUN and TURN
+// servers passed on.
 
 #include "roomcore/classroommodel.h"
 #include "roomcore/rtcmediachoice.h"
@@ -8,6 +9,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(RtcEngineManager::MediaMode)
+Q_DECLARE_METATYPE(ClassroomModel::MediaAsked)
 
 class TstRtcMediaChoice : public QObject
 {
@@ -15,41 +17,49 @@ class TstRtcMediaChoice : public QObject
 private slots:
     void modeFollowsRoomAndBroker_data()
     {
-        QTest::addColumn<bool>("webRtc");
+        QTest::addColumn<ClassroomModel::MediaAsked>("asked");
         QTest::addColumn<QString>("broker");
         QTest::addColumn<RtcEngineManager::MediaMode>("mode");
         QTest::addColumn<QStringList>("iceAddresses");
         using Mode = RtcEngineManager::MediaMode;
+        using Asked = ClassroomModel::MediaAsked;
         const QStringList loopback { QStringLiteral("127.0.0.1") };
         QTest::newRow("local room, no word")
-            << false << QString() << Mode::Synthetic << QStringList();
+            << Asked::Unsaid << QString() << Mode::Synthetic << QStringList();
         QTest::newRow("broker, no word")
-            << false << "mqtt://127.0.0.1:1883" << Mode::Synthetic << QStringList();
+            << Asked::Unsaid << "mqtt://127.0.0.1:1883" << Mode::WebRtc << loopback;
+        QTest::newRow("broker, synthetic asked")
+            << Asked::Synthetic << "mqtt://127.0.0.1:1883" << Mode::Synthetic << QStringList();
+        QTest::newRow("broker elsewhere, synthetic asked")
+            << Asked::Synthetic << "mqtt://192.0.2.7:1883" << Mode::Synthetic << QStringList();
         QTest::newRow("WebRTC without a broker")
-            << true << QString() << Mode::Synthetic << QStringList();
+            << Asked::WebRtc << QString() << Mode::Synthetic << QStringList();
+        QTest::newRow("no word, a broker address that does not parse")
+            << Asked::Unsaid << "http://127.0.0.1" << Mode::Synthetic << QStringList();
         QTest::newRow("WebRTC with a broker address that does not parse")
-            << true << "http://127.0.0.1" << Mode::Synthetic << QStringList();
+            << Asked::WebRtc << "http://127.0.0.1" << Mode::Synthetic << QStringList();
         QTest::newRow("broker on 127.0.0.1")
-            << true << "mqtt://127.0.0.1:1883" << Mode::WebRtc << loopback;
+            << Asked::WebRtc << "mqtt://127.0.0.1:1883" << Mode::WebRtc << loopback;
         QTest::newRow("broker elsewhere in 127/8")
-            << true << "mqtt://127.4.5.6:1883" << Mode::WebRtc << loopback;
+            << Asked::WebRtc << "mqtt://127.4.5.6:1883" << Mode::WebRtc << loopback;
         QTest::newRow("broker on localhost")
-            << true << "mqtts://LocalHost:8883" << Mode::WebRtc << loopback;
-        QTest::newRow("broker on ::1") << true << "mqtt://[::1]:1883" << Mode::WebRtc << loopback;
+            << Asked::WebRtc << "mqtts://LocalHost:8883" << Mode::WebRtc << loopback;
+        QTest::newRow("broker on ::1")
+            << Asked::WebRtc << "mqtt://[::1]:1883" << Mode::WebRtc << loopback;
         QTest::newRow("broker on the network")
-            << true << "mqtt://192.0.2.7:1883" << Mode::WebRtc << QStringList();
-        QTest::newRow("broker by name")
-            << true << "mqtts://class.example:8883" << Mode::WebRtc << QStringList();
+            << Asked::WebRtc << "mqtt://192.0.2.7:1883" << Mode::WebRtc << QStringList();
+        QTest::newRow("broker by name, no word")
+            << Asked::Unsaid << "mqtts://class.example:8883" << Mode::WebRtc << QStringList();
     }
 
     void modeFollowsRoomAndBroker()
     {
-        QFETCH(bool, webRtc);
+        QFETCH(ClassroomModel::MediaAsked, asked);
         QFETCH(QString, broker);
         QFETCH(RtcEngineManager::MediaMode, mode);
         QFETCH(QStringList, iceAddresses);
         ClassroomModel room;
-        room.webRtcMedia = webRtc;
+        room.media = asked;
         room.syncAddress = broker;
         const RtcMediaChoice choice = RtcMediaChoice::forRoom(room);
         QCOMPARE(choice.mode, mode);
@@ -62,7 +72,6 @@ private slots:
     void roomServersReachTheConnections()
     {
         ClassroomModel room;
-        room.webRtcMedia = true;
         room.syncAddress = QStringLiteral("mqtt://127.0.0.1:1883");
         room.stunServer = QStringLiteral("stun://127.0.0.1:3478");
         room.turnServer = QStringLiteral("turn://u:secret@127.0.0.1:3478");
@@ -76,20 +85,22 @@ private slots:
     // The room's spatial audio reaches the engine with the connections, and only with them.
     void spatialAudioGoesWithTheConnections_data()
     {
-        QTest::addColumn<bool>("webRtc");
+        QTest::addColumn<ClassroomModel::MediaAsked>("media");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("spatial");
-        QTest::newRow("asked, with connections") << true << true << true;
-        QTest::newRow("not asked") << true << false << false;
-        QTest::newRow("asked, synthetic media") << false << true << false;
+        using Asked = ClassroomModel::MediaAsked;
+        QTest::newRow("asked, with connections") << Asked::WebRtc << true << true;
+        QTest::newRow("asked, connections by default") << Asked::Unsaid << true << true;
+        QTest::newRow("not asked") << Asked::WebRtc << false << false;
+        QTest::newRow("asked, synthetic media") << Asked::Synthetic << true << false;
     }
     void spatialAudioGoesWithTheConnections()
     {
-        QFETCH(bool, webRtc);
+        QFETCH(ClassroomModel::MediaAsked, media);
         QFETCH(bool, asked);
         QFETCH(bool, spatial);
         ClassroomModel room;
-        room.webRtcMedia = webRtc;
+        room.media = media;
         room.syncAddress = QStringLiteral("mqtt://127.0.0.1:1883");
         room.spatialAudio = asked;
         const RtcMediaChoice choice = RtcMediaChoice::forRoom(room);

@@ -204,13 +204,15 @@ struct FrameSizes : QObject
 void TestRtcMediaMesh::sharedScreenComesAndEnds()
 {
     Class room({ "a", "b" });
-    // b shows a's shared screen where it shows a's camera, as the engine does.
+    // b shows a's shared screen in a view of its own, a's camera on a's tile.
     auto bSeesA = room.watch("b", "a");
-    room.mesh("b").setRemoteShare("a", bSeesA);
+    auto bSeesAShare = std::make_shared<RtcVideoProcessor>();
+    room.mesh("b").setRemoteShare("a", bSeesAShare);
     room.mesh("a").addMember("b");
     room.mesh("b").addMember("a");
     QTRY_VERIFY_WITH_TIMEOUT(bSeesA->frameCount() >= 3, 20000);
     QVERIFY(!room.mesh("b").isSharing("a"));
+    QCOMPARE(bSeesAShare->frameCount(), quint64(0));
 
     QSignalSpy started(&room.mesh("b"), &RtcMediaMesh::remoteShareStarted);
     QSignalSpy stopped(&room.mesh("b"), &RtcMediaMesh::remoteShareStopped);
@@ -219,11 +221,16 @@ void TestRtcMediaMesh::sharedScreenComesAndEnds()
     QCOMPARE(started.first().first().toString(), QStringLiteral("a"));
     QVERIFY(room.mesh("b").isSharing("a"));
     {
-        // While the share comes, the processor shows it alone: no camera frame between.
-        FrameSizes sizes(bSeesA);
+        // While the share comes, the camera goes on to the tile: neither takes the other's
+        // place.
+        FrameSizes camera(bSeesA);
+        FrameSizes share(bSeesAShare);
         QTest::qWait(1500);
-        QVERIFY(sizes.seen.size() >= 5);
-        for (const QSize &size : qAsConst(sizes.seen))
+        QVERIFY(camera.seen.size() >= 5);
+        QVERIFY(share.seen.size() >= 5);
+        for (const QSize &size : qAsConst(camera.seen))
+            QCOMPARE(size, kSize);
+        for (const QSize &size : qAsConst(share.seen))
             QCOMPARE(size, kShareSize);
     }
     QVERIFY(stopped.isEmpty());
@@ -232,10 +239,9 @@ void TestRtcMediaMesh::sharedScreenComesAndEnds()
     QTRY_COMPARE_WITH_TIMEOUT(stopped.size(), 1, RtcMediaPeer::kShareIdleMs * 3);
     QCOMPARE(stopped.first().first().toString(), QStringLiteral("a"));
     QVERIFY(!room.mesh("b").isSharing("a"));
-    // The camera takes its place again.
-    FrameSizes sizes(bSeesA);
-    QTRY_VERIFY_WITH_TIMEOUT(sizes.seen.size() >= 3, 5000);
-    QCOMPARE(sizes.seen.last(), kSize);
+    FrameSizes camera(bSeesA);
+    QTRY_VERIFY_WITH_TIMEOUT(camera.seen.size() >= 3, 5000);
+    QCOMPARE(camera.seen.last(), kSize);
     QCOMPARE(started.size(), 1);
 }
 

@@ -150,8 +150,7 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
         config.write(QStringLiteral("room=%1\n").arg(roomFile).toUtf8());
     if (m_spec.classStartMs > 0)
         config.write(QStringLiteral("classStart=%1\n").arg(m_spec.classStartMs).toUtf8());
-    if (m_spec.webRtcMedia)
-        config.write("media=webrtc\n");
+    config.write(m_spec.webRtcMedia ? "media=webrtc\n" : "media=synthetic\n");
     if (m_spec.camera == ClientSpec::Camera::ColourBars)
         config.write("camera=bars\n");
     if (!m_spec.effects.isEmpty())

@@ -49,9 +49,12 @@ struct ClientSpec
     // file (localsetting.ini, e.g. "[focus]\nmode=true\n"), written before the first
     // start; empty: a user who never changed one.
     QByteArray localSettings;
-    // The members' media between the programs (the test configuration's "media=webrtc"):
-    // each sends its own camera's picture and its voice to the others through WebRTC on
-    // loopback, instead of each drawing the others' synthetic pattern.
+    // The members' media between the programs: each sends its own camera's picture and its
+    // voice to the others through WebRTC on loopback (the test configuration's
+    // "media=webrtc", which a class on a broker has anyway where GStreamer's elements are
+    // present), or each draws the others' synthetic pattern with their names
+    // ("media=synthetic"), which the journeys that judge no real media keep: it costs no
+    // encoding, and SeatTiles tells the members' tiles by their names.
     bool webRtcMedia = false;
     // The RTC engine the room description names ("engineType"): the program is given a
     // copy of the description with it changed.

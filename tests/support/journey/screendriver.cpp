@@ -201,21 +201,17 @@ QImage ScreenDriver::captureScreen() const
     return capture(DefaultRootWindow(m_display));
 }
 
-unsigned long ScreenDriver::showPicture(const QPoint &place, const QImage &picture,
-                                        const QString &title)
+unsigned long ScreenDriver::picturePixmap(const QImage &picture) const
 {
-    if (picture.isNull())
-        return 0;
     const int screen = DefaultScreen(m_display);
-    if (DefaultDepth(m_display, screen) != 24)
+    if (picture.isNull() || DefaultDepth(m_display, screen) != 24)
         return 0;
-    const Window root = DefaultRootWindow(m_display);
     const unsigned width = unsigned(picture.width());
     const unsigned height = unsigned(picture.height());
     // The picture in the screen's own format (32 bits a pixel, red in the high byte, as
     // capture() reads it back).
     const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
-    const Pixmap pixmap = XCreatePixmap(m_display, root, width, height, 24);
+    const Pixmap pixmap = XCreatePixmap(m_display, DefaultRootWindow(m_display), width, height, 24);
     XImage *image = XCreateImage(m_display, DefaultVisual(m_display, screen), 24, ZPixmap, 0,
                                  nullptr, width, height, 32, 0);
     if (!image) {
@@ -231,11 +227,20 @@ unsigned long ScreenDriver::showPicture(const QPoint &place, const QImage &pictu
     XFreeGC(m_display, gc);
     image->data = nullptr; // the array frees its own bytes
     XDestroyImage(image);
+    return pixmap;
+}
 
+unsigned long ScreenDriver::showPicture(const QPoint &place, const QImage &picture,
+                                        const QString &title)
+{
+    const Pixmap pixmap = picturePixmap(picture);
+    if (!pixmap)
+        return 0;
     XSetWindowAttributes attributes;
     attributes.background_pixmap = pixmap;
     const Window window
-        = XCreateWindow(m_display, root, place.x(), place.y(), width, height, 0, CopyFromParent,
+        = XCreateWindow(m_display, DefaultRootWindow(m_display), place.x(), place.y(),
+                        unsigned(picture.width()), unsigned(picture.height()), 0, CopyFromParent,
                         InputOutput, CopyFromParent, CWBackPixmap, &attributes);
     XFreePixmap(m_display, pixmap); // the window keeps its background
     const QByteArray utf8 = title.toUtf8();
@@ -251,6 +256,19 @@ unsigned long ScreenDriver::showPicture(const QPoint &place, const QImage &pictu
     XMapRaised(m_display, window);
     sync();
     return window;
+}
+
+bool ScreenDriver::changePicture(unsigned long id, const QImage &picture)
+{
+    const Pixmap pixmap = picturePixmap(picture);
+    if (!pixmap)
+        return false;
+    XSetWindowBackgroundPixmap(m_display, id, pixmap);
+    XFreePixmap(m_display, pixmap);
+    // The server draws the new background at once, as a program repaints its window.
+    XClearWindow(m_display, id);
+    sync();
+    return true;
 }
 
 void ScreenDriver::destroyWindow(unsigned long id)

@@ -71,6 +71,9 @@ public:
     // share or capture.  The server itself draws the picture (it is the window's
     // background), so the window needs no event loop.  0 when the server refuses it.
     unsigned long showPicture(const QPoint &place, const QImage &picture, const QString &title);
+    // A window that showPicture made shows another picture of its size from now on, drawn
+    // at once (as a program repaints its window); false when the server refuses it.
+    bool changePicture(unsigned long id, const QImage &picture);
     // Ends a window that showPicture made.
     void destroyWindow(unsigned long id);
 
@@ -98,6 +101,8 @@ private:
     unsigned long atom(const char *name) const;
     QString textProperty(unsigned long id, const char *name, const char *type) const;
     void pressKeysym(unsigned long keysym, bool shift, Pace pace = Pace::Hand);
+    // A server pixmap of the screen's depth holding the picture; 0 when refused.
+    unsigned long picturePixmap(const QImage &picture) const;
 
     _XDisplay *m_display = nullptr;
 };
