@@ -2,6 +2,7 @@
 
 #include "app/Controls/dialogframe.h"
 #include "app/Controls/formhelpers.h"
+#include "app/Controls/roundedpopup.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Global/windownames.h"
 #include "roomcore/eventtracting.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int kChoices = 60; // "00" to "59"
 constexpr int kVisibleChoices = 3;
+// The drop-down list as the dialog's style sheet draws it.
+constexpr int kListRadius = 6;
+const QColor kListColour(0x1C, 0x17, 0x33);
 const char kSelected[] = "selected";
 const char kDisabled[] = "disabled";
 
@@ -115,10 +119,12 @@ QComboBox *TimerConfigDialog::makeCombo(QWidget *parent, const char *name)
     for (int i = 0; i < kChoices; ++i)
         combo->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
     combo->setMaxVisibleItems(kVisibleChoices);
-    // The list's window: no frame, no shadow, its rounded corners see through.
+    // The list's window: no frame, no shadow, its rounded corners see through (on a plain
+    // X server it is cut to the list's corners instead, which would show black).
     QWidget *popup = combo->view()->window();
     popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     popup->setAttribute(Qt::WA_TranslucentBackground);
+    RoundedPopup::install(popup, combo->view(), px(kListRadius), kListColour);
     return combo;
 }
 
