@@ -125,7 +125,7 @@ void TstSessionFlow::inHouseEngineEntersAndSyncs()
     QVERIFY(SessionFixture::waitClassShown());
 
     ClassRoomWidget *window = SessionFixture::window();
-    QCOMPARE(window->classTitle(), QStringLiteral("Fractions ..."));
+    QCOMPARE(window->classTitle(), QStringLiteral("Fractions and decimals"));
     QCOMPARE(rtcCalls().mid(0, 3),
              (QStringList { "joinChannel", "enterClassRoom", "onChannelConnected" }));
     QCOMPARE(argsOf(QStringLiteral("joinChannel")).value(0).toString(), QStringLiteral("10001"));
