@@ -21,7 +21,9 @@ namespace {
 
 constexpr int kChoices = 60; // "00" to "59"
 constexpr int kVisibleChoices = 3;
-// The drop-down list as the dialog's style sheet draws it.
+// The dialog and its drop-down lists as the dialog's style sheet draws them.
+constexpr int kDialogRadius = 10;
+const QColor kDialogColour(0x27, 0x21, 0x42);
 constexpr int kListRadius = 6;
 const QColor kListColour(0x1C, 0x17, 0x33);
 const char kSelected[] = "selected";
@@ -106,6 +108,9 @@ TimerConfigDialog::TimerConfigDialog(QWidget *parent)
 
     setScaledFixedSize(340, 362);
     setScaledQss(QStringLiteral(":/qss/TimerConfigDialog"));
+    // The head and the body round the dialog's corners (10 px); on a plain X server the
+    // window is cut to them, its clear corners would show black.
+    RoundedPopup::install(this, this, px(kDialogRadius), kDialogColour);
     for (QPushButton *button : { m_countDown, m_countUp, m_returnZero, m_send })
         button->setFocusPolicy(Qt::NoFocus);
     updateButtons();

@@ -178,6 +178,7 @@ private slots:
         });
         QTest::newRow("student's random picker")
             << Maker([] { return new StudentSelectDlg(nullptr); });
+        QTest::newRow("timer settings") << Maker([] { return new TimerConfigDialog(nullptr); });
     }
 
     void cornersShowWhatLiesBehindOnGreen()
