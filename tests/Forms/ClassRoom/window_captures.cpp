@@ -209,26 +209,35 @@ private slots:
         saveScreen("toolbar_after_menu", around(toolBar, 8));
 
         if (auto *add = window->findChild<QPushButton *>(QStringLiteral("btn_add"))) {
-            QTest::mouseClick(add, Qt::LeftButton);
+            QTest::mouseMove(add, add->rect().center()); // the menu opens at the pointer
+            QTest::mouseClick(add, Qt::LeftButton, Qt::NoModifier, add->rect().center());
             QTRY_VERIFY(tabMenu->isVisible());
             saveScreen("plus_menu", around(tabMenu).united(around(add, 8)));
             tabMenu->hide();
         }
 
         // The exit question, then the end-class confirmation, each left unanswered.
-        ModalAnswerer answerer;
-        answerer.whileShown(QStringLiteral("ExitDialog"), [window] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            saveScreen("exit_dialog", around(dialog));
-            saveScreen("exit_dialog_on_window", around(window, 0));
-        });
-        answerer.answer(QStringLiteral("ExitDialog"), QStringLiteral("btn_stop"));
-        answerer.whileShown(QStringLiteral("ExitAppConfirmDialog"), [] {
-            saveScreen("exit_confirm", around(QApplication::activeModalWidget()));
-        });
-        answerer.answer(QStringLiteral("ExitAppConfirmDialog"), QStringLiteral("cancel_btn"));
-        window->close();
-        QVERIFY(answerer.isDone());
+        {
+            ModalAnswerer answerer;
+            answerer.whileShown(QStringLiteral("ExitDialog"), [window] {
+                saveScreen("exit_dialog", around(QApplication::activeModalWidget()));
+                saveScreen("exit_dialog_on_window", around(window, 0));
+            });
+            answerer.answer(QStringLiteral("ExitDialog"), QStringLiteral("btn_cancel"));
+            window->close();
+            QVERIFY(answerer.isDone());
+        }
+        {
+            ModalAnswerer answerer;
+            answerer.answer(QStringLiteral("ExitDialog"), QStringLiteral("btn_stop"));
+            answerer.whileShown(QStringLiteral("ExitAppConfirmDialog"), [window] {
+                saveScreen("exit_confirm", around(QApplication::activeModalWidget()));
+                saveScreen("exit_confirm_on_window", around(window, 0));
+            });
+            answerer.answer(QStringLiteral("ExitAppConfirmDialog"), QStringLiteral("cancel_btn"));
+            window->close();
+            QVERIFY(answerer.isDone());
+        }
         delete window.data();
     }
 
@@ -317,7 +326,7 @@ private slots:
         QWidget host(nullptr, Qt::Window | Qt::FramelessWindowHint);
         host.setStyleSheet(QStringLiteral("background: #272142;"));
         auto *roster = new RosterWidget(&host);
-        host.resize(roster->sizeHint().expandedTo(QSize(325, 300)));
+        host.resize(px(325), px(300)); // as wide as the chat panel that holds the tab
         roster->resize(host.size());
         host.move(300, 200);
         host.show();
