@@ -276,14 +276,15 @@ void TstClassRoomWidget::exitQuestionsOpenOnTheWindow()
     });
     answerAll(answerer, answers);
     window->close();
-    QVERIFY(answerer.isDone());
+    const bool answered = answerer.isDone();
+    closeWindow(window);
+    QVERIFY(answered);
     QVERIFY2((shownAt - middle).manhattanLength() <= 2,
              qPrintable(QStringLiteral("at %1,%2, the window's middle %3,%4")
                             .arg(shownAt.x())
                             .arg(shownAt.y())
                             .arg(middle.x())
                             .arg(middle.y())));
-    closeWindow(window);
 }
 
 void TstClassRoomWidget::previewClosing_data()
