@@ -312,8 +312,11 @@ void ToolBar::updateLayout()
         return;
     }
     const double s = DpiUtil::factor();
+    // The bar's panel is opaque: painted at 90 % over the board, a repaint of the buttons
+    // beside an opening or closing menu laid it again over itself and left dark squares
+    // behind them; opaque, it looks the same however often it is painted.
     m_frame->setStyleSheet(
-        QStringLiteral("#frame{background:rgba(14,11,31,0.9);border-radius:8px;"
+        QStringLiteral("#frame{background:#0E0B1F;border-radius:8px;"
                        "border:1px solid rgba(255,255,255,0.2);border-bottom:none;}"));
     layout()->setContentsMargins(int(std::ceil(5 * s)), int(std::ceil(4 * s)),
                                  int(std::ceil(5 * s)), int(std::ceil(6 * s)));

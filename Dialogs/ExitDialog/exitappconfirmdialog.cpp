@@ -2,6 +2,7 @@
 #include "ui_exitappconfirmdialog.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
 
 #include "app/Controls/dropshadow.h"
 #include "app/Controls/formhelpers.h"
@@ -24,6 +25,9 @@ ExitAppConfirmDialog::ExitAppConfirmDialog(QWidget *parent)
     m_ui->verticalLayout_2->setContentsMargins(px(8), px(6), px(8), px(10));
 
     addDropShadow(m_ui->frame, QPointF(0, 2), cardShadowColor(0.21), 8);
+    // The white card, rounded 12 px by its style sheet, cut to its outline on a plain X
+    // server (the clear margin around it would show black there).
+    RoundedPopup::install(this, m_ui->frame, px(12), Qt::white);
 
     connect(m_ui->ok_btn, &QPushButton::clicked, this, &ExitAppConfirmDialog::accept);
     connect(m_ui->cancel_btn, &QPushButton::clicked, this, &ExitAppConfirmDialog::reject);

@@ -2,6 +2,7 @@
 #include "ui_exitdialog.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/roundedpopup.h"
 
 #include "roomcore/datacenter.h"
 #include "roomcore/eventtracting.h"
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kCornerRadius = 12; // as ":/qss/ExitDialog" rounds the card
 
 // Before the scheduled end a teacher may end the class only where the local setting
 // offers it; after the end always.
@@ -59,6 +62,10 @@ ExitDialog::ExitDialog(QWidget *parent, bool teacherMode)
     m_ui->horizontalLayout->setContentsMargins(px(8), px(6), px(8), px(10));
 
     addDropShadow(m_ui->frame, QPointF(0, 2), cardShadowColor(0.21), 8);
+    // The white card's corners as its style sheet rounds them: translucent around the card
+    // where a compositing manager blends the window, cut to the card on a plain X server,
+    // where the clear margin would show black.
+    RoundedPopup::install(this, m_ui->frame, px(kCornerRadius), Qt::white);
 
     for (TPushButton *button : { m_ui->btn_stop, m_ui->btn_leave, m_ui->btn_cancel }) {
         button->setScaledMinimumSize(QSize(64, 64));

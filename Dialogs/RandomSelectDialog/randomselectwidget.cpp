@@ -2,6 +2,7 @@
 
 #include "Dialogs/RandomSelectDialog/randomscrollwidget.h"
 #include "app/Controls/formhelpers.h"
+#include "app/Controls/roundedpopup.h"
 #include "app/Global/windownames.h"
 #include "app/Util/commonhelper.h"
 #include "managers/UserVideoManager/uservideomanager.h"
@@ -31,6 +32,11 @@ const char kMicOff[] = "ic_mute_gray.png";
 const char kMicOn[] = "Group 1619.png";
 const char kMicMuted[] = "Group 1620.png";
 const char kPick[] = "select_btn.png";
+// The panel picture's rounded corners, its colour at the rim, and the round close button's
+// radius (the button's picture is a disc on a clear square).
+constexpr int kPanelRadius = 18;
+const QColor kPanelRim(0xE2, 0xA2, 0x3B);
+constexpr int kCloseRadius = 16;
 const char kPickOff[] = "select_btn_disable.png";
 const char kPicking[] = "selecting_btn.png";
 const char kPickAgain[] = "select_second_btn.png";
@@ -108,6 +114,12 @@ RandomSelectWidget::RandomSelectWidget(QWidget *parent)
         close();
     });
     connect(m_mic, &QPushButton::clicked, this, &RandomSelectWidget::onMicClick);
+
+    // Around the panel picture the window is clear: translucent where a compositing manager
+    // blends it, cut to the panel and its close button on a plain X server, where the clear
+    // pixels would show black.
+    RoundedPopup::install(this, background, kPanelRadius, kPanelRim);
+    RoundedPopup::keepDisc(this, m_cancel, kCloseRadius);
 }
 
 void RandomSelectWidget::startSelect()

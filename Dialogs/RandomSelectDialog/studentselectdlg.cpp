@@ -2,6 +2,7 @@
 
 #include "Dialogs/RandomSelectDialog/randomscrollwidget.h"
 #include "app/Controls/formhelpers.h"
+#include "app/Controls/roundedpopup.h"
 
 #include "roomcore/randomselectmanager.h"
 
@@ -31,6 +32,9 @@ StudentSelectDlg::StudentSelectDlg(QWidget *board)
     m_reel->setGeometry(0, 0, frame->width(), frame->height());
     connect(RandomSelectManager::instance(), &RandomSelectManager::selectSig, this,
             &StudentSelectDlg::onSelectSig);
+    // The panel picture fills the window but for its rounded corners (18 px), which show
+    // black on a plain X server unless the window is cut to them.
+    RoundedPopup::install(this, this, 18, QColor(0xE2, 0xA2, 0x3B));
 }
 
 void StudentSelectDlg::onSelectSig(int type)

@@ -3,6 +3,7 @@
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/dropshadow.h"
 #include "app/Controls/formhelpers.h"
+#include "app/Controls/roundedpopup.h"
 #include "app/Controls/windowdragger.h"
 #include "app/Global/globalconstants.h"
 #include "app/Util/systeminfo.h"
@@ -112,8 +113,11 @@ CheckDeviceStepDialog::CheckDeviceStepDialog(QWidget *parent, bool joinMode)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    addDropShadow(findChild<QWidget *>(QStringLiteral("frame")), QPointF(2, 2),
-                  QColor(0, 0, 0, int(0.9 * 255)), 10);
+    auto *frame = findChild<QWidget *>(QStringLiteral("frame"));
+    addDropShadow(frame, QPointF(2, 2), QColor(0, 0, 0, int(0.9 * 255)), 10);
+    // The panel as ":/qss/CheckDeviceStepDialog" draws it (#1E1A33, corners of 16 px): on a
+    // plain X server the window is cut to it, its clear corners would show black.
+    RoundedPopup::install(this, frame, px(16), QColor(0x1E, 0x1A, 0x33));
 
     buildStepPages();
 

@@ -2,6 +2,7 @@
 
 #include "app/Controls/dialogframe.h"
 #include "app/Controls/formhelpers.h"
+#include "app/Controls/roundedpopup.h"
 #include "app/Controls/toastplacement.h"
 #include "app/Global/windownames.h"
 #include "roomcore/eventtracting.h"
@@ -20,6 +21,11 @@ namespace {
 
 constexpr int kChoices = 60; // "00" to "59"
 constexpr int kVisibleChoices = 3;
+// The dialog and its drop-down lists as the dialog's style sheet draws them.
+constexpr int kDialogRadius = 10;
+const QColor kDialogColour(0x27, 0x21, 0x42);
+constexpr int kListRadius = 6;
+const QColor kListColour(0x1C, 0x17, 0x33);
 const char kSelected[] = "selected";
 const char kDisabled[] = "disabled";
 
@@ -102,6 +108,9 @@ TimerConfigDialog::TimerConfigDialog(QWidget *parent)
 
     setScaledFixedSize(340, 362);
     setScaledQss(QStringLiteral(":/qss/TimerConfigDialog"));
+    // The head and the body round the dialog's corners (10 px); on a plain X server the
+    // window is cut to them, its clear corners would show black.
+    RoundedPopup::install(this, this, px(kDialogRadius), kDialogColour);
     for (QPushButton *button : { m_countDown, m_countUp, m_returnZero, m_send })
         button->setFocusPolicy(Qt::NoFocus);
     updateButtons();
@@ -115,10 +124,12 @@ QComboBox *TimerConfigDialog::makeCombo(QWidget *parent, const char *name)
     for (int i = 0; i < kChoices; ++i)
         combo->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
     combo->setMaxVisibleItems(kVisibleChoices);
-    // The list's window: no frame, no shadow, its rounded corners see through.
+    // The list's window: no frame, no shadow, its rounded corners see through (on a plain
+    // X server it is cut to the list's corners instead, which would show black).
     QWidget *popup = combo->view()->window();
     popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     popup->setAttribute(Qt::WA_TranslucentBackground);
+    RoundedPopup::install(popup, combo->view(), px(kListRadius), kListColour);
     return combo;
 }
 

@@ -63,6 +63,10 @@
 
 namespace {
 
+// The widest the class title may be in the title strip (96-dpi pixels): the strip's
+// middle keeps room for the class time and the students online beside it.
+constexpr int kTitleRoom = 300;
+
 // The pseudo user under which the teacher's second camera stands on the stage.
 
 constexpr int kTitleStripHeight = 32;
@@ -98,6 +102,20 @@ bool isImageFileUrl(const QString &text)
             return true;
     }
     return false;
+}
+
+// The window's own questions have no parent (they keep their own look), yet open in the
+// middle of the window they ask about, kept whole on its screen, not of the primary screen.
+void placeOnWindow(QWidget *dialog, const QWidget *window)
+{
+    QRect place(QPoint(0, 0), dialog->size());
+    place.moveCenter(window->frameGeometry().center());
+    if (const QScreen *screen = window->screen()) {
+        const QRect room = screen->availableGeometry();
+        place.moveLeft(qBound(room.left(), place.left(), room.right() - place.width() + 1));
+        place.moveTop(qBound(room.top(), place.top(), room.bottom() - place.height() + 1));
+    }
+    dialog->move(place.topLeft());
 }
 
 } // namespace
@@ -208,7 +226,13 @@ ClassRoomWidget::~ClassRoomWidget()
 
 void ClassRoomWidget::setClassTitle(const QString &title)
 {
-    ui->title->setText(title.size() > 10 ? title.left(10) + QStringLiteral("...") : title);
+    // Cut, with an ellipsis, only a title wider than its room in the middle of the strip;
+    // the whole title is then the label's tool-tip.
+    ui->title->ensurePolished();
+    const QString shown = ui->title->fontMetrics().elidedText(title, Qt::ElideRight,
+                                                              int(kTitleRoom * DpiUtil::factor()));
+    ui->title->setText(shown);
+    ui->title->setToolTip(shown == title ? QString() : title);
     ui->title->show();
 }
 
@@ -377,6 +401,7 @@ bool ClassRoomWidget::confirmExit()
     bool askTeacher = !UserManager::isStudentRole();
     if (!askTeacher) {
         ExitDialog dialog(nullptr, false);
+        placeOnWindow(&dialog, this);
         const int result = dialog.exec();
         if (result == 0)
             return false;
@@ -389,6 +414,7 @@ bool ClassRoomWidget::confirmExit()
     }
     if (askTeacher) {
         ExitDialog dialog(nullptr, true);
+        placeOnWindow(&dialog, this);
         const int result = dialog.exec();
         if (result == 0)
             return false;
@@ -396,6 +422,7 @@ bool ClassRoomWidget::confirmExit()
             TeacherLocalVideoManager::instance()->pauseIfPlaying();
         } else if (result == 1) {
             ExitAppConfirmDialog confirm(nullptr);
+            placeOnWindow(&confirm, this);
             if (confirm.exec() != 1)
                 return false;
             emit sigQuitClass();

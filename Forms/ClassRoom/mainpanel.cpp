@@ -131,7 +131,8 @@ MainPanel::MainPanel(QWidget *parent)
     if (isStudent()) {
         m_seatToggle = new QCheckBox(m_boardSeatContainer);
         m_seatToggle->setObjectName(QStringLiteral("kShowHideSeatingButton"));
-        m_seatToggle->setText(tr("seats"));
+        // A tab of pictures on the board's edge: the word is its tool-tip.
+        m_seatToggle->setToolTip(tr("seats"));
         m_boardSeatLayout->addWidget(m_seatToggle);
         m_seatToggle->hide();
     }

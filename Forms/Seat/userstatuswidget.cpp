@@ -89,7 +89,9 @@ void UserStatusWidget::setCups(int cups)
 
 void UserStatusWidget::setName(const QString &nickname)
 {
-    m_name->setText(nickname.size() <= 6 ? nickname : nickname.left(5) + QStringLiteral("..."));
+    // The whole name: the label cuts it, with an ellipsis, only where it is wider than the
+    // room the strip leaves it (a count of characters would cut a narrow name that fits).
+    m_name->setText(nickname);
 }
 
 void UserStatusWidget::hideCupBar()

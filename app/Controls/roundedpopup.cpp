@@ -19,6 +19,16 @@ void RoundedPopup::install(QWidget *window, QWidget *panel, int radius, const QC
     new RoundedPopup(window, panel, radius, colour);
 }
 
+void RoundedPopup::keepDisc(QWidget *window, QWidget *part, int radius)
+{
+    auto *popup = window->findChild<RoundedPopup *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!popup)
+        return;
+    popup->m_discs.append({ part, radius });
+    part->installEventFilter(popup);
+    popup->updateShape();
+}
+
 bool RoundedPopup::translucencyAvailable()
 {
     if (QX11Info::isPlatformX11())
@@ -75,5 +85,14 @@ void RoundedPopup::updateShape()
         : QRect(m_panel->mapTo(m_window, QPoint(0, 0)), m_panel->size());
     QPainterPath path;
     path.addRoundedRect(outline, m_radius, m_radius);
+    for (const Disc &disc : m_discs) {
+        if (!disc.part)
+            continue;
+        const QPointF centre
+            = QRectF(disc.part->mapTo(m_window, QPoint(0, 0)), QSizeF(disc.part->size())).center();
+        QPainterPath round;
+        round.addEllipse(centre, disc.radius, disc.radius);
+        path = path.united(round);
+    }
     m_window->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QVector>
 
 class QWidget;
 
@@ -24,6 +25,11 @@ public:
     static void install(QWidget *window, QWidget *panel, int radius,
                         const QColor &colour = QColor());
 
+    // A round part of the window that reaches past the panel (a close button on its edge):
+    // on a plain X server the disc of that radius centred on the part is kept as well.
+    // After install; nothing to do where the window is translucent.
+    static void keepDisc(QWidget *window, QWidget *part, int radius);
+
     // Whether translucent windows blend with what lies behind them on this desktop.
     static bool translucencyAvailable();
 
@@ -39,4 +45,10 @@ private:
     QPointer<QWidget> m_panel;
     int m_radius = 0;
     QColor m_colour;
+    struct Disc
+    {
+        QPointer<QWidget> part;
+        int radius;
+    };
+    QVector<Disc> m_discs;
 };

@@ -14,8 +14,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from drawing import (circle, hex_colour, line, minus, outline, polygon, rect, render,  # noqa: E402
-                     rotate, union, write_png)
+from drawing import (circle, hex_colour, line, minus, outline, polygon, polyline, rect,  # noqa: E402
+                     render, rotate, union, write_png)
 
 OUT = os.path.join(HERE, "res", "default", "board")
 SCALE = 2
@@ -117,7 +117,27 @@ def practice_tip():
             (pen, hex_colour("#F09035"))]
 
 
+def seat_switch(face, pointing_right):
+    # The student's seat switch during a share: a 12 x 106 tab against the board's right
+    # edge (rounded on its left side only), with a chevron showing where the seats go.
+    tab = union(rect(0, 0, 12, 106, 6), rect(6, 0, 12, 106))
+    mid = 53
+    if pointing_right:
+        chevron = polyline([(4.4, mid - 5), (7.8, mid), (4.4, mid + 5)], 1.6)
+    else:
+        chevron = polyline([(7.6, mid - 5), (4.2, mid), (7.6, mid + 5)], 1.6)
+    dots = union(circle(6, mid - 14, 1.2), circle(6, mid - 10, 1.2),
+                 circle(6, mid + 10, 1.2), circle(6, mid + 14, 1.2))
+    return [(tab, face), (union(chevron, dots), hex_colour("#FFFFFF"))]
+
+
 def main():
+    # Seats shown: the switch hides them (chevron to the right); seats hidden: it brings
+    # them back.  Normal in the panel's violet, under the pointer in its orange.
+    save("hide_seating_normal.png", 12, 106, seat_switch(hex_colour("#3F396E"), True))
+    save("hide_seating_hover.png", 12, 106, seat_switch(hex_colour("#EF9035"), True))
+    save("show_seating_normal.png", 12, 106, seat_switch(hex_colour("#3F396E"), False))
+    save("show_seating_hover.png", 12, 106, seat_switch(hex_colour("#EF9035"), False))
     save("screenshare_placeholder.png", 160, 160, screen_share_placeholder())
     save("ppt_placeholder.png", 384, 216, placeholder(), scale=1, samples=3)
     save("ic_stu_pen_w.png", 21, 27, [(pencil(), NORMAL)])

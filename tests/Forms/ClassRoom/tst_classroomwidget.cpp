@@ -61,6 +61,8 @@ private slots:
     void classTitle();
     void exitPaths_data();
     void exitPaths();
+    void exitQuestionsOpenOnTheWindow_data();
+    void exitQuestionsOpenOnTheWindow();
     void previewClosing_data();
     void previewClosing();
     void previewRunningOutClosesLikeTheButton_data();
@@ -140,23 +142,32 @@ void TstClassRoomWidget::construction()
 void TstClassRoomWidget::classTitle_data()
 {
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("ten characters") << "0123456789"
-                                    << "0123456789";
-    QTest::newRow("eleven characters") << "0123456789A"
-                                       << "0123456789...";
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("ten characters") << "0123456789" << false;
+    QTest::newRow("more than ten characters that fit") << "Local classroom" << false;
+    QTest::newRow("Chinese, fits") << "三年级数学：分数的加减法" << false;
+    QTest::newRow("wider than its room")
+        << "Fractions, decimals and percentages: a whole term of practice in one class" << true;
 }
 
 void TstClassRoomWidget::classTitle()
 {
     QFETCH(QString, title);
-    QFETCH(QString, shown);
+    QFETCH(bool, cut);
     setUpRoom(1, false);
     ClassRoomWidget window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(!child(&window, "title")->isVisibleTo(&window));
     window.setClassTitle(title);
-    QCOMPARE(child<QLabel>(&window, "title")->text(), shown);
+    auto *label = child<QLabel>(&window, "title");
+    if (!cut) {
+        QCOMPARE(label->text(), title);
+        QVERIFY(label->toolTip().isEmpty());
+        return;
+    }
+    QVERIFY(label->text().endsWith(QChar(0x2026)));
+    QVERIFY(title.startsWith(label->text().chopped(1)));
+    QCOMPARE(label->toolTip(), title);
 }
 
 void TstClassRoomWidget::exitPaths_data()
@@ -229,6 +240,51 @@ void TstClassRoomWidget::exitPaths()
         QVERIFY(window->isVisible());
     }
     closeWindow(window);
+}
+
+void TstClassRoomWidget::exitQuestionsOpenOnTheWindow_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("student's question")
+        << 0 << "ExitDialog" << QStringList { "ExitDialog/btn_cancel" };
+    QTest::newRow("teacher's question")
+        << 1 << "ExitDialog" << QStringList { "ExitDialog/btn_cancel" };
+    QTest::newRow("end-class confirmation")
+        << 1 << "ExitAppConfirmDialog"
+        << QStringList { "ExitDialog/btn_stop", "ExitAppConfirmDialog/cancel_btn" };
+}
+
+// The window away from the screen's middle: its questions open in its own middle.
+void TstClassRoomWidget::exitQuestionsOpenOnTheWindow()
+{
+    QFETCH(int, role);
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, answers);
+    setUpRoom(role, false);
+    QPointer<ClassRoomWidget> window = new ClassRoomWidget;
+    window->showClassroom();
+    window->showNormal();
+    window->move(10, 20);
+    QTRY_COMPARE(window->pos(), QPoint(10, 20));
+    const QPoint middle = window->frameGeometry().center();
+    QPoint shownAt(-1, -1);
+    ModalAnswerer answerer;
+    answerer.whileShown(dialog, [&shownAt] {
+        shownAt = QApplication::activeModalWidget()->frameGeometry().center();
+    });
+    answerAll(answerer, answers);
+    window->close();
+    const bool answered = answerer.isDone();
+    closeWindow(window);
+    QVERIFY(answered);
+    QVERIFY2((shownAt - middle).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("at %1,%2, the window's middle %3,%4")
+                            .arg(shownAt.x())
+                            .arg(shownAt.y())
+                            .arg(middle.x())
+                            .arg(middle.y())));
 }
 
 void TstClassRoomWidget::previewClosing_data()

@@ -9,6 +9,11 @@
 #include "Dialogs/AnswerSheetDialog/studentanswersheetresultdialog.h"
 #include "Dialogs/ChatDialog/emojimenu.h"
 #include "Dialogs/ConfirmDialog/confirmdialog.h"
+#include "Dialogs/ExitDialog/exitappconfirmdialog.h"
+#include "Dialogs/ExitDialog/exitdialog.h"
+#include "Dialogs/RandomSelectDialog/randomselectwidget.h"
+#include "Dialogs/RandomSelectDialog/studentselectdlg.h"
+#include "Dialogs/TimerConfigDialog/timerconfigdialog.h"
 #include "Dialogs/FenzInactiveDialog/fenzinactivedialog.h"
 #include "Dialogs/FocusModeDialog/focusmodedialog.h"
 #include "app/Controls/appstyle.h"
@@ -16,8 +21,10 @@
 #include "app/Controls/roundedpopup.h"
 #include "app/Controls/ttoast.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -43,6 +50,29 @@ QColor onScreen(const QWidget &window, const QPoint &at)
 bool white(const QColor &colour)
 {
     return colour.red() > 240 && colour.green() > 240 && colour.blue() > 240;
+}
+
+// The backdrop of the windows whose own panel is white.
+const QColor kGreen(0, 200, 0);
+
+bool green(const QColor &colour)
+{
+    return colour.red() < 20 && colour.green() > 180 && colour.blue() < 20;
+}
+
+// The window's four corners as the screen shows them, with what is seen at each.
+QString cornersNotShowing(const QWidget &window, const std::function<bool(const QColor &)> &behind)
+{
+    const int right = window.width() - 2;
+    const int bottom = window.height() - 2;
+    QStringList wrong;
+    for (const QPoint &corner :
+         { QPoint(1, 1), QPoint(right, 1), QPoint(1, bottom), QPoint(right, bottom) }) {
+        const QColor seen = onScreen(window, corner);
+        if (!behind(seen))
+            wrong << QStringLiteral("%1 at %2,%3").arg(seen.name()).arg(corner.x()).arg(corner.y());
+    }
+    return wrong.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -128,6 +158,63 @@ private slots:
                                     .arg(corner.x())
                                     .arg(corner.y())));
         }
+    }
+
+    // The exit question and the end-class confirmation (white cards) and the random pickers
+    // (a cream panel with a round close button on its edge), over a green window.
+    void cornersShowWhatLiesBehindOnGreen_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::newRow("exit question, teacher")
+            << Maker([] { return new ExitDialog(nullptr, true); });
+        QTest::newRow("exit question, student")
+            << Maker([] { return new ExitDialog(nullptr, false); });
+        QTest::newRow("end-class confirmation")
+            << Maker([] { return new ExitAppConfirmDialog(nullptr); });
+        QTest::newRow("teacher's random picker") << Maker([] {
+            auto *picker = new RandomSelectWidget(nullptr);
+            picker->setAttribute(Qt::WA_DeleteOnClose, false);
+            return picker;
+        });
+        QTest::newRow("student's random picker")
+            << Maker([] { return new StudentSelectDlg(nullptr); });
+        QTest::newRow("timer settings") << Maker([] { return new TimerConfigDialog(nullptr); });
+    }
+
+    void cornersShowWhatLiesBehindOnGreen()
+    {
+        QFETCH(Maker, make);
+        m_backdrop->setStyleSheet(QStringLiteral("background: %1;").arg(kGreen.name()));
+        std::unique_ptr<QWidget> popup(make());
+        popup->move(100, 100);
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
+        const QPoint middle(popup->width() / 2, popup->height() / 2);
+        QTRY_VERIFY2(!green(onScreen(*popup, middle)), "the panel is never painted");
+        const QString wrong = cornersNotShowing(*popup, green);
+        m_backdrop->setStyleSheet(QStringLiteral("background: white;"));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // The timer's minute list, opened over its dialog (#272142 there): its rounded corners
+    // show the dialog, not black.
+    void timerListCornersShowTheDialog()
+    {
+        TimerConfigDialog dialog(nullptr);
+        dialog.move(100, 100);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *minutes = dialog.findChild<QComboBox *>(QStringLiteral("comboBoxMin"));
+        QVERIFY(minutes);
+        minutes->showPopup();
+        QWidget *list = minutes->view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        const auto notBlack = [](const QColor &colour) {
+            return colour.red() + colour.green() + colour.blue() > 30;
+        };
+        QTRY_VERIFY2(cornersNotShowing(*list, notBlack).isEmpty(),
+                     qPrintable(cornersNotShowing(*list, notBlack)));
+        minutes->hidePopup();
     }
 
 private:

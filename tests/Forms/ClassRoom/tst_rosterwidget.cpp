@@ -6,6 +6,7 @@
 #include "rosterclass.h"
 
 #include "BaseWidgets/dstatebutton.h"
+#include "Dialogs/ChatDialog/chattabwidget.h"
 #include "Forms/ClassRoom/RosterWidget/rosterwidget.h"
 #include "app/Controls/dpiutil.h"
 #include "roomcore/awardmanager.h"
@@ -15,6 +16,8 @@
 #include "roomcore/stagemanager.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QImage>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QLabel>
@@ -24,6 +27,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace RosterClass;
@@ -72,6 +77,43 @@ QMenu *openMenuAt(RosterWidget &tab, const QPoint &inViewport)
     QContextMenuEvent event(QContextMenuEvent::Mouse, tab.mapFromGlobal(global), global);
     QApplication::sendEvent(&tab, &event);
     return tab.findChild<QMenu *>();
+}
+
+// WCAG contrast ratio of two colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The text of a label on a picture: the background is the commonest colour of the label's
+// area, the text the colour farthest from it (the core of a glyph).
+double textContrast(const QImage &picture, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(QColor(it.key()), QColor(background)));
+    return best;
 }
 
 } // namespace
@@ -125,6 +167,31 @@ private slots:
         }
         QCOMPARE(names(table(*tab)), studentNames(expected));
         QCOMPARE(tab->findChild<QWidget *>(QStringLiteral("headerWidget"))->isHidden(), false);
+    }
+
+    // The column heads of the tab as the teacher's chat panel shows it: readable (at least
+    // 4.5:1 against the panel, measured on the painted tab).
+    void headerIsReadableOnThePanel()
+    {
+        enter(3);
+        join(studentId(1));
+        ChatTabWidget panel(nullptr, true);
+        panel.resize(panel.width(), 500);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto *tab = panel.findChild<RosterWidget *>();
+        QVERIFY(tab);
+        QTRY_VERIFY(tab->isVisible());
+        const QImage picture = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const char *name :
+             { "label_nickname", "label_trophy", "label_handup", "label_operate" }) {
+            auto *label = tab->findChild<QLabel *>(QLatin1String(name));
+            QVERIFY2(label && label->isVisible(), name);
+            const QRect area(label->mapTo(&panel, QPoint(0, 0)) * picture.devicePixelRatio(),
+                             label->size() * picture.devicePixelRatio());
+            const double ratio = textContrast(picture, area);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2:1").arg(name).arg(ratio)));
+        }
     }
 
     void aStudentWhoLeavesComesBackGreyedBelowTheOthers()

@@ -5,6 +5,7 @@
 
 #include "Forms/Seat/usercontrolwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/formhelpers.h"
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/usermanager.h"
@@ -92,6 +93,8 @@ private slots:
     void nameEndsInAnEllipsisWhereItDoesNotFit_data();
     void nameEndsInAnEllipsisWhereItDoesNotFit();
     void secondCameraShowsTheTeacher();
+    void aNameThatFitsIsPaintedWhole_data();
+    void aNameThatFitsIsPaintedWhole();
     void handIsNotShownOverThePlaceholder();
     void doubleClickAsksForTheStage_data();
     void doubleClickAsksForTheStage();
@@ -107,7 +110,7 @@ void TstUserWidget::showsTheNickname_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("short") << QStringLiteral("Ann") << QStringLiteral("Ann");
     QTest::newRow("six characters") << QStringLiteral("Annika") << QStringLiteral("Annika");
-    QTest::newRow("seven characters") << QStringLiteral("Annabel") << QStringLiteral("Annab...");
+    QTest::newRow("seven characters") << QStringLiteral("Annabel") << QStringLiteral("Annabel");
 }
 
 void TstUserWidget::showsTheNickname()
@@ -118,6 +121,37 @@ void TstUserWidget::showsTheNickname()
     UserWidget tile;
     tile.setUserId(QStringLiteral("s-1"));
     QCOMPARE(shownName(tile), shown);
+}
+
+void TstUserWidget::aNameThatFitsIsPaintedWhole_data()
+{
+    QTest::addColumn<QString>("nickname");
+    QTest::newRow("Teacher") << QStringLiteral("Teacher");
+    QTest::newRow("seven characters") << QStringLiteral("Ada Lin");
+    QTest::newRow("three Chinese characters") << QStringLiteral("王小明");
+}
+
+// A seat tile of the size the seat column gives it (200 x 150 at 96 dpi, scaled with the
+// screen): a name with room in the strip is painted whole, not cut after a count of
+// characters.
+void TstUserWidget::aNameThatFitsIsPaintedWhole()
+{
+    QFETCH(QString, nickname);
+    memberJoins(QStringLiteral("s-1"), nickname, 0);
+    UserWidget tile;
+    tile.setUserId(QStringLiteral("s-1"));
+    tile.resize(px(200), px(150));
+    tile.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tile));
+    QLabel *name = tile.findChild<QLabel *>(QStringLiteral("name"));
+    QTRY_VERIFY(name->isVisible() && name->width() > 0);
+    QCOMPARE(name->text(), nickname);
+    const int room = name->contentsRect().width();
+    QVERIFY2(name->fontMetrics().horizontalAdvance(nickname) <= room,
+             qPrintable(QStringLiteral("%1 px of name in %2 px")
+                            .arg(name->fontMetrics().horizontalAdvance(nickname))
+                            .arg(room)));
+    QCOMPARE(name->fontMetrics().elidedText(nickname, Qt::ElideRight, room), nickname);
 }
 
 void TstUserWidget::nameEndsInAnEllipsisWhereItDoesNotFit_data()

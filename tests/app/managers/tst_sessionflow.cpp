@@ -6,6 +6,7 @@
 #include "Dialogs/PlaybackDialog/playbackdialog.h"
 #include "Dialogs/SettingDialog/checkdevicestepdialog.h"
 #include "Forms/Replay/replaywidget.h"
+#include "app/Controls/dpiutil.h"
 #include "app/Splash/splashwindow.h"
 
 #include "roomcore/eventtracting.h"
@@ -83,6 +84,8 @@ class TstSessionFlow : public QObject
 {
     Q_OBJECT
 private slots:
+    // As start-up does before the first window: sizes and the title's room follow the screen.
+    void initTestCase() { DpiUtil::init(); }
     void init() { m_session.reset(); }
     void cleanup()
     {
@@ -125,7 +128,7 @@ void TstSessionFlow::inHouseEngineEntersAndSyncs()
     QVERIFY(SessionFixture::waitClassShown());
 
     ClassRoomWidget *window = SessionFixture::window();
-    QCOMPARE(window->classTitle(), QStringLiteral("Fractions ..."));
+    QCOMPARE(window->classTitle(), QStringLiteral("Fractions and decimals"));
     QCOMPARE(rtcCalls().mid(0, 3),
              (QStringList { "joinChannel", "enterClassRoom", "onChannelConnected" }));
     QCOMPARE(argsOf(QStringLiteral("joinChannel")).value(0).toString(), QStringLiteral("10001"));
