@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include "app/Controls/dropshadow.h"
 #include "app/Controls/formhelpers.h"
+#include "app/Controls/roundedpopup.h"
 #include <QLabel>
 
 #include <cmath>
@@ -64,6 +65,9 @@ ForceExitTipDialog::ForceExitTipDialog(const QString &tip, QWidget *parent)
         scaleStyleSheet(QStringLiteral("background: #FFFFFF;border-radius: 12px;")));
 
     addDropShadow(m_ui->frame, QPointF(0, 2), cardShadowColor(0.3), 8);
+    // The white card cut to its outline on a plain X server (the clear margin around it
+    // would show black there).
+    RoundedPopup::install(this, m_ui->frame, px(12), Qt::white);
 
     m_ui->title->setText(tip);
     const QMargins outer = m_ui->verticalLayout->contentsMargins();

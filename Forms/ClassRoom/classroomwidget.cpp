@@ -450,6 +450,7 @@ void ClassRoomWidget::showErrorTipAndExit(const QString &tip)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     auto *notice = new ForceExitTipDialog(text, nullptr);
     notice->setModal(true);
+    placeOnWindow(notice, this);
     QPointer<ClassRoomWidget> self(this);
     notice->exec();
     if (!self)

@@ -11,6 +11,7 @@
 #include "Dialogs/ConfirmDialog/confirmdialog.h"
 #include "Dialogs/ExitDialog/exitappconfirmdialog.h"
 #include "Dialogs/ExitDialog/exitdialog.h"
+#include "Dialogs/ExitDialog/forceexittipdialog.h"
 #include "Dialogs/RandomSelectDialog/randomselectwidget.h"
 #include "Dialogs/RandomSelectDialog/studentselectdlg.h"
 #include "Dialogs/TimerConfigDialog/timerconfigdialog.h"
@@ -179,6 +180,11 @@ private slots:
         QTest::newRow("student's random picker")
             << Maker([] { return new StudentSelectDlg(nullptr); });
         QTest::newRow("timer settings") << Maker([] { return new TimerConfigDialog(nullptr); });
+        QTest::newRow("notice that ends the class for this member") << Maker([] {
+            auto *notice = new ForceExitTipDialog(QStringLiteral("network exception"));
+            notice->setAttribute(Qt::WA_DeleteOnClose, false);
+            return notice;
+        });
     }
 
     void cornersShowWhatLiesBehindOnGreen()
