@@ -31,6 +31,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 // Side by side; the student's window stays clear of the share's bar (top middle of the
@@ -124,6 +126,15 @@ MemberProcess::Match shareSaid(bool on)
             && line.value(QStringLiteral("body")).toObject().value(QStringLiteral("on")).toBool()
             == on
             && line.value(QStringLiteral("sender")).toString() == ClassBroker::teacherId();
+    };
+}
+
+// The second line that matches (the watcher looks at each line once).
+MemberProcess::Match secondOf(const MemberProcess::Match &match)
+{
+    auto seen = std::make_shared<int>(0);
+    return [match, seen](const QJsonObject &line) {
+        return match(line) && ++*seen == 2;
     };
 }
 
@@ -224,8 +235,8 @@ QRect largestPatch(const QImage &capture, const QRect &area, QRgb colour)
                 const QPoint p = stack.takeLast();
                 ++count;
                 box |= QRect(p, QSize(1, 1));
-                const QPoint next[] = { p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1),
-                                        p - QPoint(0, 1) };
+                const QPoint next[]
+                    = { p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1) };
                 for (const QPoint &n : next) {
                     if (n.x() < 0 || n.y() < 0 || n.x() >= width || n.y() >= inside.height()
                         || seen[n.y() * width + n.x()] || !like(n.x(), n.y()))
@@ -770,8 +781,7 @@ void JourneyShare::theTeacherSharesHisWholeScreen()
     const QPoint start(kPickerSize.width() - kStartFromBottomRight.x(),
                        kPickerSize.height() - kStartFromBottomRight.y());
     m_journey.screen().click(m_picker.geometry.topLeft() + start);
-    MemberProcess *watcher = m_journey.watcher();
-    QVERIFY2(Journey::waitUntil([&] { return watcher->count(shareSaid(true)) == 2; }, 20000),
+    QVERIFY2(!m_journey.watcher()->waitFor(secondOf(shareSaid(true)), 20000).isEmpty(),
              "the class did not hear the second share begin");
 
     // The overlay covers the screen; the bar and the chat button stand over it.
@@ -807,8 +817,13 @@ void JourneyShare::theStudentsViewFollowsTheWholeScreen()
     const bool found = Journey::waitUntil(
         [&] {
             student = m_journey.screen().capture(m_studentRoom.id);
-            place = patternPlace(student, boardOf(m_studentRoom), shown);
-            return !place.isNull();
+            // Until the whole screen comes, the view may still show the shared window,
+            // filled by the pattern.  The pattern stands in the left fifth of the screen;
+            // the student's window, with her view of the screen in it, in its right half:
+            // the pattern is looked for in the left half of the view only.
+            const QRect board = boardOf(m_studentRoom);
+            place = patternPlace(student, board.adjusted(0, 0, -board.width() / 2, 0), shown);
+            return !place.isNull() && place.width() < board.width() / 3;
         },
         30000, 250);
     m_journey.keep(QStringLiteral("student, the whole screen"), student);
@@ -856,8 +871,7 @@ void JourneyShare::theTeacherClosesTheWholeScreenShare()
         = ImageProbe::findIcon(bar, close, QRect(), ImageProbe::kDefaultTolerance, kBarFace);
     QVERIFY2(!closeButton.isNull(), "the share bar lost its close button");
     m_journey.screen().click(m_bar.geometry.topLeft() + closeButton.center());
-    MemberProcess *watcher = m_journey.watcher();
-    QVERIFY2(Journey::waitUntil([&] { return watcher->count(shareSaid(false)) == 2; }, 20000),
+    QVERIFY2(!m_journey.watcher()->waitFor(secondOf(shareSaid(false)), 20000).isEmpty(),
              "the class did not hear the second share end");
     ScreenDriver &screen = m_journey.screen();
     QImage teacher;
