@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QVector>
 #include <QX11Info>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <xcb/composite.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -22,6 +24,7 @@ struct TopLevel
 {
     xcb_window_t window = XCB_WINDOW_NONE;
     QRect rect; // outer rectangle (border included) in root coordinates
+    int border = 0;
     int depth = 0;
 };
 
@@ -69,6 +72,7 @@ QVector<TopLevel> shownTopLevels(xcb_connection_t *connection)
             top.window = children[i];
             top.rect = QRect(geometry->x, geometry->y, geometry->width + 2 * border,
                              geometry->height + 2 * border);
+            top.border = border;
             top.depth = geometry->depth;
             result.append(top);
         }
@@ -110,6 +114,38 @@ QImage fetchImage(xcb_connection_t *connection, xcb_drawable_t drawable, const Q
                     size_t(rect.width()) * 4u);
     std::free(reply);
     return image;
+}
+
+bool shapeAvailable(xcb_connection_t *connection)
+{
+    const xcb_query_extension_reply_t *extension
+        = xcb_get_extension_data(connection, &xcb_shape_id);
+    return extension && extension->present;
+}
+
+// What the server shows of the window, in root coordinates: its bounding shape, which a
+// window cut to a few parts (the share overlay without a compositing manager) makes much
+// smaller than its rectangle.  Outside it the window's off-screen contents are never
+// drawn and hold whatever lay there when they were made.
+QRegion shownPart(xcb_connection_t *connection, const TopLevel &top, bool shaped)
+{
+    if (!shaped)
+        return QRegion(top.rect);
+    xcb_shape_get_rectangles_reply_t *reply = xcb_shape_get_rectangles_reply(
+        connection, xcb_shape_get_rectangles(connection, top.window, XCB_SHAPE_SK_BOUNDING),
+        nullptr);
+    if (!reply)
+        return QRegion(top.rect);
+    const xcb_rectangle_t *rectangles = xcb_shape_get_rectangles_rectangles(reply);
+    const int count = xcb_shape_get_rectangles_rectangles_length(reply);
+    // Relative to the window's origin, inside its border.
+    const QPoint origin = top.rect.topLeft() + QPoint(top.border, top.border);
+    QRegion shown;
+    for (int i = 0; i < count; ++i)
+        shown += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height)
+                     .translated(origin);
+    std::free(reply);
+    return shown & top.rect;
 }
 
 void copyIntoFrame(const QImage &image, DesktopFrame *frame)
@@ -222,12 +258,14 @@ bool X11ScreenComposer::copyComposed(const QRect &region, const QSet<WId> &exclu
     QImage canvas(region.size(), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::black);
     QPainter painter(&canvas);
+    const bool shaped = shapeAvailable(connection);
     for (const TopLevel &top : shownTopLevels(connection)) {
         if (excluded.contains(WId(top.window)))
             continue;
-        const QRect part = top.rect & region;
-        if (part.isEmpty())
+        const QRegion shown = shownPart(connection, top, shaped) & region;
+        if (shown.isEmpty())
             continue;
+        const QRect part = shown.boundingRect();
         const xcb_pixmap_t pixmap = xcb_generate_id(connection);
         xcb_generic_error_t *error = xcb_request_check(
             connection, xcb_composite_name_window_pixmap_checked(connection, top.window, pixmap));
@@ -241,6 +279,7 @@ bool X11ScreenComposer::copyComposed(const QRect &region, const QSet<WId> &exclu
         xcb_free_pixmap(connection, pixmap);
         if (image.isNull())
             continue;
+        painter.setClipRegion(shown.translated(-region.topLeft()));
         painter.drawImage(part.topLeft() - region.topLeft(), image);
     }
     painter.end();

@@ -8,7 +8,10 @@
 // the pattern's window turns its picture, while her tile of the teacher keeps his camera's
 // picture (it showed a crop of the shared screen, and the view the share's first picture
 // only).  The teacher closes the share with the bar's close button: the class hears it end, the
-// student's program sees the shared screen end, and both boards come back.  Driven by X input only;
+// student's program sees the shared screen end, and both boards come back.  He then shares his
+// whole screen, on which the pattern's window stands among his overlay's bar, seats and chat
+// button (left out of the picture): the student's view follows the pattern's turns there too,
+// and the share ends as before.  Driven by X input only;
 // judged by captures of the windows and of the teacher's screen, by what a watching member
 // hears, by the programs' logs and by their exit codes.
 //
@@ -27,6 +30,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -124,6 +129,15 @@ MemberProcess::Match shareSaid(bool on)
     };
 }
 
+// The second line that matches (the watcher looks at each line once).
+MemberProcess::Match secondOf(const MemberProcess::Match &match)
+{
+    auto seen = std::make_shared<int>(0);
+    return [match, seen](const QJsonObject &line) {
+        return match(line) && ++*seen == 2;
+    };
+}
+
 // The board of a classroom window, below its title bar.
 QRect boardOf(const TopWindow &classroom)
 {
@@ -196,6 +210,71 @@ QRect teachersBars(const QImage &capture)
     return tiles.size() == 1 ? tiles.first().picture : QRect();
 }
 
+// The bounding box of the largest patch of pixels of the colour in the area (4-connected);
+// null when the colour is nowhere.
+QRect largestPatch(const QImage &capture, const QRect &area, QRgb colour)
+{
+    const QRect inside = area.intersected(capture.rect());
+    const int width = inside.width();
+    QVector<char> seen(width * inside.height(), 0);
+    const auto like = [&](int x, int y) {
+        return ImageProbe::isAlike(capture.pixel(inside.left() + x, inside.top() + y), colour);
+    };
+    QRect best;
+    qint64 bestCount = 0;
+    QVector<QPoint> stack;
+    for (int y = 0; y < inside.height(); ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (seen[y * width + x] || !like(x, y))
+                continue;
+            seen[y * width + x] = 1;
+            stack = { QPoint(x, y) };
+            QRect box(x, y, 1, 1);
+            qint64 count = 0;
+            while (!stack.isEmpty()) {
+                const QPoint p = stack.takeLast();
+                ++count;
+                box |= QRect(p, QSize(1, 1));
+                const QPoint next[]
+                    = { p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1) };
+                for (const QPoint &n : next) {
+                    if (n.x() < 0 || n.y() < 0 || n.x() >= width || n.y() >= inside.height()
+                        || seen[n.y() * width + n.x()] || !like(n.x(), n.y()))
+                        continue;
+                    seen[n.y() * width + n.x()] = 1;
+                    stack.append(n);
+                }
+            }
+            if (count > bestCount) {
+                bestCount = count;
+                best = box;
+            }
+        }
+    }
+    return best.translated(inside.topLeft());
+}
+
+// Where the pattern stands in the area, as its four quadrants' patches show it: a small
+// part of a view of a whole screen.  Null when its quadrants are not found side by side.
+QRect patternPlace(const QImage &capture, const QRect &area, const Quadrants &quadrants)
+{
+    QRect parts[4];
+    for (int i = 0; i < 4; ++i) {
+        parts[i] = largestPatch(capture, area, quadrants.colours[i]);
+        if (parts[i].width() < 8 || parts[i].height() < 8)
+            return QRect();
+    }
+    // Neighbours touch, give or take the smoothed seam between them.
+    const int seam = 4;
+    const bool besideTop = qAbs(parts[1].left() - parts[0].right()) <= seam;
+    const bool besideBottom = qAbs(parts[3].left() - parts[2].right()) <= seam;
+    const bool belowLeft = qAbs(parts[2].top() - parts[0].bottom()) <= seam;
+    const bool belowRight = qAbs(parts[3].top() - parts[1].bottom()) <= seam;
+    if (!(besideTop && besideBottom && belowLeft && belowRight))
+        return QRect();
+    return parts[0] | parts[1] | parts[2] | parts[3];
+}
+
 bool samePlace(const QRect &a, const QRect &b)
 {
     return qAbs(a.left() - b.left()) <= kTileJitter && qAbs(a.top() - b.top()) <= kTileJitter
@@ -228,9 +307,14 @@ private slots:
     void theStudentsTileOfTheTeacherKeepsHisCamera();
     void theTeacherClosesTheShare();
     void bothBoardsComeBack();
+    void theTeacherSharesHisWholeScreen();
+    void theStudentsViewFollowsTheWholeScreen();
+    void theTeacherClosesTheWholeScreenShare();
     void bothEndAsTheyLeave();
 
 private:
+    // The "+" of the board's tab bar, then the menu's "屏幕分享": the picker shows.
+    void openPickerFromTheBoard();
     // The "+" of the teacher's tab bar once it stays put; null when it does not show.
     // Whether the tab menu shows below the pointer (in the teacher's window) after a click.
     bool tabMenuShown(const QImage &before, const QPoint &pointer, QImage *after);
@@ -313,6 +397,11 @@ bool JourneyShare::tabMenuShown(const QImage &before, const QPoint &pointer, QIm
 }
 
 void JourneyShare::theTeacherOpensThePickerFromTheBoard()
+{
+    openPickerFromTheBoard();
+}
+
+void JourneyShare::openPickerFromTheBoard()
 {
     QRect plus = settledAddButton(120);
     QVERIFY2(!plus.isNull(), "the teacher's board has no \"+\" on its tab bar that stays put");
@@ -668,6 +757,133 @@ void JourneyShare::bothBoardsComeBack()
     MemberProcess *watcher = m_journey.watcher();
     QCOMPARE(watcher->count(shareSaid(true)), 1);
     QCOMPARE(watcher->count(shareSaid(false)), 1);
+}
+
+void JourneyShare::theTeacherSharesHisWholeScreen()
+{
+    openPickerFromTheBoard();
+    if (QTest::currentTestFailed())
+        return;
+    // The first screen is the picker's first item, under its "桌面": 28 px inside the
+    // scrolled page, below the 40 px title bar, the 25 px label and 12 px of spacing.
+    const QPoint desktopItem(28 + 156 / 2, 40 + 28 + 25 + 12 + 124 / 2);
+    m_journey.screen().click(m_picker.geometry.topLeft() + desktopItem);
+    const QPoint itemFace(28 + 4 + 3, desktopItem.y());
+    QImage picker;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     picker = m_journey.screen().capture(m_picker.id);
+                     return ImageProbe::isAlike(ImageProbe::colorAt(picker, itemFace), kChosenItem);
+                 },
+                 5000),
+             "the screen's item is not chosen");
+    m_journey.keep(QStringLiteral("picker, screen chosen"), picker);
+    const QPoint start(kPickerSize.width() - kStartFromBottomRight.x(),
+                       kPickerSize.height() - kStartFromBottomRight.y());
+    m_journey.screen().click(m_picker.geometry.topLeft() + start);
+    QVERIFY2(!m_journey.watcher()->waitFor(secondOf(shareSaid(true)), 20000).isEmpty(),
+             "the class did not hear the second share begin");
+
+    // The overlay covers the screen; the bar and the chat button stand over it.
+    ScreenDriver &screen = m_journey.screen();
+    const QSize whole(Journey::kScreenWidth, Journey::kScreenHeight);
+    m_overlay = teacherWindow([&](const TopWindow &w) { return w.geometry.size() == whole; });
+    QVERIFY2(m_overlay.isValid(),
+             qPrintable(QStringLiteral("no overlay over the screen; the screen: ")
+                        + m_journey.describeWindows()));
+    const QImage close = ImageProbe::resourceImage(QLatin1String(kBarClose), kBarCloseDrawn);
+    m_bar = teacherWindow([&](const TopWindow &w) {
+        return w.geometry.height() <= 80
+            && !ImageProbe::findIcon(screen.capture(w.id), close, QRect(),
+                                     ImageProbe::kDefaultTolerance, kBarFace)
+                    .isNull();
+    });
+    QVERIFY2(m_bar.isValid(), "no share bar with its close button");
+    m_chatButton
+        = teacherWindow([](const TopWindow &w) { return w.geometry.size() == kChatButtonDrawn; });
+    QVERIFY2(m_chatButton.isValid(), "no chat button");
+    m_journey.keep(QStringLiteral("teacher's screen, sharing the screen"), screen.captureScreen());
+}
+
+void JourneyShare::theStudentsViewFollowsTheWholeScreen()
+{
+    // The pattern, the last turn's, is a small part of the student's view of the whole
+    // screen: found once, then watched there.
+    Quadrants shown = kPattern;
+    for (int turn = 0; turn < kTurns; ++turn)
+        shown = shown.turned();
+    QImage student;
+    QRect place;
+    const bool found = Journey::waitUntil(
+        [&] {
+            student = m_journey.screen().capture(m_studentRoom.id);
+            // Until the whole screen comes, the view may still show the shared window,
+            // filled by the pattern.  The pattern stands in the left fifth of the screen;
+            // the student's window, with her view of the screen in it, in its right half:
+            // the pattern is looked for in the left half of the view only.
+            const QRect board = boardOf(m_studentRoom);
+            place = patternPlace(student, board.adjusted(0, 0, -board.width() / 2, 0), shown);
+            return !place.isNull() && place.width() < board.width() / 3;
+        },
+        30000, 250);
+    m_journey.keep(QStringLiteral("student, the whole screen"), student);
+    QVERIFY2(found, "the student's view of the whole screen does not show the pattern");
+    for (int turn = 1; turn <= kTurns; ++turn) {
+        shown = shown.turned();
+        QVERIFY(m_journey.screen().changePicture(m_patternWindow, pattern(kPatternSize, shown)));
+        const QString label = QStringLiteral("turn %1 on the whole screen").arg(turn);
+        QString why;
+        QImage teacher;
+        const QRect inner = m_patternRect.adjusted(5, 5, -5, -5);
+        QVERIFY2(Journey::waitUntil(
+                     [&] {
+                         teacher = m_journey.screen().captureScreen();
+                         return showsPattern(teacher, inner, &why, shown);
+                     },
+                     5000, 100),
+                 qPrintable(QStringLiteral("the teacher does not see the pattern's %1: ").arg(label)
+                            + why));
+        const bool followed = Journey::waitUntil(
+            [&] {
+                student = m_journey.screen().capture(m_studentRoom.id);
+                return showsPattern(student, place, &why, shown);
+            },
+            kFollowMs, 100);
+        m_journey.keep(QStringLiteral("student, the pattern's ") + label, student);
+        QVERIFY2(followed,
+                 qPrintable(QStringLiteral("the student's view does not follow the "
+                                           "pattern's %1 within %2 ms at %3,%4 %5x%6: ")
+                                .arg(label)
+                                .arg(kFollowMs)
+                                .arg(place.x())
+                                .arg(place.y())
+                                .arg(place.width())
+                                .arg(place.height())
+                            + why));
+    }
+}
+
+void JourneyShare::theTeacherClosesTheWholeScreenShare()
+{
+    const QImage close = ImageProbe::resourceImage(QLatin1String(kBarClose), kBarCloseDrawn);
+    const QImage bar = m_journey.capture(m_bar, QStringLiteral("share bar, whole screen"));
+    const QRect closeButton
+        = ImageProbe::findIcon(bar, close, QRect(), ImageProbe::kDefaultTolerance, kBarFace);
+    QVERIFY2(!closeButton.isNull(), "the share bar lost its close button");
+    m_journey.screen().click(m_bar.geometry.topLeft() + closeButton.center());
+    QVERIFY2(!m_journey.watcher()->waitFor(secondOf(shareSaid(false)), 20000).isEmpty(),
+             "the class did not hear the second share end");
+    ScreenDriver &screen = m_journey.screen();
+    QImage teacher;
+    const bool back = Journey::waitUntil(
+        [&] {
+            const TopWindow room = screen.window(m_teacherRoom.id);
+            teacher = screen.capture(m_teacherRoom.id);
+            return room.geometry == kTeacherPlace && ClassroomEntry::showsClassroom(teacher);
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("teacher, after the whole screen"), teacher);
+    QVERIFY2(back, "the teacher's classroom does not come back");
 }
 
 void JourneyShare::bothEndAsTheyLeave()

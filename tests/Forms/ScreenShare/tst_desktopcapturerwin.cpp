@@ -22,6 +22,7 @@ private slots:
     void screenResizeMovesTheTarget();
     void excludedWindowIsLeftOut();
     void plainCopyKeepsExcludedWindows();
+    void shapedWindowShowsOnlyItsShapeWhileComposing();
     void captureFollowsTheScreen_data();
     void captureFollowsTheScreen();
     void onlyTheFirstTenWindowsAreLeftOut();
@@ -123,6 +124,32 @@ void TestDesktopCapturerWin::plainCopyKeepsExcludedWindows()
     m_capturer->selectTarget(true, 0, nullptr);
     m_capturer->setExcludeWindows({ green->winId() });
     QTRY_COMPARE(pixelsOf(frameImage(m_capturer->capture()), Qt::green), 300 * 200);
+}
+
+void TestDesktopCapturerWin::shapedWindowShowsOnlyItsShapeWhileComposing()
+{
+    // A window cut to a square in its middle stands over a red one; a left-out window
+    // elsewhere on the screen has the picture composed from the windows' contents.
+    QWidget *red = window(Qt::red, QRect(200, 150, 300, 200));
+    QWidget *green = window(Qt::green, QRect(150, 100, 400, 300));
+    green->setMask(QRegion(150, 100, 100, 100));
+    QWidget *blue = window(Qt::blue, QRect(800, 500, 100, 100));
+    m_capturer->selectTarget(true, 0, nullptr);
+    m_capturer->setExcludeWindows({ blue->winId() });
+    QImage picture;
+    QTRY_COMPARE(pixelsOf(picture = frameImage(m_capturer->capture()), Qt::green), 100 * 100);
+    QCOMPARE(pixelsOf(picture, Qt::blue), 0);
+    QCOMPARE(pixelsOf(picture, Qt::red), 300 * 200 - 100 * 100);
+
+    // What lies around the square changes after the capture began: the picture follows.
+    QPalette yellow = red->palette();
+    yellow.setColor(QPalette::Window, Qt::yellow);
+    red->setPalette(yellow);
+    QTRY_COMPARE(pixelsOf(picture = frameImage(m_capturer->capture()), Qt::yellow),
+                 300 * 200 - 100 * 100);
+    QCOMPARE(pixelsOf(picture, Qt::red), 0);
+    QCOMPARE(pixelsOf(picture, Qt::green), 100 * 100);
+    QCOMPARE(picture.pixelColor(300 - 5 + 50, 200 - 5 + 50), QColor(Qt::green));
 }
 
 void TestDesktopCapturerWin::captureFollowsTheScreen_data()

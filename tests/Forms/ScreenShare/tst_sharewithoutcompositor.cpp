@@ -4,6 +4,7 @@
 
 #include "Canvas/canvasconfig.h"
 #include "Canvas/canvasview.h"
+#include "Forms/ScreenShare/desktopcapturerwin.h"
 #include "Forms/ScreenShare/screenlayer.h"
 #include "Forms/ScreenShare/screentopbar.h"
 #include "app/Controls/dpiutil.h"
@@ -58,6 +59,16 @@ QVector<QPoint> cornersOf(const QWidget *window)
              r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1) };
 }
 
+// The colour at a place of the screen in the share's picture now (which starts inside the
+// overlay's green frame); invalid when there is no picture.
+QColor inPicture(ScreenLayer *layer, const QPoint &global)
+{
+    const QImage picture = frameImage(layer->captureFrame());
+    const int margin = DesktopCapturerWin::frameMargin;
+    const QPoint at = global - layer->geometry().topLeft() - QPoint(margin, margin);
+    return picture.valid(at) ? picture.pixelColor(at) : QColor();
+}
+
 } // namespace
 
 class TestShareWithoutCompositor : public QObject
@@ -70,6 +81,7 @@ private slots:
     void sharedScreenShowsInsideTheGreenFrame();
     void drawingShowsAStillScreenAndTheMarksStay();
     void ownWindowsShowOverTheOverlayWithoutBlackCorners();
+    void sharedPictureFollowsTheProgramsAndKeepsTheMarks();
 
 private:
     // Opens the share and starts it from the picker; runs whileChoosing when the picker
@@ -228,6 +240,44 @@ void TestShareWithoutCompositor::ownWindowsShowOverTheOverlayWithoutBlackCorners
                                     .arg(corner.y())
                                     .arg(own->objectName())));
         }
+    }
+}
+
+void TestShareWithoutCompositor::sharedPictureFollowsTheProgramsAndKeepsTheMarks()
+{
+    // The whole screen: the bar, the seats and the chat button stand over it and are left
+    // out of the picture, which is then composed from the windows' contents.
+    ScreenLayer *layer = share();
+    QVERIFY(layer);
+    QTRY_VERIFY(ShareOverlay::isSharing(layer));
+    QTRY_VERIFY(near(inPicture(layer, QPoint(550, 475)), Qt::blue));
+    QVERIFY(near(inPicture(layer, QPoint(200, 800)), Qt::white));
+
+    // A mark drawn with the pen is part of what is shared.
+    barButton(layer, "radio_pen")->click();
+    QTRY_VERIFY(!layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+    QWidget *surface = ShareOverlay::canvas(layer)->viewport();
+    const QPoint origin = surface->mapFromGlobal(QPoint(400, 400));
+    ShareCanvasTest::drawStroke(surface, origin);
+    const QPoint middle = surface->mapToGlobal(origin + QPoint(60, 36));
+    QTRY_VERIFY(near(onScreen(middle), kPen));
+    barButton(layer, "radio_mouse")->click();
+    QTRY_VERIFY(layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+    QTRY_VERIFY(near(inPicture(layer, middle), kPen));
+
+    // The programs change under the overlay: the picture follows them, the mark stays.
+    QPalette yellow = m_blue->palette();
+    yellow.setColor(QPalette::Window, Qt::yellow);
+    m_blue->setPalette(yellow);
+    QTRY_VERIFY(near(onScreen(QPoint(700, 600)), Qt::yellow));
+    QTRY_VERIFY(near(inPicture(layer, QPoint(700, 600)), Qt::yellow));
+    QVERIFY(near(inPicture(layer, QPoint(550, 475)), Qt::yellow));
+    QVERIFY(near(inPicture(layer, middle), kPen));
+    // Neither the bar nor the chat button is in it.
+    for (const QWidget *own : { static_cast<const QWidget *>(ShareOverlay::topBar(layer)),
+                                static_cast<const QWidget *>(ShareOverlay::chatEntry()) }) {
+        const QColor seen = inPicture(layer, own->frameGeometry().center());
+        QVERIFY2(near(seen, Qt::white), qPrintable(seen.name()));
     }
 }
 
