@@ -3,7 +3,7 @@
 #include "BaseWidgets/dwebengineview.h"
 #include "app/Util/commonhelper.h"
 
-#include "roomcore/teacherboardmanager.h"
+#include "Forms/Board/studentpens.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -66,7 +66,7 @@ void PPTJsBridgeISpring::sendPPTCurInfo(const QVariant &value)
     bool plainStep = false;
     if (slideChanged) {
         if (isTeacher())
-            TeacherBoardManager::instance()->clearPPTAuth(); // pen rights end with the slide
+            StudentPens::takeBack(StudentPens::Why::SlideChanged); // pens end with the slide
         const int oldSlide = m_currentSlide;
         m_currentSlide = slide;
         emit sigSlideChange(oldSlide, slide);
