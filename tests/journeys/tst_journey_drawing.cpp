@@ -7,11 +7,13 @@
 // the teacher gives the student the pen from his seat; the student takes it by his pen
 // button and draws, and the teacher sees the stroke at the same page place.  Driven by X
 // input only; judged by the colours of the windows' captures at computed page places and
-// by what a watching member hears.
+// by what a watching member hears.  Then the teacher turns the slide: the pens given for it
+// are taken back, and he and the student are told so.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
+#include "slidedeck.h"
 #include "tilecontrols.h"
 #include "whiteboardarea.h"
 #include "platform/roomcore/broker/memberprocess.h"
@@ -133,6 +135,7 @@ private slots:
     void theTeacherUndoesTheDrawing();
     void theTeacherGivesTheStudentThePen();
     void theStudentDrawsWithThePen();
+    void theTeacherTurnsTheSlideAndBothAreTold();
 
 private:
     // A place of the teacher's board on the screen.
@@ -618,7 +621,10 @@ void JourneyDrawing::theStudentDrawsWithThePen()
         10000, 200);
     m_journey.keep(QStringLiteral("student, pen button"), student);
     QVERIFY2(shown, "the student's board shows no pen button");
-    screen.click(m_studentRoom.geometry.topLeft() + penButton.center());
+    // He clicks the button's word "画笔" under the picture (8 pixels below it, about 16
+    // high), as a child does, and draws at once: his first stroke must show.
+    const QPoint word(penButton.center().x(), penButton.bottom() + 1 + 8 + 8);
+    screen.click(m_studentRoom.geometry.topLeft() + word);
     QString why;
     QVERIFY2(
         m_studentBoard.drawStroke(m_journey.screen(), m_studentRoom, kStudentStroke, kOrange, &why),
@@ -626,6 +632,41 @@ void JourneyDrawing::theStudentDrawsWithThePen()
     QVERIFY2(bothShow(WhiteboardArea::onStroke(kStudentStroke), QStringLiteral("student's stroke"),
                       &why),
              qPrintable(why));
+}
+
+// Turning the slide takes the students' pens back (the pens are given for a slide): the
+// student's buttons go, and both he and the teacher are told so over their boards.
+void JourneyDrawing::theTeacherTurnsTheSlideAndBothAreTold()
+{
+    SlideDeck deck(m_journey);
+    QRect page;
+    const QImage before = deck.settled(m_teacherRoom, QStringLiteral("teacher, slide 1"), &page);
+    QVERIFY2(!before.isNull(), "the teacher's board shows no slide");
+    QVERIFY2(deck.typePageNumber(m_teacherRoom, page, 2), qPrintable(deck.error()));
+    const QRegularExpression teacherTold(
+        QStringLiteral("students' pens taken back: slide changed"));
+    const QRegularExpression studentTold(QStringLiteral("the teacher took the pen back"));
+    QVERIFY2(Journey::waitUntil([&] { return m_teacher->hasLogged(teacherTold); }, 15000, 200),
+             "the teacher was not told that the slide took the pens back");
+    QVERIFY2(Journey::waitUntil([&] { return m_student->hasLogged(studentTold); }, 15000, 200),
+             "the student was not told that his pen was taken back");
+    // The notices over both boards, for a look.
+    m_journey.keep(QStringLiteral("teacher, pens taken back"),
+                   m_journey.screen().capture(m_teacherRoom.id));
+    m_journey.keep(QStringLiteral("student, pen taken back"),
+                   m_journey.screen().capture(m_studentRoom.id));
+    // His pen button is gone.
+    const QImage pen = ImageProbe::resourceImage(QLatin1String(kStudentPen), kStudentPenDrawn);
+    const QRect left(0, m_studentRoom.geometry.height() / 3, m_studentBoard.area().left() + 120,
+                     m_studentRoom.geometry.height() * 2 / 3);
+    QImage student;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     student = m_journey.screen().capture(m_studentRoom.id);
+                     return ImageProbe::findIcon(student, pen, left).isNull();
+                 },
+                 10000, 200),
+             "the student's pen button stays after the slide turned");
 }
 
 QTEST_GUILESS_MAIN(JourneyDrawing)
