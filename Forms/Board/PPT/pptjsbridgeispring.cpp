@@ -83,6 +83,7 @@ void PPTJsBridgeISpring::sendPPTCurInfo(const QVariant &value)
         return;
     if (slideChanged)
         writeTeacherPage(slide);
-    if (stepChanged)
+    if (stepChanged || m_stepUntold)
         writeTeacherStep(step, !plainStep);
+    m_stepUntold = false;
 }

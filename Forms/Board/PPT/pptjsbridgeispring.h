@@ -19,6 +19,9 @@ public:
     bool canPrevStep() const override { return true; }
     int currentStep() const override { return m_currentStep; }
     void jumpToScene(int slide, int step) override;
+    // Teacher: the class was told of another step than the player stands on (a restored
+    // place the player was never taken to); the next move tells the step too.
+    void tellStepWithNextMove() { m_stepUntold = true; }
 
 public slots:
     // {"slideCount": n}
@@ -28,4 +31,5 @@ public slots:
 
 private:
     int m_currentStep = 0;
+    bool m_stepUntold = false;
 };

@@ -71,6 +71,7 @@ private slots:
     void playerFailureReloadsToTheSamePlace();
     void studentFollowsTheTeacher();
     void teacherComingBackLeavesTheStudentOnHisStep();
+    void teachersTurnDuringTheRestoreStands();
     void closingTheModuleSubmitsTheSlides_data();
     void closingTheModuleSubmitsTheSlides();
 
@@ -377,6 +378,37 @@ void TestPPTModule::teacherComingBackLeavesTheStudentOnHisStep()
                  kWaitMs),
              qPrintable(DeckPage::describe(seen)));
     QVERIFY2(seen.slide == 3 && seen.scene == 2, qPrintable(DeckPage::describe(seen)));
+}
+
+void TestPPTModule::teachersTurnDuringTheRestoreStands()
+{
+    // The room holds the teacher's place from before: slide 2, step 1.
+    TeacherPPTManager *room = TeacherPPTManager::instance();
+    room->setPPTUrl(QString::fromLatin1(DeckPage::kDeckUrl), kDeck);
+    room->setPageIndex(1);
+    room->setAnimationIndex(1, true);
+    QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(1, 1), kWaitMs);
+
+    // The teacher's client comes back with a slide canvas of its own; while its player
+    // waits to be taken to that place, the teacher picks slide 4 from the slide strip.
+    PPTCanvasController canvas(TeacherPPTManager::instance(), CanvasController::Side::Teacher);
+    auto teacher = std::make_unique<PPTModule>(nullptr, false, &canvas);
+    teacher->resize(800, 500);
+    ClassroomLayout::show(teacher.get());
+    TeacherPPTManager::instance()->syncStatus();
+    QVERIFY(QTest::qWaitFor([&teacher] { return teacher->isRestoring(); }, kWaitMs));
+    teacher->onGotoSlide(3);
+    QVERIFY(DeckPage::waitFor(DeckPage::view(teacher.get()), 3, 0));
+
+    // Once the wait is over the player, the slide canvas and the room are on his slide:
+    // the restore does not take them back to the place from before.
+    QVERIFY(QTest::qWaitFor([&teacher] { return !teacher->isRestoring(); }, kWaitMs));
+    const DeckPage::State seen = DeckPage::read(DeckPage::view(teacher.get()));
+    QVERIFY2(seen.slide == 3 && seen.scene == 0, qPrintable(DeckPage::describe(seen)));
+    QVERIFY2(!seen.calls.contains(QLatin1String("jumpToScene(1,1)")),
+             qPrintable(DeckPage::describe(seen)));
+    QCOMPARE(canvas.pageIndex(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(3, 0), kWaitMs);
 }
 
 void TestPPTModule::closingTheModuleSubmitsTheSlides_data()
