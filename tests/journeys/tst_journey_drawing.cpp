@@ -93,6 +93,11 @@ const MemberProcess::Match penWord = [](const QJsonObject &line) {
 // slide, in page units.
 const char kStudentPen[] = ":/board/res/default/board/ic_stu_pen_o.png";
 const QSize kStudentPenDrawn(21, 27);
+// His first stroke starts this far (in pixels) right of his pen button's picture and below
+// its top, where a child draws next to the button he clicked, and goes on by these page
+// steps.
+const QPoint kBesidePen(40, 20);
+const QVector<QPointF> kFirstStrokeSteps { { 0, 0 }, { 60, 30 }, { 120, -10 }, { 180, 40 } };
 const QVector<QPointF> kStudentStroke { { 400, 460 }, { 500, 410 }, { 600, 470 }, { 700, 430 } };
 
 QString text(const QPointF &point)
@@ -622,10 +627,23 @@ void JourneyDrawing::theStudentDrawsWithThePen()
     m_journey.keep(QStringLiteral("student, pen button"), student);
     QVERIFY2(shown, "the student's board shows no pen button");
     // He clicks the button's word "画笔" under the picture (8 pixels below it, about 16
-    // high), as a child does, and draws at once: his first stroke must show.
+    // high), as a child does, and draws at once right beside his buttons, where the pen
+    // menu opened while his pointer rested on the button: his first stroke must show.
     const QPoint word(penButton.center().x(), penButton.bottom() + 1 + 8 + 8);
     screen.click(m_studentRoom.geometry.topLeft() + word);
+    const QPointF besideButton = m_studentBoard.pageOf(
+        QPointF(penButton.right() + 1 + kBesidePen.x(), penButton.top() + kBesidePen.y()));
+    QVector<QPointF> firstStroke;
+    for (const QPointF &step : kFirstStrokeSteps)
+        firstStroke.append(besideButton + step);
     QString why;
+    QVERIFY2(
+        m_studentBoard.drawStroke(m_journey.screen(), m_studentRoom, firstStroke, kOrange, &why),
+        qPrintable(QStringLiteral("his first stroke, beside his buttons: ") + why));
+    QVERIFY2(bothShow(WhiteboardArea::onStroke(firstStroke),
+                      QStringLiteral("student's first stroke"), &why),
+             qPrintable(why));
+    // And one farther out on the slide.
     QVERIFY2(
         m_studentBoard.drawStroke(m_journey.screen(), m_studentRoom, kStudentStroke, kOrange, &why),
         qPrintable(why));
