@@ -255,6 +255,8 @@ void PPTModule::adoptUnpackedDeck()
         m_pageIndex = m_bridge->currentSlide();
         m_animationIndex = m_bridge->currentStep();
     }
+    // Until it is back there, the slide canvas shows the new page's first slide with it.
+    m_bridge->startOver();
     m_inited = false;
     loadPPT();
 }
@@ -551,6 +553,8 @@ void PPTModule::onProcessWebErrorLog(const QString &message)
     m_inited = false;
     m_pageIndex = m_bridge->currentSlide();
     m_animationIndex = m_bridge->currentStep();
+    // Until it is back there, the slide canvas shows the new page's first slide with it.
+    m_bridge->startOver();
     m_loading = m_webView->url().toString();
     m_webView->reload();
 }

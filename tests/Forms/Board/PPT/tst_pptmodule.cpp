@@ -72,6 +72,7 @@ private slots:
     void studentFollowsTheTeacher();
     void teacherComingBackLeavesTheStudentOnHisStep();
     void teachersTurnDuringTheRestoreStands();
+    void reloadedPlayerAndCanvasShowTheSameSlide();
     void closingTheModuleSubmitsTheSlides_data();
     void closingTheModuleSubmitsTheSlides();
 
@@ -409,6 +410,43 @@ void TestPPTModule::teachersTurnDuringTheRestoreStands()
              qPrintable(DeckPage::describe(seen)));
     QCOMPARE(canvas.pageIndex(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(3, 0), kWaitMs);
+}
+
+void TestPPTModule::reloadedPlayerAndCanvasShowTheSameSlide()
+{
+    // The teacher stands on slide 4, step 2, with a slide canvas of his own.
+    PPTCanvasController canvas(TeacherPPTManager::instance(), CanvasController::Side::Teacher);
+    auto teacher = std::make_unique<PPTModule>(nullptr, false, &canvas);
+    teacher->resize(800, 500);
+    ClassroomLayout::show(teacher.get());
+    QVERIFY(DeckPage::waitInited(teacher.get()));
+    teacher->bridge()->jumpToScene(3, 2);
+    QVERIFY(DeckPage::waitFor(DeckPage::view(teacher.get()), 3, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(canvas.pageIndex(), 3, kWaitMs);
+    const int pensTakenBefore = RoomcoreTesting::calls(QStringLiteral("TeacherBoardManager"),
+                                                       QStringLiteral("clearPPTAuth"))
+                                    .size();
+
+    // The player's known failure loads its page again, which opens on the first slide and
+    // waits before it goes back: meanwhile the canvas shows the first slide's drawing,
+    // not slide 4's over the first slide.
+    QSignalSpy inited(teacher->bridge(), &PPTJsBridgeBase::onPPTInited);
+    DeckPage::run(DeckPage::view(teacher.get()),
+                  QStringLiteral("(async function () { return undefined.qd; })();"));
+    QVERIFY(inited.wait(kWaitMs));
+    QVERIFY(teacher->isRestoring());
+    const DeckPage::State opened = DeckPage::read(DeckPage::view(teacher.get()));
+    QVERIFY2(opened.slide == 0, qPrintable(DeckPage::describe(opened)));
+    QCOMPARE(canvas.pageIndex(), opened.slide);
+
+    // Back on slide 4, step 2, both; the pens given stay given.
+    QVERIFY(DeckPage::waitFor(DeckPage::view(teacher.get()), 3, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(canvas.pageIndex(), 3, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(3, 2), kWaitMs);
+    QCOMPARE(RoomcoreTesting::calls(QStringLiteral("TeacherBoardManager"),
+                                    QStringLiteral("clearPPTAuth"))
+                 .size(),
+             pensTakenBefore);
 }
 
 void TestPPTModule::closingTheModuleSubmitsTheSlides_data()
