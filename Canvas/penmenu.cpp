@@ -1,6 +1,7 @@
 #include "Canvas/penmenu.h"
 
 #include "Canvas/menuframe.h"
+#include "app/Controls/dpiutil.h"
 #include "app/Controls/tlabel.h"
 
 #include "roomcore/localsetting.h"
@@ -8,9 +9,13 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
+
+// Between the compact variant's colours, in 96-dpi pixels.
+constexpr int kCompactSpacing = 8;
 
 const QString kPictures = QStringLiteral(":/toolbar/res/default/toolbar/pensubmenu/");
 
@@ -55,7 +60,8 @@ PenMenu::PenMenu(QWidget *parent, bool wide)
     auto *row = new QHBoxLayout(frame);
     row->setSpacing(0);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addSpacing(20);
+    auto *leading = new QSpacerItem(20, 10, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(leading);
 
     for (int i = 0; i < 4; ++i) {
         m_styles.append(swatch(QStringLiteral("radio_style_%1").arg(i), frame));
@@ -108,7 +114,8 @@ PenMenu::PenMenu(QWidget *parent, bool wide)
     colorLayout->addStretch();
     rightLayout->addWidget(colorArea);
     row->addWidget(right);
-    row->addSpacing(20);
+    auto *trailing = new QSpacerItem(20, 10, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(trailing);
 
     m_thumbtackArea = new TWidget(frame);
     m_thumbtackArea->setObjectName(QStringLiteral("area_thumbtack"));
@@ -141,6 +148,19 @@ PenMenu::PenMenu(QWidget *parent, bool wide)
         styleArea->hide();
         thicknessArea->hide();
         lineArea->hide();
+        // Three rows of four colours fill the small panel: the wide variant's margins,
+        // side spaces and thumbtack strip (without a picture or an action here) would
+        // leave the swatches less room than they take, and they would overlap and be cut.
+        leading->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        trailing->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_thumbtackArea->hide();
+        rightLayout->setContentsMargins(0, 0, 0, 0);
+        colorLayout->setContentsMargins(0, 0, 0, 0);
+        const double s = DpiUtil::factor();
+        m_colorGrid->setContentsMargins(0, 0, 0, 0);
+        m_colorGrid->setHorizontalSpacing(int(kCompactSpacing * s));
+        m_colorGrid->setVerticalSpacing(int(kCompactSpacing * s));
+        colorLayout->setAlignment(m_colorGrid, Qt::AlignVCenter);
         setScaledFixedSize(136, 106);
     }
 }

@@ -13,6 +13,7 @@
 #include "Forms/Board/CenterLayer/boardcenterlayer.h"
 #include "Forms/Board/CenterLayer/boardtabwidget.h"
 #include "Forms/Board/pagewidget.h"
+#include "Forms/Board/studentpens.h"
 #include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
 #include "Forms/Seat/userwidget.h"
 #include "app/Controls/toastplacement.h"
@@ -28,7 +29,6 @@
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/servertime.h"
 #include "roomcore/stagemanager.h"
-#include "roomcore/teacherboardmanager.h"
 #include "roomcore/teacherinteractivemanager.h"
 #include "roomcore/teacherlocalvideomanager.h"
 #include "roomcore/usermanager.h"
@@ -471,7 +471,7 @@ void Board::startScreenShare()
     EventTracting::sendEvent(QStringLiteral("ScreenSharing"), EventTracting::DeviceNone, QString(),
                              EventTracting::StageNone, EventTracting::RosterNone, QString());
     WindowsManager::instance()->onShareScreen();
-    TeacherBoardManager::instance()->clearPPTAuth();
+    StudentPens::takeBack(StudentPens::Why::ScreenShare);
 }
 
 void Board::createSelectStudentWidget()

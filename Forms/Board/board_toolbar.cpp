@@ -19,6 +19,7 @@
 #include "Forms/Board/Module/Video/localvideocanvascontroller.h"
 #include "Forms/Board/Module/Video/localvideomodule.h"
 #include "Forms/Board/pagewidget.h"
+#include "Forms/Board/studentpens.h"
 #include "Dialogs/CloudDiskDialog/clouddiskdialog.h"
 #include "Dialogs/VideoSelectDialog/videoselectdialog.h"
 #include "Dialogs/RandomSelectDialog/studentselectdlg.h"
@@ -36,7 +37,6 @@
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
-#include "roomcore/teacherboardmanager.h"
 #include "roomcore/teachercloudpptmanager.h"
 #include "roomcore/usermanager.h"
 
@@ -385,7 +385,7 @@ void Board::applyTabState(int tabId)
         } else if (m_airplayStarted) {
             leaveMirrorShare();
         }
-        TeacherBoardManager::instance()->clearPPTAuth();
+        StudentPens::takeBack(StudentPens::Why::PageChanged);
     }
     UserVideoManager::instance()->showAuthStatus(tabId == PageWidget::kWebCourseware
                                                  && !RoomStatusManager::instance()->isChessMode());

@@ -298,10 +298,17 @@ void MainPanel::connectParts()
         connect(m_seatToggle, &QCheckBox::stateChanged, this, &MainPanel::onShowHideSeating);
         connect(StudentBoardManager::instance(), &StudentBoardManager::onChangePenAuth, this,
                 [this](bool authorised, int) {
+                    const bool held = !m_pen->isHidden();
                     m_pen->setVisible(authorised);
                     m_text->setVisible(authorised);
-                    if (!authorised)
+                    if (!authorised) {
+                        // Her buttons go: she is told why she can no longer draw.
+                        if (held) {
+                            LOG(INFO) << "the teacher took the pen back";
+                            showToast(tr("The teacher took your pen back"));
+                        }
                         return;
+                    }
                     const bool cloud = RoomStatusManager::instance()->isCloudMode();
                     m_pen->attachController(cloud);
                     m_text->attachController(cloud);

@@ -306,6 +306,13 @@ void UserVideoManager::downStageFromTile(const QString &userId)
 void UserVideoManager::onReciveStageDown(const QStringList &users)
 {
     for (const QString &userId : users) {
+        // A student taken off the stage (the teacher's side turns her microphone off with
+        // it) is told so on her own board.
+        if (!RoomManagerBase::isTeacherRole() && userId == UserManager::instance()->userId()
+            && m_model.has(SeatArea::Stage, userId)) {
+            qInfo().noquote() << "taken off the stage by the teacher";
+            showToast(tr("The teacher took you off the stage; your microphone is off"), m_board);
+        }
         onUserDownStage(userId);
         if (!isPseudo(userId) || RoomStatusManager::instance()->isCheckingDevice())
             continue;

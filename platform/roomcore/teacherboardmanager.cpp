@@ -87,6 +87,11 @@ bool TeacherBoardManager::isOutOfAuthLimite() const
     return m_given.size() >= kPenAuthLimit;
 }
 
+bool TeacherBoardManager::hasGivenPens() const
+{
+    return !m_given.isEmpty();
+}
+
 void TeacherBoardManager::clearPPTAuth()
 {
     journal("clearPPTAuth");

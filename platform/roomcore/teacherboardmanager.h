@@ -19,6 +19,8 @@ public:
     bool isOutOfAuthLimite() const;
     // Takes every pen back (a new slide, a page pushed, a screen share, the class over).
     void clearPPTAuth();
+    // Whether a student holds a pen given in this run or found given on joining again.
+    bool hasGivenPens() const;
     // Entering the class: nobody holds a pen from an earlier run.
     void initPPTAuth();
     // Most students holding the pen at once.

@@ -1215,6 +1215,10 @@
         <source>web</source>
         <translation>网页</translation>
     </message>
+    <message>
+        <source>The teacher took your pen back</source>
+        <translation>老师已收回你的画笔</translation>
+    </message>
 </context>
 <context>
     <name>MarkButton</name>
@@ -2039,6 +2043,10 @@
         <source>please stage down someone</source>
         <translation>请先让一位学员下台</translation>
     </message>
+    <message>
+        <source>The teacher took you off the stage; your microphone is off</source>
+        <translation>老师已让你下台，你的麦克风已关闭</translation>
+    </message>
 </context>
 <context>
     <name>VideoSelectDialog</name>
@@ -2057,6 +2065,21 @@
     <message>
         <source>close</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>StudentPens</name>
+    <message>
+        <source>The students&apos; pens were taken back with the slide</source>
+        <translation>翻页后，已收回学生的画笔</translation>
+    </message>
+    <message>
+        <source>The students&apos; pens were taken back with the page</source>
+        <translation>切换页面后，已收回学生的画笔</translation>
+    </message>
+    <message>
+        <source>The students&apos; pens were taken back for the screen share</source>
+        <translation>开始共享屏幕，已收回学生的画笔</translation>
     </message>
 </context>
 </TS>

@@ -7,11 +7,14 @@
 // the teacher gives the student the pen from his seat; the student takes it by his pen
 // button and draws, and the teacher sees the stroke at the same page place.  Driven by X
 // input only; judged by the colours of the windows' captures at computed page places and
-// by what a watching member hears.
+// by what a watching member hears.  Then the teacher turns the slide: the pens given for it
+// are taken back, and he and the student are told so.  He gives the pen again and opens
+// the screen share's picker: the pens are taken back for the share, and both are told.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
+#include "slidedeck.h"
 #include "tilecontrols.h"
 #include "whiteboardarea.h"
 #include "platform/roomcore/broker/memberprocess.h"
@@ -91,6 +94,18 @@ const MemberProcess::Match penWord = [](const QJsonObject &line) {
 // slide, in page units.
 const char kStudentPen[] = ":/board/res/default/board/ic_stu_pen_o.png";
 const QSize kStudentPenDrawn(21, 27);
+// The tab menu opens 5 px below the pointer, centred on it; its first entry ("屏幕分享") is
+// 35 px high below a 10 px margin, the second shows the menu's face.  The share's picker
+// is 728 x 567.
+const QPoint kShareEntryFromPointer(0, 32);
+const QPoint kMenuFaceFromPointer(40, 67);
+const QColor kMenuFace(37, 34, 51);
+const QSize kPickerSize(728, 567);
+// His first stroke starts this far (in pixels) right of his pen button's picture and below
+// its top, where a child draws next to the button he clicked, and goes on by these page
+// steps.
+const QPoint kBesidePen(40, 20);
+const QVector<QPointF> kFirstStrokeSteps { { 0, 0 }, { 60, 30 }, { 120, -10 }, { 180, 40 } };
 const QVector<QPointF> kStudentStroke { { 400, 460 }, { 500, 410 }, { 600, 470 }, { 700, 430 } };
 
 QString text(const QPointF &point)
@@ -133,6 +148,8 @@ private slots:
     void theTeacherUndoesTheDrawing();
     void theTeacherGivesTheStudentThePen();
     void theStudentDrawsWithThePen();
+    void theTeacherTurnsTheSlideAndBothAreTold();
+    void theSharePickerTakesThePenAndBothAreTold();
 
 private:
     // A place of the teacher's board on the screen.
@@ -147,6 +164,11 @@ private:
     // What the teacher's next word on a pen says, after the given number of words (its
     // body: "userId", "authorised"); empty when none comes.
     QJsonObject nextPenWord(int wordsBefore);
+    // From the seat column, gives the student the pen on the slide on show (a pen given to
+    // another member is taken back); empty, or the reason it could not.
+    QString giveTheStudentThePen();
+    // Waits until the student's pen button shows (shown) or has gone; false otherwise.
+    bool studentsPenButton(bool shown, const QString &what);
     // Waits until both boards show orange at every page point; false with the reason.
     bool bothShow(const QVector<QPointF> &points, const QString &what, QString *why);
     // Waits until neither board shows orange in the page area.
@@ -565,6 +587,14 @@ void JourneyDrawing::theTeacherGivesTheStudentThePen()
              "the teacher's board does not show the slides");
     m_journey.keep(QStringLiteral("teacher, slides"), teacher);
 
+    QString why = giveTheStudentThePen();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+QString JourneyDrawing::giveTheStudentThePen()
+{
+    ScreenDriver &screen = m_journey.screen();
+    QImage teacher;
     // The students' seats (below the teacher's own in the column right of the board) show
     // their pen buttons while the pointer rests on them; the seats stand in the order the
     // students came, which the teacher tells by their names: the journey tells by the word
@@ -575,8 +605,8 @@ void JourneyDrawing::theTeacherGivesTheStudentThePen()
                          kFirstSeatTop + place * kSeatStep, kSeatSize.width(), kSeatSize.height());
         const QRect trophy = TileControls::hover(m_journey, m_teacherRoom, seat, &teacher, 5000);
         m_journey.keep(QStringLiteral("teacher, seat controls"), teacher);
-        QVERIFY2(!trophy.isNull(),
-                 qPrintable(QStringLiteral("seat %1 shows no controls").arg(place)));
+        if (trophy.isNull())
+            return QStringLiteral("seat %1 shows no controls").arg(place);
         // A member whose device takes no pen (the watching member) is offered none.
         const QRect penButton = TileControls::penToGive(teacher, seat, trophy);
         if (penButton.isNull())
@@ -589,14 +619,15 @@ void JourneyDrawing::theTeacherGivesTheStudentThePen()
         // hears nothing, and the next seat is tried.
         if (word.isEmpty())
             continue;
-        QVERIFY(word.value(QStringLiteral("authorised")).toBool());
+        if (!word.value(QStringLiteral("authorised")).toBool())
+            return QStringLiteral("seat %1's pen button took a pen back").arg(place);
         if (word.value(QStringLiteral("userId")).toString() == kStudent)
-            return;
+            return QString();
         screen.click(penAt);
-        QVERIFY2(!nextPenWord(wordsBefore + 1).isEmpty(),
-                 "the class did not hear the pen taken back");
+        if (nextPenWord(wordsBefore + 1).isEmpty())
+            return QStringLiteral("the class did not hear the pen taken back");
     }
-    QFAIL("no seat gives the student the pen");
+    return QStringLiteral("no seat gives the student the pen");
 }
 
 void JourneyDrawing::theStudentDrawsWithThePen()
@@ -618,14 +649,138 @@ void JourneyDrawing::theStudentDrawsWithThePen()
         10000, 200);
     m_journey.keep(QStringLiteral("student, pen button"), student);
     QVERIFY2(shown, "the student's board shows no pen button");
-    screen.click(m_studentRoom.geometry.topLeft() + penButton.center());
+    // He clicks the button's word "画笔" under the picture (8 pixels below it, about 16
+    // high), as a child does, and draws at once right beside his buttons, where the pen
+    // menu opened while his pointer rested on the button: his first stroke must show.
+    const QPoint word(penButton.center().x(), penButton.bottom() + 1 + 8 + 8);
+    screen.click(m_studentRoom.geometry.topLeft() + word);
+    const QPointF besideButton = m_studentBoard.pageOf(
+        QPointF(penButton.right() + 1 + kBesidePen.x(), penButton.top() + kBesidePen.y()));
+    QVector<QPointF> firstStroke;
+    for (const QPointF &step : kFirstStrokeSteps)
+        firstStroke.append(besideButton + step);
     QString why;
+    QVERIFY2(
+        m_studentBoard.drawStroke(m_journey.screen(), m_studentRoom, firstStroke, kOrange, &why),
+        qPrintable(QStringLiteral("his first stroke, beside his buttons: ") + why));
+    QVERIFY2(bothShow(WhiteboardArea::onStroke(firstStroke),
+                      QStringLiteral("student's first stroke"), &why),
+             qPrintable(why));
+    // And one farther out on the slide.
     QVERIFY2(
         m_studentBoard.drawStroke(m_journey.screen(), m_studentRoom, kStudentStroke, kOrange, &why),
         qPrintable(why));
     QVERIFY2(bothShow(WhiteboardArea::onStroke(kStudentStroke), QStringLiteral("student's stroke"),
                       &why),
              qPrintable(why));
+}
+
+// Turning the slide takes the students' pens back (the pens are given for a slide): the
+// student's buttons go, and both he and the teacher are told so over their boards.
+void JourneyDrawing::theTeacherTurnsTheSlideAndBothAreTold()
+{
+    SlideDeck deck(m_journey);
+    QRect page;
+    const QImage before = deck.settled(m_teacherRoom, QStringLiteral("teacher, slide 1"), &page);
+    QVERIFY2(!before.isNull(), "the teacher's board shows no slide");
+    QVERIFY2(deck.typePageNumber(m_teacherRoom, page, 2), qPrintable(deck.error()));
+    const QRegularExpression teacherTold(
+        QStringLiteral("students' pens taken back: slide changed"));
+    const QRegularExpression studentTold(QStringLiteral("the teacher took the pen back"));
+    QVERIFY2(Journey::waitUntil([&] { return m_teacher->hasLogged(teacherTold); }, 15000, 200),
+             "the teacher was not told that the slide took the pens back");
+    QVERIFY2(Journey::waitUntil([&] { return m_student->hasLogged(studentTold); }, 15000, 200),
+             "the student was not told that his pen was taken back");
+    // The class hears it.
+    const QJsonObject back = m_journey.watcher()->waitFor(
+        [](const QJsonObject &line) {
+            const QJsonObject body = line.value(QStringLiteral("body")).toObject();
+            return penWord(line) && body.value(QStringLiteral("userId")).toString() == kStudent
+                && !body.value(QStringLiteral("authorised")).toBool();
+        },
+        10000);
+    QVERIFY2(!back.isEmpty(), "the class did not hear the student's pen taken back");
+    // The notices over both boards, for a look.
+    m_journey.keep(QStringLiteral("teacher, pens taken back"),
+                   m_journey.screen().capture(m_teacherRoom.id));
+    m_journey.keep(QStringLiteral("student, pen taken back"),
+                   m_journey.screen().capture(m_studentRoom.id));
+    // His pen button is gone.
+    const QImage pen = ImageProbe::resourceImage(QLatin1String(kStudentPen), kStudentPenDrawn);
+    const QRect left(0, m_studentRoom.geometry.height() / 3, m_studentBoard.area().left() + 120,
+                     m_studentRoom.geometry.height() * 2 / 3);
+    QImage student;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     student = m_journey.screen().capture(m_studentRoom.id);
+                     return ImageProbe::findIcon(student, pen, left).isNull();
+                 },
+                 10000, 200),
+             "the student's pen button stays after the slide turned");
+}
+
+bool JourneyDrawing::studentsPenButton(bool shown, const QString &what)
+{
+    const QImage pen = ImageProbe::resourceImage(QLatin1String(kStudentPen), kStudentPenDrawn);
+    const QRect left(0, m_studentRoom.geometry.height() / 3, m_studentBoard.area().left() + 120,
+                     m_studentRoom.geometry.height() * 2 / 3);
+    QImage student;
+    const bool as = Journey::waitUntil(
+        [&] {
+            student = m_journey.screen().capture(m_studentRoom.id);
+            return ImageProbe::findIcon(student, pen, left).isNull() != shown;
+        },
+        10000, 200);
+    m_journey.keep(QStringLiteral("student, ") + what, student);
+    return as;
+}
+
+// The screen share's picker opens with the share: the pens end there (as with a new slide),
+// and the teacher and the student are told so over their boards.
+void JourneyDrawing::theSharePickerTakesThePenAndBothAreTold()
+{
+    QString why = giveTheStudentThePen();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QVERIFY2(studentsPenButton(true, QStringLiteral("pen given again")),
+             "the student's pen button does not come back with the pen");
+
+    // The "+" at the end of the tab bar opens the tab menu; its first entry is "屏幕分享".
+    ScreenDriver &screen = m_journey.screen();
+    const QRect plus = settledAddButton(120);
+    QVERIFY2(!plus.isNull(), "the teacher's board has no \"+\" on its tab bar that stays put");
+    screen.click(m_teacherRoom.geometry.topLeft() + plus.center());
+    QImage menu;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     menu = screen.capture(m_teacherRoom.id);
+                     return ImageProbe::isAlike(
+                         ImageProbe::colorAt(menu, plus.center() + kMenuFaceFromPointer), kMenuFace,
+                         3);
+                 },
+                 10000, 200),
+             "the \"+\" opened no tab menu");
+    m_journey.keep(QStringLiteral("teacher, tab menu"), menu);
+    screen.click(m_teacherRoom.geometry.topLeft() + plus.center() + kShareEntryFromPointer);
+    const TopWindow picker = m_journey.waitForWindow(
+        *m_teacher, [](const TopWindow &w) { return w.geometry.size() == kPickerSize; }, 15000);
+    QVERIFY2(picker.isValid(),
+             qPrintable(QStringLiteral("no picker; the screen: ") + m_journey.describeWindows()));
+
+    const QRegularExpression teacherTold(QStringLiteral("students' pens taken back: screen share"));
+    QVERIFY2(Journey::waitUntil([&] { return m_teacher->hasLogged(teacherTold); }, 15000, 200),
+             "the teacher was not told that the share took the pens back");
+    // The student was told once already, when the slide turned.
+    const auto timesTold = [&] {
+        return m_student->logText().count(QStringLiteral("the teacher took the pen back"));
+    };
+    QVERIFY2(Journey::waitUntil([&] { return timesTold() >= 2; }, 15000, 200),
+             "the student was not told that the share took his pen back");
+    m_journey.keep(QStringLiteral("screen, picker open"), screen.captureScreen());
+    QVERIFY2(studentsPenButton(false, QStringLiteral("pen taken for the share")),
+             "the student's pen button stays while the share's picker is open");
+    // He leaves the picker without sharing.
+    screen.focus(picker.id);
+    screen.pressKey(QStringLiteral("Escape"));
 }
 
 QTEST_GUILESS_MAIN(JourneyDrawing)

@@ -84,6 +84,8 @@ void BoardStudentPen::selectColor(int index)
 void BoardStudentPen::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
+    // She draws next: beside the button, the open menu would take her strokes.
+    m_hover->hide();
     if (m_controller)
         m_controller->setShapeType(ShapeType::Pen);
     showSelected();

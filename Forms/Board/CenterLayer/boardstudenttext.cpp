@@ -98,6 +98,8 @@ void BoardStudentText::onFontSizeSelected(int size)
 void BoardStudentText::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
+    // She writes next: beside the button, the open menu would take her presses.
+    m_hover->hide();
     showSelected();
     if (m_controller)
         m_controller->setShapeType(ShapeType::Text);

@@ -33,6 +33,12 @@ void StudentMenuHover::hideSoon()
     m_hideTimer.start();
 }
 
+void StudentMenuHover::hide()
+{
+    m_hideTimer.stop();
+    m_menu->hide();
+}
+
 bool StudentMenuHover::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_menu) {

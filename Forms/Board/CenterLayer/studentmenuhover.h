@@ -7,7 +7,9 @@ class QWidget;
 
 // The hover menu of a student's board button: shown to the right of the button, tops
 // aligned, while the pointer is on the button or on the menu, and hidden 100 ms after it
-// has left both.  The button calls show() and hideSoon() from its enter and leave events.
+// has left both.  The button calls show() and hideSoon() from its enter and leave events,
+// and hide() when it is clicked: the student has picked the tool and goes on to the board,
+// where the open menu would take her first presses beside the button.
 class StudentMenuHover : public QObject
 {
 public:
@@ -15,6 +17,7 @@ public:
 
     void show();
     void hideSoon();
+    void hide();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

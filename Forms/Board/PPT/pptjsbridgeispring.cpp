@@ -3,7 +3,7 @@
 #include "BaseWidgets/dwebengineview.h"
 #include "app/Util/commonhelper.h"
 
-#include "roomcore/teacherboardmanager.h"
+#include "Forms/Board/studentpens.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -43,6 +43,13 @@ void PPTJsBridgeISpring::jumpToScene(int slide, int step)
     runJavaScript(QStringLiteral("PPTController.jumpToScene(%1,%2)").arg(slide).arg(step));
 }
 
+void PPTJsBridgeISpring::startOver()
+{
+    m_returnTo = m_currentSlide;
+    m_currentSlide = 0;
+    m_currentStep = 0;
+}
+
 void PPTJsBridgeISpring::sendPPTInfo(const QVariant &value)
 {
     m_slideCount = qMax(0, readInt(toObject(value), "slideCount", 0));
@@ -65,8 +72,10 @@ void PPTJsBridgeISpring::sendPPTCurInfo(const QVariant &value)
     // a move of several steps included (a restore jumps straight to its step), is a jump.
     bool plainStep = false;
     if (slideChanged) {
-        if (isTeacher())
-            TeacherBoardManager::instance()->clearPPTAuth(); // pen rights end with the slide
+        const bool back = slide == m_returnTo;
+        m_returnTo = -1;
+        if (isTeacher() && !back)
+            StudentPens::takeBack(StudentPens::Why::SlideChanged); // pens end with the slide
         const int oldSlide = m_currentSlide;
         m_currentSlide = slide;
         emit sigSlideChange(oldSlide, slide);
@@ -83,6 +92,7 @@ void PPTJsBridgeISpring::sendPPTCurInfo(const QVariant &value)
         return;
     if (slideChanged)
         writeTeacherPage(slide);
-    if (stepChanged)
+    if (stepChanged || m_stepUntold)
         writeTeacherStep(step, !plainStep);
+    m_stepUntold = false;
 }

@@ -19,6 +19,12 @@ public:
     bool canPrevStep() const override { return true; }
     int currentStep() const override { return m_currentStep; }
     void jumpToScene(int slide, int step) override;
+    // Teacher: the class was told of another step than the player stands on (a restored
+    // place the player was never taken to); the next move tells the step too.
+    void tellStepWithNextMove() { m_stepUntold = true; }
+    // The player's page is loaded again: it starts on the deck's first slide and step, and
+    // its way back to the slide it stood on is no new slide (the pens stay given).
+    void startOver();
 
 public slots:
     // {"slideCount": n}
@@ -28,4 +34,7 @@ public slots:
 
 private:
     int m_currentStep = 0;
+    bool m_stepUntold = false;
+    // The slide a page loaded again goes back to; -1 when none.
+    int m_returnTo = -1;
 };

@@ -106,6 +106,9 @@ PPTModule::PPTModule(QWidget *parent, bool cloud, PPTCanvasController *controlle
     m_resetTimer.setSingleShot(true);
     m_resetTimer.setInterval(kResetMs);
     connect(&m_resetTimer, &QTimer::timeout, this, &PPTModule::resetUI);
+    m_restoreTimer.setSingleShot(true);
+    m_restoreTimer.setInterval(kRestoreDelayMs);
+    connect(&m_restoreTimer, &QTimer::timeout, this, &PPTModule::showRestoredPlace);
     connect(m_bridge, &PPTJsBridgeBase::onPPTInited, this, &PPTModule::onWebPptInited);
     if (m_teacher) {
         connect(m_bridge, &PPTJsBridgeBase::onAnimationSwitch, this, &PPTModule::onAnimationSwitch);
@@ -185,12 +188,14 @@ void PPTModule::makeShortcuts()
     PPTShortcuts::Actions actions;
     actions.back = [this] {
         if (takes(PPTNavigator::Button::PrevStep)) {
+            keepOwnMove();
             m_bridge->prevStep();
             disableUI();
         }
     };
     actions.forward = [this] {
         if (takes(PPTNavigator::Button::NextStep)) {
+            keepOwnMove();
             m_bridge->nextStep();
             disableUI();
         }
@@ -250,6 +255,8 @@ void PPTModule::adoptUnpackedDeck()
         m_pageIndex = m_bridge->currentSlide();
         m_animationIndex = m_bridge->currentStep();
     }
+    // Until it is back there, the slide canvas shows the new page's first slide with it.
+    m_bridge->startOver();
     m_inited = false;
     loadPPT();
 }
@@ -276,14 +283,31 @@ void PPTModule::restorePPTStatus()
         return;
     if (isTeacher())
         reportSlide(PPTSlideReport::SlideShown, m_pageIndex);
-    // The place is read when the wait ends: the teacher may have moved on meanwhile.
-    QTimer::singleShot(kRestoreDelayMs, this, [this] {
-        const int page = m_pageIndex;
-        const int step = m_animationIndex;
-        m_bridge->gotoSlide(page);
-        QPointer<PPTJsBridgeISpring> bridge = m_bridge;
-        QTimer::singleShot(0, m_bridge, [bridge, page, step] { bridge->jumpToScene(page, step); });
-    });
+    // The place is read when the wait ends: a student's may have moved on meanwhile (the
+    // teacher's own move drops the wait, keepOwnMove).
+    m_restoreTimer.start();
+}
+
+void PPTModule::keepOwnMove()
+{
+    // A restored place still waiting is older than the teacher's own move: shown after
+    // it, it would take his player (and the class) back there, while his canvas and the
+    // question bank went on with him.
+    if (!m_restoreTimer.isActive())
+        return;
+    LOG(INFO) << "restored place dropped: the teacher moved the deck himself";
+    m_restoreTimer.stop();
+    // The class still holds the restored step: his move tells his own.
+    m_bridge->tellStepWithNextMove();
+}
+
+void PPTModule::showRestoredPlace()
+{
+    const int page = m_pageIndex;
+    const int step = m_animationIndex;
+    m_bridge->gotoSlide(page);
+    QPointer<PPTJsBridgeISpring> bridge = m_bridge;
+    QTimer::singleShot(0, m_bridge, [bridge, page, step] { bridge->jumpToScene(page, step); });
 }
 
 void PPTModule::onAnimationSwitch()
@@ -313,6 +337,7 @@ void PPTModule::commitPageNumber()
         box->setText(QString::number(shown));
         emit sigSelectPPT(shown);
     } else {
+        keepOwnMove();
         m_bridge->gotoSlide(typed - 1);
         const QJsonObject report { { QStringLiteral("button_name"), QStringLiteral("跳页") },
                                    { QStringLiteral("page_name"), QStringLiteral("教室页") },
@@ -329,6 +354,7 @@ void PPTModule::onPrevSlide(bool)
 {
     if (!isTeacher() || !takes(PPTNavigator::Button::PrevSlide))
         return;
+    keepOwnMove();
     m_bridge->prevSlide();
     disableUI();
 }
@@ -337,6 +363,7 @@ void PPTModule::onNextSlide(bool)
 {
     if (!isTeacher() || !takes(PPTNavigator::Button::NextSlide))
         return;
+    keepOwnMove();
     m_bridge->nextSlide();
     disableUI();
 }
@@ -345,6 +372,7 @@ void PPTModule::onPrevAnimation(bool)
 {
     if (!isTeacher() || !takes(PPTNavigator::Button::PrevStep))
         return;
+    keepOwnMove();
     m_bridge->prevStep();
     disableUI();
 }
@@ -353,6 +381,7 @@ void PPTModule::onNextAnimation(bool)
 {
     if (!isTeacher() || !takes(PPTNavigator::Button::NextStep))
         return;
+    keepOwnMove();
     m_bridge->nextStep();
     disableUI();
 }
@@ -361,6 +390,7 @@ void PPTModule::onGotoSlide(int index)
 {
     if (index < 0 || index >= m_bridge->slideCount())
         return;
+    keepOwnMove();
     m_bridge->gotoSlide(index);
     disableUI();
 }
@@ -523,6 +553,8 @@ void PPTModule::onProcessWebErrorLog(const QString &message)
     m_inited = false;
     m_pageIndex = m_bridge->currentSlide();
     m_animationIndex = m_bridge->currentStep();
+    // Until it is back there, the slide canvas shows the new page's first slide with it.
+    m_bridge->startOver();
     m_loading = m_webView->url().toString();
     m_webView->reload();
 }

@@ -35,6 +35,9 @@ public:
     // Whether the player reported its deck.  Only tests read it: a student's page shows no
     // sign of it, and the tests must wait for it before they steer the deck.
     bool isInited() const { return m_inited; }
+    // Whether a restored place still waits to be shown (the player is taken there when the
+    // wait ends).  Only tests read it.
+    bool isRestoring() const { return m_restoreTimer.isActive(); }
 
 signals:
     void sigPPTInited(int totalPage);
@@ -78,6 +81,10 @@ private:
     void makeShortcuts();
     void loadPPT();
     void restorePPTStatus();
+    // Takes the player to the restored place.
+    void showRestoredPlace();
+    // Before a move of the teacher's own: the restored place is no longer shown.
+    void keepOwnMove();
     void commitPageNumber();
     void toggleNote();
     void reportSlide(PPTSlideReport::Action action, int slide) const;
@@ -89,6 +96,9 @@ private:
     PPTNavigator *m_navigator = nullptr;
     QString m_name;
     QTimer m_resetTimer;
+    // The wait before the player is taken to a restored place (m_pageIndex,
+    // m_animationIndex): the player takes no jump at once after it reported its deck.
+    QTimer m_restoreTimer;
     QPointer<QWidget> m_canvasView;
     DWebEngineView *m_webView = nullptr;
     PPTJsBridgeISpring *m_bridge = nullptr;

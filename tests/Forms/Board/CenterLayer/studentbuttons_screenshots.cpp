@@ -1,7 +1,8 @@
 // Renders the student's board buttons in each of their looks (pen, text and hand-up,
 // normal and selected or raised) on a slide page with the placeholder picture, to PNG
 // files named after the DPI factor of the run ("StudentBoardButtons_x1.5.png"), with the
-// application style sheet installed as start-up does.
+// application style sheet installed as start-up does; then with the pen's colour menu open
+// ("StudentBoardButtons_pen_menu_x1.5.png").
 // Usage: studentbuttons_screenshots <output folder>
 
 #include "Forms/Board/CenterLayer/boardhandup.h"
@@ -16,6 +17,7 @@
 #include "screenshots/screenshotsetup.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QTest>
 
@@ -70,5 +72,9 @@ int main(int argc, char *argv[])
 
     ScreenshotCamera camera(*folder);
     camera.shootShown(&page, QStringLiteral("StudentBoardButtons"));
+    // The pointer on the selected pen button opens its colour menu beside it.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(penSelected, &enter);
+    camera.shootShown(&page, QStringLiteral("StudentBoardButtons_pen_menu"));
     return camera.ok() ? 0 : 1;
 }

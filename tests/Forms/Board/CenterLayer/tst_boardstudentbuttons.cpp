@@ -1,14 +1,17 @@
 // The student's pen and hand-up buttons at the board's left edge: the pen binds the slide
-// canvas and starts it in the default colour, its menu's colour reaches the canvas; the
+// canvas and starts it in the default colour, its menu's colour reaches the canvas; a click
+// on the pen or the text button picks its tool and closes its open menu; the
 // hand-up button raises the hand while held and tells a click from a long press.
 
 #include "Forms/Board/CenterLayer/boardhandup.h"
 #include "Forms/Board/CenterLayer/boardstudentpen.h"
+#include "Forms/Board/CenterLayer/boardstudenttext.h"
 
 #include "Canvas/canvasconfig.h"
 #include "Canvas/canvasscene.h"
 #include "Canvas/itoolbar.h"
 #include "Canvas/penmenu.h"
+#include "Canvas/studenttextmenu.h"
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "app/Controls/dpiutil.h"
@@ -22,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -70,6 +74,8 @@ private slots:
     void penStartsTheSlideCanvasInTheDefaultColour_data();
     void penStartsTheSlideCanvasInTheDefaultColour();
     void penMenuColourReachesTheCanvasAndCloses();
+    void clickPicksTheToolAndClosesTheMenu_data();
+    void clickPicksTheToolAndClosesTheMenu();
     void handIsUpWhileHeld_data();
     void handIsUpWhileHeld();
     void pressSoonAfterAnotherDoesNotRaiseTheHand();
@@ -144,6 +150,44 @@ void TestBoardStudentButtons::penMenuColourReachesTheCanvasAndCloses()
     QCOMPARE(
         CanvasControllerFactory::instance()->pptController()->view()->canvasScene()->shapeType(),
         2);
+}
+
+// A button of the student's, bound to the slide canvas, and its hover menu.
+using MakeButton = std::function<std::pair<QWidget *, QWidget *>(QWidget *menuParent)>;
+Q_DECLARE_METATYPE(MakeButton)
+
+void TestBoardStudentButtons::clickPicksTheToolAndClosesTheMenu_data()
+{
+    QTest::addColumn<MakeButton>("make");
+    QTest::addColumn<int>("tool");
+    QTest::newRow("pen") << MakeButton([](QWidget *parent) {
+        auto *pen = new BoardStudentPen(parent);
+        pen->attachController(false);
+        return std::pair<QWidget *, QWidget *>(pen, pen->menu());
+    }) << 2;
+    QTest::newRow("text") << MakeButton([](QWidget *parent) {
+        auto *text = new BoardStudentText(parent);
+        text->attachController(false);
+        return std::pair<QWidget *, QWidget *>(text, text->menu());
+    }) << 7;
+}
+
+void TestBoardStudentButtons::clickPicksTheToolAndClosesTheMenu()
+{
+    QFETCH(MakeButton, make);
+    QFETCH(int, tool);
+    const auto [button, menu] = make(m_page.get());
+    const std::unique_ptr<QWidget> owned(button);
+    // The pointer came onto the button: its menu opened beside it.
+    menu->show();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    // She goes on to the board beside the button: no menu there takes her presses.
+    QVERIFY(menu->isHidden());
+    QCOMPARE(
+        CanvasControllerFactory::instance()->pptController()->view()->canvasScene()->shapeType(),
+        tool);
 }
 
 void TestBoardStudentButtons::handIsUpWhileHeld_data()

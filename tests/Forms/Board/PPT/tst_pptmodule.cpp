@@ -71,6 +71,8 @@ private slots:
     void playerFailureReloadsToTheSamePlace();
     void studentFollowsTheTeacher();
     void teacherComingBackLeavesTheStudentOnHisStep();
+    void teachersTurnDuringTheRestoreStands();
+    void reloadedPlayerAndCanvasShowTheSameSlide();
     void closingTheModuleSubmitsTheSlides_data();
     void closingTheModuleSubmitsTheSlides();
 
@@ -377,6 +379,74 @@ void TestPPTModule::teacherComingBackLeavesTheStudentOnHisStep()
                  kWaitMs),
              qPrintable(DeckPage::describe(seen)));
     QVERIFY2(seen.slide == 3 && seen.scene == 2, qPrintable(DeckPage::describe(seen)));
+}
+
+void TestPPTModule::teachersTurnDuringTheRestoreStands()
+{
+    // The room holds the teacher's place from before: slide 2, step 1.
+    TeacherPPTManager *room = TeacherPPTManager::instance();
+    room->setPPTUrl(QString::fromLatin1(DeckPage::kDeckUrl), kDeck);
+    room->setPageIndex(1);
+    room->setAnimationIndex(1, true);
+    QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(1, 1), kWaitMs);
+
+    // The teacher's client comes back with a slide canvas of its own; while its player
+    // waits to be taken to that place, the teacher picks slide 4 from the slide strip.
+    PPTCanvasController canvas(TeacherPPTManager::instance(), CanvasController::Side::Teacher);
+    auto teacher = std::make_unique<PPTModule>(nullptr, false, &canvas);
+    teacher->resize(800, 500);
+    ClassroomLayout::show(teacher.get());
+    TeacherPPTManager::instance()->syncStatus();
+    QVERIFY(QTest::qWaitFor([&teacher] { return teacher->isRestoring(); }, kWaitMs));
+    teacher->onGotoSlide(3);
+    QVERIFY(DeckPage::waitFor(DeckPage::view(teacher.get()), 3, 0));
+
+    // Once the wait is over the player, the slide canvas and the room are on his slide:
+    // the restore does not take them back to the place from before.
+    QVERIFY(QTest::qWaitFor([&teacher] { return !teacher->isRestoring(); }, kWaitMs));
+    const DeckPage::State seen = DeckPage::read(DeckPage::view(teacher.get()));
+    QVERIFY2(seen.slide == 3 && seen.scene == 0, qPrintable(DeckPage::describe(seen)));
+    QVERIFY2(!seen.calls.contains(QLatin1String("jumpToScene(1,1)")),
+             qPrintable(DeckPage::describe(seen)));
+    QCOMPARE(canvas.pageIndex(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(3, 0), kWaitMs);
+}
+
+void TestPPTModule::reloadedPlayerAndCanvasShowTheSameSlide()
+{
+    // The teacher stands on slide 4, step 2, with a slide canvas of his own.
+    PPTCanvasController canvas(TeacherPPTManager::instance(), CanvasController::Side::Teacher);
+    auto teacher = std::make_unique<PPTModule>(nullptr, false, &canvas);
+    teacher->resize(800, 500);
+    ClassroomLayout::show(teacher.get());
+    QVERIFY(DeckPage::waitInited(teacher.get()));
+    teacher->bridge()->jumpToScene(3, 2);
+    QVERIFY(DeckPage::waitFor(DeckPage::view(teacher.get()), 3, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(canvas.pageIndex(), 3, kWaitMs);
+    const int pensTakenBefore = RoomcoreTesting::calls(QStringLiteral("TeacherBoardManager"),
+                                                       QStringLiteral("clearPPTAuth"))
+                                    .size();
+
+    // The player's known failure loads its page again, which opens on the first slide and
+    // waits before it goes back: meanwhile the canvas shows the first slide's drawing,
+    // not slide 4's over the first slide.
+    QSignalSpy inited(teacher->bridge(), &PPTJsBridgeBase::onPPTInited);
+    DeckPage::run(DeckPage::view(teacher.get()),
+                  QStringLiteral("(async function () { return undefined.qd; })();"));
+    QVERIFY(inited.wait(kWaitMs));
+    QVERIFY(teacher->isRestoring());
+    const DeckPage::State opened = DeckPage::read(DeckPage::view(teacher.get()));
+    QVERIFY2(opened.slide == 0, qPrintable(DeckPage::describe(opened)));
+    QCOMPARE(canvas.pageIndex(), opened.slide);
+
+    // Back on slide 4, step 2, both; the pens given stay given.
+    QVERIFY(DeckPage::waitFor(DeckPage::view(teacher.get()), 3, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(canvas.pageIndex(), 3, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(roomPlace(), place(3, 2), kWaitMs);
+    QCOMPARE(RoomcoreTesting::calls(QStringLiteral("TeacherBoardManager"),
+                                    QStringLiteral("clearPPTAuth"))
+                 .size(),
+             pensTakenBefore);
 }
 
 void TestPPTModule::closingTheModuleSubmitsTheSlides_data()
