@@ -5,11 +5,11 @@
 // back to the deck's pictures, her own stroke on the slide at once, her camera on and her
 // microphone muted as before, and the teacher's buttons on her tile switch her devices to
 // real states.  On her way in again she sits on her device check for a while: the class
-// does not count her as in the classroom until she enters.  Then the teacher leaves and
-// enters again, and is killed and started again: he comes back to the deck's pictures,
-// the student's stroke and his camera on, and his title bar's camera button switches it
-// off with one click.  Driven by X input only; judged by captures, by what a watching
-// member hears and by the programs' logs.
+// does not count her as in the classroom until she enters.  Then the teacher mutes
+// himself, leaves and enters again, and is killed and started again: he comes back to the
+// deck's pictures, the student's stroke, his camera on and his microphone muted, and his
+// title bar's camera button switches the camera off with one click.  Driven by X input only; judged
+// by captures, by what a watching member hears and by the programs' logs.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
@@ -55,6 +55,8 @@ const QSize kStudentPenDrawn(21, 27);
 const char kCameraOn[] = ":/common/res/default/common/btn_camera_normal.png";
 const char kCameraOff[] = ":/common/res/default/common/btn_camera_checked.png";
 const QSize kTitleButtonDrawn(16, 32);
+// Its microphone button, the microphone on.
+const char kMicOn[] = ":/common/res/default/common/btn_mic_normal.png";
 
 MemberProcess::Match heard(const QString &type, const QString &sender)
 {
@@ -132,6 +134,9 @@ private:
     // the member's device field after the given number of them; empty when none comes.
     QJsonObject clickAndHear(const QPoint &inTeacherWindow, const QString &userId,
                              const QString &field);
+    // How many of the lines matching the watcher has heard by now (it reads what came
+    // meanwhile first).
+    int heardSoFar(const MemberProcess::Match &match);
     // The member's devices as it says them when it joins after the given number of joins.
     QJsonObject nextJoin(const QString &userId, int joinsBefore);
     // The member came back with its camera on and its microphone as given.
@@ -259,7 +264,6 @@ void JourneyComeback::theTeacherGivesTheStudentThePen()
     // The seats stand in the order the students came: the journey tells the student's by
     // the word the class hears, and takes a pen given to another back.
     ScreenDriver &screen = m_journey.screen();
-    const MemberProcess *watcher = m_journey.watcher();
     for (int place = 1; place <= kStudentSeats; ++place) {
         QImage teacher;
         const QRect trophy
@@ -271,7 +275,7 @@ void JourneyComeback::theTeacherGivesTheStudentThePen()
         if (penButton.isNull())
             continue;
         const QPoint penAt = m_teacherRoom.geometry.topLeft() + penButton.center();
-        const int before = watcher->count(penWord);
+        const int before = heardSoFar(penWord);
         screen.click(penAt);
         int words = 0;
         const QJsonObject word = bodyOf(m_journey.watcher()->waitFor(
@@ -326,7 +330,7 @@ QJsonObject JourneyComeback::clickAndHear(const QPoint &inTeacherWindow, const Q
                                           const QString &field)
 {
     const MemberProcess::Match match = deviceWord(userId, field);
-    const int before = m_journey.watcher()->count(match);
+    const int before = heardSoFar(match);
     m_journey.screen().click(m_teacherRoom.geometry.topLeft() + inTeacherWindow);
     int words = 0;
     return bodyOf(m_journey.watcher()->waitFor(
@@ -343,6 +347,13 @@ void JourneyComeback::theTeacherMutesTheStudent()
     const QJsonObject word = clickAndHear(mic.center(), kStudent, QStringLiteral("microphone"));
     QVERIFY2(!word.isEmpty(), "the class did not hear the student muted");
     QCOMPARE(word.value(QStringLiteral("microphone")).toInt(-9), 0);
+}
+
+int JourneyComeback::heardSoFar(const MemberProcess::Match &match)
+{
+    MemberProcess *watcher = m_journey.watcher();
+    watcher->waitFor([](const QJsonObject &) { return false; }, 200);
+    return watcher->count(match);
 }
 
 QJsonObject JourneyComeback::nextJoin(const QString &userId, int joinsBefore)
@@ -393,7 +404,7 @@ void JourneyComeback::checkTheStudentCameBack(int joinsBefore)
 
 void JourneyComeback::theStudentLeavesAndComesBack()
 {
-    const int joins = m_journey.watcher()->count(heard(QStringLiteral("join"), kStudent));
+    const int joins = heardSoFar(heard(QStringLiteral("join"), kStudent));
     QVERIFY2(m_journey.restartClient(m_student), qPrintable(m_journey.error()));
     checkTheStudentCameBack(joins);
 }
@@ -424,7 +435,7 @@ void JourneyComeback::theTeachersButtonsOnHerTileSendRealStates()
                 && line.value(QStringLiteral("type")).toString() == QLatin1String("device")
                 && bodyOf(line).contains(QStringLiteral("microphone"));
         };
-        const int before = m_journey.watcher()->count(anyMicWord);
+        const int before = heardSoFar(anyMicWord);
         m_journey.screen().click(m_teacherRoom.geometry.topLeft() + micAt);
         int words = 0;
         const QJsonObject word = bodyOf(m_journey.watcher()->waitFor(
@@ -455,7 +466,7 @@ void JourneyComeback::theTeachersButtonsOnHerTileSendRealStates()
 
 void JourneyComeback::theStudentIsKilledAndComesBack()
 {
-    const int joins = m_journey.watcher()->count(heard(QStringLiteral("join"), kStudent));
+    const int joins = heardSoFar(heard(QStringLiteral("join"), kStudent));
     QVERIFY2(m_journey.killAndRestartClient(m_student), qPrintable(m_journey.error()));
     checkTheStudentCameBack(joins);
 }
@@ -463,26 +474,30 @@ void JourneyComeback::theStudentIsKilledAndComesBack()
 void JourneyComeback::aStudentOnHerDeviceCheckIsNotCounted()
 {
     const MemberProcess::Match joined = heard(QStringLiteral("join"), kStudent);
-    const int joins = m_journey.watcher()->count(joined);
+    const int joins = heardSoFar(joined);
     const QString online = QStringLiteral("member s-2001 is online");
     const int teacherCounted = occurrences(m_teacher->logText(), online);
+    const int ownEchoes = occurrences(m_student->logText(), online);
     const QString waits = QStringLiteral("the class hears of this member once its classroom shows");
     const int waited = occurrences(m_student->logText(), waits);
     QVERIFY2(m_journey.restartClient(m_student), qPrintable(m_journey.error()));
     const TopWindow check = m_entry.deviceCheck(*m_student);
     QVERIFY2(check.isValid(), qPrintable(m_entry.error()));
-    // She is on the class's channel while she checks her devices: either the class hears
-    // her join, or her program says it keeps her join for the classroom.
+    // She is on the class's channel while she checks her devices: either her join has come
+    // back to her (the class has it), or her program says it keeps it for the classroom.
     QVERIFY2(Journey::waitUntil(
                  [&] {
-                     return m_journey.watcher()->count(joined) > joins
-                         || occurrences(m_student->logText(), waits) > waited;
+                     const QString log = m_student->logText();
+                     return occurrences(log, online) > ownEchoes
+                         || occurrences(log, waits) > waited;
                  },
                  60000, 250),
              "the student's program neither joined nor waits to");
+    int heardNow = 0;
+    const QJsonObject early = m_journey.watcher()->waitFor(
+        [&](const QJsonObject &line) { return joined(line) && ++heardNow > joins; }, 1000);
     m_journey.capture(m_teacherRoom, QStringLiteral("teacher, the student on her device check"));
-    QVERIFY2(m_journey.watcher()->count(joined) == joins,
-             "the class heard the student join while she was on her device check");
+    QVERIFY2(early.isEmpty(), "the class heard the student join while she was on her device check");
     QVERIFY2(occurrences(m_teacher->logText(), online) == teacherCounted,
              "the teacher counted the student in while she was on her device check");
     QVERIFY2(m_entry.skipDeviceCheck(*m_student, check), qPrintable(m_entry.error()));
@@ -502,7 +517,7 @@ void JourneyComeback::checkTheTeacherCameBack(int joinsBefore)
     QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
     QStringList missing;
     QString why;
-    if (!cameBackWith(kTeacher, joinsBefore, 1, &why))
+    if (!cameBackWith(kTeacher, joinsBefore, 0, &why))
         missing << why;
     if (!showsSlidePicture(m_teacherRoom, QStringLiteral("teacher"), &why))
         missing << why;
@@ -535,16 +550,34 @@ void JourneyComeback::checkTheTeacherCameBack(int joinsBefore)
     QCOMPARE(word.value(QStringLiteral("camera")).toInt(-9), 1);
 }
 
+// Before he leaves, the teacher mutes his microphone from his title bar: he comes back
+// with it muted and his camera on.
 void JourneyComeback::theTeacherLeavesAndComesBack()
 {
-    const int joins = m_journey.watcher()->count(heard(QStringLiteral("join"), kTeacher));
+    const QImage micOn = ImageProbe::resourceImage(QLatin1String(kMicOn), kTitleButtonDrawn);
+    const QRect titleBar(0, 0, m_teacherRoom.geometry.width(), 32);
+    QImage shot;
+    QRect mic;
+    const bool shown = Journey::waitUntil(
+        [&] {
+            shot = m_journey.screen().capture(m_teacherRoom.id);
+            mic = ImageProbe::findIcon(shot, micOn, titleBar);
+            return !mic.isNull();
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("teacher, title bar before leaving"), shot);
+    QVERIFY2(shown, "the teacher's title bar shows no microphone switched on");
+    const QJsonObject word = clickAndHear(mic.center(), kTeacher, QStringLiteral("microphone"));
+    QVERIFY2(!word.isEmpty(), "the class did not hear the teacher mute himself");
+    QCOMPARE(word.value(QStringLiteral("microphone")).toInt(-9), 0);
+    const int joins = heardSoFar(heard(QStringLiteral("join"), kTeacher));
     QVERIFY2(m_journey.restartClient(m_teacher), qPrintable(m_journey.error()));
     checkTheTeacherCameBack(joins);
 }
 
 void JourneyComeback::theTeacherIsKilledAndComesBack()
 {
-    const int joins = m_journey.watcher()->count(heard(QStringLiteral("join"), kTeacher));
+    const int joins = heardSoFar(heard(QStringLiteral("join"), kTeacher));
     QVERIFY2(m_journey.killAndRestartClient(m_teacher), qPrintable(m_journey.error()));
     checkTheTeacherCameBack(joins);
 }

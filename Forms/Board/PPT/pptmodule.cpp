@@ -216,6 +216,9 @@ void PPTModule::loadPPT()
         TeacherPPTManager::instance()->requestPPTNote(m_deck.resourceId);
     const QString local = PPTDeckPage::localPlayerPage(m_deck.localFolder);
     const QUrl address = local.isEmpty() ? QUrl(m_deck.playerUrl) : QUrl::fromLocalFile(local);
+    if (local.isEmpty() && !m_cloud && !m_deck.deckFolder.isEmpty())
+        LOG(WARNING) << "slide player on the deck's address page, not on its package "
+                     << m_deck.deckFolder.toStdString() << " (not unpacked yet)";
     if (!m_cloud) {
         classroomModel()->localDeckInUse = !local.isEmpty();
         classroomModel()->pptInfo.localDeck = local.isEmpty() ? 0 : 1;
