@@ -496,8 +496,9 @@ void ClassroomManager::onSyncChannelJoined()
 {
     m_facts.syncJoined = true;
     // Starting the managers says to the class that this member is in the classroom (its
-    // "join", its tile and count everywhere): not while it still checks its devices.
-    if (m_state == SessionState::InClass) {
+    // "join", its tile and count everywhere): not while it still checks its devices on its
+    // way in.  A run that only checks the devices is on a channel of its own.
+    if (m_state == SessionState::InClass || m_devices > DeviceModeClass) {
         startSync();
     } else {
         LOG(INFO) << "sync channel joined while " << sessionStateName(m_state)
