@@ -158,7 +158,7 @@ void UserControlWidget::setDeviceStates(int microphone, int camera)
     if (microphone >= -1)
         m_mic->setState(microphone);
     if (camera >= -1)
-        m_camera->setState(camera);
+        setCameraState(camera);
 }
 
 void UserControlWidget::setMicState(int state)
@@ -166,9 +166,11 @@ void UserControlWidget::setMicState(int state)
     m_mic->setState(state);
 }
 
+// The class keeps a camera as 1 on or -1 off (its member's own switch, or the teacher's
+// word): the button shows on or off, and a click switches it to the other.
 void UserControlWidget::setCameraState(int state)
 {
-    m_camera->setState(state);
+    m_camera->setState(state == 1 ? 1 : 0);
 }
 
 void UserControlWidget::setAuthState(bool auth)
@@ -249,9 +251,9 @@ void UserControlWidget::reportClick(const QString &event, const QString &buttonN
     Stavelog::instance()->report(event, jsonToString(report));
 }
 
-// A microphone or camera in the error state (-1) stays -1 on a click, and the click still
-// sends -1 to Roomcore: the member's client hears the teacher ask about the failed device,
-// and the button keeps showing the error until the member reports the device again.
+// A microphone in the error state (-1) stays -1 on a click, and the click still sends -1
+// to Roomcore: the member's client hears the teacher ask about the failed device, and the
+// button keeps showing the error until the member reports the device again.
 void UserControlWidget::onMicClicked(int state)
 {
     RoomStatusManager *status = RoomStatusManager::instance();

@@ -24,7 +24,8 @@ public:
     // False in the monitor window (names the page in click reports).
     void setInMainSeat(bool inMainSeat) { m_inMainSeat = inMainSeat; }
 
-    // -2 leaves that button as it is.
+    // -2 leaves that button as it is.  The camera is the class's (1 on, -1 off), shown
+    // on or off.
     void setDeviceStates(int microphone, int camera);
     void setMicState(int state);
     void setCameraState(int state);

@@ -475,6 +475,10 @@ bool ClassroomManager::showClassroom()
     if (!m_window || !moveTo(SessionState::InClass))
         return false;
     m_window->showClassroom();
+    if (m_syncWaitsForClassroom) {
+        m_syncWaitsForClassroom = false;
+        startSync();
+    }
     // The web views' shared OpenGL context loads the GL driver: once the classroom is on
     // the screen, before a page is likely to be asked for.
     runAfterFirstPaint(m_window, m_window, [] { DSharedGlContext::create(); });
@@ -491,7 +495,16 @@ void ClassroomManager::checkXAudio()
 void ClassroomManager::onSyncChannelJoined()
 {
     m_facts.syncJoined = true;
-    startSync();
+    // Starting the managers says to the class that this member is in the classroom (its
+    // "join", its tile and count everywhere): not while it still checks its devices on its
+    // way in.  A run that only checks the devices is on a channel of its own.
+    if (m_state == SessionState::InClass || m_devices > DeviceModeClass) {
+        startSync();
+    } else {
+        LOG(INFO) << "sync channel joined while " << sessionStateName(m_state)
+                  << ": the class hears of this member once its classroom shows";
+        m_syncWaitsForClassroom = true;
+    }
     onReconnecting(false);
 }
 

@@ -154,4 +154,7 @@ private:
     SessionFacts m_facts;
     int m_devices = DeviceModeClass; // ConfigModel::devices
     bool m_deviceCheckNeeded = false;
+    // The synchronisation channel was joined before the classroom showed (the member is
+    // still on its device check): the managers start once it shows.
+    bool m_syncWaitsForClassroom = false;
 };

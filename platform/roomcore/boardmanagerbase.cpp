@@ -6,7 +6,10 @@
 #include "usermanager.h"
 
 #include <QDebug>
+#include <QJsonArray>
 #include <QJsonValue>
+
+#include <algorithm>
 
 const QString BoardManagerBase::kCursorType = QStringLiteral("cursor");
 const QString BoardManagerBase::kPenAuthType = QStringLiteral("penauth");
@@ -69,14 +72,56 @@ void BoardManagerBase::onSyncMessage(const SyncMessage &message)
         return;
     }
     penWordHeard(message, userId, authorised, authorised ? index : 0);
-    if (authorised == m_penAuth.contains(userId)
-        && (!authorised || m_penAuth.value(userId) == index))
-        return;
-    if (authorised)
-        m_penAuth.insert(userId, index);
-    else
-        m_penAuth.remove(userId);
-    penAuthChanged(userId, authorised, authorised ? index : 0);
+    // The pens taken back before, then the one this word takes back; an entry that does
+    // not read gives no pen.
+    for (const QJsonValue &entry : message.body.value(QStringLiteral("taken")).toArray()) {
+        const QJsonValue takenIndex = entry.toObject().value(QStringLiteral("index"));
+        const QJsonValue until = entry.toObject().value(QStringLiteral("until"));
+        if (takenIndex.isDouble() && until.isDouble() && takenIndex.toInt() >= 1)
+            rememberTakenPen(userId, takenIndex.toInt(), qint64(until.toDouble()));
+    }
+    if (!authorised && index >= 1)
+        rememberTakenPen(userId, index, message.timeMs);
+    if (authorised != m_penAuth.contains(userId)
+        || (authorised && m_penAuth.value(userId) != index)) {
+        if (authorised)
+            m_penAuth.insert(userId, index);
+        else
+            m_penAuth.remove(userId);
+        penAuthChanged(userId, authorised, authorised ? index : 0);
+    }
+    emit sigPenWord(userId);
+}
+
+void BoardManagerBase::rememberTakenPen(const QString &userId, int index, qint64 untilMs)
+{
+    QVector<TakenPen> &taken = m_takenPens[userId];
+    const bool known = std::any_of(taken.cbegin(), taken.cend(), [&](const TakenPen &pen) {
+        return pen.index == index && pen.untilMs == untilMs;
+    });
+    if (!known)
+        taken.append({ index, untilMs });
+}
+
+QJsonArray BoardManagerBase::takenPens(const QString &userId) const
+{
+    QJsonArray taken;
+    for (const TakenPen &pen : m_takenPens.value(userId))
+        taken.append(QJsonObject { { QStringLiteral("index"), pen.index },
+                                   { QStringLiteral("until"), double(pen.untilMs) } });
+    return taken;
+}
+
+QList<int> BoardManagerBase::penIndexesAt(const QString &userId, qint64 timeMs) const
+{
+    QList<int> indexes;
+    if (m_penAuth.value(userId) >= 1)
+        indexes.append(m_penAuth.value(userId));
+    for (const TakenPen &pen : m_takenPens.value(userId)) {
+        if (timeMs <= pen.untilMs && !indexes.contains(pen.index))
+            indexes.append(pen.index);
+    }
+    return indexes;
 }
 
 void BoardManagerBase::penAuthChanged(const QString &, bool, int) { }
@@ -87,6 +132,7 @@ void BoardManagerBase::resetState()
 {
     ICanvasManager::resetState();
     m_penAuth.clear();
+    m_takenPens.clear();
 }
 
 BoardManagerBase *BoardManagerBase::current()

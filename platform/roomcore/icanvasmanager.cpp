@@ -46,34 +46,35 @@ QString partKey(const QString &stateKey, int index)
     return index == 0 ? stateKey : stateKey + QLatin1Char('|') + QString::number(index);
 }
 
-// Whether the sender may draw on the page at all: the teacher, or a student holding a pen.
-// *penIndex gets the holder's pen index (0 for the teacher).
-bool mayDraw(const QString &topic, const SyncMessage &message, int *penIndex)
+// Whether the sender may draw on the page at all: the teacher, or a student who held a pen
+// when it sent the record.  *pens gets the pens the student may have drawn it with (none
+// for the teacher, who needs none).
+bool mayDraw(const SyncMessage &message, QList<int> *pens)
 {
-    *penIndex = 0;
+    pens->clear();
     if (isFromTeacher(message))
         return true;
-    BoardManagerBase *board = BoardManagerBase::current();
-    *penIndex = board ? board->penIndex(message.senderId) : 0;
-    if (*penIndex >= 1)
-        return true;
-    qWarning().noquote() << topic << message.type << "record from" << message.senderId
-                         << "refused: the member holds no pen";
-    return false;
+    if (BoardManagerBase *board = BoardManagerBase::current())
+        *pens = board->penIndexesAt(message.senderId, message.timeMs);
+    return !pens->isEmpty();
 }
 
-// Whether a pen holder's record is of a shape it numbered itself (any record for the
-// teacher, penIndex 0).
-bool mayTouch(const QString &topic, const SyncMessage &message, int penIndex,
+// Whether a pen holder's record is of a shape it numbered itself with one of its pens (any
+// record for the teacher, no pens).
+bool mayTouch(const QString &topic, const SyncMessage &message, const QList<int> &pens,
               const CanvasProtocolBase &record)
 {
-    if (penIndex < 1)
+    if (pens.isEmpty())
         return true;
     const std::shared_ptr<ClassroomModel> model = DataCenter::instance()->getClassroomModel();
     const int blockSize = model ? model->shapeIdBlockSize : 0;
     // Without id blocks the ids do not tell who drew a shape: a pen holder is trusted.
-    if (blockSize <= 1 || record.id % blockSize == penIndex % blockSize)
+    if (blockSize <= 1)
         return true;
+    for (int pen : pens) {
+        if (record.id % blockSize == pen % blockSize)
+            return true;
+    }
     qWarning().noquote() << topic << message.type << "record" << record.id << "from"
                          << message.senderId
                          << "refused: a pen holder may only draw, change or erase its own shapes";
@@ -294,9 +295,16 @@ void ICanvasManager::onSyncMessage(const SyncMessage &message)
         return;
     }
     std::string text = value.toString().toStdString();
-    int penIndex = 0;
-    if (!mayDraw(topic(), message, &penIndex))
+    QList<int> pens;
+    if (!mayDraw(message, &pens)) {
+        if (pen) {
+            qWarning().noquote() << topic() << message.type << "record from" << message.senderId
+                                 << "refused: the member holds no pen";
+        } else {
+            waitForPen(message);
+        }
         return;
+    }
     // The one reading of the record here: a part waits for the others and the whole is
     // read from its parts as they are joined, any other record is read as it stands.  What
     // does not read goes no further (the builder says why): what is handed up reads.
@@ -308,7 +316,7 @@ void ICanvasManager::onSyncMessage(const SyncMessage &message)
     } else {
         record = CanvasProtocolBuilder::parseCanvasProtocol(text, &page);
     }
-    if (!record || !mayTouch(topic(), message, penIndex, *record))
+    if (!record || !mayTouch(topic(), message, pens, *record))
         return;
     if (!pen)
         keep(*record, page, text);
@@ -327,8 +335,42 @@ void ICanvasManager::onSyncMessage(const SyncMessage &message)
         emit onHandleShapeData(records);
 }
 
+void ICanvasManager::waitForPen(const SyncMessage &message)
+{
+    qInfo().noquote() << topic() << message.type << "record from" << message.senderId
+                      << "waits: the member held no pen then, as far as the teacher's words say";
+    if (!m_followsPens) {
+        if (BoardManagerBase *board = BoardManagerBase::current()) {
+            connect(board, &BoardManagerBase::sigPenWord, this, &ICanvasManager::onPenWord);
+            m_followsPens = true;
+        }
+    }
+    if (m_waitingForPen.size() >= kMaxWaitingForPen) {
+        const SyncMessage dropped = m_waitingForPen.takeFirst();
+        qWarning().noquote() << topic() << dropped.type << "record from" << dropped.senderId
+                             << "refused: too many records wait for their members' pens";
+    }
+    m_waitingForPen.append(message);
+}
+
+void ICanvasManager::onPenWord(const QString &userId)
+{
+    QVector<SyncMessage> now;
+    for (auto it = m_waitingForPen.begin(); it != m_waitingForPen.end();) {
+        if (it->senderId == userId) {
+            now.append(*it);
+            it = m_waitingForPen.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const SyncMessage &message : qAsConst(now))
+        onSyncMessage(message);
+}
+
 void ICanvasManager::resetState()
 {
+    m_waitingForPen.clear();
     m_boardSyncing = false;
     m_sentRecords.clear();
     m_nextSent = 1;

@@ -9,6 +9,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <QVector>
 
 // What every manager of a drawable page offers (board, slides, cloud slides,
 // courseware).  Clearing goes to every member, the sender included, as onClearBoard
@@ -30,13 +31,19 @@
 // says so in the log.
 //
 // Who may speak: clears come from the teacher alone; drawing records come from the
-// teacher, or from a student who holds a pen (BoardManagerBase) and then only for the
-// shapes the student numbered itself (id modulo the class's shape-id block is the pen
-// index).  Anything else is refused with a log line and changes nothing.
+// teacher, or from a student who held a pen when it sent them (BoardManagerBase: the pen
+// it holds, or one the teacher took back from it since) and then only for the shapes the
+// student numbered itself (id modulo the class's shape-id block is the pen index).
+// Anything else is refused with a log line and changes nothing.  A finished shape of a
+// student the manager knows no such pen of waits for the teacher's next word on that
+// student's pen (up to kMaxWaitingForPen shapes): what a member finds as it joins comes
+// topic by topic, and the word on the pen may come after the shapes drawn with it.
 class ROOMCORE_EXPORT ICanvasManager : public RoomManagerBase
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxWaitingForPen = 2000;
+
     virtual void syncBoard();
     virtual void stopBoard();
     virtual void clearAllBoard();
@@ -83,6 +90,10 @@ private:
     // Forgets the drawing of a deck's page (every page for -1, every deck for resourceId
     // -1), and takes back what this member left on the channel for it.
     void forget(int page, int resourceId);
+    // Keeps a finished shape of a member without a pen until the teacher's next word on
+    // the member's pen, and then looks at it again.
+    void waitForPen(const SyncMessage &message);
+    void onPenWord(const QString &userId);
 
     bool m_boardSyncing = false;
     // Numbers of the records sent in this run whose echo has not come back yet.
@@ -92,4 +103,6 @@ private:
     QMap<QString, int> m_ownStates; // state key this member left on the channel -> page
     QMap<QString, int> m_partCounts; // a record's state key -> the parts it was last sent in
     CanvasRecordParts m_parts; // parts of the other members' records still waiting
+    QVector<SyncMessage> m_waitingForPen; // oldest first
+    bool m_followsPens = false;
 };

@@ -105,12 +105,15 @@ QJsonObject MemberManagerBase::joinBody() const
         me.nickname = self->nickName();
     me.role = self->role();
     QJsonObject body = userToJson(me);
-    // On, unless the room has said otherwise (e.g. the teacher muted us before we came,
-    // or while our link was broken).
-    const auto device = m_devices.constFind(me.userId);
-    const bool known = device != m_devices.constEnd();
-    body.insert(QStringLiteral("camera"), known ? device->camera : 1);
-    body.insert(QStringLiteral("microphone"), known ? device->microphone : 1);
+    // Each device on, unless the room has said otherwise of that device (e.g. the teacher
+    // muted us before we came, or while our link was broken, or before this program of
+    // ours started): a word about one device says nothing of the other.
+    const Device device = m_devices.value(me.userId);
+    const auto said = [this, &me](const char *field) {
+        return m_saidDevices.contains(me.userId + QLatin1Char('/') + QLatin1String(field));
+    };
+    body.insert(QStringLiteral("camera"), said("camera") ? device.camera : 1);
+    body.insert(QStringLiteral("microphone"), said("microphone") ? device.microphone : 1);
     return body;
 }
 

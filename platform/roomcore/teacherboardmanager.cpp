@@ -26,7 +26,11 @@ void TeacherBoardManager::setPPTAuthUser(const QString &userId, bool authorised)
         index = smallestFreeIndex();
         m_given.insert(userId, index);
     } else {
-        m_given.remove(userId);
+        // The word taken back names the pen: the shapes drawn with it until now stay hers
+        // for whoever finds them later.
+        index = m_given.take(userId);
+        if (index < 1)
+            index = penIndex(userId);
     }
     sendPenWord(userId, authorised, index);
 }
@@ -46,7 +50,8 @@ void TeacherBoardManager::sendPenWord(const QString &userId, bool authorised, in
     publishState(userId, kPenAuthType,
                  { { QStringLiteral("userId"), userId },
                    { QStringLiteral("authorised"), authorised },
-                   { QStringLiteral("index"), index } });
+                   { QStringLiteral("index"), index },
+                   { QStringLiteral("taken"), takenPens(userId) } });
 }
 
 void TeacherBoardManager::penWordHeard(const SyncMessage &message, const QString &userId,
@@ -74,7 +79,7 @@ void TeacherBoardManager::penWordHeard(const SyncMessage &message, const QString
     // Pens given in this run meanwhile took the index or the room: another index, or
     // the pen back.
     if (isOutOfAuthLimite()) {
-        sendPenWord(userId, false, 0);
+        sendPenWord(userId, false, index);
         return;
     }
     const int freeIndex = smallestFreeIndex();
@@ -114,8 +119,10 @@ void TeacherBoardManager::takeBackAllPens()
             holders.append(userId);
     }
     for (const QString &userId : holders) {
-        m_given.remove(userId);
-        sendPenWord(userId, false, 0);
+        int index = m_given.take(userId);
+        if (index < 1)
+            index = penIndex(userId);
+        sendPenWord(userId, false, index);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "BaseWidgets/dwebnavigationfilter.h"
 #include "app/Controls/floatlayout.h"
 #include "app/Util/classwebhosts.h"
+#include "managers/UserVideoManager/uservideomanager.h"
 
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
@@ -101,6 +102,11 @@ PPTModule::PPTModule(QWidget *parent, bool cloud, PPTCanvasController *controlle
                     QMetaObject::invokeMethod(this, &PPTModule::adoptUnpackedDeck,
                                               Qt::QueuedConnection);
                 });
+        // A package already on disk from an earlier run of the class is not downloaded: the
+        // preparation marks it unpacked before the classroom opens, and a page shown from
+        // the deck's address before that moves to it then.
+        connect(UserVideoManager::instance(), &UserVideoManager::sigJoinedClassroom, this,
+                &PPTModule::adoptUnpackedDeck, Qt::QueuedConnection);
     }
 
     m_resetTimer.setSingleShot(true);
@@ -210,10 +216,14 @@ void PPTModule::loadPPT()
 {
     if (m_inited || !m_webView || m_deck.playerUrl.isEmpty())
         return;
+    takeUnpackedFolder();
     if (isTeacher() && m_deck.noteFlag == 1)
         TeacherPPTManager::instance()->requestPPTNote(m_deck.resourceId);
     const QString local = PPTDeckPage::localPlayerPage(m_deck.localFolder);
     const QUrl address = local.isEmpty() ? QUrl(m_deck.playerUrl) : QUrl::fromLocalFile(local);
+    if (local.isEmpty() && !m_cloud && !m_deck.deckFolder.isEmpty())
+        LOG(WARNING) << "slide player on the deck's address page, not on its package "
+                     << m_deck.deckFolder.toStdString() << " (not unpacked yet)";
     if (!m_cloud) {
         classroomModel()->localDeckInUse = !local.isEmpty();
         classroomModel()->pptInfo.localDeck = local.isEmpty() ? 0 : 1;
@@ -237,17 +247,23 @@ void PPTModule::loadPPT()
     m_webView->show();
 }
 
-void PPTModule::adoptUnpackedDeck()
+bool PPTModule::takeUnpackedFolder()
 {
     if (m_cloud || !m_deck.localFolder.isEmpty())
-        return;
+        return false;
     const ClassroomModel *model = classroomModel();
     if (!model || model->pptInfo.resourceId != m_deck.resourceId
         || PPTDeckPage::localPlayerPage(model->pptInfo.localFolder).isEmpty())
-        return;
-    LOG(INFO) << "deck unpacked, the player moves to it: "
-              << model->pptInfo.localFolder.toStdString();
+        return false;
     m_deck.localFolder = model->pptInfo.localFolder;
+    return true;
+}
+
+void PPTModule::adoptUnpackedDeck()
+{
+    if (!takeUnpackedFolder())
+        return;
+    LOG(INFO) << "deck unpacked, the player moves to it: " << m_deck.localFolder.toStdString();
     if (m_deck.playerUrl.isEmpty())
         return; // the first page shown will be the unpacked one
     if (m_inited && isTeacher()) {
@@ -470,6 +486,9 @@ void PPTModule::onChangeStudentPPT(const QString &url, int resourceId)
     }
     m_deck.playerUrl = url;
     m_deck.resourceId = resourceId;
+    // The deck becomes the class model's: with the folder the preparation unpacked it to,
+    // when that is this deck (else the model would forget the folder it found on disk).
+    takeUnpackedFolder();
     if (!m_cloud)
         ConfigManager::instance()->setStudentPPTInfo(m_deck);
     m_inited = false;

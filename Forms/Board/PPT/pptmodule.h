@@ -80,6 +80,9 @@ private:
     void connectManagers();
     void makeShortcuts();
     void loadPPT();
+    // The class's deck as the preparation found or made it unpacked on disk, when this
+    // module plays that deck and has no folder yet; true when it took the folder.
+    bool takeUnpackedFolder();
     void restorePPTStatus();
     // Takes the player to the restored place.
     void showRestoredPlace();

@@ -1,5 +1,5 @@
 // The teacher's buttons over a student's tile: each click asks Roomcore once for the change
-// it shows, a failed microphone or camera keeps its error and asks again with -1, the
+// it shows, a failed microphone keeps its error and asks again with -1, a camera is on or off, the
 // visible limit and the pen limit hold, the second row packs its buttons from the left, and
 // the click reports name the page.
 
@@ -147,8 +147,9 @@ void TstUserControlWidget::eachButtonAsksOnce_data()
         << "btn_camera" << 1 << QStringList { "MemberManager/updateCamera(s-1,0)" } << 0;
     QTest::newRow("camera opened")
         << "btn_camera" << 0 << QStringList { "MemberManager/updateCamera(s-1,1)" } << 1;
-    QTest::newRow("failed camera asked again")
-        << "btn_camera" << -1 << QStringList { "MemberManager/updateCamera(s-1,-1)" } << -1;
+    // The class's "off" of a camera (-1) shows as off: a click switches it on.
+    QTest::newRow("camera the class has off opened")
+        << "btn_camera" << -1 << QStringList { "MemberManager/updateCamera(s-1,1)" } << 1;
     QTest::newRow("courseware authorised")
         << "btn_auth" << 0 << QStringList { "TeacherCoursewareManager/setUserAuth(s-1,true)" } << 1;
     QTest::newRow("courseware authorisation taken back")

@@ -98,6 +98,7 @@ private slots:
     void repeatedEntrySignalsAreIgnored();
     void deviceCheckRuns_data();
     void deviceCheckRuns();
+    void memberOnItsDeviceCheckIsNotInTheClassYet();
     void deviceCheckInsideTheEventLoop_data();
     void deviceCheckInsideTheEventLoop();
     void checkOnlyRunWithSameDevicesExits();
@@ -230,6 +231,30 @@ void TstSessionFlow::deviceCheckRuns()
     QCOMPARE(checkShown.size(), 2);
     QCOMPARE(checkShown.last().first().toBool(), false);
     QVERIFY(m_session.exits.isEmpty());
+}
+
+// The engine joins the class's channels before the device check: the class hears of the
+// member (its "join", its tile, its count) only when it enters the classroom.
+void TstSessionFlow::memberOnItsDeviceCheckIsNotInTheClassYet()
+{
+    LocalSetting::instance()->setLastCamera(QStringLiteral("Camera gone since"));
+    m_session.configure(SessionOptions());
+    QSignalSpy joined(SyncManager::instance(), &SyncManager::joinedFenzChannel);
+    m_session.start();
+    QVERIFY(
+        QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); }, 30000));
+    QVERIFY(joined.size() == 1 || joined.wait(5000));
+    QCoreApplication::processEvents();
+    QVERIFY(!RoomcoreTesting::wasCalled(QStringLiteral("StudentMemberManager"),
+                                        QStringLiteral("syncMembers")));
+    QCOMPARE(RoomcoreTesting::sentOfType(QStringLiteral("member"), QStringLiteral("join")), 0);
+
+    SessionFixture::joinFromWizard(SessionFixture::topLevel<CheckDeviceStepDialog>());
+    QVERIFY(SessionFixture::waitClassShown());
+    QVERIFY(QTest::qWaitFor([] {
+        return RoomcoreTesting::sentOfType(QStringLiteral("member"), QStringLiteral("join")) == 1;
+    }));
+    QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("ChatManager"), QStringLiteral("syncChat")));
 }
 
 void TstSessionFlow::deviceCheckInsideTheEventLoop_data()

@@ -7,9 +7,11 @@
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/studentboardmanager.h"
 #include "roomcore/studentpptmanager.h"
+#include "roomcore/syncchannel.h"
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -153,6 +155,132 @@ private slots:
         QCOMPARE(handedOn, taken ? 1 : 0);
         if (!taken)
             QCOMPARE(keptIds(manager), before);
+    }
+
+    // What a member finds as it joins comes topic by topic: a student's shapes may come
+    // before the teacher's word on her pen.  They wait for it, and are taken with it.
+    void shapeBeforeThePenWaitsForIt_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("board") << QStringLiteral("board");
+        QTest::newRow("slides") << QStringLiteral("ppt");
+    }
+
+    void shapeBeforeThePenWaitsForIt()
+    {
+        QFETCH(QString, topic);
+        ICanvasManager *manager = managerOf(topic);
+        QSignalSpy handed(manager, &ICanvasManager::onAddShapeData);
+        RoomcoreTesting::receiveFromMember(kNoPen, topic, QStringLiteral("shape"),
+                                           { { "record", recordText(303, false) } });
+        QCOMPARE(handed.count(), 0);
+        QCOMPARE(keptIds(manager), QList<int>());
+        // Another student's pen lets nothing of hers through.
+        RoomcoreTesting::receiveFromMember(
+            kTeacher, QStringLiteral("board"), QStringLiteral("penauth"),
+            { { "userId", QStringLiteral("s-4") }, { "authorised", true }, { "index", 4 } });
+        QCOMPARE(handed.count(), 0);
+
+        RoomcoreTesting::receiveFromMember(
+            kTeacher, QStringLiteral("board"), QStringLiteral("penauth"),
+            { { "userId", kNoPen }, { "authorised", true }, { "index", 3 } });
+
+        QCOMPARE(handed.count(), 1);
+        QCOMPARE(keptIds(manager), QList<int> { 303 });
+    }
+
+    // The teacher takes the pen back from a student who leaves: the shapes she drew with
+    // it stay hers for whoever finds them later (she herself, coming back), those sent
+    // after it are refused.
+    void shapesOfAPenTakenBackStay_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<bool>("wordFirst"); // the word on the pen comes before the shapes
+        QTest::newRow("board, shapes first") << QStringLiteral("board") << false;
+        QTest::newRow("slides, shapes first") << QStringLiteral("ppt") << false;
+        QTest::newRow("slides, word first") << QStringLiteral("ppt") << true;
+    }
+
+    void shapesOfAPenTakenBackStay()
+    {
+        QFETCH(QString, topic);
+        QFETCH(bool, wordFirst);
+        ICanvasManager *manager = managerOf(topic);
+        const auto said = [](const QString &sender, const QString &topic, const QString &type,
+                             qint64 timeMs, const QJsonObject &body) {
+            SyncMessage message;
+            message.senderId = sender;
+            message.topic = topic;
+            message.type = type;
+            message.timeMs = timeMs;
+            message.body = body;
+            SyncChannel::instance()->receive(message);
+        };
+        const auto takenBack = [&] {
+            said(kTeacher, QStringLiteral("board"), QStringLiteral("penauth"), 2000,
+                 { { "userId", kNoPen }, { "authorised", false }, { "index", 3 } });
+        };
+        if (wordFirst)
+            takenBack();
+        said(kNoPen, topic, QStringLiteral("shape"), 1000,
+             { { "record", recordText(303, false) } });
+        said(kNoPen, topic, QStringLiteral("shape"), 3000,
+             { { "record", recordText(313, false) } });
+        // Drawn while she held pen 3, but with another student's number.
+        said(kNoPen, topic, QStringLiteral("shape"), 1000,
+             { { "record", recordText(202, false) } });
+        if (!wordFirst)
+            takenBack();
+        QCOMPARE(keptIds(manager), QList<int> { 303 });
+    }
+
+    // The channel keeps only the teacher's last word on a pen: the pens taken back before
+    // come with it ("taken"), read entry by entry.
+    void lastWordKeepsThePensTakenBack_data()
+    {
+        QTest::addColumn<QJsonObject>("word");
+        QTest::addColumn<bool>("kept"); // her shape of pen 3, sent at 1000
+        const QJsonObject pen3 { { "index", 3 }, { "until", 2000 } };
+        QTest::newRow("a pen again, pen 3 taken before") << QJsonObject {
+            { "authorised", true }, { "index", 4 }, { "taken", QJsonArray { pen3 } }
+        } << true;
+        QTest::newRow("no pen, pen 3 taken before") << QJsonObject {
+            { "authorised", false }, { "index", 0 }, { "taken", QJsonArray { pen3 } }
+        } << true;
+        QTest::newRow("pen 3 taken before the shape") << QJsonObject {
+            { "authorised", false },
+            { "index", 0 },
+            { "taken", QJsonArray { QJsonObject { { "index", 3 }, { "until", 500 } } } }
+        } << false;
+        QTest::newRow("an index that is no number") << QJsonObject {
+            { "authorised", false },
+            { "index", 0 },
+            { "taken", QJsonArray { QJsonObject { { "index", "3" }, { "until", 2000 } } } }
+        } << false;
+        QTest::newRow("no time") << QJsonObject {
+            { "authorised", false },
+            { "index", 0 },
+            { "taken", QJsonArray { QJsonObject { { "index", 3 } } } }
+        } << false;
+        QTest::newRow("taken is no list")
+            << QJsonObject { { "authorised", false }, { "index", 0 }, { "taken", "3" } } << false;
+    }
+
+    void lastWordKeepsThePensTakenBack()
+    {
+        QFETCH(QJsonObject, word);
+        QFETCH(bool, kept);
+        SyncMessage shape;
+        shape.senderId = kNoPen;
+        shape.topic = QStringLiteral("ppt");
+        shape.type = QStringLiteral("shape");
+        shape.timeMs = 1000;
+        shape.body = { { "record", recordText(303, false) } };
+        SyncChannel::instance()->receive(shape);
+        word.insert(QStringLiteral("userId"), kNoPen);
+        RoomcoreTesting::receiveFromMember(kTeacher, QStringLiteral("board"),
+                                           QStringLiteral("penauth"), word);
+        QCOMPARE(keptIds(StudentPPTManager::instance()).contains(303), kept);
     }
 
     void clearOnlyFromTheTeacher_data()

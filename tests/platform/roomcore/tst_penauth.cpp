@@ -7,6 +7,7 @@
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/usermanager.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,6 +86,35 @@ private slots:
         board->setPPTAuthUser(QStringLiteral("s1"), false);
         QVERIFY(changes.wait());
         QCOMPARE(changes.takeFirst(), (QVariantList { QStringLiteral("s1"), false }));
+    }
+
+    // Every word names the pens taken back from the student so far: the channel keeps only
+    // the last word on her pen, and a member who joins later finds her shapes of each.
+    void wordsCarryThePensTakenBack()
+    {
+        TeacherBoardManager *board = TeacherBoardManager::instance();
+        const QString student = QStringLiteral("s1");
+        const auto lastWord = [&] {
+            QJsonObject word;
+            for (const SyncMessage &message :
+                 RoomcoreTesting::sentSyncMessages(QStringLiteral("board")))
+                if (message.type == QLatin1String("penauth"))
+                    word = message.body;
+            return word;
+        };
+        board->setPPTAuthUser(student, true);
+        QTRY_VERIFY(board->isUserPenAuthed(student));
+        board->setPPTAuthUser(student, false);
+        QTRY_VERIFY(!board->isUserPenAuthed(student));
+        QCOMPARE(lastWord().value(QStringLiteral("index")).toInt(), 1); // the pen taken back
+        // Heard back: her shapes sent before the word were drawn with pen 1.
+        QTRY_COMPARE(board->penIndexesAt(student, 0), QList<int> { 1 });
+        board->setPPTAuthUser(QStringLiteral("s2"), true);
+        board->setPPTAuthUser(student, true); // another index now: 2 is taken
+        QTRY_COMPARE(board->penIndex(student), 2);
+        const QJsonArray taken = lastWord().value(QStringLiteral("taken")).toArray();
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(taken.first().toObject().value(QStringLiteral("index")).toInt(), 1);
     }
 
     void clearTakesBackEveryPen_data()

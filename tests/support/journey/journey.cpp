@@ -120,6 +120,22 @@ bool Journey::restartClient(ClassClient *client)
     return true;
 }
 
+bool Journey::killAndRestartClient(ClassClient *client)
+{
+    client->kill();
+    if (client->isRunning()) {
+        fail(QStringLiteral("%1 did not end when killed").arg(client->name()));
+        return false;
+    }
+    QString error;
+    if (!client->start(classProgram(), m_xvfb.displayName(), brokerUrl(), &error,
+                       ClassClient::Start::KeepSettings)) {
+        fail(error);
+        return false;
+    }
+    return true;
+}
+
 ClassClient *Journey::startClient(const ClientSpec &given)
 {
     const QString program = classProgram();

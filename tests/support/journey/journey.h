@@ -61,6 +61,10 @@ public:
     // the same user, who keeps the settings of the run before; false (with error()) when it
     // did not end in time or did not start.
     bool restartClient(ClassClient *client);
+    // Kills the client's program (SIGKILL: it says no goodbye, the broker sends its last
+    // will) and starts it again for the same user with the settings of the run before;
+    // false (with error()) when it did not start.
+    bool killAndRestartClient(ClassClient *client);
     QString error() const { return m_error; }
 
     ScreenDriver &screen() { return m_screen; }

@@ -71,6 +71,14 @@ QRect TileControls::microphone(const QImage &hovered, const QRect &tile, const Q
     return buttonAround(first.center());
 }
 
+QRect TileControls::camera(const QImage &hovered, const QRect &tile, const QRect &trophy)
+{
+    const QRect mic = microphone(hovered, tile, trophy);
+    if (mic.isNull())
+        return QRect();
+    return buttonAround((mic.center() + trophy.center()) / 2);
+}
+
 QRect TileControls::penToGive(const QImage &hovered, const QRect &tile, const QRect &trophy)
 {
     const QRect row(tile.left(), trophy.bottom() + 1, tile.width(), trophy.height() + 16);

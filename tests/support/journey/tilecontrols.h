@@ -24,6 +24,8 @@ public:
     // The leading button of the trophy's row: the microphone (its white glyph); null
     // without one.
     static QRect microphone(const QImage &hovered, const QRect &tile, const QRect &trophy);
+    // The camera button, between the microphone and the trophy; null without a microphone.
+    static QRect camera(const QImage &hovered, const QRect &tile, const QRect &trophy);
     // The pen button below the trophy's row while the member may be given the pen: its
     // brush crossed out in red.  Null when the tile offers no pen to give (a member whose
     // device takes no pen shows a dim brush).

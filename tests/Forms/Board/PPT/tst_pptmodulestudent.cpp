@@ -17,6 +17,7 @@
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 #include "Forms/Board/PPT/pptjsbridgeispring.h"
+#include "managers/UserVideoManager/uservideomanager.h"
 #include "app/Controls/dpiutil.h"
 
 #include "roomcore/datacenter.h"
@@ -90,6 +91,7 @@ private slots:
     void aDeckAddressOutsideTheClassIsNotLoaded();
     void aDeckUnpackedAfterItShowsIsPlayedFromItsPackage();
     void anotherDecksPackageLeavesThePlayerWhereItIs();
+    void aDeckFoundOnDiskIsPlayedFromItsPackage();
 
 private:
     std::unique_ptr<PPTModule> m_module;
@@ -333,6 +335,30 @@ void TestPPTModuleStudent::anotherDecksPackageLeavesThePlayerWhereItIs()
     QCoreApplication::processEvents();
     QVERIFY(moved.lines.isEmpty());
     QCOMPARE(view->url(), other);
+}
+
+// The student comes back to a class whose deck's package an earlier run unpacked: nothing is
+// downloaded, the preparation finds it on disk as the classroom opens.
+void TestPPTModuleStudent::aDeckFoundOnDiskIsPlayedFromItsPackage()
+{
+    DWebEngineView *view = DeckPage::view(m_module.get());
+    QTemporaryDir unpacked;
+    QVERIFY(QFile::copy(QStringLiteral(":/slides/demodeck/index.html"),
+                        unpacked.filePath(QStringLiteral("index.html"))));
+    const QUrl local = QUrl::fromLocalFile(unpacked.filePath(QStringLiteral("index.html")));
+    ClassroomModel *model = DataCenter::instance()->getClassroomModel().get();
+    model->pptInfo.localFolder = unpacked.path();
+    emit UserVideoManager::instance()->sigJoinedClassroom();
+    QTRY_COMPARE_WITH_TIMEOUT(view->url(), local, kWaitMs);
+    QVERIFY(DeckPage::waitInited(m_module.get()));
+    // The class's word on its deck, the same one, keeps the package.
+    teacherSays("deck",
+                { { QStringLiteral("url"), QString::fromLatin1(DeckPage::kDeckUrl) },
+                  { QStringLiteral("resourceId"), kDeck } });
+    QCoreApplication::processEvents();
+    QCOMPARE(model->pptInfo.localFolder, unpacked.path());
+    QVERIFY(DeckPage::waitInited(m_module.get()));
+    QCOMPARE(view->url(), local);
 }
 
 QTEST_MAIN(TestPPTModuleStudent)
