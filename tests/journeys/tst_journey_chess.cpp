@@ -5,6 +5,7 @@
 // board shows the rook on its new square.  Driven by X input only; judged by captures,
 // by what a watching member hears and by the student's log.
 
+#include "toolboxmenu.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
@@ -24,7 +25,6 @@ const QString kStudent = QStringLiteral("s-2001");
 // The tab menu it opens near the pointer: the page kinds one under the other between
 // margins of 10 px, chess the fourth of five (screen share, mirroring, Go, chess, and PDF as
 // the room has documents; the cloud disk is off in this room).
-const QColor kMenuFace(38, 35, 53);
 const QColor kMenuEntryLit(0x41, 0x38, 0x70);
 const int kMenuMargin = 10;
 const int kMenuEntries = 5;
@@ -149,7 +149,8 @@ void JourneyChess::theTeacherOpensTheChessBoardFromTheTabs()
                      // is found once, before an entry lights up, and kept.
                      if (menu.height() < kMenuEntries * 25) {
                          menu = QRect();
-                         for (const QRect &area : ImageProbe::areasOf(seen, kMenuFace, below, 8)) {
+                         for (const QRect &area :
+                              ImageProbe::areasOf(seen, ToolBoxMenu::menuFace(), below, 8)) {
                              if (area.width() >= 80 && area.width() <= 160)
                                  menu |= area;
                          }

@@ -11,6 +11,7 @@
 // are taken back, and he and the student are told so.  He gives the pen again and opens
 // the screen share's picker: the pens are taken back for the share, and both are told.
 
+#include "toolboxmenu.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
@@ -99,7 +100,6 @@ const QSize kStudentPenDrawn(21, 27);
 // is 728 x 567.
 const QPoint kShareEntryFromPointer(0, 32);
 const QPoint kMenuFaceFromPointer(40, 67);
-const QColor kMenuFace(37, 34, 51);
 const QSize kPickerSize(728, 567);
 // His first stroke starts this far (in pixels) right of his pen button's picture and below
 // its top, where a child draws next to the button he clicked, and goes on by these page
@@ -754,8 +754,8 @@ void JourneyDrawing::theSharePickerTakesThePenAndBothAreTold()
                  [&] {
                      menu = screen.capture(m_teacherRoom.id);
                      return ImageProbe::isAlike(
-                         ImageProbe::colorAt(menu, plus.center() + kMenuFaceFromPointer), kMenuFace,
-                         3);
+                         ImageProbe::colorAt(menu, plus.center() + kMenuFaceFromPointer),
+                         ToolBoxMenu::menuFace(), 3);
                  },
                  10000, 200),
              "the \"+\" opened no tab menu");

@@ -556,11 +556,17 @@ bool JourneyOutage::drawStroke(const QVector<QPoint> &path, const QString &label
     const bool shown = Journey::waitUntil(
         [&] {
             drawn = m_journey.screen().capture(m_teacherRoom.id);
-            const QColor middle = ImageProbe::colorAt(drawn, path.at(path.size() / 2) - origin);
-            if (ImageProbe::isAlike(middle, Qt::white, 40))
-                return false;
-            m_stroke = middle;
-            return true;
+            // Read where no other window covers the board: a notice over the teacher's
+            // window reads black in the window's own capture.
+            for (const QPoint &point : path) {
+                const QColor seen = ImageProbe::colorAt(drawn, point - origin);
+                if (ImageProbe::isAlike(seen, Qt::white, 40)
+                    || ImageProbe::isAlike(seen, Qt::black, 40))
+                    continue;
+                m_stroke = seen;
+                return true;
+            }
+            return false;
         },
         5000, 200);
     m_journey.keep(label, drawn);

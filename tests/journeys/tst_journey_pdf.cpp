@@ -6,6 +6,7 @@
 // green band).  Driven by X input only; judged by captures of the windows, by what a
 // watching member hears and by the programs' exit codes.
 
+#include "toolboxmenu.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
@@ -26,7 +27,6 @@ const QRect kStudentPlace(1280, 40, 1220, 740);
 // has documents, "PDF".
 const QPoint kPdfEntryFromPointer(0, 33 + 4 * 37);
 const QPoint kMenuFaceFromPointer(40, 67);
-const QColor kMenuFace(37, 34, 51);
 
 // The worksheet (resources/classmaterial/make_pdf.py): a band across the top of each page,
 // blue on page 1 and green on page 2, a ninth of the page's height.
@@ -112,7 +112,8 @@ void JourneyPdf::theTeacherChoosesPdfFromTheBoardsTabMenu()
         m_teacherRoom, QStringLiteral("teacher, tab menu"),
         [&](const QImage &seen) {
             return ImageProbe::isAlike(
-                ImageProbe::colorAt(seen, plus.center() + kMenuFaceFromPointer), kMenuFace, 3);
+                ImageProbe::colorAt(seen, plus.center() + kMenuFaceFromPointer),
+                ToolBoxMenu::menuFace(), 3);
         },
         10000, 100, &menu);
     QVERIFY2(shown, "the \"+\" opened no tab menu");

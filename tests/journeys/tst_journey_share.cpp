@@ -19,6 +19,7 @@
 // itself, and on the parent company's engine (type 1), which captures the shared window by
 // its own screen-capture calls.  The student sees the same on both.
 
+#include "toolboxmenu.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
@@ -108,7 +109,6 @@ const QSize kPlaceholderDrawn(160, 160);
 // menu's face.
 const QPoint kShareEntryFromPointer(0, 32);
 const QPoint kMenuFaceFromPointer(40, 67);
-const QColor kMenuFace(37, 34, 51);
 // The picker (728 x 567): its start button's middle is 84 px left of its right edge and
 // 38 px above its bottom; its items turn orange when chosen.
 const QSize kPickerSize(728, 567);
@@ -391,7 +391,8 @@ bool JourneyShare::tabMenuShown(const QImage &before, const QPoint &pointer, QIm
             *after = m_journey.screen().capture(m_teacherRoom.id);
             return ImageProbe::changedPixels(before, *after, menu)
                 > menu.width() * menu.height() / 2
-                && ImageProbe::isAlike(ImageProbe::colorAt(*after, face), kMenuFace, 3);
+                && ImageProbe::isAlike(ImageProbe::colorAt(*after, face), ToolBoxMenu::menuFace(),
+                                       3);
         },
         10000);
 }

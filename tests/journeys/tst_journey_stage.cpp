@@ -7,6 +7,7 @@
 // input only; judged by captures, by what a watching member hears and by the programs'
 // logs.
 
+#include "toolboxmenu.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
@@ -58,7 +59,6 @@ QImage pattern(const QSize &size)
 // bottom; its items turn orange when chosen.
 const QPoint kShareEntryFromPointer(0, 32);
 const QPoint kMenuFaceFromPointer(40, 67);
-const QColor kMenuFace(37, 34, 51);
 const QSize kPickerSize(728, 567);
 const QPoint kStartFromBottomRight(84, 38);
 const QColor kOrange(0xEF, 0x90, 0x35);
@@ -269,7 +269,7 @@ void JourneyStage::theTeachersShareTakesHerOffTheStage()
                      teacher = screen.capture(m_teacherRoom.id);
                      return ImageProbe::isAlike(
                          ImageProbe::colorAt(teacher, plus.center() + kMenuFaceFromPointer),
-                         kMenuFace, 3);
+                         ToolBoxMenu::menuFace(), 3);
                  },
                  10000, 200),
              "the \"+\" opened no tab menu");

@@ -16,7 +16,6 @@ const QSize kToolBoxDrawn(41, 34);
 const int kMenuEntryHeight = 37;
 const int kMenuBelowEntries = 6 + 10;
 const int kMenuEntryRight = 30; // from the button's middle, right of the entry's text
-const QColor kMenuFace(38, 35, 53);
 const QColor kMenuEntryLit(0x41, 0x38, 0x70);
 
 } // namespace
@@ -48,7 +47,7 @@ bool ToolBoxMenu::choose(const TopWindow &classroom, int aboveLast, const QStrin
     if (!m_journey.waitForPicture(
             classroom, QStringLiteral("teacher, tool box menu"),
             [&](const QImage &seen) {
-                if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuFace))
+                if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), menuFace()))
                     return true;
                 restOn(button.center());
                 return false;

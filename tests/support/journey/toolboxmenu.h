@@ -2,6 +2,7 @@
 
 #include "screendriver.h"
 
+#include <QColor>
 #include <QString>
 
 class Journey;
@@ -20,6 +21,10 @@ public:
     // False with the reason in error().
     bool choose(const TopWindow &classroom, int aboveLast, const QString &what);
     QString error() const { return m_error; }
+
+    // The face of the board's menus (the tool box's and the tab bar's "+"), opaque, as
+    // drawn over anything on the board.
+    static QColor menuFace() { return QColor(14, 11, 31); }
 
 private:
     Journey &m_journey;
