@@ -109,7 +109,8 @@ bool ChatColumn::open(const ClassClient &client, const TopWindow &classroom)
     m_room = classroom;
     QImage room;
     QVector<QRect> labels;
-    // The column is drawn once the classroom has laid itself out.
+    // The column is drawn once the classroom has laid itself out (slow on a loaded machine
+    // under the sanitizers: the deadlines are generous, the polls find it at once).
     Journey::waitUntil(
         [&] {
             room = m_journey.screen().capture(classroom.id);
@@ -117,7 +118,7 @@ bool ChatColumn::open(const ClassClient &client, const TopWindow &classroom)
             labels = m_area.isNull() ? QVector<QRect>() : tabLabels(room, m_area);
             return labels.size() >= 3;
         },
-        10000, 200);
+        20000, 200);
     m_journey.keep(m_who + QStringLiteral(", chat column"), room);
     if (labels.size() < 3)
         return false;
@@ -128,7 +129,7 @@ bool ChatColumn::open(const ClassClient &client, const TopWindow &classroom)
             room = m_journey.screen().capture(classroom.id);
             return ImageProbe::isAlike(ImageProbe::colorAt(room, input), kInputBox, kFaceTolerance);
         },
-        5000, 100);
+        20000, 100);
 }
 
 bool ChatColumn::say(const QString &text)
