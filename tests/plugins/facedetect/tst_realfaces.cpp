@@ -8,6 +8,7 @@
 #include "offscreenglcontext.h"
 #include "plugincomponent.h"
 #include "pluginlibrary.h"
+#include "support/facekit/MarkedFaces.h"
 #include "support/facekit/PhotoFrame.h"
 #include "support/paths/envpath.h"
 
@@ -40,85 +41,19 @@ constexpr int kFrames = 3;
 // 0.082 (an inner eye corner and a nose tip of friends-right).
 constexpr float kPointTolerance = 0.125f;
 
-struct MarkedPoint
-{
-    int landmark = 0;
-    float x = 0, y = 0;
-};
-
-struct MarkedFace
-{
-    std::string name;
-    bool present = false;
-    float box[4] = {}; // left, top, right, bottom
-    std::vector<MarkedPoint> points;
-};
-
-// The faces of one photo (or of one cut out of it).
-struct Scene
-{
-    std::string photo;
-    cv::Rect crop;
-    float scale = 1.0f; // of the photo (after the crop) as the frame
-    float boxTolerance = 0.2f; // of the face's width (left, right) or height (top, bottom)
-    std::vector<MarkedFace> faces;
-};
+using MarkedFace = facekittest::MarkedBox;
+using facekittest::MarkedPoint;
+using Scene = facekittest::MarkedScene;
 
 std::string photoPath(const std::string &key)
 {
-    const size_t slash = key.find('/');
-    const std::string folder = key.substr(0, slash);
-    const std::string file = key.substr(slash + 1);
-    if (folder == "skimage")
-        return std::string(FACE_PHOTOS_SKIMAGE) + "/" + file;
-    if (folder == "dlib")
-        return std::string(FACE_PHOTOS_DLIB) + "/" + file;
-    if (folder == "opencv")
-        return std::string(FACE_PHOTOS_OPENCV) + "/" + file;
-    return key;
+    return facekittest::markedPhotoPath(key, FACE_PHOTOS_SKIMAGE, FACE_PHOTOS_DLIB,
+                                        FACE_PHOTOS_OPENCV);
 }
 
 std::vector<Scene> readScenes()
 {
-    std::vector<Scene> scenes;
-    std::ifstream in(std::string(FACE_MARKS_TABLE));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream row(line);
-        std::string cell;
-        while (std::getline(row, cell, '\t'))
-            cells.push_back(cell);
-        if (cells.size() != 6)
-            continue;
-        cv::Rect crop;
-        if (cells[2] != "-")
-            std::stringstream(cells[2]) >> crop.x >> crop.y >> crop.width >> crop.height;
-        if (scenes.empty() || scenes.back().photo != cells[1] || scenes.back().crop != crop) {
-            scenes.push_back({ cells[1], crop, 1.0f, 0.2f, {} });
-            std::stringstream(cells[5]) >> scenes.back().scale >> scenes.back().boxTolerance;
-        }
-        MarkedFace face;
-        face.name = cells[0];
-        face.present = cells[3] != "-";
-        if (face.present) {
-            std::stringstream(cells[3]) >> face.box[0] >> face.box[1] >> face.box[2] >> face.box[3];
-            std::stringstream points(cells[4] == "-" ? std::string() : cells[4]);
-            std::string mark;
-            while (points >> mark) {
-                MarkedPoint p;
-                if (std::sscanf(mark.c_str(), "%d:%f,%f", &p.landmark, &p.x, &p.y) == 3)
-                    face.points.push_back(p);
-            }
-            scenes.back().faces.push_back(face);
-        } else {
-            scenes.back().faces.clear();
-        }
-        scenes.back().faces.shrink_to_fit();
-    }
-    return scenes;
+    return facekittest::readMarkedScenes(FACE_MARKS_TABLE);
 }
 
 std::string sceneName(const testing::TestParamInfo<Scene> &info)
@@ -131,20 +66,58 @@ std::string sceneName(const testing::TestParamInfo<Scene> &info)
     return name;
 }
 
-// Frame pixels of the scene in pixels of the whole photograph.
-struct ToPhoto
+float centreDistance(const AeFaceRect &r, const float box[4], const Scene &scene)
 {
-    float dx = 0, dy = 0, scale = 1;
-    float x(float frameX) const { return frameX / scale + dx; }
-    float y(float frameY) const { return frameY / scale + dy; }
-};
-
-float centreDistance(const AeFaceRect &r, const float box[4], const ToPhoto &to)
-{
-    const float cx = to.x((r.left + r.right) * 0.5f) - (box[0] + box[2]) * 0.5f;
-    const float cy = to.y((r.top + r.bottom) * 0.5f) - (box[1] + box[3]) * 0.5f;
+    const float cx = scene.photoX((r.left + r.right) * 0.5f) - (box[0] + box[2]) * 0.5f;
+    const float cy = scene.photoY((r.top + r.bottom) * 0.5f) - (box[1] + box[3]) * 0.5f;
     return std::hypot(cx, cy);
 }
+
+// QVRtcFaceDetect's component as the host drives it, with a GL context current.
+struct DetectPlugin
+{
+    rtchost::OffscreenGlContext context { 16, 16 };
+    PluginLibrary library { requiredEnvPath("QV_FACEDETECT_PLUGIN") };
+    PluginComponent component { library.functions(ExportLookup::Registry),
+                                "OMX.quorvel.detect.process" };
+
+    ::testing::AssertionResult ready() const
+    {
+        if (!context.isValid())
+            return ::testing::AssertionFailure() << context.errorString();
+        if (!library.isLoaded())
+            return ::testing::AssertionFailure() << library.errorString();
+        if (!component.isValid())
+            return ::testing::AssertionFailure() << "no component";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Command 0: the model bundle.
+    OMX_ERRORTYPE setBundle(std::string bundle)
+    {
+        PluginParamCommand command { 0, &bundle[0] };
+        PluginParamHolder holder {};
+        holder.command = &command;
+        return component.setParameter(kIndex, &holder);
+    }
+
+    // The frame given `frames` times; the last answer of the face block's fill.  Each
+    // input is taken with OMX_ErrorUndefined (false otherwise).
+    OMX_ERRORTYPE run(I420Frame &frame, AeFaceDetectInfo &block, int frames, bool *taken)
+    {
+        aeFaceInfoReset(block);
+        OMX_ERRORTYPE answer = OMX_ErrorNone;
+        *taken = true;
+        for (int f = 0; f < frames; ++f) {
+            BufferPayload input { BufferPayloadVideoFrame, frame.desc() };
+            *taken = component.emptyThisBuffer(&input) == OMX_ErrorUndefined && *taken;
+            BufferPayload output { BufferPayloadFaceInfo, &block };
+            answer = component.fillThisBuffer(&output);
+        }
+        component.componentDeInit();
+        return answer;
+    }
+};
 
 class RealFaces : public testing::TestWithParam<Scene>
 {
@@ -162,35 +135,20 @@ TEST_P(RealFaces, EveryMarkedFaceIsPublishedWithItsLandmarks)
         cv::resize(cv::Mat(photo), photo, cv::Size(), scene.scale, scene.scale, cv::INTER_CUBIC);
     I420Frame frame = facekittest::i420Of(photo);
 
-    rtchost::OffscreenGlContext context(16, 16);
-    ASSERT_TRUE(context.isValid()) << context.errorString();
-    PluginLibrary library(requiredEnvPath("QV_FACEDETECT_PLUGIN"));
-    ASSERT_TRUE(library.isLoaded()) << library.errorString();
-    PluginComponent component(library.functions(ExportLookup::Registry),
-                              "OMX.quorvel.detect.process");
-    ASSERT_TRUE(component.isValid());
-    std::string bundle = requiredEnvPath("FACEKIT_MODEL_BUNDLE");
-    PluginParamCommand command { 0, &bundle[0] };
-    PluginParamHolder holder {};
-    holder.command = &command;
-    ASSERT_EQ(component.setParameter(kIndex, &holder), OMX_ErrorNone) << bundle;
+    DetectPlugin plugin;
+    ASSERT_TRUE(plugin.ready());
+    const std::string bundle = requiredEnvPath("FACEKIT_MODEL_BUNDLE");
+    ASSERT_EQ(plugin.setBundle(bundle), OMX_ErrorNone) << bundle;
 
     AeFaceDetectInfo block;
-    aeFaceInfoReset(block);
-    OMX_ERRORTYPE answer = OMX_ErrorNone;
-    for (int f = 0; f < kFrames; ++f) {
-        BufferPayload input { BufferPayloadVideoFrame, frame.desc() };
-        ASSERT_EQ(component.emptyThisBuffer(&input), OMX_ErrorUndefined);
-        BufferPayload output { BufferPayloadFaceInfo, &block };
-        answer = component.fillThisBuffer(&output);
-    }
-    component.componentDeInit();
+    bool inputsTaken = false;
+    const OMX_ERRORTYPE answer = plugin.run(frame, block, kFrames, &inputsTaken);
+    EXPECT_TRUE(inputsTaken);
 
     const int expected = int(scene.faces.size());
     ASSERT_EQ(block.faceCount, expected) << "faces published on " << scene.photo;
     EXPECT_EQ(answer, expected > 0 ? OMX_ERRORTYPE(0x80001005u) : OMX_ErrorNone);
 
-    const ToPhoto to { float(scene.crop.x), float(scene.crop.y), scene.scale };
     std::vector<bool> taken(size_t(block.faceCount), false);
     for (const MarkedFace &face : scene.faces) {
         // The published face nearest the marked one.
@@ -198,18 +156,18 @@ TEST_P(RealFaces, EveryMarkedFaceIsPublishedWithItsLandmarks)
         for (int i = 0; i < block.faceCount; ++i)
             if (!taken[size_t(i)]
                 && (slot < 0
-                    || centreDistance(block.faceRect[i], face.box, to)
-                        < centreDistance(block.faceRect[slot], face.box, to)))
+                    || centreDistance(block.faceRect[i], face.box, scene)
+                        < centreDistance(block.faceRect[slot], face.box, scene)))
                 slot = i;
         ASSERT_GE(slot, 0) << face.name;
         taken[size_t(slot)] = true;
 
         const AeFaceRect &r = block.faceRect[slot];
         const float width = face.box[2] - face.box[0], height = face.box[3] - face.box[1];
-        const float edges[4] = { (to.x(float(r.left)) - face.box[0]) / width,
-                                 (to.y(float(r.top)) - face.box[1]) / height,
-                                 (to.x(float(r.right)) - face.box[2]) / width,
-                                 (to.y(float(r.bottom)) - face.box[3]) / height };
+        const float edges[4] = { (scene.photoX(float(r.left)) - face.box[0]) / width,
+                                 (scene.photoY(float(r.top)) - face.box[1]) / height,
+                                 (scene.photoX(float(r.right)) - face.box[2]) / width,
+                                 (scene.photoY(float(r.bottom)) - face.box[3]) / height };
         const char *edgeNames[4] = { "left", "top", "right", "bottom" };
         std::printf("%s: box edges off by %.2f %.2f %.2f %.2f of the face's size\n",
                     face.name.c_str(), edges[0], edges[1], edges[2], edges[3]);
@@ -231,13 +189,13 @@ TEST_P(RealFaces, EveryMarkedFaceIsPublishedWithItsLandmarks)
         float worst = 0.0f;
         for (const MarkedPoint &p : face.points) {
             const AeFacePoint &q = block.rawLandmarks[slot][p.landmark];
-            const float off = std::hypot(to.x(q.x) - p.x, to.y(q.y) - p.y) / eyes;
+            const float off = std::hypot(scene.photoX(q.x) - p.x, scene.photoY(q.y) - p.y) / eyes;
             worst = std::max(worst, off);
             std::printf("%s: landmark %d at %.0f,%.0f, marked %.0f,%.0f\n", face.name.c_str(),
-                        p.landmark, to.x(q.x), to.y(q.y), p.x, p.y);
+                        p.landmark, scene.photoX(q.x), scene.photoY(q.y), p.x, p.y);
             EXPECT_LE(off, kPointTolerance)
-                << face.name << ": landmark " << p.landmark << " at " << to.x(q.x) << ","
-                << to.y(q.y) << ", marked " << p.x << "," << p.y;
+                << face.name << ": landmark " << p.landmark << " at " << scene.photoX(q.x) << ","
+                << scene.photoY(q.y) << ", marked " << p.x << "," << p.y;
         }
         std::printf("%s: landmarks off by %.3f of the eye distance at most\n", face.name.c_str(),
                     worst);
@@ -258,19 +216,10 @@ TEST_P(MissingModel, IsNamedOnceAndNoFaceIsPublished)
     ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: run scripts/setup.sh";
     I420Frame frame = facekittest::i420Of(facekittest::readPhoto(path, cv::Rect()));
 
-    rtchost::OffscreenGlContext context(16, 16);
-    ASSERT_TRUE(context.isValid()) << context.errorString();
-    PluginLibrary library(requiredEnvPath("QV_FACEDETECT_PLUGIN"));
-    ASSERT_TRUE(library.isLoaded()) << library.errorString();
-    PluginComponent component(library.functions(ExportLookup::Registry),
-                              "OMX.quorvel.detect.process");
-    ASSERT_TRUE(component.isValid());
-    std::string bundle = requiredEnvPath(GetParam());
-    PluginParamCommand command { 0, &bundle[0] };
-    PluginParamHolder holder {};
-    holder.command = &command;
+    DetectPlugin plugin;
+    ASSERT_TRUE(plugin.ready());
     testing::internal::CaptureStdout();
-    const OMX_ERRORTYPE set = component.setParameter(kIndex, &holder);
+    const OMX_ERRORTYPE set = plugin.setBundle(requiredEnvPath(GetParam()));
     std::fflush(stdout);
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(set, OMX_ERRORTYPE(0x80001001u));
@@ -286,14 +235,8 @@ TEST_P(MissingModel, IsNamedOnceAndNoFaceIsPublished)
     EXPECT_EQ(modelLines, 1) << said;
 
     AeFaceDetectInfo block;
-    aeFaceInfoReset(block);
-    for (int f = 0; f < kFrames; ++f) {
-        BufferPayload input { BufferPayloadVideoFrame, frame.desc() };
-        component.emptyThisBuffer(&input);
-        BufferPayload output { BufferPayloadFaceInfo, &block };
-        component.fillThisBuffer(&output);
-    }
-    component.componentDeInit();
+    bool taken = false;
+    plugin.run(frame, block, kFrames, &taken);
     EXPECT_EQ(block.faceCount, 0);
 }
 

@@ -14,10 +14,18 @@
 
 namespace facekittest {
 
+// A landmark marked by hand: the kit's landmark number and its place on the photograph.
+struct MarkedPoint
+{
+    int landmark = 0;
+    float x = 0, y = 0;
+};
+
 struct MarkedBox
 {
     std::string name;
     float box[4] = {}; // left, top, right, bottom
+    std::vector<MarkedPoint> points; // where the table marks some
 };
 
 struct MarkedScene
@@ -63,6 +71,13 @@ inline std::vector<MarkedScene> readMarkedScenes(const std::string &table)
         MarkedBox face;
         face.name = cells[0];
         std::stringstream(cells[3]) >> face.box[0] >> face.box[1] >> face.box[2] >> face.box[3];
+        std::stringstream points(cells[4] == "-" ? std::string() : cells[4]);
+        std::string mark;
+        while (points >> mark) {
+            MarkedPoint p;
+            if (std::sscanf(mark.c_str(), "%d:%f,%f", &p.landmark, &p.x, &p.y) == 3)
+                face.points.push_back(p);
+        }
         scenes.back().faces.push_back(face);
     }
     return scenes;
