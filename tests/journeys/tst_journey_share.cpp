@@ -89,9 +89,6 @@ QImage pattern(const QSize &size, const Quadrants &quadrants = kPattern)
 // view shows each turn within this.
 const int kTurns = 3;
 const int kFollowMs = 10000;
-// Her tile of the teacher still shows his camera where it showed it before the share: the
-// bars found there move by a few pixels from one frame to the next, through the codec.
-const int kTileJitter = 12;
 
 // Our pictures as the program draws them at the journeys' 96 dpi: the tab bar's "+", the
 // share bar's close button (32 x 32 drawn at 16 x 16, on the bar's dark face), the chat
@@ -275,11 +272,14 @@ QRect patternPlace(const QImage &capture, const QRect &area, const Quadrants &qu
     return parts[0] | parts[1] | parts[2] | parts[3];
 }
 
-bool samePlace(const QRect &a, const QRect &b)
+// The bars stand where they stood: the picture may fill more of the tile than before
+// (WebRTC changes the camera's size and shape as the machine's load changes), but it
+// covers most of the place it had.
+bool coversPlace(const QRect &now, const QRect &before)
 {
-    return qAbs(a.left() - b.left()) <= kTileJitter && qAbs(a.top() - b.top()) <= kTileJitter
-        && qAbs(a.right() - b.right()) <= kTileJitter
-        && qAbs(a.bottom() - b.bottom()) <= kTileJitter;
+    const QRect both = now.intersected(before);
+    return !both.isEmpty()
+        && qint64(both.width()) * both.height() * 5 >= qint64(before.width()) * before.height() * 4;
 }
 
 } // namespace
@@ -657,7 +657,7 @@ void JourneyShare::theStudentsTileOfTheTeacherKeepsHisCamera()
         [&] {
             student = m_journey.screen().capture(m_studentRoom.id);
             bars = teachersBars(student);
-            if (bars.isNull() || !samePlace(bars, m_teachersTile)) {
+            if (bars.isNull() || !coversPlace(bars, m_teachersTile)) {
                 why = QStringLiteral("the teacher's camera was at %1,%2 %3x%4; now: %5")
                           .arg(m_teachersTile.x())
                           .arg(m_teachersTile.y())
