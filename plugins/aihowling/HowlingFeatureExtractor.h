@@ -4,7 +4,7 @@
 #pragma once
 
 #include "HowlingData.h"
-#include "HowlingSpectralMeasures.h"
+#include "HowlingPeakMeasures.h"
 #include "RealFourier.h"
 
 #include <array>
@@ -56,7 +56,7 @@ private:
     std::vector<float> m_power;
     std::array<float, kHowlingBands> m_bandsDb {};
     std::vector<float> m_history;
-    HowlingSpectralMeasures m_measurer;
+    HowlingPeakMeasures m_measurer;
     std::vector<float> m_measureHistory;
     int m_block = 0;
     int m_vectors = 0;

@@ -3,7 +3,7 @@
 // each of the 32 frames (0 to 1, oldest first) out.
 #pragma once
 
-#include "HowlingSpectralMeasures.h"
+#include "HowlingPeakMeasures.h"
 #include "QvnnManager.h"
 
 #include <array>

@@ -44,7 +44,7 @@ def normalisation():
     return means, deviations
 
 
-# The howling measures of each frame, in the order of HowlingSpectralMeasures.h, each with
+# The howling measures of each frame, in the order of HowlingPeakMeasures.h, each with
 # the value at which a frame starts to sound like howling and the value from which it fully
 # does (a wander is the more howl-like the smaller it is).
 MEASURE_RAMPS = [

@@ -1,7 +1,7 @@
 // The howling measures of a frame's spectrum: level, peak to average, to harmonic and to
 // neighbour power, and the wander of the peak over the last frames.
 #include "HowlingFeatureExtractor.h"
-#include "HowlingSpectralMeasures.h"
+#include "HowlingPeakMeasures.h"
 #include "RealFourier.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,7 @@ class HowlingSpectra : public testing::TestWithParam<SpectrumCase>
 TEST_P(HowlingSpectra, MeasuresThePeakAgainstItsHarmonicsAndNeighbours)
 {
     const SpectrumCase &c = GetParam();
-    HowlingSpectralMeasures measurer;
+    HowlingPeakMeasures measurer;
     const HowlingMeasures m = measurer.measure(powerOf(c.partials, c.noise).data());
     if (!std::isnan(c.levelDb)) {
         EXPECT_NEAR(m[HowlingPeakLevelDb], c.levelDb, 0.5f) << c.name;
@@ -131,24 +131,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HowlingSteadiness, UnknownUntilEnoughFramesThenTheWanderOfThePeak)
 {
-    HowlingSpectralMeasures measurer;
+    HowlingPeakMeasures measurer;
     const std::vector<float> steady = powerOf({ { 128 * kBinHz, 0.5 } });
-    for (int frame = 1; frame < HowlingSpectralMeasures::kSteadyFrames; ++frame) {
+    for (int frame = 1; frame < HowlingPeakMeasures::kSteadyFrames; ++frame) {
         const HowlingMeasures m = measurer.measure(steady.data());
-        EXPECT_EQ(m[HowlingFrequencyWanderBins], HowlingSpectralMeasures::kUnknownWander);
-        EXPECT_EQ(m[HowlingLevelFallDb], HowlingSpectralMeasures::kUnknownWander);
+        EXPECT_EQ(m[HowlingFrequencyWanderBins], HowlingPeakMeasures::kUnknownWander);
+        EXPECT_EQ(m[HowlingLevelFallDb], HowlingPeakMeasures::kUnknownWander);
     }
     HowlingMeasures m = measurer.measure(steady.data());
     EXPECT_EQ(m[HowlingFrequencyWanderBins], 0.0f);
     EXPECT_NEAR(m[HowlingLevelFallDb], 0.0f, 1e-4f);
 
     // A glide of 3 bins a frame: the oldest remembered peak is 3 x (frames - 1) away.
-    for (int frame = 1; frame <= HowlingSpectralMeasures::kSteadyFrames; ++frame)
+    for (int frame = 1; frame <= HowlingPeakMeasures::kSteadyFrames; ++frame)
         m = measurer.measure(powerOf({ { (128 + 3 * frame) * kBinHz, 0.5 } }).data());
-    EXPECT_EQ(m[HowlingFrequencyWanderBins], 3.0f * (HowlingSpectralMeasures::kSteadyFrames - 1));
+    EXPECT_EQ(m[HowlingFrequencyWanderBins], 3.0f * (HowlingPeakMeasures::kSteadyFrames - 1));
 
     // Growing evenly is no fall; one drop of 6 dB is.
-    for (int frame = 1; frame <= HowlingSpectralMeasures::kSteadyFrames; ++frame)
+    for (int frame = 1; frame <= HowlingPeakMeasures::kSteadyFrames; ++frame)
         m = measurer.measure(powerOf({ { 128 * kBinHz, 0.01 * std::pow(2.0, frame) } }).data());
     EXPECT_EQ(m[HowlingFrequencyWanderBins], 0.0f);
     EXPECT_NEAR(m[HowlingLevelFallDb], 0.0f, 1e-4f);

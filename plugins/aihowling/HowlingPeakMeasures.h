@@ -23,7 +23,7 @@ enum HowlingMeasure {
 
 using HowlingMeasures = std::array<float, HowlingMeasureCount>;
 
-class HowlingSpectralMeasures
+class HowlingPeakMeasures
 {
 public:
     // The frames over which steadiness is judged (this one and the ones before: 200 ms).

@@ -1,4 +1,4 @@
-#include "HowlingSpectralMeasures.h"
+#include "HowlingPeakMeasures.h"
 
 #include "HowlingData.h"
 
@@ -32,7 +32,7 @@ double strongestNear(const float *power, int bin)
 
 } // namespace
 
-HowlingMeasures HowlingSpectralMeasures::measure(const float *power)
+HowlingMeasures HowlingPeakMeasures::measure(const float *power)
 {
     int peakBin = kLowestBin;
     double sum = 0.0;
