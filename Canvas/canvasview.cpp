@@ -8,6 +8,8 @@
 #include "app/Controls/dpiutil.h"
 #include "roomcore/memberrole.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -285,8 +287,33 @@ void CanvasView::reportPointer(const QPoint &pos)
     emit m_scene->onSetCursorPos(this, m_scene->toPagePoint(mapToScene(pos)));
 }
 
+bool CanvasView::event(QEvent *event)
+{
+    // A modal window that comes while a button is held (the reconnect notice over the board)
+    // takes the release for itself: the stroke would stay half drawn, never finished nor
+    // sent, and the next one would throw it away.  It ends where it stood instead.
+    if (event->type() == QEvent::WindowBlocked)
+        letGoHeldButton();
+    return QGraphicsView::event(event);
+}
+
+void CanvasView::letGoHeldButton()
+{
+    if (m_heldButton == Qt::NoButton)
+        return;
+    const Qt::MouseButton button = m_heldButton;
+    m_heldButton = Qt::NoButton;
+    QMouseEvent release(QEvent::MouseButtonRelease, m_heldAt, viewport()->mapToGlobal(m_heldAt),
+                        button, Qt::NoButton, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(viewport(), &release);
+}
+
 void CanvasView::mousePressEvent(QMouseEvent *event)
 {
+    if (m_heldButton == Qt::NoButton) {
+        m_heldButton = event->button();
+        m_heldAt = event->pos();
+    }
     QGraphicsView::mousePressEvent(event);
 }
 
@@ -301,11 +328,15 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event)
         m_showOnMove = false;
         emit m_scene->onShowCursor(true);
     }
+    if (m_heldButton != Qt::NoButton)
+        m_heldAt = event->pos();
     QGraphicsView::mouseMoveEvent(event);
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == m_heldButton)
+        m_heldButton = Qt::NoButton;
     reportPointer(event->pos());
     QGraphicsView::mouseReleaseEvent(event);
 }

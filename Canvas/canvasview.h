@@ -47,6 +47,7 @@ public:
     void onChangePenAuth(bool authorised, int index);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -59,6 +60,9 @@ private:
     // Runs the resize rule again for the view's present size.
     void refit();
     void reportPointer(const QPoint &pos);
+    // Ends the gesture of a button still held, as if it were let go where the pointer was
+    // last seen on the board.
+    void letGoHeldButton();
 
     CanvasScene *m_scene = nullptr;
     bool m_autoResize = true;
@@ -69,5 +73,9 @@ private:
     // The pointer came in: the next move reports where it is and shows the cursor.
     bool m_showOnMove = false;
     bool m_mouseTransparent = false;
+    // The button pressed on the board and not yet let go, and where the pointer was last
+    // seen meanwhile (viewport coordinates).
+    Qt::MouseButton m_heldButton = Qt::NoButton;
+    QPoint m_heldAt;
     QScrollBar *m_overlayScrollBar = nullptr;
 };

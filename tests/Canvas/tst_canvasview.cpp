@@ -9,6 +9,7 @@
 #include "widgets/onlyitem.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -49,6 +50,8 @@ private slots:
     void rectangleDragInPageUnits_data();
     void rectangleDragInPageUnits();
     void clickWithoutDragDrawsNoShape();
+    void shapeHeldAsAModalWindowComesIsFinished_data();
+    void shapeHeldAsAModalWindowComesIsFinished();
     void eraserRemovesWhatItCrosses();
     void eraserRevealsImageDeleteButton();
     void selectToolMovesAndResizesImage();
@@ -194,6 +197,50 @@ void TestCanvasView::clickWithoutDragDrawsNoShape()
     QVERIFY(view->canvasScene()->shapeItems().isEmpty());
     // Only the live layers and the hidden remote cursor are left in the scene.
     QCOMPARE(view->canvasScene()->items().size(), 3);
+}
+
+void TestCanvasView::shapeHeldAsAModalWindowComesIsFinished_data()
+{
+    QTest::addColumn<ShapeType>("tool");
+    QTest::addColumn<int>("type");
+    QTest::newRow("pen") << ShapeType::Pen << int(CanvasProtocolBase::Pen);
+    QTest::newRow("rectangle") << ShapeType::Rectangle << int(CanvasProtocolBase::Rectangle);
+}
+
+void TestCanvasView::shapeHeldAsAModalWindowComesIsFinished()
+{
+    QFETCH(ShapeType, tool);
+    QFETCH(int, type);
+    auto view = showCanvas(QStringLiteral("held-%1").arg(QTest::currentDataTag()), FirstCanvasSize);
+    QVERIFY(view);
+    view->setShapeType(static_cast<int>(tool));
+    QSignalSpy shapes(view->canvasControl(), &ICanvasControl::onAddShape);
+
+    // The button is still held as a modal window comes (the reconnect notice); the release
+    // goes to the modal window, not to the board.
+    press(view->viewport(), QPoint(100, 100));
+    moveTo(view->viewport(), QPoint(200, 150));
+    moveTo(view->viewport(), QPoint(300, 200));
+    QDialog notice;
+    notice.setModal(true);
+    notice.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
+    release(view->viewport(), QPoint(400, 250));
+    notice.hide();
+
+    // The shape ends where the pointer was as the window came, and is sent.
+    QCOMPARE(shapes.count(), 1);
+    const CanvasProtocolPtr record = recordAt(shapes, 0);
+    QCOMPARE(record->type, type);
+    const double toPage = 1240.0 / 930.0;
+    QVERIFY(qAbs(record->points.back().x - 300 * toPage) < 1);
+    QVERIFY(qAbs(record->points.back().y - 200 * toPage) < 1);
+    QCOMPARE(view->canvasScene()->shapeItems().size(), 1);
+
+    // The next one does not take its place.
+    drag(view->viewport(), { { 100, 300 }, { 200, 350 }, { 300, 400 } });
+    QCOMPARE(shapes.count(), 2);
+    QCOMPARE(view->canvasScene()->shapeItems().size(), 2);
 }
 
 void TestCanvasView::eraserRemovesWhatItCrosses()
