@@ -4,7 +4,11 @@
 // and comes back on its port 5 s later.  Both programs show that they reconnect and come
 // back by themselves; then a chat message goes each way, once; no one has left the class
 // and the student keeps the pen; a student who comes later finds the class as it was; and
-// the teacher's stroke on the whiteboard reaches the student.  Driven by X input only;
+// the teacher's stroke on the whiteboard reaches the student.  Then the broker stops
+// answering while the teacher writes and draws; he still holds the button of a stroke as his
+// program notices and shows its reconnect notice over the board.  Once the broker is back,
+// all of it reaches the student, and the held stroke stays on both boards when the teacher
+// draws the next one.  Driven by X input only;
 // judged by captures, by the programs' logs and by what watching members hear.
 
 #include "chatpanel.h"
@@ -71,6 +75,18 @@ QRect boardArea(const TopWindow &classroom)
     return QRect(0, 60, size.width() * 4 / 5, size.height() - 100);
 }
 
+// High on the right of the board, where the teacher's stroke goes that he still holds as
+// his reconnect notice comes.
+QRect heldStrokeArea(const TopWindow &classroom)
+{
+    const QRect board = boardArea(classroom);
+    return QRect(board.left() + board.width() * 7 / 10, board.top() + board.height() / 10,
+                 board.width() / 4, board.height() * 3 / 10);
+}
+
+// More pixels of the pen's colour than a board cursor shows: a stroke.
+const int kStrokePixels = 300;
+
 // The lower left of the board, where the student's buttons are.
 QRect studentButtons(const TopWindow &classroom)
 {
@@ -129,6 +145,9 @@ private slots:
     void theBrokerStopsAnsweringAsTheTeacherWorks();
     void theProgramsNoticeAndTheBrokerComesBack();
     void whatTheTeacherDidThenReachesTheStudent();
+    // The stroke whose button was still held as the notice came is finished where it stood:
+    // the teacher's next stroke does not take it away, on his board nor on the student's.
+    void theStrokeHeldAsTheNoticeCameStays();
     void bothEndAsTheyLeave();
 
 private:
@@ -143,6 +162,7 @@ private:
     QRect m_studentTile; // in the teacher's window, with its band
     QColor m_stroke; // the colour of the teacher's pen
     QImage m_studentBoardBefore; // the student's window before the second stroke
+    QVector<QPoint> m_heldPath; // the stroke still held as the notice came (screen points)
     QRect m_studentPen; // in the student's window
     QElapsedTimer m_back; // since both came back
 };
@@ -599,10 +619,49 @@ void JourneyOutage::theBrokerStopsAnsweringAsTheTeacherWorks()
     // Neither was heard: the broker passes nothing on.
     listen(m_journey.watcher(), 0);
     QCOMPARE(m_journey.watcher()->count(MemberProcess::chatMessage(kSaidInTheOutage)), 0);
+
+    // A third stroke, high on the right of the whiteboard, whose button the teacher still
+    // holds when his program notices the broker is gone.
+    m_heldPath.clear();
+    for (int i = 0; i <= 10; ++i) {
+        m_heldPath << origin + board.topLeft()
+                + QPoint(board.width() * 3 / 4 + i * board.width() / 70,
+                         board.height() * 9 / 50 + i * board.height() / 50);
+    }
+    m_journey.screen().press(m_heldPath.first());
+    for (const QPoint &point : qAsConst(m_heldPath))
+        m_journey.screen().moveMouse(point);
+    QImage held;
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     held = m_journey.screen().capture(m_teacherRoom.id);
+                     return ImageProbe::pixelsLike(held, heldStrokeArea(m_teacherRoom), m_stroke,
+                                                   16)
+                         > kStrokePixels;
+                 },
+                 5000, 200),
+             "the teacher's whiteboard does not show the stroke he is drawing");
+    m_journey.keep(QStringLiteral("teacher, stroke held"), held);
 }
 
 void JourneyOutage::theProgramsNoticeAndTheBrokerComesBack()
 {
+    // The teacher's notice comes over his board while he holds the button; he lets it go
+    // under the notice, which takes the pointer for as long as it shows.
+    const TopWindow notice = m_journey.waitForWindow(
+        *m_teacher,
+        [&](const TopWindow &window) {
+            return window.id != m_teacherRoom.id && window.title == ClassroomEntry::kClassroomTitle;
+        },
+        40000);
+    m_journey.keep(QStringLiteral("screen, the teacher's notice over his stroke"),
+                   m_journey.screen().captureScreen());
+    m_journey.screen().release();
+    QVERIFY2(notice.isValid(),
+             qPrintable(QStringLiteral("the teacher's program shows no reconnect notice: ")
+                        + m_journey.describeWindows()));
+    m_journey.screen().moveMouse(m_heldPath.last() + QPoint(0, 40));
+
     // Their keep-alive goes unanswered.
     const QRegularExpression lost(QStringLiteral("sync: link lost \\(\\d+\\), reconnecting"));
     for (const ClassClient *client : { m_teacher, m_student }) {
@@ -667,6 +726,67 @@ void JourneyOutage::whatTheTeacherDidThenReachesTheStudent()
                             .arg(shown.fromTeacher)));
     QVERIFY2(studentChat.close(), "the student's chat does not close");
     QCOMPARE(watcher->count(MemberProcess::chatMessage(kSaidInTheOutage)), 1);
+}
+
+void JourneyOutage::theStrokeHeldAsTheNoticeCameStays()
+{
+    // The student's board shows the held stroke, high on the right.
+    const QRect studentHeld = heldStrokeArea(m_studentRoom);
+    const int before = ImageProbe::pixelsLike(m_studentBoardBefore, studentHeld, m_stroke, 16);
+    QImage student;
+    int gained = 0;
+    const bool reached = Journey::waitUntil(
+        [&] {
+            student = m_journey.screen().capture(m_studentRoom.id);
+            gained = ImageProbe::pixelsLike(student, studentHeld, m_stroke, 16) - before;
+            return gained > kStrokePixels;
+        },
+        20000, 250);
+    m_journey.keep(QStringLiteral("student, the held stroke"), student);
+    QVERIFY2(reached,
+             qPrintable(QStringLiteral("the student's board gained %1 pixels of the stroke the "
+                                       "teacher held as his notice came")
+                            .arg(gained)));
+
+    // The teacher goes on with a stroke down the left of the whiteboard; it reaches the
+    // student.
+    const QRect board = boardArea(m_teacherRoom);
+    const QPoint origin = m_teacherRoom.geometry.topLeft();
+    QVector<QPoint> path;
+    for (int i = 0; i <= 20; ++i) {
+        path << origin + board.topLeft()
+                + QPoint(board.width() / 10, board.height() * 7 / 20 + i * board.height() / 80);
+    }
+    QVERIFY2(drawStroke(path, QStringLiteral("teacher, stroke after the outage")),
+             "the teacher's whiteboard shows no stroke where the pen went");
+    const QRect area = boardArea(m_studentRoom);
+    const QRect left(area.left(), area.top() + area.height() / 4, area.width() * 3 / 20,
+                     area.height() / 2);
+    const int leftBefore = ImageProbe::pixelsLike(student, left, m_stroke, 16);
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     student = m_journey.screen().capture(m_studentRoom.id);
+                     return ImageProbe::pixelsLike(student, left, m_stroke, 16) - leftBefore
+                         > kStrokePixels;
+                 },
+                 10000, 250),
+             "the teacher's stroke after the outage does not reach the student");
+    m_journey.keep(QStringLiteral("student, stroke after the outage"), student);
+
+    // Both boards still show the held stroke.
+    const QImage teacher
+        = m_journey.capture(m_teacherRoom, QStringLiteral("teacher, the held stroke stays"));
+    const int atTeacher
+        = ImageProbe::pixelsLike(teacher, heldStrokeArea(m_teacherRoom), m_stroke, 16);
+    QVERIFY2(atTeacher > kStrokePixels,
+             qPrintable(QStringLiteral("the teacher's board shows %1 pixels of the stroke he "
+                                       "held as the notice came, after his next stroke")
+                            .arg(atTeacher)));
+    const int atStudent = ImageProbe::pixelsLike(student, studentHeld, m_stroke, 16) - before;
+    QVERIFY2(atStudent > kStrokePixels,
+             qPrintable(QStringLiteral("the student's board shows %1 pixels of the stroke the "
+                                       "teacher held as his notice came, after his next stroke")
+                            .arg(atStudent)));
 }
 
 void JourneyOutage::bothEndAsTheyLeave()
