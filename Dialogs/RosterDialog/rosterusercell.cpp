@@ -91,7 +91,8 @@ RosterUserCell::RosterUserCell(const User &user, QWidget *parent)
                         user.userId);
         const int next = toggled(state);
         camera->setState(next);
-        MemberManager::instance()->updateCamera(user.userId, roomcoreCamera(next));
+        // The state the button shows, as the tile's camera button sends it: 0 off, 1 on.
+        MemberManager::instance()->updateCamera(user.userId, next);
     });
     connect(visible, &DStateButton::stateClicked, this, [this, user, visible](int state) {
         if (!user.online)

@@ -22,6 +22,7 @@ class NetworkDialog;
 class TeacherAwayPrompt;
 class QEvent;
 class QMenu;
+class User;
 
 namespace Ui {
 class ClassRoomWidget;
@@ -107,6 +108,9 @@ private:
     void onClockTick();
     void onMicrophoneMuted(bool muted);
     void onCameraSwitched(bool opened);
+    // The own join came back: a camera the member switched off before (-1, its own
+    // switch, kept by the class) stays off in the engine and on the button.
+    void followOwnCamera(const User &user);
     void addDeviceMenuTitle(QMenu *menu, const QString &text);
     void addSettingEntry(QMenu *menu);
     void popupUnder(QMenu *menu, QWidget *button);

@@ -21,6 +21,7 @@
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
+#include "roomcore/user.h"
 #include "roomcore/usermanager.h"
 #include "stavelog/stavelog.h"
 #include "utilcore/timeutil.h"
@@ -97,6 +98,7 @@ void ClassRoomWidget::connectTitleBar()
             &ClassRoomWidget::onLiveTimeUpdate);
     MemberManagerBase *members = MemberManagerBase::current();
     connect(members, &MemberManagerBase::memberAdd, this, &ClassRoomWidget::onUpdateOnlineMember);
+    connect(members, &MemberManagerBase::memberAdd, this, &ClassRoomWidget::followOwnCamera);
     connect(members, &MemberManagerBase::memberRemove, this,
             &ClassRoomWidget::onUpdateOnlineMember);
     connect(UserVideoManager::instance(), &UserVideoManager::sigStudentTotalNumber, this,
@@ -278,6 +280,20 @@ void ClassRoomWidget::onCameraSwitched(bool opened)
     const QSignalBlocker blocker(ui->btn_camera);
     ui->btn_camera->setChecked(!opened);
     ui->btn_camera->setToolTip(opened ? tr("close camera") : tr("open camera"));
+}
+
+// The join says each device as the class last heard it, so a member who switched the
+// camera off and came back (left, or its program was ended and started again) is off to
+// everyone: its engine must not show or send the camera it opened meanwhile, and the
+// button shows off, so that one click switches it on.
+void ClassRoomWidget::followOwnCamera(const User &user)
+{
+    if (user.userId != ownUserId() || !MemberManagerBase::current()->isDeviceOff(user.userId, true))
+        return;
+    LOG(INFO) << "the class has the own camera off: it stays off";
+    if (RtcEngineBase *rtc = engine())
+        rtc->closeCamera();
+    onCameraSwitched(false);
 }
 
 void ClassRoomWidget::onSwitchCamera(bool clicked)

@@ -8,8 +8,11 @@
 // does not count her as in the classroom until she enters.  Then the teacher mutes
 // himself, leaves and enters again, and is killed and started again: he comes back to the
 // deck's pictures, the student's stroke, his camera on and his microphone muted, and his
-// title bar's camera button switches the camera off with one click.  Driven by X input only; judged
-// by captures, by what a watching member hears and by the programs' logs.
+// title bar's camera button switches the camera off with one click.  Last he switches his
+// camera off and is killed and started again: he comes back with it off, his tile shows no
+// picture at the student's nor at his own, his title bar shows it off and one click switches
+// it on, which the student sees.  Driven by X input only; judged by captures, by what a
+// watching member hears and by the programs' logs.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
@@ -57,6 +60,10 @@ const char kCameraOff[] = ":/common/res/default/common/btn_camera_checked.png";
 const QSize kTitleButtonDrawn(16, 32);
 // Its microphone button, the microphone on.
 const char kMicOn[] = ":/common/res/default/common/btn_mic_normal.png";
+// A tile without a picture shows its avatar on this colour, at least this many pixels of
+// it in the smallest tile (200 x 100 at the student's, the avatar's picture over a part).
+const QColor kAvatarFace(0x3D, 0x34, 0x70);
+const int kAvatarLeast = 8000;
 
 MemberProcess::Match heard(const QString &type, const QString &sender)
 {
@@ -117,6 +124,7 @@ private slots:
     void aStudentOnHerDeviceCheckIsNotCounted();
     void theTeacherLeavesAndComesBack();
     void theTeacherIsKilledAndComesBack();
+    void theTeacherSwitchesHisCameraOffAndIsKilled();
 
 private:
     // The slide page of the window once the deck shows; the capture is kept.
@@ -139,8 +147,16 @@ private:
     int heardSoFar(const MemberProcess::Match &match);
     // The member's devices as it says them when it joins after the given number of joins.
     QJsonObject nextJoin(const QString &userId, int joinsBefore);
-    // The member came back with its camera on and its microphone as given.
-    bool cameBackWith(const QString &userId, int joinsBefore, int microphone, QString *why);
+    // The member came back with its camera and its microphone as given.
+    bool cameBackWith(const QString &userId, int joinsBefore, int camera, int microphone,
+                      QString *why);
+    // Where the teacher's title bar shows its camera button with the icon; null when it
+    // does not show it within the wait.
+    QRect titleBarCamera(const char *icon, const QString &label);
+    // Waits until the teacher's tile (the first of the column right of the board) shows a
+    // picture, or its avatar, in the window.
+    bool teacherTileShows(const TopWindow &room, const QRect &page, bool picture,
+                          const QString &label);
     // The student's checks after she came back.
     void checkTheStudentCameBack(int joinsBefore);
     // The teacher's checks after he came back.
@@ -364,22 +380,23 @@ QJsonObject JourneyComeback::nextJoin(const QString &userId, int joinsBefore)
         [&](const QJsonObject &line) { return joined(line) && ++joins > joinsBefore; }, 60000));
 }
 
-bool JourneyComeback::cameBackWith(const QString &userId, int joinsBefore, int microphone,
-                                   QString *why)
+bool JourneyComeback::cameBackWith(const QString &userId, int joinsBefore, int camera,
+                                   int microphone, QString *why)
 {
     const QJsonObject join = nextJoin(userId, joinsBefore);
     if (join.isEmpty()) {
         *why = userId + QStringLiteral(" was not heard joining again");
         return false;
     }
-    const int camera = join.value(QStringLiteral("camera")).toInt(-9);
+    const int saidCamera = join.value(QStringLiteral("camera")).toInt(-9);
     const int mic = join.value(QStringLiteral("microphone")).toInt(-9);
-    if (camera != 1 || mic != microphone) {
+    if (saidCamera != camera || mic != microphone) {
         *why = QStringLiteral("%1 came back with camera %2 and microphone %3; before, its "
-                              "camera was 1 and its microphone %4")
+                              "camera was %4 and its microphone %5")
                    .arg(userId)
-                   .arg(camera)
+                   .arg(saidCamera)
                    .arg(mic)
+                   .arg(camera)
                    .arg(microphone);
         return false;
     }
@@ -393,7 +410,7 @@ void JourneyComeback::checkTheStudentCameBack(int joinsBefore)
     // Each of what she comes back to is looked at, and every one missing is told.
     QStringList missing;
     QString why;
-    if (!cameBackWith(kStudent, joinsBefore, 0, &why))
+    if (!cameBackWith(kStudent, joinsBefore, 1, 0, &why))
         missing << why;
     if (!showsSlidePicture(m_studentRoom, QStringLiteral("student"), &why))
         missing << why;
@@ -504,7 +521,7 @@ void JourneyComeback::aStudentOnHerDeviceCheckIsNotCounted()
     m_studentRoom = m_entry.classroom(*m_student);
     QVERIFY2(m_studentRoom.isValid(), qPrintable(m_entry.error()));
     QString why;
-    QVERIFY2(cameBackWith(kStudent, joins, 0, &why), qPrintable(why));
+    QVERIFY2(cameBackWith(kStudent, joins, 1, 0, &why), qPrintable(why));
     QVERIFY2(
         Journey::waitUntil(
             [&] { return occurrences(m_teacher->logText(), online) > teacherCounted; }, 20000, 250),
@@ -517,7 +534,7 @@ void JourneyComeback::checkTheTeacherCameBack(int joinsBefore)
     QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
     QStringList missing;
     QString why;
-    if (!cameBackWith(kTeacher, joinsBefore, 0, &why))
+    if (!cameBackWith(kTeacher, joinsBefore, 1, 0, &why))
         missing << why;
     if (!showsSlidePicture(m_teacherRoom, QStringLiteral("teacher"), &why))
         missing << why;
@@ -580,6 +597,92 @@ void JourneyComeback::theTeacherIsKilledAndComesBack()
     const int joins = heardSoFar(heard(QStringLiteral("join"), kTeacher));
     QVERIFY2(m_journey.killAndRestartClient(m_teacher), qPrintable(m_journey.error()));
     checkTheTeacherCameBack(joins);
+}
+
+QRect JourneyComeback::titleBarCamera(const char *icon, const QString &label)
+{
+    const QImage shown = ImageProbe::resourceImage(QLatin1String(icon), kTitleButtonDrawn);
+    const QRect titleBar(0, 0, m_teacherRoom.geometry.width(), 32);
+    // Off the button: under the pointer it shows its hover face.
+    m_journey.screen().moveMouse(m_teacherRoom.geometry.topLeft()
+                                 + QPoint(m_teacherRoom.geometry.width() / 3, 300));
+    QImage shot;
+    QRect button;
+    Journey::waitUntil(
+        [&] {
+            shot = m_journey.screen().capture(m_teacherRoom.id);
+            button = ImageProbe::findIcon(shot, shown, titleBar);
+            return !button.isNull();
+        },
+        20000, 250);
+    m_journey.keep(label, shot);
+    return button;
+}
+
+bool JourneyComeback::teacherTileShows(const TopWindow &room, const QRect &page, bool picture,
+                                       const QString &label)
+{
+    // The column right of the board down to the second tile: the teacher's tile (at the
+    // student's under his name), which alone may show an avatar there.
+    const QRect column(page.right(), kFirstSeatTop - 9, room.geometry.width() - page.right(),
+                       kSeatStep + 4);
+    return m_journey.waitForPicture(
+        room, label,
+        [&](const QImage &capture) {
+            const int avatar = ImageProbe::pixelsLike(capture, column, kAvatarFace);
+            return picture ? avatar < kAvatarLeast / 8 : avatar >= kAvatarLeast;
+        },
+        20000, 250);
+}
+
+// His camera off, he is killed: he comes back with it off as the class last heard it, no
+// picture in his tile anywhere, his title bar's button off; one click switches the camera
+// on (1), and the student sees him again.
+void JourneyComeback::theTeacherSwitchesHisCameraOffAndIsKilled()
+{
+    QRect button = titleBarCamera(kCameraOn, QStringLiteral("teacher, camera on before"));
+    QVERIFY2(!button.isNull(), "the teacher's title bar shows no camera switched on");
+    QJsonObject word = clickAndHear(button.center(), kTeacher, QStringLiteral("camera"));
+    QVERIFY2(!word.isEmpty(), "the class did not hear the teacher switch his camera off");
+    QCOMPARE(word.value(QStringLiteral("camera")).toInt(-9), -1);
+    QVERIFY2(teacherTileShows(m_studentRoom, m_studentPage, false,
+                              QStringLiteral("student, the teacher's camera off")),
+             "the student still sees the teacher's picture after he switched his camera off");
+
+    const int joins = heardSoFar(heard(QStringLiteral("join"), kTeacher));
+    QVERIFY2(m_journey.killAndRestartClient(m_teacher), qPrintable(m_journey.error()));
+    m_teacherRoom = m_entry.enter(*m_teacher);
+    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
+    QStringList missing;
+    QString why;
+    if (!cameBackWith(kTeacher, joins, -1, 0, &why))
+        missing << why;
+    if (!teacherTileShows(m_studentRoom, m_studentPage, false,
+                          QStringLiteral("student, the teacher back with his camera off")))
+        missing << QStringLiteral("the student sees the teacher's picture");
+    m_teacherPage = slidePage(m_teacherRoom, QStringLiteral("teacher, page"));
+    if (m_teacherPage.isNull()) {
+        missing << QStringLiteral("the teacher's window shows no deck");
+    } else if (!teacherTileShows(m_teacherRoom, m_teacherPage, false,
+                                 QStringLiteral("teacher, his own tile, camera off"))) {
+        missing << QStringLiteral("the teacher's own tile shows his picture");
+    }
+    button = titleBarCamera(kCameraOff, QStringLiteral("teacher, title bar, camera off"));
+    if (button.isNull())
+        missing << QStringLiteral("the teacher's title bar does not show his camera off");
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
+
+    word = clickAndHear(button.center(), kTeacher, QStringLiteral("camera"));
+    QVERIFY2(!word.isEmpty(), "the title bar's camera button's click was not heard");
+    QCOMPARE(word.value(QStringLiteral("camera")).toInt(-9), 1);
+    QVERIFY2(!titleBarCamera(kCameraOn, QStringLiteral("teacher, camera on again")).isNull(),
+             "the teacher's title bar does not show his camera on after the click");
+    QVERIFY2(teacherTileShows(m_studentRoom, m_studentPage, true,
+                              QStringLiteral("student, the teacher's camera on again")),
+             "the student does not see the teacher after he switched his camera on");
+    QVERIFY2(teacherTileShows(m_teacherRoom, m_teacherPage, true,
+                              QStringLiteral("teacher, his own tile, camera on again")),
+             "the teacher's own tile shows no picture after he switched his camera on");
 }
 
 QTEST_GUILESS_MAIN(JourneyComeback)

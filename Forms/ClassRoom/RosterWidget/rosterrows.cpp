@@ -133,11 +133,6 @@ int cameraValue(int roomcoreCamera)
     return roomcoreCamera > 0 ? 1 : 0;
 }
 
-int roomcoreCamera(int cameraState)
-{
-    return cameraState == 1 ? 1 : -1;
-}
-
 void applyCameraRule(DStateButton *button, int value)
 {
     applyRule(button, value, trRoster("camera normal"), trRoster("camera disable"),

@@ -68,11 +68,9 @@ void setCount(QTableWidget *table, int row, int column, int count);
 
 // Roomcore's device states as the roster shows them: the microphone is heard (1) above 0,
 // muted (0) at 0 and failed (-1) below; a camera is on (1) above 0 and off (0) otherwise
-// (Roomcore says -1 for a camera that is switched off).
+// (the member's own switch says -1 for off, the teacher's buttons 0).
 int microphoneValue(int roomcoreMicrophone);
 int cameraValue(int roomcoreCamera);
-// The camera state Roomcore takes for the roster's state (0 becomes Roomcore's -1).
-int roomcoreCamera(int cameraState);
 
 // The state rules: a value of 1, 0 or -1 sets the button's state and then its tooltip;
 // any other value leaves the button as it was.  The stage rule also disables the button

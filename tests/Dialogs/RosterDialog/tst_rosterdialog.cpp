@@ -183,11 +183,16 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QVariantList>("args");
         const QString id = studentId(1);
+        // Off is 0, as the tile's camera button says it; a camera off by the member's own
+        // switch (-1) or by the teacher's (0) shows off and is switched on.
         QTest::newRow("camera off")
             << "kCameraName" << QJsonObject { { "camera", 1 } } << "MemberManager"
-            << "updateCamera" << QVariantList { id, -1 };
-        QTest::newRow("camera on")
+            << "updateCamera" << QVariantList { id, 0 };
+        QTest::newRow("camera the member switched off, on")
             << "kCameraName" << QJsonObject { { "camera", -1 } } << "MemberManager"
+            << "updateCamera" << QVariantList { id, 1 };
+        QTest::newRow("camera the teacher switched off, on")
+            << "kCameraName" << QJsonObject { { "camera", 0 } } << "MemberManager"
             << "updateCamera" << QVariantList { id, 1 };
         QTest::newRow("microphone on")
             << "kMicName" << QJsonObject { { "microphone", 0 } } << "MemberManager"

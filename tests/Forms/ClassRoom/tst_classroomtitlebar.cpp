@@ -5,6 +5,7 @@
 #include "classroomfixture.h"
 #include "modalanswerer.h"
 #include "roomcore/localsetting.h"
+#include "roomcore/membermanagerbase.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
@@ -100,6 +101,8 @@ private slots:
     void monitorButton();
     void deviceStates_data();
     void deviceStates();
+    void cameraAsTheClassLastHeardIt_data();
+    void cameraAsTheClassLastHeardIt();
 };
 
 void TstClassRoomTitleBar::titleStripDrag_data()
@@ -406,6 +409,70 @@ void TstClassRoomTitleBar::deviceStates()
     QTest::qWait(50);
 
     QCOMPARE(deviceCommands(), commands);
+    delete window.data();
+}
+
+void TstClassRoomTitleBar::cameraAsTheClassLastHeardIt_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariant>("said"); // the class's last word on the own camera, if any
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<bool>("off");
+
+    const QStringList closed { "RtcEngineBase/closeCamera()" };
+    // A program of this member switched its camera off (-1) and the member comes back: the
+    // camera stays off.  The teacher's word on a student's camera (0) leaves her own
+    // camera showing her; on (1), or nothing said, is as the program starts.
+    QTest::newRow("teacher who switched his camera off") << 1 << QVariant(-1) << closed << true;
+    QTest::newRow("student who switched her camera off") << 0 << QVariant(-1) << closed << true;
+    QTest::newRow("teacher with his camera on") << 1 << QVariant(1) << QStringList() << false;
+    QTest::newRow("teacher the class said nothing of") << 1 << QVariant() << QStringList() << false;
+    QTest::newRow("student the teacher switched off") << 0 << QVariant(0) << QStringList() << false;
+}
+
+// The member joins the class again: the engine's camera and the title bar's button are what
+// the join tells the class, and one click on a button that shows the camera off switches it
+// on.
+void TstClassRoomTitleBar::cameraAsTheClassLastHeardIt()
+{
+    QFETCH(int, role);
+    QFETCH(QVariant, said);
+    QFETCH(QStringList, commands);
+    QFETCH(bool, off);
+    setUpRoom(role, false);
+    const QString self = QString::fromLatin1(kSelf);
+    // The device check opened the camera.
+    engine()->selectCamera(QStringLiteral("cam-a"), true);
+    QPointer<ClassRoomWidget> window = new ClassRoomWidget;
+    window->showClassroom();
+    if (said.isValid()) {
+        // What an earlier program of this member (or the teacher) said, kept by the class.
+        RoomcoreTesting::receiveFromMember(self, QStringLiteral("member"), QStringLiteral("device"),
+                                           { { "userId", self }, { "camera", said.toInt() } });
+    }
+    RoomcoreTesting::clearJournal();
+    MemberManagerBase::current()->syncMembers();
+    QTRY_VERIFY(MemberManagerBase::current()->isUserOnline(self));
+    QTest::qWait(50);
+
+    QCOMPARE(deviceCommands(), commands);
+    QCOMPARE(engine()->isCameraOpen(), !off);
+    auto *button = child<QAbstractButton>(window, "btn_camera");
+    if (role != 1) {
+        delete window.data();
+        return;
+    }
+    QCOMPARE(button->isChecked(), off);
+    if (off) {
+        RoomcoreTesting::clearJournal();
+        button->click();
+        QTest::qWait(50);
+        QCOMPARE(deviceCommands(),
+                 (QStringList { "RtcEngineBase/openCamera()",
+                                "MemberManager/updateCamera(" + self + ",1)" }));
+        QVERIFY(engine()->isCameraOpen());
+        QVERIFY(!button->isChecked());
+    }
     delete window.data();
 }
 
