@@ -140,14 +140,17 @@ void ChatInputEditor::limitLength()
     if (toPlainText().size() <= kMaxLength)
         return;
     const int position = textCursor().position();
+    // An emoji is two UTF-16 units: one cut in half would send a broken character.
+    const int keep = toPlainText().at(kMaxLength - 1).isHighSurrogate() ? kMaxLength - 1
+                                                                         : kMaxLength;
     // Cut with a cursor: the text is never read back as markup and a picture inside the
     // limit stays.
     QTextCursor cut(document());
-    cut.setPosition(kMaxLength);
+    cut.setPosition(keep);
     cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cut.removeSelectedText();
     QTextCursor cursor = textCursor();
-    cursor.setPosition(qMin(position, kMaxLength));
+    cursor.setPosition(qMin(position, keep));
     setTextCursor(cursor);
     emit sigTextCut();
 }

@@ -96,6 +96,17 @@ private slots:
         QCOMPARE(editor.textCursor().position(), 15);
     }
 
+    void limitKeepsAnEmojiWhole()
+    {
+        ChatInputEditor editor;
+        QSignalSpy cut(&editor, &ChatInputEditor::sigTextCut);
+        editor.insertPlainText(QString(199, QLatin1Char('a')));
+        editor.insertPlainText(QStringLiteral("\U0001F600"));
+        QCOMPARE(cut.size(), 1);
+        QCOMPARE(editor.toPlainText(), QString(199, QLatin1Char('a')));
+        QCOMPARE(editor.textCursor().position(), 199);
+    }
+
     void limitKeepsAPictureInside()
     {
         ChatInputEditor editor;
