@@ -92,13 +92,13 @@ QImage boardOf(const QImage &capture)
     return capture.copy(0, kBelowSeats, capture.width(), capture.height() - kBelowSeats);
 }
 
-// The widest tile's picture on the board of a capture, in the capture; null when the board
-// shows none.
-QRect stageTile(const QImage &capture, bool named)
+// The widest tile's picture on the board of a capture, in the capture: another member's
+// picture, or the own camera's; null when the board shows none.
+QRect stageTile(const QImage &capture, bool others)
 {
     QRect found;
     for (const SeatTile &tile : SeatTiles::find(boardOf(capture))) {
-        if (tile.isNamed() == named && tile.picture.width() > found.width())
+        if (tile.isOthers() == others && tile.picture.width() > found.width())
             found = tile.picture;
     }
     return found.translated(0, kBelowSeats);
@@ -157,26 +157,22 @@ void JourneyStage::bothEnterTheClassroom()
 
 void JourneyStage::theTeacherSeesTheStudentSeated()
 {
-    // The row shows the teacher's own camera, then Ada and Chloe (the watcher), named;
-    // Ada's is the shorter name.
+    // The row shows the teacher's own camera, then Ada's picture, which her program sends
+    // him, and Chloe (the watcher, a headless member) without a picture.
     QImage teacher;
     QVector<SeatTile> tiles;
     const bool seated = Journey::waitUntil(
         [&] {
             teacher = m_journey.screen().capture(m_teacherRoom.id);
             tiles = SeatTiles::find(teacher);
-            return SeatTiles::namedCount(tiles) >= 2;
+            return SeatTiles::othersCount(tiles) == 1;
         },
         20000, 250);
     m_journey.keep(QStringLiteral("teacher, seats"), teacher);
     QVERIFY2(seated, qPrintable(SeatTiles::describe(tiles)));
-    int shortest = 0;
     for (const SeatTile &tile : tiles) {
-        const int width = SeatTiles::nameWidth(teacher, tile);
-        if (tile.isNamed() && (shortest == 0 || width < shortest)) {
-            shortest = width;
+        if (tile.isOthers())
             m_seat = tile.picture;
-        }
     }
     QVERIFY2(m_seat.width() < kSeatPictureWidth, qPrintable(SeatTiles::describe(tiles)));
     const QSize window = m_teacherRoom.geometry.size();
