@@ -151,8 +151,9 @@ private slots:
     void bothEndAsTheyLeave();
 
 private:
-    // Each seat row shows a tile for every member seated: its own camera unnamed, the
-    // others named.
+    // Each seat row shows a tile for every member seated: its own camera, the other
+    // program's picture as the class's media bring it, and the watcher (a headless member,
+    // who sends none) without a picture.
     bool seatRowsShowTheClass(const QString &label, QString *why);
 
     // A stroke across the teacher's whiteboard along the path (screen points), of the
@@ -169,7 +170,8 @@ private:
 
 void JourneyOutage::initTestCase()
 {
-    // The tiles of both windows are found by their colour bars.
+    // The tiles of both windows are found by their colour bars, as the class's media carry
+    // them.
     QVERIFY2(startClass(
                  ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside).withColourBars(),
                  ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
@@ -195,6 +197,8 @@ bool JourneyOutage::seatRowsShowTheClass(const QString &label, QString *why)
     QImage student;
     QVector<SeatTile> atTeacher;
     QVector<SeatTile> atStudent;
+    QVector<QRect> blankAtTeacher;
+    QVector<QRect> blankAtStudent;
     // The tiles come as the members' pictures do, a moment after the classroom.
     const bool shown = Journey::waitUntil(
         [&] {
@@ -202,15 +206,18 @@ bool JourneyOutage::seatRowsShowTheClass(const QString &label, QString *why)
             student = m_journey.screen().capture(m_studentRoom.id);
             atTeacher = SeatTiles::find(teacher);
             atStudent = SeatTiles::find(student);
-            return atTeacher.size() == kSeated && atStudent.size() == kSeated
-                && SeatTiles::namedCount(atTeacher) == kSeated - 1
-                && SeatTiles::namedCount(atStudent) == kSeated - 1;
+            blankAtTeacher = SeatTiles::withoutPicture(teacher);
+            blankAtStudent = SeatTiles::withoutPicture(student);
+            return atTeacher.size() == kSeated - 1 && atStudent.size() == kSeated - 1
+                && SeatTiles::othersCount(atTeacher) == 1 && SeatTiles::othersCount(atStudent) == 1
+                && blankAtTeacher.size() == 1 && blankAtStudent.size() == 1;
         },
         20000, 250);
     m_journey.keep(QStringLiteral("teacher, ") + label, teacher);
     m_journey.keep(QStringLiteral("student, ") + label, student);
     *why = QStringLiteral("the teacher's seat row shows %1, the student's %2")
-               .arg(SeatTiles::describe(atTeacher), SeatTiles::describe(atStudent));
+               .arg(SeatTiles::describe(atTeacher, blankAtTeacher),
+                    SeatTiles::describe(atStudent, blankAtStudent));
     return shown;
 }
 
@@ -222,37 +229,32 @@ void JourneyOutage::everySeatRowShowsEveryMember()
 
 void JourneyOutage::theTeacherGivesTheStudentThePen()
 {
-    // The student's tile in the teacher's window: of the two named ones, the one with the
-    // shorter name ("Ada", the watcher is "s-2003").
-    // The pattern's moving line may break the bars of a tile in one capture: look again
-    // until both named tiles are found.
+    // The student's tile in the teacher's window: the one picture of another member (the
+    // watcher sends none).  The pattern's moving line may break the bars of a tile in one
+    // capture: look again until it is found.
     QImage teacher;
-    QVector<SeatTile> named;
+    QVector<SeatTile> others;
     int column = 0;
     Journey::waitUntil(
         [&] {
             teacher = m_journey.screen().capture(m_teacherRoom.id);
-            named.clear();
+            others.clear();
             column = teacher.width();
             for (const SeatTile &tile : SeatTiles::find(teacher)) {
                 column = qMin(column, tile.picture.left());
-                if (tile.isNamed())
-                    named.append(tile);
+                if (tile.isOthers())
+                    others.append(tile);
             }
-            return named.size() == 2;
+            return others.size() == 1;
         },
         10000, 250);
     m_journey.keep(QStringLiteral("teacher, seats"), teacher);
-    QCOMPARE(named.size(), 2);
-    const int first = SeatTiles::nameWidth(teacher, named.at(0));
-    const int second = SeatTiles::nameWidth(teacher, named.at(1));
-    QVERIFY2(first > 0 && second > 0 && first != second, "the tiles' names cannot be told apart");
-    const SeatTile ada = first < second ? named.at(0) : named.at(1);
-    // The band's top is found below the tile's rounded corner: the pen badge over the
-    // tile's corner may reach above it.  The bars found may start right of the tile's
-    // left edge (the pattern's moving line breaks the first bar): the tile reaches to the
-    // seat column's left edge, where the bars of another tile were found whole.
-    m_studentTile = ada.picture.united(ada.band).adjusted(-4, -12, 4, 4);
+    QCOMPARE(others.size(), 1);
+    // The pen badge lies over the tile's corner, a little outside the bars found.  The bars
+    // found may start right of the tile's left edge (the pattern's moving line breaks the
+    // first bar): the tile reaches to the seat column's left edge, where the bars of
+    // another tile were found whole.
+    m_studentTile = others.first().picture.adjusted(-4, -4, 4, 4);
     m_studentTile.setLeft(qMin(m_studentTile.left(), column - 4));
 
     // The tile's control layer and its pen button.

@@ -87,11 +87,13 @@ private:
 
 void JourneyPicker::initTestCase()
 {
-    // The teacher's monitor window's tiles are found by their colour bars; the student's
-    // camera shows the person.
-    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace).withColourBars(),
-                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
-             qPrintable(error()));
+    // The teacher's monitor window's tiles are found by their colour bars: the student's
+    // camera shows them, and the class's media bring them to him.
+    QVERIFY2(
+        startClass(
+            ClientSpec::teacher(kTeacherPlace).withColourBars(),
+            ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace).withColourBars()),
+        qPrintable(error()));
 }
 
 void JourneyPicker::bothEnterTheClassroom()
@@ -181,16 +183,20 @@ void JourneyPicker::theTeachersMonitorShowsTheStudents()
         *m_teacher, [](const TopWindow &window) { return window.geometry.size() == kMonitorSize; },
         10000);
     QVERIFY2(monitor.isValid(), "no monitor window opened");
-    // Ada and the watching member: each a tile with the member's picture and name.
+    // Ada and the watching member: a tile each, Ada's with her picture as her program sends
+    // it, the watcher's (a headless member, who sends none) without a picture.
     QVector<SeatTile> tiles;
-    QVERIFY2(m_journey.waitForPicture(
-                 monitor, QStringLiteral("teacher, the monitor"),
-                 [&](const QImage &seen) {
-                     tiles = SeatTiles::find(seen);
-                     return SeatTiles::namedCount(tiles) == 2;
-                 },
-                 15000),
-             qPrintable(QStringLiteral("the monitor shows %1").arg(SeatTiles::describe(tiles))));
+    QVector<QRect> blank;
+    QVERIFY2(
+        m_journey.waitForPicture(
+            monitor, QStringLiteral("teacher, the monitor"),
+            [&](const QImage &seen) {
+                tiles = SeatTiles::find(seen);
+                blank = SeatTiles::withoutPicture(seen);
+                return tiles.size() == 1 && SeatTiles::othersCount(tiles) == 1 && blank.size() == 1;
+            },
+            15000),
+        qPrintable(QStringLiteral("the monitor shows %1").arg(SeatTiles::describe(tiles, blank))));
 }
 
 void JourneyPicker::bothEndAsTheyLeave()

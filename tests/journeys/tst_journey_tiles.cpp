@@ -68,21 +68,37 @@ MemberProcess::Match awardWord(const QString &userId)
     };
 }
 
-// The students' tiles of the teacher's seat row: those with a band naming the student.
-QVector<SeatTile> studentTiles(const QImage &capture)
+// The students' tiles of the teacher's seat row: Ada's picture, which her program sends him
+// through the class's media, and the tiles of the five headless members, who send none.
+struct StudentTiles
 {
-    QVector<SeatTile> tiles = SeatTiles::find(capture);
-    tiles.erase(std::remove_if(tiles.begin(), tiles.end(),
-                               [](const SeatTile &tile) { return !tile.isNamed(); }),
-                tiles.end());
-    return tiles;
-}
+    QVector<SeatTile> pictures; // the other members' pictures
+    QVector<QRect> blank; // the tiles without a picture
 
-QString describe(const QVector<SeatTile> &tiles, const QImage &capture)
+    StudentTiles() = default;
+    explicit StudentTiles(const QImage &capture)
+    {
+        for (const SeatTile &tile : SeatTiles::find(capture)) {
+            if (tile.isOthers())
+                pictures.append(tile);
+        }
+        blank = SeatTiles::withoutPicture(capture);
+    }
+    int count() const { return pictures.size() + blank.size(); }
+    QVector<QRect> places() const
+    {
+        QVector<QRect> all = blank;
+        for (const SeatTile &tile : pictures)
+            all.append(tile.picture);
+        return all;
+    }
+};
+
+QString describe(const StudentTiles &tiles, const QImage &capture)
 {
     return QStringLiteral("%1 students' tiles in %2")
-        .arg(tiles.size())
-        .arg(SeatTiles::describe(SeatTiles::find(capture)));
+        .arg(tiles.count())
+        .arg(SeatTiles::describe(SeatTiles::find(capture), tiles.blank));
 }
 
 // The board of a classroom window, under its seat row (whose tiles show small gold
@@ -118,7 +134,7 @@ private slots:
     void bothEndAsTheyLeave();
 
 private:
-    QRect adasTile() const { return m_ada.picture.united(m_ada.band); }
+    QRect adasTile() const { return m_ada.picture; }
 
     SeatTile m_ada; // in the teacher's window
 };
@@ -126,8 +142,9 @@ private:
 void JourneyTiles::initTestCase()
 {
     const QString room = RoomFile::classOfSix();
-    // The teacher's tiles are found by their colour bars, and the seat rows of both windows
-    // are read for a red microphone, which bars never show.
+    // The teacher's tiles are found by their colour bars (Ada's as her program sends them,
+    // the headless members' without a picture), and the seat rows of both windows are read
+    // for a red microphone, which neither shows.
     QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace).inRoom(room).withColourBars(),
                         ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
                             .inRoom(room)
@@ -151,20 +168,18 @@ void JourneyTiles::adaFindsATreasure()
 void JourneyTiles::theTeacherSeesSixStudents()
 {
     QImage teacher;
-    QVector<SeatTile> tiles;
+    StudentTiles tiles;
     // The row is laid out anew while the class's pages load: six tiles, where they were
-    // half a second before.
+    // half a second before, Ada's with her picture.
     QVector<QRect> before;
     const bool seated = Journey::waitUntil(
         [&] {
             teacher = m_journey.screen().capture(m_teacherRoom.id);
-            tiles = studentTiles(teacher);
-            QVector<QRect> bands;
-            for (const SeatTile &tile : qAsConst(tiles))
-                bands.append(tile.band);
-            const bool still = bands == before;
-            before = bands;
-            return tiles.size() == kStudents && still;
+            tiles = StudentTiles(teacher);
+            const QVector<QRect> places = tiles.places();
+            const bool still = places == before;
+            before = places;
+            return tiles.count() == kStudents && tiles.pictures.size() == 1 && still;
         },
         30000, 500);
     m_journey.keep(QStringLiteral("teacher, six students"), teacher);
@@ -172,16 +187,8 @@ void JourneyTiles::theTeacherSeesSixStudents()
     QVERIFY2(
         seated,
         qPrintable(QStringLiteral("the teacher's seat row shows ") + describe(tiles, teacher)));
-    // Ada's is the shortest name.
-    int shortest = 0;
-    for (const SeatTile &tile : tiles) {
-        const int width = SeatTiles::nameWidth(teacher, tile);
-        if (width > 0 && (shortest == 0 || width < shortest)) {
-            shortest = width;
-            m_ada = tile;
-        }
-    }
-    QVERIFY(m_ada.isNamed());
+    // Ada is the one student of the six whose program sends a picture.
+    m_ada = tiles.pictures.first();
 }
 
 void JourneyTiles::theTeacherMutesAdaFromHerTile()

@@ -8,6 +8,7 @@
 
 #include "roomcore/rtctestpattern.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QTest>
 
@@ -46,6 +47,35 @@ QImage seatRow(const QStringList &names, Qt::Orientation orientation = Qt::Verti
     return row;
 }
 
+// A picture as it comes through the members' media: the small picture (320 x 180) of the
+// pattern without a name, compressed with loss (JPEG at a low quality standing in for the
+// video encoder's blocks and blurred edges), shown at the tile's size.
+QImage throughTheMedia(quint64 frame)
+{
+    QImage sent = rtcTestPattern(QString(), frame, QSize(320, 180));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    sent.save(&buffer, "JPG", 20);
+    return QImage::fromData(bytes, "JPG")
+        .scaled(kPicture, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A tile without a picture: its background with the avatar (a light head and shoulders).
+QImage withoutPicture()
+{
+    QImage tile(kPicture, QImage::Format_RGB32);
+    tile.fill(QColor(0x3D, 0x34, 0x70));
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xE0, 0xDC, 0xF0));
+    painter.drawEllipse(QPoint(80, 32), 14, 14);
+    painter.drawRoundedRect(QRect(58, 50, 44, 30), 12, 12);
+    return tile;
+}
+
 } // namespace
 
 class TestSeatTiles : public QObject
@@ -57,6 +87,8 @@ private slots:
     void findsEveryTile();
     void tellsShortNamesFromLongOnes();
     void aWideMovingBarKeepsTheTileWhole();
+    void realPicturesAreToldByTheirDirection_data();
+    void realPicturesAreToldByTheirDirection();
 };
 
 void TestSeatTiles::findsEveryTile_data()
@@ -86,6 +118,7 @@ void TestSeatTiles::findsEveryTile()
     QCOMPARE(SeatTiles::namedCount(tiles), named);
     for (int i = 0; i < tiles.size(); ++i) {
         QCOMPARE(tiles.at(i).isNamed(), !names.at(i).isEmpty());
+        QCOMPARE(tiles.at(i).isOthers(), !names.at(i).isEmpty());
         // The bars above the name strip, at the tile's place (the moving white bar may
         // stand at an edge).
         const QRect tile(tileAt(i, orientation), kPicture);
@@ -119,6 +152,42 @@ void TestSeatTiles::aWideMovingBarKeepsTheTileWhole()
     const QVector<SeatTile> tiles = SeatTiles::find(row);
     QVERIFY2(tiles.size() == 1 && tiles.first().isNamed(), qPrintable(SeatTiles::describe(tiles)));
     QVERIFY(tiles.first().picture.width() >= size.width() * 3 / 4);
+}
+
+// The teacher's seat row with real media: his own camera (mirrored), a student's picture
+// as her program sent it, and a member who sends none.  The own tile and the other's are
+// told apart by the way their bars run, at every place of the moving bar.
+void TestSeatTiles::realPicturesAreToldByTheirDirection_data()
+{
+    QTest::addColumn<quint64>("frame");
+    // The bar sweeps the picture once every 64 frames.
+    for (quint64 frame = 0; frame < 64; frame += 3)
+        QTest::newRow(qPrintable(QStringLiteral("frame %1").arg(frame))) << frame;
+}
+
+void TestSeatTiles::realPicturesAreToldByTheirDirection()
+{
+    QFETCH(quint64, frame);
+    QImage row(3 * (kPicture.width() + 8) + 32, kPicture.height() + 20, QImage::Format_RGB32);
+    row.fill(kSeatRow);
+    QPainter painter(&row);
+    const QImage own = rtcTestPattern(QString(), frame, kPicture).mirrored(true, false);
+    const QVector<QImage> tiles { own, throughTheMedia(frame), withoutPicture() };
+    for (int i = 0; i < tiles.size(); ++i) {
+        const QPoint at = tileAt(i, Qt::Horizontal);
+        painter.drawImage(at, tiles.at(i));
+        painter.fillRect(QRect(at + QPoint(10, 64), QSize(60, 20)), QColor(0, 0, 0, 150));
+    }
+    painter.end();
+    const QVector<SeatTile> found = SeatTiles::find(row);
+    const QVector<QRect> blank = SeatTiles::withoutPicture(row);
+    QVERIFY2(found.size() == 2 && blank.size() == 1, qPrintable(SeatTiles::describe(found, blank)));
+    QVERIFY(!found.at(0).isOthers());
+    QVERIFY(found.at(1).isOthers());
+    QVERIFY(!found.at(1).isNamed());
+    QCOMPARE(SeatTiles::othersCount(found), 1);
+    QVERIFY(QRect(tileAt(1, Qt::Horizontal), kPicture).contains(found.at(1).picture));
+    QVERIFY(QRect(tileAt(2, Qt::Horizontal), kPicture).contains(blank.first()));
 }
 
 QTEST_MAIN(TestSeatTiles)

@@ -59,6 +59,13 @@ ClientSpec ClientSpec::withEffects(const QString &address) const
     return spec;
 }
 
+ClientSpec ClientSpec::withSyntheticMedia() const
+{
+    ClientSpec spec = *this;
+    spec.webRtcMedia = false;
+    return spec;
+}
+
 QString ClassClient::programSanitizerOptions(const QString &testOptions)
 {
     QStringList options;

@@ -51,11 +51,12 @@ struct ClientSpec
     QByteArray localSettings;
     // The members' media between the programs: each sends its own camera's picture and its
     // voice to the others through WebRTC on loopback (the test configuration's
-    // "media=webrtc", which a class on a broker has anyway where GStreamer's elements are
-    // present), or each draws the others' synthetic pattern with their names
-    // ("media=synthetic"), which the journeys that judge no real media keep: it costs no
-    // encoding, and SeatTiles tells the members' tiles by their names.
-    bool webRtcMedia = false;
+    // "media=webrtc"), as a class on a broker has them where GStreamer's elements are
+    // present, so the tiles show what a real class shows: the pictures encoded, scaled and a
+    // few frames late (SeatTiles, PersonTiles).  Or each program draws the others' synthetic
+    // pattern with their names ("media=synthetic"): a journey that judges nothing the media
+    // carry may ask for it, to save the encoders, and says why.
+    bool webRtcMedia = true;
     // The RTC engine the room description names ("engineType"): the program is given a
     // copy of the description with it changed.
     enum class Engine { AsTheRoomSays = -1, InHouse = 0, ParentSdk = 1 };
@@ -80,6 +81,8 @@ struct ClientSpec
     ClientSpec withColourBars() const;
     // The same client with the effect template at address on its own camera.
     ClientSpec withEffects(const QString &address) const;
+    // The same client drawing the others' synthetic pictures instead of the real media.
+    ClientSpec withSyntheticMedia() const;
 };
 
 // One TarvinClass program of a journey, started as the controlling program would start
