@@ -141,8 +141,8 @@ void ChatInputEditor::limitLength()
         return;
     const int position = textCursor().position();
     // An emoji is two UTF-16 units: one cut in half would send a broken character.
-    const int keep = toPlainText().at(kMaxLength - 1).isHighSurrogate() ? kMaxLength - 1
-                                                                         : kMaxLength;
+    const int keep
+        = toPlainText().at(kMaxLength - 1).isHighSurrogate() ? kMaxLength - 1 : kMaxLength;
     // Cut with a cursor: the text is never read back as markup and a picture inside the
     // limit stays.
     QTextCursor cut(document());
