@@ -128,6 +128,14 @@ QRect PersonTiles::inTile(const QRectF &part, const QRect &tile, bool mirrored)
     return drawn.translated(tile.topLeft()).toAlignedRect().intersected(tile);
 }
 
+QRect PersonTiles::statusStrip(const QRect &tile)
+{
+    const qreal scale = qMin(3.0, tile.width() / 200.0);
+    const QSize size(int(scale * 150), int(scale * 26));
+    const QRect strip(QPoint(tile.left() + 10, tile.bottom() - 10 - size.height() + 1), size);
+    return strip.adjusted(-1, -1, 1, 1).intersected(tile);
+}
+
 namespace {
 
 int luminance(QRgb rgb)
@@ -193,11 +201,15 @@ QVector<QPoint> PersonTiles::darkened(const QImage &now, const QVector<QImage> &
             }
         }
     }
-    for (int y = judged.top(); y <= judged.bottom(); ++y)
-        for (int x = judged.left(); x <= judged.right(); ++x)
+    const QRect strip = statusStrip(tile);
+    for (int y = judged.top(); y <= judged.bottom(); ++y) {
+        for (int x = judged.left(); x <= judged.right(); ++x) {
             if (darkenedCount[(y - judged.top()) * judged.width() + x - judged.left()]
-                == before.size())
+                    == before.size()
+                && !strip.contains(x, y))
                 found.append(QPoint(x, y));
+        }
+    }
     return found;
 }
 
