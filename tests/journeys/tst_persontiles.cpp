@@ -179,6 +179,7 @@ void TestPersonTiles::capturesAtTheOtherEndOfTheSway_data()
     // seconds on near the other.
     QTest::newRow("right against left") << 24 << QVector<int> { 66, 68, 70, 72 };
     QTest::newRow("left against right") << 72 << QVector<int> { 18, 20, 22, 24 };
+    QTest::newRow("left, middle against right, low") << 360 << QVector<int> { 211, 213, 215, 217 };
 }
 
 void TestPersonTiles::capturesAtTheOtherEndOfTheSway()

@@ -41,9 +41,9 @@ public:
 
     // The pixels of the tile (in the capture) that are darker in now, by more than a fifth
     // of the scale, than the same place of the picture in every capture before, each laid
-    // over now where it fits best within the sway (and a pixel around that place): what
-    // was drawn over the camera's picture since (a sticker's dark rims), not the same
-    // picture a few pixels away.  All captures of the same window; the tile's outer 3
+    // over now where it fits best within the sway between two frames (and a pixel around
+    // that place): what was drawn over the camera's picture since (a sticker's dark rims),
+    // not the same picture a few pixels away.  All captures of the same window; the tile's outer 3
     // pixels (its rounded corners) and the sway inside them, where the picture brings in
     // what the tile did not show, and the tile's status strip are left out.
     static QVector<QPoint> darkened(const QImage &now, const QVector<QImage> &before,
