@@ -58,13 +58,9 @@ struct StickerLook
     {
         const QRect face = PersonTiles::inTile(PersonTiles::faceInFrame(), tile, mirrored);
         const QRect band = PersonTiles::inTile(PersonTiles::eyeBandInFrame(), tile, mirrored);
-        // The tile's own strip at its bottom left (the microphone, whose level moves with
-        // the voice, and the name) is no part of the picture.
-        const QRect strip(tile.left(), tile.bottom() - tile.height() / 6, tile.width() * 3 / 5,
-                          tile.height() / 6 + 1);
+        // The tile's own strip (microphone and name) is no part of the picture: darkened
+        // leaves it out.
         for (const QPoint &p : PersonTiles::darkened(now, before, tile)) {
-            if (strip.contains(p))
-                continue;
             if (band.contains(p))
                 ++inEyeBand;
             if (!face.contains(p))

@@ -3,7 +3,9 @@
 // as the own tile is.  Glasses drawn onto the photograph over the eyes show as darkened
 // pixels in the eye band and nowhere off the face, in every frame of the sway; the same
 // glasses on the hair or on the shuttle beside her show outside the band or off the face;
-// the plain picture a few frames later darkens nothing.
+// the plain picture a few frames later darkens nothing, nor does it at one end of the sway
+// against captures at the other, where the tile's own strip, which stays put, lies over
+// another part of the picture.
 
 #include "persontiles.h"
 
@@ -18,9 +20,13 @@ const QColor kRoom(30, 26, 51);
 const QRect kTile(9, 41, 164, 123);
 const QSize kFrame(640, 360);
 const QColor kRim(38, 34, 58);
+// The tile's box of microphone and name as the program lays it out in a tile of kTile's
+// size: 10 pixels in from the left and above the bottom, 21 pixels high, translucent
+// black with the name in white.
+const QRect kNameBox(kTile.left() + 10, kTile.top() + 92, 69, 21);
 
 // A window's seat row: the room's background and, in kTile, the frame centre-cropped as
-// UserVideoWidget draws it; a second tile to its right.
+// UserVideoWidget draws it, with the tile's strip over it; a second tile to its right.
 QImage seatRow(const QImage &frame, bool mirrored)
 {
     QImage capture(400, 200, QImage::Format_RGB32);
@@ -31,6 +37,11 @@ QImage seatRow(const QImage &frame, bool mirrored)
     const QRect source((frame.width() - shownWidth) / 2, 0, shownWidth, frame.height());
     const QImage shown = frame.copy(source).mirrored(mirrored, false);
     painter.drawImage(kTile, shown);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 102));
+    painter.drawRoundedRect(kNameBox, 5, 5);
+    painter.setPen(Qt::white);
+    painter.drawText(kNameBox.adjusted(20, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("Teach..."));
     painter.fillRect(kTile.translated(kTile.width() + 8, 0), QColor(0x3d, 0x34, 0x70));
     return capture;
 }
@@ -77,6 +88,8 @@ private slots:
     void glassesOnTheEyes_data();
     void glassesOnTheEyes();
     void theFaceLiesWhereThePictureSaysInEveryFrame();
+    void capturesAtTheOtherEndOfTheSway_data();
+    void capturesAtTheOtherEndOfTheSway();
 };
 
 void TestPersonTiles::findsTheTilesOfTheSeatRow()
@@ -155,6 +168,46 @@ void TestPersonTiles::theFaceLiesWhereThePictureSaysInEveryFrame()
     const QColor face = PersonTiles::mean(
         shot, PersonTiles::inTile(PersonTiles::faceInFrame(), kTile, true).adjusted(6, 6, -6, -6));
     QVERIFY2(face.red() > face.blue() + 40, qPrintable(face.name()));
+}
+
+void TestPersonTiles::capturesAtTheOtherEndOfTheSway_data()
+{
+    QTest::addColumn<int>("now");
+    QTest::addColumn<QVector<int>>("before");
+    // A camera that sends a few frames a second (a busy machine) sways slowly: captures a
+    // second apart can all show the picture near one end of its sway, and a capture a few
+    // seconds on near the other.
+    QTest::newRow("right against left") << 24 << QVector<int> { 66, 68, 70, 72 };
+    QTest::newRow("left against right") << 72 << QVector<int> { 18, 20, 22, 24 };
+    QTest::newRow("left, middle against right, low") << 360 << QVector<int> { 211, 213, 215, 217 };
+}
+
+void TestPersonTiles::capturesAtTheOtherEndOfTheSway()
+{
+    // The picture there fits those captures only further away than one frame sways from
+    // the middle; the tile's strip lies over another part of it in each.
+    QFETCH(int, now);
+    QFETCH(QVector<int>, before);
+    const QSize sway = RtcPersonPicture::swayOf(kFrame);
+    for (const int other : before) {
+        const QPoint apart = RtcPersonPicture::swayAt(quint64(now), kFrame)
+            - RtcPersonPicture::swayAt(quint64(other), kFrame);
+        QVERIFY(qAbs(apart.x()) > sway.width() * 3 / 2);
+    }
+    RtcPersonPicture plain;
+    for (const bool mirrored : { false, true }) {
+        QVector<QImage> frames;
+        for (const int other : before)
+            frames.append(seatRow(plain.frame(QImage(), quint64(other), kFrame), mirrored));
+        const QVector<QPoint> dark = PersonTiles::darkened(
+            seatRow(plain.frame(QImage(), quint64(now), kFrame), mirrored), frames, kTile);
+        QVERIFY2(dark.isEmpty(),
+                 qPrintable(QStringLiteral("%1%2 darkened, the first at %3,%4 of the tile")
+                                .arg(dark.size())
+                                .arg(mirrored ? QStringLiteral(" (mirrored)") : QString())
+                                .arg(dark.value(0).x() - kTile.left())
+                                .arg(dark.value(0).y() - kTile.top())));
+    }
 }
 
 QTEST_MAIN(TestPersonTiles)

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <vector>
+
 namespace {
 
 // The room's background around the tiles.
@@ -128,6 +130,14 @@ QRect PersonTiles::inTile(const QRectF &part, const QRect &tile, bool mirrored)
     return drawn.translated(tile.topLeft()).toAlignedRect().intersected(tile);
 }
 
+QRect PersonTiles::statusStrip(const QRect &tile)
+{
+    const qreal scale = qMin(3.0, tile.width() / 200.0);
+    const QSize size(int(scale * 150), int(scale * 26));
+    const QRect strip(QPoint(tile.left() + 10, tile.bottom() - 10 - size.height() + 1), size);
+    return strip.adjusted(-1, -1, 1, 1).intersected(tile);
+}
+
 namespace {
 
 int luminance(QRgb rgb)
@@ -135,7 +145,36 @@ int luminance(QRgb rgb)
     return (qRed(rgb) * 299 + qGreen(rgb) * 587 + qBlue(rgb) * 114) / 1000;
 }
 
-// How far the picture sways in a tile, in its pixels, rounded up.
+// The luminance of each pixel of an image, row by row; outside the image 0 (as dark as
+// can be, which nothing is darker than).
+class LuminanceMap
+{
+public:
+    explicit LuminanceMap(const QImage &image)
+        : m_size(image.size())
+        , m_values(size_t(image.width()) * size_t(image.height()))
+    {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            for (int x = 0; x < rgb.width(); ++x)
+                m_values[size_t(y) * size_t(m_size.width()) + size_t(x)] = luminance(line[x]);
+        }
+    }
+
+    int at(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= m_size.width() || y >= m_size.height())
+            return 0;
+        return m_values[size_t(y) * size_t(m_size.width()) + size_t(x)];
+    }
+
+private:
+    QSize m_size;
+    std::vector<int> m_values;
+};
+
+// How far the picture sways in a tile from the middle, in its pixels, rounded up.
 QSize swayInTile(const QRect &tile)
 {
     const QRect moved = PersonTiles::inTile(QRectF(0.5, 0.5, 0, 0), tile, false);
@@ -151,29 +190,31 @@ QVector<QPoint> PersonTiles::darkened(const QImage &now, const QVector<QImage> &
     const int kDarker = 50;
     const int kEdge = 3;
     QVector<QPoint> found;
-    const QImage a = now.convertToFormat(QImage::Format_RGB32);
     const QSize sway = swayInTile(tile);
+    // Two frames lie up to twice the sway apart, one at each end of it.  A place laid over
+    // from beyond the tile is the room's dark background, which nothing is darker than.
+    const QSize reach = sway * 2;
     // Within the sway of the tile's edges the picture brings in what the tile did not show
     // before.
-    const QRect inner = tile.adjusted(kEdge, kEdge, -kEdge, -kEdge).intersected(a.rect());
+    const QRect inner = tile.adjusted(kEdge, kEdge, -kEdge, -kEdge).intersected(now.rect());
     const QRect judged = inner.adjusted(sway.width(), sway.height(), -sway.width(), -sway.height());
     if (before.isEmpty() || judged.isEmpty())
         return found;
+    const LuminanceMap a(now);
     // Darkened against every capture before, each laid over now where it fits best.
     QVector<int> darkenedCount(judged.width() * judged.height(), 0);
     for (const QImage &capture : before) {
         if (capture.size() != now.size())
             return found;
-        const QImage b = capture.convertToFormat(QImage::Format_RGB32);
+        const LuminanceMap b(capture);
         QPoint shift;
         qint64 best = -1;
-        for (int dy = -sway.height(); dy <= sway.height(); ++dy) {
-            for (int dx = -sway.width(); dx <= sway.width(); ++dx) {
+        for (int dy = -reach.height(); dy <= reach.height(); ++dy) {
+            for (int dx = -reach.width(); dx <= reach.width(); ++dx) {
                 qint64 difference = 0;
                 for (int y = judged.top(); y <= judged.bottom(); y += 2) {
                     for (int x = judged.left(); x <= judged.right(); x += 2)
-                        difference
-                            += qAbs(luminance(a.pixel(x, y)) - luminance(b.pixel(x + dx, y + dy)));
+                        difference += qAbs(a.at(x, y) - b.at(x + dx, y + dy));
                 }
                 if (best < 0 || difference < best) {
                     best = difference;
@@ -187,17 +228,21 @@ QVector<QPoint> PersonTiles::darkened(const QImage &now, const QVector<QImage> &
                 int darkest = 255;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx)
-                        darkest = qMin(darkest, luminance(b.pixel(QPoint(x + dx, y + dy) + shift)));
-                if (luminance(a.pixel(x, y)) + kDarker < darkest)
+                        darkest = qMin(darkest, b.at(x + shift.x() + dx, y + shift.y() + dy));
+                if (a.at(x, y) + kDarker < darkest)
                     ++darkenedCount[(y - judged.top()) * judged.width() + x - judged.left()];
             }
         }
     }
-    for (int y = judged.top(); y <= judged.bottom(); ++y)
-        for (int x = judged.left(); x <= judged.right(); ++x)
+    const QRect strip = statusStrip(tile);
+    for (int y = judged.top(); y <= judged.bottom(); ++y) {
+        for (int x = judged.left(); x <= judged.right(); ++x) {
             if (darkenedCount[(y - judged.top()) * judged.width() + x - judged.left()]
-                == before.size())
+                    == before.size()
+                && !strip.contains(x, y))
                 found.append(QPoint(x, y));
+        }
+    }
     return found;
 }
 

@@ -32,13 +32,20 @@ public:
     // lies in every frame the camera shows (grown by the sway).
     static QRect inTile(const QRectF &part, const QRect &tile, bool mirrored);
 
+    // The tile's own strip at its bottom left, in the capture: microphone and name (and a
+    // student's cups), laid over the picture 10 pixels in from the tile's left and bottom
+    // edges, 150 x 26 pixels at a tile 200 pixels wide and scaled with its width (UserWidget
+    // lays it out so), give or take a pixel.  It stays where it is while the picture sways,
+    // and its microphone moves with the voice: no part of the picture.
+    static QRect statusStrip(const QRect &tile);
+
     // The pixels of the tile (in the capture) that are darker in now, by more than a fifth
     // of the scale, than the same place of the picture in every capture before, each laid
-    // over now where it fits best within the sway (and a pixel around that place): what
-    // was drawn over the camera's picture since (a sticker's dark rims), not the same
-    // picture a few pixels away.  All captures of the same window; the tile's outer 3
+    // over now where it fits best within the sway between two frames (and a pixel around
+    // that place): what was drawn over the camera's picture since (a sticker's dark rims),
+    // not the same picture a few pixels away.  All captures of the same window; the tile's outer 3
     // pixels (its rounded corners) and the sway inside them, where the picture brings in
-    // what the tile did not show, are left out.
+    // what the tile did not show, and the tile's status strip are left out.
     static QVector<QPoint> darkened(const QImage &now, const QVector<QImage> &before,
                                     const QRect &tile);
     // The mean colour of the tile's pixels outside the part.
