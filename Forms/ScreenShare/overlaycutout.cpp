@@ -1,5 +1,6 @@
 #include "Forms/ScreenShare/overlaycutout.h"
 
+#include "Forms/ScreenShare/selfdrawnwindows.h"
 #include "app/Controls/roundedpopup.h"
 
 #include <QBitmap>
@@ -30,6 +31,11 @@ OverlayCutout::OverlayCutout(QWidget *overlay, QWidget *canvas, int frameWidth, 
     cut();
 }
 
+OverlayCutout::~OverlayCutout()
+{
+    setCapturedFromCanvas(false);
+}
+
 void OverlayCutout::setDrawing(bool drawing)
 {
     if (drawing == m_drawing)
@@ -39,6 +45,7 @@ void OverlayCutout::setDrawing(bool drawing)
         // The overlay is cut to its frame and marks now: what lies beneath shows.
         takeStill();
     } else {
+        setCapturedFromCanvas(false);
         m_still = QImage();
         cut();
         m_overlay->update();
@@ -132,6 +139,30 @@ void OverlayCutout::takeStill()
     if (!m_drawing)
         return;
     m_still = m_beneath();
+    // The still is the teacher's alone; what is shared goes on moving under his marks.
+    setCapturedFromCanvas(true);
     m_overlay->clearMask();
     m_overlay->update();
+}
+
+void OverlayCutout::setCapturedFromCanvas(bool on)
+{
+    const WId window = on ? m_overlay->internalWinId() : 0;
+    if (window == m_capturedWindow)
+        return;
+    if (m_capturedWindow)
+        SelfDrawnWindows::remove(m_capturedWindow);
+    m_capturedWindow = window;
+    if (window)
+        SelfDrawnWindows::set(window, [this](QPainter *painter) { paintCanvas(painter); });
+}
+
+void OverlayCutout::paintCanvas(QPainter *painter) const
+{
+    if (!m_canvas)
+        return;
+    const qreal ratio = m_overlay->devicePixelRatioF();
+    painter->scale(ratio, ratio);
+    m_canvas->render(painter, m_canvas->pos(), QRegion(),
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }

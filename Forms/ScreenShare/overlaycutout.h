@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
+#include <qwindowdefs.h>
 
 #include <functional>
 
+class QPainter;
 class QWidget;
 
 // Without a compositing manager the clear pixels of a translucent window show black
@@ -15,7 +17,9 @@ class QWidget;
 // so that the shared programs show, live, around them.  While the canvas takes the mouse
 // for drawing the overlay must be whole, the window system handing the pointer only to
 // the visible part of a window: the overlay then shows under the canvas a still picture
-// of what lies beneath it, taken as drawing begins, and the teacher draws on that.
+// of what lies beneath it, taken as drawing begins, and the teacher draws on that.  The
+// screen capture meanwhile draws the overlay from its canvas (SelfDrawnWindows): the
+// shared picture keeps the live programs under the marks.
 class OverlayCutout : public QObject
 {
     Q_OBJECT
@@ -30,6 +34,7 @@ public:
     // along the overlay's edges.
     static OverlayCutout *install(QWidget *overlay, QWidget *canvas, int frameWidth,
                                   Beneath beneath);
+    ~OverlayCutout() override;
 
     // Whether the canvas takes the mouse for drawing.
     void setDrawing(bool drawing);
@@ -55,6 +60,10 @@ private:
     void retakeStill();
     // Whole, over a still picture of what lies beneath.
     void takeStill();
+    // Whether the screen capture draws the overlay from its canvas.
+    void setCapturedFromCanvas(bool on);
+    // The frame and the marks, as the overlay's window shows them, in device pixels.
+    void paintCanvas(QPainter *painter) const;
 
     QWidget *m_overlay = nullptr;
     QPointer<QWidget> m_canvas;
@@ -64,4 +73,6 @@ private:
     bool m_drawing = false;
     bool m_cutPending = false;
     bool m_stillPending = false;
+    // The overlay's window while the capture draws it from the canvas.
+    WId m_capturedWindow = 0;
 };

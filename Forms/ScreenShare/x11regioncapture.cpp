@@ -1,5 +1,6 @@
 #include "Forms/ScreenShare/x11regioncapture.h"
 
+#include "Forms/ScreenShare/selfdrawnwindows.h"
 #include "Forms/ScreenShare/x11screencomposer.h"
 #include "Forms/ScreenShare/x11windows.h"
 
@@ -34,14 +35,26 @@ bool X11RegionCapture::copy(const QRect &region, const std::vector<WId> &exclude
                             DesktopFrame *frame)
 {
     const bool compose = !m_plainOnly && m_composerReady && m_composerUsable;
-    if (compose && !excluded.empty()) {
+    const QVector<WId> selfDrawn = SelfDrawnWindows::windows();
+    if (compose && (!excluded.empty() || !selfDrawn.isEmpty())) {
         QSet<WId> topLevels;
         for (WId window : excluded) {
             if (const WId topLevel = X11Windows::topLevelOf(window))
                 topLevels.insert(topLevel);
         }
-        if (m_composer->anyShownOver(region, topLevels)) {
-            if (m_composer->copyComposed(region, topLevels, frame))
+        X11ScreenComposer::DrawnWindows drawn;
+        for (WId window : selfDrawn) {
+            const WId topLevel = X11Windows::topLevelOf(window);
+            if (topLevel && !topLevels.contains(topLevel))
+                drawn.insert(topLevel,
+                             { X11Windows::windowRect(window).topLeft(),
+                               SelfDrawnWindows::painterOf(window) });
+        }
+        QSet<WId> composedFor = topLevels;
+        for (auto it = drawn.constBegin(); it != drawn.constEnd(); ++it)
+            composedFor.insert(it.key());
+        if (m_composer->anyShownOver(region, composedFor)) {
+            if (m_composer->copyComposed(region, topLevels, drawn, frame))
                 return true;
             // As the user would choose it: the picture, with the windows in it.
             LOG(WARNING) << "X11RegionCapture composing failed, plain copies from now on";

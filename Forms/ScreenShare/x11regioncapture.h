@@ -12,7 +12,9 @@ class X11ScreenComposer;
 // Copies a region of the X screen into a frame with some windows left out: while one of
 // them is shown over the region, the picture is rebuilt from the off-screen contents of
 // the top-level windows (Composite extension) in their stacking order without them;
-// otherwise the screen's pixels are copied as they are.  The plain copy is used
+// otherwise the screen's pixels are copied as they are.  Windows of this program that
+// paint their own picture for it (SelfDrawnWindows) are composed the same way, painted
+// by their program where they show.  The plain copy is used
 // throughout when the user chose it, when the server has no Composite extension, or after
 // composing failed once; it cannot leave windows out.  The screen share's capturer and the
 // engine's screen capture both copy through it.

@@ -238,19 +238,19 @@ bool X11ScreenComposer::copyPlain(const QRect &region, DesktopFrame *frame)
     return true;
 }
 
-bool X11ScreenComposer::anyShownOver(const QRect &region, const QSet<WId> &excluded)
+bool X11ScreenComposer::anyShownOver(const QRect &region, const QSet<WId> &windows)
 {
-    if (excluded.isEmpty() || !X11Windows::available())
+    if (windows.isEmpty() || !X11Windows::available())
         return false;
     for (const TopLevel &top : shownTopLevels(QX11Info::connection())) {
-        if (excluded.contains(WId(top.window)) && top.rect.intersects(region))
+        if (windows.contains(WId(top.window)) && top.rect.intersects(region))
             return true;
     }
     return false;
 }
 
 bool X11ScreenComposer::copyComposed(const QRect &region, const QSet<WId> &excluded,
-                                     DesktopFrame *frame)
+                                     const DrawnWindows &drawn, DesktopFrame *frame)
 {
     if (region.isEmpty() || !redirect())
         return false;
@@ -265,6 +265,16 @@ bool X11ScreenComposer::copyComposed(const QRect &region, const QSet<WId> &exclu
         const QRegion shown = shownPart(connection, top, shaped) & region;
         if (shown.isEmpty())
             continue;
+        const auto own = drawn.constFind(WId(top.window));
+        if (own != drawn.constEnd()) {
+            // What the server keeps of it may not be what its program shows of its own.
+            painter.save();
+            painter.setClipRegion(shown.translated(-region.topLeft()));
+            painter.translate(own->origin - region.topLeft());
+            own->paint(&painter);
+            painter.restore();
+            continue;
+        }
         const QRect part = shown.boundingRect();
         const xcb_pixmap_t pixmap = xcb_generate_id(connection);
         xcb_generic_error_t *error = xcb_request_check(

@@ -10,8 +10,10 @@
 // only).  The teacher closes the share with the bar's close button: the class hears it end, the
 // student's program sees the shared screen end, and both boards come back.  He then shares his
 // whole screen, on which the pattern's window stands among his overlay's bar, seats and chat
-// button (left out of the picture): the student's view follows the pattern's turns there too,
-// and the share ends as before.  Driven by X input only;
+// button (left out of the picture): the student's view follows the pattern's turns there too.
+// He takes the bar's pen and draws a mark beside the pattern, keeping the pen: the overlay
+// now takes the mouse over the whole screen, and the student's view still follows the
+// pattern's turns, with his mark in it.  The share ends as before.  Driven by X input only;
 // judged by captures of the windows and of the teacher's screen, by what a watching member
 // hears, by the programs' logs and by their exit codes.
 //
@@ -94,6 +96,7 @@ const int kFollowMs = 10000;
 // share bar's close button (32 x 32 drawn at 16 x 16, on the bar's dark face), the chat
 // button and the student's placeholder (320 x 320 drawn at 160 x 160).
 const char kBarClose[] = ":/screenshare/res/default/screenshare/btn_close_nor.png";
+const char kBarCloseHover[] = ":/screenshare/res/default/screenshare/btn_close_hover.png";
 const QSize kBarCloseDrawn(16, 16);
 const QColor kBarFace(14, 11, 31);
 const char kChatButton[] = ":/chat/res/default/chat/btn_chat_icon.png";
@@ -114,6 +117,16 @@ const QColor kStartButton(0xEF, 0x90, 0x35);
 const QColor kChosenItem(0xEF, 0x90, 0x35);
 // The overlay's frame on the shared window's outer 5 pixels.
 const QColor kFrame(0x00, 0xAA, 0x00);
+// The share bar's pen (82 x 68 drawn at 41 x 34) before and once it is chosen, and the pen's
+// colour until the teacher picks another.
+const char kBarPen[] = ":/toolbar/res/default/toolbar/ic_pencil_normal.png";
+const char kBarPenChosen[] = ":/toolbar/res/default/toolbar/ic_pencil_click.png";
+const QSize kBarPenDrawn(41, 34);
+const QColor kPen = QColor::fromRgba(0xFFFD5722);
+// The teacher's mark: a block scribbled line by line with the pen (8 pixels wide), left of
+// the student's window, right of and above the pattern, clear of the bar: a patch that
+// stays itself in the student's view of the whole screen, scaled down and sent as video.
+const QRect kMark(700, 300, 200, 120);
 
 MemberProcess::Match shareSaid(bool on)
 {
@@ -309,6 +322,7 @@ private slots:
     void bothBoardsComeBack();
     void theTeacherSharesHisWholeScreen();
     void theStudentsViewFollowsTheWholeScreen();
+    void theStudentsViewFollowsTheWholeScreenWhileTheTeacherDraws();
     void theTeacherClosesTheWholeScreenShare();
     void bothEndAsTheyLeave();
 
@@ -329,6 +343,10 @@ private:
     TopWindow m_chatButton;
     QRect m_patternRect;
     unsigned long m_patternWindow = 0;
+    // The pattern as its window shows it now, and where the student's view of the whole
+    // screen shows it.
+    Quadrants m_shown = kPattern;
+    QRect m_wholeScreenPattern;
     // The picture of the student's tile of the teacher, in her window, before the share.
     QRect m_teachersTile;
 };
@@ -637,6 +655,7 @@ void JourneyShare::theStudentsViewFollowsTheTeachersScreen()
             },
             kFollowMs, 100);
         m_journey.keep(QStringLiteral("student, the pattern's ") + label, student);
+        m_shown = shown;
         QVERIFY2(followed,
                  qPrintable(QStringLiteral("the student's view does not follow the "
                                            "pattern's %1 within %2 ms: ")
@@ -829,6 +848,7 @@ void JourneyShare::theStudentsViewFollowsTheWholeScreen()
         30000, 250);
     m_journey.keep(QStringLiteral("student, the whole screen"), student);
     QVERIFY2(found, "the student's view of the whole screen does not show the pattern");
+    m_wholeScreenPattern = place;
     for (int turn = 1; turn <= kTurns; ++turn) {
         shown = shown.turned();
         QVERIFY(m_journey.screen().changePicture(m_patternWindow, pattern(kPatternSize, shown)));
@@ -851,6 +871,7 @@ void JourneyShare::theStudentsViewFollowsTheWholeScreen()
             },
             kFollowMs, 100);
         m_journey.keep(QStringLiteral("student, the pattern's ") + label, student);
+        m_shown = shown;
         QVERIFY2(followed,
                  qPrintable(QStringLiteral("the student's view does not follow the "
                                            "pattern's %1 within %2 ms at %3,%4 %5x%6: ")
@@ -864,12 +885,128 @@ void JourneyShare::theStudentsViewFollowsTheWholeScreen()
     }
 }
 
+void JourneyShare::theStudentsViewFollowsTheWholeScreenWhileTheTeacherDraws()
+{
+    QVERIFY2(!m_wholeScreenPattern.isNull(),
+             "the student's view of the whole screen was not found");
+    ScreenDriver &screen = m_journey.screen();
+    // The pen on the share bar.
+    const QImage pen = ImageProbe::resourceImage(QLatin1String(kBarPen), kBarPenDrawn);
+    QImage bar = m_journey.capture(m_bar, QStringLiteral("share bar, before the pen"));
+    const QRect penButton
+        = ImageProbe::findIcon(bar, pen, QRect(), ImageProbe::kDefaultTolerance, kBarFace);
+    QVERIFY2(!penButton.isNull(), "the share bar shows no pen");
+    screen.click(m_bar.geometry.topLeft() + penButton.center());
+    // Chosen; the pointer goes to where he draws, and the pen's menu, which opened under
+    // the button, closes as it leaves.
+    screen.moveMouse(kMark.topLeft());
+    const QImage chosen = ImageProbe::resourceImage(QLatin1String(kBarPenChosen), kBarPenDrawn);
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     bar = screen.capture(m_bar.id);
+                     return !ImageProbe::findIcon(bar, chosen, penButton.adjusted(-4, -4, 4, 4),
+                                                  ImageProbe::kDefaultTolerance, kBarFace)
+                                 .isNull();
+                 },
+                 5000),
+             "the share bar's pen is not chosen");
+    m_journey.keep(QStringLiteral("share bar, the pen chosen"), bar);
+    const QRect menuArea(m_bar.geometry.left() + penButton.left() - 100,
+                         m_bar.geometry.bottom() + 1, penButton.width() + 200, 300);
+    QVERIFY2(
+        Journey::waitUntil(
+            [&] {
+                for (const TopWindow &w : screen.windowsOf(m_teacher->pid())) {
+                    if (w.id != m_overlay.id && w.geometry.intersects(menuArea))
+                        return false;
+                }
+                return true;
+            },
+            5000),
+        qPrintable(QStringLiteral("the pen's menu stays open: ") + m_journey.describeWindows()));
+
+    // The mark: lines 6 pixels apart, each a stroke of its own (a busy program joins the
+    // moves it has not handled yet into one, but never two strokes).
+    for (int y = kMark.top() + 4; y <= kMark.bottom() - 4; y += 6)
+        screen.drag({ QPoint(kMark.left() + 4, y), QPoint(kMark.center().x(), y),
+                      QPoint(kMark.right() - 4, y) });
+    QImage teacher;
+    const bool marked = Journey::waitUntil(
+        [&] {
+            teacher = screen.captureScreen();
+            return ImageProbe::pixelsLike(teacher, kMark, kPen)
+                > kMark.width() * kMark.height() * 3 / 4;
+        },
+        5000, 100);
+    m_journey.keep(QStringLiteral("teacher's screen, drawing"), teacher);
+    QVERIFY2(marked, "the teacher does not see his mark");
+
+    // Where the student's view shows the mark: placed and scaled as the pattern is (the
+    // view may stretch the shared picture wider than it is: each direction has its scale).
+    const double scaleX = double(m_wholeScreenPattern.width()) / m_patternRect.width();
+    const double scaleY = double(m_wholeScreenPattern.height()) / m_patternRect.height();
+    const auto inView = [&](const QPoint &p) {
+        const QPoint from = p - m_patternRect.topLeft();
+        return m_wholeScreenPattern.topLeft()
+            + QPoint(qRound(from.x() * scaleX), qRound(from.y() * scaleY));
+    };
+    const QRect markInView(inView(kMark.topLeft()), inView(kMark.bottomRight()));
+    const auto showsMark = [&](const QImage &student, QString *why) {
+        const QRect patch = largestPatch(student, markInView.adjusted(-8, -8, 8, 8), kPen.rgb());
+        if (patch.width() * 2 < markInView.width() || patch.height() * 2 < markInView.height()) {
+            *why = QStringLiteral("the mark at %1,%2 %3x%4 shows as %5x%6 of its colour")
+                       .arg(markInView.x())
+                       .arg(markInView.y())
+                       .arg(markInView.width())
+                       .arg(markInView.height())
+                       .arg(patch.width())
+                       .arg(patch.height());
+            return false;
+        }
+        return true;
+    };
+
+    // The pen stays in his hand while the pattern turns: the student's view follows each
+    // turn, with his mark.
+    Quadrants shown = m_shown;
+    for (int turn = 1; turn <= kTurns; ++turn) {
+        shown = shown.turned();
+        QVERIFY(screen.changePicture(m_patternWindow, pattern(kPatternSize, shown)));
+        const QString label = QStringLiteral("turn %1 while the teacher draws").arg(turn);
+        QString why;
+        QImage student;
+        const bool followed = Journey::waitUntil(
+            [&] {
+                student = screen.capture(m_studentRoom.id);
+                return showsPattern(student, m_wholeScreenPattern, &why, shown)
+                    && showsMark(student, &why);
+            },
+            kFollowMs, 100);
+        m_journey.keep(QStringLiteral("student, the pattern's ") + label, student);
+        m_shown = shown;
+        QVERIFY2(followed,
+                 qPrintable(QStringLiteral("the student's view does not follow the "
+                                           "pattern's %1 within %2 ms, with the mark: ")
+                                .arg(label)
+                                .arg(kFollowMs)
+                            + why));
+    }
+    m_journey.keep(QStringLiteral("teacher's screen, drawing, after the turns"),
+                   screen.captureScreen());
+}
+
 void JourneyShare::theTeacherClosesTheWholeScreenShare()
 {
-    const QImage close = ImageProbe::resourceImage(QLatin1String(kBarClose), kBarCloseDrawn);
     const QImage bar = m_journey.capture(m_bar, QStringLiteral("share bar, whole screen"));
-    const QRect closeButton
-        = ImageProbe::findIcon(bar, close, QRect(), ImageProbe::kDefaultTolerance, kBarFace);
+    // Once the pen has been chosen the close button may keep its hover face, the pointer
+    // elsewhere.
+    QRect closeButton;
+    for (const char *face : { kBarClose, kBarCloseHover }) {
+        if (closeButton.isNull())
+            closeButton = ImageProbe::findIcon(
+                bar, ImageProbe::resourceImage(QLatin1String(face), kBarCloseDrawn), QRect(),
+                ImageProbe::kDefaultTolerance, kBarFace);
+    }
     QVERIFY2(!closeButton.isNull(), "the share bar lost its close button");
     m_journey.screen().click(m_bar.geometry.topLeft() + closeButton.center());
     QVERIFY2(!m_journey.watcher()->waitFor(secondOf(shareSaid(false)), 20000).isEmpty(),

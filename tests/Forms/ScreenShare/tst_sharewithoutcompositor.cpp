@@ -82,6 +82,7 @@ private slots:
     void drawingShowsAStillScreenAndTheMarksStay();
     void ownWindowsShowOverTheOverlayWithoutBlackCorners();
     void sharedPictureFollowsTheProgramsAndKeepsTheMarks();
+    void sharedPictureFollowsTheProgramsWhileTheTeacherDraws();
 
 private:
     // Opens the share and starts it from the picker; runs whileChoosing when the picker
@@ -279,6 +280,36 @@ void TestShareWithoutCompositor::sharedPictureFollowsTheProgramsAndKeepsTheMarks
         const QColor seen = inPicture(layer, own->frameGeometry().center());
         QVERIFY2(near(seen, Qt::white), qPrintable(seen.name()));
     }
+}
+
+void TestShareWithoutCompositor::sharedPictureFollowsTheProgramsWhileTheTeacherDraws()
+{
+    ScreenLayer *layer = share();
+    QVERIFY(layer);
+    QTRY_VERIFY(ShareOverlay::isSharing(layer));
+    QTRY_VERIFY(near(inPicture(layer, QPoint(550, 475)), Qt::blue));
+
+    // The pen stays chosen: the overlay is whole and shows the teacher a still picture
+    // under his marks.
+    barButton(layer, "radio_pen")->click();
+    QTRY_VERIFY(!layer->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+    QWidget *surface = ShareOverlay::canvas(layer)->viewport();
+    const QPoint origin = surface->mapFromGlobal(QPoint(400, 400));
+    ShareCanvasTest::drawStroke(surface, origin);
+    const QPoint middle = surface->mapToGlobal(origin + QPoint(60, 36));
+    QTRY_VERIFY(near(onScreen(middle), kPen));
+    QTRY_VERIFY(near(inPicture(layer, middle), kPen));
+
+    // A program under the overlay changes: the shared picture follows it, not the still,
+    // and keeps the mark.
+    QPalette yellow = m_blue->palette();
+    yellow.setColor(QPalette::Window, Qt::yellow);
+    m_blue->setPalette(yellow);
+    QTRY_VERIFY2(near(inPicture(layer, QPoint(700, 600)), Qt::yellow),
+                 qPrintable(inPicture(layer, QPoint(700, 600)).name()));
+    QVERIFY(near(inPicture(layer, QPoint(550, 475)), Qt::yellow));
+    QVERIFY(near(inPicture(layer, middle), kPen));
+    QVERIFY(near(inPicture(layer, QPoint(200, 800)), Qt::white));
 }
 
 QTEST_MAIN(TestShareWithoutCompositor)
