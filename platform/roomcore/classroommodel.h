@@ -78,6 +78,14 @@ public:
     qint64 startTime = 0; // scheduled start
     qint64 endTime = 0; // scheduled end
     qint64 classStartTime = 0; // when the teacher started the class; 0 before
+    // A description that gives its start relative to the class's opening
+    // ("startOffsetMinutes"): the start's distance from it, and whether the end counts
+    // from the start.  The opening is the class's start as the room tells it
+    // (classStartTime), the program's own start-up until then: every member, one who
+    // comes later or comes back included, counts the class from one moment.
+    bool startFromOpening = false;
+    qint64 startOffsetMs = 0;
+    bool endFromStart = false;
 
     int videoWidth = 320;
     int videoHeight = 240;

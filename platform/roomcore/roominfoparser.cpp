@@ -251,15 +251,22 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
     filled.lessonId = int(reader.integer("lessonId", 0));
     filled.classId = int(reader.integer("classId", 0));
     filled.classTitle = reader.text("title");
-    if (reader.has("startTime"))
+    filled.startFromOpening = !reader.has("startTime");
+    filled.startOffsetMs = 0;
+    if (filled.startFromOpening) {
+        // Relative to the class's opening: the class's start once the room has told it.
+        const qint64 openedMs = filled.classStartTime > 0 ? filled.classStartTime : nowMs;
+        filled.startOffsetMs = reader.integer("startOffsetMinutes", 0, -100000, 100000) * 60000;
+        filled.startTime = openedMs + filled.startOffsetMs;
+    } else {
         filled.startTime = reader.integer("startTime", 0, 0, kMaxMs);
-    else
-        filled.startTime = nowMs + reader.integer("startOffsetMinutes", 0, -100000, 100000) * 60000;
-    if (reader.has("endTime"))
-        filled.endTime = reader.integer("endTime", 0, 0, kMaxMs);
-    else
+    }
+    filled.endFromStart = !reader.has("endTime");
+    if (filled.endFromStart)
         filled.endTime
             = filled.startTime + reader.integer("durationMinutes", 45, 1, 100000) * 60000;
+    else
+        filled.endTime = reader.integer("endTime", 0, 0, kMaxMs);
     filled.engineType = rtc::RtcType(
         reader.integer("engineType", rtc::RtcTypeFenz, rtc::RtcTypeFenz, rtc::RtcTypeQv));
     filled.maxStudents = int(reader.integer("maxStudents", 0, 0, 10000));

@@ -15,6 +15,19 @@ RoomStatusManager *RoomStatusManager::instance()
 namespace {
 // Each kind of change is one state key: the latest of each is what a member finds.
 const char *const kStatusTypes[] = { "startTime", "start", "over", "share", "chess", "status" };
+
+// The class's times, when its description gave them from its opening, count from the
+// class's start: until now they counted from this program's start-up.
+void countFromClassStart(qint64 startMs)
+{
+    ClassroomModel *model = DataCenter::instance()->getClassroomModel().get();
+    if (!model || !model->startFromOpening)
+        return;
+    const qint64 scheduled = startMs + model->startOffsetMs;
+    if (model->endFromStart)
+        model->endTime += scheduled - model->startTime;
+    model->startTime = scheduled;
+}
 } // namespace
 
 RoomStatusManager::RoomStatusManager()
@@ -66,6 +79,7 @@ void RoomStatusManager::setStartTime(qint64 startTimeMs)
         || DataCenter::instance()->getClassroomModel()->classStartTime != 0)
         return;
     m_startTimeSent = true;
+    countFromClassStart(startTimeMs);
     publishStatus(QStringLiteral("startTime"), { { QStringLiteral("time"), double(startTimeMs) } });
 }
 
@@ -161,6 +175,7 @@ void RoomStatusManager::onSyncMessage(const SyncMessage &message)
         if (startMs == known)
             return;
         known = startMs;
+        countFromClassStart(startMs);
         emit onInitStartTime(startMs);
     } else if (type == QLatin1String("start")) {
         if (m_classStarted)

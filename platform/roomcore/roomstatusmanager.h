@@ -14,6 +14,9 @@
 // told too, both through onActived, once.  The client answers onActived with
 // setStartTime and setClassStart; only the teacher's client sends them, each once per
 // class: a start already known (the teacher's own echo, a class it rejoins) sends nothing.
+// A class whose description counts its times from its opening (the embedded room's)
+// counts them from that start, the teacher's own at once, everyone else's as it is heard:
+// its clock shows one class time in every program, also in one started again.
 class ROOMCORE_EXPORT RoomStatusManager : public RoomManagerBase
 {
     Q_OBJECT

@@ -8,11 +8,13 @@
 // does not count her as in the classroom until she enters.  Then the teacher mutes
 // himself, leaves and enters again, and is killed and started again: he comes back to the
 // deck's pictures, the student's stroke, his camera on and his microphone muted, and his
-// title bar's camera button switches the camera off with one click.  Last he switches his
-// camera off and is killed and started again: he comes back with it off, his tile shows no
-// picture at the student's nor at his own, his title bar shows it off and one click switches
-// it on, which the student sees.  Driven by X input only; judged by captures, by what a
-// watching member hears and by the programs' logs.
+// title bar's camera button switches the camera off with one click.  A member who comes back
+// shows the class's time on her title bar's class clock, the same as the others' (the
+// programs are given no shared start: they count the class as the room tells it).  Last he
+// switches his camera off and is killed and started again: he comes back with it off, his
+// tile shows no picture at the student's nor at his own, his title bar shows it off and one
+// click switches it on, which the student sees.  Driven by X input only; judged by captures,
+// by what a watching member hears and by the programs' logs.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
@@ -22,9 +24,12 @@
 #include "whiteboardarea.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
+#include <QImage>
 #include <QJsonObject>
+#include <QPair>
 #include <QRegularExpression>
 #include <QTest>
+#include <QVector>
 
 namespace {
 
@@ -90,6 +95,48 @@ const MemberProcess::Match penWord = [](const QJsonObject &line) {
         && line.value(QStringLiteral("type")).toString() == QLatin1String("penauth");
 };
 
+// The class clock and the count of students on a classroom's title bar: its light letters
+// in the middle of the bar after the class title, cut out of the capture; null when the
+// bar shows none.  Two programs that show the same texts show the same letters.
+QImage clockLetters(const QImage &capture)
+{
+    const int width = capture.width();
+    const QRect strip = QRect(width * 3 / 10, 6, width * 4 / 10, 20) & capture.rect();
+    const auto light = [&](int x, int y) {
+        const QRgb pixel = capture.pixel(x, y);
+        return qRed(pixel) >= 150 && qGreen(pixel) >= 150 && qBlue(pixel) >= 150;
+    };
+    // Runs of columns with letters; the class title is parted from the clock by more
+    // than a space.
+    const int kTitleGap = 12;
+    QVector<QPair<int, int>> runs;
+    int gap = kTitleGap;
+    for (int x = strip.left(); x <= strip.right(); ++x) {
+        bool any = false;
+        for (int y = strip.top(); y <= strip.bottom() && !any; ++y)
+            any = light(x, y);
+        if (!any) {
+            ++gap;
+            continue;
+        }
+        if (gap >= kTitleGap || runs.isEmpty())
+            runs.append({ x, x });
+        else
+            runs.last().second = x;
+        gap = 0;
+    }
+    if (runs.size() < 2)
+        return QImage();
+    QRect letters;
+    for (int x = runs.at(1).first; x <= runs.last().second; ++x) {
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            if (light(x, y))
+                letters |= QRect(x, y, 1, 1);
+        }
+    }
+    return capture.copy(letters);
+}
+
 QJsonObject bodyOf(const QJsonObject &line)
 {
     return line.value(QStringLiteral("body")).toObject();
@@ -121,12 +168,18 @@ private slots:
     void theStudentLeavesAndComesBack();
     void theTeachersButtonsOnHerTileSendRealStates();
     void theStudentIsKilledAndComesBack();
+    void herClockShowsTheClassTime();
     void aStudentOnHerDeviceCheckIsNotCounted();
     void theTeacherLeavesAndComesBack();
     void theTeacherIsKilledAndComesBack();
+    void hisClockShowsTheClassTime();
     void theTeacherSwitchesHisCameraOffAndIsKilled();
 
 private:
+    // Waits until the title bar of the window shows the class clock (and the count of
+    // students) as the other window's does; false with the reason.
+    bool showsTheClassTime(const TopWindow &room, const QString &who, const TopWindow &other,
+                           const QString &otherWho, QString *why);
     // The slide page of the window once the deck shows; the capture is kept.
     QRect slidePage(const TopWindow &room, const QString &label);
     // Waits until the window shows the first slide with its picture.
@@ -169,10 +222,47 @@ private:
 
 void JourneyComeback::initTestCase()
 {
-    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside),
-                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
-                            .inRoom(RoomFile::seatsBeside)),
-             qPrintable(error()));
+    QVERIFY2(
+        startClass(
+            ClientSpec::teacher(kTeacherPlace).inRoom(RoomFile::seatsBeside).withoutSharedStart(),
+            ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
+                .inRoom(RoomFile::seatsBeside)
+                .withoutSharedStart()),
+        qPrintable(error()));
+}
+
+bool JourneyComeback::showsTheClassTime(const TopWindow &room, const QString &who,
+                                        const TopWindow &other, const QString &otherWho,
+                                        QString *why)
+{
+    QImage mine;
+    QImage theirs;
+    QImage shot;
+    QImage otherShot;
+    // The two clocks step at other moments of a second: a pair of captures may fall on
+    // either side of a step.
+    const bool same = Journey::waitUntil(
+        [&] {
+            shot = m_journey.screen().capture(room.id);
+            otherShot = m_journey.screen().capture(other.id);
+            mine = clockLetters(shot);
+            theirs = clockLetters(otherShot);
+            return !mine.isNull() && mine.size() == theirs.size()
+                && ImageProbe::changedPixels(mine, theirs, mine.rect()) == 0;
+        },
+        20000, 150);
+    m_journey.keep(who + QStringLiteral(", class clock"), shot);
+    m_journey.keep(otherWho + QStringLiteral(", class clock"), otherShot);
+    if (!same) {
+        *why = QStringLiteral("the %1's title bar shows another class time than the %2's (its "
+                              "clock's letters %3 x %4, the %2's %5 x %6)")
+                   .arg(who, otherWho)
+                   .arg(mine.width())
+                   .arg(mine.height())
+                   .arg(theirs.width())
+                   .arg(theirs.height());
+    }
+    return same;
 }
 
 void JourneyComeback::bothEnterTheClassroom()
@@ -488,6 +578,16 @@ void JourneyComeback::theStudentIsKilledAndComesBack()
     checkTheStudentCameBack(joins);
 }
 
+// Her program, started again, counts the class from its start as the room tells it, not
+// from its own start-up.
+void JourneyComeback::herClockShowsTheClassTime()
+{
+    QString why;
+    QVERIFY2(showsTheClassTime(m_studentRoom, QStringLiteral("student"), m_teacherRoom,
+                               QStringLiteral("teacher"), &why),
+             qPrintable(why));
+}
+
 void JourneyComeback::aStudentOnHerDeviceCheckIsNotCounted()
 {
     const MemberProcess::Match joined = heard(QStringLiteral("join"), kStudent);
@@ -597,6 +697,14 @@ void JourneyComeback::theTeacherIsKilledAndComesBack()
     const int joins = heardSoFar(heard(QStringLiteral("join"), kTeacher));
     QVERIFY2(m_journey.killAndRestartClient(m_teacher), qPrintable(m_journey.error()));
     checkTheTeacherCameBack(joins);
+}
+
+void JourneyComeback::hisClockShowsTheClassTime()
+{
+    QString why;
+    QVERIFY2(showsTheClassTime(m_teacherRoom, QStringLiteral("teacher"), m_studentRoom,
+                               QStringLiteral("student"), &why),
+             qPrintable(why));
 }
 
 QRect JourneyComeback::titleBarCamera(const char *icon, const QString &label)

@@ -4,9 +4,12 @@
 // starts his program, in a window of a third size, and enters: his board shows the
 // teacher's drawing at its page place (a page is 1240 units across the board in every
 // window), his class clock runs, and when the teacher turns to the slides his deck shows
-// the second slide.  Driven by X input only; judged by the colours of the windows'
-// captures at computed page places, by what a watching member hears and by the
-// programs' exit codes.
+// the second slide.  Then he leaves again; the teacher draws a stroke on the second slide
+// and another on the first and goes back to the second; the late student comes again and,
+// while his program joins the class, the teacher turns to the first slide: his first slide
+// shows its own stroke and never the second slide's, and so does the late student's.  Driven by X
+// input only; judged by the colours of the windows' captures at computed page places, by what a
+// watching member hears and by the programs' exit codes.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
@@ -54,6 +57,15 @@ const QVector<QPointF> kStroke { { 150, 300 }, { 250, 260 }, { 350, 320 }, { 450
 const QPointF kRectangleFrom(550, 260);
 const QPointF kRectangleTo(800, 420);
 
+// What the teacher draws on the slides with his pen (the deck's canvas takes strokes), in
+// page units: a stroke low on the second slide's left, another low on the first slide's
+// right, apart from each other, from the slides' pictures and from his tool bar.
+const QVector<QPointF> kSlideTwoStroke { { 140, 440 }, { 230, 540 }, { 330, 450 }, { 420, 550 } };
+const QVector<QPointF> kSlideOneStroke { { 700, 520 }, { 800, 600 }, { 900, 520 }, { 1000, 600 } };
+// How long the teacher's first slide is watched after he turned to it while the late
+// student joined: longer than the wrong drawing was seen to stay.
+const int kWatchTurnMs = 8000;
+
 // The student's greeting, a box over the middle of his board, shows for 4 s a few seconds
 // after he entered (once per class): his board is judged once it has gone.
 const int kGreetingMs = 4000;
@@ -89,6 +101,30 @@ QString text(const QPointF &point)
     return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
 }
 
+// The teacher's word that the deck stands on a slide (0-based).
+MemberProcess::Match pageWord(int slide)
+{
+    return [slide](const QJsonObject &line) {
+        return line.value(QStringLiteral("topic")).toString() == QLatin1String("ppt")
+            && line.value(QStringLiteral("type")).toString() == QLatin1String("page")
+            && line.value(QStringLiteral("sender")).toString() == kTeacher
+            && line.value(QStringLiteral("body")).toObject().value(QStringLiteral("page")).toInt(-1)
+            == slide;
+    };
+}
+
+// The first of the page points at which the board shows the colour; none when it shows it
+// at none of them.
+std::optional<QPointF> shownPoint(const WhiteboardArea &board, const QImage &capture,
+                                  const QVector<QPointF> &points, const QColor &colour)
+{
+    for (const QPointF &point : points) {
+        if (!board.missingPoint(capture, { point }, colour))
+            return point;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class JourneyLateJoiner : public JourneyCase
@@ -110,9 +146,20 @@ private slots:
     void theLateStudentSeesTheDrawing();
     void theLateStudentsClassClockRuns();
     void theLateStudentFollowsToSlideTwo();
+    void theTeacherDrawsOnTwoSlides();
+    void theLateStudentComesAgainAsTheTeacherTurns();
     void allEndAsTheyLeave();
 
 private:
+    // The teacher draws a stroke through the page points on his board; false with the
+    // reason when it does not show.
+    bool teacherDrawsStroke(const WhiteboardArea &board, const QVector<QPointF> &stroke,
+                            const QString &what, QString *why);
+    // The teacher turns his deck to the slide (1-based) by his page box; waits until the
+    // class hears it and his deck shows the slide's title.  False with the reason.
+    bool teacherTurnsTo(int slide, QString *why);
+    // Whether the title letters' shape is the slide's (1 or 2).
+    bool isSlide(int slide, double title) const;
     // Clicks the teacher's tab and waits until his board shows a page of the kind (the
     // deck's dark page or the white board); false when it does not.
     bool teacherOpens(const QRect &tab, bool deck, const QString &label);
@@ -132,6 +179,8 @@ private:
     // and on the second slide.
     double m_firstTitle = 0.0;
     double m_secondTitle = 0.0;
+    // The teacher's slide page, as a board of page units.
+    QRect m_teacherPage;
 };
 
 void JourneyLateJoiner::initTestCase()
@@ -256,6 +305,51 @@ void JourneyLateJoiner::theTeacherDrawsOnTheWhiteboard()
                    WhiteboardArea::onRectangle(kRectangleFrom, kRectangleTo),
                    QStringLiteral("teacher"), QStringLiteral("rectangle"), &why),
              qPrintable(why));
+}
+
+bool JourneyLateJoiner::teacherDrawsStroke(const WhiteboardArea &board,
+                                           const QVector<QPointF> &stroke, const QString &what,
+                                           QString *why)
+{
+    if (!board.drawStroke(m_journey.screen(), m_teacherRoom, stroke, kOrange, why))
+        return false;
+    return shows(m_teacherRoom, board, WhiteboardArea::onStroke(stroke), QStringLiteral("teacher"),
+                 what, why);
+}
+
+bool JourneyLateJoiner::isSlide(int slide, double title) const
+{
+    const double shape = slide == 1 ? m_firstTitle : m_secondTitle;
+    return qAbs(title - shape) <= kTitleShapeSlack * shape;
+}
+
+bool JourneyLateJoiner::teacherTurnsTo(int slide, QString *why)
+{
+    MemberProcess *watcher = m_journey.watcher();
+    const MemberProcess::Match word = pageWord(slide - 1);
+    const int before = watcher->count(word);
+    if (!m_deck.typePageNumber(m_teacherRoom, m_teacherPage, slide)) {
+        *why = m_deck.error();
+        return false;
+    }
+    int heard = 0;
+    if (watcher
+            ->waitFor([&](const QJsonObject &line) { return word(line) && ++heard > before; },
+                      15000)
+            .isEmpty()) {
+        *why = QStringLiteral("the class did not hear the teacher turn to slide %1").arg(slide);
+        return false;
+    }
+    if (!m_journey.waitForPicture(
+            m_teacherRoom, QStringLiteral("teacher, slide %1").arg(slide),
+            [&](const QImage &seen) {
+                return isSlide(slide, shapeOf(SlideDeck::titleLetters(seen, m_teacherPage)));
+            },
+            15000, 200)) {
+        *why = QStringLiteral("the teacher's deck shows no slide %1").arg(slide);
+        return false;
+    }
+    return true;
 }
 
 void JourneyLateJoiner::theTeacherTurnsToSlideTwo()
@@ -423,6 +517,109 @@ void JourneyLateJoiner::theLateStudentFollowsToSlideTwo()
     QVERIFY2(
         nearSecond(title),
         qPrintable(QStringLiteral("the late student's deck leaves the second slide ") + shapes));
+}
+
+// The late student leaves; the teacher, on his second slide, draws a stroke there and
+// another on the first slide, and goes back to the second.
+void JourneyLateJoiner::theTeacherDrawsOnTwoSlides()
+{
+    QVERIFY2(m_late->terminate(30000), "the late student's program did not end");
+    QVERIFY2(!m_journey.watcher()
+                  ->waitFor(MemberProcess::event(QStringLiteral("offline"), kLateStudent))
+                  .isEmpty(),
+             "the class did not hear the late student leave");
+    const QImage second
+        = m_deck.settled(m_teacherRoom, QStringLiteral("teacher, slide 2"), &m_teacherPage);
+    QVERIFY2(!second.isNull(), "the teacher's deck does not settle");
+    QVERIFY2(isSlide(2, shapeOf(SlideDeck::titleLetters(second, m_teacherPage))),
+             "the teacher's deck is not on the second slide");
+    const WhiteboardArea slide(m_teacherPage);
+    QString why;
+    QVERIFY2(teacherDrawsStroke(slide, kSlideTwoStroke, QStringLiteral("slide 2's stroke"), &why),
+             qPrintable(why));
+    QVERIFY2(teacherTurnsTo(1, &why), qPrintable(why));
+    QVERIFY2(teacherDrawsStroke(slide, kSlideOneStroke, QStringLiteral("slide 1's stroke"), &why),
+             qPrintable(why));
+    QVERIFY2(teacherTurnsTo(2, &why), qPrintable(why));
+    QVERIFY2(shows(m_teacherRoom, slide, WhiteboardArea::onStroke(kSlideTwoStroke),
+                   QStringLiteral("teacher"), QStringLiteral("slide 2's stroke again"), &why),
+             qPrintable(why));
+}
+
+// The late student comes again while the teacher is on the second slide; as soon as the
+// class hears him join, the teacher turns to the first slide.  From the moment the
+// teacher's deck shows the first slide's title, his board never shows the second slide's
+// stroke, and comes to show the first slide's; the late student's shows the same.
+void JourneyLateJoiner::theLateStudentComesAgainAsTheTeacherTurns()
+{
+    MemberProcess *watcher = m_journey.watcher();
+    const MemberProcess::Match joined
+        = MemberProcess::event(QStringLiteral("online"), kLateStudent);
+    const int joins = watcher->count(joined);
+    QVERIFY2(m_journey.restartClient(m_late), qPrintable(m_journey.error()));
+    m_lateRoom = m_entry.enter(*m_late);
+    QVERIFY2(m_lateRoom.isValid(), qPrintable(m_entry.error()));
+    int heard = 0;
+    QVERIFY2(
+        !watcher
+             ->waitFor([&](const QJsonObject &line) { return joined(line) && ++heard > joins; },
+                       20000)
+             .isEmpty(),
+        "the class did not hear the late student come again");
+
+    const WhiteboardArea slide(m_teacherPage);
+    const QVector<QPointF> secondDrawing = WhiteboardArea::onStroke(kSlideTwoStroke);
+    const QVector<QPointF> firstDrawing = WhiteboardArea::onStroke(kSlideOneStroke);
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
+    QVERIFY2(m_deck.typePageNumber(m_teacherRoom, m_teacherPage, 1), qPrintable(m_deck.error()));
+    bool onFirst = false;
+    bool firstDrawn = false;
+    QImage wrong;
+    std::optional<QPointF> wrongPoint;
+    QImage last;
+    Journey::waitUntil(
+        [&] {
+            last = m_journey.screen().capture(m_teacherRoom.id);
+            if (!onFirst)
+                onFirst = isSlide(1, shapeOf(SlideDeck::titleLetters(last, m_teacherPage)));
+            if (onFirst) {
+                if (!wrongPoint) {
+                    wrongPoint = shownPoint(slide, last, secondDrawing, kOrange);
+                    if (wrongPoint)
+                        wrong = last;
+                }
+                firstDrawn = !slide.missingPoint(last, firstDrawing, kOrange);
+            }
+            return sinceTurn.elapsed() > kWatchTurnMs && onFirst && firstDrawn;
+        },
+        kWatchTurnMs + 15000, 100);
+    m_journey.keep(QStringLiteral("teacher, slide 1 as the late student came"), last);
+    if (wrongPoint)
+        m_journey.keep(QStringLiteral("teacher, slide 1 with slide 2's drawing"), wrong);
+    QVERIFY2(onFirst, "the teacher's deck did not turn to the first slide");
+    QVERIFY2(!wrongPoint,
+             qPrintable(QStringLiteral("the teacher's first slide showed the second slide's "
+                                       "stroke (at its page point %1)")
+                            .arg(text(*wrongPoint))));
+    QVERIFY2(firstDrawn, "the teacher's first slide does not show its own stroke");
+    QVERIFY2(watcher->count(pageWord(0)) > 0, "the class did not hear the first slide");
+
+    // The late student's deck follows to the first slide, with its drawing.
+    QRect latePage;
+    QVERIFY2(m_journey.waitForPicture(
+                 m_lateRoom, QStringLiteral("late student, slide 1"),
+                 [&](const QImage &seen) {
+                     latePage = SlideDeck::pageOf(seen);
+                     if (latePage.isNull()
+                         || !isSlide(1, shapeOf(SlideDeck::titleLetters(seen, latePage))))
+                         return false;
+                     const WhiteboardArea board(latePage);
+                     return !board.missingPoint(seen, firstDrawing, kOrange)
+                         && !shownPoint(board, seen, secondDrawing, kOrange);
+                 },
+                 30000, 250),
+             "the late student's deck does not show the first slide with its own stroke alone");
 }
 
 void JourneyLateJoiner::allEndAsTheyLeave()

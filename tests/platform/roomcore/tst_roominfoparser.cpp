@@ -380,6 +380,45 @@ private slots:
         QCOMPARE(fieldOf(model, result, field), expected);
     }
 
+    // Times from the class's opening count from the class's start once it is known (a
+    // description read again after the room told it), else from now; a description's own
+    // times stay as they are.
+    void classTimesAreAnchored_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<qint64>("classStart");
+        QTest::addColumn<qint64>("startTime");
+        QTest::addColumn<qint64>("endTime");
+        const qint64 started = kNow - 600000;
+        const qint64 minute = 60000;
+        QTest::newRow("from now") << QByteArray() << qint64(0) << kNow << kNow + 45 * minute;
+        QTest::newRow("from the class's start")
+            << QByteArray() << started << started << started + 45 * minute;
+        QTest::newRow("an offset from the class's start")
+            << QByteArray("\"startOffsetMinutes\":-5,\"durationMinutes\":30") << started
+            << started - 5 * minute << started + 25 * minute;
+        QTest::newRow("its own start") << QByteArray("\"startTime\":1600000000000") << started
+                                       << qint64(1600000000000) << 1600000000000 + 45 * minute;
+        QTest::newRow("its own end") << QByteArray("\"endTime\":1800000000000") << started
+                                     << started << qint64(1800000000000);
+    }
+
+    void classTimesAreAnchored()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(qint64, classStart);
+        QFETCH(qint64, startTime);
+        QFETCH(qint64, endTime);
+        ClassroomModel model;
+        model.classStartTime = classStart;
+        RoomInfoParser::Result result;
+        QString error;
+        QVERIFY2(RoomInfoParser::parse(room(keys), kNow, &model, &result, &error),
+                 qPrintable(error));
+        QCOMPARE(model.startTime, startTime);
+        QCOMPARE(model.endTime, endTime);
+    }
+
     void badValueIsRefusedByName_data()
     {
         QTest::addColumn<QByteArray>("keys");

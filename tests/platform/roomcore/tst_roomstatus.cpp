@@ -17,6 +17,9 @@
 namespace {
 
 const qint64 kStartMs = 1700000000000;
+// A program started after the class began, and an end its description names.
+const qint64 kOwnStartMs = kStartMs + 17000;
+const qint64 kGivenEndMs = kStartMs + 3600000;
 
 } // namespace
 
@@ -185,6 +188,61 @@ private slots:
         QCOMPARE(
             RoomcoreTesting::sentOfType(QStringLiteral("roomstatus"), QStringLiteral("startTime")),
             1);
+    }
+
+    // A class whose description counts its times from its opening counts them from the
+    // class's start as the room tells it: a member who comes later, or whose program was
+    // started again, shows the class's time and not its own.
+    void theClassStartAnchorsTimesFromTheOpening_data()
+    {
+        QTest::addColumn<bool>("fromOpening");
+        QTest::addColumn<qint64>("offsetMs");
+        QTest::addColumn<bool>("endFromStart");
+        QTest::addColumn<qint64>("startTime");
+        QTest::addColumn<qint64>("endTime");
+        const qint64 minute = 60000;
+        QTest::newRow("opens as it starts")
+            << true << qint64(0) << true << kStartMs << kStartMs + 45 * minute;
+        QTest::newRow("began before it opened")
+            << true << -5 * minute << true << kStartMs - 5 * minute << kStartMs + 40 * minute;
+        QTest::newRow("its own end") << true << qint64(0) << false << kStartMs << kGivenEndMs;
+        QTest::newRow("its own times") << false << qint64(0) << false << kOwnStartMs << kGivenEndMs;
+    }
+
+    void theClassStartAnchorsTimesFromTheOpening()
+    {
+        QFETCH(bool, fromOpening);
+        QFETCH(qint64, offsetMs);
+        QFETCH(bool, endFromStart);
+        QFETCH(qint64, startTime);
+        QFETCH(qint64, endTime);
+        UserManager::instance()->setUserId(QStringLiteral("s1"));
+        ClassroomModel *model = DataCenter::instance()->getClassroomModel().get();
+        // As the description was read: counted from this program's start-up, later.
+        model->startFromOpening = fromOpening;
+        model->startOffsetMs = offsetMs;
+        model->endFromStart = endFromStart;
+        model->startTime = fromOpening ? kOwnStartMs + offsetMs : kOwnStartMs;
+        model->endTime = endFromStart ? model->startTime + 45 * 60000 : kGivenEndMs;
+        RoomcoreTesting::receiveFromMember(QStringLiteral("t1"), QStringLiteral("roomstatus"),
+                                           QStringLiteral("startTime"),
+                                           { { "time", double(kStartMs) } });
+        QCOMPARE(model->startTime, startTime);
+        QCOMPARE(model->endTime, endTime);
+    }
+
+    // The teacher's clock counts from his own start at once, not from its echo.
+    void theTeachersStartCountsAtOnce()
+    {
+        UserManager::instance()->setRole(1);
+        ClassroomModel *model = DataCenter::instance()->getClassroomModel().get();
+        model->startFromOpening = true;
+        model->endFromStart = true;
+        model->startTime = kOwnStartMs;
+        model->endTime = kOwnStartMs + 45 * 60000;
+        RoomStatusManager::instance()->setStartTime(kStartMs);
+        QCOMPARE(model->startTime, kStartMs);
+        QCOMPARE(model->endTime, kStartMs + 45 * 60000);
     }
 
     void aStartTimeHeardAgainIsNoNews()

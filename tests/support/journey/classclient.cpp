@@ -52,6 +52,13 @@ ClientSpec ClientSpec::withColourBars() const
     return spec;
 }
 
+ClientSpec ClientSpec::withoutSharedStart() const
+{
+    ClientSpec spec = *this;
+    spec.classStartMs = -1;
+    return spec;
+}
+
 ClientSpec ClientSpec::withEffects(const QString &address) const
 {
     ClientSpec spec = *this;

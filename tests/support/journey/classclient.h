@@ -43,7 +43,8 @@ struct ClientSpec
     QString roomFile;
     // The class's start (ms since the epoch) that every program of the class shares (the
     // test configuration's "classStart"); 0: the program's own start-up.  Journey gives
-    // every client of a journey the same one.
+    // every client of a journey the same one, unless it is negative: then the program is
+    // given none, as a program started by hand, and counts the class as its room tells it.
     qint64 classStartMs = 0;
     // The user's settings from earlier classes: the text of the program's own settings
     // file (localsetting.ini, e.g. "[focus]\nmode=true\n"), written before the first
@@ -79,6 +80,8 @@ struct ClientSpec
     ClientSpec inRoom(const QString &file) const;
     // The same client with the colour bars on its cameras without a device.
     ClientSpec withColourBars() const;
+    // The same client without the class's shared start (classStartMs negative).
+    ClientSpec withoutSharedStart() const;
     // The same client with the effect template at address on its own camera.
     ClientSpec withEffects(const QString &address) const;
     // The same client drawing the others' synthetic pictures instead of the real media.
