@@ -10,6 +10,7 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/goonmanagerbase.h"
 #include "roomcore/handupmanager.h"
+#include "roomcore/jsonnumber.h"
 #include "roomcore/localvideomanagerbase.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
@@ -342,8 +343,9 @@ bool MemberSimulator::runCall(const QJsonObject &command, QString *error)
     } else if (call == QLatin1String("classOver")) {
         RoomStatusManager::instance()->setClassOver();
     } else if (call == QLatin1String("startTime")) {
-        RoomStatusManager::instance()->setStartTime(
-            qint64(command.value(QStringLiteral("time")).toDouble()));
+        qint64 time = 0; // a time that does not read: none
+        JsonNumber::toInt64(command.value(QStringLiteral("time")), 0, JsonNumber::kMaxExact, &time);
+        RoomStatusManager::instance()->setStartTime(time);
     } else if (call == QLatin1String("camera") || call == QLatin1String("microphone")) {
         const bool camera = call == QLatin1String("camera");
         if (UserManager::isTeacherRole()) {
