@@ -158,6 +158,13 @@ bool MemberSimulator::start()
     });
     connect(UploadLogManager::instance(), &UploadLogManager::onNotifyUploadLog, this,
             [this]() { printEvent(QStringLiteral("log request")); });
+    connect(TeacherNotifyManager::instance(), &TeacherNotifyManager::notifyRestored, this,
+            [this](const QString &msgId, qint64 timeMs, const QString &text) {
+                printEvent(QStringLiteral("notice"),
+                           { { QStringLiteral("msgId"), msgId },
+                             { QStringLiteral("time"), double(timeMs) },
+                             { QStringLiteral("text"), text } });
+            });
 
     // The class's chat as a chat page shows it: the sender's name and role as the room
     // knows them.
@@ -217,6 +224,8 @@ void MemberSimulator::onJoined()
     RoomStatusManager::instance()->syncStatus();
     UploadLogManager::instance()->syncInfo();
     BoardManagerBase::current()->syncBoard();
+    if (MemberRole::isTeacher(m_options.role))
+        TeacherNotifyManager::instance()->syncInfo();
     printEvent(QStringLiteral("joined"), { { QStringLiteral("userId"), m_options.userId } });
 
     if (!m_options.scriptFile.isEmpty()) {
