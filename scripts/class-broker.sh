@@ -6,8 +6,9 @@
 #   scripts/class-broker.sh --dir DIR --port PORT --live-id ID --members FILE
 #                           [--listen ADDRESS] [--tls-cert FILE --tls-key FILE]
 #
-# FILE lists the class's members, one a line: "teacher|student <userId> <credential>"
-# (the credential is what the member's client signs in with: its cookies value).  The
+# FILE lists the class's members, one a line: "teacher|student|staff <userId> <credential>"
+# (the credential is what the member's client signs in with: its cookies value; the staff
+# are no members of the class, they read it and send the teacher notices).  The
 # credentials stay off the command line and are stored hashed.
 #
 # The access list: every member reads the whole class, writes only below its own user id
@@ -68,6 +69,7 @@ acl="$dir/acl"
 : >"$passwd"
 teacher=""
 students=()
+staff=()
 while read -r role user credential rest; do
     case "$role" in '' | \#*) continue ;; esac
     if [ -n "${rest:-}" ] || [ -z "${credential:-}" ] || ! name_ok "$user"; then
@@ -79,6 +81,7 @@ while read -r role user credential rest; do
         [ -z "$teacher" ] || { echo "class-broker: more than one teacher" >&2; exit 2; }
         teacher=$user ;;
     student) students+=("$user") ;;
+    staff) staff+=("$user") ;;
     *) echo "class-broker: unknown role '$role'" >&2; exit 2 ;;
     esac
     printf '%s:%s\n' "$user" "$credential" >>"$passwd"
@@ -94,7 +97,7 @@ mosquitto_passwd -U "$passwd"
     echo "# What a member sends to one other alone: written as itself, read only by the other."
     echo "pattern write class/$live/to/+/%u/#"
     echo "pattern read class/$live/to/%u/#"
-    for user in "$teacher" "${students[@]}"; do
+    for user in "$teacher" "${students[@]}" "${staff[@]}"; do
         echo
         echo "# Every member reads the whole class."
         echo "user $user"

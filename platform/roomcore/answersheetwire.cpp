@@ -1,5 +1,7 @@
 #include "answersheetwire.h"
 
+#include "jsonnumber.h"
+
 #include <QJsonArray>
 
 namespace {
@@ -26,15 +28,15 @@ bool readIndices(const QJsonValue &value, int limit, QVector<qint64> *out, QStri
     }
     out->clear();
     for (const QJsonValue &entry : array) {
-        const double number = entry.toDouble(-1.0);
-        if (!entry.isDouble() || number != static_cast<double>(static_cast<qint64>(number))
-            || number < 0 || number >= limit) {
+        qint64 number = 0;
+        if (!JsonNumber::toInt64(entry, 0, qint64(limit) - 1, &number)) {
             *error = QStringLiteral("index %1 is not one of %2 options")
-                         .arg(entry.isDouble() ? QString::number(number) : QStringLiteral("?"))
+                         .arg(entry.isDouble() ? QString::number(entry.toDouble())
+                                               : QStringLiteral("?"))
                          .arg(limit);
             return false;
         }
-        out->append(static_cast<qint64>(number));
+        out->append(number);
     }
     return true;
 }

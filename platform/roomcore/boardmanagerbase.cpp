@@ -1,5 +1,6 @@
 #include "boardmanagerbase.h"
 
+#include "jsonnumber.h"
 #include "rolepair.h"
 #include "studentboardmanager.h"
 #include "teacherboardmanager.h"
@@ -76,9 +77,11 @@ void BoardManagerBase::onSyncMessage(const SyncMessage &message)
     // not read gives no pen.
     for (const QJsonValue &entry : message.body.value(QStringLiteral("taken")).toArray()) {
         const QJsonValue takenIndex = entry.toObject().value(QStringLiteral("index"));
-        const QJsonValue until = entry.toObject().value(QStringLiteral("until"));
-        if (takenIndex.isDouble() && until.isDouble() && takenIndex.toInt() >= 1)
-            rememberTakenPen(userId, takenIndex.toInt(), qint64(until.toDouble()));
+        qint64 until = 0;
+        if (takenIndex.isDouble() && takenIndex.toInt() >= 1
+            && JsonNumber::toInt64(entry.toObject().value(QStringLiteral("until")), 0,
+                                   JsonNumber::kMaxExact, &until))
+            rememberTakenPen(userId, takenIndex.toInt(), until);
     }
     if (!authorised && index >= 1)
         rememberTakenPen(userId, index, message.timeMs);

@@ -6,9 +6,11 @@
 
 namespace {
 
-QString pendingKey(const QString &senderId, const QString &sending)
+bool isPowerOfTen(qint64 number)
 {
-    return senderId + QLatin1Char('\n') + sending;
+    while (number >= 10 && number % 10 == 0)
+        number /= 10;
+    return number == 1;
 }
 
 // The same record with only points [first, first + count).
@@ -59,66 +61,86 @@ bool CanvasRecordParts::take(const QString &senderId, const QString &sending, in
                              const QByteArray &text, QByteArray *whole, QString *error,
                              CanvasProtocolPtr *record, IndexCanvasProtocolAlt *page)
 {
-    const QString key = pendingKey(senderId, sending);
+    auto sender = m_senders.find(senderId);
+    const auto forgetEmptySender = [this, &sender] {
+        if (sender != m_senders.end() && sender->sendings.isEmpty())
+            m_senders.erase(sender);
+    };
+    auto it = sender == m_senders.end() ? QHash<QString, Sending>::iterator()
+                                        : sender->sendings.find(sending);
+    const bool known = sender != m_senders.end() && it != sender->sendings.end();
     if (count < 2 || count > kMaxParts || index < 0 || index >= count) {
         *error = QStringLiteral("part %1 of %2 is not a part of a record of 2 to %3 parts")
                      .arg(index)
                      .arg(count)
                      .arg(kMaxParts);
-        m_pending.remove(key);
+        if (known)
+            forget(*sender, it);
+        forgetEmptySender();
         return false;
     }
-    auto it = m_pending.find(key);
-    if (it != m_pending.end() && it->parts.size() != count) {
+    if (known && it->parts.size() != count) {
         *error = QStringLiteral("part %1 says %2 parts, the others %3")
                      .arg(index)
                      .arg(count)
                      .arg(it->parts.size());
-        m_pending.erase(it);
+        forget(*sender, it);
+        forgetEmptySender();
         return false;
     }
-    if (it == m_pending.end() || it->parts.at(index).isEmpty()) {
-        forgetOldest(senderId, key, text.size());
-        it = m_pending.find(key);
-        if (it == m_pending.end()) {
-            Pending pending;
-            pending.senderId = senderId;
-            pending.parts.resize(count);
-            pending.order = m_nextOrder++;
-            it = m_pending.insert(key, pending);
-        }
-        it->parts[index] = text;
-        it->bytes += text.size();
-        ++it->received;
+    if (known && !it->parts.at(index).isEmpty())
+        return false; // this part again (kept state read a second time)
+    if (sender == m_senders.end())
+        sender = m_senders.insert(senderId, Sender());
+    const qint64 cost = text.size() + kPartCost;
+    makeRoom(senderId, *sender, sending, cost);
+    it = sender->sendings.find(sending);
+    if (it == sender->sendings.end()) {
+        it = sender->sendings.insert(sending, Sending());
+        it->parts.resize(count);
+        it->place = sender->oldestFirst.insert(sender->oldestFirst.end(), sending);
     }
+    it->parts[index] = text;
+    it->cost += cost;
+    sender->cost += cost;
+    ++it->received;
     if (it->received < count)
         return false;
     const QVector<QByteArray> parts = it->parts;
-    m_pending.erase(it);
+    forget(*sender, it);
+    forgetEmptySender();
     return join(parts, whole, error, record, page);
 }
 
-void CanvasRecordParts::forgetOldest(const QString &senderId, const QString &keep, qint64 needed)
+void CanvasRecordParts::makeRoom(const QString &senderId, Sender &sender, const QString &keep,
+                                 qint64 cost)
 {
-    qint64 held = 0;
-    for (const Pending &pending : qAsConst(m_pending)) {
-        if (pending.senderId == senderId)
-            held += pending.bytes;
-    }
-    while (held + needed > kMaxPendingBytes) {
-        auto oldest = m_pending.end();
-        for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
-            if (it->senderId == senderId && it.key() != keep
-                && (oldest == m_pending.end() || it->order < oldest->order))
-                oldest = it;
-        }
-        if (oldest == m_pending.end())
+    const bool isNew = !sender.sendings.contains(keep);
+    while (!sender.oldestFirst.empty()) {
+        const bool tooMany = isNew && sender.sendings.size() >= kMaxPendingSendings;
+        if (!tooMany && sender.cost + cost <= kMaxPendingBytes)
             return;
-        qWarning().noquote() << "canvas record parts from" << senderId << "forgotten: more than"
-                             << kMaxPendingBytes << "bytes of parts waited";
-        held -= oldest->bytes;
-        m_pending.erase(oldest);
+        // The oldest other than the one kept: the first or, when that is the one kept,
+        // the second.
+        auto oldest = sender.oldestFirst.begin();
+        if (*oldest == keep && ++oldest == sender.oldestFirst.end())
+            return;
+        forget(sender, sender.sendings.find(*oldest));
+        // A member that keeps sending parts it never completes would fill the log: the
+        // 1st, 10th, 100th, ... sending forgotten say so.
+        if (isPowerOfTen(++sender.forgotten))
+            qWarning().noquote() << "canvas record parts from" << senderId
+                                 << "forgotten:" << sender.forgotten << "sendings so far; more than"
+                                 << kMaxPendingSendings << "sendings or" << kMaxPendingBytes
+                                 << "bytes of parts waited";
     }
+}
+
+void CanvasRecordParts::forget(Sender &sender, QHash<QString, Sending>::iterator sending)
+{
+    sender.cost -= sending->cost;
+    sender.oldestFirst.erase(sending->place);
+    sender.sendings.erase(sending);
 }
 
 bool CanvasRecordParts::join(const QVector<QByteArray> &parts, QByteArray *whole, QString *error,
@@ -158,5 +180,5 @@ bool CanvasRecordParts::join(const QVector<QByteArray> &parts, QByteArray *whole
 
 void CanvasRecordParts::clear()
 {
-    m_pending.clear();
+    m_senders.clear();
 }

@@ -126,6 +126,9 @@ public:
     int studentTotal = 0;
     QString teacherId; // "#" + the teacher's user id, written by the seats
     QVector<User> roster; // teacher and students as the room information lists them
+    // The class's staff as the room information names them ("staff"): not members of the
+    // class; their notices reach the teacher (TeacherNotifyManager).
+    QVector<User> staff;
 
     // slides and drawing
     PPTInfo pptInfo;

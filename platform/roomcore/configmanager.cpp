@@ -53,9 +53,12 @@ QString embeddedRoomFile(qint64 liveId)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return qint64(-1);
-        const QJsonValue id
-            = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("liveId"));
-        return id.isDouble() ? qint64(id.toDouble()) : qint64(-1);
+        qint64 id = -1;
+        if (!JsonNumber::toInt64(
+                QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("liveId")), 0,
+                JsonNumber::kMaxExact, &id))
+            return qint64(-1);
+        return id;
     };
     const QString fallback = QLatin1String(kDefaultLocalRoomFile);
     if (idOf(fallback) == liveId)

@@ -1,5 +1,7 @@
 #include "practicebookindex.h"
 
+#include "jsonnumber.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,13 +20,7 @@ bool fail(QString *error, const QString &reason)
 
 bool wholeNumber(const QJsonValue &value, int *number)
 {
-    if (!value.isDouble())
-        return false;
-    const double d = value.toDouble();
-    if (d != double(qint64(d)) || d < 0 || d > kMaxNumber)
-        return false;
-    *number = int(d);
-    return true;
+    return JsonNumber::toInt(value, 0, kMaxNumber, number);
 }
 
 // A picture below the practice folder: plain names joined by "/".

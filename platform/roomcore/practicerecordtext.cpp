@@ -2,6 +2,7 @@
 
 #include "canvasprotocolbuilder.h"
 #include "downloadmanager.h"
+#include "jsonnumber.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,14 +29,14 @@ bool readPage(const QJsonObject &object, PracticeCanvasProtocolAlt *page, QStrin
         return fail(error, QStringLiteral("\"dot\" is not a plain page name"));
     if (!book.isDouble() || !pageNo.isDouble())
         return fail(error, QStringLiteral("\"book\" and \"pageNo\" must be numbers"));
-    const double bookValue = book.toDouble();
-    const double pageValue = pageNo.toDouble();
-    if (bookValue != int(bookValue) || pageValue != int(pageValue) || bookValue < 0 || pageValue < 0
-        || bookValue > kMaxNumber || pageValue > kMaxNumber)
+    int bookId = 0;
+    int pageId = 0;
+    if (!JsonNumber::toInt(book, 0, kMaxNumber, &bookId)
+        || !JsonNumber::toInt(pageNo, 0, kMaxNumber, &pageId))
         return fail(error, QStringLiteral("\"book\" and \"pageNo\" must be whole numbers"));
     page->dotAddress = dot.toString();
-    page->bookId = int(bookValue);
-    page->pageId = int(pageValue);
+    page->bookId = bookId;
+    page->pageId = pageId;
     return true;
 }
 

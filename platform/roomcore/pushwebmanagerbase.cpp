@@ -1,5 +1,6 @@
 #include "pushwebmanagerbase.h"
 
+#include "jsonnumber.h"
 #include "rolepair.h"
 #include "studentpushwebmanager.h"
 #include "teacherpushwebmanager.h"
@@ -68,7 +69,16 @@ void PushWebManagerBase::onSyncMessage(const SyncMessage &message)
     }
     const QString title = message.body.value(QStringLiteral("title")).toString();
     const QJsonObject data = message.body.value(QStringLiteral("local")).toObject();
-    const qint64 startTime = qint64(message.body.value(QStringLiteral("startTime")).toDouble());
+    // When the push began (seconds); a push without one is shown as begun now.
+    qint64 startTime = 0;
+    const QJsonValue start = message.body.value(QStringLiteral("startTime"));
+    QString why;
+    if (!start.isUndefined()
+        && !JsonNumber::toInt64(start, 0, JsonNumber::kMaxExact, &startTime, &why)) {
+        qWarning().noquote() << "pushweb: push from" << message.senderId << "refused: startTime"
+                             << why;
+        return;
+    }
     const bool isSurf = kind == QLatin1String("surf");
     if (m_pushed && url == m_url && title == m_title && data == m_data && isSurf == m_isSurf)
         return; // the same page again (kept state read a second time)

@@ -299,6 +299,16 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
             return fail(QStringLiteral("students: ") + memberError);
         parsed.students.append(student);
     }
+    const QJsonValue staff = root.value(QStringLiteral("staff"));
+    if (!staff.isUndefined() && !staff.isArray())
+        return fail(QStringLiteral("\"staff\" is not an array"));
+    filled.staff.clear();
+    for (const QJsonValue &value : staff.toArray()) {
+        User member;
+        if (!readUser(value, -1, &member, &memberError))
+            return fail(QStringLiteral("staff: ") + memberError);
+        filled.staff.append(member);
+    }
 
     const QJsonValue playback = root.value(QStringLiteral("playback"));
     if (!playback.isUndefined()) {

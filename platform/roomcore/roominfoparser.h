@@ -24,6 +24,8 @@
 //             synthetic),
 //    "teacher":{"userId":"t1","nickname":"..."},
 //    "students":[{"userId":"s1","nickname":"...","online":true}, ...],
+//    "staff":[{"userId":"a1","nickname":"..."}, ...] (who may send the teacher notices;
+//    absent: none),
 //    "playback":{"interactive":false,"videoUrl":"...","parts":{"0":"url",...}},
 //    "slides":{"resourceId":9001,"name":"...","playerUrl":"...","packageUrl":"...",
 //              "deckFolder":"...","imageUrl":"...", ...} (the class's deck; absent: none),

@@ -1,5 +1,7 @@
 #include "rtcsignal.h"
 
+#include "jsonnumber.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -83,12 +85,9 @@ bool RtcSignal::fromJson(const QByteArray &json, RtcSignal &signal, QString *rea
             return refuse(reason, QStringLiteral("not a session description"));
     } else if (type == QLatin1String("candidate")) {
         read.kind = Kind::Candidate;
-        const QJsonValue mline = object.value("mline");
-        const double index = mline.toDouble(-1);
-        if (!mline.isDouble() || index != double(int(index)) || index < 0 || index > kMaxMline)
+        if (!JsonNumber::toInt(object.value("mline"), 0, kMaxMline, &read.mline))
             return refuse(reason,
                           QStringLiteral("candidate without a media line 0..%1").arg(kMaxMline));
-        read.mline = int(index);
         read.candidate = object.value("candidate").toString();
         if (read.candidate.size() > kMaxCandidateChars)
             return refuse(reason, QStringLiteral("candidate too long"));

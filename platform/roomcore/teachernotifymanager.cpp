@@ -1,5 +1,7 @@
 #include "teachernotifymanager.h"
 
+#include "classroommodel.h"
+#include "datacenter.h"
 #include "jsonnumber.h"
 #include "membermanagerbase.h"
 #include "servertime.h"
@@ -8,9 +10,19 @@
 #include <QDebug>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 const char kNotice[] = "notice";
 const char kReceipt[] = "receipt";
+
+bool isStaff(const QString &userId)
+{
+    const auto room = DataCenter::instance()->getClassroomModel();
+    return std::any_of(room->staff.begin(), room->staff.end(),
+                       [&userId](const User &member) { return member.userId == userId; });
+}
+
 } // namespace
 
 TeacherNotifyManager *TeacherNotifyManager::instance()
@@ -24,6 +36,7 @@ TeacherNotifyManager::TeacherNotifyManager()
 {
     // Only the teacher reads the notices, so only the teacher acknowledges them.
     setTeacherOnly(QLatin1String(kReceipt));
+    m_noticeRate.setLimit(QLatin1String(kNotice), kNoticeRate);
     connect(SyncChannel::instance(), &SyncChannel::sigSenderLimited, this,
             &TeacherNotifyManager::onSenderLimited);
 }
@@ -61,6 +74,7 @@ void TeacherNotifyManager::resetState()
 {
     m_syncing = false;
     m_acknowledged.clear();
+    m_noticeRate.clear();
 }
 
 void TeacherNotifyManager::onSyncMessage(const SyncMessage &message)
@@ -83,10 +97,16 @@ void TeacherNotifyManager::onNotice(const SyncMessage &message)
     const QJsonValue text = message.body.value(QStringLiteral("text"));
     qint64 timeMs = 0;
     QString reason;
-    if (!id.isString() || id.toString().isEmpty())
+    if (!isStaff(message.senderId))
+        reason = QStringLiteral("the room names no such staff");
+    else if (!m_noticeRate.take(message.senderId, QLatin1String(kNotice), 0).pass)
+        reason = QStringLiteral("more notices than one every few seconds");
+    else if (!id.isString() || id.toString().isEmpty())
         reason = QStringLiteral("no msgId");
     else if (!text.isString())
         reason = QStringLiteral("no text");
+    else if (text.toString().size() > kMaxNoticeChars)
+        reason = QStringLiteral("text longer than %1 characters").arg(kMaxNoticeChars);
     else if (!JsonNumber::toInt64(message.body.value(QStringLiteral("time")), 0,
                                   JsonNumber::kMaxExact, &timeMs, &reason))
         reason = QStringLiteral("time ") + reason;

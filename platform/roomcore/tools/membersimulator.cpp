@@ -10,6 +10,7 @@
 #include "roomcore/datacenter.h"
 #include "roomcore/goonmanagerbase.h"
 #include "roomcore/handupmanager.h"
+#include "roomcore/jsonnumber.h"
 #include "roomcore/localvideomanagerbase.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
@@ -157,6 +158,13 @@ bool MemberSimulator::start()
     });
     connect(UploadLogManager::instance(), &UploadLogManager::onNotifyUploadLog, this,
             [this]() { printEvent(QStringLiteral("log request")); });
+    connect(TeacherNotifyManager::instance(), &TeacherNotifyManager::notifyRestored, this,
+            [this](const QString &msgId, qint64 timeMs, const QString &text) {
+                printEvent(QStringLiteral("notice"),
+                           { { QStringLiteral("msgId"), msgId },
+                             { QStringLiteral("time"), double(timeMs) },
+                             { QStringLiteral("text"), text } });
+            });
 
     // The class's chat as a chat page shows it: the sender's name and role as the room
     // knows them.
@@ -216,6 +224,8 @@ void MemberSimulator::onJoined()
     RoomStatusManager::instance()->syncStatus();
     UploadLogManager::instance()->syncInfo();
     BoardManagerBase::current()->syncBoard();
+    if (MemberRole::isTeacher(m_options.role))
+        TeacherNotifyManager::instance()->syncInfo();
     printEvent(QStringLiteral("joined"), { { QStringLiteral("userId"), m_options.userId } });
 
     if (!m_options.scriptFile.isEmpty()) {
@@ -342,8 +352,9 @@ bool MemberSimulator::runCall(const QJsonObject &command, QString *error)
     } else if (call == QLatin1String("classOver")) {
         RoomStatusManager::instance()->setClassOver();
     } else if (call == QLatin1String("startTime")) {
-        RoomStatusManager::instance()->setStartTime(
-            qint64(command.value(QStringLiteral("time")).toDouble()));
+        qint64 time = 0; // a time that does not read: none
+        JsonNumber::toInt64(command.value(QStringLiteral("time")), 0, JsonNumber::kMaxExact, &time);
+        RoomStatusManager::instance()->setStartTime(time);
     } else if (call == QLatin1String("camera") || call == QLatin1String("microphone")) {
         const bool camera = call == QLatin1String("camera");
         if (UserManager::isTeacherRole()) {

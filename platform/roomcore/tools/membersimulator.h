@@ -20,6 +20,8 @@ class QSocketNotifier;
 //                                the chat shows it
 //   {"event":"shape","id":..,"page":..,"erased":..,"restored":..,"points":[[x,y],...]}  a
 //                                finished shape of the whiteboard (restored: found on joining)
+//   {"event":"notice","msgId":...,"time":ms,"text":...}  a notice for the teacher as its
+//                                notice list shows it (the teacher only)
 //
 // Commands come as JSON lines, from a script file once joined and then from standard
 // input; each is answered with {"event":"done","n":<its number>} or {"event":"error"}:

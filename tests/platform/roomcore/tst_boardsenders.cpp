@@ -262,6 +262,12 @@ private slots:
             { "index", 0 },
             { "taken", QJsonArray { QJsonObject { { "index", 3 } } } }
         } << false;
+        // A time past any integer is refused before it is converted.
+        QTest::newRow("a time past any integer") << QJsonObject {
+            { "authorised", false },
+            { "index", 0 },
+            { "taken", QJsonArray { QJsonObject { { "index", 3 }, { "until", 1e300 } } } }
+        } << false;
         QTest::newRow("taken is no list")
             << QJsonObject { { "authorised", false }, { "index", 0 }, { "taken", "3" } } << false;
     }

@@ -180,6 +180,35 @@ private slots:
                               &error));
     }
 
+    // A member that keeps starting sendings it never completes (as many first parts as a
+    // flood brings) keeps only its latest ones waiting; they still complete, and so does
+    // another member's sending that was waiting all along.
+    void unfinishedSendingsAreBoundedInNumber()
+    {
+        const QByteArray part = CanvasProtocolBuilder::toText(stroke(7, 10), pageTwo());
+        CanvasRecordParts receiver;
+        QByteArray joined;
+        QString error;
+        QVERIFY(!receiver.take(QStringLiteral("s-9"), QStringLiteral("other"), 0, 2, part, &joined,
+                               &error));
+        const int sendings = 20000;
+        for (int i = 0; i < sendings; ++i)
+            QVERIFY(!receiver.take(kTeacher, QString::number(i), 0, 2, part, &joined, &error));
+        QVERIFY(error.isEmpty());
+        const int oldestKept = sendings - CanvasRecordParts::kMaxPendingSendings;
+        // The one before the oldest kept was forgotten: its last part starts a new wait,
+        // which makes the oldest kept one go in turn.
+        QVERIFY(
+            !receiver.take(kTeacher, QString::number(oldestKept - 1), 1, 2, part, &joined, &error));
+        QVERIFY(error.isEmpty());
+        QVERIFY(
+            receiver.take(kTeacher, QString::number(oldestKept + 1), 1, 2, part, &joined, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!receiver.take(kTeacher, QString::number(oldestKept), 1, 2, part, &joined, &error));
+        QVERIFY(receiver.take(QStringLiteral("s-9"), QStringLiteral("other"), 1, 2, part, &joined,
+                              &error));
+    }
+
     // Through the board manager: the teacher's long stroke leaves as several messages,
     // each of which fits, and reaches a student as the one whole stroke.
     void longStrokeReachesAStudentWhole()

@@ -65,6 +65,11 @@ private slots:
             << "s-1" << QJsonObject { { "dot", ".." }, { "book", 1 }, { "pageNo", 2 } } << "";
         QTest::newRow("no book") << "s-1" << QJsonObject { { "dot", "A.1" }, { "pageNo", 2 } }
                                  << "";
+        // Numbers past what an int holds are refused before they are converted.
+        QTest::newRow("book past an int")
+            << "s-1" << QJsonObject { { "dot", "A.1" }, { "book", 3e27 }, { "pageNo", 2 } } << "";
+        QTest::newRow("page far below zero")
+            << "s-1" << QJsonObject { { "dot", "A.1" }, { "book", 1 }, { "pageNo", -1e300 } } << "";
     }
 
     void aStatusNamesItsSender()

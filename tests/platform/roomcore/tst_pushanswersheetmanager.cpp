@@ -255,6 +255,8 @@ private slots:
         QTest::newRow("right answers descending") << sheetBody("x", kAbcd, QJsonArray { 2, 1 });
         QTest::newRow("right answer not whole") << sheetBody("x", kAbcd, QJsonArray { 1.5 });
         QTest::newRow("right answer a text") << sheetBody("x", kAbcd, QJsonArray { "1" });
+        QTest::newRow("right answer past any integer")
+            << sheetBody("x", kAbcd, QJsonArray { 1e300 });
         QTest::newRow("right answers missing") << sheetBody("x", kAbcd, QJsonValue());
         QTest::newRow("negative class size") << sheetBody("x", kAbcd, QJsonArray {}, -2);
         QTest::newRow("class size a text") << sheetBody("x", kAbcd, QJsonArray {}, "3");
@@ -284,6 +286,8 @@ private slots:
         QTest::newRow("negative index") << answerBody("x1", QJsonArray { -1 });
         QTest::newRow("index not whole") << answerBody("x1", QJsonArray { 0.5 });
         QTest::newRow("index a text") << answerBody("x1", QJsonArray { "A" });
+        QTest::newRow("index past any integer") << answerBody("x1", QJsonArray { 3e27 });
+        QTest::newRow("index far below zero") << answerBody("x1", QJsonArray { -1e300 });
         QTest::newRow("no nickname") << answerBody("x1", QJsonArray { 0 }, QJsonValue());
         QJsonArray flood;
         for (int i = 0; i < 21; ++i)

@@ -163,6 +163,13 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
                                                                                   : "unsaid",
                        model.stunServer, model.turnServer, model.spatialAudio ? "|spatial" : "");
           } },
+        { "staff",
+          [&] {
+              QStringList staff;
+              for (const User &member : model.staff)
+                  staff << member.userId + '|' + member.nickname;
+              return staff.join(';');
+          } },
         { "playback.videoUrl",
           [&] {
               return model.replayVideoUrl;
@@ -355,6 +362,13 @@ private slots:
             << QByteArray("\"media\":{\"mode\":\"webrtc\",\"spatialAudio\":false}") << kBase
             << "media"
             << "webrtc||";
+        QTest::newRow("staff") << QByteArray(
+            "\"staff\":[{\"userId\":\"a1\",\"nickname\":\"Ms Ho\"},"
+            "{\"userId\":\"a2\"}]")
+                               << kBase << "staff"
+                               << "a1|Ms Ho;a2|";
+        QTest::newRow("no staff") << QByteArray() << kBase << "staff"
+                                  << "";
         QTest::newRow("replay video") << QByteArray("\"playback\":{\"videoUrl\":\"/replay/r.mp4\"}")
                                       << kBase << "playback.videoUrl" << kBase + "/replay/r.mp4";
         QTest::newRow("replay part")
@@ -424,6 +438,10 @@ private slots:
         QTest::addColumn<QByteArray>("keys");
         QTest::addColumn<QString>("named");
 
+        QTest::newRow("staff not a list")
+            << QByteArray("\"staff\":{\"userId\":\"a1\"}") << "\"staff\"";
+        QTest::newRow("staff without an id")
+            << QByteArray("\"staff\":[{\"nickname\":\"x\"}]") << "staff";
         QTest::newRow("aspect width 0")
             << QByteArray("\"boardAspectWidth\":0") << "boardAspectWidth";
         QTest::newRow("aspect height negative")

@@ -77,6 +77,13 @@ void TestRtcSignal::refused_data()
     QTest::newRow("line past the last")
         << QByteArray(R"({"type":"candidate","mline":16,"candidate":"x"})")
         << "candidate without a media line 0..15";
+    // Numbers past what an int holds (the range is checked before any conversion).
+    for (const char *number :
+         { "3e27", "-3e27", "2147483648", "-2147483649", "1e308", "9223372036854775808" })
+        QTest::newRow(qPrintable(QStringLiteral("line %1").arg(QLatin1String(number))))
+            << QByteArray(R"({"type":"candidate","mline":)") + number
+                + R"(,"candidate":"candidate:1 1 UDP 1 127.0.0.1 9 typ host"})"
+            << "candidate without a media line 0..15";
     QTest::newRow("not a candidate line")
         << QByteArray(R"({"type":"candidate","mline":0,"candidate":"a=foo"})")
         << "not a candidate line";

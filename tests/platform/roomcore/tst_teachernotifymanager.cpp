@@ -1,6 +1,8 @@
 // Notices for the teacher on the "notify" topic and the teacher's acknowledgement.
 #include "roomcore/teachernotifymanager.h"
 
+#include "roomcore/classroommodel.h"
+#include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/syncchannel.h"
 #include "roomcore/usermanager.h"
@@ -20,10 +22,11 @@ QJsonObject notice(const QString &msgId, qint64 timeMs, const QString &text)
              { QStringLiteral("text"), text } };
 }
 
-void sendNotice(const QJsonObject &body)
+const QString kStaff = QStringLiteral("staff-1");
+
+void sendNotice(const QJsonObject &body, const QString &sender = kStaff)
 {
-    RoomcoreTesting::receiveFromMember(QStringLiteral("staff-1"), kTopic, QStringLiteral("notice"),
-                                       body);
+    RoomcoreTesting::receiveFromMember(sender, kTopic, QStringLiteral("notice"), body);
 }
 
 } // namespace
@@ -38,6 +41,76 @@ private slots:
         UserManager::instance()->setRole(1);
         UserManager::instance()->setUserId(QStringLiteral("t1"));
         UserManager::instance()->setTeacherId(QStringLiteral("t1"));
+        RoomcoreTesting::listInRoster(QStringLiteral("s1"), QStringLiteral("Ben"));
+        User staff;
+        staff.userId = kStaff;
+        staff.nickname = QStringLiteral("Ms Ho");
+        DataCenter::instance()->getClassroomModel()->staff = { staff };
+    }
+
+    void cleanup() { DataCenter::instance()->getClassroomModel()->staff.clear(); }
+
+    // The list shows a notice's text alone: only the staff the room names may send one.
+    void noticeOnlyFromTheRoomsStaff_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("the room's staff") << kStaff << true;
+        QTest::newRow("a student of the roster") << "s1" << false;
+        QTest::newRow("a member the room does not name") << "x9" << false;
+        QTest::newRow("the teacher") << "t1" << false;
+        QTest::newRow("no sender") << "" << false;
+    }
+
+    void noticeOnlyFromTheRoomsStaff()
+    {
+        QFETCH(QString, sender);
+        QFETCH(bool, told);
+        TeacherNotifyManager::instance()->syncInfo();
+        QSignalSpy restored(TeacherNotifyManager::instance(),
+                            &TeacherNotifyManager::notifyRestored);
+        sendNotice(
+            notice(QStringLiteral("m1"), 1700000000000, QStringLiteral("the class ends now")),
+            sender);
+        QCOMPARE(restored.size(), told ? 1 : 0);
+    }
+
+    void noticeLengthIsBounded_data()
+    {
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("at the limit") << TeacherNotifyManager::kMaxNoticeChars << true;
+        QTest::newRow("one over") << TeacherNotifyManager::kMaxNoticeChars + 1 << false;
+        QTest::newRow("200,000") << 200000 << false;
+    }
+
+    void noticeLengthIsBounded()
+    {
+        QFETCH(int, chars);
+        QFETCH(bool, told);
+        TeacherNotifyManager::instance()->syncInfo();
+        QSignalSpy restored(TeacherNotifyManager::instance(),
+                            &TeacherNotifyManager::notifyRestored);
+        sendNotice(notice(QStringLiteral("m1"), 1700000000000, QString(chars, QLatin1Char('a'))));
+        QCOMPARE(restored.size(), told ? 1 : 0);
+    }
+
+    // A burst of notices from one of the staff: the first few are told, the rest refused
+    // (the rate fills again over seconds); another of the staff still gets through.
+    void noticesHaveARateOfTheirOwn()
+    {
+        User second;
+        second.userId = QStringLiteral("staff-2");
+        DataCenter::instance()->getClassroomModel()->staff.append(second);
+        TeacherNotifyManager::instance()->syncInfo();
+        QSignalSpy restored(TeacherNotifyManager::instance(),
+                            &TeacherNotifyManager::notifyRestored);
+        for (int i = 0; i < 1000; ++i)
+            sendNotice(notice(QStringLiteral("m%1").arg(i), 1700000000000, QStringLiteral("t")));
+        QCOMPARE(restored.size(), int(TeacherNotifyManager::kNoticeRate.burst));
+        sendNotice(notice(QStringLiteral("other"), 1700000000000, QStringLiteral("t")),
+                   second.userId);
+        QCOMPARE(restored.size(), int(TeacherNotifyManager::kNoticeRate.burst) + 1);
     }
 
     void teacherIsToldWhileSyncing()

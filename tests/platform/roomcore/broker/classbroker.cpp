@@ -117,6 +117,7 @@ bool ClassBroker::writeMembers(QString *error)
         const QString id = QString::fromLatin1(student);
         file.write(QStringLiteral("student %1 %2\n").arg(id, credentialOf(id)).toUtf8());
     }
+    file.write(QStringLiteral("staff %1 %2\n").arg(staffId(), credentialOf(staffId())).toUtf8());
     file.write(
         QStringLiteral("student %1 %2\n").arg(QLatin1String(kProbe), m_probeCredential).toUtf8());
     return true;

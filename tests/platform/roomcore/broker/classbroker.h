@@ -26,6 +26,8 @@ public:
 
     static const char *liveId() { return "10001"; }
     static QString teacherId() { return QStringLiteral("t-1001"); }
+    // One of the class's staff: no member of the class, who may send the teacher notices.
+    static QString staffId() { return QStringLiteral("a-3001"); }
     // user id -> credential of the class's members (the teacher first).
     static QString credentialOf(const QString &userId);
 
