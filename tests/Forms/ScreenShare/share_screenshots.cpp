@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     X11ScreenComposer composer;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     BasicDesktopFrame frame(screen.width(), screen.height());
-    if (composer.redirect() && composer.copyComposed(screen, {}, &frame))
+    if (composer.redirect() && composer.copyComposed(screen, {}, {}, &frame))
         camera.save(capturedImage(&frame), QStringLiteral("ScreenShare_teacher"));
     else
         camera.fail();
