@@ -142,10 +142,10 @@ void RtcMediaPeer::takeSignal(const RtcSignal &signal)
         return;
     }
     if (dropped > 0)
-        qInfo().noquote() << QStringLiteral("media: %1 candidates of the %2 outside the ICE "
-                                            "addresses dropped")
-                                 .arg(dropped)
-                                 .arg(QLatin1String(what));
+        qInfo().noquote() << QStringLiteral("media: candidates of the %1 outside the ICE "
+                                            "addresses dropped: %2")
+                                 .arg(QLatin1String(what))
+                                 .arg(dropped);
     m_backend->takeDescription(offer, sdp);
 }
 
