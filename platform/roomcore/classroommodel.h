@@ -7,6 +7,7 @@
 #include "roomcore/videoinfo.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The class: start-up sets the live id and the preview fields, Roomcore fills the rest
@@ -119,6 +120,9 @@ public:
     MediaAsked media = MediaAsked::Unsaid;
     QString stunServer; // "stun://host:port"; empty: none
     QString turnServer; // "turn://user:password@host:port" (or "turns://"); empty: none
+    // Where the other members' ICE candidates may lead in a class on a network ("networks"
+    // of "media": "10.1.0.0/16", or one address); empty: RtcMediaChoice decides.
+    QStringList iceNetworks;
     // The members' voices placed around the listener ("spatialAudio" of "media").
     bool spatialAudio = false;
     int maxStudents = 0;

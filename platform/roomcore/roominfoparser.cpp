@@ -2,6 +2,7 @@
 
 #include "roomjsonreader.h"
 #include "roommaterialreader.h"
+#include "rtciceaddressrule.h"
 #include "syncaddress.h"
 
 #include <QJsonArray>
@@ -165,13 +166,15 @@ bool readDocuments(const QJsonValue &value, const QString &serverBase,
 }
 
 // The members' media: {"mode": "webrtc" | "synthetic", "stun": "stun://host:port",
-// "turn": "turn://user:password@host:port"}; absent: unsaid, no servers.
+// "turn": "turn://user:password@host:port", "networks": ["10.1.0.0/16", ...]}; absent:
+// unsaid, no servers, no networks.
 bool readMedia(const QJsonValue &value, ClassroomModel *model, QString *error)
 {
     model->media = ClassroomModel::MediaAsked::Unsaid;
     model->spatialAudio = false;
     model->stunServer.clear();
     model->turnServer.clear();
+    model->iceNetworks.clear();
     if (value.isUndefined() || value.isNull())
         return true;
     if (!value.isObject()) {
@@ -214,9 +217,29 @@ bool readMedia(const QJsonValue &value, ClassroomModel *model, QString *error)
     if (!server(stun, "stun", { QStringLiteral("stun") }, false)
         || !server(turn, "turn", { QStringLiteral("turn"), QStringLiteral("turns") }, true))
         return false;
+    // Where the other members' candidates may lead: networks, each an address with or
+    // without its prefix length.
+    QStringList networks;
+    const QJsonValue networkList = value.toObject().value(QLatin1String("networks"));
+    if (!networkList.isUndefined() && !networkList.isNull()) {
+        if (!networkList.isArray()) {
+            *error = QStringLiteral("media: \"networks\" is not a list");
+            return false;
+        }
+        for (const QJsonValue &entry : networkList.toArray()) {
+            if (!entry.isString() || !RtcIceAddressRule::parseNetwork(entry.toString())) {
+                *error = QStringLiteral("media: \"networks\" has what is not a network: %1")
+                             .arg(entry.isString() ? entry.toString().left(64)
+                                                   : QStringLiteral("(not text)"));
+                return false;
+            }
+            networks.append(entry.toString().trimmed());
+        }
+    }
     model->stunServer = stun;
     model->turnServer = turn;
     model->spatialAudio = spatial;
+    model->iceNetworks = networks;
     return true;
 }
 

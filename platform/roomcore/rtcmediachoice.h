@@ -5,6 +5,7 @@
 #include "roomcore/rtcmediapeer.h"
 
 #include <QString>
+#include <QStringList>
 
 class ClassroomModel;
 
@@ -16,9 +17,13 @@ class ClassroomModel;
 // lacks an element the connections need.)
 // A broker on this machine's loopback is a class on one machine: ICE is then kept to
 // 127.0.0.1 (libnice leaves loopback out of its own choice, and the machine's other
-// addresses are no way between its own programs); a broker elsewhere leaves the choice of
-// addresses to ICE.  The room's STUN and TURN servers go to every connection, and its
-// spatial audio to the speaker.
+// addresses are no way between its own programs), the other members' candidates too.  A
+// broker elsewhere leaves the choice of local addresses to ICE, and the other members'
+// candidates may lead only into the networks the room names ("media"."networks"), or,
+// where it names none, into the networks of this machine's own links and to the broker's
+// address, and, where the room has a STUN or TURN server, to public addresses and the
+// TURN server (where the members behind a NAT are found).  The room's STUN and TURN
+// servers go to every connection, and its spatial audio to the speaker.
 struct ROOMCORE_EXPORT RtcMediaChoice
 {
     RtcEngineManager::MediaMode mode = RtcEngineManager::MediaMode::Synthetic;
@@ -26,5 +31,10 @@ struct ROOMCORE_EXPORT RtcMediaChoice
     // Why, in words for the log.
     QString reason;
 
+    // With the networks of this machine's links as they are now (ownNetworks).
     static RtcMediaChoice forRoom(const ClassroomModel &room);
+    // With the networks of this machine's links given ("192.168.1.0/24", ...).
+    static RtcMediaChoice forRoom(const ClassroomModel &room, const QStringList &ownNetworks);
+    // The networks of the links that are up, loopback left out (an address and its prefix).
+    static QStringList ownNetworks();
 };

@@ -1,9 +1,11 @@
 #include "rtcmediapeer.h"
 
 #include "rtcaudiolevel.h"
+#include "rtciceaddressrule.h"
 #include "rtcmediabackend.h"
 #include "rtcmediamodule.h"
 #include "rtcpictureroad.h"
+#include "rtcsdpcandidates.h"
 #include "rtcvideoprocessor.h"
 #include "rtcvoicefeed.h"
 
@@ -52,6 +54,11 @@ bool RtcMediaPeer::isAvailable(QString *missing)
 RtcMediaPeer::RtcMediaPeer(const Config &config, QObject *parent)
     : QObject(parent)
     , m_config(config)
+    , m_remoteRule(std::make_unique<const RtcIceAddressRule>(
+          config.iceNetworks.isEmpty() && !config.icePublicAddresses
+              ? (config.iceAddresses.isEmpty() ? RtcIceAddressRule()
+                                               : RtcIceAddressRule(config.iceAddresses, false))
+              : RtcIceAddressRule(config.iceNetworks, config.icePublicAddresses)))
     , m_ownThreadId(QThread::currentThreadId())
 {
     qRegisterMetaType<RtcSignal>();
@@ -95,7 +102,7 @@ bool RtcMediaPeer::start()
     return true;
 }
 
-bool RtcMediaPeer::allowsAddress(const QString &address) const
+bool RtcMediaPeer::isOwnAddress(const QString &address) const
 {
     if (address.isEmpty())
         return false;
@@ -112,7 +119,7 @@ void RtcMediaPeer::takeSignal(const RtcSignal &signal)
         return;
     }
     if (signal.kind == RtcSignal::Kind::Candidate) {
-        if (!allowsAddress(RtcSignal::candidateAddress(signal.candidate))) {
+        if (!m_remoteRule->allows(RtcSignal::candidateAddress(signal.candidate))) {
             qInfo() << "media: candidate outside the ICE addresses dropped";
             return;
         }
@@ -125,7 +132,21 @@ void RtcMediaPeer::takeSignal(const RtcSignal &signal)
                    << "for the wrong side dropped";
         return;
     }
-    m_backend->takeDescription(offer, signal.sdp);
+    // Its candidates lead where the candidate signals may: the others are taken out.
+    QString sdp;
+    int dropped = 0;
+    const char *what = offer ? "offer" : "answer";
+    if (!RtcSdpCandidates::vet(signal.sdp, *m_remoteRule, &sdp, &dropped)) {
+        qWarning() << "media: an" << what
+                   << "not in the plain form of a session description dropped";
+        return;
+    }
+    if (dropped > 0)
+        qInfo().noquote() << QStringLiteral("media: candidates of the %1 outside the ICE "
+                                            "addresses dropped: %2")
+                                 .arg(QLatin1String(what))
+                                 .arg(dropped);
+    m_backend->takeDescription(offer, sdp);
 }
 
 void RtcMediaPeer::sendVideoFrame(const QImage &frame)
@@ -275,7 +296,7 @@ void RtcMediaPeer::onLocalDescription(bool offer, const QString &sdp)
 
 void RtcMediaPeer::onLocalCandidate(int mline, const QString &candidate)
 {
-    if (!allowsAddress(RtcSignal::candidateAddress(candidate)))
+    if (!isOwnAddress(RtcSignal::candidateAddress(candidate)))
         return;
     emit signalOut(RtcSignal::iceCandidate(mline, candidate));
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 
+class RtcIceAddressRule;
 class RtcMediaBackend;
 class RtcPictureRoad;
 class RtcVideoProcessor;
@@ -40,7 +41,8 @@ class RtcVoiceFeed;
 // whose takeSignal it reaches.  The offerer makes the offer once both media are linked; the
 // answerer answers.  ICE gathers only on the configured local addresses (libnice leaves
 // loopback out of its own choice, so a class on one machine names 127.0.0.1), and a
-// candidate of the other member outside them is dropped.
+// candidate of the other member that leads elsewhere than the configured rule allows is
+// dropped, whether it comes as a signal of its own or written into an offer or answer.
 //
 // The GStreamer side lives in the media module (RtcMediaModule), opened at the first
 // connection or question of availability; where it cannot be opened, isAvailable says so and
@@ -56,9 +58,14 @@ public:
     struct Config
     {
         Role role = Role::Offerer;
-        // Local addresses ICE may use, and the only ones a remote candidate may name; empty:
-        // the machine's own choice, any remote address.
+        // Local addresses ICE may use, and the only ones a remote candidate may name unless
+        // iceNetworks or icePublicAddresses say otherwise; empty: the machine's own choice.
         QStringList iceAddresses;
+        // Where a remote candidate may lead (RtcIceAddressRule): these networks
+        // ("10.1.0.0/16", or one address), and every public address with
+        // icePublicAddresses.  Neither: the ICE addresses alone, or anywhere without them.
+        QStringList iceNetworks;
+        bool icePublicAddresses = false;
         QString stunServer; // "stun://host:port"; empty: none
         QString turnServer; // "turn://user:password@host:port"; empty: none
         // The big picture; the small one is for a member shown in a small tile.
@@ -179,9 +186,13 @@ private:
     void fail(const QString &why);
     // Logs the failure and says so, once.
     void tellFailure(const QString &why);
-    bool allowsAddress(const QString &address) const;
+    // Whether a candidate of this member may name the address: the ICE addresses alone,
+    // where there are some.
+    bool isOwnAddress(const QString &address) const;
 
     const Config m_config;
+    // Where the other member's candidates may lead.
+    const std::unique_ptr<const RtcIceAddressRule> m_remoteRule;
     // The thread this object was made on, where its failures are told.
     const Qt::HANDLE m_ownThreadId;
     std::unique_ptr<RtcMediaBackend> m_backend;

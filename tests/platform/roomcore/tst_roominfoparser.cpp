@@ -157,11 +157,14 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
           } },
         { "media",
           [&] {
-              return QStringLiteral("%1|%2|%3%4")
+              return QStringLiteral("%1|%2|%3%4%5")
                   .arg(model.media == ClassroomModel::MediaAsked::WebRtc          ? "webrtc"
                            : model.media == ClassroomModel::MediaAsked::Synthetic ? "synthetic"
                                                                                   : "unsaid",
-                       model.stunServer, model.turnServer, model.spatialAudio ? "|spatial" : "");
+                       model.stunServer, model.turnServer, model.spatialAudio ? "|spatial" : "",
+                       model.iceNetworks.isEmpty()
+                           ? QString()
+                           : "|networks " + model.iceNetworks.join(QLatin1Char(',')));
           } },
         { "staff",
           [&] {
@@ -358,6 +361,11 @@ private slots:
             << QByteArray("\"media\":{\"mode\":\"webrtc\",\"spatialAudio\":true}") << kBase
             << "media"
             << "webrtc|||spatial";
+        QTest::newRow("media with networks")
+            << QByteArray("\"media\":{\"networks\":[\"10.1.0.0/16\",\" 192.168.4.2 \","
+                          "\"fd00::/8\"]}")
+            << kBase << "media"
+            << "unsaid|||networks 10.1.0.0/16,192.168.4.2,fd00::/8";
         QTest::newRow("media without spatial audio")
             << QByteArray("\"media\":{\"mode\":\"webrtc\",\"spatialAudio\":false}") << kBase
             << "media"
@@ -532,6 +540,14 @@ private slots:
             << QByteArray("\"media\":{\"stun\":\"stun://h:3478/x\"}") << "stun";
         QTest::newRow("TURN server without who signs in")
             << QByteArray("\"media\":{\"turn\":\"turn://relay.example:3478\"}") << "turn";
+        QTest::newRow("networks not a list")
+            << QByteArray("\"media\":{\"networks\":\"10.0.0.0/8\"}") << "networks";
+        QTest::newRow("a network by name")
+            << QByteArray("\"media\":{\"networks\":[\"school.example\"]}") << "networks";
+        QTest::newRow("a network not text")
+            << QByteArray("\"media\":{\"networks\":[10]}") << "networks";
+        QTest::newRow("a network's prefix too long")
+            << QByteArray("\"media\":{\"networks\":[\"10.0.0.0/40\"]}") << "networks";
         QTest::newRow("TURN server named as STUN")
             << QByteArray("\"media\":{\"turn\":\"stun://u:p@relay.example:3478\"}") << "turn";
         QTest::newRow("question number negative")

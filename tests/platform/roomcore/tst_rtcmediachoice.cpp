@@ -4,6 +4,7 @@
 // servers passed on.
 
 #include "roomcore/classroommodel.h"
+#include "roomcore/rtciceaddressrule.h"
 #include "roomcore/rtcmediachoice.h"
 
 #include <QTest>
@@ -67,6 +68,67 @@ private slots:
         QVERIFY(!choice.reason.isEmpty());
         QCOMPARE(choice.reason.startsWith(QLatin1String("synthetic")),
                  mode == RtcEngineManager::MediaMode::Synthetic);
+    }
+
+    // Where the other members' candidates may lead: 127.0.0.1 alone on one machine; on a
+    // network the room's networks, or this machine's own and the broker's, and public
+    // addresses with the TURN server where the room has a STUN or TURN server.
+    void candidatesFollowTheNetwork_data()
+    {
+        QTest::addColumn<QString>("broker");
+        QTest::addColumn<QStringList>("roomNetworks");
+        QTest::addColumn<QString>("stun");
+        QTest::addColumn<QString>("turn");
+        QTest::addColumn<QStringList>("networks");
+        QTest::addColumn<bool>("publicAddresses");
+        const QStringList own { QStringLiteral("192.168.4.0/24"), QStringLiteral("fd00:4::/64") };
+        const QStringList room { QStringLiteral("10.1.0.0/16") };
+        QTest::newRow("one machine") << "mqtt://127.0.0.1:1883" << QStringList() << QString()
+                                     << QString() << QStringList() << false;
+        QTest::newRow("one machine, the room's networks")
+            << "mqtt://127.0.0.1:1883" << room << QString() << QString() << QStringList() << false;
+        QTest::newRow("the room's networks") << "mqtt://192.168.4.1:1883" << room
+                                             << "stun://1.1.1.1:3478" << QString() << room << false;
+        QTest::newRow("own networks and the broker")
+            << "mqtt://192.168.9.1:1883" << QStringList() << QString() << QString()
+            << (own + QStringList { QStringLiteral("192.168.9.1") }) << false;
+        QTest::newRow("a broker by name") << "mqtts://class.example:8883" << QStringList()
+                                          << QString() << QString() << own << false;
+        QTest::newRow("a STUN server") << "mqtts://class.example:8883" << QStringList()
+                                       << "stun://stun.example:3478" << QString() << own << true;
+        QTest::newRow("a TURN server by address")
+            << "mqtts://class.example:8883" << QStringList() << QString()
+            << "turn://u:p@10.9.9.9:3478" << (own + QStringList { QStringLiteral("10.9.9.9") })
+            << true;
+    }
+
+    void candidatesFollowTheNetwork()
+    {
+        QFETCH(QString, broker);
+        QFETCH(QStringList, roomNetworks);
+        QFETCH(QString, stun);
+        QFETCH(QString, turn);
+        QFETCH(QStringList, networks);
+        QFETCH(bool, publicAddresses);
+        ClassroomModel room;
+        room.syncAddress = broker;
+        room.iceNetworks = roomNetworks;
+        room.stunServer = stun;
+        room.turnServer = turn;
+        const QStringList own { QStringLiteral("192.168.4.0/24"), QStringLiteral("fd00:4::/64") };
+        const RtcMediaChoice choice = RtcMediaChoice::forRoom(room, own);
+        QCOMPARE(choice.config.iceNetworks, networks);
+        QCOMPARE(choice.config.icePublicAddresses, publicAddresses);
+    }
+
+    // This machine's links: the loopback one is never among them, each is a network.
+    void ownNetworksAreNetworks()
+    {
+        for (const QString &network : RtcMediaChoice::ownNetworks()) {
+            QVERIFY2(RtcIceAddressRule::parseNetwork(network), qPrintable(network));
+            QVERIFY2(!network.startsWith(QLatin1String("127.")), qPrintable(network));
+            QVERIFY2(!network.startsWith(QLatin1String("::1/")), qPrintable(network));
+        }
     }
 
     void roomServersReachTheConnections()
