@@ -257,7 +257,7 @@ void JourneyStage::theTeachersShareTakesHerOffTheStage()
     // The "+" at the end of the board's tab bar opens the tab menu; "屏幕分享" opens the
     // picker.  The tab bar is looked for below the seat row, where Chloe's avatar is not
     // taken for the "+".
-    const QRect plus = settledAddButton(60, kBelowSeats);
+    const QRect plus = settledAddButton(60, kBelowSeatRow);
     QVERIFY2(!plus.isNull(), "the teacher's board has no \"+\" on its tab bar that stays put");
     screen.click(m_teacherRoom.geometry.topLeft() + plus.center());
     QImage teacher;

@@ -45,6 +45,9 @@ protected:
     // board, top is the row below it: the avatar of a member without a picture, light on
     // dark, passes for the "+" there.
     QRect settledAddButton(int tabBarHeight = 200, int top = 32);
+    // The row of a teacher's window 1240 px wide below its seat row, when that lies above the
+    // board (the classroom's first layout): where its tab bar is looked for.
+    static constexpr int kBelowSeatRow = 180;
     // Closes a focus-mode offer now rather than at the journey's next look
     // (Journey::closeFocusOffers).  True when there was one.
     bool closeFocusOffer(const ClassClient &client);
