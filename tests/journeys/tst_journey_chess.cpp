@@ -128,7 +128,8 @@ void JourneyChess::theTeacherOpensTheChessBoardFromTheTabs()
 {
     ScreenDriver &screen = m_journey.screen();
     const QPoint origin = m_teacherRoom.geometry.topLeft();
-    const QRect button = settledAddButton();
+    // Below the seat row, where Chloe's avatar (she sends no picture) is not taken for it.
+    const QRect button = settledAddButton(60, kBelowSeatRow);
     QVERIFY2(!button.isNull(), "the teacher's board shows no \"+\" after its tabs that stays put");
     screen.click(origin + button.center());
 

@@ -102,7 +102,8 @@ void JourneyPdf::bothEnterTheClassroom()
 
 void JourneyPdf::theTeacherChoosesPdfFromTheBoardsTabMenu()
 {
-    const QRect plus = settledAddButton();
+    // Below the seat row, where Chloe's avatar (she sends no picture) is not taken for it.
+    const QRect plus = settledAddButton(60, kBelowSeatRow);
     QVERIFY2(!plus.isNull(), "the teacher's board has no \"+\" on its tab bar that stays put");
     ScreenDriver &screen = m_journey.screen();
     const QPoint origin = m_teacherRoom.geometry.topLeft();

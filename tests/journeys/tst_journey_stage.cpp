@@ -92,13 +92,13 @@ QImage boardOf(const QImage &capture)
     return capture.copy(0, kBelowSeats, capture.width(), capture.height() - kBelowSeats);
 }
 
-// The widest tile's picture on the board of a capture, in the capture; null when the board
-// shows none.
-QRect stageTile(const QImage &capture, bool named)
+// The widest tile's picture on the board of a capture, in the capture: another member's
+// picture, or the own camera's; null when the board shows none.
+QRect stageTile(const QImage &capture, bool others)
 {
     QRect found;
     for (const SeatTile &tile : SeatTiles::find(boardOf(capture))) {
-        if (tile.isNamed() == named && tile.picture.width() > found.width())
+        if (tile.isOthers() == others && tile.picture.width() > found.width())
             found = tile.picture;
     }
     return found.translated(0, kBelowSeats);
@@ -136,16 +136,11 @@ private:
 void JourneyStage::initTestCase()
 {
     // The tiles of both windows are found by their colour bars.
-    QVERIFY2(startClass(
-                 // Synthetic media: the tiles are told by the names the programs draw into them.
-                 // With the real media the teacher's "+" on the board's tab bar opened no tab menu
-                 // while the student was on stage, each time; until that is found, this journey
-                 // keeps the pictures it was written for.
-                 ClientSpec::teacher(kTeacherPlace).withColourBars().withSyntheticMedia(),
-                 ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)
-                     .withColourBars()
-                     .withSyntheticMedia()),
-             qPrintable(error()));
+    QVERIFY2(
+        startClass(
+            ClientSpec::teacher(kTeacherPlace).withColourBars(),
+            ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace).withColourBars()),
+        qPrintable(error()));
     QVERIFY(m_journey.screen().showPicture(kPatternPlace, pattern(kPatternSize),
                                            QStringLiteral("Pattern")));
 }
@@ -162,26 +157,22 @@ void JourneyStage::bothEnterTheClassroom()
 
 void JourneyStage::theTeacherSeesTheStudentSeated()
 {
-    // The row shows the teacher's own camera, then Ada and Chloe (the watcher), named;
-    // Ada's is the shorter name.
+    // The row shows the teacher's own camera, then Ada's picture, which her program sends
+    // him, and Chloe (the watcher, a headless member) without a picture.
     QImage teacher;
     QVector<SeatTile> tiles;
     const bool seated = Journey::waitUntil(
         [&] {
             teacher = m_journey.screen().capture(m_teacherRoom.id);
             tiles = SeatTiles::find(teacher);
-            return SeatTiles::namedCount(tiles) >= 2;
+            return SeatTiles::othersCount(tiles) == 1;
         },
         20000, 250);
     m_journey.keep(QStringLiteral("teacher, seats"), teacher);
     QVERIFY2(seated, qPrintable(SeatTiles::describe(tiles)));
-    int shortest = 0;
     for (const SeatTile &tile : tiles) {
-        const int width = SeatTiles::nameWidth(teacher, tile);
-        if (tile.isNamed() && (shortest == 0 || width < shortest)) {
-            shortest = width;
+        if (tile.isOthers())
             m_seat = tile.picture;
-        }
     }
     QVERIFY2(m_seat.width() < kSeatPictureWidth, qPrintable(SeatTiles::describe(tiles)));
     const QSize window = m_teacherRoom.geometry.size();
@@ -264,8 +255,9 @@ void JourneyStage::theTeachersShareTakesHerOffTheStage()
     QVERIFY2(onStage, qPrintable(SeatTiles::describe(SeatTiles::find(boardOf(student)))));
 
     // The "+" at the end of the board's tab bar opens the tab menu; "屏幕分享" opens the
-    // picker.
-    const QRect plus = settledAddButton();
+    // picker.  The tab bar is looked for below the seat row, where Chloe's avatar is not
+    // taken for the "+".
+    const QRect plus = settledAddButton(60, kBelowSeatRow);
     QVERIFY2(!plus.isNull(), "the teacher's board has no \"+\" on its tab bar that stays put");
     screen.click(m_teacherRoom.geometry.topLeft() + plus.center());
     QImage teacher;

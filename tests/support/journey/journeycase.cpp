@@ -78,11 +78,11 @@ void JourneyCase::cleanup()
     m_journey.endStep(QTest::currentTestFailed());
 }
 
-QRect JourneyCase::settledAddButton(int tabBarHeight)
+QRect JourneyCase::settledAddButton(int tabBarHeight, int top)
 {
     const QImage add = ImageProbe::resourceImage(
         QStringLiteral(":/board/res/default/board/tab/btn_add_tab_normal.png"));
-    const QRect tabBar(0, 32, m_teacherRoom.geometry.width(), tabBarHeight);
+    const QRect tabBar(0, top, m_teacherRoom.geometry.width(), tabBarHeight);
     // The teacher's room is applied a second after his classroom opens, and a room with a
     // deck then adds the deck's tab before the board's: the "+" moves with it.  The tab is
     // there once the deck's player has loaded into its page ("onWebPptInited"); the deck's

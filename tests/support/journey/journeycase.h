@@ -38,11 +38,16 @@ protected:
     // come and gone (the class's first slide bright again), so that the steps after it
     // see the board; false with the reason in error().
     bool studentFindsTheTreasure();
-    // The "+" at the end of the teacher's board tab bar, searched for in the top
-    // tabBarHeight rows below the title bar, once it has stayed put for a second (a tab
-    // that comes moves it); the capture is kept as "teacher, tab bar".  Null when none
-    // stays put within 20 s.
-    QRect settledAddButton(int tabBarHeight = 200);
+    // The "+" at the end of the teacher's board tab bar, searched for in tabBarHeight rows
+    // from row top of his window (by default the top rows below the title bar), once it has
+    // stayed put for a second (a tab that comes moves it); the capture is kept as "teacher,
+    // tab bar".  Null when none stays put within 20 s.  Where the seat row lies above the
+    // board, top is the row below it: the avatar of a member without a picture, light on
+    // dark, passes for the "+" there.
+    QRect settledAddButton(int tabBarHeight = 200, int top = 32);
+    // The row of a teacher's window 1240 px wide below its seat row, when that lies above the
+    // board (the classroom's first layout): where its tab bar is looked for.
+    static constexpr int kBelowSeatRow = 180;
     // Closes a focus-mode offer now rather than at the journey's next look
     // (Journey::closeFocusOffers).  True when there was one.
     bool closeFocusOffer(const ClassClient &client);
