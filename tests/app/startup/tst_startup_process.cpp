@@ -2,6 +2,7 @@
 // user and the controlling program see: exit codes, the usage text, the single-instance
 // rule per role.  Each program gets a runtime folder of the test's own, where its lock lives.
 
+#include "logging/fulldisk.h"
 #include "paths/testpaths.h"
 
 #include <QDir>
@@ -125,6 +126,7 @@ private slots:
     void unreadableLeftLockDoesNotBlockTheStart_data();
     void unreadableLeftLockDoesNotBlockTheStart();
     void lockAndSocketStayOutOfTheSharedTemporaryFolder();
+    void fullDiskRestartsForOpenGlOnce();
 };
 
 void TestStartupProcess::usageEndsWithZero_data()
@@ -313,6 +315,49 @@ void TestStartupProcess::lockAndSocketStayOutOfTheSharedTemporaryFolder()
             .entryList({ "qtsingleapp-*" }, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
         plantedThere);
     QVERIFY(QFileInfo(shared.filePath(name + ".lock")).isDir());
+}
+
+// Desktop OpenGL too old (the offscreen platform has none) and a full data disk: the
+// probe's answer could not be kept, so every start probed again and started the program
+// anew, once a second, each with a new empty log file and the full disk said again.
+void TestStartupProcess::fullDiskRestartsForOpenGlOnce()
+{
+    if (QProcessEnvironment::systemEnvironment().value(QStringLiteral("QT_QPA_PLATFORM"))
+        != QLatin1String("offscreen"))
+        QSKIP("needs a platform without OpenGL, so that the probe finds it too old");
+    FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP("a full disk needs a file system this test can mount (root)");
+    QProcessEnvironment environment = programEnvironment();
+    for (const char *name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" })
+        environment.insert(QLatin1String(name), disk.filePath(QLatin1String(name)));
+    QVERIFY(disk.fill());
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(programPath(), { "--cookies", "x", "--role", "1", "--opengl", "desktop" });
+    QVERIFY(process.waitForStarted(10000));
+    QString said;
+    const QString running = QStringLiteral("render config: d3d");
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            said += QString::fromUtf8(process.readAllStandardError());
+            const int chosen = said.indexOf(running);
+            return process.state() == QProcess::NotRunning
+                || (chosen >= 0 && said.indexOf("single application success!", chosen) >= 0);
+        },
+        60000);
+    QVERIFY2(settled && process.state() == QProcess::Running, qPrintable(said.right(3000)));
+    QCOMPARE(said.count(QStringLiteral("restartWithD3d")), 1);
+    // Each of the two starts says it once, and opens one log file.
+    const int told = said.count(QStringLiteral("the log files cannot be written"));
+    QVERIFY2(told >= 1 && told <= 2, qPrintable(said.right(3000)));
+    const QDir logs(disk.filePath("XDG_DATA_HOME/TarvinClass/log"));
+    int files = 0;
+    for (const QString &day : logs.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        files += QDir(logs.filePath(day)).entryList({ "INFO*" }, QDir::Files).size();
+    QVERIFY2(files >= 1 && files <= 2, qPrintable(QString::number(files)));
+    stop(process);
 }
 
 QTEST_GUILESS_MAIN(TestStartupProcess)
