@@ -7,7 +7,9 @@
 // Stands in front of glog's file logger of one severity.  glog stops writing a log file
 // when the disk is full and tells nobody; the guard notices the failed write and says once
 // per process on standard error that the log files are not being written (the log lines
-// still reach standard error).  glog owns the guard once installed.
+// still reach standard error).  glog goes on trying (the logging set-up does not let it
+// stop on a full disk), so the files take the log again once there is room.  glog owns
+// the guard once installed.
 class LogFileGuard : public google::base::Logger
 {
 public:

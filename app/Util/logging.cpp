@@ -40,7 +40,10 @@ void applyGlogSettings(const QString &folder)
     FLAGS_colorlogtostderr = true;
     FLAGS_logbufsecs = 5;
     FLAGS_max_log_size = 100;
-    FLAGS_stop_logging_if_full_disk = true;
+    // glog's own stop on a full disk never ends while the log flusher flushes more often
+    // than the buffering time: the log stayed empty after space came back.  Without it
+    // the lines are lost while the disk is full and written again as soon as there is room.
+    FLAGS_stop_logging_if_full_disk = false;
     google::SetLogFilenameExtension(".log_");
     // A full disk is said once on standard error instead of losing the log silently.
     LogFileGuard::install();

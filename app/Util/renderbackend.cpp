@@ -46,6 +46,8 @@ void waitForTheNextSecond()
 
 } // namespace
 
+const char kRestartedForOpenGl[] = "TARVIN_OPENGL_TOO_OLD";
+
 QString chooseRenderBackend(const QString &requested)
 {
     return chooseRenderBackend(requested, getAppPath());
@@ -59,7 +61,10 @@ QString chooseRenderBackend(const QString &requested, const QString &programFold
         name = fromTest;
     if (name.isEmpty())
         name = QStringLiteral("desktop");
-    const bool supported = LocalSetting::instance()->isOpenglSupported();
+    // Read once and taken out, so that nothing this start runs inherits it.
+    const bool restarted = qEnvironmentVariableIsSet(kRestartedForOpenGl);
+    qunsetenv(kRestartedForOpenGl);
+    const bool supported = LocalSetting::instance()->isOpenglSupported() && !restarted;
     LOG(INFO) << "support OpenGL:" << (supported ? 1 : 0);
     if (name == QLatin1String("desktop") && !supported)
         name = QStringLiteral("d3d");
@@ -121,7 +126,9 @@ void restartWithD3d(int argc, char *argv[])
     arguments.push_back(nullptr);
     google::FlushLogFiles(google::GLOG_INFO); // the buffer does not survive the exec
     waitForTheNextSecond();
+    qputenv(kRestartedForOpenGl, "1");
     ::execv(program, arguments.data());
     const int error = errno;
+    qunsetenv(kRestartedForOpenGl);
     LOG(INFO) << "restartWithD3d mainPath:" << argv[0] << "\n\terror haappened:\t" << error;
 }

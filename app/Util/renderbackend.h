@@ -6,6 +6,9 @@
 // test configuration ("opengl") and the stored OpenGL-supported flag, prepares the
 // program folder's OpenGL libraries and sets Qt's OpenGL attributes.  Must run before the
 // application object exists.  Returns the chosen name; any other name sets nothing.
+// A start that restartWithD3d made takes the flag as false whatever the settings say: the
+// probe's answer may not have been kept (a full disk), and probing again would restart
+// the program again, every second, for as long as the disk stays full.
 QString chooseRenderBackend(const QString &requested);
 QString chooseRenderBackend(const QString &requested, const QString &programFolder);
 
@@ -23,5 +26,10 @@ bool checkOpenGL(const QString &backend);
 // each passed as it is, spaces included), so the process keeps its id and nothing is left
 // behind.  The program is argv[0] when that holds a path, else this program's own file.
 // The application object must be gone first (it holds the single-instance lock).  Returns
-// only when the program cannot be started, after logging why.
+// only when the program cannot be started, after logging why.  The new start finds
+// kRestartedForOpenGl in its environment (and takes it out).
 void restartWithD3d(int argc, char *argv[]);
+
+// The environment variable by which a start knows that the one before it found desktop
+// OpenGL too old.
+extern const char kRestartedForOpenGl[];

@@ -1,5 +1,7 @@
 #include "qtsingleapplication.h"
 
+#include "qtsingleapplication/instancefolder.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QLocalSocket>
@@ -9,12 +11,16 @@
 
 namespace {
 
-// One name per id and user, restricted to characters that are safe in a file name.
+// One name per id and user, restricted to characters that are safe in a file name, in the
+// user's own folder (the shared temporary folder only when the user has none).
 QString keyFor(const QString &id)
 {
     QString safe = id;
     safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    return QStringLiteral("qtsingleapp-%1-%2").arg(safe).arg(::getuid());
+    QString folder = InstanceFolder::path();
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("qtsingleapp-%1-%2").arg(safe).arg(::getuid()));
 }
 
 } // namespace
@@ -23,9 +29,8 @@ QtSingleApplication::QtSingleApplication(const QString &id, int &argc, char **ar
     : QApplication(argc, argv)
     , m_id(id)
 {
-    const QString key = keyFor(id);
-    m_lock = std::make_unique<InstanceLock>(
-        QDir(QDir::tempPath()).filePath(key + QStringLiteral(".lock")));
+    m_key = keyFor(id);
+    m_lock = std::make_unique<InstanceLock>(m_key + QStringLiteral(".lock"));
     m_isPrimary = m_lock->tryLock();
     if (!m_isPrimary)
         return;
@@ -33,8 +38,8 @@ QtSingleApplication::QtSingleApplication(const QString &id, int &argc, char **ar
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the lock, so a socket file left behind belongs to a dead instance.
-    QLocalServer::removeServer(key);
-    if (m_server->listen(key))
+    QLocalServer::removeServer(m_key);
+    if (m_server->listen(m_key))
         connect(m_server, &QLocalServer::newConnection, this,
                 &QtSingleApplication::onNewConnection);
 }
@@ -52,7 +57,7 @@ bool QtSingleApplication::sendMessage(const QString &message, int timeoutMs)
     if (m_isPrimary)
         return false;
     QLocalSocket socket;
-    socket.connectToServer(keyFor(m_id));
+    socket.connectToServer(m_key);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     QByteArray payload;

@@ -13,7 +13,7 @@
 // the lock taken (isRunning) and may send the first one a text message.  A lock left by
 // a crashed process is stale and taken over, so a crash never blocks the next start
 // (InstanceLock).
-// Locks and sockets live in the temporary folder of the user.
+// Locks and sockets live in a folder only the user can write (InstanceFolder).
 class QtSingleApplication : public QApplication
 {
     Q_OBJECT
@@ -37,6 +37,7 @@ private:
     void onNewConnection();
 
     QString m_id;
+    QString m_key; // the lock's and the socket's path, without an extension
     bool m_isPrimary = false;
     std::unique_ptr<InstanceLock> m_lock;
     QLocalServer *m_server = nullptr;

@@ -1,5 +1,6 @@
 #include "app/Util/logflusher.h"
 #include "app/Util/logging.h"
+#include "logging/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,7 @@ private slots:
     void exeModifyTimeHasNoLeadingZeros();
     void bufferedLinesReachTheFileWithoutNewLines();
     void fullDiskIsSaidOnceOnStandardError();
+    void logGoesOnWhenSpaceComesBack();
 
 private:
     QTemporaryDir m_root;
@@ -251,6 +253,53 @@ void TestLogging::fullDiskIsSaidOnceOnStandardError()
              1);
     // The log lines themselves still reach standard error.
     QVERIFY(said.contains(QStringLiteral("and one more")));
+}
+
+// A real disk fills while the program logs and flushes as its log flusher does, then gets
+// room again: the lines from then on reach the file (those in between are lost).
+void TestLogging::logGoesOnWhenSpaceComesBack()
+{
+    FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP("a full disk needs a file system this test can mount (root)");
+    LogFolders folders;
+    folders.logDir = disk.filePath(QStringLiteral("log")) + QDir::separator();
+    folders.rtcLogDir = m_root.filePath("rtclog");
+    folders.programDir = m_root.filePath("program");
+
+    // Thousands of lines on standard error are caught in a file.
+    QTemporaryFile caught;
+    QVERIFY(caught.open());
+    std::fflush(stderr);
+    const int savedStderr = ::dup(STDERR_FILENO);
+    ::dup2(caught.handle(), STDERR_FILENO);
+    const QString folder = setupLogging(folders, QDate(2024, 8, 1));
+    LOG(INFO) << "before the disk is full";
+    google::FlushLogFiles(google::GLOG_INFO);
+    const bool filled = disk.fill();
+    for (int i = 0; i < 3000; ++i) {
+        LOG(INFO) << "a line while the disk is full " << i;
+        if (i % 100 == 0)
+            google::FlushLogFiles(google::GLOG_INFO);
+    }
+    const bool freed = disk.free();
+    for (int i = 0; i < 300; ++i) {
+        LOG(INFO) << "room again " << i;
+        if (i % 100 == 0)
+            google::FlushLogFiles(google::GLOG_INFO);
+    }
+    google::FlushLogFiles(google::GLOG_INFO);
+    std::fflush(stderr);
+    ::dup2(savedStderr, STDERR_FILENO);
+    ::close(savedStderr);
+    QVERIFY(filled);
+    QVERIFY(freed);
+
+    const QString log = infoLogOnDisk(folder);
+    QVERIFY(log.contains(QStringLiteral("before the disk is full")));
+    QVERIFY2(log.contains(QStringLiteral("room again 299")), qPrintable(log.right(500)));
+    // Still one file: the full disk made no new one.
+    QCOMPARE(QDir(folder).entryList({ QStringLiteral("INFO*.log_") }, QDir::Files).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLogging)
