@@ -93,6 +93,9 @@ void ScreenTopBar::buildForm()
     m_close->setObjectName(QStringLiteral("btn_close"));
     m_close->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_close->setProperty("style", QStringLiteral("close"));
+    // The bar's tools take no keyboard focus; the close button alone would keep it and wear
+    // a focus frame once the teacher picks a tool.
+    m_close->setFocusPolicy(Qt::NoFocus);
     row->addWidget(m_close);
 }
 
