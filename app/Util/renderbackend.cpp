@@ -64,8 +64,11 @@ QString chooseRenderBackend(const QString &requested, const QString &programFold
     // Read once and taken out, so that nothing this start runs inherits it.
     const bool restarted = qEnvironmentVariableIsSet(kRestartedForOpenGl);
     qunsetenv(kRestartedForOpenGl);
-    const bool supported = LocalSetting::instance()->isOpenglSupported() && !restarted;
-    LOG(INFO) << "support OpenGL:" << (supported ? 1 : 0);
+    const bool stored = LocalSetting::instance()->isOpenglSupported();
+    LOG(INFO) << "support OpenGL:" << (stored ? 1 : 0);
+    if (restarted)
+        LOG(INFO) << "this start follows a restart for too old an OpenGL: OpenGL is not used";
+    const bool supported = stored && !restarted;
     if (name == QLatin1String("desktop") && !supported)
         name = QStringLiteral("d3d");
     LOG(INFO) << "render config: " << name.toStdString();

@@ -99,10 +99,12 @@ void TeacherNotifyManager::onNotice(const SyncMessage &message)
     QString reason;
     if (!isStaff(message.senderId))
         reason = QStringLiteral("the room names no such staff");
-    else if (!m_noticeRate.take(message.senderId, QLatin1String(kNotice), 0).pass)
-        reason = QStringLiteral("more notices than one every few seconds");
     else if (!id.isString() || id.toString().isEmpty())
         reason = QStringLiteral("no msgId");
+    else if (m_acknowledged.contains(id.toString()))
+        return; // read already: a notice sent again takes nothing from the sender's rate
+    else if (!m_noticeRate.take(message.senderId, QLatin1String(kNotice), 0).pass)
+        reason = QStringLiteral("more notices than one every few seconds");
     else if (!text.isString())
         reason = QStringLiteral("no text");
     else if (text.toString().size() > kMaxNoticeChars)
@@ -114,7 +116,5 @@ void TeacherNotifyManager::onNotice(const SyncMessage &message)
         qWarning().noquote() << "notice from" << message.senderId << "refused:" << reason;
         return;
     }
-    if (m_acknowledged.contains(id.toString()))
-        return;
     emit notifyRestored(id.toString(), timeMs, text.toString());
 }

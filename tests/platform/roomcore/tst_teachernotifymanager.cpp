@@ -113,6 +113,29 @@ private slots:
         QCOMPARE(restored.size(), int(TeacherNotifyManager::kNoticeRate.burst) + 1);
     }
 
+    // A notice the teacher has read, sent again and again (a sender retrying), takes
+    // nothing from the rate: a new notice after it is still told.
+    void aReadNoticeSentAgainLeavesTheRate()
+    {
+        TeacherNotifyManager *notify = TeacherNotifyManager::instance();
+        notify->syncInfo();
+        QSignalSpy restored(notify, &TeacherNotifyManager::notifyRestored);
+        sendNotice(notice(QStringLiteral("read"), 1700000000000, QStringLiteral("t")));
+        QCOMPARE(restored.size(), 1);
+        notify->notifyReceiptAdd(QStringLiteral("read"));
+        bool echoed = false; // the receipt comes back through the room
+        QObject watcher;
+        SyncChannel::instance()->subscribe(kTopic, &watcher, [&echoed](const SyncMessage &m) {
+            echoed = echoed || m.type == QLatin1String("receipt");
+        });
+        QTRY_VERIFY(echoed);
+        for (int i = 0; i < 3 * int(TeacherNotifyManager::kNoticeRate.burst); ++i)
+            sendNotice(notice(QStringLiteral("read"), 1700000000000, QStringLiteral("t")));
+        sendNotice(notice(QStringLiteral("new"), 1700000000000, QStringLiteral("t")));
+        QCOMPARE(restored.size(), 2);
+        QCOMPARE(restored.last().first().toString(), QStringLiteral("new"));
+    }
+
     void teacherIsToldWhileSyncing()
     {
         TeacherNotifyManager *notify = TeacherNotifyManager::instance();
