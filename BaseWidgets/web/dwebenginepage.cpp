@@ -2,7 +2,6 @@
 
 #include "BaseWidgets/dsharedglcontext.h"
 #include "BaseWidgets/dwebpagepolicy.h"
-#include "BaseWidgets/web/dwebrequestfilter.h"
 
 #include <QUrl>
 
@@ -25,7 +24,6 @@ DWebEnginePage::DWebEnginePage(QObject *parent)
 {
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &DWebEnginePage::onFeaturePermissionRequested);
-    setUrlRequestInterceptor(new DWebRequestFilter(this));
 }
 
 namespace {

@@ -8,29 +8,16 @@
 
 #include <QUrl>
 
-namespace {
-
-// "scheme://host:port" of a web address; empty for anything else.
-QString originOf(const QString &address)
+QStringList classWebHosts(const QString &classServerHost, const ClassroomModel &room)
 {
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty())
-        return QString();
-    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
-    return QStringLiteral("%1://%2:%3").arg(scheme, url.host().toLower()).arg(port);
-}
-
-} // namespace
-
-QStringList classWebHosts(const QString &classServerUrl, const ClassroomModel &room)
-{
-    QStringList hosts = trustedWebHosts(QString());
-    hosts.append(originOf(classServerUrl));
+    QStringList hosts = trustedWebHosts(classServerHost);
     for (const QString &address : { room.pptInfo.playerUrl, room.pptInfo.packageUrl,
-                                    room.pptInfo.imageUrl, room.pptImageUrl })
-        hosts.append(originOf(address));
+                                    room.pptInfo.imageUrl, room.pptImageUrl }) {
+        const QUrl url(address);
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+            hosts.append(url.host());
+    }
     hosts.removeAll(QString());
     hosts.removeDuplicates();
     return hosts;
@@ -38,8 +25,7 @@ QStringList classWebHosts(const QString &classServerUrl, const ClassroomModel &r
 
 QStringList classWebHosts()
 {
-    static const ClassroomModel noRoom;
-    const QString server = ConfigManager::instance()->getBaseServerUrl();
+    const QString server = QUrl(ConfigManager::instance()->getBaseServerUrl()).host();
     const std::shared_ptr<ClassroomModel> room = DataCenter::instance()->getClassroomModel();
-    return classWebHosts(server, room ? *room : noRoom);
+    return room ? classWebHosts(server, *room) : trustedWebHosts(server);
 }
