@@ -20,6 +20,7 @@
 #include <gst/webrtc/webrtc.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -78,9 +79,31 @@ struct GstMediaBackend::Glue
         auto *backend = static_cast<GstMediaBackend *>(data);
         if (backend->m_config.role != RtcMediaPeer::Role::Offerer)
             return;
+        {
+            std::lock_guard<std::mutex> guard(backend->m_describeMutex);
+            backend->m_offerWaiting = true;
+        }
+        backend->describeWhenReady();
+    }
+
+    static void makeOffer(GstMediaBackend *backend)
+    {
         GstPromise *promise
             = gst_promise_new_with_change_func(&Glue::onOfferMade, backend, nullptr);
-        g_signal_emit_by_name(webrtc, "create-offer", nullptr, promise);
+        g_signal_emit_by_name(backend->m_webrtc, "create-offer", nullptr, promise);
+    }
+
+    static void makeAnswer(GstMediaBackend *backend)
+    {
+        GstPromise *answer
+            = gst_promise_new_with_change_func(&Glue::onAnswerMade, backend, nullptr);
+        g_signal_emit_by_name(backend->m_webrtc, "create-answer", nullptr, answer);
+    }
+
+    // A media line's stream reached webrtcbin (or left it, as the pipeline stops).
+    static void onLineCaps(GObject *, GParamSpec *, gpointer data)
+    {
+        static_cast<GstMediaBackend *>(data)->describeWhenReady();
     }
 
     static void onOfferMade(GstPromise *promise, gpointer data)
@@ -118,9 +141,11 @@ struct GstMediaBackend::Glue
     {
         auto *backend = static_cast<GstMediaBackend *>(data);
         gst_promise_unref(promise);
-        GstPromise *answer
-            = gst_promise_new_with_change_func(&Glue::onAnswerMade, backend, nullptr);
-        g_signal_emit_by_name(backend->m_webrtc, "create-answer", nullptr, answer);
+        {
+            std::lock_guard<std::mutex> guard(backend->m_describeMutex);
+            backend->m_answerWaiting = true;
+        }
+        backend->describeWhenReady();
     }
 
     static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data)
@@ -255,11 +280,21 @@ void GstMediaBackend::release()
     m_statsReceiver.reset();
     if (!m_pipeline)
         return;
+    // Stopping takes the caps off the pads: no description is made of that.
+    for (GstPad *sink : m_lineSinks) {
+        if (sink)
+            g_signal_handlers_disconnect_by_data(sink, this);
+    }
     // Stopping joins GStreamer's threads: no callback runs after this.
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     GstBus *bus = gst_element_get_bus(m_pipeline);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
+    for (GstPad *&sink : m_lineSinks) {
+        if (sink)
+            gst_object_unref(sink);
+        sink = nullptr;
+    }
     for (GstElement **element : { &m_webrtc, &m_videoSource, &m_videoEncoder, &m_audioSource,
                                   &m_mute, &m_shareSource, &m_pipeline }) {
         if (*element)
@@ -339,6 +374,7 @@ bool GstMediaBackend::start()
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
                  guint(100), nullptr);
     gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
+    int line = 0;
     for (const QString &branch : { video, voice, share }) {
         GError *error = nullptr;
         GstElement *bin = gst_parse_bin_from_description(branch.toUtf8().constData(), TRUE, &error);
@@ -357,8 +393,14 @@ bool GstMediaBackend::start()
         const bool linked = source && sink && gst_pad_link(source, sink) == GST_PAD_LINK_OK;
         if (source)
             gst_object_unref(source);
-        if (sink)
-            gst_object_unref(sink);
+        if (sink) {
+            // The offer and the answer name each stream the connection sends (its SSRC),
+            // which the other side needs to tell the streams of one transport apart: they
+            // are made once each branch's caps have reached webrtcbin, also the shared
+            // screen's, which sends nothing until a share begins.
+            m_lineSinks[line++] = sink;
+            g_signal_connect(sink, "notify::caps", G_CALLBACK(&Glue::onLineCaps), this);
+        }
         if (!linked) {
             fail(QStringLiteral("the media pipeline cannot be linked"));
             release();
@@ -430,6 +472,34 @@ void GstMediaBackend::restrictIce()
     }
     if (ice)
         g_object_unref(ice);
+}
+
+bool GstMediaBackend::everyLineHasCaps() const
+{
+    for (GstPad *sink : m_lineSinks) {
+        if (!sink || !gst_pad_has_current_caps(sink))
+            return false;
+    }
+    return true;
+}
+
+void GstMediaBackend::describeWhenReady()
+{
+    bool offer = false;
+    bool answer = false;
+    {
+        // The pad keeps its caps only once webrtcbin has taken them (a sticky event is
+        // stored after the pad's handler accepted it): a description made now names them.
+        std::lock_guard<std::mutex> guard(m_describeMutex);
+        if (!everyLineHasCaps())
+            return;
+        offer = std::exchange(m_offerWaiting, false);
+        answer = std::exchange(m_answerWaiting, false);
+    }
+    if (offer)
+        Glue::makeOffer(this);
+    if (answer)
+        Glue::makeAnswer(this);
 }
 
 void GstMediaBackend::onRemotePad(void *padPointer)

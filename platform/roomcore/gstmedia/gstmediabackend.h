@@ -14,6 +14,7 @@
 class RtcMediaBackendHost;
 
 typedef struct _GstElement GstElement;
+typedef struct _GstPad GstPad;
 
 // One member-to-member media connection on GStreamer: webrtcbin with a branch per media
 // line (VP8 camera, Opus voice, VP8 shared screen) and, for what the other member sends,
@@ -57,6 +58,9 @@ private:
     void deliverRemoteFrame(void *sample, RtcMediaPeer::MediaLine line);
     void deliverRemoteVoice(void *sample);
     void pushVoice();
+    // The offer or answer, made once every media line's stream is known to webrtcbin.
+    void describeWhenReady();
+    bool everyLineHasCaps() const;
 
     const RtcMediaPeer::Config m_config;
     RtcMediaBackendHost &m_host;
@@ -67,6 +71,12 @@ private:
     GstElement *m_mute = nullptr;
     GstElement *m_shareSource = nullptr;
     GstElement *m_videoEncoder = nullptr;
+    // webrtcbin's sink pads, one a media line, in the order of MediaLine.
+    GstPad *m_lineSinks[3] = {};
+    // An offer or answer waits for the last line's caps (guarded by m_describeMutex).
+    std::mutex m_describeMutex;
+    bool m_offerWaiting = false;
+    bool m_answerWaiting = false;
     std::mutex m_shareInputMutex;
     QSize m_shareInputSize;
     std::atomic<qint64> m_voiceSample { 0 };

@@ -36,6 +36,8 @@ public:
             member.mesh = std::make_unique<RtcMediaMesh>(
                 id, config, [this, id](const QString &to, const RtcSignal &signal) {
                     QTimer::singleShot(0, this, [this, id, to, signal] {
+                        if (signal.kind == RtcSignal::Kind::Offer)
+                            ++m_offersTo[to];
                         auto found = m_members.find(to);
                         if (found != m_members.end())
                             found->second.mesh->takeSignal(id, signal);
@@ -55,6 +57,12 @@ public:
     }
 
     RtcMediaMesh &mesh(const QString &id) { return *m_members.at(id).mesh; }
+    // How many offers reached the member's mesh (whether it knew the sender yet or not).
+    int offersTo(const QString &id) const
+    {
+        const auto found = m_offersTo.find(id);
+        return found == m_offersTo.end() ? 0 : found->second;
+    }
 
     // The member shares a screen of its own (the pattern at another size) from now on.
     void share(const QString &id)
@@ -83,6 +91,7 @@ private:
         std::unique_ptr<RtcMediaMesh> mesh;
     };
     std::map<QString, Member> m_members;
+    std::map<QString, int> m_offersTo;
     std::shared_ptr<RtcVideoProcessor> m_screen;
     QTimer m_clock;
     quint64 m_frame = 0;
@@ -111,6 +120,8 @@ private slots:
     void memberWhoLeavesIsLetGo();
     void sharedScreenComesAndEnds();
     void sharerWhoLeavesEndsTheShare();
+    void eitherSideSharesWhicheverLearnsFirst_data();
+    void eitherSideSharesWhicheverLearnsFirst();
     void eachConnectionHasANetworkQuality();
 };
 
@@ -243,6 +254,43 @@ void TestRtcMediaMesh::sharedScreenComesAndEnds()
     QTRY_VERIFY_WITH_TIMEOUT(camera.seen.size() >= 3, 5000);
     QCOMPARE(camera.seen.last(), kSize);
     QCOMPARE(started.size(), 1);
+}
+
+void TestRtcMediaMesh::eitherSideSharesWhicheverLearnsFirst_data()
+{
+    // "a" offers, "b" answers.  Where the offer waits for the answerer to learn of the
+    // offerer, the answer is made as the answerer's connection starts, before its media have
+    // begun to flow: the shared screen, which sends nothing yet, must still be found by the
+    // other side once it begins.
+    QTest::addColumn<QString>("sharer");
+    QTest::addColumn<bool>("offerWaits");
+    QTest::newRow("the offerer shares, both learn at once") << QStringLiteral("a") << false;
+    QTest::newRow("the answerer shares, both learn at once") << QStringLiteral("b") << false;
+    QTest::newRow("the offerer shares, the offer waits") << QStringLiteral("a") << true;
+    QTest::newRow("the answerer shares, the offer waits") << QStringLiteral("b") << true;
+}
+
+void TestRtcMediaMesh::eitherSideSharesWhicheverLearnsFirst()
+{
+    QFETCH(QString, sharer);
+    QFETCH(bool, offerWaits);
+    const QString viewer = sharer == QLatin1String("a") ? QStringLiteral("b") : QStringLiteral("a");
+    Class room({ "a", "b" });
+    auto camera = room.watch(viewer, sharer);
+    auto screen = std::make_shared<RtcVideoProcessor>();
+    room.mesh(viewer).setRemoteShare(sharer, screen);
+    room.mesh("a").addMember("b");
+    if (offerWaits)
+        QTRY_VERIFY_WITH_TIMEOUT(room.offersTo("b") >= 1, 20000);
+    room.mesh("b").addMember("a");
+    QTRY_VERIFY_WITH_TIMEOUT(camera->frameCount() >= 3, 20000);
+
+    room.share(sharer);
+    QTRY_VERIFY_WITH_TIMEOUT(room.mesh(viewer).isSharing(sharer), 20000);
+    FrameSizes shared(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(shared.seen.size() >= 3, 5000);
+    for (const QSize &size : qAsConst(shared.seen))
+        QCOMPARE(size, kShareSize);
 }
 
 void TestRtcMediaMesh::sharerWhoLeavesEndsTheShare()
