@@ -4,21 +4,41 @@
 
 #include <QTest>
 
-BrokerTestCase::BrokerTestCase(ClassBroker::Link link)
+BrokerTestCase::BrokerTestCase(ClassBroker::Link link, BrokerFor scope)
     : m_link(link)
+    , m_scope(scope)
 { }
+
+void BrokerTestCase::startBroker()
+{
+    SKIP_WITHOUT_MOSQUITTO();
+    auto broker = std::make_unique<ClassBroker>(m_link);
+    QString error;
+    QVERIFY2(broker->start(&error), qPrintable(error));
+    m_broker = std::move(broker);
+}
+
+void BrokerTestCase::initTestCase()
+{
+    if (m_scope == BrokerFor::AllFunctions)
+        startBroker();
+}
+
+void BrokerTestCase::cleanupTestCase()
+{
+    m_broker.reset();
+}
 
 void BrokerTestCase::init()
 {
-    SKIP_WITHOUT_MOSQUITTO();
-    m_broker = std::make_unique<ClassBroker>(m_link);
-    QString error;
-    QVERIFY2(m_broker->start(&error), qPrintable(error));
+    if (m_scope == BrokerFor::EachFunction)
+        startBroker();
 }
 
 void BrokerTestCase::cleanup()
 {
-    m_broker.reset();
+    if (m_scope == BrokerFor::EachFunction)
+        m_broker.reset();
 }
 
 namespace MemberCommand {
