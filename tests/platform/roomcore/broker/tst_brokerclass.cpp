@@ -1,6 +1,7 @@
 // A class on a real broker: members in processes of their own (roomcore-member), each
 // through Roomcore's sync channel, managers and MQTT transport.  ctest runs each case as
 // a test of its own, with a broker of its own on a free port.
+#include "brokertestcase.h"
 #include "classbroker.h"
 #include "memberprocess.h"
 
@@ -18,22 +19,9 @@ const QString kTeacher = QStringLiteral("t-1001");
 const QString kAda = QStringLiteral("s-2001");
 const QString kBen = QStringLiteral("s-2002");
 
-QJsonObject call(const QString &name, const QJsonObject &arguments = {})
-{
-    QJsonObject command = arguments;
-    command.insert(QStringLiteral("call"), name);
-    return command;
-}
+using MemberCommand::call;
 
-QJsonObject chat(const QString &text, const QJsonObject &extra = {})
-{
-    QJsonObject body = extra;
-    body.insert(QStringLiteral("text"), text);
-    return { { QStringLiteral("send"),
-               QJsonObject { { QStringLiteral("topic"), QStringLiteral("chat") },
-                             { QStringLiteral("type"), QStringLiteral("text") },
-                             { QStringLiteral("body"), body } } } };
-}
+using MemberCommand::chat;
 
 // The n-th line of an event (1 the first).
 MemberProcess::Match nthEvent(const QString &name, int n)
@@ -52,23 +40,10 @@ QString text(const QJsonObject &object)
 
 } // namespace
 
-class TstBrokerClass : public QObject
+class TstBrokerClass : public BrokerTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<ClassBroker> m_broker;
-
 private slots:
-    void init()
-    {
-        SKIP_WITHOUT_MOSQUITTO();
-        m_broker = std::make_unique<ClassBroker>();
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
-    }
-
-    void cleanup() { m_broker.reset(); }
-
     void twoMembersExchangeBothWays()
     {
         auto teacher = m_broker->join(kTeacher);

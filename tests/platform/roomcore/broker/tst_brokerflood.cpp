@@ -2,6 +2,7 @@
 // roomcore-member, through Roomcore's sync channel and MQTT transport as the client) must
 // stay small and keep answering, and apply at most what its limits let through.  Each row
 // is a hostile flood and what the receiving member may (not) do.
+#include "brokertestcase.h"
 #include "classbroker.h"
 #include "memberprocess.h"
 
@@ -91,23 +92,10 @@ constexpr int kSessionNames = kMemoryTells ? 400000 : 40000;
 
 } // namespace
 
-class TstBrokerFlood : public QObject
+class TstBrokerFlood : public BrokerTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<ClassBroker> m_broker;
-
 private slots:
-    void init()
-    {
-        SKIP_WITHOUT_MOSQUITTO();
-        m_broker = std::make_unique<ClassBroker>();
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
-    }
-
-    void cleanup() { m_broker.reset(); }
-
     void floodCostsTheOthersLittle_data()
     {
         QTest::addColumn<QString>("topic");

@@ -2,6 +2,7 @@
 // long pen stroke reaches every other member drawn whole (and a member who joins later
 // finds it whole), a message that cannot be cut is kept by its sender, who hears so, and a
 // frame over the limit published by hand is dropped by everyone, who stay in the class.
+#include "brokertestcase.h"
 #include "classbroker.h"
 #include "memberprocess.h"
 
@@ -34,14 +35,7 @@ QJsonArray longStroke()
     return points;
 }
 
-QJsonObject chat(const QString &text)
-{
-    return { { QStringLiteral("send"),
-               QJsonObject { { QStringLiteral("topic"), QStringLiteral("chat") },
-                             { QStringLiteral("type"), QStringLiteral("text") },
-                             { QStringLiteral("body"),
-                               QJsonObject { { QStringLiteral("text"), text } } } } } };
-}
+using MemberCommand::chat;
 
 MemberProcess::Match shape(int id)
 {
@@ -57,23 +51,10 @@ enum class Sending { TeacherStroke, PenHolderStroke, UncutMessage, RawFrame };
 
 Q_DECLARE_METATYPE(Sending)
 
-class TstBrokerFrames : public QObject
+class TstBrokerFrames : public BrokerTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<ClassBroker> m_broker;
-
 private slots:
-    void init()
-    {
-        SKIP_WITHOUT_MOSQUITTO();
-        m_broker = std::make_unique<ClassBroker>();
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
-    }
-
-    void cleanup() { m_broker.reset(); }
-
     void longerThanOneFrame_data()
     {
         QTest::addColumn<Sending>("sending");
@@ -97,12 +78,7 @@ private slots:
 
         if (stroke) {
             if (sending == Sending::PenHolderStroke) {
-                QVERIFY(teacher->run({ { QStringLiteral("call"), QStringLiteral("givePen") },
-                                       { QStringLiteral("userId"), kAda },
-                                       { QStringLiteral("on"), true } }));
-                QVERIFY(!ada->waitFor(MemberProcess::message(QStringLiteral("board"),
-                                                             QStringLiteral("penauth")))
-                             .isEmpty());
+                QVERIFY(givePen(*teacher, kAda, *ada));
             }
             const QJsonArray points = longStroke();
             QVERIFY(QJsonDocument(points).toJson(QJsonDocument::Compact).size() > kFrameLimit);

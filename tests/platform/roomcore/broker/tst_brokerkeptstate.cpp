@@ -2,6 +2,7 @@
 // frames for every later joiner with his real credential, and a broker killed and started
 // again.  Members are roomcore-member processes (Roomcore's own sync channel, managers and
 // MQTT transport); each case has a broker of its own.
+#include "brokertestcase.h"
 #include "classbroker.h"
 #include "memberprocess.h"
 
@@ -31,12 +32,7 @@ const QJsonObject kRoundTrip { { "send",
                                      { "type", "text" },
                                      { "body", QJsonObject { { "text", "round trip" } } } } } };
 
-QJsonObject call(const QString &name, const QJsonObject &arguments = {})
-{
-    QJsonObject command = arguments;
-    command.insert(QStringLiteral("call"), name);
-    return command;
-}
+using MemberCommand::call;
 
 // A frame as Ben's own program would write it.
 QByteArray planted(const QString &topic, const QString &type, const QJsonObject &body, int n)
@@ -85,12 +81,10 @@ QString classOf(const QJsonObject &dump)
 
 } // namespace
 
-class TstBrokerKeptState : public QObject
+class TstBrokerKeptState : public BrokerTestCase
 {
     Q_OBJECT
 private:
-    std::unique_ptr<ClassBroker> m_broker;
-
     QByteArray ownTopic(const QString &userId, const QString &rest) const
     {
         return QStringLiteral("class/%1/from/%2/%3")
@@ -99,16 +93,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        SKIP_WITHOUT_MOSQUITTO();
-        m_broker = std::make_unique<ClassBroker>();
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
-    }
-
-    void cleanup() { m_broker.reset(); }
-
     // Ben publishes retained frames below his own id, which the broker's access list lets
     // him; a student who joins later takes only what is state.  %1 in the topic counts the
     // frames.

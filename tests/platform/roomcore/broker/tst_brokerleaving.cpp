@@ -3,6 +3,7 @@
 // takes only so many unacknowledged frames of one member at a time), and the others still
 // hear the member's leaving.  A member who leaves while frames still come in leaves for the
 // broker too: the member's next program does not hear again what this one heard.
+#include "brokertestcase.h"
 #include "classbroker.h"
 
 #include "roomcore/mqtttransport.h"
@@ -43,23 +44,10 @@ bool joins(MqttTransport *transport)
 
 } // namespace
 
-class TstBrokerLeaving : public QObject
+class TstBrokerLeaving : public BrokerTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<ClassBroker> m_broker;
-
 private slots:
-    void init()
-    {
-        SKIP_WITHOUT_MOSQUITTO();
-        m_broker = std::make_unique<ClassBroker>();
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
-    }
-
-    void cleanup() { m_broker.reset(); }
-
     void whatWasSentBeforeLeavingArrives_data()
     {
         QTest::addColumn<int>("frames");

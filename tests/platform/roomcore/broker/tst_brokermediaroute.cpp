@@ -1,28 +1,21 @@
 // What a member sends to one other member alone, on a real broker: the access list lets a
 // member write below another's inbox only as itself.
+#include "brokertestcase.h"
 #include "classbroker.h"
 
 #include <QTest>
 
 #include <memory>
 
-class TestBrokerMediaRoute : public QObject
+class TestBrokerMediaRoute : public BrokerTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<ClassBroker> m_broker;
+public:
+    TestBrokerMediaRoute()
+        : BrokerTestCase(ClassBroker::Link::Plain, BrokerFor::AllFunctions)
+    { }
 
 private slots:
-    void initTestCase()
-    {
-        SKIP_WITHOUT_MOSQUITTO();
-        m_broker = std::make_unique<ClassBroker>();
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
-    }
-
-    void cleanupTestCase() { m_broker.reset(); }
-
     void writtenOnlyAsOneself_data()
     {
         QTest::addColumn<QString>("writer");

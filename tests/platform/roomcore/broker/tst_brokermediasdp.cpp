@@ -4,6 +4,7 @@
 // class's real media still connect.  The students are a student's own connection to the
 // broker with the student's credential and a WebRTC connection of the student's, as in the
 // student's program.
+#include "brokertestcase.h"
 #include "classbroker.h"
 
 #include "roomcore/classroommodel.h"
@@ -196,11 +197,13 @@ QString withCandidates(QString sdp, const QString &lines, const QString &connect
 
 } // namespace
 
-class TstBrokerMediaSdp : public QObject
+class TstBrokerMediaSdp : public BrokerTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<ClassBroker> m_broker;
+public:
+    TstBrokerMediaSdp()
+        : BrokerTestCase(ClassBroker::Link::Plain, BrokerFor::AllFunctions)
+    { }
 
 private slots:
     void initTestCase()
@@ -210,9 +213,7 @@ private slots:
         if (!RtcMediaPeer::isAvailable(&missing))
             QSKIP(qPrintable(QStringLiteral("no WebRTC here: %1 is missing").arg(missing)));
         Roomcore::registerRtcMetaTypes();
-        m_broker = std::make_unique<ClassBroker>();
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
+        startBroker();
     }
 
     void cleanupTestCase()

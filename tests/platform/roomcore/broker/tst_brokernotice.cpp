@@ -1,6 +1,7 @@
 // Notices for the teacher on a real broker: the teacher's notice list shows a notice's text
 // alone, so a student who publishes one with his real credential (a made-up "the class ends
 // now") never reaches it; a notice of the staff the room names still does.
+#include "brokertestcase.h"
 #include "classbroker.h"
 #include "memberprocess.h"
 
@@ -62,24 +63,13 @@ MemberProcess::Match notice(const QString &msgId)
 
 } // namespace
 
-class TstBrokerNotice : public QObject
+class TstBrokerNotice : public BrokerTestCase
 {
     Q_OBJECT
 private:
-    std::unique_ptr<ClassBroker> m_broker;
     QTemporaryDir m_dir;
 
 private slots:
-    void init()
-    {
-        SKIP_WITHOUT_MOSQUITTO();
-        m_broker = std::make_unique<ClassBroker>();
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
-    }
-
-    void cleanup() { m_broker.reset(); }
-
     void onlyTheStaffsNoticesReachTheTeacher()
     {
         const QString roomFile = m_dir.filePath(QStringLiteral("room.json"));

@@ -2,6 +2,7 @@
 // never get their second part, with his real credential, as fast as the channel lets a
 // member draw; meanwhile the teacher chats.  Every other member keeps up: each chat line
 // reaches Ada within a deadline that does not grow with the flood, however long it lasts.
+#include "brokertestcase.h"
 #include "classbroker.h"
 #include "memberprocess.h"
 
@@ -49,46 +50,21 @@ QPair<QByteArray, QByteArray> firstPartOnly(int i)
                      QJsonDocument(frame).toJson(QJsonDocument::Compact));
 }
 
-QJsonObject chat(const QString &text)
-{
-    return { { QStringLiteral("send"),
-               QJsonObject { { QStringLiteral("topic"), QStringLiteral("chat") },
-                             { QStringLiteral("type"), QStringLiteral("text") },
-                             { QStringLiteral("body"),
-                               QJsonObject { { QStringLiteral("text"), text } } } } } };
-}
+using MemberCommand::chat;
 
 } // namespace
 
-class TstBrokerPartsFlood : public QObject
+class TstBrokerPartsFlood : public BrokerTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<ClassBroker> m_broker;
-
 private slots:
-    void init()
-    {
-        SKIP_WITHOUT_MOSQUITTO();
-        m_broker = std::make_unique<ClassBroker>();
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
-    }
-
-    void cleanup() { m_broker.reset(); }
-
     void unfinishedStrokesDoNotHoldTheClassUp()
     {
         auto teacher = m_broker->join(kTeacher);
         QVERIFY(teacher);
         auto ada = m_broker->join(kAda);
         QVERIFY(ada);
-        QVERIFY(teacher->run({ { QStringLiteral("call"), QStringLiteral("givePen") },
-                               { QStringLiteral("userId"), kBen },
-                               { QStringLiteral("on"), true } }));
-        QVERIFY(!ada->waitFor(
-                        MemberProcess::message(QStringLiteral("board"), QStringLiteral("penauth")))
-                     .isEmpty());
+        QVERIFY(givePen(*teacher, kBen, *ada));
 
         const int frames = kPartsPerSecond * kFloodSeconds;
         std::atomic<int> published { -2 };

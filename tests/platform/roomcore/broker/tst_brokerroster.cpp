@@ -2,6 +2,7 @@
 // its own credential (the broker's access list lets it write below its own id) and
 // publishes frames that name another role or name.  Every other member knows who it is
 // from the class's roster (the embedded room's description) and shows it as that.
+#include "brokertestcase.h"
 #include "classbroker.h"
 #include "memberprocess.h"
 #include "paths/testpaths.h"
@@ -60,21 +61,24 @@ MemberProcess::Match chatShown(const QString &content)
 
 } // namespace
 
-class TstBrokerRoster : public QObject
+class TstBrokerRoster : public BrokerTestCase
 {
     Q_OBJECT
+public:
+    TstBrokerRoster()
+        : BrokerTestCase(ClassBroker::Link::Plain, BrokerFor::AllFunctions)
+    { }
+
 private:
-    std::unique_ptr<ClassBroker> m_broker;
     // The members who watch: the teacher's and a student's program, each with the roster.
     std::vector<std::unique_ptr<MemberProcess>> m_watchers;
 
 private slots:
     void initTestCase()
     {
-        SKIP_WITHOUT_MOSQUITTO();
-        m_broker = std::make_unique<ClassBroker>();
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
+        startBroker();
+        if (!m_broker)
+            return;
         for (const QString &userId : { kTeacher, kAda }) {
             auto watcher = std::make_unique<MemberProcess>(m_broker->url(), userId,
                                                            userId == kTeacher ? 1 : 0);

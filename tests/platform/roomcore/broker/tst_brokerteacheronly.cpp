@@ -3,6 +3,7 @@
 // what students legitimately send still reaches the others.  One broker and one class for
 // the whole program: the teacher and two students (roomcore-member), Ben the hostile one
 // publishing raw frames with his real credential.
+#include "brokertestcase.h"
 #include "classbroker.h"
 #include "memberprocess.h"
 
@@ -74,21 +75,24 @@ QString deckOf(MemberProcess &member, const QString &topic)
 
 } // namespace
 
-class TstBrokerTeacherOnly : public QObject
+class TstBrokerTeacherOnly : public BrokerTestCase
 {
     Q_OBJECT
+public:
+    TstBrokerTeacherOnly()
+        : BrokerTestCase(ClassBroker::Link::Plain, BrokerFor::AllFunctions)
+    { }
+
 private:
-    std::unique_ptr<ClassBroker> m_broker;
     std::unique_ptr<MemberProcess> m_teacher;
     std::unique_ptr<MemberProcess> m_ada;
 
 private slots:
     void initTestCase()
     {
-        SKIP_WITHOUT_MOSQUITTO();
-        m_broker = std::make_unique<ClassBroker>();
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
+        startBroker();
+        if (!m_broker)
+            return;
         m_teacher = m_broker->join(kTeacher);
         QVERIFY(m_teacher);
         m_ada = m_broker->join(kAda);

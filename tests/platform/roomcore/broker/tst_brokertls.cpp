@@ -2,6 +2,7 @@
 // for the test: members who check it against that CA are in the class; a member who
 // cannot trust the broker is refused at once, never left trying.  ctest runs each case
 // as a test of its own, with a broker of its own on a free port.
+#include "brokertestcase.h"
 #include "classbroker.h"
 #include "memberprocess.h"
 
@@ -19,35 +20,22 @@ const QString kAda = QStringLiteral("s-2001");
 // The client's "network exception".
 const int kNetworkError = -614;
 
-QJsonObject chat(const QString &text)
-{
-    return { { QStringLiteral("send"),
-               QJsonObject { { QStringLiteral("topic"), QStringLiteral("chat") },
-                             { QStringLiteral("type"), QStringLiteral("text") },
-                             { QStringLiteral("body"),
-                               QJsonObject { { QStringLiteral("text"), text } } } } } };
-}
+using MemberCommand::chat;
 
 } // namespace
 
-class TstBrokerTls : public QObject
+class TstBrokerTls : public BrokerTestCase
 {
     Q_OBJECT
+public:
+    TstBrokerTls()
+        : BrokerTestCase(ClassBroker::Link::Tls)
+    { }
+
 private:
-    std::unique_ptr<ClassBroker> m_broker;
     QTemporaryDir m_otherCa;
 
 private slots:
-    void init()
-    {
-        SKIP_WITHOUT_MOSQUITTO();
-        m_broker = std::make_unique<ClassBroker>(ClassBroker::Link::Tls);
-        QString error;
-        QVERIFY2(m_broker->start(&error), qPrintable(error));
-    }
-
-    void cleanup() { m_broker.reset(); }
-
     void membersExchangeOverTls()
     {
         QVERIFY(m_broker->url().startsWith(QLatin1String("mqtts://")));
