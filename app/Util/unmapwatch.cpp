@@ -13,6 +13,11 @@ namespace {
 
 // A window system that never reports the window gone must not keep the step from running.
 constexpr int kBackstopMs = 1000;
+// Once the window system has taken the windows off, the windows beneath paint what was
+// uncovered, each program on its own time (ours too: its news of the uncovered part may
+// still be on its way in).  Until then the screen still shows the hidden windows' last
+// picture there.
+constexpr int kRepaintMs = 150;
 
 } // namespace
 
@@ -82,9 +87,7 @@ void UnmapWatch::forget(QObject *window)
     if (!m_waiting.remove(window) || !m_waiting.isEmpty())
         return;
     m_backstop.stop();
-    // The rest of the window system's news (the uncovered windows' exposures) is handled
-    // before the step.
-    QMetaObject::invokeMethod(this, &UnmapWatch::finish, Qt::QueuedConnection);
+    QTimer::singleShot(kRepaintMs, this, &UnmapWatch::finish);
 }
 
 void UnmapWatch::finish()
