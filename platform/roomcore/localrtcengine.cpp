@@ -12,6 +12,7 @@
 #include "rtcmembermedia.h"
 #include "rtcmicrophonecapture.h"
 #include "rtcmicrophonetest.h"
+#include "rtcmusicfeed.h"
 #include "rtcpicturepool.h"
 #include "rtcspeakeroutput.h"
 #include "rtcvoicefeed.h"
@@ -45,10 +46,12 @@ LocalRtcEngine::LocalRtcEngine(RtcEventListener *listener, int stateDelayMs,
     , m_devices(std::move(devices))
     , m_stateDelayMs(qMax(0, stateDelayMs))
     , m_feeder(std::make_unique<RtcVideoFeeder>())
+    , m_musicFeed(std::make_shared<RtcMusicFeed>())
     , m_voiceFeed(std::make_shared<RtcVoiceFeed>())
     , m_playout(std::make_shared<RtcVoicePlayout>())
     , m_shareStream(std::make_shared<RtcVideoProcessor>())
 {
+    m_voiceFeed->setMusic(m_musicFeed);
     setDeviceSource(m_devices);
 }
 
@@ -785,7 +788,7 @@ void LocalRtcEngine::updateVoiceDevices()
 RtcAudioMixer *LocalRtcEngine::audioMixer()
 {
     if (!m_mixer) {
-        m_mixer = new RtcAudioMixer(this);
+        m_mixer = new RtcAudioMixer(m_musicFeed, this);
         // The engine reports from its own threads: the client hears of it from the event loop.
         connect(
             m_mixer, &RtcAudioMixer::positionReported, this,
@@ -813,7 +816,8 @@ bool LocalRtcEngine::startAudioMixing(const QString &filePath, int playoutEnable
            { filePath, playoutEnabled, playoutVolume, publishEnabled, publishVolume, loopCount });
     // The local copy is what sounds here; what goes into the class is not heard locally.
     const QString speaker = playoutEnabled && !m_speakerMuted ? m_speaker : QString();
-    return audioMixer()->start(filePath, loopCount, playoutVolume, speaker);
+    return audioMixer()->start(filePath, loopCount, playoutVolume, speaker,
+                               publishEnabled ? publishVolume : RtcAudioMixer::kNotSent);
 }
 
 void LocalRtcEngine::stopAudioMixing()

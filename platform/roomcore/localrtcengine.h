@@ -20,6 +20,7 @@ class RtcAudioMixer;
 class RtcCameraCapture;
 class RtcMicrophoneCapture;
 class RtcMicrophoneTest;
+class RtcMusicFeed;
 class RtcSpeakerOutput;
 class RtcSpeakerTest;
 class RtcEventListener;
@@ -118,8 +119,10 @@ public:
     void prepareMirrorVideo() override;
     void playEffectFile(const QString &filePath, int loopCount, int pitch, double volume) override;
     void stopEffectFile() override;
-    // The mixed file sounds on the current speaker where that is one of the machine's;
-    // state and progress come from RtcAudioMixer on any machine.
+    // The mixed file sounds on the current speaker where that is one of the machine's, and
+    // is mixed into the voice the members' connections send (publishEnabled, at
+    // publishVolume; setAudioMixingVolume sets both volumes); state and progress come from
+    // RtcAudioMixer on any machine.
     bool startAudioMixing(const QString &filePath, int playoutEnabled, int playoutVolume,
                           int publishEnabled, int publishVolume, int loopCount) override;
     void stopAudioMixing() override;
@@ -215,6 +218,7 @@ private:
     bool m_mediaEnabled = false;
     RtcMediaPeer::Config m_mediaConfig;
     std::unique_ptr<RtcMemberMedia> m_media;
+    const std::shared_ptr<RtcMusicFeed> m_musicFeed;
     const std::shared_ptr<RtcVoiceFeed> m_voiceFeed;
     const std::shared_ptr<RtcVoicePlayout> m_playout;
     RtcMicrophoneCapture *m_microphoneCapture = nullptr;

@@ -1,17 +1,28 @@
 #include "rtcaudiomixer.h"
 
 #include "rtcaudiofile.h"
+#include "rtcmusicdecoder.h"
+#include "rtcmusicfeed.h"
 #include "rtcspeakertest.h"
 
 #include <QDebug>
 #include <QMediaPlayer>
 #include <QUrl>
 
-RtcAudioMixer::RtcAudioMixer(QObject *parent)
+RtcAudioMixer::RtcAudioMixer(std::shared_ptr<RtcMusicFeed> classFeed, QObject *parent)
     : QObject(parent)
+    , m_classFeed(std::move(classFeed))
 {
     m_reportTimer.setInterval(kReportIntervalMs);
     connect(&m_reportTimer, &QTimer::timeout, this, &RtcAudioMixer::tick);
+    if (m_classFeed) {
+        m_decoder = new RtcMusicDecoder(m_classFeed, this);
+        connect(m_decoder, &RtcMusicDecoder::finished, this, [this](qint64 durationMs) {
+            // Only a file whose header did not tell its length learns it here.
+            if (m_state != Stopped && m_durationMs == 0 && durationMs > 0)
+                m_durationMs = durationMs;
+        });
+    }
 }
 
 RtcAudioMixer::~RtcAudioMixer()
@@ -20,7 +31,7 @@ RtcAudioMixer::~RtcAudioMixer()
 }
 
 bool RtcAudioMixer::start(const QString &filePath, int loopCount, int volume,
-                          const QString &speakerId)
+                          const QString &speakerId, int publishVolume)
 {
     stop();
     qint64 durationMs = 0;
@@ -46,7 +57,23 @@ bool RtcAudioMixer::start(const QString &filePath, int loopCount, int volume,
     setState(Playing);
     m_reportTimer.start();
     playOnSpeaker(speakerId);
+    m_sent = m_classFeed && publishVolume != kNotSent;
+    if (m_sent) {
+        m_decoder->decode(filePath);
+        m_classFeed->setVolume(publishVolume);
+        placeInClass();
+    }
     return true;
+}
+
+void RtcAudioMixer::placeInClass()
+{
+    if (!m_sent)
+        return;
+    if (m_state == Playing)
+        m_classFeed->play(positionMs());
+    else
+        m_classFeed->pause();
 }
 
 void RtcAudioMixer::playOnSpeaker(const QString &speakerId)
@@ -77,6 +104,11 @@ void RtcAudioMixer::stop()
     m_reportTimer.stop();
     if (m_player)
         m_player->stop();
+    if (m_sent) {
+        m_decoder->cancel();
+        m_classFeed->stop();
+        m_sent = false;
+    }
     m_state = Stopped;
     m_baseMs = 0;
     m_durationMs = 0;
@@ -93,12 +125,14 @@ void RtcAudioMixer::pause(bool paused)
         if (m_player)
             m_player->pause();
         setState(Paused);
+        placeInClass();
     } else {
         m_clock.start();
         m_reportTimer.start();
         if (m_player && !m_path.isEmpty())
             m_player->play();
         setState(Playing);
+        placeInClass();
     }
 }
 
@@ -107,6 +141,8 @@ void RtcAudioMixer::setVolume(int volume)
     m_volume = qBound(0, volume, 100);
     if (m_player)
         m_player->setVolume(m_volume);
+    if (m_sent)
+        m_classFeed->setVolume(m_volume);
 }
 
 void RtcAudioMixer::setPosition(qint64 positionMs)
@@ -120,6 +156,7 @@ void RtcAudioMixer::setPosition(qint64 positionMs)
     m_clock.start();
     if (m_player)
         m_player->setPosition(position);
+    placeInClass();
 }
 
 qint64 RtcAudioMixer::positionMs() const
@@ -147,6 +184,7 @@ void RtcAudioMixer::tick()
             m_player->setPosition(position);
             m_player->play();
         }
+        placeInClass();
     }
     emit positionReported(quint64(position));
 }

@@ -177,7 +177,7 @@ void RtcMediaPeer::sendVideoFrame(const QImage &frame)
 void RtcMediaPeer::readVoice(qint64 first, qint16 *samples, int count)
 {
     if (m_config.voice) {
-        m_config.voice->read(m_voiceCursor, samples, count);
+        m_config.voice->read(m_voiceReader, samples, count);
     } else {
         for (int i = 0; i < count; ++i)
             samples[i] = rtcSyntheticVoiceSample(first + i);

@@ -3,6 +3,7 @@
 #include "roomcore/roomcore_global.h"
 #include "roomcore/rtcmediabackendhost.h"
 #include "roomcore/rtcsignal.h"
+#include "roomcore/rtcvoicefeed.h"
 
 #include <QImage>
 #include <QObject>
@@ -20,16 +21,15 @@ class RtcIceAddressRule;
 class RtcMediaBackend;
 class RtcPictureRoad;
 class RtcVideoProcessor;
-class RtcVoiceFeed;
 
 // The media between this member and one other: a WebRTC connection (GStreamer's webrtcbin)
 // that sends the local picture (VP8) and voice (Opus) and receives the other member's.
 // The picture comes from sendVideoFrame, at the configured size and rate; the voice from the
-// configured feed (the microphone, or the engine's synthetic voice; the synthetic one without
-// a feed), silence while muted.  Decoded frames of the other member go to the processor
-// given by setRemoteVideo, from GStreamer's threads; the voice received goes, as 16-bit mono
-// samples at kRtcTestSampleRateHz, to the function given by setRemoteVoice, and its level
-// comes as remoteAudioLevelChanged (rtcAudioLevel's scale).
+// configured feed (the microphone, or the engine's synthetic voice, with the feed's music
+// mixed in; the synthetic one without a feed), silence while muted.  Decoded frames of the other
+// member go to the processor given by setRemoteVideo, from GStreamer's threads; the voice received
+// goes, as 16-bit mono samples at kRtcTestSampleRateHz, to the function given by setRemoteVoice,
+// and its level comes as remoteAudioLevelChanged (rtcAudioLevel's scale).
 //
 // A third media line, negotiated with the others from the start, carries a shared screen
 // (VP8 at the configured share size): it sends what sendShareFrame hands over and nothing
@@ -204,7 +204,7 @@ private:
     // Whether the big picture of the other member was asked for last.
     std::atomic<bool> m_bigAsked { true };
     // Where this connection reads the voice feed (GStreamer's thread only).
-    qint64 m_voiceCursor = -1;
+    RtcVoiceFeed::Reader m_voiceReader;
     std::atomic<int> m_remoteLevel { 0 };
     std::atomic<quint64> m_remoteFrames { 0 };
     std::atomic<quint64> m_remoteShareFrames { 0 };

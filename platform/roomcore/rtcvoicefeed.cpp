@@ -53,3 +53,21 @@ void RtcVoiceFeed::read(qint64 &cursor, qint16 *out, int count) const
         out[i] = m_history[size_t((cursor + i) % kHistorySamples)];
     cursor += count;
 }
+
+void RtcVoiceFeed::setMusic(std::shared_ptr<const RtcMusicFeed> music)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_music = std::move(music);
+}
+
+void RtcVoiceFeed::read(Reader &reader, qint16 *out, int count) const
+{
+    read(reader.cursor, out, count);
+    std::shared_ptr<const RtcMusicFeed> music;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        music = m_music;
+    }
+    if (music)
+        music->mixInto(reader.music, out, count);
+}

@@ -1,11 +1,14 @@
 // The engine's audio mixing: the length read from a WAV header (and refused headers), a
 // position that advances on the clock, pause, seek, loops, the end, and the error of a
-// file that cannot be played, alone and through the engine's listener.
+// file that cannot be played, alone and through the engine's listener; what of the file goes
+// into the class.
 
 #include "audio/testwav.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcaudiofile.h"
 #include "roomcore/rtcaudiomixer.h"
+#include "roomcore/rtcaudiolevel.h"
+#include "roomcore/rtcmusicfeed.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
@@ -15,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <vector>
 
 Q_DECLARE_METATYPE(RtcAudioFile::Result)
 
@@ -283,7 +288,54 @@ private slots:
         RtcEngineManager::instance()->releaseEngine();
     }
 
+    // What goes into the class: the file decoded, at the volume given, following the
+    // mixing's pause, resumption, volume and end; nothing of a file not to be sent.
+    void theClassGetsWhatIsMixed()
+    {
+        auto feed = std::make_shared<RtcMusicFeed>();
+        RtcAudioMixer mixer(feed);
+        // The tone of TestWav (440 Hz, peak 2000) at the class's own rate.
+        const QString path = m_dir.filePath(QStringLiteral("class.wav"));
+        QVERIFY(TestWav::write(path, TestWav::pcmWav(60000, kRtcTestSampleRateHz)));
+        QVERIFY(mixer.start(path, 1, 100, QString(), 50));
+        QTRY_VERIFY(feed->decodedSamples() >= qint64(kRtcTestSampleRateHz));
+        RtcMusicFeed::Reader reader;
+        QVERIFY(qAbs(peakOf(*feed, reader) - 1000) <= 20);
+
+        mixer.pause(true);
+        QCOMPARE(peakOf(*feed, reader), 0);
+        mixer.pause(false);
+        QVERIFY(qAbs(peakOf(*feed, reader) - 1000) <= 20);
+        mixer.setVolume(100);
+        QVERIFY(qAbs(peakOf(*feed, reader) - 2000) <= 20);
+        mixer.stop();
+        QCOMPARE(peakOf(*feed, reader), 0);
+
+        QVERIFY(mixer.start(path, 1, 100, QString(), RtcAudioMixer::kNotSent));
+        QCOMPARE(peakOf(*feed, reader), 0);
+        QCOMPARE(feed->decodedSamples(), qint64(0));
+
+        // A piece that ends by itself leaves the class in silence.
+        QVERIFY(mixer.start(wav(300), 1, 100, QString(), 100));
+        QSignalSpy states(&mixer, &RtcAudioMixer::stateChanged);
+        QVERIFY(states.wait(30000));
+        QCOMPARE(states.first(), QVariantList({ 0, 0 }));
+        QVERIFY(!feed->isPlaying());
+        QCOMPARE(peakOf(*feed, reader), 0);
+    }
+
 private:
+    // The loudest of the next 20 ms a reader gets of the feed alone.
+    static int peakOf(const RtcMusicFeed &feed, RtcMusicFeed::Reader &reader)
+    {
+        std::vector<qint16> out(kRtcTestSampleRateHz / 50, 0);
+        feed.mixInto(reader, out.data(), int(out.size()));
+        int peak = 0;
+        for (qint16 sample : out)
+            peak = qMax(peak, qAbs(int(sample)));
+        return peak;
+    }
+
     // One frame: its header, the side information, then a tag (e.g. "Xing", "VBRI").
     static QByteArray mp3Frame(const QByteArray &header, int sideInfoBytes, const QByteArray &tag)
     {

@@ -1,7 +1,9 @@
 // The engine's real media: a member of the class on the other end of a WebRTC connection
 // (a peer this test drives, speaking on the sync channel as that member), the engine's
 // picture and voice reaching it, its picture and voice reaching the engine's tile and level,
-// and the signalling that the engine refuses.
+// the music the engine mixes reaching it with the voice, and the signalling that the engine
+// refuses.
+#include "audio/testwav.h"
 #include "roomcore/delivertask.h"
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/roomstatusmanager.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -143,6 +146,7 @@ private slots:
     void init();
     void cleanup() { RtcEngineManager::instance()->releaseEngine(); }
     void picturesAndVoiceCross();
+    void musicComesWithTheVoice();
     void refusedSignalIsLogged();
     void joinsAndLeavesKeepNothing();
     void teachersSharedScreenReachesAda();
@@ -216,6 +220,39 @@ void TestRtcMemberMedia::picturesAndVoiceCross()
     adaSays(QStringLiteral("leave"));
     QTRY_COMPARE(adaLevel, 0);
     QVERIFY(adaTile->frameCount() <= seen + 2);
+}
+
+// The teacher's synthetic voice peaks at level 8 at Ada's; a tone near full scale mixed in
+// lifts what she hears to 9 or more while it plays, and she hears the voice alone again once
+// it is stopped.
+void TestRtcMemberMedia::musicComesWithTheVoice()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+    QVERIFY(TestWav::write(tone, TestWav::pcmWav(60000, 16000, false, 29000)));
+    Ada ada;
+    QVERIFY(ada.peer.start());
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    adaSays(QStringLiteral("join"));
+    QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+    QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+    int loudest = 0;
+    QObject heard;
+    connect(&ada.peer, &RtcMediaPeer::remoteAudioLevelChanged, &heard,
+            [&loudest](int level) { loudest = qMax(loudest, level); });
+    QTRY_VERIFY_WITH_TIMEOUT(ada.peer.remoteAudioLevel() >= 6, 20000);
+    QTest::qWait(1000);
+    QVERIFY2(loudest <= 8, qPrintable(QString::number(loudest)));
+
+    QVERIFY(engine->startAudioMixing(tone, 1, 100, 1, 100, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(loudest >= 9, 10000);
+    engine->stopAudioMixing();
+    // What was under way when it stopped has come.
+    QTest::qWait(500);
+    loudest = 0;
+    QTest::qWait(1000);
+    QVERIFY2(loudest <= 8, qPrintable(QString::number(loudest)));
 }
 
 void TestRtcMemberMedia::refusedSignalIsLogged()

@@ -27,14 +27,16 @@ inline void appendLe16(QByteArray &bytes, quint16 value)
 }
 
 // The bytes of a mono 16-bit PCM WAV of durationMs at sampleRateHz, with an optional
-// chunk of other data before "data" (as some writers leave, e.g. "LIST").
-inline QByteArray pcmWav(qint64 durationMs, int sampleRateHz = 8000, bool extraChunk = false)
+// chunk of other data before "data" (as some writers leave, e.g. "LIST"); the tone peaks at
+// amplitude.
+inline QByteArray pcmWav(qint64 durationMs, int sampleRateHz = 8000, bool extraChunk = false,
+                         int amplitude = 2000)
 {
     const quint32 samples = quint32(qint64(sampleRateHz) * durationMs / 1000);
     QByteArray pcm;
     pcm.reserve(int(samples * 2));
     for (quint32 i = 0; i < samples; ++i)
-        appendLe16(pcm, quint16(qint16(2000 * std::sin(2 * M_PI * 440.0 * i / sampleRateHz))));
+        appendLe16(pcm, quint16(qint16(amplitude * std::sin(2 * M_PI * 440.0 * i / sampleRateHz))));
     QByteArray fmt;
     appendLe16(fmt, 1); // PCM
     appendLe16(fmt, 1); // mono
