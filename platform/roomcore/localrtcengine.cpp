@@ -16,6 +16,7 @@
 #include "rtcpicturepool.h"
 #include "rtcspeakeroutput.h"
 #include "rtcvoicefeed.h"
+#include "rtcvoicemeter.h"
 #include "rtcvoiceplayout.h"
 #include "rtcvoiceroad.h"
 #include "rtcspeakertest.h"
@@ -52,7 +53,26 @@ LocalRtcEngine::LocalRtcEngine(RtcEventListener *listener, int stateDelayMs,
     , m_shareStream(std::make_shared<RtcVideoProcessor>())
 {
     m_voiceFeed->setMusic(m_musicFeed);
+    m_voiceMeter = new RtcVoiceMeter(m_voiceFeed, this);
+    connect(m_voiceMeter, &RtcVoiceMeter::level, this, [this](int level) {
+        if (m_listener)
+            emit m_listener->sigRealAudioLevelChanged(UserManager::instance()->userId(),
+                                                      m_audioMuted ? 0 : level);
+    });
     setDeviceSource(m_devices);
+}
+
+void LocalRtcEngine::updateOwnLevel()
+{
+    if (m_entered == m_voiceMeter->isRunning())
+        return;
+    if (m_entered) {
+        m_voiceMeter->start();
+        return;
+    }
+    m_voiceMeter->stop();
+    if (m_listener)
+        emit m_listener->sigRealAudioLevelChanged(UserManager::instance()->userId(), 0);
 }
 
 LocalRtcEngine::~LocalRtcEngine()
@@ -191,6 +211,7 @@ bool LocalRtcEngine::enterClassRoom(const QString &channel)
             emit m_listener->sigNetworkStatus(rtc::NetworkStateGood, 0);
         }
         followMembers();
+        updateOwnLevel();
         SyncManager::instance()->joinChannel(channel);
     });
     return true;
@@ -281,6 +302,7 @@ void LocalRtcEngine::leaveChannel()
     const QString channel = m_channel;
     m_joined = false;
     m_entered = false;
+    updateOwnLevel();
     m_channel.clear();
     for (const QMetaObject::Connection &connection : qAsConst(m_memberConnections))
         disconnect(connection);

@@ -27,6 +27,7 @@ class RtcEventListener;
 class RtcMemberMedia;
 class RtcVideoFeeder;
 class RtcVoiceFeed;
+class RtcVoiceMeter;
 class RtcVoicePlayout;
 class RtcVoiceRoad;
 
@@ -45,7 +46,10 @@ class RtcVoiceRoad;
 // kind.  The device tests sound on the machine's speaker and listen to its microphone
 // where the current device is one of the machine's, else they use the synthetic ones
 // (RtcSpeakerTest, RtcMicrophoneTest).  The local user's device states go out on the listener
-// (sigLocalDeviceStateChanged) as they change, -1 when a device fails.
+// (sigLocalDeviceStateChanged) as they change, -1 when a device fails.  In the class the level
+// of what the local user sends goes out as the other members' do (sigRealAudioLevelChanged,
+// under the local user id, every RtcVoiceMeter::kIntervalMs; 0 while muted, and once more as
+// the class is left).
 class ROOMCORE_EXPORT LocalRtcEngine : public RtcEngineBase
 {
     Q_OBJECT
@@ -181,6 +185,8 @@ private:
     // the chosen speaker plays the members' voices (where they are the machine's); outside
     // it neither is open.
     void updateVoiceDevices();
+    // The local user's level goes out while in the class.
+    void updateOwnLevel();
     // Made on first use.
     RtcAudioMixer *audioMixer();
     QVector<RtcDeviceInfo> devices(RtcDeviceSource::Kind kind) const;
@@ -220,6 +226,7 @@ private:
     std::unique_ptr<RtcMemberMedia> m_media;
     const std::shared_ptr<RtcMusicFeed> m_musicFeed;
     const std::shared_ptr<RtcVoiceFeed> m_voiceFeed;
+    RtcVoiceMeter *m_voiceMeter = nullptr;
     const std::shared_ptr<RtcVoicePlayout> m_playout;
     RtcMicrophoneCapture *m_microphoneCapture = nullptr;
     std::shared_ptr<RtcVoiceRoad> m_voiceRoad;

@@ -438,6 +438,26 @@ private slots:
         QTEST(child<QProgressBar>(&page, "progressBar")->value(), "bar");
     }
 
+    // In the class the engine reports the level of the own microphone (here the synthetic
+    // one, which speaks in syllables): the bar moves, and falls to nothing while muted.
+    void microphoneLevelFollowsTheOwnMicrophoneInClass()
+    {
+        QVERIFY(startEngine());
+        RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+        QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+        QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+        CheckDevice page(nullptr);
+        choose(child<QComboBox>(&page, "combo_microphone"), QStringLiteral("mic-0"));
+        auto *bar = child<QProgressBar>(&page, "progressBar");
+        QTRY_VERIFY(bar->value() >= 50);
+        engine->muteLocalAudio(true);
+        QTRY_COMPARE(bar->value(), 0);
+        engine->muteLocalAudio(false);
+        QTRY_VERIFY(bar->value() >= 50);
+        engine->leaveChannel();
+        QTRY_COMPARE(bar->value(), 0);
+    }
+
     void secondCameraPreviewFollowsOnlyTheSecondCamera()
     {
         QVERIFY(startEngine());
