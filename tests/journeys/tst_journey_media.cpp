@@ -4,15 +4,19 @@
 // The teacher opens the slide thumbnail strip at the left of his board and sees the five
 // slide pictures, one below the other.  He opens the background-music player from his tool
 // box: it lists the class's three pieces (downloaded before the class); he double-clicks
-// the first, which plays (the row shows it playing) and ends by itself.  Driven by X input only;
-// judged by captures and by the programs' logs.
+// the first, which plays (the row shows it playing) and ends by itself.  The student hears
+// it with his voice: the level her window shows on his tile (his synthetic voice speaks in
+// syllables, with quiet between them) is higher while the piece plays than before it and
+// after it.  Driven by X input only; judged by captures and by the programs' logs.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
+#include "persontiles.h"
 #include "toolboxmenu.h"
 #include "slidedeck.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -51,6 +55,36 @@ const char kPlayingPicture[] = ":/dialog/res/default/dialog/playerlist_playing.p
 const QSize kPlayingPictureDrawn(16, 16);
 const int kPieces = 3;
 
+// The level of a voice on a tile's microphone: green bars, more of them the louder it is.
+const QColor kLevelGreen(0x2E, 0xD5, 0x73);
+// How long the level on the teacher's tile is looked at, before, while and after the piece
+// (about six seconds) plays.  The music fills the quiet between his syllables: at most half
+// as many captures show no level while it plays, and the level's green is more on the
+// average.
+const int kListenMs = 3000;
+
+// What the level on a tile shows over a number of captures: its green on the average, and the
+// share of the captures without any.
+struct Heard
+{
+    int looks = 0;
+    double green = 0;
+    double quiet = 0;
+};
+
+bool rises(const Heard &before, const Heard &now)
+{
+    return now.green > before.green && now.quiet * 2 <= before.quiet;
+}
+
+QString describe(const Heard &heard)
+{
+    return QStringLiteral("%1 green pixels on the average, %2% of %3 captures without a level")
+        .arg(heard.green, 0, 'f', 1)
+        .arg(qRound(100 * heard.quiet))
+        .arg(heard.looks);
+}
+
 QRegularExpression logged(const QString &pattern)
 {
     return QRegularExpression(pattern);
@@ -84,6 +118,9 @@ private slots:
 
 private:
     bool openToolBoxEntry(int aboveLast, const QString &what);
+    // What the level on the teacher's tile in the student's window shows over kListenMs of
+    // captures; no looks when the tile is not found.
+    Heard teachersLevelAtStudent(const QString &label);
 
     SlideDeck m_deck { m_journey };
     TopWindow m_player;
@@ -92,9 +129,12 @@ private:
 
 void JourneyMedia::initTestCase()
 {
-    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace),
-                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
-             qPrintable(error()));
+    // The teacher turned his player up to the top in an earlier class.
+    ClientSpec teacher = ClientSpec::teacher(kTeacherPlace);
+    teacher.localSettings = "[audio]\nplayerVolume=100\n";
+    QVERIFY2(
+        startClass(teacher, ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
+        qPrintable(error()));
 }
 
 void JourneyMedia::bothPrepareTheDeckPackage()
@@ -225,10 +265,43 @@ void JourneyMedia::theMusicPlayerListsThePieces()
                             .arg(kPieces)));
 }
 
+Heard JourneyMedia::teachersLevelAtStudent(const QString &label)
+{
+    Heard heard;
+    const QImage first = m_journey.capture(m_studentRoom, label);
+    const QVector<QRect> tiles = PersonTiles::find(first);
+    if (tiles.isEmpty())
+        return heard;
+    // The teacher's tile comes first in her seat row.
+    const QRect strip = PersonTiles::statusStrip(tiles.first());
+    qint64 green = 0;
+    int quiet = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kListenMs) {
+        const QImage seen = m_journey.screen().capture(m_studentRoom.id);
+        if (seen.isNull())
+            return Heard();
+        const int like = ImageProbe::pixelsLike(seen, strip, kLevelGreen, 16);
+        green += like;
+        quiet += like == 0 ? 1 : 0;
+        ++heard.looks;
+        QTest::qWait(50);
+    }
+    heard.green = double(green) / heard.looks;
+    heard.quiet = double(quiet) / heard.looks;
+    qInfo("%s: %s", qPrintable(label), qPrintable(describe(heard)));
+    return heard;
+}
+
 void JourneyMedia::thePlayerPlaysAPiece()
 {
     const QImage before = m_journey.capture(m_player, QStringLiteral("player, before"));
     QVERIFY(!before.isNull());
+    const Heard voiceAlone
+        = teachersLevelAtStudent(QStringLiteral("student, the teacher's voice alone"));
+    QVERIFY2(voiceAlone.looks > 0 && voiceAlone.green > 0,
+             "the student's window shows no level on the teacher's tile");
     // The first row, in its left part where the name is.
     const QPoint firstRow = m_player.geometry.topLeft() + m_playlist.topLeft()
         + QPoint(m_playlist.width() / 4, kPlaylistRow / 2);
@@ -247,6 +320,12 @@ void JourneyMedia::thePlayerPlaysAPiece()
                  },
                  10000, 200),
              "the first piece does not show as playing");
+    const Heard withMusic
+        = teachersLevelAtStudent(QStringLiteral("student, the teacher's voice with music"));
+    QVERIFY2(rises(voiceAlone, withMusic),
+             qPrintable(QStringLiteral("the teacher's level at the student does not rise while "
+                                       "the music plays (before: %1, with it: %2)")
+                            .arg(describe(voiceAlone), describe(withMusic))));
     QVERIFY2(Journey::waitUntil(
                  [&] {
                      return m_teacher->hasLogged(
@@ -271,6 +350,12 @@ void JourneyMedia::thePlayerPlaysAPiece()
                  },
                  5000, 200),
              "the first piece still shows as playing after its end");
+    const Heard after
+        = teachersLevelAtStudent(QStringLiteral("student, the teacher's voice after the music"));
+    QVERIFY2(after.looks > 0 && rises(after, withMusic),
+             qPrintable(QStringLiteral("the teacher's level at the student does not fall when "
+                                       "the music ends (with it: %1, after: %2)")
+                            .arg(describe(withMusic), describe(after))));
 }
 
 QTEST_GUILESS_MAIN(JourneyMedia)
