@@ -3,8 +3,9 @@
 // not mirrored, switches the mirror on in his own settings; the student's program, started
 // again, keeps focus mode off (his settings show it), and the teacher's settings show the
 // mirror on.  (The mirror is the teacher's: a student's general page has none, his own
-// tile is always mirrored.)  Driven by X input on the dialogs' real buttons; judged by
-// captures and by the programs' own settings files.
+// tile is always mirrored.)  The teacher's settings show the level of his microphone (the
+// synthetic one, speaking in syllables) moving.  Driven by X input on the dialogs' real
+// buttons; judged by captures and by the programs' own settings files.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
@@ -29,6 +30,12 @@ const char kSwitchOn[] = ":/checkdevice/res/default/checkdevice/ic_switch_on.png
 const char kSwitchOff[] = ":/checkdevice/res/default/checkdevice/ic_switch_off.png";
 const char kBoxOn[] = ":/checkdevice/res/default/checkdevice/ic_check_on.png";
 const char kBoxOff[] = ":/checkdevice/res/default/checkdevice/ic_check_off.png";
+// The microphone's level bar: its filled part.
+const QColor kLevelBar(0x46, 0xC0, 0x70);
+const int kLevelLooks = 30;
+// Between the quietest and the loudest look, the filled part changes by at least this many
+// pixels: a tenth of the bar (8 px high) or more.
+const int kLevelMoves = 100;
 const QSize kSwitchDrawn(40, 22);
 const QSize kBoxDrawn(18, 18);
 
@@ -70,6 +77,7 @@ private slots:
     void initTestCase();
     void bothEnterTheClassroom();
     void theStudentSwitchesFocusModeOff();
+    void theTeachersSettingsShowHisMicrophoneLevel();
     void theTeacherSwitchesTheMirrorOn();
     void theStudentsNextStartKeepsFocusModeOff();
     void theTeachersSettingsKeepTheMirror();
@@ -231,6 +239,35 @@ void JourneySettings::theStudentSwitchesFocusModeOff()
     if (!closeSettings(*m_student, dialog))
         return;
     QCOMPARE(storedValue(*m_student, QStringLiteral("class/focusMode")).toBool(), false);
+}
+
+void JourneySettings::theTeachersSettingsShowHisMicrophoneLevel()
+{
+    const TopWindow dialog = openSettings(*m_teacher, m_teacherRoom);
+    if (!dialog.isValid())
+        return;
+    int quietest = -1;
+    int loudest = -1;
+    QImage loudestLook;
+    for (int look = 0; look < kLevelLooks; ++look) {
+        const QImage seen = m_journey.screen().capture(dialog.id);
+        QVERIFY(!seen.isNull());
+        const int filled = ImageProbe::pixelsLike(seen, seen.rect(), kLevelBar, 10);
+        if (quietest < 0 || filled < quietest)
+            quietest = filled;
+        if (filled > loudest) {
+            loudest = filled;
+            loudestLook = seen;
+        }
+        QTest::qWait(100);
+    }
+    m_journey.keep(QStringLiteral("teacher, settings, the microphone's level"), loudestLook);
+    QVERIFY2(loudest - quietest >= kLevelMoves,
+             qPrintable(QStringLiteral("the microphone's level does not move in the settings "
+                                       "(%1 to %2 pixels of the bar filled)")
+                            .arg(quietest)
+                            .arg(loudest)));
+    closeSettings(*m_teacher, dialog);
 }
 
 void JourneySettings::theTeacherSwitchesTheMirrorOn()
