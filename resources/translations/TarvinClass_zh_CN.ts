@@ -1367,6 +1367,10 @@
         <source>no recorded video</source>
         <translation>没有录制的视频</translation>
     </message>
+    <message>
+        <source>the replay has ended</source>
+        <translation>回放已结束</translation>
+    </message>
 </context>
 <context>
     <name>PushSurfDialog</name>
