@@ -23,8 +23,10 @@ int ceilScaled(int value)
 
 } // namespace
 
+// Not deleted when closed: its owner shows and hides the one notice at every outage, and
+// an Escape or a close by the window manager only hides it until the next.
 FenzInactiveDialog::FenzInactiveDialog(QWidget *parent)
-    : TDialog(parent, true)
+    : TDialog(parent, false)
     , ui(new Ui::FenzInactiveDialog)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

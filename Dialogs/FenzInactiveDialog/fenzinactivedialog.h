@@ -7,7 +7,7 @@ class FenzInactiveDialog;
 }
 
 // The dark "reconnecting" notice with a spinner, shown while the connection to the class
-// is being restored.
+// is being restored.  Its owner deletes it.
 class FenzInactiveDialog : public TDialog
 {
     Q_OBJECT

@@ -2,12 +2,14 @@
 
 #include "Dialogs/PlaybackDialog/replayheartbeat.h"
 #include "app/Controls/toastplacement.h"
+#include "app/Controls/vslider.h"
 #include "app/Global/globalconstants.h"
 #include "ui_playbackdialog.h"
 
 #include "utilcore/timeutil.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include <glog/logging.h>
@@ -36,7 +38,12 @@ PlaybackController::PlaybackController(Kind kind, QWidget *videoParent,
     , m_player(new VideoPlayer(videoParent))
     , m_videoParent(videoParent)
     , m_videos(videos)
+    , m_endNotice(new QLabel(videoParent))
 {
+    m_endNotice->setObjectName(QStringLiteral("endNotice"));
+    m_endNotice->setText(QCoreApplication::translate("PlayBackDialog", "the replay has ended"));
+    m_endNotice->setAlignment(Qt::AlignCenter);
+    m_endNotice->hide();
     m_player->setRequestHeaders({ { QByteArrayLiteral("Referer"), classroomWebSite.toUtf8() } });
     m_heartbeat = new ReplayHeartbeat(
         [this] {
@@ -50,6 +57,11 @@ PlaybackController::PlaybackController(Kind kind, QWidget *videoParent,
 }
 
 PlaybackController::~PlaybackController() = default;
+
+QWidget *PlaybackController::endNotice() const
+{
+    return m_endNotice;
+}
 
 QString PlaybackController::translated(const char *text) const
 {
@@ -87,6 +99,9 @@ void PlaybackController::setUi(std::shared_ptr<Ui::PlayBackDialog> ui)
             QOverload<int>::of(&PlaybackController::seekBySlider));
     connect(m_ui->slide_progress, &QSlider::sliderReleased, this,
             QOverload<>::of(&PlaybackController::seekBySlider));
+    connect(m_ui->slide_progress, &QSlider::sliderPressed, this,
+            [this] { m_handlePressed = true; });
+    connect(m_ui->slide_progress, &VSlider::clicked, this, &PlaybackController::seekByClick);
     connect(m_player, &VideoPlayer::loaded, this, &PlaybackController::onLoaded);
     connect(m_player, &VideoPlayer::started, this, &PlaybackController::onStarted);
     connect(m_player, &VideoPlayer::positionChanged, this, &PlaybackController::updateSlider);
@@ -116,6 +131,7 @@ void PlaybackController::playVideoAt(int index)
     if (part == m_videos.constEnd())
         return;
     m_endNoticeShown = false;
+    showEnded(false);
     m_player->setFile(part.value());
     m_player->load();
 }
@@ -125,9 +141,12 @@ void PlaybackController::onLoaded()
     const qint64 duration = m_player->duration();
     m_ui->slide_progress->setRange(0, int(duration / m_sliderUnit));
     m_ui->lbl_total_time->setText(timeToString(duration));
-    m_player->setStartPosition(0);
-    m_ui->lbl_cur_time->setText(timeToString(0));
-    m_ui->slide_progress->setValue(0);
+    // From the start, or from where the viewer chose after the end.
+    const qint64 start = m_startAtMs;
+    m_startAtMs = 0;
+    m_player->setStartPosition(start);
+    m_ui->lbl_cur_time->setText(timeToString(start));
+    m_ui->slide_progress->setValue(int(start / m_sliderUnit));
     if (m_player->hasAudioOutput())
         m_ui->slide_volume->setValue(kLoadedVolume);
     m_ui->check_play->setChecked(true);
@@ -156,6 +175,7 @@ void PlaybackController::onCheckPlay(int state)
 void PlaybackController::onStarted()
 {
     m_playerStopped = false;
+    showEnded(false);
     m_ui->check_volume->setChecked(false);
     m_ui->lbl_total_time->setText(timeToString(m_player->mediaStopPosition()));
     LOG(INFO) << ">>> video onStarted";
@@ -166,6 +186,8 @@ void PlaybackController::onStoped()
     LOG(INFO) << ">>> video stopped";
     m_playerStopped = true;
     m_ui->check_play->setChecked(false);
+    if (!m_switching && isLastPart())
+        showEnded(true);
     QTimer::singleShot(kAdvanceDelayMs, this, [this] {
         if (m_switching) {
             m_switching = false;
@@ -239,11 +261,26 @@ void PlaybackController::playPrevVideo(int)
     LOG(INFO) << ">>> play prev Video";
 }
 
+bool PlaybackController::canSeek() const
+{
+    return m_player->isPlaying() || m_player->isPaused() || m_ended;
+}
+
+void PlaybackController::showEnded(bool ended)
+{
+    m_ended = ended;
+    m_endNotice->setVisible(ended);
+    if (ended)
+        m_endNotice->raise();
+}
+
 void PlaybackController::seekBySlider(int value)
 {
-    if (!m_player->isPlaying())
+    if (!canSeek())
         return;
-    if (std::llabs(m_player->position() - qint64(m_sliderUnit) * value) >= m_sliderUnit) {
+    // After the end any place counts: the part plays again from there.
+    if (m_ended
+        || std::llabs(m_player->position() - qint64(m_sliderUnit) * value) >= m_sliderUnit) {
         m_sliderHeld = true;
         m_pendingSeekValue = value;
     }
@@ -257,10 +294,44 @@ void PlaybackController::seekBySlider()
     // moves nothing leaves the position alone.
     const bool pending = m_sliderHeld;
     m_sliderHeld = false;
-    if (!pending || !m_player->isPlaying())
+    // The click that the same mouse release brings comes right after this; a release
+    // without a click (a handle moved by other means) leaves no mark behind.
+    QTimer::singleShot(0, this, [this] { m_handlePressed = false; });
+    if (!pending)
         return;
     LOG(INFO) << ">>> video seek position:" << m_pendingSeekValue;
-    m_player->seek(qint64(m_sliderUnit) * m_pendingSeekValue);
+    seekTo(qint64(m_sliderUnit) * m_pendingSeekValue);
+}
+
+void PlaybackController::seekByClick(int value)
+{
+    // The release of a pressed handle has done its part (a drag seeks, a click on the
+    // handle alone leaves the position).
+    if (m_handlePressed) {
+        m_handlePressed = false;
+        return;
+    }
+    if (!canSeek())
+        return;
+    m_sliderHeld = false;
+    m_ui->slide_progress->setValue(value);
+    LOG(INFO) << ">>> video seek position:" << value;
+    seekTo(qint64(m_sliderUnit) * value);
+}
+
+void PlaybackController::seekTo(qint64 positionMs)
+{
+    m_ui->lbl_cur_time->setText(timeToString(positionMs));
+    if (m_ended) {
+        // The part opens again and begins there.
+        m_startAtMs = positionMs;
+        m_player->setStartPosition(positionMs);
+        m_ui->check_play->setChecked(true);
+        m_player->seek(positionMs);
+        return;
+    }
+    if (m_player->isPlaying() || m_player->isPaused())
+        m_player->seek(positionMs);
 }
 
 void PlaybackController::updateSliderUnit()

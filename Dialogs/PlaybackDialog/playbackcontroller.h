@@ -10,6 +10,7 @@
 #include <memory>
 
 class ReplayHeartbeat;
+class QLabel;
 class QWidget;
 
 namespace Ui {
@@ -17,10 +18,12 @@ class PlayBackDialog;
 }
 
 // Plays the recorded parts of a class (part number -> video URL) under one control bar:
-// play and pause, previous and next part, the progress slider that seeks, volume and
-// mute, the end-of-part notice and the automatic move to the next part, and the progress
-// heartbeat to the class server.  Both replay players (the replay page's and the
-// playback window) drive their video through one of these; `Kind` holds what differs.
+// play and pause, previous and next part, the progress slider that seeks (a drag of its
+// handle or a click on its track, playing, paused or after the end), volume and mute, the
+// end-of-part notice, the word over the video once the last part has ended, the automatic
+// move to the next part, and the progress heartbeat to the class server.  Both replay
+// players (the replay page's and the playback window) drive their video through one of
+// these; `Kind` holds what differs.
 class PlaybackController : public QObject
 {
     Q_OBJECT
@@ -38,6 +41,9 @@ public:
     static std::shared_ptr<Ui::PlayBackDialog> setupBar(QWidget *bar);
 
     VideoPlayer *player() const { return m_player; }
+    // The word that shows over the video once the last part has ended (a child of the
+    // video's parent, hidden until then): its holder lays it over the video.
+    QWidget *endNotice() const;
     // Keeps the control bar's form and connects its controls.
     void setUi(std::shared_ptr<Ui::PlayBackDialog> ui);
     void playVideoAt(int index);
@@ -51,6 +57,8 @@ public:
     void onError(const VideoPlayerError &error);
     void seekBySlider(int value);
     void seekBySlider();
+    // A click on the progress track (not on its handle): the part goes there.
+    void seekByClick(int value);
     void updateSlider(qint64 positionMs);
     void updateSliderUnit();
     void volumnMute(int state);
@@ -75,6 +83,11 @@ private:
     void resetProgress();
     void maybeShowEndNotice(qint64 positionMs);
     bool isLastPart() const { return m_currentIndex >= m_videos.size() - 1; }
+    // Playing, paused, or the last part has ended.
+    bool canSeek() const;
+    // Moves the part there, or plays it from there after the end.
+    void seekTo(qint64 positionMs);
+    void showEnded(bool ended);
 
     Kind m_kind;
     std::shared_ptr<Ui::PlayBackDialog> m_ui;
@@ -92,4 +105,8 @@ private:
     int m_pendingSeekValue = 0;
     bool m_endNoticeShown = false;
     bool m_replayReachedSent = false;
+    bool m_handlePressed = false; // the handle was pressed: its release seeks, not the click
+    bool m_ended = false; // the last part played to its end
+    qint64 m_startAtMs = 0; // where the part opened again after the end begins
+    QLabel *m_endNotice = nullptr;
 };

@@ -25,6 +25,7 @@ PlayBackDialog::PlayBackDialog(QWidget *parent, const QMap<short, QString> &vide
     setStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/PlayBackDialog")));
     auto *layout = new FloatLayout(this);
     layout->addWidget(m_controller->player()->videoWidget(), Qt::Alignment(), QMargins());
+    layout->addWidget(m_controller->endNotice(), Qt::AlignCenter, QMargins());
     initUi();
     // Shown here, so exec() cannot make it modal any more: it is modal from the start.
     setWindowModality(Qt::ApplicationModal);

@@ -103,10 +103,12 @@ void VideoPlayer::stop()
 
 void VideoPlayer::seek(qint64 positionMs)
 {
-    // A part that has only just started may not seek yet; the seek is made again once it
-    // can.
-    m_pendingSeekMs = m_player->isSeekable() ? -1 : qMax<qint64>(0, positionMs);
-    m_player->setPosition(qMax<qint64>(0, positionMs));
+    // A part still opening, or one that has only just started, may not seek yet (and the
+    // media back end may still call the part it replaces seekable): the seek is made again
+    // once it can.
+    const qint64 at = qMax<qint64>(0, positionMs);
+    m_pendingSeekMs = m_loading || !m_player->isSeekable() ? at : -1;
+    m_player->setPosition(at);
 }
 
 qint64 VideoPlayer::position() const
@@ -164,6 +166,8 @@ void VideoPlayer::onMediaStatus(int status)
     case QMediaPlayer::StalledMedia:
         if (m_loading) {
             m_loading = false;
+            if (m_pendingSeekMs >= 0)
+                seek(m_pendingSeekMs);
             emit loaded();
         }
         break;
@@ -182,7 +186,7 @@ void VideoPlayer::onState(int state)
         if (m_startPending) {
             m_startPending = false;
             if (m_startPositionMs > 0)
-                m_player->setPosition(m_startPositionMs);
+                seek(m_startPositionMs);
         }
         if (!m_running) {
             m_running = true;

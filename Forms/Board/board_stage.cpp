@@ -260,9 +260,12 @@ void Board::createSelectCoursewareDialog(int type)
             return;
         auto *dialog
             = new SelectCoursewareDialog(WindowsManager::findWidget(WindowName::ClassRoomWidget));
+        // Each board has its own page in the room: the Go board's is not the chess one.
         const auto model = DataCenter::instance()->getClassroomModel();
         if (type == 1 && model)
             dialog->setUrlAndTitle(model->secondChessUrl, tr("chess title"));
+        else if (model)
+            dialog->setUrlAndTitle(model->weiqiUrl, tr("weiqi title"));
         connect(dialog, &SelectCoursewareDialog::onOpenUrl, this, &Board::onOpenInnerLink);
         dialog->exec();
     });

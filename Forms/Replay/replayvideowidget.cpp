@@ -19,6 +19,7 @@ ReplayVideoWidget::ReplayVideoWidget(QWidget *parent, const QMap<short, QString>
     setStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/PlayBackDialog")));
     auto *layout = new FloatLayout(this);
     layout->addWidget(m_controller->player()->videoWidget(), Qt::Alignment(), QMargins());
+    layout->addWidget(m_controller->endNotice(), Qt::AlignCenter, QMargins());
     connect(m_controller, &PlaybackController::sigUpdatePosition, this,
             &ReplayVideoWidget::sigUpdatePosition);
     connect(m_controller, &PlaybackController::sigReplayReached, this,

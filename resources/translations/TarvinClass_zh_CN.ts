@@ -176,6 +176,10 @@
         <translation>国际象棋</translation>
     </message>
     <message>
+        <source>weiqi title</source>
+        <translation>围棋</translation>
+    </message>
+    <message>
         <source>After &lt;font color=red&gt;%1&lt;/font&gt; minutes, a formal course is about to start.</source>
         <translation>&lt;font color=red&gt;%1&lt;/font&gt;分钟后，正式课程即将开始。</translation>
     </message>
@@ -1362,6 +1366,10 @@
     <message>
         <source>no recorded video</source>
         <translation>没有录制的视频</translation>
+    </message>
+    <message>
+        <source>the replay has ended</source>
+        <translation>回放已结束</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
 // board shows the rook on its new square.  Driven by X input only; judged by captures,
 // by what a watching member hears and by the student's log.
 
-#include "toolboxmenu.h"
+#include "boardtabmenu.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
@@ -21,23 +21,6 @@ const QRect kTeacherPlace(0, 0, 1240, 860);
 const QRect kStudentPlace(1280, 20, 1240, 860);
 const QString kTeacher = QStringLiteral("t-1001");
 const QString kStudent = QStringLiteral("s-2001");
-
-// The tab menu it opens near the pointer: the page kinds one under the other between
-// margins of 10 px, chess the fourth of five (screen share, mirroring, Go, chess, and PDF as
-// the room has documents; the cloud disk is off in this room).
-const QColor kMenuEntryLit(0x41, 0x38, 0x70);
-const int kMenuMargin = 10;
-const int kMenuEntries = 5;
-const int kChessEntry = 3;
-// The menu's face is a little translucent: where it lies over the dark band above the slide
-// it is darker, so its top is not found by its face; the entries are counted up from its
-// bottom, which lies over the slide, 36 px each.
-const int kMenuEntryHeight = 36;
-
-// The dialog that asks for the page's title and address (400 x 335, a shadow around it).
-const QSize kDialogSize(400, 335);
-const int kShadowMargins = 16;
-const QColor kOrange(0xEF, 0x90, 0x35);
 
 // The chess page: 8 x 8 squares, light and dark.  The puzzle: the white rook on the
 // bottom row's fourth square mates on the top row.
@@ -126,82 +109,19 @@ void JourneyChess::bothEnter()
 
 void JourneyChess::theTeacherOpensTheChessBoardFromTheTabs()
 {
-    ScreenDriver &screen = m_journey.screen();
-    const QPoint origin = m_teacherRoom.geometry.topLeft();
     // Below the seat row, where Chloe's avatar (she sends no picture) is not taken for it.
     const QRect button = settledAddButton(60, kBelowSeatRow);
     QVERIFY2(!button.isNull(), "the teacher's board shows no \"+\" after its tabs that stays put");
-    screen.click(origin + button.center());
-
-    // The menu opens below the board's tabs; the pointer rests on the chess entry until it
-    // lights up.
-    QRect menu;
-    QPoint entry;
-    int nudge = 0;
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, the tab menu"),
-                 [&](const QImage &seen) {
-                     // Near the "+" only: the roster column beside the board has
-                     // panels of the same face.
-                     const QRect below(button.center().x() - 300, button.top(), 600,
-                                       seen.height() / 2);
-                     // The face shows between and around the entries (a lit one has a
-                     // colour of its own, and the face beside it may change too): the menu
-                     // is found once, before an entry lights up, and kept.
-                     if (menu.height() < kMenuEntries * 25) {
-                         menu = QRect();
-                         for (const QRect &area :
-                              ImageProbe::areasOf(seen, ToolBoxMenu::menuFace(), below, 8)) {
-                             if (area.width() >= 80 && area.width() <= 160)
-                                 menu |= area;
-                         }
-                         if (menu.height() < kMenuEntries * 25)
-                             return false;
-                     }
-                     // On the entry's empty right part, clear of its text.
-                     entry = QPoint(menu.right() - 12,
-                                    menu.bottom() - kMenuMargin
-                                        - (kMenuEntries - kChessEntry) * kMenuEntryHeight
-                                        + kMenuEntryHeight / 2);
-                     if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuEntryLit, 8))
-                         return true;
-                     nudge = 1 - nudge;
-                     screen.moveMouse(origin + entry + QPoint(nudge, 0));
-                     return false;
-                 },
-                 10000, 200),
-             "the tab menu does not open under the \"+\", or its chess entry does not light up");
-    screen.click(origin + entry);
-
-    m_dialog = m_journey.waitForWindow(
-        *m_teacher,
-        [](const TopWindow &window) {
-            const QSize size = window.geometry.size();
-            return size == kDialogSize
-                || size == kDialogSize + QSize(kShadowMargins, kShadowMargins - 2);
-        },
-        10000);
-    QVERIFY2(m_dialog.isValid(),
-             qPrintable(QStringLiteral("no dialog asks for the chess page: %1")
-                            .arg(m_journey.describeWindows())));
+    BoardTabMenu menu(m_journey);
+    m_dialog = menu.openBoardPage(*m_teacher, m_teacherRoom, button, BoardTabMenu::kChessEntry,
+                                  QStringLiteral("chess"));
+    QVERIFY2(m_dialog.isValid(), qPrintable(menu.error()));
 }
 
 void JourneyChess::theTeacherSendsThePuzzle()
 {
-    QRect send;
-    QVERIFY2(m_journey.waitForPicture(
-                 m_dialog, QStringLiteral("teacher, the chess page's title and address"),
-                 [&](const QImage &seen) {
-                     const QRect lowerHalf(0, seen.height() / 2, seen.width(), seen.height() / 2);
-                     for (const QRect &area : ImageProbe::areasOf(seen, kOrange, lowerHalf)) {
-                         if (area.width() >= 60 && area.height() >= 26)
-                             send = area;
-                     }
-                     return !send.isNull();
-                 },
-                 5000),
-             "the dialog shows no send button");
-    m_journey.screen().click(m_dialog.geometry.topLeft() + send.center());
+    BoardTabMenu menu(m_journey);
+    QVERIFY2(menu.send(m_dialog, QStringLiteral("chess")), qPrintable(menu.error()));
 
     const QJsonObject line = m_journey.watcher()->waitFor(
         said(QStringLiteral("courseware"), QStringLiteral("web"), kTeacher), 15000);

@@ -1,15 +1,15 @@
 // Journey 9, the broker goes down: a teacher and a student are in the class, each seat row
 // shows a tile for every member present, and the teacher gives the student the pen on the
 // slides.  The class's broker is killed (SIGKILL, as a crash or a power cut would end it)
-// and comes back on its port 5 s later.  Both programs show that they reconnect and come
-// back by themselves; then a chat message goes each way, once; no one has left the class
-// and the student keeps the pen; a student who comes later finds the class as it was; and
-// the teacher's stroke on the whiteboard reaches the student.  Then the broker stops
-// answering while the teacher writes and draws; he still holds the button of a stroke as his
-// program notices and shows its reconnect notice over the board.  Once the broker is back,
-// all of it reaches the student, and the held stroke stays on both boards when the teacher
-// draws the next one.  Driven by X input only;
-// judged by captures, by the programs' logs and by what watching members hear.
+// and comes back on its port 5 s later.  Both programs show that they reconnect (the
+// teacher sends his notice away with Escape) and come back by themselves; then a chat message goes
+// each way, once; no one has left the class and the student keeps the pen; a student who comes
+// later finds the class as it was; and the teacher's stroke on the whiteboard reaches the student.
+// Then the broker stops answering while the teacher writes and draws; he still holds the button of
+// a stroke as his program notices and shows its reconnect notice over the board again.  Once the
+// broker is back, all of it reaches the student, and the held stroke stays on both boards when the
+// teacher draws the next one.  Driven by X input only; judged by captures, by the programs' logs
+// and by what watching members hear.
 
 #include "chatpanel.h"
 #include "classroomentry.h"
@@ -57,6 +57,9 @@ const char kStudentPen[] = ":/board/res/default/board/ic_stu_pen_o.png";
 const char kBoardTab[] = ":/board/res/default/board/tab/whiteboard.png";
 const QSize kPenBadgeDrawn(30, 30);
 const QSize kStudentPenDrawn(21, 27);
+
+// The reconnect notice's dark face.
+const QColor kNoticeFace(37, 37, 38);
 
 // The title bar's network icon: green bars while the class is reached, grey bars under a
 // red cross while it is not.
@@ -352,6 +355,34 @@ void JourneyOutage::theBrokerGoesDown()
                  qPrintable(client->name() + QStringLiteral("'s network icon is not crossed out")));
         m_journey.keep(client->name() + QStringLiteral(", reconnecting"), room);
     }
+    // The teacher sends his notice away with Escape: it goes, for this outage only (the
+    // next one shows it again, below).
+    const auto teacherNotice = [this](const TopWindow &window) {
+        return window.id != m_teacherRoom.id && window.title == ClassroomEntry::kClassroomTitle;
+    };
+    const TopWindow notice = m_journey.waitForWindow(*m_teacher, teacherNotice, 5000);
+    QVERIFY(notice.isValid());
+    m_journey.screen().focus(notice.id);
+    m_journey.screen().pressKey(QStringLiteral("Escape"));
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     const QVector<TopWindow> windows
+                         = m_journey.screen().windowsOf(m_teacher->pid());
+                     return std::none_of(windows.cbegin(), windows.cend(), teacherNotice);
+                 },
+                 5000),
+             qPrintable(QStringLiteral("Escape does not send the teacher's notice away: ")
+                        + m_journey.describeWindows()));
+    // The board beneath repaints the place the notice left in its own time.
+    const QRect left = notice.geometry.translated(-m_teacherRoom.geometry.topLeft());
+    QVERIFY2(m_journey.waitForPicture(
+                 m_teacherRoom, QStringLiteral("teacher, notice sent away"),
+                 [&](const QImage &capture) {
+                     return ImageProbe::pixelsLike(capture, left, kNoticeFace, 12) * 10
+                         < left.width() * left.height();
+                 },
+                 5000, 200),
+             "the teacher's board still shows the notice after Escape");
     // The broker stays away for its time; the programs' question whether to keep waiting
     // comes 5 s after they lost the link, so it may show as the broker comes back.
     QTest::qWait(int(qMax<qint64>(0, kOutageMs - outage.elapsed())));

@@ -3,8 +3,10 @@
 // plays it, with her camera beside it.  She drags the progress handle to the moment the
 // class shared a screen, back to the question the class had open, and back to the first
 // slide: each time the board of that moment shows, the question page lies over it exactly
-// while the class had it open, and her camera hides while the screen is shared.  Closing
-// the window ends the program.  Driven by X input only; judged by captures, the student's
+// while the class had it open, and her camera hides while the screen is shared.  A click
+// on the progress track takes her to the last slide; once the recording has ended the
+// window says so, and a click on the track then plays it again from the first slide.
+// Closing the window ends the program.  Driven by X input only; judged by captures, the student's
 // log and the program's exit code.
 //
 // The recording (resources/classmaterial/make_replay.py) is 45 s of the board: slides of
@@ -41,6 +43,9 @@ const int kLengthSeconds = 45;
 const int kSharingAt = 36;
 const int kQuestionAt = 22;
 const int kFirstSlideAt = 5;
+const int kLastSlideAt = 41;
+// The word over the video once the recording has ended: white on a dark panel.
+const QColor kEndPanel(40, 40, 42);
 
 // The control bar's progress slider: its played part is orange, its handle a white disc of
 // 12 px; the slider is 450 px wide at any scale, one step a second.
@@ -126,12 +131,16 @@ private slots:
     void aSeekToTheSharedScreenShowsItAndHidesTheCamera();
     void aSeekBackShowsTheQuestionOverItsSlide();
     void aSeekToTheStartShowsTheFirstSlideWithoutTheQuestion();
+    void aClickOnTheTrackShowsTheLastSlide();
+    void theEndIsSaidAndAClickPlaysAgainFromThere();
     void closingTheWindowEndsTheProgram();
 
 private:
-    // Drags the progress handle to the moment (in seconds) of the recording, as a hand
-    // would: the control bar shows while the pointer moves over the video.
-    bool seekTo(int seconds, QString *error);
+    enum class Hand { Drag, Click };
+    // Drags the progress handle to the moment (in seconds) of the recording, or clicks the
+    // track there, as a hand would: the control bar shows while the pointer moves over the
+    // video.
+    bool seekTo(int seconds, QString *error, Hand hand = Hand::Drag);
     QImage captureReplay(const QString &label);
 
     Journey m_journey { QStringLiteral("replay") };
@@ -218,7 +227,7 @@ void JourneyReplay::theRecordingPlays()
              "the recording does not play: its time bar does not grow");
 }
 
-bool JourneyReplay::seekTo(int seconds, QString *error)
+bool JourneyReplay::seekTo(int seconds, QString *error, Hand hand)
 {
     // The pointer moving over the video shows the control bar.
     const QPoint origin = m_window.geometry.topLeft();
@@ -248,10 +257,15 @@ bool JourneyReplay::seekTo(int seconds, QString *error)
         const int targetX = left + kHandle.width() / 2 + travel * seconds / kLengthSeconds;
         const QPoint from = origin + handle.center();
         const QPoint to(origin.x() + targetX, from.y());
-        QVector<QPoint> path;
-        for (int step = 0; step <= 8; ++step)
-            path.append(from + (to - from) * step / 8);
-        m_journey.screen().drag(path);
+        if (hand == Hand::Click) {
+            m_journey.screen().moveMouse(to);
+            m_journey.screen().click(to);
+        } else {
+            QVector<QPoint> path;
+            for (int step = 0; step <= 8; ++step)
+                path.append(from + (to - from) * step / 8);
+            m_journey.screen().drag(path);
+        }
         // Within three seconds of the place asked for.
         const int near = travel * 3 / kLengthSeconds;
         const bool moved = Journey::waitUntil(
@@ -335,6 +349,74 @@ void JourneyReplay::aSeekToTheStartShowsTheFirstSlideWithoutTheQuestion()
     QVERIFY2(m_student->hasLogged(QRegularExpression(
                  QStringLiteral("\\[Replay\\] leave interactive url:\\S*/question\\.html"))),
              "the student's log does not tell the question page left");
+}
+
+void JourneyReplay::aClickOnTheTrackShowsTheLastSlide()
+{
+    QString error;
+    QVERIFY2(seekTo(kLastSlideAt, &error, Hand::Click), qPrintable(error));
+    QVERIFY2(m_journey.waitForPicture(
+                 m_window, QStringLiteral("the last slide"),
+                 [this](const QImage &capture) {
+                     const QRect strip(m_box.left() + 4, m_box.top() + 4, m_box.width() - 8, 8);
+                     return ImageProbe::pixelsLike(capture, strip, kThirdSlide)
+                         > strip.width() * strip.height() * 9 / 10;
+                 },
+                 kWaitMs),
+             "after a click on the track the replay does not show the last slide");
+}
+
+void JourneyReplay::theEndIsSaidAndAClickPlaysAgainFromThere()
+{
+    // No slide any more; a dark panel with white words in the middle of the video.
+    QVERIFY2(
+        m_journey.waitForPicture(
+            m_window, QStringLiteral("the end"),
+            [this](const QImage &capture) {
+                const QRect strip(m_box.left() + 4, m_box.top() + 4, m_box.width() - 8, 8);
+                const QRect middle(m_box.center().x() - 150, m_box.center().y() - 60, 300, 120);
+                for (const QRect &panel : ImageProbe::areasOf(capture, kEndPanel, middle, 16)) {
+                    if (panel.width() >= 100 && panel.height() >= 30
+                        && ImageProbe::pixelsLike(capture, panel, Qt::white, 60) > 30
+                        && ImageProbe::pixelsLike(capture, strip, kThirdSlide) == 0)
+                        return true;
+                }
+                return false;
+            },
+            kWaitMs * 2),
+        "after the end the replay window does not say so over the video");
+
+    QString error;
+    QVERIFY2(seekTo(kFirstSlideAt, &error, Hand::Click), qPrintable(error));
+    // It plays from there, not from the start: whenever the first slide shows, its time
+    // bar is already past the seconds before the key frame the seek lands on.
+    const int shortest = m_box.width() * (kFirstSlideAt - 3) / kLengthSeconds;
+    int bar = -1;
+    QVERIFY2(m_journey.waitForPicture(
+                 m_window, QStringLiteral("the first slide after the end"),
+                 [&](const QImage &capture) {
+                     const QRect strip(m_box.left() + 4, m_box.top() + 4, m_box.width() - 8, 8);
+                     if (ImageProbe::pixelsLike(capture, strip, kFirstSlide)
+                         <= strip.width() * strip.height() * 9 / 10)
+                         return false;
+                     bar = timeBarWidth(capture, m_box);
+                     return true;
+                 },
+                 kWaitMs, 50),
+             "a click on the track after the end does not show the first slide");
+    QVERIFY2(bar >= shortest,
+             qPrintable(QStringLiteral("after the click the recording shows its first slide with "
+                                       "a time bar of %1 px: it plays from its start (the place "
+                                       "chosen is %2 px along)")
+                            .arg(bar)
+                            .arg(shortest)));
+    QVERIFY2(m_journey.waitForPicture(
+                 m_window, QStringLiteral("the time bar after the end, later"),
+                 [&](const QImage &capture) {
+                     return timeBarWidth(capture, m_box) >= bar + m_box.width() / kLengthSeconds;
+                 },
+                 kWaitMs),
+             "after the click the recording does not play: its time bar does not grow");
 }
 
 void JourneyReplay::closingTheWindowEndsTheProgram()

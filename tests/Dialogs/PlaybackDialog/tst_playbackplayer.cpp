@@ -1,7 +1,8 @@
 // The replay players on real video: short clips made by GStreamer's test source, served
 // from a loopback HTTP server, played through the media back end.  They play with the
 // classroom site as the referrer, seek when the progress handle is dragged and released
-// (and only then), step and move on to the next part, report the viewer's progress to
+// (and only then) or the progress track is clicked, also while paused and after the end
+// (which the window tells), step and move on to the next part, report the viewer's progress to
 // the class server, and tell once that the replay's end is near.
 
 #include "Dialogs/PlaybackDialog/playbackcontroller.h"
@@ -55,6 +56,16 @@ void dragTo(QSlider *slider, int value)
     slider->setSliderDown(false);
 }
 
+// A click of the mouse on the progress track where it shows the value.
+void clickTrack(QSlider *slider, int value)
+{
+    const int range = slider->maximum() - slider->minimum();
+    const int x = ((value - slider->minimum()) * slider->width() + range - 1) / range;
+    const QPoint place(qMin(x, slider->width() - 1), slider->height() / 2);
+    QTest::mouseMove(slider, place);
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, place);
+}
+
 } // namespace
 
 class TstPlaybackPlayer : public QObject
@@ -68,6 +79,10 @@ private slots:
     void playsWithTheClassroomSiteAsReferrer();
     void releaseAfterADragSeeks();
     void releaseWithoutADragDoesNotSeek();
+    void aClickOnTheTrackSeeks();
+    void aDragWhilePausedSeeksAndTheHandleStays();
+    void afterTheEndTheWindowSaysSoAndASeekPlaysFromThere_data();
+    void afterTheEndTheWindowSaysSoAndASeekPlaysFromThere();
     void nextStopsAndOpensTheNextPart();
     void endOfAPartOpensTheNext();
     void playAfterTheEndStartsOver();
@@ -172,6 +187,89 @@ void TstPlaybackPlayer::releaseWithoutADragDoesNotSeek()
     for (const auto &arguments : positions)
         QVERIFY2(arguments.first().toLongLong() >= 1500,
                  qPrintable(QString::number(arguments.first().toLongLong())));
+}
+
+void TstPlaybackPlayer::aClickOnTheTrackSeeks()
+{
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("long.avi") } });
+    dialog.playVideoAt(0);
+    VideoPlayer *player = dialog.controller()->player();
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() >= 1000, kStartMs);
+    QVERIFY(player->duration() >= 85000);
+
+    auto *progress = child<QSlider>(&dialog, "slide_progress");
+    clickTrack(progress, 80);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 79000, kStartMs);
+    QVERIFY2(progress->value() >= 79, qPrintable(QString::number(progress->value())));
+    QVERIFY(player->isPlaying());
+}
+
+void TstPlaybackPlayer::aDragWhilePausedSeeksAndTheHandleStays()
+{
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("long.avi") } });
+    dialog.playVideoAt(0);
+    VideoPlayer *player = dialog.controller()->player();
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() >= 1000, kStartMs);
+    auto *play = child<QCheckBox>(&dialog, "check_play");
+    play->click();
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPaused(), kStartMs);
+
+    auto *progress = child<QSlider>(&dialog, "slide_progress");
+    dragTo(progress, 60);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 59000, kStartMs);
+    QVERIFY(player->isPaused());
+    // The handle stays where it was left (the player reports where the seek landed).
+    QTest::qWait(300);
+    QVERIFY2(qAbs(progress->value() - 60) <= 1, qPrintable(QString::number(progress->value())));
+
+    // Playing on goes from there.
+    play->click();
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() >= 61000, kStartMs);
+}
+
+void TstPlaybackPlayer::afterTheEndTheWindowSaysSoAndASeekPlaysFromThere_data()
+{
+    QTest::addColumn<bool>("click");
+    QTest::newRow("a click on the track") << true;
+    QTest::newRow("a drag of the handle") << false;
+}
+
+void TstPlaybackPlayer::afterTheEndTheWindowSaysSoAndASeekPlaysFromThere()
+{
+    QFETCH(bool, click);
+    PlayBackDialog dialog(nullptr, { { 0, partUrl("short0.avi") } });
+    auto *ended = child<QLabel>(&dialog, "endNotice");
+    QVERIFY(ended->isHidden());
+    dialog.playVideoAt(0);
+    VideoPlayer *player = dialog.controller()->player();
+    QSignalSpy stops(player, &VideoPlayer::stopped);
+    QTRY_VERIFY_WITH_TIMEOUT(stops.size() == 1, kStartMs);
+    // The window says the replay is over, over the video.
+    QVERIFY(ended->isVisible());
+    QCOMPARE(ended->text(), QStringLiteral("the replay has ended"));
+    QVERIFY(ended->geometry().intersects(player->videoWidget()->geometry()));
+
+    // The part plays again from its third second: past the moment it opens, it never
+    // reports its first ones.
+    QList<qint64> replayed;
+    connect(player, &VideoPlayer::positionChanged, &dialog, [&](qint64 position) {
+        if (stops.size() == 1 && player->isPlaying())
+            replayed.append(position);
+    });
+    auto *progress = child<QSlider>(&dialog, "slide_progress");
+    QCOMPARE(progress->maximum(), 3);
+    if (click)
+        clickTrack(progress, 2);
+    else
+        dragTo(progress, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), kStartMs);
+    QVERIFY(ended->isHidden());
+    QVERIFY(child<QCheckBox>(&dialog, "check_play")->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(stops.size() == 2, kStartMs);
+    QVERIFY(!replayed.isEmpty());
+    for (qint64 position : qAsConst(replayed))
+        QVERIFY2(position < 300 || position >= 1800, qPrintable(QString::number(position)));
+    QVERIFY(ended->isVisible());
 }
 
 void TstPlaybackPlayer::nextStopsAndOpensTheNextPart()

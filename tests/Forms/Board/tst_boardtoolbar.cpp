@@ -377,9 +377,9 @@ void TestBoardToolbar::boardEntriesOpenTheCoursewareDialog_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("title");
     QTest::newRow("Go board") << int(TabGoBoard) << QStringLiteral("https://go.example/#/board")
-                              << QStringLiteral("qipan");
+                              << QStringLiteral("weiqi title");
     QTest::newRow("chess board") << int(TabChessBoard)
-                                 << QStringLiteral("https://chess.example/#/board")
+                                 << QStringLiteral("https://chess.example/#/puzzle")
                                  << QStringLiteral("chess title");
 }
 
@@ -389,8 +389,10 @@ void TestBoardToolbar::boardEntriesOpenTheCoursewareDialog()
     QFETCH(QString, url);
     QFETCH(QString, title);
     auto model = DataCenter::instance()->getClassroomModel();
-    model->chessUrl = QStringLiteral("https://go.example/#/board");
-    model->secondChessUrl = QStringLiteral("https://chess.example/#/board");
+    // The room's three board pages: chess (free and puzzle) and Go.
+    model->chessUrl = QStringLiteral("https://chess.example/#/free");
+    model->secondChessUrl = QStringLiteral("https://chess.example/#/puzzle");
+    model->weiqiUrl = QStringLiteral("https://go.example/#/board");
     QString asked;
     QString shownUrl;
     QString shownTitle;

@@ -82,6 +82,7 @@ private slots:
     void onlineCount();
     void reconnectNotice_data();
     void reconnectNotice();
+    void reconnectNoticeAfterEscape();
     void reconnectPrompt_data();
     void reconnectPrompt();
     void paste_data();
@@ -715,6 +716,30 @@ void TstClassRoomWidget::reconnectNotice()
     window->showReconnecting(false);
     QVERIFY(!notice->isVisible());
     QCOMPARE(networkIcon(window), QStringLiteral("network_good.svg"));
+    closeWindow(window);
+    QTRY_VERIFY(!topLevel("FenzInactiveDialog"));
+}
+
+// Escape on the notice hides it for this outage only: the next outage shows it again.
+void TstClassRoomWidget::reconnectNoticeAfterEscape()
+{
+    setUpRoom(1, false);
+    QPointer<ClassRoomWidget> window = new ClassRoomWidget;
+    window->showClassroom();
+
+    window->showReconnecting(true);
+    QPointer<QWidget> notice = topLevel("FenzInactiveDialog");
+    QVERIFY(notice && notice->isVisible());
+    QTest::keyClick(notice, Qt::Key_Escape);
+    QVERIFY(!notice->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window->showReconnecting(false);
+
+    window->showReconnecting(true);
+    QVERIFY2(notice, "the notice was deleted by Escape");
+    QVERIFY(notice->isVisible());
+    window->showReconnecting(false);
+    QVERIFY(!notice->isVisible());
     closeWindow(window);
     QTRY_VERIFY(!topLevel("FenzInactiveDialog"));
 }
