@@ -4,10 +4,11 @@
 #include "BaseWidgets/dwebengineview.h"
 #include "Dialogs/CloudDiskDialog/clouddiskjsbridge.h"
 #include "Dialogs/ConfirmDialog/confirmdialog.h"
-#include "app/Global/globalconstants.h"
 #include "app/Global/windownames.h"
 #include "app/Util/commonhelper.h"
+#include "roomcore/classroommodel.h"
 #include "roomcore/configmanager.h"
+#include "roomcore/datacenter.h"
 #include "roomcore/usermanager.h"
 
 #include <QPointer>
@@ -55,9 +56,17 @@ CloudDiskDialog::~CloudDiskDialog()
 
 void CloudDiskDialog::loadCloudPage()
 {
+    // The class's own cloud disk, as the room names it.
     QString address = ConfigManager::getTestConfig(QStringLiteral("cloudUrl"));
-    if (address.isEmpty())
-        address = cloudDiskUrl;
+    if (address.isEmpty()) {
+        if (const std::shared_ptr<ClassroomModel> model
+            = DataCenter::instance()->getClassroomModel())
+            address = model->cloudDiskUrl;
+    }
+    if (address.isEmpty()) {
+        LOG(WARNING) << "the class has no cloud disk to show";
+        return;
+    }
     LOG(INFO) << "loadURL" << address.toStdString();
     const QString local = toLocalWebModuleUrl(address);
     LOG(INFO) << "get local path from remote url:" << local.toStdString();

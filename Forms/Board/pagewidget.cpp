@@ -140,8 +140,13 @@ void PageWidget::addTab(int page, const QString &title)
         } else {
             delete m_cloudModules.take(page);
             auto *module = new PPTModule(this, true);
+            // The class's first word on the cloud deck may name none yet (the deck the
+            // tab was opened for comes after it): the tab keeps its name then.
             connect(module, &PPTModule::sigCloudName, m_tabWidget,
-                    [this, page](const QString &name) { m_tabWidget->renameTab(page, name); });
+                    [this, page](const QString &name) {
+                        if (!name.isEmpty())
+                            m_tabWidget->renameTab(page, name);
+                    });
             m_tabWidget->addPage(page, module, title);
             m_cloudModules.insert(page, module);
         }

@@ -187,6 +187,12 @@ ClassRoomWidget::ClassRoomWidget(QWidget *parent)
                     showToast(state == 1 ? tr("The teacher turned your microphone on")
                                          : tr("The teacher muted your microphone"));
                 });
+        // And the camera, from the camera button on our tile.
+        connect(StudentMemberManager::instance(), &MemberManagerBase::sigShowCameraToast, this,
+                [](int state) {
+                    showToast(state == 1 ? tr("The teacher turned your camera on")
+                                         : tr("The teacher turned your camera off"));
+                });
     }
     // The chat button, for everyone whose main panel has no chat column (the teacher's
     // column stands beside the board when the seats are above it): a teacher with the seats

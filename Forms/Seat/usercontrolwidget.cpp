@@ -278,7 +278,9 @@ void UserControlWidget::onCameraClicked(int state)
     const int next = toggled(state);
     m_camera->setState(next);
     sendEvent("LiveOpSingleVideo", next == 1 ? 1 : 0);
-    MemberManager::instance()->updateCamera(m_userId, next);
+    MemberManager *members = MemberManager::instance();
+    members->updateCamera(m_userId, next);
+    members->notifyStuShowCameraToast(m_userId, next);
     reportClick(QStringLiteral("视频点击"), QStringLiteral("视频"));
 }
 

@@ -193,11 +193,14 @@ QRect UserVideoWidget::sourceRect(const QSize &image, const QSize &widget)
     return QRect(0, int((ih - h) / 2), int(iw), int(h));
 }
 
+// A student sees her own picture also while the class has her camera as failed; the
+// teacher's "off" (0) takes it away from her as from everyone.
 bool UserVideoWidget::mayShowPicture() const
 {
     const bool ownStudentTile = !isTeacherClient() && m_userId == UserManager::instance()->userId();
-    return (!m_preview || m_cameraState == 1) && (m_cameraState == 1 || ownStudentTile)
-        && m_videoStatus != -1 && m_foreground && m_processor;
+    return (!m_preview || m_cameraState == 1)
+        && (m_cameraState == 1 || (ownStudentTile && m_cameraState != 0)) && m_videoStatus != -1
+        && m_foreground && m_processor;
 }
 
 void UserVideoWidget::paintEvent(QPaintEvent *)

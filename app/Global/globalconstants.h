@@ -31,10 +31,6 @@ static const QString deviceCheckResultPath = QStringLiteral("/app/common/detect"
 static const QString deviceCheckHelpUrl
     = QStringLiteral("https://help.tarvinclass.com/device-check");
 
-// The cloud-disk web service (the dialog's page unless the test setting "cloudUrl" names
-// another).
-static const QString cloudDiskUrl = QStringLiteral("https://pan.tarvinclass.com/");
-
 // Name and build version of the client (log banner, crash reporter, remote log, records).
 static const char *const kAppName = "TarvinClass";
 static const char *const kAppVersion = "2.15.1";

@@ -13,20 +13,6 @@
 
 namespace {
 
-enum class PowerRequest {
-    // Display on and system awake until further notice.
-    KeepAwake,
-    // Normal power management.
-    Normal,
-};
-
-void requestPower(PowerRequest request)
-{
-    // Keeping the display awake is a Windows thread-execution-state request with no
-    // counterpart on this platform yet; the calls stay paired for when one is added.
-    Q_UNUSED(request)
-}
-
 void closeWidget(QLatin1String name)
 {
     if (QWidget *widget = WindowsManager::findWidget(name)) {
@@ -82,7 +68,8 @@ void WindowsManager::onShareScreen()
                                       WindowName::ChatDialog, WindowName::TeacherNotifyDialog }) {
         hideWidget(name);
     }
-    requestPower(PowerRequest::KeepAwake);
+    // Nobody touches the mouse while the class watches: the display must not go dark.
+    m_keepAwake.hold();
 }
 
 void WindowsManager::tearDownScreenLayer()
@@ -98,6 +85,7 @@ void WindowsManager::tearDownScreenLayer()
 void WindowsManager::deleteAllWindows()
 {
     tearDownScreenLayer();
+    m_keepAwake.release();
     // Windows without a parent only: a deleted window takes its dialogs with it, in its own
     // order.  One window may own another by a guarded pointer, hence the guards.
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -118,7 +106,7 @@ void WindowsManager::onStopShareScreen()
     }
     closeWidget(WindowName::RosterDialog);
     closeWidget(WindowName::ChatDialog);
-    requestPower(PowerRequest::Normal);
+    m_keepAwake.release();
 }
 
 void WindowsManager::closeClassWindows()
@@ -130,5 +118,5 @@ void WindowsManager::closeClassWindows()
         player->close();
         delete player;
     }
-    requestPower(PowerRequest::Normal);
+    m_keepAwake.release();
 }

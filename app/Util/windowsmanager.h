@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Util/screenkeepawake.h"
+
 #include <QGuiApplication>
 #include <QObject>
 #include <QRect>
@@ -77,4 +79,5 @@ private:
 
     ScreenLayerFactory m_screenLayerFactory;
     IScreenLayer *m_screenLayer = nullptr;
+    ScreenKeepAwake m_keepAwake;
 };

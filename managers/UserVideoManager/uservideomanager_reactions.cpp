@@ -88,6 +88,18 @@ void UserVideoManager::initConnections()
                          return;
                      rtc->muteLocalAudio(state == 0);
                  });
+    // And the own camera: the teacher's 0 switches it off, 1 on again.  The member's own
+    // "off" (-1) was carried out where it was clicked.
+    c << connect(members, &MemberManagerBase::cameraChanged, this,
+                 [](const QString &userId, int state) {
+                     RtcEngineBase *rtc = RtcEngineManager::instance()->engine();
+                     if (!rtc || userId != UserManager::instance()->userId() || state < 0)
+                         return;
+                     if (state == 0)
+                         rtc->closeCamera();
+                     else
+                         rtc->openCamera();
+                 });
     if (teacherSide) {
         c << connect(this, &UserVideoManager::sigJoinedClassroom, this,
                      &UserVideoManager::fillSeats, Qt::DirectConnection);

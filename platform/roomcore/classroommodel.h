@@ -150,6 +150,8 @@ public:
     QVector<DocumentItem> documents;
     QString weiqiUrl;
     QString chessUrl;
+    // The cloud disk's page, when the class has the cloud disk (cloudDiskEnabled).
+    QString cloudDiskUrl;
     QString secondChessUrl;
 
     // web-page packages, in the order they are prepared

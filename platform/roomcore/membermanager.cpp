@@ -39,3 +39,10 @@ void MemberManager::notifyStuShowMicToast(const QString &userId, int state)
     if (!userId.isEmpty())
         publishMicToast(userId, state);
 }
+
+void MemberManager::notifyStuShowCameraToast(const QString &userId, int state)
+{
+    journal("notifyStuShowCameraToast", { userId, state });
+    if (!userId.isEmpty())
+        publishCameraToast(userId, state);
+}

@@ -16,6 +16,8 @@ public:
     void updateAllMicrophone(bool on);
     // The student's client shows a toast that the teacher switched its microphone.
     void notifyStuShowMicToast(const QString &userId, int state);
+    // And that the teacher switched its camera.
+    void notifyStuShowCameraToast(const QString &userId, int state);
 
 private:
     MemberManager();

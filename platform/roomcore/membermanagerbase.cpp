@@ -53,6 +53,8 @@ const char kLeave[] = "leave";
 const char kDevice[] = "device";
 // The teacher tells a student that the teacher switched the student's microphone.
 const char kMicToast[] = "micToast";
+// And that the teacher switched the student's camera.
+const char kCameraToast[] = "cameraToast";
 // A "leave" the server sent because it lost the member's link (the last will).
 const char kLost[] = "lost";
 } // namespace
@@ -63,6 +65,7 @@ MemberManagerBase::MemberManagerBase()
     for (const char *type : { kJoin, kLeave, kDevice })
         setStateKind(QLatin1String(type));
     setTeacherOnly(QLatin1String(kMicToast));
+    setTeacherOnly(QLatin1String(kCameraToast));
     SyncChannel *channel = SyncChannel::instance();
     // While the link was broken the server may have sent our last will.
     connect(channel, &SyncChannel::sigRejoined, this, [this]() {
@@ -203,12 +206,13 @@ void MemberManagerBase::onSyncMessage(const SyncMessage &message)
     } else if (message.type == QLatin1String(kLeave)) {
         onLeave(userId, message);
     } else if (message.type == QLatin1String(kMicToast)) {
-        // Only on or off is news to the student: the teacher asking a failed microphone
-        // again (-1) switched nothing.
-        const QJsonValue state = message.body.value(QStringLiteral("microphone"));
-        const int said = state.isDouble() ? state.toInt() : -1;
-        if (userId == UserManager::instance()->userId() && (said == 0 || said == 1))
+        const int said = toastState(message, "microphone");
+        if (said >= 0)
             emit sigShowMicToast(said);
+    } else if (message.type == QLatin1String(kCameraToast)) {
+        const int said = toastState(message, "camera");
+        if (said >= 0)
+            emit sigShowCameraToast(said);
     } else if (message.type == QLatin1String(kDevice)) {
         Device &device = m_devices[userId];
         const QJsonObject &body = message.body;
@@ -322,6 +326,24 @@ void MemberManagerBase::publishMicToast(const QString &userId, int state)
 {
     publish(QLatin1String(kMicToast),
             { { QStringLiteral("userId"), userId }, { QStringLiteral("microphone"), state } });
+}
+
+void MemberManagerBase::publishCameraToast(const QString &userId, int state)
+{
+    publish(QLatin1String(kCameraToast),
+            { { QStringLiteral("userId"), userId }, { QStringLiteral("camera"), state } });
+}
+
+int MemberManagerBase::toastState(const SyncMessage &message, const char *field) const
+{
+    // Only on or off is news to the student: the teacher asking a failed device again (-1)
+    // switched nothing.
+    const QJsonValue state = message.body.value(QLatin1String(field));
+    const int said = state.isDouble() ? state.toInt() : -1;
+    const QString userId = message.body.value(QStringLiteral("userId")).toString();
+    if (userId != UserManager::instance()->userId() || (said != 0 && said != 1))
+        return -1;
+    return said;
 }
 
 void MemberManagerBase::publishDevice(const QString &userId, const char *field, int state)

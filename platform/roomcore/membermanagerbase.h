@@ -100,6 +100,8 @@ signals:
     void pencileChanged(const QString &userId, int state);
     // The teacher switched this member's microphone to state (1 on, 0 off) and tells it so.
     void sigShowMicToast(int state);
+    // The teacher switched this member's camera to state (1 on, 0 off) and tells it so.
+    void sigShowCameraToast(int state);
 
 protected:
     explicit MemberManagerBase();
@@ -108,6 +110,8 @@ protected:
     void publishDevice(const QString &userId, const char *field, int state);
     // Tells the student (only) that the teacher switched its microphone.
     void publishMicToast(const QString &userId, int state);
+    // Tells the student (only) that the teacher switched its camera.
+    void publishCameraToast(const QString &userId, int state);
 
 private:
     void loadRoster();
@@ -120,6 +124,9 @@ private:
     void applyLeave(const QString &userId);
     void forgiveLostLink(const QString &userId);
     void onOwnLink(bool up);
+    // The device a toast message speaks of, when it is about this member and switches
+    // it on (1) or off (0); -1 otherwise.
+    int toastState(const SyncMessage &message, const char *field) const;
 
     QMap<QString, User> m_members;
     QMap<QString, Device> m_devices;

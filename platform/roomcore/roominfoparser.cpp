@@ -394,8 +394,13 @@ bool RoomInfoParser::parse(const QByteArray &json, qint64 nowMs, ClassroomModel 
     filled.chessUrl = pages.address("chessUrl");
     filled.secondChessUrl = pages.address("secondChessUrl");
     filled.weiqiUrl = pages.address("weiqiUrl");
+    filled.cloudDiskUrl = pages.address("cloudDiskUrl");
     if (!pages.ok())
         return fail(pages.error());
+    // The cloud disk is its page: the files picked there open as the cloud's slides.
+    if (filled.cloudDiskEnabled && filled.cloudDiskUrl.isEmpty())
+        return fail(QStringLiteral("cloudDiskEnabled: the class has no \"cloudDiskUrl\""));
+    filled.cloudPPT = filled.cloudDiskEnabled;
 
     filled.roster.clear();
     filled.roster.append(parsed.teacher);

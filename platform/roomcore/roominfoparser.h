@@ -35,7 +35,8 @@
 //    "questions":[{"url":"...","number":1,"placeholder":"...","thumbnailUrl":"...",
 //                  "title":"..."}, ...] (the interactive question pages),
 //    "chessUrl":"...","secondChessUrl":"...","weiqiUrl":"..." (lists and addresses;
-//    absent: none)}
+//    absent: none),
+//    "cloudDiskUrl":"..." (the cloud disk's page; needed when "cloudDiskEnabled")}
 //
 // Addresses that begin with "/" are relative to the class server: they are joined to
 // serverBase ("http://127.0.0.1:8080"), and kept as they are when no base is given.

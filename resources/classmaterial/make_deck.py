@@ -7,6 +7,8 @@ Writes, beside this script:
     deck/fractions.zip      the deck's H5 package: index.html (deck_player.html: the
                             demo deck's slides and steps, each with its picture), the
                             pictures under images/ and small copies under thumbnail/
+    deck/index.html         the same player beside the pictures: the deck as the cloud
+                            disk keeps it, played from the class server unpacked
 Needs GStreamer's JPEG encoder (Debian packages gstreamer1.0-tools and
 gstreamer1.0-plugins-good); rerun it after changing a slide or the player:
     python3 resources/classmaterial/make_deck.py
@@ -104,6 +106,8 @@ def main():
                 entries.append(("thumbnail/%d.jpg" % n, f.read()))
     with open(os.path.join(HERE, "deck_player.html"), "rb") as f:
         player = f.read()
+    with open(os.path.join(DECK, "index.html"), "wb") as f:
+        f.write(player)
     with zipfile.ZipFile(os.path.join(DECK, "fractions.zip"), "w") as archive:
         add(archive, "index.html", player)
         for name, data in sorted(entries):

@@ -782,6 +782,14 @@
         <source>The teacher muted your microphone</source>
         <translation>老师已将你静音</translation>
     </message>
+    <message>
+        <source>The teacher turned your camera on</source>
+        <translation>老师已打开你的摄像头</translation>
+    </message>
+    <message>
+        <source>The teacher turned your camera off</source>
+        <translation>老师已关闭你的摄像头</translation>
+    </message>
 </context>
 <context>
     <name>ClassroomManager</name>

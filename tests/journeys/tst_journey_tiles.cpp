@@ -3,9 +3,11 @@
 // treasure of a student entering.  The teacher points at Ada's tile and mutes her from the
 // tile's microphone button: the class hears it, the teacher's button shows the microphone
 // off, and Ada's program follows (her own tile's microphone is crossed out, its log says
-// so).  Then the teacher gives her a trophy from the tile: the class hears it and Ada's
-// window plays the cup.  Driven by X input only; judged by captures, by the programs' logs
-// and by what a watching member hears.
+// so).  He switches her camera off from the tile and on again: each time the class hears
+// it, Ada's program tells her, and her own tile shows her picture gone (the tile of a
+// camera that is off) and back.  Then the teacher gives her a trophy from the tile: the
+// class hears it and Ada's window plays the cup.  Driven by X input only; judged by captures, by
+// the programs' logs and by what a watching member hears.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
@@ -53,6 +55,25 @@ MemberProcess::Match deviceWord(const QString &userId, const QString &field, int
             && body.value(QStringLiteral("userId")).toString() == userId && body.contains(field)
             && body.value(field).toInt() == state;
     };
+}
+
+// The teacher's word to one student that her camera was switched.
+MemberProcess::Match cameraToastWord(const QString &userId, int state)
+{
+    return [userId, state](const QJsonObject &line) {
+        const QJsonObject body = line.value(QStringLiteral("body")).toObject();
+        return line.value(QStringLiteral("type")).toString() == QLatin1String("cameraToast")
+            && body.value(QStringLiteral("userId")).toString() == userId
+            && body.value(QStringLiteral("camera")).toInt(-9) == state;
+    };
+}
+
+// The own tile's picture: the own camera's bars, mirrored.
+bool showsOwnPicture(const QImage &capture)
+{
+    const QVector<SeatTile> tiles = SeatTiles::find(capture);
+    return std::any_of(tiles.cbegin(), tiles.cend(),
+                       [](const SeatTile &tile) { return tile.mirrored; });
 }
 
 MemberProcess::Match awardWord(const QString &userId)
@@ -130,13 +151,19 @@ private slots:
     void adaFindsATreasure();
     void theTeacherSeesSixStudents();
     void theTeacherMutesAdaFromHerTile();
+    void theTeacherSwitchesAdasCameraOffAndOn();
     void theTeacherGivesAdaATrophyFromHerTile();
     void bothEndAsTheyLeave();
 
 private:
     QRect adasTile() const { return m_ada.picture; }
 
+    // Clicks the camera button on Ada's tile; her program's notice of it, caught as it
+    // came.  The state the class must hear.
+    void switchAdasCamera(int state);
+
     SeatTile m_ada; // in the teacher's window
+    QVector<unsigned long> m_noticesSeen; // Ada's notices so far
 };
 
 void JourneyTiles::initTestCase()
@@ -221,6 +248,7 @@ void JourneyTiles::theTeacherMutesAdaFromHerTile()
     const TopWindow notice = m_journey.waitForWindow(
         *m_student, [&](const TopWindow &window) { return window.id != m_studentRoom.id; }, 5000);
     QVERIFY2(notice.isValid(), "Ada's program shows no notice");
+    m_noticesSeen << notice.id;
     QVERIFY2(m_journey.waitForPicture(
                  notice, QStringLiteral("student, the notice"),
                  [&](const QImage &shot) {
@@ -246,6 +274,68 @@ void JourneyTiles::theTeacherMutesAdaFromHerTile()
                  },
                  5000),
              "Ada's program does not log her microphone off");
+}
+
+void JourneyTiles::switchAdasCamera(int state)
+{
+    QImage hovered;
+    const QRect trophy = TileControls::hover(m_journey, m_teacherRoom, adasTile(), &hovered);
+    m_journey.keep(QStringLiteral("teacher, Ada's tile under the pointer"), hovered);
+    QVERIFY2(!trophy.isNull(), "no control layer over Ada's tile in the teacher's window");
+    const QRect cameraButton = TileControls::camera(hovered, adasTile(), trophy);
+    QVERIFY2(!cameraButton.isNull(), "no camera button on Ada's tile");
+    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + cameraButton.center());
+
+    // Her program tells her in a notice of its own over her board, white on dark (a new
+    // one: the last may still be up).
+    const TopWindow notice = m_journey.waitForWindow(
+        *m_student,
+        [&](const TopWindow &window) {
+            return window.id != m_studentRoom.id && !m_noticesSeen.contains(window.id);
+        },
+        10000);
+    QVERIFY2(notice.isValid(),
+             qPrintable(QStringLiteral("Ada's program shows no notice of her camera %1")
+                            .arg(state == 1 ? "on" : "off")));
+    m_noticesSeen << notice.id;
+    QVERIFY2(m_journey.waitForPicture(
+                 notice, QStringLiteral("student, camera %1 notice").arg(state == 1 ? "on" : "off"),
+                 [&](const QImage &shot) {
+                     return ImageProbe::pixelsLike(shot, shot.rect(), Qt::white, 40) > 100;
+                 },
+                 5000),
+             "Ada's camera notice says nothing");
+    QVERIFY2(!m_journey.watcher()
+                  ->waitFor(deviceWord(kStudent, QStringLiteral("camera"), state))
+                  .isEmpty(),
+             "the class did not hear Ada's camera switched");
+    QVERIFY2(!m_journey.watcher()->waitFor(cameraToastWord(kStudent, state)).isEmpty(),
+             "Ada was not told of her camera");
+}
+
+void JourneyTiles::theTeacherSwitchesAdasCameraOffAndOn()
+{
+    QVERIFY2(m_journey.waitForPicture(m_studentRoom, QStringLiteral("student, her own picture"),
+                                      showsOwnPicture, 10000),
+             "Ada's own tile shows no picture of her camera");
+    switchAdasCamera(0);
+    // Her own tile shows what everyone's shows of a camera that is off: no picture.
+    QVERIFY2(m_journey.waitForPicture(
+                 m_studentRoom, QStringLiteral("student, her camera off"),
+                 [](const QImage &shot) { return !showsOwnPicture(shot); }, 10000),
+             "Ada's own tile keeps her picture with her camera off");
+    QVERIFY2(Journey::waitUntil(
+                 [&] {
+                     return m_student->hasLogged(QRegularExpression(
+                         QStringLiteral("onCameraChanged  userId: s-2001  status: 0")));
+                 },
+                 5000),
+             "Ada's program does not log her camera off");
+
+    switchAdasCamera(1);
+    QVERIFY2(m_journey.waitForPicture(m_studentRoom, QStringLiteral("student, her camera on again"),
+                                      showsOwnPicture, 10000),
+             "Ada's own tile does not show her picture again with her camera on");
 }
 
 void JourneyTiles::theTeacherGivesAdaATrophyFromHerTile()

@@ -1,6 +1,6 @@
-// Renders the cloud-disk dialog with a local page in it, a web view that gave up after
-// its page crashed too often, and the teacher's slide module playing the demo deck with
-// its navigator, to PNG files named after the DPI factor of the run
+// Renders the cloud-disk dialog with the class material's cloud disk in it, a web view that gave up
+// after its page crashed too often, and the teacher's slide module playing the demo deck with its
+// navigator, to PNG files named after the DPI factor of the run
 // ("CloudDiskDialog_x1.5.png"), with the application style sheet as start-up installs it.
 // Usage: web_screenshots <output folder>
 
@@ -136,13 +136,16 @@ int main(int argc, char *argv[])
         return 1;
     page.write(kCloudPage);
     page.close();
-    // The pages' folder is a local pages' folder, as the program's slides folder is.
+    // The pages' folders are local pages' folders, as the program's slides folder is: the
+    // test page's and the class material's, whose cloud disk the dialog shows.
+    const QDir material(qEnvironmentVariable("TARVIN_SOURCE_DIR")
+                        + QStringLiteral("/resources/classmaterial"));
     DWebNavigationFilter localPages;
-    localPages.setLocalFolders({ pages.path() });
+    localPages.setLocalFolders({ pages.path(), material.path() });
     DWebPagePolicy::setDefaultNavigationFilter(localPages);
 
     ScreenshotCamera camera(*folder, ScreenshotCamera::Backdrop::Plain);
-    shootCloudDisk(camera, page.fileName());
+    shootCloudDisk(camera, material.filePath(QStringLiteral("web/clouddisk/index.html")));
     shootFailedPage(camera, page.fileName());
     shootSlideDeck(camera);
     return camera.ok() ? 0 : 1;

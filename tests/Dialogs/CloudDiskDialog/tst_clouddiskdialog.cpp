@@ -12,6 +12,7 @@
 #include "../../Forms/ClassRoom/modalanswerer.h"
 #include "app/Controls/dpiutil.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/localclassserver.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/teachercloudpptmanager.h"
 #include "roomcore/usermanager.h"
@@ -60,6 +61,13 @@ void setCloudUrl(const QString &address)
     config.write("cloudUrl=" + address.toUtf8() + "\n");
 }
 
+// The class material as the embedded room's server hands it out.
+QString materialFolder()
+{
+    return QDir(qEnvironmentVariable("TARVIN_SOURCE_DIR"))
+        .filePath(QStringLiteral("resources/classmaterial"));
+}
+
 DWebEngineView *viewOf(QWidget *dialog)
 {
     return dialog->findChild<DWebEngineView *>();
@@ -100,6 +108,8 @@ private slots:
     void boardOpensOneCloudDiskOverTheClassroom();
     void fileFromTheCloudDiskOpensOnTheBoard_data();
     void fileFromTheCloudDiskOpensOnTheBoard();
+    void theRoomNamesTheCloudDisk();
+    void theClassMaterialsDiskOpensItsDeckOnTheBoard();
 
 private:
     QTemporaryDir m_dir;
@@ -434,6 +444,64 @@ void TestCloudDiskDialog::fileFromTheCloudDiskOpensOnTheBoard()
                                  kWaitMs);
         QVERIFY(!tabs->hasTab(100));
     }
+    classroom.reset();
+}
+
+// Without a test setting the dialog shows the cloud disk the room names.
+void TestCloudDiskDialog::theRoomNamesTheCloudDisk()
+{
+    setCloudUrl(QString());
+    UserManager::instance()->setRole(1);
+    auto model = std::make_shared<ClassroomModel>();
+    model->cloudDiskEnabled = true;
+    model->cloudDiskUrl = QUrl::fromLocalFile(m_page).toString();
+    DataCenter::instance()->setClassroomModel(model);
+    QPointer<CloudDiskDialog> dialog = new CloudDiskDialog;
+    dialog->show();
+    QVERIFY(waitForPage(dialog));
+}
+
+// The class material's own cloud disk, from the embedded room's class server: its row for
+// the class's deck opens the deck, as the server keeps it unpacked, on the teacher's board.
+void TestCloudDiskDialog::theClassMaterialsDiskOpensItsDeckOnTheBoard()
+{
+    LocalClassServer server(materialFolder());
+    QVERIFY(server.start());
+    setCloudUrl(QString());
+    UserManager::instance()->setRole(1);
+    auto model = std::make_shared<ClassroomModel>();
+    model->shapeIdBlockSize = 100;
+    model->cloudDiskEnabled = true;
+    model->cloudPPT = true;
+    model->cloudDiskUrl
+        = server.baseUrl() + QStringLiteral("/classmaterial/web/clouddisk/index.html");
+    DataCenter::instance()->setClassroomModel(model);
+    ClassroomLayout::building();
+    auto classroom = std::make_unique<QWidget>();
+    classroom->setObjectName(QStringLiteral("ClassRoomWidget"));
+    auto *board = new Board(classroom.get(), nullptr);
+    classroom->resize(800, 600);
+    QVERIFY(ClassroomLayout::show(classroom.get()));
+    auto *tabs = board->findChild<BoardTabWidget *>();
+    QVERIFY(tabs);
+
+    board->openCloudDisk();
+    QPointer<CloudDiskDialog> dialog = classroom->findChild<CloudDiskDialog *>();
+    QVERIFY(dialog);
+    // The row is clicked until the page has its bridge (a click before tells to wait).
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (tabs->hasTab(100))
+                return true;
+            viewOf(dialog)->runJavaScript(QStringLiteral(
+                "var row = document.querySelector('li.file'); if (row) row.click();"));
+            return false;
+        },
+        kWaitMs));
+    QCOMPARE(tabs->currentTabId(), 100);
+    QCOMPARE(tabs->tabTitle(100), QStringLiteral("Fractions"));
+    QCOMPARE(TeacherCloudPPTManager::instance()->getCloudInfo(100).url,
+             server.baseUrl() + QStringLiteral("/classmaterial/deck/index.html"));
     classroom.reset();
 }
 

@@ -48,6 +48,7 @@ private slots:
     void pagesOpenSwitchAndClose();
     void openingAgainOnlySelects();
     void addingAnOpenCloudTabKeepsItsPage();
+    void aCloudTabKeepsItsNameUntilTheDeckIsNamed();
     void theWhiteboardCannotBeClosed_data();
     void theWhiteboardCannotBeClosed();
     void closingTheLastCloudTabClearsTheCloudStatus();
@@ -212,6 +213,26 @@ void TestPageWidget::addingAnOpenCloudTabKeepsItsPage()
     QCOMPARE(pages->findChildren<PPTModule *>().size(), cloudDecks); // no page left over
     tabs()->setCurrentTab(101);
     QCOMPARE(tabs()->currentTabId(), 101);
+}
+
+// The teacher opens a file of the cloud disk: its tab is named after the file, and the
+// class's status of the cloud deck, which names no deck before the file's comes, leaves
+// the name; the file's deck named renames it.
+void TestPageWidget::aCloudTabKeepsItsNameUntilTheDeckIsNamed()
+{
+    makeBoard(1);
+    PageWidget *pages = m_board->findChild<PageWidget *>();
+    TeacherCloudPPTManager *cloud = TeacherCloudPPTManager::instance();
+    cloud->setCloudInfo(
+        100,
+        CloudInfo { 120, QStringLiteral("Atoms"), QStringLiteral("http://127.0.0.1:1/a.html") });
+    pages->openCloudTab(100, true);
+    QCOMPARE(tabs()->tabTitle(100), QStringLiteral("Atoms"));
+    emit cloud->onInitPPTControlStatus(QString(), QString(), 0, -2, -2);
+    QCOMPARE(tabs()->tabTitle(100), QStringLiteral("Atoms"));
+    emit cloud->onInitPPTControlStatus(QStringLiteral("http://127.0.0.1:1/b.html"),
+                                       QStringLiteral("Molecules"), 121, -2, -2);
+    QCOMPARE(tabs()->tabTitle(100), QStringLiteral("Molecules"));
 }
 
 void TestPageWidget::theWhiteboardCannotBeClosed_data()

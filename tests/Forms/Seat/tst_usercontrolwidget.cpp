@@ -144,12 +144,21 @@ void TstUserControlWidget::eachButtonAsksOnce_data()
                          "MemberManager/notifyStuShowMicToast(s-1,-1)" }
         << -1;
     QTest::newRow("camera closed")
-        << "btn_camera" << 1 << QStringList { "MemberManager/updateCamera(s-1,0)" } << 0;
+        << "btn_camera" << 1
+        << QStringList { "MemberManager/updateCamera(s-1,0)",
+                         "MemberManager/notifyStuShowCameraToast(s-1,0)" }
+        << 0;
     QTest::newRow("camera opened")
-        << "btn_camera" << 0 << QStringList { "MemberManager/updateCamera(s-1,1)" } << 1;
+        << "btn_camera" << 0
+        << QStringList { "MemberManager/updateCamera(s-1,1)",
+                         "MemberManager/notifyStuShowCameraToast(s-1,1)" }
+        << 1;
     // The class's "off" of a camera (-1) shows as off: a click switches it on.
     QTest::newRow("camera the class has off opened")
-        << "btn_camera" << -1 << QStringList { "MemberManager/updateCamera(s-1,1)" } << 1;
+        << "btn_camera" << -1
+        << QStringList { "MemberManager/updateCamera(s-1,1)",
+                         "MemberManager/notifyStuShowCameraToast(s-1,1)" }
+        << 1;
     QTest::newRow("courseware authorised")
         << "btn_auth" << 0 << QStringList { "TeacherCoursewareManager/setUserAuth(s-1,true)" } << 1;
     QTest::newRow("courseware authorisation taken back")

@@ -159,8 +159,11 @@ void TstUserVideoWidget::showsTheAvatar_data()
     QTest::newRow("no video") << 1 << other << 1 << -1 << true << false << true;
     QTest::newRow("in the background") << 1 << other << 1 << 0 << false << false << true;
     QTest::newRow("stopped") << 1 << other << 1 << 0 << true << true << true;
+    // The teacher switched her camera off: her own tile shows it off, as everyone's does.
     QTest::newRow("student's own tile, camera off")
-        << 0 << student << 0 << 0 << true << false << false;
+        << 0 << student << 0 << 0 << true << false << true;
+    QTest::newRow("student's own tile, camera failed")
+        << 0 << student << -1 << 0 << true << false << false;
     QTest::newRow("student sees another, camera off")
         << 0 << other << 0 << 0 << true << false << true;
 }

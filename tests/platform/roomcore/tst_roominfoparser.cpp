@@ -155,6 +155,12 @@ QString fieldOf(const ClassroomModel &model, const RoomInfoParser::Result &resul
           [&] {
               return model.weiqiUrl;
           } },
+        { "cloudDisk",
+          [&] {
+              return QStringLiteral("%1|%2|%3")
+                  .arg(model.cloudDiskEnabled ? "enabled" : "none",
+                       model.cloudPPT ? "cloud slides" : "no cloud slides", model.cloudDiskUrl);
+          } },
         { "media",
           [&] {
               return QStringLiteral("%1|%2|%3%4%5")
@@ -340,6 +346,13 @@ private slots:
             << kBase + "/pages/chess.html?mode=free";
         QTest::newRow("Go page") << QByteArray("\"weiqiUrl\":\"/pages/go.html\"") << kBase
                                  << "weiqiUrl" << kBase + "/pages/go.html";
+        QTest::newRow("cloud disk on the class server")
+            << QByteArray("\"cloudDiskEnabled\":true,\"cloudDiskUrl\":\"/web/disk.html\"") << kBase
+            << "cloudDisk"
+            << "enabled|cloud slides|" + kBase + "/web/disk.html";
+        QTest::newRow("no cloud disk")
+            << QByteArray("\"cloudDiskEnabled\":false") << kBase << "cloudDisk"
+            << "none|no cloud slides|";
         QTest::newRow("media absent: unsaid") << QByteArray() << kBase << "media"
                                               << "unsaid||";
         QTest::newRow("media without a mode: unsaid")
@@ -521,6 +534,11 @@ private slots:
         QTest::newRow("document pages negative")
             << QByteArray("\"documents\":[{\"url\":\"/w.pdf\",\"pages\":-1}]") << "pages";
         QTest::newRow("Go page not text") << QByteArray("\"weiqiUrl\":5") << "weiqiUrl";
+        QTest::newRow("cloud disk without its page")
+            << QByteArray("\"cloudDiskEnabled\":true") << "cloudDiskUrl";
+        QTest::newRow("cloud disk on another host")
+            << QByteArray("\"cloudDiskEnabled\":true,\"cloudDiskUrl\":\"//evil.example/d\"")
+            << "cloudDiskUrl";
         QTest::newRow("questions not a list") << QByteArray("\"questions\":{}") << "questions";
         QTest::newRow("question without a page")
             << QByteArray("\"questions\":[{\"title\":\"Halves\"}]") << "questions";

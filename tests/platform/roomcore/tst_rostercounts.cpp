@@ -1,6 +1,6 @@
 // What the roster reads of the room besides the members: how often each student went on
-// the stage, and the teacher's word to one student that its microphone was switched, which
-// only that student hears and only the teacher may send.
+// the stage, and the teacher's word to one student that its microphone or camera was switched,
+// which only that student hears and only the teacher may send.
 
 #include "roomcore/membermanager.h"
 #include "roomcore/roomcoretesting.h"
@@ -68,53 +68,83 @@ private slots:
             QVERIFY(counted.last().first().value<std::set<QString>>().count(steps.last().mid(1)));
     }
 
-    void micToastReachesTheNamedStudentOnly_data()
+    void toastReachesTheNamedStudentOnly_data()
     {
+        QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("sender");
         QTest::addColumn<QString>("named");
         QTest::addColumn<int>("state");
         QTest::addColumn<int>("toasts");
-        QTest::newRow("the teacher to us") << kTeacher << "s1" << 0 << 1;
-        QTest::newRow("the teacher to us, on") << kTeacher << "s1" << 1 << 1;
-        QTest::newRow("the teacher to another") << kTeacher << "s2" << 0 << 0;
-        QTest::newRow("a student to us") << "s2"
-                                         << "s1" << 0 << 0;
-        // The teacher clicked our failed microphone: it stays failed, nothing to tell.
-        QTest::newRow("the teacher asks a failed microphone again") << kTeacher << "s1" << -1 << 0;
-        QTest::newRow("a state of no meaning") << kTeacher << "s1" << 7 << 0;
+        for (const char *type : { "micToast", "cameraToast" }) {
+            const auto row = [type](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(type, name)))
+                    << QString::fromLatin1(type);
+            };
+            row("the teacher to us") << kTeacher << "s1" << 0 << 1;
+            row("the teacher to us, on") << kTeacher << "s1" << 1 << 1;
+            row("the teacher to another") << kTeacher << "s2" << 0 << 0;
+            row("a student to us") << "s2"
+                                   << "s1" << 0 << 0;
+            // The teacher clicked our failed device: it stays failed, nothing to tell.
+            row("the teacher asks a failed device again") << kTeacher << "s1" << -1 << 0;
+            row("a state of no meaning") << kTeacher << "s1" << 7 << 0;
+        }
     }
 
-    void micToastReachesTheNamedStudentOnly()
+    // Each kind reaches its own signal only, with the state its own field says.
+    void toastReachesTheNamedStudentOnly()
     {
+        QFETCH(QString, type);
         QFETCH(QString, sender);
         QFETCH(QString, named);
         QFETCH(int, state);
         QFETCH(int, toasts);
         UserManager::instance()->setUserId(QStringLiteral("s1"));
         UserManager::instance()->setRole(0);
-        QSignalSpy spy(StudentMemberManager::instance(), &MemberManagerBase::sigShowMicToast);
-        RoomcoreTesting::receiveFromMember(sender, QStringLiteral("member"),
-                                           QStringLiteral("micToast"),
-                                           { { "userId", named }, { "microphone", state } });
+        StudentMemberManager *members = StudentMemberManager::instance();
+        QSignalSpy mic(members, &MemberManagerBase::sigShowMicToast);
+        QSignalSpy camera(members, &MemberManagerBase::sigShowCameraToast);
+        const bool aboutCamera = type == QLatin1String("cameraToast");
+        const QString field = aboutCamera ? QStringLiteral("camera") : QStringLiteral("microphone");
+        RoomcoreTesting::receiveFromMember(sender, QStringLiteral("member"), type,
+                                           { { "userId", named }, { field, state } });
+        QSignalSpy &spy = aboutCamera ? camera : mic;
         QCOMPARE(spy.count(), toasts);
+        QCOMPARE((aboutCamera ? mic : camera).count(), 0);
         if (toasts)
             QCOMPARE(spy.first().first().toInt(), state);
     }
 
+    void teacherSendsTheToastOverTheRoom_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("microphone") << "micToast"
+                                    << "microphone";
+        QTest::newRow("camera") << "cameraToast"
+                                << "camera";
+    }
+
     void teacherSendsTheToastOverTheRoom()
     {
+        QFETCH(QString, type);
+        QFETCH(QString, field);
         UserManager::instance()->setUserId(kTeacher);
         UserManager::instance()->setRole(1);
-        MemberManager::instance()->notifyStuShowMicToast(QStringLiteral("s1"), 1);
+        MemberManager *members = MemberManager::instance();
+        const QString call = field == QLatin1String("camera")
+            ? QStringLiteral("notifyStuShowCameraToast")
+            : QStringLiteral("notifyStuShowMicToast");
+        if (field == QLatin1String("camera"))
+            members->notifyStuShowCameraToast(QStringLiteral("s1"), 1);
+        else
+            members->notifyStuShowMicToast(QStringLiteral("s1"), 1);
         const auto sent = RoomcoreTesting::sentSyncMessages(QStringLiteral("member"));
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().type, QStringLiteral("micToast"));
+        QCOMPARE(sent.first().type, type);
         QCOMPARE(sent.first().body.value("userId").toString(), QStringLiteral("s1"));
-        QCOMPARE(sent.first().body.value("microphone").toInt(), 1);
-        QCOMPARE(RoomcoreTesting::calls(QStringLiteral("MemberManager"),
-                                        QStringLiteral("notifyStuShowMicToast"))
-                     .size(),
-                 1);
+        QCOMPARE(sent.first().body.value(field).toInt(), 1);
+        QCOMPARE(RoomcoreTesting::calls(QStringLiteral("MemberManager"), call).size(), 1);
     }
 };
 
