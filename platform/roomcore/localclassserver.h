@@ -4,7 +4,9 @@
 #include "roomcore/localmaterialfolder.h"
 #include "roomcore/roomcore_global.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
@@ -20,13 +22,32 @@ class QTcpSocket;
 // class server (LocalClassApi), and GET "/uploads/<name>" serves an uploaded picture.  Every answer
 // closes its connection.  Requests are read by LocalHttpRequest; one it refuses is answered with
 // its status and logged.
+//
+// Other programs and users of the machine, and web pages, reach 127.0.0.1 too: once a request's
+// head is in, it is answered only when its "Host" is this server's, its "Origin" (if any) is
+// this server's and it carries this run's key (LocalClassAccess); an uploaded picture, whose
+// name nobody can guess, is served without the key.  Anything else is refused with 403 before
+// any of its body is taken.  Uploads are bounded in number and size for the run, and their
+// bodies go to a file in the upload folder as they come (removed when the upload fails).
 class ROOMCORE_EXPORT LocalClassServer : public QObject
 {
     Q_OBJECT
 public:
-    // Connections open at once; one more is closed as it comes, so that requests coming
-    // in (each up to LocalHttpRequest's bounds) cannot take memory without end.
+    // The program's own connections open at once; a request beyond them is answered 503, so
+    // that requests coming in (each up to LocalHttpRequest's bounds) cannot take memory
+    // without end.
     static constexpr int kMaxConnections = 64;
+    // Connections whose request head is not in yet, whoever holds them (every peer is this
+    // machine, 127.0.0.1: its address tells no one apart).  A new one closes the oldest, so
+    // that idle strangers cannot keep the program's own requests out.
+    static constexpr int kMaxWaitingConnections = 16;
+    // The time a request head has to come in, and the time a body may stall.
+    static constexpr int kHeadMs = 10000;
+    static constexpr int kBodyStallMs = 20000;
+    // The uploads of a run: how many, and their bytes together (those on their way count
+    // with the length they announce).
+    static constexpr int kMaxUploads = 100;
+    static constexpr qint64 kMaxUploadBytes = 256 * 1024 * 1024;
 
     explicit LocalClassServer(const QString &materialFolder, QObject *parent = nullptr);
     ~LocalClassServer() override;
@@ -39,7 +60,11 @@ public:
     QString baseUrl() const;
     QString materialFolder() const { return m_material.root(); }
     // Where uploaded files are kept (see LocalClassApi); empty: uploads are refused.
-    void setUploadFolder(const QString &folder) { m_api.setUploadFolder(folder); }
+    void setUploadFolder(const QString &folder)
+    {
+        m_uploadFolder = folder;
+        m_api.setUploadFolder(folder);
+    }
     // Who the room expects, for the class information it answers.
     void setRoom(const QString &teacherUserId, int studentTotal)
     {
@@ -47,8 +72,15 @@ public:
     }
 
 private:
+    struct Connection;
+
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
+    void onGone(QTcpSocket *socket);
+    // The head of a connection's request is in: who sent it, and where its body goes.
+    void checkHead(QTcpSocket *socket, Connection *connection);
+    QString refusalOf(const LocalHttpRequest &request) const;
+    void takeUpload(Connection *connection);
     LocalHttpReply answer(const LocalHttpRequest &request);
     static LocalHttpReply serveFile(const LocalHttpRequest &request,
                                     const LocalMaterialFolder &folder, const QString &relative);
@@ -56,5 +88,12 @@ private:
     QTcpServer m_server;
     LocalMaterialFolder m_material;
     LocalClassApi m_api;
-    QHash<QTcpSocket *, LocalHttpRequest *> m_requests;
+    QByteArray m_key; // this run's; never logged nor written out
+    QString m_uploadFolder;
+    QHash<QTcpSocket *, Connection *> m_connections;
+    QList<QTcpSocket *> m_waiting; // head not in yet, the oldest first
+    int m_ownConnections = 0;
+    int m_closedWaiting = 0;
+    int m_uploads = 0; // stored or on their way
+    qint64 m_uploadBytes = 0;
 };

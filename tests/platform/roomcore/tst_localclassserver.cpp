@@ -1,5 +1,6 @@
 #include "roomcore/localclassserver.h"
 
+#include "roomcore/localclassaccess.h"
 #include "roomcore/localclassapi.h"
 #include "roomcore/localhttprequest.h"
 
@@ -13,7 +14,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVector>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -34,6 +37,29 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// The head lines of the program's own request to the server at `port`: its host and the
+// run's key.
+QByteArray own(quint16 port)
+{
+    const QUrl server(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    return "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n" + LocalClassAccess::kHeader + ": "
+        + LocalClassAccess::keyFor(server) + "\r\n";
+}
+
+// The sizes of the files below `folder` this process holds open, named or not yet: an
+// upload's body on its way.
+QVector<qint64> openFilesIn(const QString &folder)
+{
+    QVector<qint64> sizes;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : descriptors.entryList(QDir::System | QDir::Files)) {
+        const QString path = descriptors.filePath(name);
+        if (QFile::symLinkTarget(path).startsWith(folder + QLatin1Char('/')))
+            sizes.append(QFileInfo(path).size());
+    }
+    return sizes;
 }
 
 // One raw exchange on a socket: what the server sent until it hung up.
@@ -124,6 +150,7 @@ private slots:
         QNetworkRequest request(QUrl(m_server->baseUrl() + path));
         if (!range.isEmpty())
             request.setRawHeader("Range", range);
+        LocalClassAccess::sign(&request);
         const Answer answer = get(request);
         QTEST(answer.status, "status");
         QFETCH(int, status);
@@ -144,8 +171,9 @@ private slots:
 
     void headAnswersWithoutBody()
     {
-        const QByteArray answer
-            = exchange(m_server->port(), "HEAD /classmaterial/media/clip.mp4 HTTP/1.1\r\n\r\n");
+        const QByteArray answer = exchange(m_server->port(),
+                                           "HEAD /classmaterial/media/clip.mp4 HTTP/1.1\r\n"
+                                               + own(m_server->port()) + "\r\n");
         QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer);
         QVERIFY(answer.contains("Content-Length: 10\r\n"));
         QVERIFY(answer.endsWith("\r\n\r\n"));
@@ -165,7 +193,8 @@ private slots:
     void pathsLeavingTheFolderAreRefused()
     {
         QFETCH(QByteArray, target);
-        const QByteArray answer = exchange(m_server->port(), "GET " + target + " HTTP/1.1\r\n\r\n");
+        const QByteArray answer = exchange(
+            m_server->port(), "GET " + target + " HTTP/1.1\r\n" + own(m_server->port()) + "\r\n");
         QVERIFY2(answer.startsWith("HTTP/1.1 404 "), answer);
         QVERIFY(!answer.contains("SECRET"));
         QVERIFY(!answer.contains("root:"));
@@ -185,11 +214,18 @@ private slots:
     void badRequestIsAnsweredAndClosed()
     {
         QFETCH(QByteArray, bytes);
-        const QByteArray answer = exchange(m_server->port(), bytes);
+        // The program's own head lines go after the request line.
+        const int lineEnd = bytes.indexOf("\r\n");
+        const QByteArray sent = lineEnd < 0 || bytes.startsWith("hello")
+            ? bytes
+            : bytes.left(lineEnd + 2) + own(m_server->port()) + bytes.mid(lineEnd + 2);
+        const QByteArray answer = exchange(m_server->port(), sent);
         QFETCH(QByteArray, statusLine);
         QVERIFY2(answer.startsWith(statusLine), answer);
         // The server still answers the next one.
-        QVERIFY(exchange(m_server->port(), "GET /classmaterial/slides/1.png HTTP/1.1\r\n\r\n")
+        QVERIFY(exchange(m_server->port(),
+                         "GET /classmaterial/slides/1.png HTTP/1.1\r\n" + own(m_server->port())
+                             + "\r\n")
                     .startsWith("HTTP/1.1 200 "));
     }
 
@@ -218,8 +254,8 @@ private slots:
         QFETCH(QByteArray, path);
         QFETCH(qint64, length);
         QFETCH(bool, sendBody);
-        QByteArray request = "POST " + path + " HTTP/1.1\r\nX-File-Name: a.png\r\nContent-Length: "
-            + QByteArray::number(length) + "\r\n\r\n";
+        QByteArray request = "POST " + path + " HTTP/1.1\r\n" + own(m_server->port())
+            + "X-File-Name: a.png\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
         if (sendBody)
             request += QByteArray(int(length), '{');
         const QByteArray answer = exchange(m_server->port(), request);
@@ -227,25 +263,172 @@ private slots:
         QVERIFY2(answer.startsWith(statusLine), answer.left(200));
     }
 
-    // Connections beyond the bound are closed as they come; the server answers again once
-    // one of the others is gone.
-    void connectionsBeyondTheBoundAreClosed()
+    // Whoever else on the machine reaches 127.0.0.1 (another user, a web page, a name
+    // that resolves to it) gets nothing: the request needs this server's host, no foreign
+    // origin and the run's key.  Only a picture's own unguessable address needs no key.
+    void strangersAreRefused_data()
     {
+        QTest::addColumn<QByteArray>("head"); // {host} {key} {port} stand for the real ones
+        QTest::addColumn<int>("status");
+        const QByteArray get = "GET /classmaterial/slides/1.png HTTP/1.1\r\n";
+        QTest::newRow("own") << get + "Host: {host}\r\nX-Class-Key: {key}\r\n" << 200;
+        QTest::newRow("own, own origin")
+            << get + "Host: {host}\r\nOrigin: http://{host}\r\nX-Class-Key: {key}\r\n"
+            << 200;
+        QTest::newRow("no key") << get + "Host: {host}\r\n" << 403;
+        QTest::newRow("wrong key")
+            << get + "Host: {host}\r\nX-Class-Key: 00112233445566778899aabbccddeeff\r\n"
+            << 403;
+        QTest::newRow("key's first half") << get + "Host: {host}\r\nX-Class-Key: {halfkey}\r\n"
+                                          << 403;
+        QTest::newRow("no host") << get + "X-Class-Key: {key}\r\n" << 403;
+        QTest::newRow("foreign host (a name resolving to us)")
+            << get + "Host: evil.example:{port}\r\nX-Class-Key: {key}\r\n"
+            << 403;
+        QTest::newRow("our address at another port")
+            << get + "Host: 127.0.0.1:1\r\nX-Class-Key: {key}\r\n"
+            << 403;
+        QTest::newRow("foreign origin")
+            << get + "Host: {host}\r\nOrigin: https://evil.example\r\nX-Class-Key: {key}\r\n"
+            << 403;
+        QTest::newRow("another local server's page")
+            << get + "Host: {host}\r\nOrigin: http://127.0.0.1:1\r\nX-Class-Key: {key}\r\n"
+            << 403;
+        QTest::newRow("a local file's page")
+            << get + "Host: {host}\r\nOrigin: null\r\nX-Class-Key: {key}\r\n"
+            << 403;
+        QTest::newRow("a web page's no-cors upload, refused before its body")
+            << QByteArray("POST /api/upload/log HTTP/1.1\r\nHost: {host}\r\n"
+                          "Origin: https://evil.example\r\nX-File-Name: a.zip\r\n"
+                          "Content-Length: 1048576\r\n")
+            << 403;
+        QTest::newRow("an upload without key")
+            << QByteArray("POST /api/upload/image HTTP/1.1\r\nHost: {host}\r\n"
+                          "X-File-Name: a.png\r\nContent-Length: 1048576\r\n")
+            << 403;
+    }
+    void strangersAreRefused()
+    {
+        QFETCH(QByteArray, head);
+        const QByteArray port = QByteArray::number(m_server->port());
+        const QByteArray key = LocalClassAccess::keyFor(QUrl(m_server->baseUrl()));
+        QVERIFY(!key.isEmpty());
+        head.replace("{host}", "127.0.0.1:" + port)
+            .replace("{halfkey}", key.left(key.size() / 2))
+            .replace("{key}", key)
+            .replace("{port}", port);
+        const QByteArray answer = exchange(m_server->port(), head + "\r\n");
+        QFETCH(int, status);
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), answer);
+        QCOMPARE(answer.contains("\x89PNG-one"), status == 200);
+    }
+
+    // Connections that never finish their request (another program holding them) do not
+    // keep the program's own requests out: those waiting without a request are bounded, the
+    // oldest closed for a new one.
+    void ownRequestsAreAnsweredWhileStrangersHoldConnections_data()
+    {
+        QTest::addColumn<int>("strangers");
+        QTest::newRow("a second connection that never finishes") << 1;
+        QTest::newRow("more than the bound") << 2 * LocalClassServer::kMaxConnections;
+    }
+    void ownRequestsAreAnsweredWhileStrangersHoldConnections()
+    {
+        QFETCH(int, strangers);
         LocalClassServer server(m_dir.path() + QStringLiteral("/material"));
         QVERIFY(server.start());
-        std::vector<std::unique_ptr<QTcpSocket>> open;
-        for (int i = 0; i < LocalClassServer::kMaxConnections; ++i) {
-            open.push_back(std::make_unique<QTcpSocket>());
-            open.back()->connectToHost(QHostAddress::LocalHost, server.port());
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < strangers; ++i) {
+            held.push_back(std::make_unique<QTcpSocket>());
+            held.back()->connectToHost(QHostAddress::LocalHost, server.port());
+            held.back()->write("GET /classmaterial/slides/1.png HTTP/1.1\r\nHo");
         }
-        QTRY_COMPARE(server.findChildren<QTcpSocket *>().size(), LocalClassServer::kMaxConnections);
-        QCOMPARE(exchange(server.port(), "GET /classmaterial/slides/1.png HTTP/1.1\r\n\r\n"),
-                 QByteArray());
+        // Every stranger got in and sent its half request (or was closed for a later one).
+        QTRY_VERIFY(std::all_of(held.cbegin(), held.cend(), [](const auto &socket) {
+            return socket->state() == QAbstractSocket::UnconnectedState
+                || (socket->state() == QAbstractSocket::ConnectedState
+                    && socket->bytesToWrite() == 0);
+        }));
+        QTRY_VERIFY(!server.findChildren<QTcpSocket *>().isEmpty());
+        QVERIFY(server.findChildren<QTcpSocket *>().size()
+                <= LocalClassServer::kMaxWaitingConnections);
+        QNetworkRequest request(
+            QUrl(server.baseUrl() + QStringLiteral("/classmaterial/slides/1.png")));
+        LocalClassAccess::sign(&request);
+        const Answer answer = get(request);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body, QByteArray("\x89PNG-one"));
+        // The first stranger, the oldest, was closed when more came.
+        if (strangers > LocalClassServer::kMaxWaitingConnections)
+            QTRY_COMPARE(held.front()->state(), QAbstractSocket::UnconnectedState);
+        else
+            QCOMPARE(held.front()->state(), QAbstractSocket::ConnectedState);
+    }
 
-        open.front()->disconnectFromHost();
-        QTRY_VERIFY(server.findChildren<QTcpSocket *>().size() < LocalClassServer::kMaxConnections);
-        QVERIFY(exchange(server.port(), "GET /classmaterial/slides/1.png HTTP/1.1\r\n\r\n")
-                    .startsWith("HTTP/1.1 200 "));
+    // An upload's body goes to a file in the upload folder as it comes, not into memory;
+    // when the upload never completes the file goes with its connection.
+    void stalledUploadGoesToDiskAndIsRemoved()
+    {
+        QTemporaryDir uploads;
+        LocalClassServer server(m_dir.path() + QStringLiteral("/material"));
+        server.setUploadFolder(uploads.path());
+        QVERIFY(server.start());
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server.port());
+        QVERIFY(socket.waitForConnected(10000));
+        const qint64 announced = LocalHttpRequest::kMaxBodyBytes - 1024 * 1024;
+        socket.write("POST /api/upload/image HTTP/1.1\r\n" + own(server.port())
+                     + "X-File-Name: a.png\r\nContent-Length: " + QByteArray::number(announced)
+                     + "\r\n\r\n");
+        const int sent = 8 * 1024 * 1024;
+        socket.write(QByteArray(sent, 'p'));
+        const auto incoming = [&uploads] {
+            return openFilesIn(uploads.path());
+        };
+        QTRY_COMPARE(incoming(), QVector<qint64> { sent });
+        socket.abort();
+        QTRY_VERIFY(incoming().isEmpty());
+        QCOMPARE(QDir(uploads.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // Uploads are bounded for the run: in number, and in bytes, those on their way counted
+    // with the length they announce; a failed one gives its place back.
+    void uploadsAreBoundedForTheRun()
+    {
+        QTemporaryDir uploads;
+        LocalClassServer server(m_dir.path() + QStringLiteral("/material"));
+        server.setUploadFolder(uploads.path());
+        QVERIFY(server.start());
+        const auto upload = [&server](qint64 length) {
+            return "POST /api/upload/image HTTP/1.1\r\n" + own(server.port())
+                + "X-File-Name: a.png\r\nContent-Length: " + QByteArray::number(length)
+                + "\r\n\r\n";
+        };
+        // Uploads announcing the whole bound, which never finish.
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        const qint64 each = LocalHttpRequest::kMaxBodyBytes;
+        for (qint64 total = 0; total + each <= LocalClassServer::kMaxUploadBytes; total += each) {
+            held.push_back(std::make_unique<QTcpSocket>());
+            held.back()->connectToHost(QHostAddress::LocalHost, server.port());
+            held.back()->write(upload(each) + "p");
+        }
+        const auto incoming = [&uploads] {
+            return openFilesIn(uploads.path());
+        };
+        QTRY_COMPARE(incoming().size(), int(held.size()));
+        QVERIFY2(exchange(server.port(), upload(1) + "p").startsWith("HTTP/1.1 507 "), "bytes");
+        held.front()->abort();
+        QTRY_COMPARE(incoming().size(), int(held.size()) - 1);
+        QVERIFY(exchange(server.port(), upload(1) + "p").startsWith("HTTP/1.1 200 "));
+        held.clear();
+        QTRY_VERIFY(incoming().isEmpty());
+
+        // In number: one was stored above.
+        for (int i = 1; i < LocalClassServer::kMaxUploads; ++i)
+            QVERIFY(exchange(server.port(), upload(1) + "p").startsWith("HTTP/1.1 200 "));
+        QVERIFY2(exchange(server.port(), upload(1) + "p").startsWith("HTTP/1.1 507 "), "number");
+        QCOMPARE(QDir(uploads.path() + QStringLiteral("/images")).entryList(QDir::Files).size(),
+                 LocalClassServer::kMaxUploads);
     }
 
     // A request still coming in when the server goes (the program ends) is dropped.

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "BaseWidgets/dwebnavigationfilter.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <QWebEngineUrlRequestInterceptor>
+
+class DWebEnginePage;
+
+// Every request of one page, before it goes out.  A local page (file:, a package the
+// program unpacked) loads files only inside its page's folders and reaches only the class's
+// hosts (the page's filter's, else DWebPagePolicy::localPageHosts); the web engine's own
+// file and cross-origin rules for local pages stay on.  A request to one of the program's
+// own servers carries the headers DWebPagePolicy names for it when the program or a page of
+// that server (or a local page) makes it; a foreign page's never does.
+class DWebRequestFilter : public QWebEngineUrlRequestInterceptor
+{
+    Q_OBJECT
+public:
+    explicit DWebRequestFilter(DWebEnginePage *page);
+
+    struct Request
+    {
+        QUrl url;
+        QUrl initiator; // the origin that made it; empty: the program, or an opaque origin
+        QUrl firstParty; // the top page's address
+        bool mainFrame = false;
+    };
+    // Whether a local page's request may go, and whether a request carries the own
+    // server's headers.
+    static bool localPageMayLoad(const Request &request, const DWebNavigationFilter &filter,
+                                 const QStringList &classHosts, QString *reason);
+    static bool carriesOwnHeaders(const Request &request);
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+
+private:
+    DWebEnginePage *m_page;
+};
