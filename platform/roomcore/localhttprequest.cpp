@@ -133,6 +133,9 @@ LocalHttpRequest::State LocalHttpRequest::readHead(const QByteArray &head)
             return refuse(400, QStringLiteral("bad content length"));
         if (m_bodyLength > kMaxBodyBytes)
             return refuse(413, QStringLiteral("body too large"));
+        // Nothing here takes the body of a GET or HEAD: it would only hold the connection.
+        if (m_bodyLength > 0 && m_method != "POST")
+            return refuse(400, QStringLiteral("a body on a GET or HEAD"));
     }
     return m_state;
 }

@@ -17,7 +17,8 @@ class QFileDevice;
 // with the status to answer and a reason for the log: a head without a request line, a
 // method other than GET, HEAD or POST, a target that is not an absolute path, a version
 // other than HTTP/1.0 or 1.1, a header line without a name, a length that is not a
-// number, a chunked body, a head over kMaxHeadBytes or a body over kMaxBodyBytes.
+// number, a chunked body, a body on a GET or HEAD, a head over kMaxHeadBytes or a body over
+// kMaxBodyBytes.
 // Its owner may look at the head before any of the body is taken (setHeadCheck): refuse
 // the request there, or send the body to a file (setBodyFile) or nowhere (discardBody)
 // instead of keeping it in memory.
