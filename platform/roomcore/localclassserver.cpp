@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QList>
@@ -58,8 +59,10 @@ bool readRange(const QByteArray &header, qint64 size, qint64 *first, qint64 *las
 struct LocalClassServer::Connection
 {
     LocalHttpRequest request;
-    QTimer *timer = nullptr; // the socket's: the head's time, then the body's stall
-    bool own = false; // the head carried this run's key (or asked for a picture)
+    QTimer *timer = nullptr; // the socket's: the head's time, then the own body's stall
+    QElapsedTimer waited; // since the connection came
+    bool own = false; // the head carried this run's key
+    bool picture = false; // a picture asked for without the key
     std::unique_ptr<QTemporaryFile> body; // an upload's body, removed unless it is kept
     qint64 reserved = 0; // of the run's upload bytes, until the upload is kept or fails
     bool kept = false;
@@ -111,15 +114,9 @@ QString LocalClassServer::baseUrl() const
 void LocalClassServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        if (m_waiting.size() >= kMaxWaitingConnections) {
-            // Told once and then every hundredth time: a flood of them floods no log.
-            if (m_closedWaiting++ % 100 == 0)
-                qWarning().noquote() << "class server: more than" << kMaxWaitingConnections
-                                     << "connections without a request, the oldest closed ("
-                                     << m_closedWaiting << "so far)";
-            m_waiting.takeFirst()->abort();
-        }
+        makeRoomToWait();
         auto *connection = new Connection;
+        connection->waited.start();
         m_connections.insert(socket, connection);
         m_waiting.append(socket);
         connection->request.setHeadCheck(
@@ -136,6 +133,30 @@ void LocalClassServer::onNewConnection()
     }
 }
 
+void LocalClassServer::makeRoomToWait()
+{
+    while (!m_waiting.isEmpty()) {
+        QTcpSocket *oldest = m_waiting.first();
+        const bool full = m_waiting.size() >= kMaxWaitingConnections;
+        const bool idle = m_waiting.size() >= kMaxIdleWaitingConnections
+            && m_connections.value(oldest)->waited.hasExpired(kWaitingGraceMs);
+        if (!full && !idle)
+            return;
+        // New connections are taken before the bytes of those that came earlier are read:
+        // read what has come now.  A head among it takes its connection out of the waiting
+        // ones (its request goes on); the peer's end closes it.
+        oldest->waitForReadyRead(0);
+        if (m_waiting.isEmpty() || m_waiting.first() != oldest)
+            continue;
+        m_waiting.removeFirst();
+        // Told once and then every hundredth time: a flood of them floods no log.
+        if (m_closedWaiting++ % 100 == 0)
+            qWarning().noquote() << "class server: too many connections without a request,"
+                                 << "the oldest closed (" << m_closedWaiting << "so far)";
+        oldest->abort();
+    }
+}
+
 void LocalClassServer::onGone(QTcpSocket *socket)
 {
     Connection *connection = m_connections.take(socket);
@@ -143,6 +164,8 @@ void LocalClassServer::onGone(QTcpSocket *socket)
     if (connection) {
         if (connection->own)
             --m_ownConnections;
+        if (connection->picture)
+            --m_pictureConnections;
         if (connection->reserved > 0 && !connection->kept) {
             --m_uploads;
             m_uploadBytes -= connection->reserved;
@@ -152,18 +175,20 @@ void LocalClassServer::onGone(QTcpSocket *socket)
     socket->deleteLater();
 }
 
-QString LocalClassServer::refusalOf(const LocalHttpRequest &request) const
+QString LocalClassServer::refusalOf(const LocalHttpRequest &request, bool *keyed) const
 {
+    *keyed = false;
     const QByteArray self = "127.0.0.1:" + QByteArray::number(m_server.serverPort());
     if (request.header("host").toLower() != self)
         return QStringLiteral("foreign host");
     const QByteArray origin = request.header("origin");
     if (!origin.isEmpty() && origin.toLower() != "http://" + self)
         return QStringLiteral("foreign origin");
+    *keyed = LocalClassAccess::sameKey(request.header(LocalClassAccess::kHeader), m_key);
     // A picture's name is made here and known only to whom it was handed.
     const bool picture
         = request.method() != "POST" && request.path().startsWith(QLatin1String(kUploadsPrefix));
-    if (!picture && !LocalClassAccess::sameKey(request.header(LocalClassAccess::kHeader), m_key))
+    if (!picture && !*keyed)
         return QStringLiteral("no key of this run");
     return QString();
 }
@@ -172,9 +197,22 @@ void LocalClassServer::checkHead(QTcpSocket *socket, Connection *connection)
 {
     m_waiting.removeOne(socket);
     LocalHttpRequest &request = connection->request;
-    const QString refusal = refusalOf(request);
+    bool keyed = false;
+    const QString refusal = refusalOf(request, &keyed);
     if (!refusal.isEmpty()) {
         request.refuse(403, refusal);
+        return;
+    }
+    if (!keyed) {
+        // A picture (it has no body): it keeps the time its head had, more bytes or not.
+        if (m_pictureConnections >= kMaxPictureConnections) {
+            request.refuse(503,
+                           QStringLiteral("more than %1 picture connections without the key")
+                               .arg(kMaxPictureConnections));
+            return;
+        }
+        connection->picture = true;
+        ++m_pictureConnections;
         return;
     }
     if (m_ownConnections >= kMaxConnections) {

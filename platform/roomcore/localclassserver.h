@@ -33,15 +33,25 @@ class ROOMCORE_EXPORT LocalClassServer : public QObject
 {
     Q_OBJECT
 public:
-    // The program's own connections open at once; a request beyond them is answered 503, so
-    // that requests coming in (each up to LocalHttpRequest's bounds) cannot take memory
-    // without end.
+    // The program's own connections (their head carried the key) open at once; a request
+    // beyond them is answered 503, so that requests coming in (each up to LocalHttpRequest's
+    // bounds) cannot take memory without end.
     static constexpr int kMaxConnections = 64;
+    // Requests for an uploaded picture without the key (the other members' programs on the
+    // machine, or anyone): a bound of their own, so that they take none of the places above.
+    static constexpr int kMaxPictureConnections = 16;
     // Connections whose request head is not in yet, whoever holds them (every peer is this
-    // machine, 127.0.0.1: its address tells no one apart).  A new one closes the oldest, so
-    // that idle strangers cannot keep the program's own requests out.
-    static constexpr int kMaxWaitingConnections = 16;
-    // The time a request head has to come in, and the time a body may stall.
+    // machine, 127.0.0.1: its address tells no one apart).  A new one closes the oldest when
+    // kMaxWaitingConnections wait, or when kMaxIdleWaitingConnections wait and the oldest has
+    // waited kWaitingGraceMs; but first what the oldest sent is read, and the program, which
+    // sends its head at once, is then no longer waiting.  A stream of new connections thus
+    // does not push out the program's before its head is read, and idle ones do not keep it
+    // out.
+    static constexpr int kMaxWaitingConnections = 64;
+    static constexpr int kMaxIdleWaitingConnections = 16;
+    static constexpr int kWaitingGraceMs = 1000;
+    // The time a request head has to come in, and the time a body of the program's own
+    // request may stall (other requests take no body).
     static constexpr int kHeadMs = 10000;
     static constexpr int kBodyStallMs = 20000;
     // The uploads of a run: how many, and their bytes together (those on their way count
@@ -75,11 +85,14 @@ private:
     struct Connection;
 
     void onNewConnection();
+    // Closes waiting connections, the oldest first, until a new one may wait.
+    void makeRoomToWait();
     void onReadyRead(QTcpSocket *socket);
     void onGone(QTcpSocket *socket);
     // The head of a connection's request is in: who sent it, and where its body goes.
     void checkHead(QTcpSocket *socket, Connection *connection);
-    QString refusalOf(const LocalHttpRequest &request) const;
+    // Why a request is refused (empty: it is not); `keyed`: it carries this run's key.
+    QString refusalOf(const LocalHttpRequest &request, bool *keyed) const;
     void takeUpload(Connection *connection);
     LocalHttpReply answer(const LocalHttpRequest &request);
     static LocalHttpReply serveFile(const LocalHttpRequest &request,
@@ -93,6 +106,7 @@ private:
     QHash<QTcpSocket *, Connection *> m_connections;
     QList<QTcpSocket *> m_waiting; // head not in yet, the oldest first
     int m_ownConnections = 0;
+    int m_pictureConnections = 0;
     int m_closedWaiting = 0;
     int m_uploads = 0; // stored or on their way
     qint64 m_uploadBytes = 0;

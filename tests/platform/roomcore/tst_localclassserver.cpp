@@ -10,7 +10,9 @@
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -363,6 +365,107 @@ private slots:
             QTRY_COMPARE(held.front()->state(), QAbstractSocket::UnconnectedState);
         else
             QCOMPARE(held.front()->state(), QAbstractSocket::ConnectedState);
+    }
+
+    // A picture is served without the key, but such requests are not the program's own: they
+    // take no place of its requests, and as no GET or HEAD takes a body, one announcing a body
+    // (to trickle it and hold the connection) is refused at once.
+    void keylessPicturesLeaveTheProgramItsPlaces_data()
+    {
+        QTest::addColumn<QByteArray>("head"); // {host} stands for the real one
+        QTest::newRow("trickling picture requests")
+            << QByteArray("GET /uploads/nothing.png HTTP/1.1\r\nHost: {host}\r\n"
+                          "Content-Length: 1000000\r\n\r\n");
+        QTest::newRow("trickling head requests for a picture")
+            << QByteArray("HEAD /uploads/nothing.png HTTP/1.1\r\nHost: {host}\r\n"
+                          "Content-Length: 1000000\r\n\r\n");
+    }
+    void keylessPicturesLeaveTheProgramItsPlaces()
+    {
+        QFETCH(QByteArray, head);
+        LocalClassServer server(m_dir.path() + QStringLiteral("/material"));
+        QVERIFY(server.start());
+        head.replace("{host}", "127.0.0.1:" + QByteArray::number(server.port()));
+        // One after the other, each taken in before the next comes.
+        std::vector<std::unique_ptr<QTcpSocket>> strangers;
+        for (int i = 0; i < LocalClassServer::kMaxConnections + 4; ++i) {
+            strangers.push_back(std::make_unique<QTcpSocket>());
+            QTcpSocket *stranger = strangers.back().get();
+            stranger->connectToHost(QHostAddress::LocalHost, server.port());
+            stranger->write(head + "x"); // the first byte of the body
+            QTRY_VERIFY(stranger->state() == QAbstractSocket::UnconnectedState
+                        || (stranger->bytesToWrite() == 0
+                            && server.findChildren<QTcpSocket *>().size() > i));
+        }
+        QNetworkRequest request(
+            QUrl(server.baseUrl() + QStringLiteral("/classmaterial/slides/1.png")));
+        LocalClassAccess::sign(&request);
+        const Answer answer = get(request);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body, QByteArray("\x89PNG-one"));
+        // None of them is kept waiting for its body.
+        QTRY_VERIFY(std::all_of(strangers.cbegin(), strangers.cend(), [](const auto &socket) {
+            return socket->state() == QAbstractSocket::UnconnectedState;
+        }));
+    }
+
+    // Another program that keeps opening connections and sends nothing on them: each new one
+    // must not push out the program's own connections before their requests are read.
+    void ownRequestsAreAnsweredDuringAFloodOfIdleConnections()
+    {
+        LocalClassServer server(m_dir.path() + QStringLiteral("/material"));
+        QVERIFY(server.start());
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        QVERIFY(!python.isEmpty());
+        // Holds its last 500 connections (within its own descriptor limit), opening more all
+        // the time, a hundred at once, no faster than the system takes them in for a listening
+        // socket (beyond, it drops the program's connection attempts too, whatever the
+        // server does); says once when it is under way.
+        const QString flood = QStringLiteral(R"(
+import collections, socket, sys, time
+held = collections.deque()
+opened = 0
+while True:
+    if opened % 100 == 0:
+        time.sleep(0.005)
+    held.append(socket.socket())
+    held[-1].setblocking(False)
+    held[-1].connect_ex(("127.0.0.1", int(sys.argv[1])))
+    opened += 1
+    if opened == 500:
+        print("flooding", flush=True)
+    if len(held) > 500:
+        held.popleft().close()
+)");
+        QProcess stranger;
+        stranger.start(python, { QStringLiteral("-c"), flood, QString::number(server.port()) });
+        QVERIFY(stranger.waitForStarted(10000));
+        QVERIFY(stranger.waitForReadyRead(30000));
+        QVERIFY(stranger.readAllStandardOutput().startsWith("flooding"));
+
+        QNetworkAccessManager network;
+        std::vector<QNetworkReply *> replies;
+        for (int i = 0; i < 40; ++i) {
+            QNetworkRequest request(
+                QUrl(server.baseUrl() + QStringLiteral("/classmaterial/slides/1.png")));
+            LocalClassAccess::sign(&request);
+            replies.push_back(network.get(request));
+            replies.back()->setParent(&network);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(replies.cbegin(), replies.cend(),
+                        [](QNetworkReply *reply) { return reply->isFinished(); }),
+            60000);
+        QCOMPARE(stranger.state(), QProcess::Running); // the flood went on all along
+        stranger.kill();
+        stranger.waitForFinished(10000);
+        int answered = 0;
+        for (QNetworkReply *reply : replies) {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200
+                && reply->readAll() == "\x89PNG-one")
+                ++answered;
+        }
+        QCOMPARE(answered, int(replies.size()));
     }
 
     // An upload's body goes to a file in the upload folder as it comes, not into memory;
