@@ -23,6 +23,18 @@ namespace {
 const char kMaterialPrefix[] = "/classmaterial/";
 const char kUploadsPrefix[] = "/uploads/";
 const char kUploadPrefix[] = "/api/upload/";
+const char kAnswerPath[] = "/h5/question/answer";
+
+// What the member key opens: what a member's program asks of the teacher's server (his
+// material, and the answers of his question pages).
+bool opensToMembers(const LocalHttpRequest &request)
+{
+    const QByteArray method = request.method();
+    const QString path = request.path();
+    if (method == "GET" || method == "HEAD")
+        return path.startsWith(QLatin1String(kMaterialPrefix));
+    return method == "POST" && path == QLatin1String(kAnswerPath);
+}
 
 // A single range "bytes=a-b", "bytes=a-" or "bytes=-n" of a file of `size` bytes; false
 // for anything else (several ranges, not bytes), which serves the whole file.
@@ -62,6 +74,7 @@ struct LocalClassServer::Connection
     QTimer *timer = nullptr; // the socket's: the head's time, then the own body's stall
     QElapsedTimer waited; // since the connection came
     bool own = false; // the head carried this run's key
+    bool member = false; // the head carried the member key
     bool picture = false; // a picture asked for without the key
     std::unique_ptr<QTemporaryFile> body; // an upload's body, removed unless it is kept
     qint64 reserved = 0; // of the run's upload bytes, until the upload is kept or fails
@@ -73,6 +86,7 @@ LocalClassServer::LocalClassServer(const QString &materialFolder, QObject *paren
     , m_server(this) // its connections are in this object's tree
     , m_material(materialFolder)
     , m_key(LocalClassAccess::makeKey())
+    , m_memberKey(LocalClassAccess::makeKey())
 {
     connect(&m_server, &QTcpServer::newConnection, this, &LocalClassServer::onNewConnection);
 }
@@ -164,6 +178,8 @@ void LocalClassServer::onGone(QTcpSocket *socket)
     if (connection) {
         if (connection->own)
             --m_ownConnections;
+        if (connection->member)
+            --m_memberConnections;
         if (connection->picture)
             --m_pictureConnections;
         if (connection->reserved > 0 && !connection->kept) {
@@ -175,21 +191,35 @@ void LocalClassServer::onGone(QTcpSocket *socket)
     socket->deleteLater();
 }
 
-QString LocalClassServer::refusalOf(const LocalHttpRequest &request, bool *keyed) const
+QString LocalClassServer::refusalOf(const LocalHttpRequest &request, Caller *caller) const
 {
-    *keyed = false;
+    *caller = Caller::Stranger;
     const QByteArray self = "127.0.0.1:" + QByteArray::number(m_server.serverPort());
     if (request.header("host").toLower() != self)
         return QStringLiteral("foreign host");
-    const QByteArray origin = request.header("origin");
-    if (!origin.isEmpty() && origin.toLower() != "http://" + self)
+    const QByteArray sent = request.header(LocalClassAccess::kHeader);
+    const bool own = LocalClassAccess::sameKey(sent, m_key);
+    const bool member = !own && LocalClassAccess::sameKey(sent, m_memberKey);
+    // A local page's origin is "null"; so is any sandboxed or redirected one's, but only the
+    // program adds a key, and only to what its own pages ask.
+    const QByteArray origin = request.header("origin").toLower();
+    if (!origin.isEmpty() && origin != "http://" + self && !(origin == "null" && (own || member)))
         return QStringLiteral("foreign origin");
-    *keyed = LocalClassAccess::sameKey(request.header(LocalClassAccess::kHeader), m_key);
+    if (own) {
+        *caller = Caller::Own;
+        return QString();
+    }
+    if (member) {
+        if (!opensToMembers(request))
+            return QStringLiteral("the member key does not open %1 %2")
+                .arg(QString::fromLatin1(request.method()), request.path());
+        *caller = Caller::Member;
+        return QString();
+    }
     // A picture's name is made here and known only to whom it was handed.
-    const bool picture
-        = request.method() != "POST" && request.path().startsWith(QLatin1String(kUploadsPrefix));
-    if (!picture && !*keyed)
+    if (request.method() == "POST" || !request.path().startsWith(QLatin1String(kUploadsPrefix)))
         return QStringLiteral("no key of this run");
+    *caller = Caller::Picture;
     return QString();
 }
 
@@ -197,13 +227,13 @@ void LocalClassServer::checkHead(QTcpSocket *socket, Connection *connection)
 {
     m_waiting.removeOne(socket);
     LocalHttpRequest &request = connection->request;
-    bool keyed = false;
-    const QString refusal = refusalOf(request, &keyed);
+    Caller caller = Caller::Stranger;
+    const QString refusal = refusalOf(request, &caller);
     if (!refusal.isEmpty()) {
         request.refuse(403, refusal);
         return;
     }
-    if (!keyed) {
+    if (caller == Caller::Picture) {
         // A picture (it has no body): it keeps the time its head had, more bytes or not.
         if (m_pictureConnections >= kMaxPictureConnections) {
             request.refuse(503,
@@ -215,12 +245,23 @@ void LocalClassServer::checkHead(QTcpSocket *socket, Connection *connection)
         ++m_pictureConnections;
         return;
     }
-    if (m_ownConnections >= kMaxConnections) {
-        request.refuse(503, QStringLiteral("more than %1 connections").arg(kMaxConnections));
-        return;
+    if (caller == Caller::Member) {
+        if (m_memberConnections >= kMaxMemberConnections) {
+            request.refuse(503,
+                           QStringLiteral("more than %1 connections of the class's members")
+                               .arg(kMaxMemberConnections));
+            return;
+        }
+        connection->member = true;
+        ++m_memberConnections;
+    } else {
+        if (m_ownConnections >= kMaxConnections) {
+            request.refuse(503, QStringLiteral("more than %1 connections").arg(kMaxConnections));
+            return;
+        }
+        connection->own = true;
+        ++m_ownConnections;
     }
-    connection->own = true;
-    ++m_ownConnections;
     // Only an upload brings a large body; any other is refused before it comes in.
     if (request.limitBody(LocalClassApi::maxBodyBytes(request.path()))
         == LocalHttpRequest::State::Bad)
@@ -269,7 +310,7 @@ void LocalClassServer::onReadyRead(QTcpSocket *socket)
     LocalHttpRequest &request = connection->request;
     const LocalHttpRequest::State state = request.feed(socket->readAll());
     if (state == LocalHttpRequest::State::Incomplete) {
-        if (connection->own)
+        if (connection->own || connection->member)
             connection->timer->start(kBodyStallMs); // the body still comes
         return;
     }

@@ -25,9 +25,14 @@ class QTcpSocket;
 //
 // Other programs and users of the machine, and web pages, reach 127.0.0.1 too: once a request's
 // head is in, it is answered only when its "Host" is this server's, its "Origin" (if any) is
-// this server's and it carries this run's key (LocalClassAccess); an uploaded picture, whose
-// name nobody can guess, is served without the key.  Anything else is refused with 403 before
-// any of its body is taken.  Uploads are bounded in number and size for the run, and their
+// this server's and it carries this run's key (LocalClassAccess).  The class's members carry
+// the member key instead (memberKey(), which the teacher's program hands to the class), and
+// it opens only what a member's program asks of the teacher's server: the material (GET and
+// HEAD "/classmaterial/") and the question pages' answers (POST "/h5/question/answer").  A
+// request that carries either key may come from a local page ("Origin: null"): only the
+// program adds a key, and only to its own pages' requests.  An uploaded picture, whose name
+// nobody can guess, is served without a key.  Anything else is refused with 403 before any
+// of its body is taken.  Uploads are bounded in number and size for the run, and their
 // bodies go to a file in the upload folder as they come (removed when the upload fails).
 class ROOMCORE_EXPORT LocalClassServer : public QObject
 {
@@ -40,6 +45,8 @@ public:
     // Requests for an uploaded picture without the key (the other members' programs on the
     // machine, or anyone): a bound of their own, so that they take none of the places above.
     static constexpr int kMaxPictureConnections = 16;
+    // Requests with the member key (the other members' programs): a bound of their own too.
+    static constexpr int kMaxMemberConnections = 64;
     // Connections whose request head is not in yet, whoever holds them (every peer is this
     // machine, 127.0.0.1: its address tells no one apart).  A new one closes the oldest when
     // kMaxWaitingConnections wait, or when kMaxIdleWaitingConnections wait and the oldest has
@@ -69,6 +76,9 @@ public:
     // "http://127.0.0.1:<port>", without a trailing "/"; empty while not listening.
     QString baseUrl() const;
     QString materialFolder() const { return m_material.root(); }
+    // The key the class's members carry to this server (random for the run, kept in memory
+    // only): the teacher's program hands it to the class, never to a log or a file.
+    QByteArray memberKey() const { return m_memberKey; }
     // Where uploaded files are kept (see LocalClassApi); empty: uploads are refused.
     void setUploadFolder(const QString &folder)
     {
@@ -83,6 +93,13 @@ public:
 
 private:
     struct Connection;
+    // Who a request's head shows it comes from.
+    enum class Caller {
+        Stranger, // refused
+        Picture, // an uploaded picture asked for without a key
+        Member, // the member key, on a route members use
+        Own, // this run's key
+    };
 
     void onNewConnection();
     // Closes waiting connections, the oldest first, until a new one may wait.
@@ -91,8 +108,8 @@ private:
     void onGone(QTcpSocket *socket);
     // The head of a connection's request is in: who sent it, and where its body goes.
     void checkHead(QTcpSocket *socket, Connection *connection);
-    // Why a request is refused (empty: it is not); `keyed`: it carries this run's key.
-    QString refusalOf(const LocalHttpRequest &request, bool *keyed) const;
+    // Why a request is refused (empty: it is not), and who sent it.
+    QString refusalOf(const LocalHttpRequest &request, Caller *caller) const;
     void takeUpload(Connection *connection);
     LocalHttpReply answer(const LocalHttpRequest &request);
     static LocalHttpReply serveFile(const LocalHttpRequest &request,
@@ -102,11 +119,13 @@ private:
     LocalMaterialFolder m_material;
     LocalClassApi m_api;
     QByteArray m_key; // this run's; never logged nor written out
+    QByteArray m_memberKey; // the class's members'; the same
     QString m_uploadFolder;
     QHash<QTcpSocket *, Connection *> m_connections;
     QList<QTcpSocket *> m_waiting; // head not in yet, the oldest first
     int m_ownConnections = 0;
     int m_pictureConnections = 0;
+    int m_memberConnections = 0;
     int m_closedWaiting = 0;
     int m_uploads = 0; // stored or on their way
     qint64 m_uploadBytes = 0;

@@ -296,8 +296,14 @@ private slots:
         QTest::newRow("another local server's page")
             << get + "Host: {host}\r\nOrigin: http://127.0.0.1:1\r\nX-Class-Key: {key}\r\n"
             << 403;
-        QTest::newRow("a local file's page")
+        // A local page's origin is "null": the program's own local pages carry its key.
+        QTest::newRow("a local file's page with the key")
             << get + "Host: {host}\r\nOrigin: null\r\nX-Class-Key: {key}\r\n"
+            << 200;
+        QTest::newRow("a local file's page without the key") << get
+                + "Host: {host}\r\nOrigin: null\r\n" << 403;
+        QTest::newRow("a sandboxed or redirected page's picture request")
+            << QByteArray("GET /uploads/nothing.png HTTP/1.1\r\nHost: {host}\r\nOrigin: null\r\n")
             << 403;
         QTest::newRow("a web page's no-cors upload, refused before its body")
             << QByteArray("POST /api/upload/log HTTP/1.1\r\nHost: {host}\r\n"
@@ -309,6 +315,94 @@ private slots:
                           "X-File-Name: a.png\r\nContent-Length: 1048576\r\n")
             << 403;
     }
+    // What the member key, which the teacher's program hands to the class, opens: what a
+    // member's program asks of the teacher's server, and nothing else.
+    void memberKeyOpensWhatMembersUse_data()
+    {
+        QTest::addColumn<QByteArray>("head"); // {host} {memberkey} stand for the real ones
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        const QByteArray host = "Host: {host}\r\n";
+        const QByteArray member = host + "X-Class-Key: {memberkey}\r\n";
+        const QByteArray answer = R"({"interactId":"none","choice":0,"rightAnswer":0})";
+        QTest::newRow("material") << "GET /classmaterial/slides/1.png HTTP/1.1\r\n" + member
+                                  << QByteArray() << 200;
+        QTest::newRow("material's head")
+            << "HEAD /classmaterial/media/clip.mp4 HTTP/1.1\r\n" + member << QByteArray() << 200;
+        QTest::newRow("material from a member's own page")
+            << "GET /classmaterial/slides/1.png HTTP/1.1\r\nOrigin: http://{host}\r\n" + member
+            << QByteArray() << 200;
+        QTest::newRow("a question page's answer")
+            << "POST /h5/question/answer HTTP/1.1\r\nOrigin: http://{host}\r\n"
+               "Content-Type: application/json\r\nContent-Length: "
+                + QByteArray::number(answer.size()) + "\r\n" + member
+            << answer << 200;
+        QTest::newRow("material, a foreign page")
+            << "GET /classmaterial/slides/1.png HTTP/1.1\r\nOrigin: https://evil.example\r\n"
+                + member
+            << QByteArray() << 403;
+        QTest::newRow("an upload into the teacher's folder, refused before its body")
+            << "POST /api/upload/image HTTP/1.1\r\nX-File-Name: a.png\r\n"
+               "Content-Length: 1048576\r\n"
+                + member
+            << QByteArray() << 403;
+        QTest::newRow("a log upload")
+            << "POST /api/upload/log HTTP/1.1\r\nX-File-Name: a.zip\r\nContent-Length: 4\r\n"
+                + member
+            << QByteArray("PK..") << 403;
+        QTest::newRow("the teacher's contest")
+            << "POST /pc/teacher/createContest HTTP/1.1\r\nContent-Length: 12\r\n" + member
+            << QByteArray(R"({"quizId":1})") << 403;
+        QTest::newRow("the class's information")
+            << "GET /pc/getCurrentStudent HTTP/1.1\r\n" + member << QByteArray() << 403;
+        QTest::newRow("a page's package")
+            << "GET /resource/local/info?url=x HTTP/1.1\r\n" + member << QByteArray() << 403;
+        QTest::newRow("material with another host")
+            << QByteArray("GET /classmaterial/slides/1.png HTTP/1.1\r\nHost: evil.example\r\n"
+                          "X-Class-Key: {memberkey}\r\n")
+            << QByteArray() << 403;
+        QTest::newRow("an answer without a key")
+            << "POST /h5/question/answer HTTP/1.1\r\nContent-Length: "
+                + QByteArray::number(answer.size()) + "\r\n" + host
+            << answer << 403;
+    }
+    void memberKeyOpensWhatMembersUse()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        const QByteArray memberKey = m_server->memberKey();
+        QCOMPARE(memberKey.size(), 64);
+        QVERIFY(memberKey != LocalClassAccess::keyFor(QUrl(m_server->baseUrl())));
+        head.replace("{host}", "127.0.0.1:" + QByteArray::number(m_server->port()))
+            .replace("{memberkey}", memberKey);
+        const QByteArray answer = exchange(m_server->port(), head + "\r\n" + body);
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), answer);
+    }
+
+    // A member's program reaches the teacher's server through its real network code once it
+    // holds the member key for his origin, and is refused without it.
+    void memberProgramIsServedWithTheMemberKeyOnly()
+    {
+        LocalClassServer teacher(m_dir.path() + QStringLiteral("/material"));
+        QVERIFY(teacher.start());
+        const QUrl origin(teacher.baseUrl());
+        // This process stands for the member's: it does not hold the teacher's run key.
+        LocalClassAccess::revoke(origin);
+        QNetworkRequest request(
+            QUrl(teacher.baseUrl() + QStringLiteral("/classmaterial/slides/1.png")));
+        LocalClassAccess::sign(&request);
+        QCOMPARE(get(request).status, 403);
+
+        LocalClassAccess::grant(origin, teacher.memberKey());
+        QNetworkRequest granted(request.url());
+        LocalClassAccess::sign(&granted);
+        const Answer answer = get(granted);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body, QByteArray("\x89PNG-one"));
+        LocalClassAccess::revoke(origin);
+    }
+
     void strangersAreRefused()
     {
         QFETCH(QByteArray, head);
