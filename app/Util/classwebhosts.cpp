@@ -2,6 +2,7 @@
 
 #include "app/Global/globalconstants.h"
 
+#include "roomcore/classaccessmanager.h"
 #include "roomcore/classroommodel.h"
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
@@ -41,5 +42,10 @@ QStringList classWebHosts()
     static const ClassroomModel noRoom;
     const QString server = ConfigManager::instance()->getBaseServerUrl();
     const std::shared_ptr<ClassroomModel> room = DataCenter::instance()->getClassroomModel();
-    return classWebHosts(server, room ? *room : noRoom);
+    QStringList hosts = classWebHosts(server, room ? *room : noRoom);
+    // The teacher's embedded server, whose material a member's program shows.
+    const QString teacherServer = ClassAccessManager::instance()->teacherOrigin();
+    if (!teacherServer.isEmpty() && !hosts.contains(teacherServer))
+        hosts.append(teacherServer);
+    return hosts;
 }

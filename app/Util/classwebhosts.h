@@ -11,5 +11,6 @@ class ClassroomModel;
 // (each with its subdomains), and the origins of the slide addresses the room information
 // names (the deck's player, package and images).
 QStringList classWebHosts(const QString &classServerUrl, const ClassroomModel &room);
-// The same for the class of this run (ConfigManager, DataCenter).
+// The same for the class of this run (ConfigManager, DataCenter), and the teacher's
+// embedded class server, once its key was heard (ClassAccessManager).
 QStringList classWebHosts();
