@@ -63,10 +63,13 @@ bool DWebRequestFilter::carriesOwnHeaders(const Request &request)
 {
     if (!request.initiator.isEmpty())
         return sameOrigin(request.initiator, request.url);
-    // The program's own load of a page, or what a page of that server or a local page asks
-    // for (a local page's origin is opaque); never what a foreign page's frame asks for.
-    return request.mainFrame || isLocal(request.firstParty)
-        || sameOrigin(request.firstParty, request.url);
+    // The program's own load of a page (a page without an origin, a local or sandboxed one,
+    // leads the main frame there by a link, a form or a redirect: not its own), or what a
+    // page of that server or a local page asks for (a local page's origin is opaque); never
+    // what a foreign page's frame asks for.
+    if (request.mainFrame)
+        return request.programNavigation;
+    return isLocal(request.firstParty) || sameOrigin(request.firstParty, request.url);
 }
 
 void DWebRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info)
@@ -76,6 +79,15 @@ void DWebRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info)
     request.initiator = info.initiator();
     request.firstParty = info.firstPartyUrl();
     request.mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+    switch (info.navigationType()) {
+    case QWebEngineUrlRequestInfo::NavigationTypeTyped:
+    case QWebEngineUrlRequestInfo::NavigationTypeOther:
+    case QWebEngineUrlRequestInfo::NavigationTypeReload:
+        request.programNavigation = true;
+        break;
+    default:
+        break;
+    }
     if (!request.mainFrame && (isLocal(request.firstParty) || isLocal(request.initiator))) {
         QString reason;
         if (!localPageMayLoad(request, m_page->navigationFilter(), DWebPagePolicy::localPageHosts(),

@@ -151,6 +151,8 @@ private slots:
     void reloadButtonSitsTopRight();
     void webDialogShowsItsPage();
     void ownServerHeadersGoOnlyWithOwnRequests();
+    void pageLedNavigationsCarryNoOwnHeaders_data();
+    void pageLedNavigationsCarryNoOwnHeaders();
 
 private:
     QTemporaryDir m_dir;
@@ -738,6 +740,48 @@ void TestDWebEngineView::ownServerHeadersGoOnlyWithOwnRequests()
     QVERIFY2(waitForTitle(foreign, QStringLiteral("fetched")), qPrintable(foreign.title()));
     QTRY_COMPARE(own.received(QStringLiteral("/data")).size(), 1);
     QVERIFY(!own.received(QStringLiteral("/data")).first().headers.contains("x-class-key"));
+    DWebPagePolicy::setOwnServerHeaders(nullptr);
+}
+
+void TestDWebEngineView::pageLedNavigationsCarryNoOwnHeaders_data()
+{
+    QTest::addColumn<QString>("body"); // {target}: the own server's page
+    QTest::newRow("a link followed")
+        << QStringLiteral("<a id='go' href='{target}'>go</a>"
+                          "<script>document.getElementById('go').click();</script>");
+    QTest::newRow("an address set by a script")
+        << QStringLiteral("<script>location.href = '{target}';</script>");
+    QTest::newRow("a form sent") << QStringLiteral(
+        "<form id='f' method='get' action='{target}'></form>"
+        "<script>document.getElementById('f').submit();</script>");
+}
+
+// A local page has no origin the filter could compare: where it leads the whole view is
+// its choice, not the program's, and gets no key of the program's server.
+void TestDWebEngineView::pageLedNavigationsCarryNoOwnHeaders()
+{
+    QFETCH(QString, body);
+    LocalHttpServer own;
+    QVERIFY(own.start());
+    const QString ownOrigin = own.url(QString());
+    DWebPagePolicy::setOwnServerHeaders([ownOrigin](const QUrl &url) {
+        const QUrl origin(ownOrigin);
+        DWebPagePolicy::Headers headers;
+        if (url.host() == origin.host() && url.port() == origin.port())
+            headers.append({ QByteArrayLiteral("X-Class-Key"), QByteArrayLiteral("k3y") });
+        return headers;
+    });
+    own.serve(QStringLiteral("/page"), "<html><head><title>arrived</title></head></html>", 200,
+              "text/html");
+    const QString page = writePage(
+        m_dir, QStringLiteral("leading.html"),
+        QStringLiteral("<html><body>%1</body></html>")
+            .arg(body.replace(QStringLiteral("{target}"), own.url(QStringLiteral("/page")))));
+
+    DWebEngineView view(true);
+    QVERIFY(view.open(QUrl::fromLocalFile(page)));
+    QTRY_COMPARE_WITH_TIMEOUT(own.received(QStringLiteral("/page")).size(), 1, kLoadWaitMs);
+    QVERIFY(!own.received(QStringLiteral("/page")).first().headers.contains("x-class-key"));
     DWebPagePolicy::setOwnServerHeaders(nullptr);
 }
 
