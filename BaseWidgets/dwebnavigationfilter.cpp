@@ -100,6 +100,11 @@ bool DWebNavigationFilter::accepts(const QUrl &url, QString *reason) const
     const QString host = url.host().toLower();
     if (host.isEmpty())
         return refuse(reason, QStringLiteral("no host"));
+    // What the web engine is handed is the address written out: a host whose written form is
+    // empty ("x\uFE0E.\uFE0E.a.example" is "x..a.example", no name) leaves "http:///y/...",
+    // which reads as the host "y".
+    if (url.host(QUrl::FullyEncoded).isEmpty())
+        return refuse(reason, QStringLiteral("the host \"%1\" has no written form").arg(host));
     if (!acceptsHost(url))
         return refuse(
             reason,

@@ -60,6 +60,12 @@ void TstDWebNavigationFilter::addresses_data()
     QTest::newRow("only a path") << "/data/pages/index.html" << false << false;
     QTest::newRow("empty") << "" << false << false;
     QTest::newRow("http without a host") << "http:///x" << false << false;
+    // Written out as "http:///evil.example/p": the web engine would read the host evil.example.
+    QTest::newRow("a class host's subdomain with no written form") << QString::fromUtf8(
+        "http://x\xef\xb8\x8e.\xef\xb8\x8e.slides.class.example/evil.example/p")
+                                                                   << false << false;
+    QTest::newRow("an address with no written form")
+        << QString::fromUtf8("http://127.\xef\xb8\x8e.1/classmaterial/x") << false << false;
 }
 
 void TstDWebNavigationFilter::addresses()
