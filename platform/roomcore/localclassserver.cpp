@@ -26,13 +26,15 @@ const char kUploadPrefix[] = "/api/upload/";
 const char kAnswerPath[] = "/h5/question/answer";
 
 // What the member key opens: what a member's program asks of the teacher's server (his
-// material, and the answers of his question pages).
-bool opensToMembers(const LocalHttpRequest &request)
+// material, and the answers of his question pages).  A page's look for a file beside the
+// material (its icon, "/favicon.ico") is let through to its 404: no GET outside the class
+// server's requests serves anything but the material and the uploaded pictures.
+bool opensToMembers(const LocalHttpRequest &request, bool apiRoute)
 {
     const QByteArray method = request.method();
     const QString path = request.path();
     if (method == "GET" || method == "HEAD")
-        return path.startsWith(QLatin1String(kMaterialPrefix));
+        return !apiRoute;
     return method == "POST" && path == QLatin1String(kAnswerPath);
 }
 
@@ -210,7 +212,7 @@ QString LocalClassServer::refusalOf(const LocalHttpRequest &request, Caller *cal
         return QString();
     }
     if (member) {
-        if (!opensToMembers(request))
+        if (!opensToMembers(request, m_api.answers(request.path())))
             return QStringLiteral("the member key does not open %1 %2")
                 .arg(QString::fromLatin1(request.method()), request.path());
         *caller = Caller::Member;

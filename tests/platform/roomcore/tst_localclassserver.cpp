@@ -355,6 +355,13 @@ private slots:
             << QByteArray(R"({"quizId":1})") << 403;
         QTest::newRow("the class's information")
             << "GET /pc/getCurrentStudent HTTP/1.1\r\n" + member << QByteArray() << 403;
+        QTest::newRow("a page's icon, not there")
+            << "GET /favicon.ico HTTP/1.1\r\n" + member << QByteArray() << 404;
+        QTest::newRow("the teacher's tally")
+            << "GET /pc/teacher/getInteractInfo?interactId=interact-1&onlinePersonNum=1 "
+               "HTTP/1.1\r\n"
+                + member
+            << QByteArray() << 403;
         QTest::newRow("a page's package")
             << "GET /resource/local/info?url=x HTTP/1.1\r\n" + member << QByteArray() << 403;
         QTest::newRow("material with another host")
