@@ -510,6 +510,36 @@ private slots:
         }));
     }
 
+    // A member holds the key too, but a member's program (or a hostile student) that holds
+    // every place members have, each answer's body trickling, leaves the program its own.
+    void membersLeaveTheProgramItsPlaces()
+    {
+        LocalClassServer server(m_dir.path() + QStringLiteral("/material"));
+        QVERIFY(server.start());
+        const QByteArray head = "POST /h5/question/answer HTTP/1.1\r\nHost: 127.0.0.1:"
+            + QByteArray::number(server.port()) + "\r\nX-Class-Key: " + server.memberKey()
+            + "\r\nContent-Length: 100000\r\n\r\nx";
+        std::vector<std::unique_ptr<QTcpSocket>> members;
+        for (int i = 0; i < LocalClassServer::kMaxMemberConnections; ++i) {
+            members.push_back(std::make_unique<QTcpSocket>());
+            members.back()->connectToHost(QHostAddress::LocalHost, server.port());
+            members.back()->write(head);
+            QTRY_VERIFY(members.back()->bytesToWrite() == 0
+                        && server.findChildren<QTcpSocket *>().size() > i);
+        }
+        // One more is turned away.
+        QVERIFY(exchange(server.port(), head).startsWith("HTTP/1.1 503 "));
+        QNetworkRequest request(
+            QUrl(server.baseUrl() + QStringLiteral("/classmaterial/slides/1.png")));
+        LocalClassAccess::sign(&request);
+        const Answer answer = get(request);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body, QByteArray("\x89PNG-one"));
+        QVERIFY(std::all_of(members.cbegin(), members.cend(), [](const auto &socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        }));
+    }
+
     // Another program that keeps opening connections and sends nothing on them: each new one
     // must not push out the program's own connections before their requests are read.
     void ownRequestsAreAnsweredDuringAFloodOfIdleConnections()
