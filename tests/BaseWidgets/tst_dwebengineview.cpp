@@ -746,21 +746,38 @@ void TestDWebEngineView::ownServerHeadersGoOnlyWithOwnRequests()
 void TestDWebEngineView::pageLedNavigationsCarryNoOwnHeaders_data()
 {
     QTest::addColumn<QString>("body"); // {target}: the own server's page
-    QTest::newRow("a link followed")
+    QTest::addColumn<bool>("sandboxed"); // the body is a sandboxed frame's, leading the view
+    QTest::newRow("a local page's link")
         << QStringLiteral("<a id='go' href='{target}'>go</a>"
-                          "<script>document.getElementById('go').click();</script>");
-    QTest::newRow("an address set by a script")
-        << QStringLiteral("<script>location.href = '{target}';</script>");
-    QTest::newRow("a form sent") << QStringLiteral(
-        "<form id='f' method='get' action='{target}'></form>"
-        "<script>document.getElementById('f').submit();</script>");
+                          "<script>document.getElementById('go').click();</script>")
+        << false;
+    QTest::newRow("a local page's script")
+        << QStringLiteral("<script>location.href = '{target}';</script>") << false;
+    QTest::newRow("a local page's form")
+        << QStringLiteral("<form id='f' method='get' action='{target}'></form>"
+                          "<script>document.getElementById('f').submit();</script>")
+        << false;
+    // A sandboxed frame's origin is opaque: its requests name no initiator, as the
+    // program's own do.
+    QTest::newRow("a sandboxed frame's script")
+        << QStringLiteral("<script>top.location.href = '{target}';</script>") << true;
+    QTest::newRow("a sandboxed frame's link")
+        << QStringLiteral("<a id='go' target='_top' href='{target}'>go</a>"
+                          "<script>document.getElementById('go').click();</script>")
+        << true;
+    QTest::newRow("a sandboxed frame's form")
+        << QStringLiteral("<form id='f' target='_top' method='get' action='{target}'></form>"
+                          "<script>document.getElementById('f').submit();</script>")
+        << true;
 }
 
-// A local page has no origin the filter could compare: where it leads the whole view is
-// its choice, not the program's, and gets no key of the program's server.
+// Where a page leads the whole view is its choice, not the program's: a load of the
+// program's server it leads to gets no key, also when the page has no origin the filter
+// could compare.
 void TestDWebEngineView::pageLedNavigationsCarryNoOwnHeaders()
 {
     QFETCH(QString, body);
+    QFETCH(bool, sandboxed);
     LocalHttpServer own;
     QVERIFY(own.start());
     const QString ownOrigin = own.url(QString());
@@ -773,10 +790,19 @@ void TestDWebEngineView::pageLedNavigationsCarryNoOwnHeaders()
     });
     own.serve(QStringLiteral("/page"), "<html><head><title>arrived</title></head></html>", 200,
               "text/html");
-    const QString page = writePage(
-        m_dir, QStringLiteral("leading.html"),
-        QStringLiteral("<html><body>%1</body></html>")
-            .arg(body.replace(QStringLiteral("{target}"), own.url(QStringLiteral("/page")))));
+    const QString leading
+        = QStringLiteral("<html><body>%1</body></html>")
+              .arg(body.replace(QStringLiteral("{target}"), own.url(QStringLiteral("/page"))));
+    QString page;
+    if (sandboxed) {
+        writePage(m_dir, QStringLiteral("leading-frame.html"), leading);
+        page = writePage(m_dir, QStringLiteral("leading.html"),
+                         QStringLiteral("<html><body><iframe src='leading-frame.html' "
+                                        "sandbox='allow-scripts allow-forms "
+                                        "allow-top-navigation'></iframe></body></html>"));
+    } else {
+        page = writePage(m_dir, QStringLiteral("leading.html"), leading);
+    }
 
     DWebEngineView view(true);
     QVERIFY(view.open(QUrl::fromLocalFile(page)));
