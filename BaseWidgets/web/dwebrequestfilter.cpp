@@ -63,10 +63,10 @@ bool DWebRequestFilter::carriesOwnHeaders(const Request &request)
 {
     if (!request.initiator.isEmpty())
         return sameOrigin(request.initiator, request.url);
-    // The program's own load of a page (a page without an origin, a local or sandboxed one,
-    // leads the main frame there by a link, a form or a redirect: not its own), or what a
-    // page of that server or a local page asks for (a local page's origin is opaque); never
-    // what a foreign page's frame asks for.
+    // The program's own load of a page (a page whose origin is opaque, a sandboxed frame's,
+    // names no initiator either, but leads the main frame by a link, a form or a script: not
+    // the program's), or what a page of that server or a local page asks for; never what a
+    // foreign page's frame asks for.
     if (request.mainFrame)
         return request.programNavigation;
     return isLocal(request.firstParty) || sameOrigin(request.firstParty, request.url);

@@ -14,7 +14,7 @@ class DWebEnginePage;
 // file and cross-origin rules for local pages stay on.  A request to one of the program's
 // own servers carries the headers DWebPagePolicy names for it when the program (by its own
 // navigation) or a page of that server (or a local page) makes it; a foreign page's never
-// does, nor a link a page without an origin follows.
+// does, nor a load a page whose origin is opaque leads the view to.
 class DWebRequestFilter : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
