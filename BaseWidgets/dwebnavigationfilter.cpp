@@ -1,7 +1,10 @@
 #include "BaseWidgets/dwebnavigationfilter.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -12,16 +15,49 @@ bool refuse(QString *reason, const QString &why)
     return false;
 }
 
+int defaultPort(const QString &scheme)
+{
+    return scheme == QLatin1String("https") ? 443 : 80;
+}
+
 } // namespace
 
 void DWebNavigationFilter::setHosts(const QStringList &hosts)
 {
     m_hosts.clear();
-    for (const QString &host : hosts) {
-        const QString name = host.trimmed().toLower();
-        if (!name.isEmpty() && !m_hosts.contains(name))
-            m_hosts.append(name);
+    for (const QString &entry : hosts) {
+        const QString text = entry.trimmed().toLower();
+        Host host;
+        if (text.contains(QLatin1String("://"))) {
+            const QUrl origin(text, QUrl::StrictMode);
+            host.scheme = origin.scheme();
+            if (!origin.isValid() || origin.host().isEmpty()
+                || (host.scheme != QLatin1String("http") && host.scheme != QLatin1String("https")))
+                continue; // names nothing a page comes from
+            host.name = origin.host();
+            host.port = origin.port(defaultPort(host.scheme));
+        } else {
+            host.name = text;
+        }
+        if (host.name.isEmpty())
+            continue;
+        const bool known = std::any_of(m_hosts.cbegin(), m_hosts.cend(), [&host](const Host &h) {
+            return h.name == host.name && h.scheme == host.scheme && h.port == host.port;
+        });
+        if (!known)
+            m_hosts.append(host);
     }
+}
+
+QStringList DWebNavigationFilter::hosts() const
+{
+    QStringList list;
+    for (const Host &host : m_hosts) {
+        list.append(host.scheme.isEmpty()
+                        ? host.name
+                        : QStringLiteral("%1://%2:%3").arg(host.scheme, host.name).arg(host.port));
+    }
+    return list;
 }
 
 void DWebNavigationFilter::setLocalFolders(const QStringList &folders)
@@ -64,17 +100,34 @@ bool DWebNavigationFilter::accepts(const QUrl &url, QString *reason) const
     const QString host = url.host().toLower();
     if (host.isEmpty())
         return refuse(reason, QStringLiteral("no host"));
-    if (!acceptsHost(host))
-        return refuse(reason, QStringLiteral("the host \"%1\" is not the class's").arg(host));
+    // What the web engine is handed is the address written out: a host whose written form is
+    // empty ("x\uFE0E.\uFE0E.a.example" is "x..a.example", no name) leaves "http:///y/...",
+    // which reads as the host "y".
+    if (url.host(QUrl::FullyEncoded).isEmpty())
+        return refuse(reason, QStringLiteral("the host \"%1\" has no written form").arg(host));
+    if (!acceptsHost(url))
+        return refuse(
+            reason,
+            QStringLiteral("the host \"%1\" is not the class's")
+                .arg(url.host().toLower()
+                     + (url.port() < 0 ? QString() : QStringLiteral(":%1").arg(url.port()))));
     return true;
 }
 
-bool DWebNavigationFilter::acceptsHost(const QString &host) const
+bool DWebNavigationFilter::acceptsHost(const QUrl &url) const
 {
     if (m_hosts.isEmpty())
         return true;
-    for (const QString &allowed : m_hosts) {
-        if (host == allowed || host.endsWith(QLatin1Char('.') + allowed))
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host().toLower();
+    const int port = url.port(defaultPort(scheme));
+    for (const Host &allowed : m_hosts) {
+        if (!allowed.scheme.isEmpty() && (scheme != allowed.scheme || port != allowed.port))
+            continue;
+        // An address has no subdomains: "evil.127.0.0.1" is a name of its own.
+        const bool address = allowed.name.contains(QLatin1Char(':'))
+            || allowed.name.indexOf(QRegularExpression(QStringLiteral("[^0-9.]"))) < 0;
+        if (host == allowed.name || (!address && host.endsWith(QLatin1Char('.') + allowed.name)))
             return true;
     }
     return false;

@@ -16,6 +16,18 @@ DWebNavigationFilter &defaultFilter()
     return filter;
 }
 
+std::function<DWebPagePolicy::Headers(const QUrl &)> &headerSource()
+{
+    static std::function<DWebPagePolicy::Headers(const QUrl &)> source;
+    return source;
+}
+
+std::function<QStringList()> &localHostSource()
+{
+    static std::function<QStringList()> source;
+    return source;
+}
+
 } // namespace
 
 void DWebPagePolicy::setTrustedHosts(const QStringList &hosts)
@@ -54,4 +66,24 @@ void DWebPagePolicy::setDefaultNavigationFilter(const DWebNavigationFilter &filt
 DWebNavigationFilter DWebPagePolicy::defaultNavigationFilter()
 {
     return defaultFilter();
+}
+
+void DWebPagePolicy::setOwnServerHeaders(std::function<Headers(const QUrl &url)> source)
+{
+    headerSource() = std::move(source);
+}
+
+DWebPagePolicy::Headers DWebPagePolicy::ownServerHeaders(const QUrl &url)
+{
+    return headerSource() ? headerSource()(url) : Headers();
+}
+
+void DWebPagePolicy::setLocalPageHosts(std::function<QStringList()> source)
+{
+    localHostSource() = std::move(source);
+}
+
+QStringList DWebPagePolicy::localPageHosts()
+{
+    return localHostSource() ? localHostSource()() : QStringList();
 }

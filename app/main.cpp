@@ -8,6 +8,7 @@
 #include "app/Controls/appstyle.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Global/globalconstants.h"
+#include "app/Util/classwebhosts.h"
 #include "app/Util/commonhelper.h"
 #include "app/Util/crashreporter.h"
 #include "app/Util/logflusher.h"
@@ -26,6 +27,7 @@
 #include "roomcore/configmodel.h"
 #include "roomcore/cpumonitor.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/localclassaccess.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtctypes.h"
 #include "roomcore/servertime.h"
@@ -181,6 +183,16 @@ int main(int argc, char *argv[])
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ PathUtil::getClassAppDataPptDir() });
     DWebPagePolicy::setDefaultNavigationFilter(localPages);
+    // A local page reaches the class's hosts only; the program's own requests to the
+    // embedded room's server, and its pages', carry the run's key.
+    DWebPagePolicy::setLocalPageHosts([] { return classWebHosts(); });
+    DWebPagePolicy::setOwnServerHeaders([](const QUrl &url) {
+        DWebPagePolicy::Headers headers;
+        const QByteArray key = LocalClassAccess::keyFor(url);
+        if (!key.isEmpty())
+            headers.append({ QByteArray(LocalClassAccess::kHeader), key });
+        return headers;
+    });
     // The embedded room serves the class material copied beside the program.
     ConfigManager::instance()->setLocalMaterialFolder(
         QDir::cleanPath(QCoreApplication::applicationDirPath()) + QStringLiteral("/classmaterial"));

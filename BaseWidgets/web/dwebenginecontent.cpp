@@ -92,8 +92,10 @@ DWebEngineContent::DWebEngineContent(bool teacher, DWebViewBackendHost *host, QW
     QWebEngineSettings *pageSettings = settings();
     pageSettings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     // Local courseware (pages unpacked into the application data) loads its own files and
-    // talks to the class servers; pages from the network keep the browser's same-origin
-    // rules.
+    // talks to the class servers, which send no cross-origin headers; pages from the
+    // network keep the browser's same-origin rules.  Which files and hosts a local page
+    // reaches at all (its own folder, the class's hosts) is the page's request filter's
+    // (DWebRequestFilter).
     pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 

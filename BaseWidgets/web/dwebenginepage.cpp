@@ -2,6 +2,7 @@
 
 #include "BaseWidgets/dsharedglcontext.h"
 #include "BaseWidgets/dwebpagepolicy.h"
+#include "BaseWidgets/web/dwebrequestfilter.h"
 
 #include <QUrl>
 
@@ -24,6 +25,7 @@ DWebEnginePage::DWebEnginePage(QObject *parent)
 {
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &DWebEnginePage::onFeaturePermissionRequested);
+    setUrlRequestInterceptor(new DWebRequestFilter(this));
 }
 
 namespace {

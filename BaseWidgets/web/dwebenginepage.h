@@ -11,8 +11,8 @@ class QUrl;
 // The page class of every web view of the client: grants the camera and the microphone
 // without a prompt to pages of trusted origins only (DWebPagePolicy), refuses every other
 // device or feature, goes only where its navigation filter lets it (DWebNavigationFilter,
-// DWebPagePolicy's default one until the view gives its own), and writes the page's
-// console warnings and errors to the log.
+// DWebPagePolicy's default one until the view gives its own), holds every request of the
+// page to DWebRequestFilter, and writes the page's console warnings and errors to the log.
 class BASEWIDGETSWEB_EXPORT DWebEnginePage : public QWebEnginePage
 {
     Q_OBJECT
@@ -25,6 +25,7 @@ public:
 
     // This page's own filter, in place of the default one.
     void setNavigationFilter(const DWebNavigationFilter &filter);
+    const DWebNavigationFilter &navigationFilter() const { return m_filter; }
     // Loads the address when the filter lets the page go there; false, with the reason
     // logged, when not.
     bool open(const QUrl &url);

@@ -1,5 +1,7 @@
 #include "Dialogs/PlaybackDialog/videoplayer.h"
 
+#include "roomcore/localclassaccess.h"
+
 #include <QFileInfo>
 #include <QMediaContent>
 #include <QMediaPlayer>
@@ -75,6 +77,7 @@ void VideoPlayer::load()
     QNetworkRequest request(mediaUrl(m_file));
     for (const auto &header : qAsConst(m_headers))
         request.setRawHeader(header.first, header.second);
+    LocalClassAccess::sign(&request); // the embedded room's server answers only its own
     m_player->setMedia(QMediaContent(request));
 }
 

@@ -149,6 +149,11 @@ bool ConfigManager::runsLocalClassServer() const
         && isLocalHost(DataCenter::instance()->getConfigModel()->host);
 }
 
+QByteArray ConfigManager::localClassMemberKey() const
+{
+    return runsLocalClassServer() ? m_classServer->memberKey() : QByteArray();
+}
+
 void ConfigManager::loadLocalRoom(int generation)
 {
     if (generation != m_generation)

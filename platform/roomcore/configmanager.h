@@ -5,6 +5,7 @@
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -70,6 +71,9 @@ public:
     void setLocalMaterialFolder(const QString &folder);
     // The embedded room's class server runs (requests then go to it, as to a class server).
     bool runsLocalClassServer() const;
+    // The key the class's members carry to that server (getBaseServerUrl()), which the
+    // teacher's program hands to the class; empty while it does not run.
+    QByteArray localClassMemberKey() const;
     static bool isLocalHost(const QString &host);
 
     void resetState() override;

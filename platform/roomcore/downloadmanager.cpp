@@ -1,5 +1,7 @@
 #include "downloadmanager.h"
 
+#include "localclassaccess.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -155,6 +157,7 @@ void DownloadManager::addTask(download::DownloadInfo *info)
     QNetworkRequest request { QUrl(info->url) };
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
+    LocalClassAccess::sign(&request); // the embedded room's server answers only its own
     // What is still downloading when the application quits is cancelled first.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &DownloadManager::abortAll,

@@ -1,6 +1,7 @@
 #include "localclassapi.h"
 
 #include "jsonnumber.h"
+#include "localclassaccess.h"
 #include "localhttpreply.h"
 #include "localhttprequest.h"
 
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <limits>
@@ -277,10 +279,11 @@ LocalHttpReply LocalClassApi::upload(const LocalHttpRequest &request, const QStr
 {
     if (m_uploadFolder.isEmpty())
         return refuse(QStringLiteral("uploads are not kept here"));
-    if (request.body().isEmpty())
+    auto *received = qobject_cast<QTemporaryFile *>(request.bodyFile());
+    if (received ? request.bodyReceived() == 0 : request.body().isEmpty())
         return refuse(QStringLiteral("the file is empty"));
-    // The stored name is made here; the sender's name only lends its suffix, and only one
-    // of the kind's own.
+    // The stored name is made here, and nobody can guess it (a picture is served to whoever
+    // knows it); the sender's name only lends its suffix, and only one of the kind's own.
     const QString sent = QUrl::fromPercentEncoding(request.header("x-file-name"));
     const QString suffix = QFileInfo(sent).suffix().toLower();
     const bool image = kind == QLatin1String("image");
@@ -291,15 +294,24 @@ LocalHttpReply LocalClassApi::upload(const LocalHttpRequest &request, const QStr
         return refuse(QStringLiteral("\"X-File-Name\" does not name a picture"));
     const QString folder
         = image ? uploadedPicturesFolder() : m_uploadFolder + QStringLiteral("/logs");
-    const QString name = QStringLiteral("%1-%2.%3")
-                             .arg(QDateTime::currentMSecsSinceEpoch())
-                             .arg(++m_lastUpload)
-                             .arg(image ? suffix : QStringLiteral("zip"));
+    const QString name
+        = QStringLiteral("%1.%2").arg(QString::fromLatin1(LocalClassAccess::makeKey().left(32)),
+                                      image ? suffix : QStringLiteral("zip"));
     QDir().mkpath(folder);
-    QSaveFile file(folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(request.body()) != request.body().size()
-        || !file.commit())
-        return refuse(QStringLiteral("the file could not be stored"));
+    const QString path = folder + QLatin1Char('/') + name;
+    if (received) {
+        // The body came into a file beside the folder: it is moved into place, or goes.
+        received->setAutoRemove(false);
+        if (!received->rename(path)) {
+            received->setAutoRemove(true);
+            return refuse(QStringLiteral("the file could not be stored"));
+        }
+    } else {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(request.body()) != request.body().size()
+            || !file.commit())
+            return refuse(QStringLiteral("the file could not be stored"));
+    }
     // Pictures are given out again (chat); log archives are kept, never served.
     const QString address = m_baseUrl
         + (image ? QStringLiteral("/uploads/") : QStringLiteral("/uploads/logs/")) + name;

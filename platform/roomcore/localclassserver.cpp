@@ -1,21 +1,42 @@
 #include "localclassserver.h"
 
+#include "localclassaccess.h"
 #include "localhttpreply.h"
 #include "localhttprequest.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QList>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <QUrl>
 #include <QtDebug>
+
+#include <memory>
 
 namespace {
 
 const char kMaterialPrefix[] = "/classmaterial/";
 const char kUploadsPrefix[] = "/uploads/";
-constexpr int kIdleConnectionMs = 60000;
+const char kUploadPrefix[] = "/api/upload/";
+const char kAnswerPath[] = "/h5/question/answer";
+
+// What the member key opens: what a member's program asks of the teacher's server (his
+// material, and the answers of his question pages).  A page's look for a file beside the
+// material (its icon, "/favicon.ico") is let through to its 404: no GET outside the class
+// server's requests serves anything but the material and the uploaded pictures.
+bool opensToMembers(const LocalHttpRequest &request, bool apiRoute)
+{
+    const QByteArray method = request.method();
+    const QString path = request.path();
+    if (method == "GET" || method == "HEAD")
+        return !apiRoute;
+    return method == "POST" && path == QLatin1String(kAnswerPath);
+}
 
 // A single range "bytes=a-b", "bytes=a-" or "bytes=-n" of a file of `size` bytes; false
 // for anything else (several ranges, not bytes), which serves the whole file.
@@ -49,19 +70,36 @@ bool readRange(const QByteArray &header, qint64 size, qint64 *first, qint64 *las
 
 } // namespace
 
+struct LocalClassServer::Connection
+{
+    LocalHttpRequest request;
+    QTimer *timer = nullptr; // the socket's: the head's time, then the own body's stall
+    QElapsedTimer waited; // since the connection came
+    bool own = false; // the head carried this run's key
+    bool member = false; // the head carried the member key
+    bool picture = false; // a picture asked for without the key
+    std::unique_ptr<QTemporaryFile> body; // an upload's body, removed unless it is kept
+    qint64 reserved = 0; // of the run's upload bytes, until the upload is kept or fails
+    bool kept = false;
+};
+
 LocalClassServer::LocalClassServer(const QString &materialFolder, QObject *parent)
     : QObject(parent)
     , m_server(this) // its connections are in this object's tree
     , m_material(materialFolder)
+    , m_key(LocalClassAccess::makeKey())
+    , m_memberKey(LocalClassAccess::makeKey())
 {
     connect(&m_server, &QTcpServer::newConnection, this, &LocalClassServer::onNewConnection);
 }
 
 LocalClassServer::~LocalClassServer()
 {
+    if (m_server.isListening())
+        LocalClassAccess::revoke(QUrl(baseUrl()));
     // The connections go with the listening socket, after this object's own members:
     // they must not call back into it then.
-    for (auto it = m_requests.cbegin(); it != m_requests.cend(); ++it) {
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         disconnect(it.key(), nullptr, this, nullptr);
         delete it.value();
     }
@@ -75,6 +113,7 @@ bool LocalClassServer::start()
         qWarning().noquote() << "class server: cannot listen:" << m_server.errorString();
         return false;
     }
+    LocalClassAccess::grant(QUrl(baseUrl()), m_key);
     m_api.setBaseUrl(baseUrl());
     m_api.setMaterialFolder(m_material.root());
     qInfo().noquote() << "class server at" << baseUrl() << "serving" << m_material.root();
@@ -91,59 +130,214 @@ QString LocalClassServer::baseUrl() const
 void LocalClassServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        if (m_requests.size() >= kMaxConnections) {
-            qWarning().noquote() << "class server: more than" << kMaxConnections
-                                 << "connections, one closed";
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        m_requests.insert(socket, new LocalHttpRequest);
-        // A connection that never completes its request is not kept for good; once the
-        // answer goes out the reader takes the time it needs (a player reads as it plays).
-        auto *idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
-        idle->start(kIdleConnectionMs);
+        makeRoomToWait();
+        auto *connection = new Connection;
+        connection->waited.start();
+        m_connections.insert(socket, connection);
+        m_waiting.append(socket);
+        connection->request.setHeadCheck(
+            [this, socket, connection](LocalHttpRequest &) { checkHead(socket, connection); });
+        // A connection that never completes its head, or whose body stops coming, is not
+        // kept; once the answer goes out the reader takes the time it needs (a player
+        // reads as it plays).
+        connection->timer = new QTimer(socket);
+        connection->timer->setSingleShot(true);
+        connect(connection->timer, &QTimer::timeout, socket, &QTcpSocket::abort);
+        connection->timer->start(kHeadMs);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            delete m_requests.take(socket);
-            socket->deleteLater();
-        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onGone(socket); });
     }
+}
+
+void LocalClassServer::makeRoomToWait()
+{
+    while (!m_waiting.isEmpty()) {
+        QTcpSocket *oldest = m_waiting.first();
+        const bool full = m_waiting.size() >= kMaxWaitingConnections;
+        const bool idle = m_waiting.size() >= kMaxIdleWaitingConnections
+            && m_connections.value(oldest)->waited.hasExpired(kWaitingGraceMs);
+        if (!full && !idle)
+            return;
+        // New connections are taken before the bytes of those that came earlier are read:
+        // read what has come now.  A head among it takes its connection out of the waiting
+        // ones (its request goes on); the peer's end closes it.
+        oldest->waitForReadyRead(0);
+        if (m_waiting.isEmpty() || m_waiting.first() != oldest)
+            continue;
+        m_waiting.removeFirst();
+        // Told once and then every hundredth time: a flood of them floods no log.
+        if (m_closedWaiting++ % 100 == 0)
+            qWarning().noquote() << "class server: too many connections without a request,"
+                                 << "the oldest closed (" << m_closedWaiting << "so far)";
+        oldest->abort();
+    }
+}
+
+void LocalClassServer::onGone(QTcpSocket *socket)
+{
+    Connection *connection = m_connections.take(socket);
+    m_waiting.removeOne(socket);
+    if (connection) {
+        if (connection->own)
+            --m_ownConnections;
+        if (connection->member)
+            --m_memberConnections;
+        if (connection->picture)
+            --m_pictureConnections;
+        if (connection->reserved > 0 && !connection->kept) {
+            --m_uploads;
+            m_uploadBytes -= connection->reserved;
+        }
+        delete connection; // an upload's body file that was not kept goes with it
+    }
+    socket->deleteLater();
+}
+
+QString LocalClassServer::refusalOf(const LocalHttpRequest &request, Caller *caller) const
+{
+    *caller = Caller::Stranger;
+    const QByteArray self = "127.0.0.1:" + QByteArray::number(m_server.serverPort());
+    if (request.header("host").toLower() != self)
+        return QStringLiteral("foreign host");
+    const QByteArray sent = request.header(LocalClassAccess::kHeader);
+    const bool own = LocalClassAccess::sameKey(sent, m_key);
+    const bool member = !own && LocalClassAccess::sameKey(sent, m_memberKey);
+    // A local page's origin is "null"; so is any sandboxed or redirected one's, but only the
+    // program adds a key, and only to what its own pages ask.
+    const QByteArray origin = request.header("origin").toLower();
+    if (!origin.isEmpty() && origin != "http://" + self && !(origin == "null" && (own || member)))
+        return QStringLiteral("foreign origin");
+    if (own) {
+        *caller = Caller::Own;
+        return QString();
+    }
+    if (member) {
+        if (!opensToMembers(request, m_api.answers(request.path())))
+            return QStringLiteral("the member key does not open %1 %2")
+                .arg(QString::fromLatin1(request.method()), request.path());
+        *caller = Caller::Member;
+        return QString();
+    }
+    // A picture's name is made here and known only to whom it was handed.
+    if (request.method() == "POST" || !request.path().startsWith(QLatin1String(kUploadsPrefix)))
+        return QStringLiteral("no key of this run");
+    *caller = Caller::Picture;
+    return QString();
+}
+
+void LocalClassServer::checkHead(QTcpSocket *socket, Connection *connection)
+{
+    m_waiting.removeOne(socket);
+    LocalHttpRequest &request = connection->request;
+    Caller caller = Caller::Stranger;
+    const QString refusal = refusalOf(request, &caller);
+    if (!refusal.isEmpty()) {
+        request.refuse(403, refusal);
+        return;
+    }
+    if (caller == Caller::Picture) {
+        // A picture (it has no body): it keeps the time its head had, more bytes or not.
+        if (m_pictureConnections >= kMaxPictureConnections) {
+            request.refuse(503,
+                           QStringLiteral("more than %1 picture connections without the key")
+                               .arg(kMaxPictureConnections));
+            return;
+        }
+        connection->picture = true;
+        ++m_pictureConnections;
+        return;
+    }
+    if (caller == Caller::Member) {
+        if (m_memberConnections >= kMaxMemberConnections) {
+            request.refuse(503,
+                           QStringLiteral("more than %1 connections of the class's members")
+                               .arg(kMaxMemberConnections));
+            return;
+        }
+        connection->member = true;
+        ++m_memberConnections;
+    } else {
+        if (m_ownConnections >= kMaxConnections) {
+            request.refuse(503, QStringLiteral("more than %1 connections").arg(kMaxConnections));
+            return;
+        }
+        connection->own = true;
+        ++m_ownConnections;
+    }
+    // Only an upload brings a large body; any other is refused before it comes in.
+    if (request.limitBody(LocalClassApi::maxBodyBytes(request.path()))
+        == LocalHttpRequest::State::Bad)
+        return;
+    if (request.method() == "POST" && m_api.answers(request.path())
+        && request.path().startsWith(QLatin1String(kUploadPrefix)) && request.bodyLength() > 0)
+        takeUpload(connection);
+    connection->timer->start(kBodyStallMs);
+}
+
+void LocalClassServer::takeUpload(Connection *connection)
+{
+    LocalHttpRequest &request = connection->request;
+    if (m_uploadFolder.isEmpty()) {
+        request.discardBody(); // answered with the refusal of a server that keeps none
+        return;
+    }
+    if (m_uploads >= kMaxUploads || m_uploadBytes + request.bodyLength() > kMaxUploadBytes) {
+        request.refuse(507, QStringLiteral("the uploads of this run are at their bound"));
+        return;
+    }
+    // A file of the folder's disk that has no name until it is kept (where the system allows
+    // it): nothing is left behind by a failed upload, nor by a program that ends.
+    QDir().mkpath(m_uploadFolder);
+    connection->body
+        = std::make_unique<QTemporaryFile>(m_uploadFolder + QStringLiteral("/incoming-XXXXXX"));
+    if (!connection->body->open()) {
+        request.refuse(
+            507, QStringLiteral("no file for the upload: ") + connection->body->errorString());
+        connection->body.reset();
+        return;
+    }
+    ++m_uploads;
+    connection->reserved = request.bodyLength();
+    m_uploadBytes += connection->reserved;
+    request.setBodyFile(connection->body.get());
 }
 
 void LocalClassServer::onReadyRead(QTcpSocket *socket)
 {
-    LocalHttpRequest *request = m_requests.value(socket);
-    if (!request || request->state() != LocalHttpRequest::State::Incomplete) {
+    Connection *connection = m_connections.value(socket);
+    if (!connection || connection->request.state() != LocalHttpRequest::State::Incomplete) {
         socket->readAll(); // the answer is on its way; more bytes change nothing
         return;
     }
-    request->feed(socket->readAll());
-    // Only an upload brings a large body; any other is refused before it comes in.
-    const LocalHttpRequest::State state
-        = request->limitBody(LocalClassApi::maxBodyBytes(request->path()));
-    if (state == LocalHttpRequest::State::Incomplete)
+    LocalHttpRequest &request = connection->request;
+    const LocalHttpRequest::State state = request.feed(socket->readAll());
+    if (state == LocalHttpRequest::State::Incomplete) {
+        if (connection->own || connection->member)
+            connection->timer->start(kBodyStallMs); // the body still comes
         return;
+    }
     LocalHttpReply reply;
     if (state == LocalHttpRequest::State::Bad) {
-        qWarning().noquote() << "class server: request refused:" << request->badStatus()
-                             << request->badReason();
-        reply = LocalHttpReply::status(request->badStatus());
+        qWarning().noquote() << "class server: request refused:" << request.badStatus()
+                             << request.badReason();
+        reply = LocalHttpReply::status(request.badStatus());
     } else {
-        reply = answer(*request);
+        reply = answer(request);
+        // An upload whose file was stored stays counted; one refused frees its place.
+        connection->kept = connection->body && !connection->body->autoRemove();
         // A page's look for a file it may do without (an icon) is no fault.
         if (reply.statusCode == 404) {
-            qInfo().noquote() << "class server:" << request->method() << request->target()
+            qInfo().noquote() << "class server:" << request.method() << request.target()
                               << "-> 404";
         } else if (reply.statusCode >= 400) {
-            qWarning().noquote() << "class server:" << request->method() << request->target()
-                                 << "->" << reply.statusCode;
+            qWarning().noquote() << "class server:" << request.method() << request.target() << "->"
+                                 << reply.statusCode;
         }
     }
-    delete socket->findChild<QTimer *>();
-    socket->write(reply.toBytes(request->method() == "HEAD"));
+    delete connection->timer;
+    connection->timer = nullptr;
+    connection->body.reset(); // removed unless the upload was kept
+    socket->write(reply.toBytes(request.method() == "HEAD"));
     socket->disconnectFromHost();
 }
 

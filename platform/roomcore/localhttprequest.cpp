@@ -1,5 +1,6 @@
 #include "localhttprequest.h"
 
+#include <QFileDevice>
 #include <QList>
 #include <QUrl>
 
@@ -31,9 +32,42 @@ LocalHttpRequest::State LocalHttpRequest::feed(const QByteArray &bytes)
         if (readHead(head) == State::Bad)
             return m_state;
         m_headRead = true;
+        if (m_headCheck) {
+            m_headCheck(*this);
+            if (m_state != State::Incomplete)
+                return m_state;
+        }
     }
-    if (m_buffer.size() > m_bodyLength)
+    return takeBody();
+}
+
+void LocalHttpRequest::setBodyFile(QFileDevice *file)
+{
+    m_bodyFile = file;
+}
+
+LocalHttpRequest::State LocalHttpRequest::takeBody()
+{
+    const bool kept = !m_bodyFile && !m_discardBody; // in memory, in m_buffer until complete
+    if ((kept ? 0 : m_bodyReceived) + m_buffer.size() > m_bodyLength)
         return refuse(400, QStringLiteral("more bytes than the announced length"));
+    if (!kept) {
+        // Written through at once: the body is on disk, not in a buffer.
+        if (m_bodyFile && !m_buffer.isEmpty()
+            && (m_bodyFile->write(m_buffer) != qint64(m_buffer.size()) || !m_bodyFile->flush()))
+            return refuse(
+                507, QStringLiteral("the body cannot be stored: ") + m_bodyFile->errorString());
+        m_bodyReceived += m_buffer.size();
+        m_buffer.clear();
+        if (m_bodyReceived < m_bodyLength)
+            return m_state;
+        if (m_bodyFile && !m_bodyFile->flush())
+            return refuse(
+                507, QStringLiteral("the body cannot be stored: ") + m_bodyFile->errorString());
+        m_state = State::Complete;
+        return m_state;
+    }
+    m_bodyReceived = m_buffer.size();
     if (m_buffer.size() < m_bodyLength)
         return m_state;
     m_body = m_buffer;
@@ -99,6 +133,9 @@ LocalHttpRequest::State LocalHttpRequest::readHead(const QByteArray &head)
             return refuse(400, QStringLiteral("bad content length"));
         if (m_bodyLength > kMaxBodyBytes)
             return refuse(413, QStringLiteral("body too large"));
+        // Nothing here takes the body of a GET or HEAD: it would only hold the connection.
+        if (m_bodyLength > 0 && m_method != "POST")
+            return refuse(400, QStringLiteral("a body on a GET or HEAD"));
     }
     return m_state;
 }

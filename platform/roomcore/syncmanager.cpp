@@ -1,5 +1,6 @@
 #include "syncmanager.h"
 
+#include "classaccessmanager.h"
 #include "configmodel.h"
 #include "datacenter.h"
 #include "membermanagerbase.h"
@@ -51,6 +52,9 @@ void SyncManager::joinChannel(const QString &channel)
 {
     journal("joinChannel", { channel });
     m_channel = channel;
+    // The key to the teacher's class server is heard before any page of the class is
+    // loaded from there.
+    ClassAccessManager::instance();
     const QString address = DataCenter::instance()->getClassroomModel()->syncAddress;
     if (address.isEmpty()) {
         // The room has no broker: the members are all in this process.

@@ -1,5 +1,7 @@
 #include "zrnetworkmanager.h"
 
+#include "localclassaccess.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
@@ -92,6 +94,7 @@ void ZRNetworkManager::send(Verb verb, QNetworkRequest request, const QByteArray
     }
     if (!m_cookies.isEmpty())
         request.setRawHeader("Cookie", m_cookies);
+    LocalClassAccess::sign(&request); // the embedded room's server answers only its own
     if (verb == Verb::Post && request.header(QNetworkRequest::ContentTypeHeader).isNull())
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/json"));

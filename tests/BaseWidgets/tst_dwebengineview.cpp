@@ -150,6 +150,9 @@ private slots:
     void dropsFromOutsideAreRefused();
     void reloadButtonSitsTopRight();
     void webDialogShowsItsPage();
+    void ownServerHeadersGoOnlyWithOwnRequests();
+    void pageLedNavigationsCarryNoOwnHeaders_data();
+    void pageLedNavigationsCarryNoOwnHeaders();
 
 private:
     QTemporaryDir m_dir;
@@ -166,6 +169,12 @@ void TestDWebEngineView::initTestCase()
     DWebNavigationFilter localPages;
     localPages.setLocalFolders({ m_dir.path() });
     DWebPagePolicy::setDefaultNavigationFilter(localPages);
+    // The class's host, which local pages may reach, is the test server's.
+    const QString classHost = m_server.url(QString());
+    DWebPagePolicy::setLocalPageHosts([classHost] {
+        const QUrl url(classHost);
+        return QStringList { QStringLiteral("http://%1:%2").arg(url.host()).arg(url.port()) };
+    });
 }
 
 void TestDWebEngineView::firstRoleTagsTheUserAgent()
@@ -355,6 +364,12 @@ void TestDWebEngineView::localPageReaches_data()
     QTest::newRow("a remote address") << QStringLiteral("remote") << QStringLiteral("ok:served");
     // And reads the files unpacked beside it.
     QTest::newRow("a file beside it") << QStringLiteral("file") << QStringLiteral("ok:beside");
+    // But no other file of the user, and no other host: nothing to read, nowhere to send.
+    QTest::newRow("a file outside its folder")
+        << QStringLiteral("outside file") << QStringLiteral("failed");
+    QTest::newRow("another host") << QStringLiteral("other host") << QStringLiteral("failed");
+    QTest::newRow("another local server")
+        << QStringLiteral("other port") << QStringLiteral("failed");
 }
 
 void TestDWebEngineView::localPageReaches()
@@ -363,9 +378,21 @@ void TestDWebEngineView::localPageReaches()
     QFETCH(QString, expected);
     m_server.serve(QStringLiteral("/data"), "served");
     const QString beside = writePage(m_dir, QStringLiteral("beside.txt"), QStringLiteral("beside"));
-    const QString address = target == QLatin1String("remote")
-        ? m_server.url(QStringLiteral("/data"))
-        : QUrl::fromLocalFile(beside).toString();
+    QTemporaryDir outside;
+    const QString secret
+        = writePage(outside, QStringLiteral("secret.txt"), QStringLiteral("secret"));
+    LocalHttpServer otherServer;
+    QVERIFY(otherServer.start());
+    otherServer.serve(QStringLiteral("/data"), "served");
+    QString address = target == QLatin1String("remote") ? m_server.url(QStringLiteral("/data"))
+                                                        : QUrl::fromLocalFile(beside).toString();
+    if (target == QLatin1String("outside file"))
+        address = QUrl::fromLocalFile(secret).toString();
+    else if (target == QLatin1String("other host")) // the same server under another name
+        address = m_server.url(QStringLiteral("/data"))
+                      .replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    else if (target == QLatin1String("other port"))
+        address = otherServer.url(QStringLiteral("/data"));
     const QString page = writePage(
         m_dir, QStringLiteral("reach-%1.html").arg(target),
         pageWithScript(
@@ -670,6 +697,118 @@ void TestDWebEngineView::webDialogShowsItsPage()
                       Qt::LeftButton);
     QCOMPARE(rejected.size(), 1);
     QVERIFY(!dialog.isVisible());
+}
+
+// The embedded room's key goes with the program's own loads of its server's pages and what
+// those pages ask of it, never with what another page asks of that server.
+void TestDWebEngineView::ownServerHeadersGoOnlyWithOwnRequests()
+{
+    LocalHttpServer own;
+    QVERIFY(own.start());
+    const QString ownOrigin = own.url(QString());
+    DWebPagePolicy::setOwnServerHeaders([ownOrigin](const QUrl &url) {
+        const QUrl origin(ownOrigin);
+        DWebPagePolicy::Headers headers;
+        if (url.host() == origin.host() && url.port() == origin.port())
+            headers.append({ QByteArrayLiteral("X-Class-Key"), QByteArrayLiteral("k3y") });
+        return headers;
+    });
+    const QString fetching = QStringLiteral("<html><head><title>start</title></head><body><script>"
+                                            "fetch('%1', {mode: 'no-cors'}).then(function () {"
+                                            "  document.title = 'fetched'; }, function () {"
+                                            "  document.title = 'fetched'; });"
+                                            "</script></body></html>");
+    own.serve(QStringLiteral("/page"), fetching.arg(own.url(QStringLiteral("/data"))).toUtf8(), 200,
+              "text/html");
+    own.serve(QStringLiteral("/data"), "data");
+    m_server.serve(QStringLiteral("/foreign"),
+                   fetching.arg(own.url(QStringLiteral("/data"))).toUtf8(), 200, "text/html");
+
+    DWebEngineView view(true);
+    QVERIFY(view.open(QUrl(own.url(QStringLiteral("/page")))));
+    QVERIFY2(waitForTitle(view, QStringLiteral("fetched")), qPrintable(view.title()));
+    QCOMPARE(own.received(QStringLiteral("/page")).size(), 1);
+    QCOMPARE(own.received(QStringLiteral("/page")).first().headers.value("x-class-key"),
+             QByteArray("k3y"));
+    QTRY_COMPARE(own.received(QStringLiteral("/data")).size(), 1);
+    QCOMPARE(own.received(QStringLiteral("/data")).first().headers.value("x-class-key"),
+             QByteArray("k3y"));
+
+    own.clearReceived();
+    DWebEngineView foreign(true);
+    QVERIFY(foreign.open(QUrl(m_server.url(QStringLiteral("/foreign")))));
+    QVERIFY2(waitForTitle(foreign, QStringLiteral("fetched")), qPrintable(foreign.title()));
+    QTRY_COMPARE(own.received(QStringLiteral("/data")).size(), 1);
+    QVERIFY(!own.received(QStringLiteral("/data")).first().headers.contains("x-class-key"));
+    DWebPagePolicy::setOwnServerHeaders(nullptr);
+}
+
+void TestDWebEngineView::pageLedNavigationsCarryNoOwnHeaders_data()
+{
+    QTest::addColumn<QString>("body"); // {target}: the own server's page
+    QTest::addColumn<bool>("sandboxed"); // the body is a sandboxed frame's, leading the view
+    QTest::newRow("a local page's link")
+        << QStringLiteral("<a id='go' href='{target}'>go</a>"
+                          "<script>document.getElementById('go').click();</script>")
+        << false;
+    QTest::newRow("a local page's script")
+        << QStringLiteral("<script>location.href = '{target}';</script>") << false;
+    QTest::newRow("a local page's form")
+        << QStringLiteral("<form id='f' method='get' action='{target}'></form>"
+                          "<script>document.getElementById('f').submit();</script>")
+        << false;
+    // A sandboxed frame's origin is opaque: its requests name no initiator, as the
+    // program's own do.
+    QTest::newRow("a sandboxed frame's script")
+        << QStringLiteral("<script>top.location.href = '{target}';</script>") << true;
+    QTest::newRow("a sandboxed frame's link")
+        << QStringLiteral("<a id='go' target='_top' href='{target}'>go</a>"
+                          "<script>document.getElementById('go').click();</script>")
+        << true;
+    QTest::newRow("a sandboxed frame's form")
+        << QStringLiteral("<form id='f' target='_top' method='get' action='{target}'></form>"
+                          "<script>document.getElementById('f').submit();</script>")
+        << true;
+}
+
+// Where a page leads the whole view is its choice, not the program's: a load of the
+// program's server it leads to gets no key, also when the page has no origin the filter
+// could compare.
+void TestDWebEngineView::pageLedNavigationsCarryNoOwnHeaders()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, sandboxed);
+    LocalHttpServer own;
+    QVERIFY(own.start());
+    const QString ownOrigin = own.url(QString());
+    DWebPagePolicy::setOwnServerHeaders([ownOrigin](const QUrl &url) {
+        const QUrl origin(ownOrigin);
+        DWebPagePolicy::Headers headers;
+        if (url.host() == origin.host() && url.port() == origin.port())
+            headers.append({ QByteArrayLiteral("X-Class-Key"), QByteArrayLiteral("k3y") });
+        return headers;
+    });
+    own.serve(QStringLiteral("/page"), "<html><head><title>arrived</title></head></html>", 200,
+              "text/html");
+    const QString leading
+        = QStringLiteral("<html><body>%1</body></html>")
+              .arg(body.replace(QStringLiteral("{target}"), own.url(QStringLiteral("/page"))));
+    QString page;
+    if (sandboxed) {
+        writePage(m_dir, QStringLiteral("leading-frame.html"), leading);
+        page = writePage(m_dir, QStringLiteral("leading.html"),
+                         QStringLiteral("<html><body><iframe src='leading-frame.html' "
+                                        "sandbox='allow-scripts allow-forms "
+                                        "allow-top-navigation'></iframe></body></html>"));
+    } else {
+        page = writePage(m_dir, QStringLiteral("leading.html"), leading);
+    }
+
+    DWebEngineView view(true);
+    QVERIFY(view.open(QUrl::fromLocalFile(page)));
+    QTRY_COMPARE_WITH_TIMEOUT(own.received(QStringLiteral("/page")).size(), 1, kLoadWaitMs);
+    QVERIFY(!own.received(QStringLiteral("/page")).first().headers.contains("x-class-key"));
+    DWebPagePolicy::setOwnServerHeaders(nullptr);
 }
 
 int main(int argc, char *argv[])

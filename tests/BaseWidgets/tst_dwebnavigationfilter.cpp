@@ -13,6 +13,8 @@ private slots:
     void addresses_data();
     void addresses();
     void foldersAndHostsAreCleaned();
+    void originsHoldSchemeHostAndPort_data();
+    void originsHoldSchemeHostAndPort();
 };
 
 void TstDWebNavigationFilter::addresses_data()
@@ -58,6 +60,12 @@ void TstDWebNavigationFilter::addresses_data()
     QTest::newRow("only a path") << "/data/pages/index.html" << false << false;
     QTest::newRow("empty") << "" << false << false;
     QTest::newRow("http without a host") << "http:///x" << false << false;
+    // Written out as "http:///evil.example/p": the web engine would read the host evil.example.
+    QTest::newRow("a class host's subdomain with no written form") << QString::fromUtf8(
+        "http://x\xef\xb8\x8e.\xef\xb8\x8e.slides.class.example/evil.example/p")
+                                                                   << false << false;
+    QTest::newRow("an address with no written form")
+        << QString::fromUtf8("http://127.\xef\xb8\x8e.1/classmaterial/x") << false << false;
 }
 
 void TstDWebNavigationFilter::addresses()
@@ -89,6 +97,40 @@ void TstDWebNavigationFilter::foldersAndHostsAreCleaned()
     QVERIFY(filter.accepts(QUrl(QStringLiteral("file:///a/c/x.html"))));
     // Without folders no local page at all.
     QVERIFY(!DWebNavigationFilter().accepts(QUrl(QStringLiteral("file:///a/c/x.html"))));
+}
+
+// The embedded room's class server is an origin: any other local web server, at another
+// port of 127.0.0.1, is not the class's, nor is the same port in another scheme.
+void TstDWebNavigationFilter::originsHoldSchemeHostAndPort_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("the class server") << "http://127.0.0.1:4321/classmaterial/deck.html" << true;
+    QTest::newRow("another local port") << "http://127.0.0.1:8000/classmaterial/deck.html" << false;
+    QTest::newRow("the default port") << "http://127.0.0.1/classmaterial/deck.html" << false;
+    QTest::newRow("another scheme, same port") << "https://127.0.0.1:4321/deck.html" << false;
+    QTest::newRow("another name for it") << "http://localhost:4321/deck.html" << false;
+    QTest::newRow("a name ending in the address") << "http://evil.127.0.0.1:4321/x" << false;
+    QTest::newRow("a deck host, its default port written") << "https://decks.example:443/p" << true;
+    QTest::newRow("a deck host, its default port") << "https://decks.example/p" << true;
+    QTest::newRow("a subdomain of the deck host") << "https://cdn.decks.example/p" << true;
+    QTest::newRow("the deck host in clear text") << "http://decks.example/p" << false;
+    QTest::newRow("the deck host at another port") << "https://decks.example:8443/p" << false;
+    QTest::newRow("a named service, any port") << "http://tarvin.example:8080/p" << true;
+}
+
+void TstDWebNavigationFilter::originsHoldSchemeHostAndPort()
+{
+    QFETCH(QString, address);
+    DWebNavigationFilter filter;
+    filter.setHosts({ QStringLiteral("http://127.0.0.1:4321"),
+                      QStringLiteral("HTTPS://Decks.Example"), QStringLiteral("tarvin.example"),
+                      QStringLiteral("ftp://files.example:21") });
+    QCOMPARE(filter.hosts(),
+             (QStringList { QStringLiteral("http://127.0.0.1:4321"),
+                            QStringLiteral("https://decks.example:443"),
+                            QStringLiteral("tarvin.example") }));
+    QTEST(filter.accepts(QUrl(address)), "accepted");
 }
 
 QTEST_GUILESS_MAIN(TstDWebNavigationFilter)

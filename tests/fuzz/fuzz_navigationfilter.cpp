@@ -1,9 +1,10 @@
 // Where a web view may go (DWebNavigationFilter), as the slide view and the local pages use
-// it: any host, or the class's hosts alone (each with its subdomains), and local pages in
-// their folder only.  An address let through is one of the kinds allowed and carries no user
-// name, also when written out and read again (as the web engine receives it); a class host is
-// one by its labels; a local file let through lies inside the pages' folder however its path
-// is written.
+// it: any host, or the class's hosts alone (a name with its subdomains, the class server by
+// its origin), and local pages in their folder only.  An address let through is one of the
+// kinds allowed and carries no user name, also when written out and read again (as the web
+// engine receives it); a class host is one by its labels, the class server by its scheme,
+// its address and its port (another server of the machine is not the class's); a local file
+// let through lies inside the pages' folder however its path is written.
 #include "fuzzquiet.h"
 
 #include "BaseWidgets/dwebnavigationfilter.h"
@@ -19,20 +20,24 @@
 
 namespace {
 
-const QStringList kClassHosts { QStringLiteral("slides.class.example"),
-                                QStringLiteral("127.0.0.1") };
+const QString kClassName = QStringLiteral("slides.class.example");
+const QString kClassServer = QStringLiteral("http://127.0.0.1:4242");
+const QStringList kClassHosts { kClassName, kClassServer };
 const QStringList kPagesFolder { QStringLiteral("data"), QStringLiteral("pages") };
 
-// Whether the address is on one of the class's hosts or below one, label by label.
+// Whether the address is on the class's named host or below it, label by label, or at the
+// class server's origin exactly.
 bool isClassHost(const QUrl &url)
 {
-    const QStringList labels = url.host(QUrl::FullyEncoded).toLower().split(QLatin1Char('.'));
-    for (const QString &allowed : kClassHosts) {
-        const QStringList wanted = allowed.split(QLatin1Char('.'));
-        if (labels.size() >= wanted.size() && labels.mid(labels.size() - wanted.size()) == wanted)
-            return true;
-    }
-    return false;
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host(QUrl::FullyEncoded).toLower();
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    const QUrl server(kClassServer);
+    if (scheme == server.scheme() && host == server.host() && port == server.port())
+        return true;
+    const QStringList labels = host.split(QLatin1Char('.'));
+    const QStringList wanted = kClassName.split(QLatin1Char('.'));
+    return labels.size() >= wanted.size() && labels.mid(labels.size() - wanted.size()) == wanted;
 }
 
 // Whether an absolute path names something inside /data/pages, its "." and ".." taken as a

@@ -160,6 +160,12 @@ def addresses():
         "http://[::1]:8080/x",
         "https://xn--bcher-kva.example/",
         "http://slides.class.example%2eevil.example/",
+        "http://127.0.0.1:4243/classmaterial/deck/index.html",
+        "https://127.0.0.1:4242/classmaterial/deck/index.html",
+        "http://evil.127.0.0.1:4242/",
+        "http://127.0.0.1/classmaterial/",
+        "http://127.\ufe0e.1/classmaterial/\u0101p",
+        "http://x\ufe0e.\ufe0e.slides.class.example/evil.example/p",
     ]
     seeds += [
         "http://127.0.0.1:4242/classmaterial/deck/1.png\nnull\nfile:///data/pages/deck/index.html",

@@ -9,9 +9,11 @@
 // The clip (resources/classmaterial/make_video.py) is four seconds of an orange ball moving
 // over a blue field.
 
+#include "classclient.h"
 #include "classroomentry.h"
 #include "classtoolbar.h"
 #include "imageprobe.h"
+#include "journey.h"
 #include "journeycase.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
@@ -127,6 +129,15 @@ void JourneyVideo::theTeacherOpensTheClipFromHisToolBar()
     QVERIFY2(m_journey.waitForPicture(m_studentRoom, QStringLiteral("student, video page"),
                                       showsThePlaceholder, 15000),
              "the student's board shows no video page");
+    // The teacher's server answers the student's program with the key his program handed
+    // to the class.
+    const QString origin
+        = QRegularExpression(QStringLiteral("^http://127\\.0\\.0\\.1:\\d+")).match(url).captured(0);
+    const QRegularExpression granted(QStringLiteral("class server access: requests to ")
+                                     + QRegularExpression::escape(origin)
+                                     + QStringLiteral(" carry the class's member key"));
+    QVERIFY2(Journey::waitUntil([&] { return m_student->hasLogged(granted); }, 15000),
+             "the student's program holds no key to the teacher's class server");
 }
 
 bool JourneyVideo::clickPlay(const QString &what)
@@ -185,6 +196,10 @@ void JourneyVideo::playedAgainTheStudentSeesItAgain()
     QVERIFY2(m_journey.waitForPicture(m_studentRoom, QStringLiteral("student, the clip again"),
                                       showsTheClip, 10000, 150),
              "the student's window does not play the clip again");
+    // Nothing the class asked of the teacher's server was refused.
+    QVERIFY2(!m_teacher->hasLogged(QRegularExpression(QStringLiteral("class server: request "
+                                                                     "refused: 403"))),
+             "the teacher's class server refused a request of the class");
 }
 
 QTEST_MAIN(JourneyVideo)

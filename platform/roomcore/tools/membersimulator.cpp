@@ -5,12 +5,14 @@
 #include "roomcore/canvasprotocol.h"
 #include "roomcore/canvasprotocolbuilder.h"
 #include "roomcore/chatmanager.h"
+#include "roomcore/classaccessmanager.h"
 #include "roomcore/configmodel.h"
 #include "roomcore/coursewaremanagerbase.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/goonmanagerbase.h"
 #include "roomcore/handupmanager.h"
 #include "roomcore/jsonnumber.h"
+#include "roomcore/localclassaccess.h"
 #include "roomcore/localvideomanagerbase.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
@@ -41,6 +43,7 @@
 #include <QRect>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -451,6 +454,10 @@ bool MemberSimulator::runClassCall(const QString &call, const QJsonObject &comma
             ChatManager::instance()->muteAll();
         else
             ChatManager::instance()->unmuteAll();
+    } else if (call == QLatin1String("shareAccess")) {
+        ClassAccessManager::instance()->shareAccess(
+            command.value(QStringLiteral("origin")).toString(),
+            command.value(QStringLiteral("key")).toString().toLatin1());
     } else {
         return false;
     }
@@ -501,11 +508,17 @@ QJsonObject MemberSimulator::stateDump() const
     }
     const QJsonObject chatState { { QStringLiteral("muteAll"), chat->isMuteAll() },
                                   { QStringLiteral("muted"), muted } };
-    return { { QStringLiteral("members"), memberState },
-             { QStringLiteral("stage"), stageState },
-             { QStringLiteral("room"), roomState },
-             { QStringLiteral("slides"), slideState },
-             { QStringLiteral("chat"), chatState } };
+    const QString teacherServer = ClassAccessManager::instance()->teacherOrigin();
+    const QJsonObject accessState {
+        { QStringLiteral("origin"), teacherServer },
+        { QStringLiteral("key"),
+          QString::fromLatin1(LocalClassAccess::keyFor(QUrl(teacherServer))) },
+    };
+    return {
+        { QStringLiteral("members"), memberState }, { QStringLiteral("stage"), stageState },
+        { QStringLiteral("room"), roomState },      { QStringLiteral("slides"), slideState },
+        { QStringLiteral("chat"), chatState },      { QStringLiteral("classServer"), accessState }
+    };
 }
 
 void MemberSimulator::leave()

@@ -42,10 +42,14 @@ class QSocketNotifier;
 //   {"call":"step","step":2}     the slides' deck, page and step (PPTManagerBase)
 //   the chat:
 //   {"call":"mute","userId":"s-2001","on":true}   {"call":"muteAll","on":true}
+//   the teacher's class server:
+//   {"call":"shareAccess","origin":"http://127.0.0.1:4242","key":"<64 hex digits>"}  hands
+//                   the class the key to that server (ClassAccessManager)
 //   the member:
 //   {"dump":true}   prints {"event":"state",...}: members (online, role, nickname, devices),
 //                   stage, room status, slides (where each deck stands: url, resourceId,
-//                   page, step), chat (muteAll, muted: who may not chat)
+//                   page, step), chat (muteAll, muted: who may not chat), classServer
+//                   (the teacher's server whose key the member holds: origin, key)
 //   {"leave":true}  leaves the class;   {"quit":true}  leaves and ends the program
 class MemberSimulator : public QObject
 {

@@ -6,6 +6,7 @@
 #include "roomcore/configmanager.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/downloadmanager.h"
+#include "roomcore/localclassaccess.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/rtcaudiofile.h"
 #include "paths/testpaths.h"
@@ -95,7 +96,10 @@ void TstEmbeddedRoomMaterial::addressesReachTheMaterial()
     QVERIFY2(!expected.isEmpty(), qPrintable(file));
 
     QNetworkAccessManager network;
-    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
+    // As the program's own requests (ZRNetworkManager, DownloadManager): with the run's key.
+    QNetworkRequest request { QUrl(url) };
+    LocalClassAccess::sign(&request);
+    QNetworkReply *reply = network.get(request);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     QVERIFY(reply->isFinished() || finished.wait(10000));
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);

@@ -1,5 +1,7 @@
 #include "roomcore/localclassserver.h"
 
+#include "roomcore/localclassaccess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -249,6 +251,9 @@ private slots:
         QVERIFY(!address.contains(QLatin1String("shot")));
         QCOMPARE(send("GET", QUrl(address).path(), QByteArray()).body, QByteArray("PNG-BYTES"));
         QVERIFY(!QFileInfo::exists(m_dir.path() + QStringLiteral("/shot.png")));
+        // The body came in through a file of its own, which became the picture.
+        QCOMPARE(QDir(m_dir.path() + QStringLiteral("/uploads")).entryList(QDir::Files),
+                 QStringList());
     }
 
     void uploadsRefused_data()
@@ -294,6 +299,7 @@ private:
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         if (!fileName.isEmpty())
             request.setRawHeader("X-File-Name", fileName);
+        LocalClassAccess::sign(&request);
         QNetworkReply *reply
             = method == "POST" ? m_network.post(request, body) : m_network.get(request);
         QSignalSpy finished(reply, &QNetworkReply::finished);

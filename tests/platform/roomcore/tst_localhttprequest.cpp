@@ -27,6 +27,9 @@ private slots:
         QTest::newRow("post with body")
             << QByteArray("POST /pc/x HTTP/1.1\r\nContent-Length: 7\r\n\r\n{\"a\":1}")
             << QByteArray("POST") << "/pc/x" << QString() << QByteArray("{\"a\":1}");
+        QTest::newRow("get saying its body is empty")
+            << QByteArray("GET /uploads/a.png HTTP/1.1\r\nContent-Length: 0\r\n\r\n")
+            << QByteArray("GET") << "/uploads/a.png" << QString() << QByteArray();
         QTest::newRow("header name in any case")
             << QByteArray("POST /p HTTP/1.1\r\ncOnTeNt-LeNgTh: 2\r\n\r\nab") << QByteArray("POST")
             << "/p" << QString() << QByteArray("ab");
@@ -80,6 +83,10 @@ private slots:
             << QByteArray("POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n") << 400;
         QTest::newRow("body longer than announced")
             << QByteArray("POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nab") << 400;
+        QTest::newRow("get with a body")
+            << QByteArray("GET /uploads/a.png HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n") << 400;
+        QTest::newRow("head with a body")
+            << QByteArray("HEAD /uploads/a.png HTTP/1.1\r\nContent-Length: 1\r\n\r\n") << 400;
         QTest::newRow("chunked") << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked"
                                                "\r\n\r\n")
                                  << 501;
