@@ -169,6 +169,13 @@ LocalHttpReply LocalClassApi::endContest(const QJsonObject &body)
     return LocalHttpReply::envelope(200);
 }
 
+bool LocalClassApi::isMembersAnswer(const QJsonObject &body) const
+{
+    const QString userId = body.value(QStringLiteral("userId")).toString();
+    return !userId.isEmpty() && m_answerCheck
+        && m_answerCheck(userId, body.value(QStringLiteral("answerKey")).toString());
+}
+
 LocalHttpReply LocalClassApi::createQuestion(const QJsonObject &body)
 {
     qint64 liveId = 0;
@@ -203,12 +210,21 @@ LocalHttpReply LocalClassApi::takeAnswer(const QJsonObject &body)
         return refuse(QStringLiteral("\"choice\" is not an option"));
     if (!JsonNumber::toInt(body.value(QStringLiteral("rightAnswer")), 0, options - 1, &rightAnswer))
         return refuse(QStringLiteral("\"rightAnswer\" is not an option"));
+    if (!isMembersAnswer(body))
+        return LocalHttpReply::envelope(403, QJsonObject(),
+                                        QStringLiteral("the answer is not the member's"));
+    const QString userId = body.value(QStringLiteral("userId")).toString();
+    for (const Answer &given : qAsConst(tally->answers)) {
+        if (given.userId == userId)
+            return LocalHttpReply::envelope(409, QJsonObject(),
+                                            QStringLiteral("the member has answered already"));
+    }
     tally->rightAnswer = rightAnswer;
     if (tally->chosen.size() < options)
         tally->chosen.resize(options);
     ++tally->chosen[choice];
-    ++tally->finished;
     tally->right += choice == rightAnswer ? 1 : 0;
+    tally->answers.append({ userId, choice, choice == rightAnswer });
     return LocalHttpReply::envelope(200);
 }
 
@@ -220,18 +236,26 @@ LocalHttpReply LocalClassApi::interactInfo(const LocalHttpRequest &request) cons
     bool number = false;
     const int online = query.queryItemValue(QStringLiteral("onlinePersonNum")).toInt(&number);
     const Tally tally = m_tallies.value(query.queryItemValue(QStringLiteral("interactId")));
+    QJsonArray details;
+    for (int serial = 0; serial < tally.answers.size(); ++serial) {
+        const Answer &given = tally.answers.at(serial);
+        details.append(QJsonObject { { QStringLiteral("serialNumber"), serial },
+                                     { QStringLiteral("userId"), given.userId },
+                                     { QStringLiteral("score"), given.right ? 100 : 0 },
+                                     { QStringLiteral("studentChoiceResult"), given.choice } });
+    }
     QJsonArray options;
     for (int option = 0; option < tally.chosen.size(); ++option)
         options.append(QJsonObject { { QStringLiteral("options"), option },
                                      { QStringLiteral("personNum"), tally.chosen.at(option) } });
     return LocalHttpReply::envelope(
         200,
-        { { QStringLiteral("finishPersonNum"), tally.finished },
+        { { QStringLiteral("finishPersonNum"), int(tally.answers.size()) },
           { QStringLiteral("onlinePersonTotal"), number && online > 0 ? online : 0 },
           { QStringLiteral("accuracyPersonNum"), tally.right },
           { QStringLiteral("questionType"), 0 },
           { QStringLiteral("rightAnswer"), tally.rightAnswer },
-          { QStringLiteral("questionDetailLists"), QJsonArray() },
+          { QStringLiteral("questionDetailLists"), details },
           { QStringLiteral("questionInfoList"), options } });
 }
 

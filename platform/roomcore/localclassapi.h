@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class LocalHttpReply;
 class LocalHttpRequest;
 
@@ -25,8 +27,10 @@ class LocalHttpRequest;
 //   GET  /pc/teacher/getInteractInfo?interactId=..&onlinePersonNum=n
 //        -> the tally of the answers to that question (empty before the first)
 //   POST /h5/question/answer {"interactId": a question made here, "choice": 0..3,
-//        "rightAnswer": 0..3, "options": 1..4} -> code 200: a question page's answer,
-//        counted in the tally (the page does not say who answered: the tally lists no one)
+//        "rightAnswer": 0..3, "options": 1..4, "userId", "answerKey"} -> code 200: a
+//        question page's answer for the member, counted in the tally and listed with the
+//        member's choice and score, when the answer check holds the member's key (see
+//        AnswerKeyManager); one answer per member and question, the first
 //   GET  /pc/teacher/endOfAnswer, POST /app/student/heartbeat?liveId=n  -> code 200
 //   GET  /pc/getCurrentStudent -> {"studentsTotalNumber", "teacherUserId"} of the room
 //   POST /app/common/detect {a JSON object}
@@ -54,10 +58,14 @@ public:
     QString uploadedPicturesFolder() const;
     // Who the room expects, for the class information.
     void setRoom(const QString &teacherUserId, int studentTotal);
+    // Whether a question page's answer key is the member's; without one no answer is taken.
+    using AnswerCheck = std::function<bool(const QString &userId, const QString &key)>;
+    void setAnswerCheck(AnswerCheck check) { m_answerCheck = std::move(check); }
 
 private:
     LocalHttpReply createContest(const QJsonObject &body);
     LocalHttpReply endContest(const QJsonObject &body);
+    bool isMembersAnswer(const QJsonObject &body) const;
     LocalHttpReply createQuestion(const QJsonObject &body);
     LocalHttpReply interactInfo(const LocalHttpRequest &request) const;
     LocalHttpReply takeAnswer(const QJsonObject &body);
@@ -74,13 +82,20 @@ private:
     int m_lastQuestion = 0;
     int m_lastUpload = 0;
     QSet<QString> m_contests;
+    AnswerCheck m_answerCheck;
     // The answers to each question made here, by interaction id.
+    struct Answer
+    {
+        QString userId;
+        int choice = 0;
+        bool right = false;
+    };
     struct Tally
     {
         int rightAnswer = 0;
         QVector<int> chosen; // how many chose each option
-        int finished = 0;
         int right = 0;
+        QVector<Answer> answers; // in the order they came
     };
     QHash<QString, Tally> m_tallies;
 };

@@ -52,6 +52,11 @@ private slots:
         m_server = new LocalClassServer(material, this);
         m_server->setUploadFolder(m_dir.path() + QStringLiteral("/uploads"));
         m_server->setRoom(QStringLiteral("t-1001"), 3);
+        // The class's students s1 to s4, each with the key "key-<id>".
+        m_server->setAnswerCheck([](const QString &userId, const QString &key) {
+            static const QStringList students { "s1", "s2", "s3", "s4" };
+            return students.contains(userId) && key == QStringLiteral("key-") + userId;
+        });
         QVERIFY(m_server->start());
     }
 
@@ -207,23 +212,35 @@ private slots:
         QCOMPARE(
             send("GET", tally, QByteArray()).data.value(QStringLiteral("finishPersonNum")).toInt(),
             0);
-        const auto answer = [&](const QByteArray &fields) {
+        const auto answer = [&](const char *userId, const QByteArray &fields) {
+            const QByteArray member = userId
+                ? QByteArray("\"userId\":\"") + userId + "\",\"answerKey\":\"key-" + userId + "\","
+                : QByteArray();
             return send("POST", QStringLiteral("/h5/question/answer"),
-                        "{\"interactId\":\"" + id + "\"," + fields + "}")
+                        "{\"interactId\":\"" + id + "\"," + member + fields + "}")
                 .code;
         };
-        QCOMPARE(answer("\"choice\":1,\"rightAnswer\":1,\"options\":4"), 200);
-        QCOMPARE(answer("\"choice\":3,\"rightAnswer\":1,\"options\":4"), 200);
-        QCOMPARE(answer("\"choice\":1,\"rightAnswer\":1"), 200);
+        QCOMPARE(answer("s1", "\"choice\":1,\"rightAnswer\":1,\"options\":4"), 200);
+        QCOMPARE(answer("s2", "\"choice\":3,\"rightAnswer\":1,\"options\":4"), 200);
+        QCOMPARE(answer("s3", "\"choice\":1,\"rightAnswer\":1"), 200);
         // Refused, and not counted: an option the question lacks, no right answer, a
         // question never made.
-        QCOMPARE(answer("\"choice\":4,\"rightAnswer\":1,\"options\":4"), 400);
-        QCOMPARE(answer("\"choice\":1,\"rightAnswer\":2,\"options\":2"), 400);
-        QCOMPARE(answer("\"choice\":0"), 400);
+        QCOMPARE(answer("s4", "\"choice\":4,\"rightAnswer\":1,\"options\":4"), 400);
+        QCOMPARE(answer("s4", "\"choice\":1,\"rightAnswer\":2,\"options\":2"), 400);
+        QCOMPARE(answer("s4", "\"choice\":0"), 400);
         QCOMPARE(send("POST", QStringLiteral("/h5/question/answer"),
-                      "{\"interactId\":\"interact-999\",\"choice\":0,\"rightAnswer\":0}")
+                      "{\"interactId\":\"interact-999\",\"choice\":0,\"rightAnswer\":0,"
+                      "\"userId\":\"s4\",\"answerKey\":\"key-s4\"}")
                      .code,
                  400);
+        // Nobody's answer, an answer with another member's key or a wrong one, a second
+        // answer of a member: refused, and not counted.
+        const QByteArray choice = ",\"choice\":0,\"rightAnswer\":1";
+        QCOMPARE(answer(nullptr, "\"choice\":0,\"rightAnswer\":1"), 403);
+        QCOMPARE(answer(nullptr, "\"userId\":\"s4\",\"answerKey\":\"key-s1\"" + choice), 403);
+        QCOMPARE(answer(nullptr, "\"userId\":\"s4\",\"answerKey\":\"\"" + choice), 403);
+        QCOMPARE(answer(nullptr, "\"userId\":\"x9\",\"answerKey\":\"key-x9\"" + choice), 403);
+        QCOMPARE(answer("s2", "\"choice\":1,\"rightAnswer\":1"), 409);
         const QJsonObject data = send("GET", tally, QByteArray()).data;
         QCOMPARE(data.value(QStringLiteral("finishPersonNum")).toInt(), 3);
         QCOMPARE(data.value(QStringLiteral("accuracyPersonNum")).toInt(), 2);
@@ -235,6 +252,18 @@ private slots:
                           .arg(option.toObject().value(QStringLiteral("options")).toInt())
                           .arg(option.toObject().value(QStringLiteral("personNum")).toInt());
         QCOMPARE(chosen, (QStringList { "0:0", "1:2", "2:0", "3:1" }));
+        // Who answered what, in the order the answers came: serial, member, score, choice.
+        QStringList answered;
+        for (const QJsonValue &entry :
+             data.value(QStringLiteral("questionDetailLists")).toArray()) {
+            const QJsonObject detail = entry.toObject();
+            answered << QStringLiteral("%1 %2 %3 %4")
+                            .arg(detail.value(QStringLiteral("serialNumber")).toInt())
+                            .arg(detail.value(QStringLiteral("userId")).toString())
+                            .arg(detail.value(QStringLiteral("score")).toInt())
+                            .arg(detail.value(QStringLiteral("studentChoiceResult")).toInt());
+        }
+        QCOMPARE(answered, (QStringList { "0 s1 100 1", "1 s2 0 3", "2 s3 100 1" }));
     }
 
     void uploadedPictureIsServed()
