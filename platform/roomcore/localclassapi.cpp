@@ -82,6 +82,8 @@ bool LocalClassApi::answers(const QString &path) const
         QStringLiteral("/pc/teacher/endOfAnswer"),
         QStringLiteral("/pc/getCurrentStudent"),
         QStringLiteral("/h5/question/answer"),
+        QStringLiteral("/h5/contest/state"),
+        QStringLiteral("/h5/contest/answer"),
         QStringLiteral("/app/common/detect"),
         QStringLiteral("/app/student/heartbeat"),
         QStringLiteral("/resource/local/info"),
@@ -100,6 +102,7 @@ LocalHttpReply LocalClassApi::answer(const LocalHttpRequest &request)
         || path == QLatin1String("/app/common/detect")
         || path == QLatin1String("/app/student/heartbeat")
         || path == QLatin1String("/h5/question/answer")
+        || path == QLatin1String("/h5/contest/answer")
         || path.startsWith(QLatin1String(kUploadPrefix));
     if (post != postRoute)
         return LocalHttpReply::status(405);
@@ -109,6 +112,8 @@ LocalHttpReply LocalClassApi::answer(const LocalHttpRequest &request)
         return interactInfo(request);
     if (path == QLatin1String("/pc/getCurrentStudent"))
         return classInfo();
+    if (path == QLatin1String("/h5/contest/state"))
+        return contestState(request);
     if (path == QLatin1String("/resource/local/info"))
         return localInfo(request);
     if (path == QLatin1String("/pc/teacher/endOfAnswer")
@@ -127,6 +132,8 @@ LocalHttpReply LocalClassApi::answer(const LocalHttpRequest &request)
         return createQuestion(body);
     if (path == QLatin1String("/h5/question/answer"))
         return takeAnswer(body);
+    if (path == QLatin1String("/h5/contest/answer"))
+        return contestAnswer(body);
     return LocalHttpReply::envelope(200); // the device check's result: taken
 }
 
@@ -153,8 +160,21 @@ LocalHttpReply LocalClassApi::createContest(const QJsonObject &body)
     if (!JsonNumber::toInt(body.value(QStringLiteral("quizId")), 1, std::numeric_limits<int>::max(),
                            &quizId))
         return refuse(QStringLiteral("\"quizId\" is not a quiz"));
+    int intervalMs = kDefaultContestIntervalMs;
+    if (body.contains(QStringLiteral("interval"))
+        && !JsonNumber::toInt(body.value(QStringLiteral("interval")), kMinContestIntervalMs,
+                              kMaxContestIntervalMs, &intervalMs))
+        return refuse(QStringLiteral("\"interval\" is not 5000 to 100000 ms"));
+    QFile file(QStringLiteral("%1/web/contest/quiz-%2.json").arg(m_materialFolder).arg(quizId));
+    QVector<LocalContest::Question> questions;
+    QString why = QStringLiteral("the class material holds no such quiz");
+    if (m_materialFolder.isEmpty() || file.size() > kMaxJsonBodyBytes
+        || !file.open(QIODevice::ReadOnly)
+        || !LocalContest::readQuiz(file.readAll(), &questions, &why))
+        return refuse(QStringLiteral("quiz %1: %2").arg(quizId).arg(why));
     const QString contestId = QStringLiteral("contest-%1").arg(++m_lastContest);
-    m_contests.insert(contestId);
+    m_contests.insert(contestId,
+                      LocalContest(questions, intervalMs, QDateTime::currentMSecsSinceEpoch()));
     return LocalHttpReply::envelope(
         200,
         { { QStringLiteral("contestId"), contestId },
@@ -167,6 +187,48 @@ LocalHttpReply LocalClassApi::endContest(const QJsonObject &body)
     if (!m_contests.remove(contestId))
         return refuse(QStringLiteral("\"contestId\" names no running contest"));
     return LocalHttpReply::envelope(200);
+}
+
+LocalHttpReply LocalClassApi::contestState(const LocalHttpRequest &request) const
+{
+    const auto contest
+        = m_contests.find(request.query().queryItemValue(QStringLiteral("contestId")));
+    if (contest == m_contests.end())
+        return refuse(QStringLiteral("\"contestId\" names no running contest"));
+    return LocalHttpReply::envelope(200, contest->state(QDateTime::currentMSecsSinceEpoch()));
+}
+
+LocalHttpReply LocalClassApi::contestAnswer(const QJsonObject &body)
+{
+    const auto contest = m_contests.find(body.value(QStringLiteral("contestId")).toString());
+    if (contest == m_contests.end())
+        return refuse(QStringLiteral("\"contestId\" names no running contest"));
+    int question = 0;
+    int choice = 0;
+    if (!JsonNumber::toInt(body.value(QStringLiteral("question")), 0, LocalContest::kMaxQuestions,
+                           &question)
+        || !JsonNumber::toInt(body.value(QStringLiteral("choice")), 0, 3, &choice))
+        return refuse(QStringLiteral("\"question\" or \"choice\" is not an index"));
+    if (!isMembersAnswer(body))
+        return LocalHttpReply::envelope(403, QJsonObject(),
+                                        QStringLiteral("the answer is not the member's"));
+    switch (contest->answer(body.value(QStringLiteral("userId")).toString(), question, choice,
+                            QDateTime::currentMSecsSinceEpoch())) {
+    case LocalContest::Answer::Taken:
+        return LocalHttpReply::envelope(200);
+    case LocalContest::Answer::NoOption:
+        return refuse(QStringLiteral("\"choice\" is not an option"));
+    case LocalContest::Answer::NotRunning:
+        return LocalHttpReply::envelope(409, QJsonObject(),
+                                        QStringLiteral("the question is not running"));
+    case LocalContest::Answer::Out:
+        return LocalHttpReply::envelope(409, QJsonObject(),
+                                        QStringLiteral("the member is out of the contest"));
+    case LocalContest::Answer::Again:
+        break;
+    }
+    return LocalHttpReply::envelope(409, QJsonObject(),
+                                    QStringLiteral("the member has answered already"));
 }
 
 bool LocalClassApi::isMembersAnswer(const QJsonObject &body) const

@@ -45,6 +45,11 @@ private slots:
         QVERIFY(m_dir.isValid());
         const QString material = m_dir.path() + QStringLiteral("/material");
         writeFile(material + QStringLiteral("/web/reading/index.html"), "<p>reading</p>");
+        const QByteArray quiz = R"([{"text":"one","options":["a","b"],"right":1},
+                                    {"text":"two","options":["a","b"],"right":0}])";
+        writeFile(material + QStringLiteral("/web/contest/quiz-7.json"), quiz);
+        writeFile(material + QStringLiteral("/web/contest/quiz-8.json"), quiz);
+        writeFile(material + QStringLiteral("/web/contest/quiz-9.json"), "[]");
         writeFile(material + QStringLiteral("/packages/webpackages.json"),
                   QByteArray("[{\"pages\":\"web/reading/\",\"zipMd5\":\"") + kPackage
                       + "\"},{\"pages\":\"../\",\"zipMd5\":\"" + kPackage
@@ -75,6 +80,22 @@ private slots:
             << QByteArray("{\"liveId\":10001,\"quizId\":7,\"interval\":30000,"
                           "\"onlineStudentNum\":2}")
             << 200 << "baseUrl" << base + "/classmaterial/web/contest/index.html";
+        QTest::newRow("contest of a quiz the material lacks")
+            << QByteArray("POST") << "/pc/teacher/createContest" << QByteArray("{\"quizId\":6}")
+            << 400 << "message"
+            << "quiz 6: the class material holds no such quiz";
+        QTest::newRow("contest of a quiz file without questions")
+            << QByteArray("POST") << "/pc/teacher/createContest" << QByteArray("{\"quizId\":9}")
+            << 400 << "message"
+            << "quiz 9: the quiz holds 0 questions";
+        QTest::newRow("contest with too short a time per question")
+            << QByteArray("POST") << "/pc/teacher/createContest"
+            << QByteArray("{\"quizId\":7,\"interval\":4999}") << 400 << "message"
+            << "\"interval\" is not 5000 to 100000 ms";
+        QTest::newRow("state of a contest never made")
+            << QByteArray("GET") << "/h5/contest/state?contestId=contest-99" << QByteArray() << 400
+            << "message"
+            << "\"contestId\" names no running contest";
         QTest::newRow("contest without quiz") << QByteArray("POST") << "/pc/teacher/createContest"
                                               << QByteArray("{\"liveId\":1}") << 400 << "message"
                                               << "\"quizId\" is not a quiz";
@@ -199,6 +220,50 @@ private slots:
         const QByteArray end = "{\"liveId\":1,\"contestId\":\"" + contestId.toUtf8() + "\"}";
         QCOMPARE(send("POST", QStringLiteral("/pc/teacher/endContest"), end).code, 200);
         QCOMPARE(send("POST", QStringLiteral("/pc/teacher/endContest"), end).code, 400);
+    }
+
+    void contestAnswersAreTheMembers()
+    {
+        // The longest time per question: the first question runs all through the test.
+        const QString contestId = send("POST", QStringLiteral("/pc/teacher/createContest"),
+                                       "{\"quizId\":7,\"interval\":100000}")
+                                      .data.value(QStringLiteral("contestId"))
+                                      .toString();
+        QVERIFY(!contestId.isEmpty());
+        const auto answer = [&](const QByteArray &fields) {
+            return send("POST", QStringLiteral("/h5/contest/answer"),
+                        "{\"contestId\":\"" + contestId.toUtf8() + "\"," + fields + "}");
+        };
+        const QByteArray first = "\"question\":0,\"choice\":1";
+        QCOMPARE(answer(first + ",\"userId\":\"s1\",\"answerKey\":\"key-s1\"").code, 200);
+        QCOMPARE(answer(first + ",\"userId\":\"s1\",\"answerKey\":\"key-s1\"").code, 409);
+        QCOMPARE(answer(first + ",\"userId\":\"s2\",\"answerKey\":\"key-s1\"").code, 403);
+        QCOMPARE(answer(first).code, 403);
+        QCOMPARE(
+            answer("\"question\":1,\"choice\":0,\"userId\":\"s2\",\"answerKey\":\"key-s2\"").code,
+            409);
+        QCOMPARE(
+            answer("\"question\":0,\"choice\":2,\"userId\":\"s2\",\"answerKey\":\"key-s2\"").code,
+            400);
+        QCOMPARE(answer("\"choice\":0,\"userId\":\"s2\",\"answerKey\":\"key-s2\"").code, 400);
+        const QJsonObject state
+            = send("GET", QStringLiteral("/h5/contest/state?contestId=") + contestId, QByteArray())
+                  .data;
+        QCOMPARE(state.value(QStringLiteral("question")).toInt(), 0);
+        QCOMPARE(state.value(QStringLiteral("questionCount")).toInt(), 2);
+        QCOMPARE(state.value(QStringLiteral("answered")).toInt(), 1);
+        QCOMPARE(state.value(QStringLiteral("text")).toString(), QStringLiteral("one"));
+        QVERIFY(!state.value(QStringLiteral("over")).toBool());
+        // Ended by the teacher: nothing more is taken or told.
+        QCOMPARE(send("POST", QStringLiteral("/pc/teacher/endContest"),
+                      "{\"contestId\":\"" + contestId.toUtf8() + "\"}")
+                     .code,
+                 200);
+        QCOMPARE(answer(first + ",\"userId\":\"s2\",\"answerKey\":\"key-s2\"").code, 400);
+        QCOMPARE(
+            send("GET", QStringLiteral("/h5/contest/state?contestId=") + contestId, QByteArray())
+                .code,
+            400);
     }
 
     void answersAreTallied()

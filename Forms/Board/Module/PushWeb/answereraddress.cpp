@@ -7,8 +7,10 @@ QUrl AnswererAddress::forMember(const QUrl &page, const QString &userId, const Q
     QUrlQuery query(page);
     const bool question = !query.queryItemValue(QStringLiteral("interactId")).isEmpty()
         && query.queryItemValue(QStringLiteral("isLive")) == QLatin1String("true");
-    if (userId.isEmpty() || answerKey.isEmpty() || !question
-        || query.hasQueryItem(QStringLiteral("showUserAns")))
+    const bool contest = !query.queryItemValue(QStringLiteral("contestId")).isEmpty();
+    if (userId.isEmpty() || answerKey.isEmpty() || !(question || contest)
+        || query.hasQueryItem(QStringLiteral("showUserAns"))
+        || query.hasQueryItem(QStringLiteral("role")))
         return page;
     query.removeAllQueryItems(QStringLiteral("userId"));
     query.removeAllQueryItems(QStringLiteral("answerKey"));

@@ -28,6 +28,12 @@ private slots:
                                         << "=";
         QTest::newRow("not live") << q + "?interactId=interact-1"
                                   << "=";
+        const QString c
+            = QStringLiteral("http://127.0.0.1:4000/classmaterial/web/contest/index.html");
+        QTest::newRow("a contest") << c + "?contestId=contest-1"
+                                   << "contestId=contest-1&userId=s-1&answerKey=k1";
+        QTest::newRow("the contest's teacher page") << c + "?contestId=contest-1&role=1"
+                                                    << "=";
         QTest::newRow("any other page") << QStringLiteral("https://example.org/") << "=";
     }
 
