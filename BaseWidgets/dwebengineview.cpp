@@ -3,6 +3,7 @@
 #include "BaseWidgets/dsharedglcontext.h"
 #include "BaseWidgets/dwebmodule.h"
 #include "BaseWidgets/dwebviewbackend.h"
+#include "BaseWidgets/weburltext.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +18,7 @@ constexpr int kReloadButtonSize = 32;
 
 std::string urlText(const QUrl &url)
 {
-    return url.toString().toStdString();
+    return WebUrlText::forLog(url).toStdString();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "app/Util/commonhelper.h"
 #include "BaseWidgets/dwebengineview.h"
 #include "Dialogs/PushSurfDialog/contestreply.h"
+#include "Dialogs/PushSurfDialog/conteststatus.h"
 #include "Dialogs/ConfirmDialog/confirmdialog.h"
 #include "roomcore/actiontracting.h"
 #include "roomcore/configmanager.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,6 +47,9 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 440;
 const char kCreatePath[] = "/pc/teacher/createContest";
 const char kEndPath[] = "/pc/teacher/endContest";
+const char kStatePath[] = "/h5/contest/state?contestId=";
+// How long after a state answer the dialog asks again.
+constexpr int kStatusPollMs = 2000;
 
 qint64 liveId()
 {
@@ -99,6 +104,9 @@ PushSurfDialog::PushSurfDialog(QWidget *parent)
     m_pages->widget(0)->setStyleSheet(style);
     m_contestPage->setStyleSheet(style);
     loadQuizzes();
+    m_statusTimer.setSingleShot(true);
+    m_statusTimer.setInterval(kStatusPollMs);
+    connect(&m_statusTimer, &QTimer::timeout, this, &PushSurfDialog::pollStatus);
 }
 
 PushSurfDialog::~PushSurfDialog() = default;
@@ -106,6 +114,7 @@ PushSurfDialog::~PushSurfDialog() = default;
 void PushSurfDialog::buildForm()
 {
     auto *root = new DialogFrame(this, tr("答题竞赛"));
+    m_title = root->title();
     connectClose(root->closeButton());
 
     m_pages = named(new QStackedWidget(this), "stackedWidget");
@@ -282,6 +291,37 @@ void PushSurfDialog::onCreateReply(const ClassServerReply &reply)
     const QString address = contest.contestAddress();
     publishContest(address);
     loadPage(address + QStringLiteral("&role=1"));
+    pollStatus();
+}
+
+void PushSurfDialog::pollStatus()
+{
+    if (m_contestId.isEmpty() || m_over || m_closed)
+        return;
+    const QNetworkRequest request(classServerUrl(
+        QLatin1String(kStatePath) + QString::fromLatin1(QUrl::toPercentEncoding(m_contestId))));
+    QPointer<PushSurfDialog> self(this);
+    ZRNetworkManager::instance()->get(request, [self](QNetworkReply *reply) {
+        const ClassServerReply answer = ClassServerReply::read(reply);
+        if (self && !self->m_closed)
+            self->onStatusReply(answer);
+    });
+}
+
+void PushSurfDialog::onStatusReply(const ClassServerReply &reply)
+{
+    ContestStatus status;
+    QString error;
+    if (reply.ok() && !ContestStatus::parse(reply.data, &status, &error))
+        qWarning().noquote() << "contest state refused:" << error;
+    if (!status.over) {
+        // Not known to be over (also when the server could not say): asked again.
+        m_statusTimer.start();
+        return;
+    }
+    qInfo() << "contest over";
+    m_over = true;
+    m_title->setText(tr("答题竞赛") + QStringLiteral(" \u00b7 ") + tr("the contest is over"));
 }
 
 void PushSurfDialog::publishContest(const QString &url)
@@ -360,6 +400,13 @@ void PushSurfDialog::reject()
         TDialog::reject();
         return;
     }
+    if (m_over) {
+        // Nobody is answering any more: the contest is ended and withdrawn without asking.
+        qInfo() << "close surf: the contest is over";
+        m_closing = true;
+        closeStarted();
+        return;
+    }
     qInfo() << "close surf confirm";
     m_closing = true; // a second Escape while asking asks nothing more
     ConfirmDialog confirm(this,
@@ -373,10 +420,16 @@ void PushSurfDialog::reject()
         return;
     }
     qInfo() << "close surf confirm: yes";
+    closeStarted();
+}
+
+void PushSurfDialog::closeStarted()
+{
     endContest();
     ActionTracting::instance()->sendTeacherAction(kActionContestClosed, QString(),
                                                   QString::number(m_quizId));
     TeacherPushWebManager::instance()->clearInfo();
     m_closed = true;
+    m_statusTimer.stop();
     TDialog::reject();
 }

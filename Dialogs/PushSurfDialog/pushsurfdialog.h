@@ -3,6 +3,7 @@
 #include "app/Controls/tdialog.h"
 
 #include <QPointer>
+#include <QTimer>
 
 class ClassServerReply;
 class DWebEngineView;
@@ -14,7 +15,8 @@ class TLabel;
 
 // The teacher's quiz contest: pick one of the class's quizzes and the time per question,
 // start it (the class server creates it and names its page), announce it to the class and
-// follow it on its teacher page.  Closing a started contest asks first and ends it.
+// follow it on its teacher page.  Closing a started contest asks first and ends it; once the
+// class server says its last question is over, the title says so and closing asks nothing.
 class PushSurfDialog : public TDialog
 {
     Q_OBJECT
@@ -45,6 +47,12 @@ private:
     void stepInterval(int step);
     void onBeginClicked();
     void onCreateReply(const ClassServerReply &reply);
+    // Asks the class server whether the contest is over, again a while after each answer
+    // until it is.
+    void pollStatus();
+    void onStatusReply(const ClassServerReply &reply);
+    // Ends the started contest, withdraws it from the class and closes.
+    void closeStarted();
 
     QStackedWidget *m_pages = nullptr;
     QWidget *m_contestPage = nullptr;
@@ -55,6 +63,8 @@ private:
     QLabel *m_intervalLabel = nullptr;
     QPushButton *m_begin = nullptr;
     QPointer<DWebEngineView> m_webView;
+    QLabel *m_title = nullptr;
+    QTimer m_statusTimer;
 
     int m_interval = 10;
     int m_quizId = 0;
@@ -65,6 +75,7 @@ private:
     bool m_loading = false;
     bool m_timedOut = false;
     bool m_started = false;
+    bool m_over = false; // the class server said the contest is over
     bool m_creating = false;
     bool m_closing = false;
     bool m_closed = false; // closed for good; the deletion may still be pending

@@ -4,6 +4,7 @@
 #include "Forms/Board/Controller/canvascontrollerfactory.h"
 #include "Forms/Board/Controller/pptcanvascontroller.h"
 
+#include "roomcore/answerkeymanager.h"
 #include "roomcore/awardmanager.h"
 #include "roomcore/usermanager.h"
 #include "roomcore/pushwebmanagerbase.h"
@@ -68,6 +69,9 @@ void startAll()
     if (UserManager::isTeacherRole()) {
         PracticeStudentManager::instance()->syncBoard();
         PracticeTeacherManager::instance()->syncBoard();
+    } else {
+        // What the teacher's class server takes this student's question-page answers by.
+        AnswerKeyManager::instance()->publishOwnKey();
     }
     LocalVideoManagerBase::current()->syncVideo();
     UploadLogManager::instance()->syncInfo();

@@ -1,5 +1,6 @@
 #include "configmanager.h"
 
+#include "answerkeymanager.h"
 #include "datacenter.h"
 #include "jsonnumber.h"
 #include "localclassserver.h"
@@ -138,6 +139,10 @@ void ConfigManager::startClassServer()
     if (!m_classServer) {
         m_classServer = new LocalClassServer(m_materialFolder, QCoreApplication::instance());
         m_classServer->setUploadFolder(QDir::cleanPath(Uploader::localStoreFolder()));
+        // Made now, so that it hears the students' keys from the class's start on.
+        AnswerKeyManager *keys = AnswerKeyManager::instance();
+        m_classServer->setAnswerCheck(
+            [keys](const QString &userId, const QString &key) { return keys->holds(userId, key); });
     }
     if (!m_classServer->start())
         qWarning().noquote() << "the embedded room runs without its class server";

@@ -84,6 +84,8 @@ bool LocalClassApi::answers(const QString &path) const
         QStringLiteral("/pc/teacher/endOfAnswer"),
         QStringLiteral("/pc/getCurrentStudent"),
         QStringLiteral("/h5/question/answer"),
+        QStringLiteral("/h5/contest/state"),
+        QStringLiteral("/h5/contest/answer"),
         QStringLiteral("/app/common/detect"),
         QStringLiteral("/app/student/heartbeat"),
         QStringLiteral("/resource/local/info"),
@@ -102,6 +104,7 @@ LocalHttpReply LocalClassApi::answer(const LocalHttpRequest &request)
         || path == QLatin1String("/app/common/detect")
         || path == QLatin1String("/app/student/heartbeat")
         || path == QLatin1String("/h5/question/answer")
+        || path == QLatin1String("/h5/contest/answer")
         || path.startsWith(QLatin1String(kUploadPrefix));
     if (post != postRoute)
         return LocalHttpReply::status(405);
@@ -111,6 +114,8 @@ LocalHttpReply LocalClassApi::answer(const LocalHttpRequest &request)
         return interactInfo(request);
     if (path == QLatin1String("/pc/getCurrentStudent"))
         return classInfo();
+    if (path == QLatin1String("/h5/contest/state"))
+        return contestState(request);
     if (path == QLatin1String("/resource/local/info"))
         return localInfo(request);
     if (path == QLatin1String("/pc/teacher/endOfAnswer")
@@ -129,6 +134,8 @@ LocalHttpReply LocalClassApi::answer(const LocalHttpRequest &request)
         return createQuestion(body);
     if (path == QLatin1String("/h5/question/answer"))
         return takeAnswer(body);
+    if (path == QLatin1String("/h5/contest/answer"))
+        return contestAnswer(body);
     return LocalHttpReply::envelope(200); // the device check's result: taken
 }
 
@@ -155,8 +162,21 @@ LocalHttpReply LocalClassApi::createContest(const QJsonObject &body)
     if (!JsonNumber::toInt(body.value(QStringLiteral("quizId")), 1, std::numeric_limits<int>::max(),
                            &quizId))
         return refuse(QStringLiteral("\"quizId\" is not a quiz"));
+    int intervalMs = kDefaultContestIntervalMs;
+    if (body.contains(QStringLiteral("interval"))
+        && !JsonNumber::toInt(body.value(QStringLiteral("interval")), kMinContestIntervalMs,
+                              kMaxContestIntervalMs, &intervalMs))
+        return refuse(QStringLiteral("\"interval\" is not 5000 to 100000 ms"));
+    QFile file(QStringLiteral("%1/web/contest/quiz-%2.json").arg(m_materialFolder).arg(quizId));
+    QVector<LocalContest::Question> questions;
+    QString why = QStringLiteral("the class material holds no such quiz");
+    if (m_materialFolder.isEmpty() || file.size() > kMaxJsonBodyBytes
+        || !file.open(QIODevice::ReadOnly)
+        || !LocalContest::readQuiz(file.readAll(), &questions, &why))
+        return refuse(QStringLiteral("quiz %1: %2").arg(quizId).arg(why));
     const QString contestId = QStringLiteral("contest-%1").arg(++m_lastContest);
-    m_contests.insert(contestId);
+    m_contests.insert(contestId,
+                      LocalContest(questions, intervalMs, QDateTime::currentMSecsSinceEpoch()));
     return LocalHttpReply::envelope(
         200,
         { { QStringLiteral("contestId"), contestId },
@@ -169,6 +189,55 @@ LocalHttpReply LocalClassApi::endContest(const QJsonObject &body)
     if (!m_contests.remove(contestId))
         return refuse(QStringLiteral("\"contestId\" names no running contest"));
     return LocalHttpReply::envelope(200);
+}
+
+LocalHttpReply LocalClassApi::contestState(const LocalHttpRequest &request) const
+{
+    const auto contest
+        = m_contests.find(request.query().queryItemValue(QStringLiteral("contestId")));
+    if (contest == m_contests.end())
+        return refuse(QStringLiteral("\"contestId\" names no running contest"));
+    return LocalHttpReply::envelope(200, contest->state(QDateTime::currentMSecsSinceEpoch()));
+}
+
+LocalHttpReply LocalClassApi::contestAnswer(const QJsonObject &body)
+{
+    const auto contest = m_contests.find(body.value(QStringLiteral("contestId")).toString());
+    if (contest == m_contests.end())
+        return refuse(QStringLiteral("\"contestId\" names no running contest"));
+    int question = 0;
+    int choice = 0;
+    if (!JsonNumber::toInt(body.value(QStringLiteral("question")), 0, LocalContest::kMaxQuestions,
+                           &question)
+        || !JsonNumber::toInt(body.value(QStringLiteral("choice")), 0, 3, &choice))
+        return refuse(QStringLiteral("\"question\" or \"choice\" is not an index"));
+    if (!isMembersAnswer(body))
+        return LocalHttpReply::envelope(403, QJsonObject(),
+                                        QStringLiteral("the answer is not the member's"));
+    switch (contest->answer(body.value(QStringLiteral("userId")).toString(), question, choice,
+                            QDateTime::currentMSecsSinceEpoch())) {
+    case LocalContest::Answer::Taken:
+        return LocalHttpReply::envelope(200);
+    case LocalContest::Answer::NoOption:
+        return refuse(QStringLiteral("\"choice\" is not an option"));
+    case LocalContest::Answer::NotRunning:
+        return LocalHttpReply::envelope(409, QJsonObject(),
+                                        QStringLiteral("the question is not running"));
+    case LocalContest::Answer::Out:
+        return LocalHttpReply::envelope(409, QJsonObject(),
+                                        QStringLiteral("the member is out of the contest"));
+    case LocalContest::Answer::Again:
+        break;
+    }
+    return LocalHttpReply::envelope(409, QJsonObject(),
+                                    QStringLiteral("the member has answered already"));
+}
+
+bool LocalClassApi::isMembersAnswer(const QJsonObject &body) const
+{
+    const QString userId = body.value(QStringLiteral("userId")).toString();
+    return !userId.isEmpty() && m_answerCheck
+        && m_answerCheck(userId, body.value(QStringLiteral("answerKey")).toString());
 }
 
 LocalHttpReply LocalClassApi::createQuestion(const QJsonObject &body)
@@ -205,12 +274,21 @@ LocalHttpReply LocalClassApi::takeAnswer(const QJsonObject &body)
         return refuse(QStringLiteral("\"choice\" is not an option"));
     if (!JsonNumber::toInt(body.value(QStringLiteral("rightAnswer")), 0, options - 1, &rightAnswer))
         return refuse(QStringLiteral("\"rightAnswer\" is not an option"));
+    if (!isMembersAnswer(body))
+        return LocalHttpReply::envelope(403, QJsonObject(),
+                                        QStringLiteral("the answer is not the member's"));
+    const QString userId = body.value(QStringLiteral("userId")).toString();
+    for (const Answer &given : qAsConst(tally->answers)) {
+        if (given.userId == userId)
+            return LocalHttpReply::envelope(409, QJsonObject(),
+                                            QStringLiteral("the member has answered already"));
+    }
     tally->rightAnswer = rightAnswer;
     if (tally->chosen.size() < options)
         tally->chosen.resize(options);
     ++tally->chosen[choice];
-    ++tally->finished;
     tally->right += choice == rightAnswer ? 1 : 0;
+    tally->answers.append({ userId, choice, choice == rightAnswer });
     return LocalHttpReply::envelope(200);
 }
 
@@ -222,18 +300,26 @@ LocalHttpReply LocalClassApi::interactInfo(const LocalHttpRequest &request) cons
     bool number = false;
     const int online = query.queryItemValue(QStringLiteral("onlinePersonNum")).toInt(&number);
     const Tally tally = m_tallies.value(query.queryItemValue(QStringLiteral("interactId")));
+    QJsonArray details;
+    for (int serial = 0; serial < tally.answers.size(); ++serial) {
+        const Answer &given = tally.answers.at(serial);
+        details.append(QJsonObject { { QStringLiteral("serialNumber"), serial },
+                                     { QStringLiteral("userId"), given.userId },
+                                     { QStringLiteral("score"), given.right ? 100 : 0 },
+                                     { QStringLiteral("studentChoiceResult"), given.choice } });
+    }
     QJsonArray options;
     for (int option = 0; option < tally.chosen.size(); ++option)
         options.append(QJsonObject { { QStringLiteral("options"), option },
                                      { QStringLiteral("personNum"), tally.chosen.at(option) } });
     return LocalHttpReply::envelope(
         200,
-        { { QStringLiteral("finishPersonNum"), tally.finished },
+        { { QStringLiteral("finishPersonNum"), int(tally.answers.size()) },
           { QStringLiteral("onlinePersonTotal"), number && online > 0 ? online : 0 },
           { QStringLiteral("accuracyPersonNum"), tally.right },
           { QStringLiteral("questionType"), 0 },
           { QStringLiteral("rightAnswer"), tally.rightAnswer },
-          { QStringLiteral("questionDetailLists"), QJsonArray() },
+          { QStringLiteral("questionDetailLists"), details },
           { QStringLiteral("questionInfoList"), options } });
 }
 

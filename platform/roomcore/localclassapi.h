@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roomcore/localcontest.h"
 #include "roomcore/roomcore_global.h"
 
 #include <QByteArray>
@@ -9,6 +10,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class LocalHttpReply;
 class LocalHttpRequest;
 
@@ -17,16 +20,24 @@ class LocalHttpRequest;
 // or a query it cannot take is answered with code 400 and a message naming the field, as
 // a class server refuses it; the program shows that the way it shows any refusal.
 //
-//   POST /pc/teacher/createContest {"quizId": n > 0, ...}
-//        -> {"contestId": "contest-<n>", "baseUrl": <base>/classmaterial/web/contest/}
+//   POST /pc/teacher/createContest {"quizId": n > 0, "interval": ms, 5000 to 100000 (10000
+//        when absent), ...} -> {"contestId": "contest-<n>", "baseUrl":
+//        <base>/classmaterial/web/contest/index.html}: the contest runs the questions of the
+//        material's "web/contest/quiz-<n>.json" (LocalContest) from now on
 //   POST /pc/teacher/endContest {"contestId": a contest made here}
+//   GET  /h5/contest/state?contestId=..  -> the running contest's state (LocalContest::state)
+//   POST /h5/contest/answer {"contestId", "question": its index, "choice", "userId",
+//        "answerKey"} -> code 200 when taken; 403 not the member's (as a question page's
+//        answer), 409 not the running question, the member out or answered already
 //   POST /pc/teacher/createExamQuestionId {"liveId": n, "questionUrl": "..."}
 //        -> {"questionId": n, "interactId": "interact-<n>"}
 //   GET  /pc/teacher/getInteractInfo?interactId=..&onlinePersonNum=n
 //        -> the tally of the answers to that question (empty before the first)
 //   POST /h5/question/answer {"interactId": a question made here, "choice": 0..3,
-//        "rightAnswer": 0..3, "options": 1..4} -> code 200: a question page's answer,
-//        counted in the tally (the page does not say who answered: the tally lists no one)
+//        "rightAnswer": 0..3, "options": 1..4, "userId", "answerKey"} -> code 200: a
+//        question page's answer for the member, counted in the tally and listed with the
+//        member's choice and score, when the answer check holds the member's key (see
+//        AnswerKeyManager); one answer per member and question, the first
 //   GET  /pc/teacher/endOfAnswer, POST /app/student/heartbeat?liveId=n  -> code 200
 //   GET  /pc/getCurrentStudent -> {"studentsTotalNumber", "teacherUserId"} of the room
 //   POST /app/common/detect {a JSON object}
@@ -44,6 +55,10 @@ public:
     // at most kMaxJsonBodyBytes.
     static constexpr qint64 kMaxJsonBodyBytes = 1024 * 1024;
     static qint64 maxBodyBytes(const QString &path);
+    // A contest's time per question, in ms.
+    static constexpr int kMinContestIntervalMs = 5000;
+    static constexpr int kMaxContestIntervalMs = 100000;
+    static constexpr int kDefaultContestIntervalMs = 10000;
     LocalHttpReply answer(const LocalHttpRequest &request);
 
     // The server's own address ("http://127.0.0.1:<port>"), for the addresses it hands out.
@@ -54,10 +69,16 @@ public:
     QString uploadedPicturesFolder() const;
     // Who the room expects, for the class information.
     void setRoom(const QString &teacherUserId, int studentTotal);
+    // Whether a question page's answer key is the member's; without one no answer is taken.
+    using AnswerCheck = std::function<bool(const QString &userId, const QString &key)>;
+    void setAnswerCheck(AnswerCheck check) { m_answerCheck = std::move(check); }
 
 private:
     LocalHttpReply createContest(const QJsonObject &body);
     LocalHttpReply endContest(const QJsonObject &body);
+    LocalHttpReply contestState(const LocalHttpRequest &request) const;
+    LocalHttpReply contestAnswer(const QJsonObject &body);
+    bool isMembersAnswer(const QJsonObject &body) const;
     LocalHttpReply createQuestion(const QJsonObject &body);
     LocalHttpReply interactInfo(const LocalHttpRequest &request) const;
     LocalHttpReply takeAnswer(const QJsonObject &body);
@@ -73,14 +94,21 @@ private:
     int m_lastContest = 0;
     int m_lastQuestion = 0;
     int m_lastUpload = 0;
-    QSet<QString> m_contests;
+    QHash<QString, LocalContest> m_contests;
+    AnswerCheck m_answerCheck;
     // The answers to each question made here, by interaction id.
+    struct Answer
+    {
+        QString userId;
+        int choice = 0;
+        bool right = false;
+    };
     struct Tally
     {
         int rightAnswer = 0;
         QVector<int> chosen; // how many chose each option
-        int finished = 0;
         int right = 0;
+        QVector<Answer> answers; // in the order they came
     };
     QHash<QString, Tally> m_tallies;
 };

@@ -91,6 +91,11 @@ public:
     {
         m_api.setRoom(teacherUserId, studentTotal);
     }
+    // Whose question-page answers it takes (LocalClassApi::setAnswerCheck).
+    void setAnswerCheck(LocalClassApi::AnswerCheck check)
+    {
+        m_api.setAnswerCheck(std::move(check));
+    }
 
 private:
     struct Connection;

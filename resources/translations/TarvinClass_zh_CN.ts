@@ -1387,6 +1387,10 @@
         <translation>%1秒</translation>
     </message>
     <message>
+        <source>the contest is over</source>
+        <translation>竞赛已结束</translation>
+    </message>
+    <message>
         <source>PushSurf</source>
         <translation>答题竞赛</translation>
     </message>

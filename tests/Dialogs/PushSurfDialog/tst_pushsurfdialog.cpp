@@ -4,6 +4,7 @@
 // way of closing, and a create reply that comes after the dialog closed.
 
 #include "Dialogs/PushSurfDialog/contestreply.h"
+#include "Dialogs/PushSurfDialog/conteststatus.h"
 #include "Dialogs/PushSurfDialog/pushsurfdialog.h"
 
 #include "../../Forms/ClassRoom/modalanswerer.h"
@@ -39,6 +40,7 @@ namespace {
 
 const char kCreate[] = "/pc/teacher/createContest";
 const char kEnd[] = "/pc/teacher/endContest";
+const char kState[] = "/h5/contest/state";
 const char kPage[] = "/contest/index.html";
 constexpr int kWaitMs = 20000;
 constexpr qint64 kLiveId = 9007199254740000; // beyond 32 bits
@@ -80,6 +82,8 @@ private slots:
 
     void contestReply_data();
     void contestReply();
+    void contestStatus_data();
+    void contestStatus();
 
     void stepperStaysWithinItsRange();
     void createBodyIsExact();
@@ -91,6 +95,7 @@ private slots:
     void closingBeforeTheStartAsksNothing();
     void closingAStartedContestAsks_data();
     void closingAStartedContestAsks();
+    void closingAContestThatIsOverAsksNothing();
     void createReplyAfterCloseEndsThatContest();
     void createReplyBeforeTheDeletionEndsThatContest();
     void restoredContestClosesAtOnce();
@@ -177,6 +182,31 @@ void TstPushSurfDialog::contestReply()
     QCOMPARE(error.isEmpty(), accepted);
     if (accepted)
         QCOMPARE(reply.complete() ? reply.contestAddress() : QString(), address);
+}
+
+void TstPushSurfDialog::contestStatus_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("over");
+    QTest::newRow("running") << QByteArray(R"({"over":false,"question":1})") << true << false;
+    QTest::newRow("over") << QByteArray(R"({"over":true,"winners":["s1"]})") << true << true;
+    QTest::newRow("nothing said") << QByteArray("{}") << false << false;
+    QTest::newRow("a text") << QByteArray(R"({"over":"true"})") << false << false;
+    QTest::newRow("a number") << QByteArray(R"({"over":1})") << false << false;
+}
+
+void TstPushSurfDialog::contestStatus()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, accepted);
+    QFETCH(bool, over);
+    ContestStatus status;
+    QString error;
+    QCOMPARE(ContestStatus::parse(QJsonDocument::fromJson(json).object(), &status, &error),
+             accepted);
+    QCOMPARE(error.isEmpty(), accepted);
+    QCOMPARE(status.over, over);
 }
 
 void TstPushSurfDialog::stepperStaysWithinItsRange()
@@ -378,6 +408,31 @@ void TstPushSurfDialog::closingAStartedContestAsks()
     const LocalHttpServer::Request end = m_server->received(QLatin1String(kEnd)).first();
     QCOMPARE(end.method, QByteArray("POST"));
     QCOMPARE(end.body, QByteArray(R"({"contestId":"c 9","liveId":9007199254740000})"));
+}
+
+void TstPushSurfDialog::closingAContestThatIsOverAsksNothing()
+{
+    m_server->serve(QLatin1String(kState), R"({"code":200,"data":{"over":true,"winners":[]}})");
+    PushSurfDialog *dialog = open();
+    start(dialog);
+    // The dialog asks the class server how the contest stands, and its title tells the end.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->received(QLatin1String(kState)).size(), 1, kWaitMs);
+    QCOMPARE(m_server->received(QLatin1String(kState)).first().query, QByteArray("contestId=c1"));
+    QLabel *title = dialog->findChild<QLabel *>(QStringLiteral("title"));
+    QVERIFY(title);
+    QTRY_VERIFY_WITH_TIMEOUT(title->text().contains(PushSurfDialog::tr("the contest is over")),
+                             kWaitMs);
+    RoomcoreTesting::clearJournal();
+
+    ModalAnswerer answerer;
+    answerer.answer(QStringLiteral("ConfirmDialog"), QStringLiteral("m_cancel"));
+    QTest::mouseClick(button(dialog, "btn_close"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), kWaitMs);
+    QVERIFY(answerer.seen().isEmpty());
+    QVERIFY(RoomcoreTesting::wasCalled("TeacherPushWebManager", "clearInfo"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->received(QLatin1String(kEnd)).size(), 1, kWaitMs);
+    // Asked once: an end that was told is not asked for again.
+    QCOMPARE(m_server->received(QLatin1String(kState)).size(), 1);
 }
 
 void TstPushSurfDialog::createReplyAfterCloseEndsThatContest()

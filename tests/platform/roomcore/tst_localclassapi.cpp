@@ -47,6 +47,11 @@ private slots:
         QVERIFY(m_dir.isValid());
         const QString material = m_dir.path() + QStringLiteral("/material");
         writeFile(material + QStringLiteral("/web/reading/index.html"), "<p>reading</p>");
+        const QByteArray quiz = R"([{"text":"one","options":["a","b"],"right":1},
+                                    {"text":"two","options":["a","b"],"right":0}])";
+        writeFile(material + QStringLiteral("/web/contest/quiz-7.json"), quiz);
+        writeFile(material + QStringLiteral("/web/contest/quiz-8.json"), quiz);
+        writeFile(material + QStringLiteral("/web/contest/quiz-9.json"), "[]");
         writeFile(material + QStringLiteral("/packages/webpackages.json"),
                   QByteArray("[{\"pages\":\"web/reading/\",\"zipMd5\":\"") + kPackage
                       + "\"},{\"pages\":\"../\",\"zipMd5\":\"" + kPackage
@@ -54,6 +59,11 @@ private slots:
         m_server = new LocalClassServer(material, this);
         m_server->setUploadFolder(m_dir.path() + QStringLiteral("/uploads"));
         m_server->setRoom(QStringLiteral("t-1001"), 3);
+        // The class's students s1 to s4, each with the key "key-<id>".
+        m_server->setAnswerCheck([](const QString &userId, const QString &key) {
+            static const QStringList students { "s1", "s2", "s3", "s4" };
+            return students.contains(userId) && key == QStringLiteral("key-") + userId;
+        });
         QVERIFY(m_server->start());
     }
 
@@ -72,6 +82,22 @@ private slots:
             << QByteArray("{\"liveId\":10001,\"quizId\":7,\"interval\":30000,"
                           "\"onlineStudentNum\":2}")
             << 200 << "baseUrl" << base + "/classmaterial/web/contest/index.html";
+        QTest::newRow("contest of a quiz the material lacks")
+            << QByteArray("POST") << "/pc/teacher/createContest" << QByteArray("{\"quizId\":6}")
+            << 400 << "message"
+            << "quiz 6: the class material holds no such quiz";
+        QTest::newRow("contest of a quiz file without questions")
+            << QByteArray("POST") << "/pc/teacher/createContest" << QByteArray("{\"quizId\":9}")
+            << 400 << "message"
+            << "quiz 9: the quiz holds 0 questions";
+        QTest::newRow("contest with too short a time per question")
+            << QByteArray("POST") << "/pc/teacher/createContest"
+            << QByteArray("{\"quizId\":7,\"interval\":4999}") << 400 << "message"
+            << "\"interval\" is not 5000 to 100000 ms";
+        QTest::newRow("state of a contest never made")
+            << QByteArray("GET") << "/h5/contest/state?contestId=contest-99" << QByteArray() << 400
+            << "message"
+            << "\"contestId\" names no running contest";
         QTest::newRow("contest without quiz") << QByteArray("POST") << "/pc/teacher/createContest"
                                               << QByteArray("{\"liveId\":1}") << 400 << "message"
                                               << "\"quizId\" is not a quiz";
@@ -198,6 +224,50 @@ private slots:
         QCOMPARE(send("POST", QStringLiteral("/pc/teacher/endContest"), end).code, 400);
     }
 
+    void contestAnswersAreTheMembers()
+    {
+        // The longest time per question: the first question runs all through the test.
+        const QString contestId = send("POST", QStringLiteral("/pc/teacher/createContest"),
+                                       "{\"quizId\":7,\"interval\":100000}")
+                                      .data.value(QStringLiteral("contestId"))
+                                      .toString();
+        QVERIFY(!contestId.isEmpty());
+        const auto answer = [&](const QByteArray &fields) {
+            return send("POST", QStringLiteral("/h5/contest/answer"),
+                        "{\"contestId\":\"" + contestId.toUtf8() + "\"," + fields + "}");
+        };
+        const QByteArray first = "\"question\":0,\"choice\":1";
+        QCOMPARE(answer(first + ",\"userId\":\"s1\",\"answerKey\":\"key-s1\"").code, 200);
+        QCOMPARE(answer(first + ",\"userId\":\"s1\",\"answerKey\":\"key-s1\"").code, 409);
+        QCOMPARE(answer(first + ",\"userId\":\"s2\",\"answerKey\":\"key-s1\"").code, 403);
+        QCOMPARE(answer(first).code, 403);
+        QCOMPARE(
+            answer("\"question\":1,\"choice\":0,\"userId\":\"s2\",\"answerKey\":\"key-s2\"").code,
+            409);
+        QCOMPARE(
+            answer("\"question\":0,\"choice\":2,\"userId\":\"s2\",\"answerKey\":\"key-s2\"").code,
+            400);
+        QCOMPARE(answer("\"choice\":0,\"userId\":\"s2\",\"answerKey\":\"key-s2\"").code, 400);
+        const QJsonObject state
+            = send("GET", QStringLiteral("/h5/contest/state?contestId=") + contestId, QByteArray())
+                  .data;
+        QCOMPARE(state.value(QStringLiteral("question")).toInt(), 0);
+        QCOMPARE(state.value(QStringLiteral("questionCount")).toInt(), 2);
+        QCOMPARE(state.value(QStringLiteral("answered")).toInt(), 1);
+        QCOMPARE(state.value(QStringLiteral("text")).toString(), QStringLiteral("one"));
+        QVERIFY(!state.value(QStringLiteral("over")).toBool());
+        // Ended by the teacher: nothing more is taken or told.
+        QCOMPARE(send("POST", QStringLiteral("/pc/teacher/endContest"),
+                      "{\"contestId\":\"" + contestId.toUtf8() + "\"}")
+                     .code,
+                 200);
+        QCOMPARE(answer(first + ",\"userId\":\"s2\",\"answerKey\":\"key-s2\"").code, 400);
+        QCOMPARE(
+            send("GET", QStringLiteral("/h5/contest/state?contestId=") + contestId, QByteArray())
+                .code,
+            400);
+    }
+
     void answersAreTallied()
     {
         const Answer made = send("POST", QStringLiteral("/pc/teacher/createExamQuestionId"),
@@ -209,23 +279,35 @@ private slots:
         QCOMPARE(
             send("GET", tally, QByteArray()).data.value(QStringLiteral("finishPersonNum")).toInt(),
             0);
-        const auto answer = [&](const QByteArray &fields) {
+        const auto answer = [&](const char *userId, const QByteArray &fields) {
+            const QByteArray member = userId
+                ? QByteArray("\"userId\":\"") + userId + "\",\"answerKey\":\"key-" + userId + "\","
+                : QByteArray();
             return send("POST", QStringLiteral("/h5/question/answer"),
-                        "{\"interactId\":\"" + id + "\"," + fields + "}")
+                        "{\"interactId\":\"" + id + "\"," + member + fields + "}")
                 .code;
         };
-        QCOMPARE(answer("\"choice\":1,\"rightAnswer\":1,\"options\":4"), 200);
-        QCOMPARE(answer("\"choice\":3,\"rightAnswer\":1,\"options\":4"), 200);
-        QCOMPARE(answer("\"choice\":1,\"rightAnswer\":1"), 200);
+        QCOMPARE(answer("s1", "\"choice\":1,\"rightAnswer\":1,\"options\":4"), 200);
+        QCOMPARE(answer("s2", "\"choice\":3,\"rightAnswer\":1,\"options\":4"), 200);
+        QCOMPARE(answer("s3", "\"choice\":1,\"rightAnswer\":1"), 200);
         // Refused, and not counted: an option the question lacks, no right answer, a
         // question never made.
-        QCOMPARE(answer("\"choice\":4,\"rightAnswer\":1,\"options\":4"), 400);
-        QCOMPARE(answer("\"choice\":1,\"rightAnswer\":2,\"options\":2"), 400);
-        QCOMPARE(answer("\"choice\":0"), 400);
+        QCOMPARE(answer("s4", "\"choice\":4,\"rightAnswer\":1,\"options\":4"), 400);
+        QCOMPARE(answer("s4", "\"choice\":1,\"rightAnswer\":2,\"options\":2"), 400);
+        QCOMPARE(answer("s4", "\"choice\":0"), 400);
         QCOMPARE(send("POST", QStringLiteral("/h5/question/answer"),
-                      "{\"interactId\":\"interact-999\",\"choice\":0,\"rightAnswer\":0}")
+                      "{\"interactId\":\"interact-999\",\"choice\":0,\"rightAnswer\":0,"
+                      "\"userId\":\"s4\",\"answerKey\":\"key-s4\"}")
                      .code,
                  400);
+        // Nobody's answer, an answer with another member's key or a wrong one, a second
+        // answer of a member: refused, and not counted.
+        const QByteArray choice = ",\"choice\":0,\"rightAnswer\":1";
+        QCOMPARE(answer(nullptr, "\"choice\":0,\"rightAnswer\":1"), 403);
+        QCOMPARE(answer(nullptr, "\"userId\":\"s4\",\"answerKey\":\"key-s1\"" + choice), 403);
+        QCOMPARE(answer(nullptr, "\"userId\":\"s4\",\"answerKey\":\"\"" + choice), 403);
+        QCOMPARE(answer(nullptr, "\"userId\":\"x9\",\"answerKey\":\"key-x9\"" + choice), 403);
+        QCOMPARE(answer("s2", "\"choice\":1,\"rightAnswer\":1"), 409);
         const QJsonObject data = send("GET", tally, QByteArray()).data;
         QCOMPARE(data.value(QStringLiteral("finishPersonNum")).toInt(), 3);
         QCOMPARE(data.value(QStringLiteral("accuracyPersonNum")).toInt(), 2);
@@ -237,6 +319,18 @@ private slots:
                           .arg(option.toObject().value(QStringLiteral("options")).toInt())
                           .arg(option.toObject().value(QStringLiteral("personNum")).toInt());
         QCOMPARE(chosen, (QStringList { "0:0", "1:2", "2:0", "3:1" }));
+        // Who answered what, in the order the answers came: serial, member, score, choice.
+        QStringList answered;
+        for (const QJsonValue &entry :
+             data.value(QStringLiteral("questionDetailLists")).toArray()) {
+            const QJsonObject detail = entry.toObject();
+            answered << QStringLiteral("%1 %2 %3 %4")
+                            .arg(detail.value(QStringLiteral("serialNumber")).toInt())
+                            .arg(detail.value(QStringLiteral("userId")).toString())
+                            .arg(detail.value(QStringLiteral("score")).toInt())
+                            .arg(detail.value(QStringLiteral("studentChoiceResult")).toInt());
+        }
+        QCOMPARE(answered, (QStringList { "0 s1 100 1", "1 s2 0 3", "2 s3 100 1" }));
     }
 
     void uploadedPictureIsServed()

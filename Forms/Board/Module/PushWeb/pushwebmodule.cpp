@@ -2,11 +2,13 @@
 
 #include "BaseWidgets/dwebengineview.h"
 #include "Forms/Board/Module/Interactive/interactjsbridge.h"
+#include "Forms/Board/Module/PushWeb/answereraddress.h"
 #include "Forms/Board/Module/webloadreport.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/floatlayout.h"
 #include "app/Controls/formhelpers.h"
 #include "app/Util/commonhelper.h"
+#include "roomcore/answerkeymanager.h"
 #include "roomcore/teachercoursewaremanager.h"
 #include "roomcore/usermanager.h"
 
@@ -96,7 +98,12 @@ void PushWebModule::showPushWeb(const QString &url, const QString &title)
     LOG(INFO) << "loadUrl" << url.toStdString();
     const QUrl page = pageUrl(url);
     LOG(INFO) << "get local path from remote url:" << page.toString().toStdString();
-    if (!m_webView->open(page))
+    // A student's question page answers as her (the key is never logged).
+    const QUrl opened = UserManager::isTeacherRole()
+        ? page
+        : AnswererAddress::forMember(page, UserManager::instance()->userId(),
+                                     AnswerKeyManager::instance()->ownKey());
+    if (!m_webView->open(opened))
         LOG(WARNING) << "push web page refused: " << url.toStdString();
     m_report->started(url);
     m_title->setText(title);

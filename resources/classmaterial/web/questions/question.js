@@ -2,7 +2,8 @@
 // option marks it, "Submit" shows whether it was right.  The teacher's look at a
 // student's answer ("showUserAns=true") shows the page without the submit button.  A page
 // sent to the class (its address names "interactId") gives its answer to the class server
-// it came from, once.
+// it came from, once, as the member its address names ("userId", with the member's
+// "answerKey"; the student's program adds both).
 (function () {
   const params = new URLSearchParams(location.search);
   const q = window.QUESTION;
@@ -42,7 +43,8 @@
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ interactId: interactId, choice: chosen, rightAnswer: q.answer,
-                             options: q.options.length })
+                             options: q.options.length, userId: params.get('userId') || '',
+                             answerKey: params.get('answerKey') || '' })
     }).catch(() => { given = false; });
   };
 })();
