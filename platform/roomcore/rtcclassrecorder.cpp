@@ -149,14 +149,17 @@ void RtcClassRecorder::stop()
 void RtcClassRecorder::run()
 {
     qint64 soundSent = 0;
+    qint64 lengthNs = 0;
     std::vector<qint16> block;
     auto next = m_startedAt;
     for (;;) {
         next += std::chrono::milliseconds(kSoundBlockMs);
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_wake.wait_until(lock, next, [this] { return m_stopRequested; }))
+            if (m_wake.wait_until(lock, next, [this] { return m_stopRequested; })) {
+                lengthNs = elapsedNs();
                 break;
+            }
         }
         // Everything due by now, in blocks: a late wake-up catches up instead of drifting.
         const qint64 due = elapsedNs() * kRtcTestSampleRateHz / 1000000000LL;
@@ -171,10 +174,10 @@ void RtcClassRecorder::run()
         if (m_backend->hasFailed(nullptr))
             break;
     }
-    finishFile();
+    finishFile(lengthNs / 1000000);
 }
 
-void RtcClassRecorder::finishFile()
+void RtcClassRecorder::finishFile(qint64 lengthMs)
 {
     {
         std::lock_guard<std::mutex> guard(m_mutex);
@@ -188,10 +191,10 @@ void RtcClassRecorder::finishFile()
         why = QStringLiteral("the finished file cannot take its name");
     }
     if (whole) {
-        qInfo().noquote() << "[Recording] saved" << m_path;
+        qInfo().noquote() << "[Recording] saved" << m_path << lengthMs << "ms";
         const QString path = m_path;
         QMetaObject::invokeMethod(
-            this, [this, path] { emit sigSaved(path); }, Qt::QueuedConnection);
+            this, [this, path, lengthMs] { emit sigSaved(path, lengthMs); }, Qt::QueuedConnection);
     } else {
         QFile::remove(m_temporaryPath);
         QMetaObject::invokeMethod(

@@ -65,14 +65,14 @@ public:
     bool waitFinished(int timeoutMs);
 
 signals:
-    // The file is whole, under its own name.
-    void sigSaved(const QString &path);
+    // The file is whole, under its own name; the recording ran lengthMs.
+    void sigSaved(const QString &path, qint64 lengthMs);
     // Nothing was kept: the folder and why.
     void sigFailed(const QString &folder, const QString &reason);
 
 private:
     void run();
-    void finishFile();
+    void finishFile(qint64 lengthMs);
     void fail(const QString &reason);
     qint64 elapsedNs() const;
 

@@ -196,6 +196,8 @@ void TestRtcClassRecorder::fileHasPicturesAndSoundForTheWholeRecording()
     }
     const double recordedS = length.elapsed() / 1000.0;
     QVERIFY(saved.wait(30000));
+    // The length it tells is the one it ran.
+    QVERIFY(std::abs(saved.first().at(1).toLongLong() / 1000.0 - recordedS) <= 0.5);
     QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(1).toString()));
     const QString path = QDir(folder).filePath(QStringLiteral("class-7.webm"));
     QCOMPARE(saved.first().at(0).toString(), path);
