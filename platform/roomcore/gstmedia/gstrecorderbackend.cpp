@@ -133,8 +133,8 @@ bool GstRecorderBackend::start(QString *why)
     g_object_set(m_sound, "caps", soundCaps, "format", GST_FORMAT_TIME, "is-live", TRUE, nullptr);
     gst_caps_unref(soundCaps);
     // Real-time encoding: a class is recorded as it happens, on a machine that also runs it.
-    g_object_set(videoEncoder, "deadline", gint64(1), "cpu-used", 8, "threads", 2, "target-bitrate",
-                 2000000, "keyframe-max-dist", kPicturesPerSecond * 5, nullptr);
+    g_object_set(videoEncoder, "deadline", gint64(1), "cpu-used", 16, "threads", 2,
+                 "target-bitrate", 2000000, "keyframe-max-dist", kPicturesPerSecond * 5, nullptr);
     const QByteArray location = m_path.toLocal8Bit();
     g_object_set(sink, "location", location.constData(), nullptr);
 
