@@ -780,6 +780,25 @@
     </message>
 </context>
 <context>
+    <name>RecordSchedule</name>
+    <message>
+        <source>class recording</source>
+        <translation>课堂录制</translation>
+    </message>
+    <message>
+        <source>The class recording (%1) was saved to %2</source>
+        <translation>课堂录制（%1）已保存到 %2</translation>
+    </message>
+    <message>
+        <source>The class recording could not be written to %1 (%2). Nothing of it was kept.</source>
+        <translation>课堂录制无法写入 %1（%2），未保留任何录制内容。</translation>
+    </message>
+    <message>
+        <source>mb ok</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>ClassroomManager</name>
     <message>
         <source>network timeout</source>
