@@ -44,6 +44,18 @@ QString freeName(const QString &folder, const QString &fileName)
     }
 }
 
+// What a recording ended by force (the program killed, the machine off) left half written.
+// One program of the teacher's role runs at a time, so no other recording is writing here.
+void removeLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList pattern { RtcClassRecorder::temporaryNameFor(QStringLiteral("*")) };
+    for (const QString &name : dir.entryList(pattern, QDir::Files | QDir::Hidden)) {
+        qInfo().noquote() << "[Recording] removing the unfinished" << dir.filePath(name);
+        QFile::remove(dir.filePath(name));
+    }
+}
+
 } // namespace
 
 QString RtcClassRecorder::defaultFolder()
@@ -91,6 +103,7 @@ bool RtcClassRecorder::start(const QString &folder, const QString &fileName, QSi
         fail(problem);
         return false;
     }
+    removeLeftovers(folder);
     m_path = freeName(folder, fileName);
     m_temporaryPath = QDir(folder).filePath(temporaryNameFor(QFileInfo(m_path).fileName()));
     m_backend = m_makeBackend ? m_makeBackend(m_temporaryPath, pictureSize) : nullptr;

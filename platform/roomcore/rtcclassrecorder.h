@@ -24,7 +24,8 @@ class RtcRecorderBackend;
 // sound and the end on a thread of the recorder's own, never on the caller's.  The file is
 // written under a hidden temporary name beside its own and takes its name only once it is
 // whole; a recording that fails (the folder cannot be written, the disk fills up, the
-// encoder gives up) leaves no file behind.
+// encoder gives up) leaves no file behind, and what a recording ended by force left half
+// written goes when the next one starts.
 class ROOMCORE_EXPORT RtcClassRecorder : public QObject
 {
     Q_OBJECT

@@ -184,7 +184,13 @@ void TestRtcClassRecorder::fileHasPicturesAndSoundForTheWholeRecording()
     QSignalSpy saved(&recorder, &RtcClassRecorder::sigSaved);
     QSignalSpy failed(&recorder, &RtcClassRecorder::sigFailed);
     const QString folder = QDir(dir.path()).filePath(QStringLiteral("videos/TarvinClass"));
+    // What a recording killed on its way left.
+    QVERIFY(QDir().mkpath(folder));
+    QFile leftover(QDir(folder).filePath(QStringLiteral(".class-6.webm.part")));
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
     QVERIFY(recorder.start(folder, QStringLiteral("class-7.webm"), kPictureSize, tone()));
+    QVERIFY(!leftover.exists());
     // The recording's clock starts once the file is open.
     QElapsedTimer length;
     length.start();
