@@ -3,6 +3,7 @@
 #include "rtcaudiolevel.h"
 #include "rtcrecorderbackend.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,12 +21,12 @@ constexpr int kSoundBlockSamples = kRtcTestSampleRateHz * RtcClassRecorder::kSou
 QString folderProblem(const QString &folder)
 {
     if (folder.isEmpty())
-        return QStringLiteral("no folder for recordings is known");
+        return QCoreApplication::translate("RtcClassRecorder", "no folder for recordings is known");
     if (!QDir().mkpath(folder))
-        return QStringLiteral("the folder cannot be made");
+        return QCoreApplication::translate("RtcClassRecorder", "the folder cannot be made");
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isWritable())
-        return QStringLiteral("the folder cannot be written");
+        return QCoreApplication::translate("RtcClassRecorder", "the folder cannot be written");
     return QString();
 }
 
@@ -109,7 +110,7 @@ bool RtcClassRecorder::start(const QString &folder, const QString &fileName, QSi
     m_backend = m_makeBackend ? m_makeBackend(m_temporaryPath, pictureSize) : nullptr;
     QString why;
     if (!m_backend)
-        why = QStringLiteral("the encoder is not available");
+        why = QCoreApplication::translate("RtcClassRecorder", "the encoder is not available");
     else if (!m_backend->start(&why)) {
         m_backend.reset();
     }
@@ -201,7 +202,8 @@ void RtcClassRecorder::finishFile(qint64 lengthMs)
     m_backend.reset();
     if (whole && !QFile::rename(m_temporaryPath, m_path)) {
         whole = false;
-        why = QStringLiteral("the finished file cannot take its name");
+        why = QCoreApplication::translate("RtcClassRecorder",
+                                          "the finished file cannot take its name");
     }
     if (whole) {
         qInfo().noquote() << "[Recording] saved" << m_path << lengthMs << "ms";

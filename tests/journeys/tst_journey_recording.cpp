@@ -3,8 +3,11 @@
 // recording starts and the button shows it (its greyed picture, no second start).  The class
 // goes on for a few seconds, then the teacher leaves it, which ends the recording: a notice
 // of his program names the file, and the file, in the user's videos folder, plays: ffprobe
-// finds its pictures and its sound and a length within a second of the recording's.  Driven
-// by X input only; judged by captures, the teacher's log and ffprobe.
+// finds its pictures and its sound and a length within a second of the recording's.  He
+// comes back to the class, which was recorded here, so it records again at once; but the
+// recordings' folder cannot be made now (a plain file has its name): a notice names the
+// folder and nothing is written.  Driven by X input only; judged by captures, the teacher's
+// log and ffprobe.
 
 #include "classroomentry.h"
 #include "imageprobe.h"
@@ -67,6 +70,7 @@ private slots:
     void theClassGoesOnAndTheTeacherLeaves();
     void theNoticeNamesTheFile();
     void theFilePlays();
+    void anUnwritableFolderIsNamedAndKeepsNothing();
 
 private:
     // Where the program keeps the recordings: "TarvinClass" in its user's videos folder.
@@ -231,6 +235,40 @@ void JourneyRecording::theFilePlays()
              qPrintable(QStringLiteral("the file lasts %1 s, the recording ran %2 ms")
                             .arg(durationS)
                             .arg(m_lengthMs)));
+}
+
+void JourneyRecording::anUnwritableFolderIsNamedAndKeepsNothing()
+{
+    QVERIFY(Journey::waitUntil([&] { return !m_teacher->isRunning(); }, 30000));
+    QVERIFY(QDir(recordingsFolder()).removeRecursively());
+    QFile blocker(recordingsFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QVERIFY2(m_journey.restartClient(m_teacher), qPrintable(m_journey.error()));
+    m_teacherRoom = m_entry.enter(*m_teacher);
+    QVERIFY2(m_teacherRoom.isValid(), qPrintable(m_entry.error()));
+    const TopWindow notice = m_journey.waitForWindow(
+        *m_teacher,
+        [&](const TopWindow &window) {
+            return window.id != m_teacherRoom.id && kNoticeTitles.contains(window.title);
+        },
+        20000);
+    if (notice.isValid())
+        m_journey.keep(QStringLiteral("teacher, recording refused"),
+                       m_journey.screen().capture(notice.id));
+    QVERIFY2(notice.isValid(),
+             qPrintable(QStringLiteral("the teacher is not told that nothing is recorded: ")
+                        + m_journey.describeWindows()));
+    const QRegularExpression told(QStringLiteral("\\[Record\\] notice: .*")
+                                  + QRegularExpression::escape(recordingsFolder()));
+    QVERIFY2(Journey::waitUntil([&] { return m_teacher->hasLogged(told); }, 10000),
+             "the notice does not name the folder");
+    // Only the blocking file, still a plain one.
+    QVERIFY(QFileInfo(recordingsFolder()).isFile());
+    QCOMPARE(QDir(m_teacher->videosFolder())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList { QStringLiteral("TarvinClass") });
 }
 
 QTEST_GUILESS_MAIN(JourneyRecording)

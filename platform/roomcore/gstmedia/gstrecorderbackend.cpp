@@ -3,6 +3,7 @@
 #include "roomcore/rtcaudiolevel.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 // GLib names structure members "signals", a word Qt defines as a keyword.
 #undef signals
@@ -22,12 +23,33 @@ constexpr GstClockTime kStartTimeout = 5 * GST_SECOND;
 constexpr guint64 kPicturesWaiting = 4;
 constexpr int kPicturesPerSecond = 12;
 
+// What the teacher is told: the refusals of the file in words of ours, anything else in
+// GStreamer's.
 QString errorText(GstMessage *message)
 {
     GError *error = nullptr;
     gchar *debug = nullptr;
     gst_message_parse_error(message, &error, &debug);
-    const QString text = QString::fromUtf8(error ? error->message : "unknown error");
+    QString text = QString::fromUtf8(error ? error->message : "unknown error");
+    if (error && error->domain == GST_RESOURCE_ERROR) {
+        switch (error->code) {
+        case GST_RESOURCE_ERROR_NO_SPACE_LEFT:
+            text = QCoreApplication::translate("GstRecorderBackend", "the disk is full");
+            break;
+        case GST_RESOURCE_ERROR_WRITE:
+            text = QCoreApplication::translate("GstRecorderBackend",
+                                               "the file could not be written on (the disk may "
+                                               "be full)");
+            break;
+        case GST_RESOURCE_ERROR_OPEN_WRITE:
+        case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+            text = QCoreApplication::translate("GstRecorderBackend",
+                                               "the file cannot be opened for writing");
+            break;
+        default:
+            break;
+        }
+    }
     g_clear_error(&error);
     g_free(debug);
     return text;

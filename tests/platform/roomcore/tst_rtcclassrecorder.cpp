@@ -30,6 +30,10 @@
 namespace {
 
 const QSize kPictureSize(640, 360);
+// What the teacher is told when the file stops taking writes.
+const QStringList kFullDiskReasons { QStringLiteral("the disk is full"),
+                                     QStringLiteral("the file could not be written on (the disk "
+                                                    "may be full)") };
 
 RtcClassRecorder::BackendMaker moduleEncoder()
 {
@@ -159,7 +163,7 @@ void TestRtcClassRecorder::fullDiskLeavesNoFile()
             else if (!saved.isEmpty())
                 code = 4;
             else if (failed.first().at(0).toString() != dir.path()
-                     || failed.first().at(1).toString().isEmpty())
+                     || !kFullDiskReasons.contains(failed.first().at(1).toString()))
                 code = 5;
             else if (!QDir(dir.path())
                           .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
@@ -172,7 +176,7 @@ void TestRtcClassRecorder::fullDiskLeavesNoFile()
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     // 2: it did not start; 3: no failure came; 4: a file was reported saved; 5: the notice
-    // lacked the folder or the reason; 6: a file was left.
+    // lacked the folder or did not say that the disk took no more; 6: a file was left.
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 
