@@ -79,6 +79,18 @@ private:
         return QDir(m_teacher->videosFolder()).filePath(QStringLiteral("TarvinClass"));
     }
 
+    // Keeps the notice as it shows once painted: a white box.
+    void keepNotice(const TopWindow &notice, const QString &label)
+    {
+        m_journey.waitForPicture(
+            notice, label,
+            [](const QImage &shown) {
+                return ImageProbe::pixelsLike(shown, shown.rect(), Qt::white, 16)
+                    > shown.width() * shown.height() / 2;
+            },
+            5000);
+    }
+
     QString m_path;
     qint64 m_lengthMs = 0;
 };
@@ -179,8 +191,7 @@ void JourneyRecording::theNoticeNamesTheFile()
         },
         15000);
     if (notice.isValid())
-        m_journey.keep(QStringLiteral("teacher, recording notice"),
-                       m_journey.screen().capture(notice.id));
+        keepNotice(notice, QStringLiteral("teacher, recording notice"));
     QVERIFY2(notice.isValid(),
              qPrintable(QStringLiteral("the teacher is not told where the recording went: ")
                         + m_journey.describeWindows()));
@@ -255,8 +266,7 @@ void JourneyRecording::anUnwritableFolderIsNamedAndKeepsNothing()
         },
         20000);
     if (notice.isValid())
-        m_journey.keep(QStringLiteral("teacher, recording refused"),
-                       m_journey.screen().capture(notice.id));
+        keepNotice(notice, QStringLiteral("teacher, recording refused"));
     QVERIFY2(notice.isValid(),
              qPrintable(QStringLiteral("the teacher is not told that nothing is recorded: ")
                         + m_journey.describeWindows()));
