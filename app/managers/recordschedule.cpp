@@ -6,11 +6,18 @@
 #include "managers/RecordManager/recordmanager.h"
 #include "Forms/ClassRoom/classroomrecordtiptoast.h"
 
+#include "BaseWidgets/dcommonmessagebox.h"
+
 #include "roomcore/configmanager.h"
 #include "roomcore/localsetting.h"
+#include "roomcore/rtcenginebase.h"
+#include "roomcore/rtcenginemanager.h"
 #include "roomcore/servertime.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTime>
 #include <QTimer>
 #include <QWidget>
 
@@ -100,6 +107,7 @@ void RecordSchedule::startRecord()
     showToast(QCoreApplication::translate("ClassroomManager", "recording starts"));
     m_recording = true;
     showTip(false);
+    followRecordingFile();
     // The recorder's canvas and thread wait until the class window is on the screen; an
     // end of the class before then drops the start (with the timers).
     runAfterFirstPaint(m_window, m_timers, [] { RecordManager::instance()->startLocalRecord(); });
@@ -114,8 +122,64 @@ void RecordSchedule::endClass()
     m_timers = new QObject(this);
     if (m_toast)
         m_toast->hide();
-    if (m_recording)
+    if (m_recording) {
         RecordManager::instance()->stopRecord();
+        waitForRecordingFile();
+    }
+}
+
+void RecordSchedule::followRecordingFile()
+{
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    if (!engine)
+        return;
+    connect(engine, &RtcEngineBase::sigRecordSaved, this, &RecordSchedule::onRecordingSaved,
+            Qt::UniqueConnection);
+    connect(engine, &RtcEngineBase::sigRecordFileFailed, this, &RecordSchedule::onRecordingFailed,
+            Qt::UniqueConnection);
+}
+
+void RecordSchedule::waitForRecordingFile()
+{
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    if (!engine || !engine->isRecordingFileBusy())
+        return;
+    LOG(INFO) << "[Record] waiting for the recording's file";
+    QEventLoop wait;
+    connect(engine, &RtcEngineBase::sigRecordSaved, &wait, &QEventLoop::quit);
+    connect(engine, &RtcEngineBase::sigRecordFileFailed, &wait, &QEventLoop::quit);
+    QTimer::singleShot(kFileWaitMs, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// A window of its own: it stays when the class's windows close, and the program ends when
+// the teacher has closed it.
+void RecordSchedule::onRecordingSaved(const QString &path, qint64 lengthMs)
+{
+    LOG(INFO) << "[Record] the class recording was saved to " << path.toStdString() << " lasting "
+              << lengthMs << " ms";
+    const QString length = QTime(0, 0)
+                               .addMSecs(int(qBound<qint64>(0, lengthMs, 86399000)))
+                               .toString(QStringLiteral("H:mm:ss"));
+    const QString text = tr("The class recording (%1) was saved to %2")
+                             .arg(length, QDir::toNativeSeparators(path));
+    LOG(INFO) << "[Record] notice: " << text.toStdString();
+    auto *notice = new DCommonMessageBox(nullptr, tr("class recording"), text, tr("mb ok"),
+                                         QString(), QString(), QStringLiteral("info"), true, 180);
+    notice->setWindowTitle(tr("class recording"));
+    notice->open();
+}
+
+void RecordSchedule::onRecordingFailed(const QString &folder, const QString &reason)
+{
+    const QString text
+        = tr("The class recording could not be written to %1 (%2). Nothing of it was kept.")
+              .arg(QDir::toNativeSeparators(folder), reason);
+    LOG(WARNING) << "[Record] notice: " << text.toStdString();
+    auto *notice = new DCommonMessageBox(nullptr, tr("class recording"), text, tr("mb ok"),
+                                         QString(), QString(), QStringLiteral("info"), true, 180);
+    notice->setWindowTitle(tr("class recording"));
+    notice->open();
 }
 
 void RecordSchedule::hideTip()

@@ -36,11 +36,22 @@ public:
     // Back to the state after construction.
     void reset();
 
+    // How long the end of the class waits for the recording's file to be finished.
+    static constexpr int kFileWaitMs = 8000;
+
 signals:
     // Every request to start, also while recording.
     void sigRecord();
 
 private:
+    // The engine's word on the recording's file, told to the teacher.
+    void followRecordingFile();
+    void onRecordingSaved(const QString &path, qint64 lengthMs);
+    void onRecordingFailed(const QString &folder, const QString &reason);
+    // Until the stopped recording's file is whole or has failed (at most kFileWaitMs): its
+    // notice is then up before the class's windows close, and the process does not end
+    // before it.
+    void waitForRecordingFile();
     QString classKey() const;
     void placeToast();
     int scaled(qint64 ms) const;

@@ -1,5 +1,6 @@
 #include "localrtcengine.h"
 
+#include "configmanager.h"
 #include "delivertask.h"
 #include "localsetting.h"
 #include "membermanagerbase.h"
@@ -9,7 +10,11 @@
 #include "rtccameracapture.h"
 #include "rtceventlistener.h"
 #include "rtcmediamesh.h"
+#include "rtcmediamodule.h"
 #include "rtcmembermedia.h"
+#include "rtcclassrecorder.h"
+#include "rtcrecorderbackend.h"
+#include "rtcrecordingsound.h"
 #include "rtcmicrophonecapture.h"
 #include "rtcmicrophonetest.h"
 #include "rtcmusicfeed.h"
@@ -26,6 +31,7 @@
 #include "syncmanager.h"
 #include "usermanager.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QTimer>
 
@@ -62,6 +68,13 @@ LocalRtcEngine::LocalRtcEngine(RtcEventListener *listener, int stateDelayMs,
     setDeviceSource(m_devices);
 }
 
+namespace {
+
+// The size of the pictures the class window composes for the recording.
+const QSize kRecordingPictureSize(1920, 1080);
+
+} // namespace
+
 void LocalRtcEngine::updateOwnLevel()
 {
     if (m_entered == m_voiceMeter->isRunning())
@@ -78,6 +91,10 @@ void LocalRtcEngine::updateOwnLevel()
 LocalRtcEngine::~LocalRtcEngine()
 {
     disconnect(m_recordStream);
+    // A recording still running is finished, not cut short: the recorder waits for its file.
+    delete m_recorder;
+    m_recorder = nullptr;
+    m_playout->setCopy(nullptr);
     disconnect(m_shareMode);
     m_media.reset();
     updateVoiceDevices();
@@ -554,6 +571,8 @@ void LocalRtcEngine::muteLocalAudio(bool mute)
     if (m_audioMuted == mute)
         return;
     m_audioMuted = mute;
+    if (m_recordingSound)
+        m_recordingSound->setMuted(mute);
     if (m_media)
         m_media->setAudioMuted(mute);
     emit sigMicrophoneMuted(mute);
@@ -738,11 +757,12 @@ void LocalRtcEngine::startLocalRecord()
         = getUserVideoProcessor(UserManager::instance()->userId());
     // With the members' media, the stream is also what a shared screen sends.
     const std::shared_ptr<RtcVideoProcessor> share = m_mediaEnabled ? m_shareStream : nullptr;
+    RtcClassRecorder *recorder = startRecordingFile() ? m_recorder : nullptr;
     DeliverTask *task = DeliverTask::instance();
     auto pictures = std::make_shared<RtcPicturePool>();
     m_recordStream = connect(
         task, &DeliverTask::sigFrameDelivered, task,
-        [stream, share, pictures](rtc::FenzChannelType channel) {
+        [stream, share, pictures, recorder](rtc::FenzChannelType channel) {
             if (channel != rtc::FenzChannelRecord)
                 return;
             const auto frame = DeliverTask::instance()->latestFrame(rtc::FenzChannelRecord);
@@ -755,6 +775,8 @@ void LocalRtcEngine::startLocalRecord()
             std::memcpy(copy.bits(), frame->data.data(), frame->data.size());
             if (share)
                 share->deliverFrame(copy);
+            if (recorder)
+                recorder->addPicture(copy);
             stream->deliverFrame(std::move(copy));
         },
         Qt::DirectConnection);
@@ -765,6 +787,47 @@ void LocalRtcEngine::stopLocalRecord()
     record("stopLocalRecord");
     disconnect(m_recordStream);
     m_recordStream = {};
+    if (m_recorder)
+        m_recorder->stop();
+    m_playout->setCopy(nullptr);
+}
+
+bool LocalRtcEngine::isRecordingFileBusy() const
+{
+    return m_recorder && m_recorder->isBusy();
+}
+
+// The file of the recording, named after the class and the time it starts; false when it
+// cannot be written (sigRecordFileFailed has said why).
+bool LocalRtcEngine::startRecordingFile()
+{
+    if (!m_recorder) {
+        m_recorder = new RtcClassRecorder(
+            [](const QString &path, QSize size) {
+                return RtcMediaModule::shared().makeRecorder(path, size);
+            },
+            this);
+        connect(m_recorder, &RtcClassRecorder::sigSaved, this, &RtcEngineBase::sigRecordSaved);
+        connect(m_recorder, &RtcClassRecorder::sigFailed, this,
+                [this](const QString &folder, const QString &reason) {
+                    m_playout->setCopy(nullptr);
+                    emit sigRecordFileFailed(folder, reason);
+                });
+    }
+    if (m_recorder->isBusy())
+        return false;
+    m_recordingSound = std::make_shared<RtcRecordingSound>(m_voiceFeed);
+    m_recordingSound->setMuted(m_audioMuted);
+    m_playout->setCopy(m_recordingSound->voices());
+    const auto room = ConfigManager::instance()->getRoomInfo();
+    const QString name
+        = RtcClassRecorder::fileNameFor(room ? room->liveId : 0, QDateTime::currentDateTime());
+    std::shared_ptr<RtcRecordingSound> sound = m_recordingSound;
+    if (m_recorder->start(RtcClassRecorder::defaultFolder(), name, kRecordingPictureSize,
+                          [sound](qint16 *out, int count) { sound->read(out, count); }))
+        return true;
+    m_playout->setCopy(nullptr);
+    return false;
 }
 
 void LocalRtcEngine::playEffectFile(const QString &filePath, int loopCount, int pitch,

@@ -17,6 +17,8 @@
 
 class LocalSetting;
 class RtcAudioMixer;
+class RtcClassRecorder;
+class RtcRecordingSound;
 class RtcCameraCapture;
 class RtcMicrophoneCapture;
 class RtcMicrophoneTest;
@@ -138,9 +140,11 @@ public:
     // video: while it runs, each frame delivered on the record channel (DeliverTask)
     // becomes the newest frame of that member's received video
     // (getUserVideoProcessor of the local user id), so a shared screen reaches the
-    // students' shared-screen view.
+    // students' shared-screen view.  The stream is also recorded, with the class's sound,
+    // into a file in RtcClassRecorder::defaultFolder (sigRecordSaved, sigRecordFileFailed).
     void startLocalRecord() override;
     void stopLocalRecord() override;
+    bool isRecordingFileBusy() const override;
 
     QString channel() const { return m_channel; }
     bool isJoined() const { return m_joined; }
@@ -181,6 +185,9 @@ private:
     void onMemberGone(const QString &userId);
     // The recording stream goes to the class as the shared screen while the teacher shares.
     void updateShareSending();
+    // The file of the recording; false when it cannot be written (sigRecordFileFailed said
+    // why) or the last one's is still being finished.
+    bool startRecordingFile();
     // In a class with members' media the chosen microphone is what the connections send and
     // the chosen speaker plays the members' voices (where they are the machine's); outside
     // it neither is open.
@@ -216,6 +223,8 @@ private:
     QString m_group;
     bool m_groupMedia = false;
     QMetaObject::Connection m_recordStream;
+    RtcClassRecorder *m_recorder = nullptr;
+    std::shared_ptr<RtcRecordingSound> m_recordingSound;
     QList<QMetaObject::Connection> m_memberConnections;
     QSet<QString> m_memberStreams;
     RtcSpeakerTest *m_speakerTest = nullptr;

@@ -133,8 +133,16 @@ public:
     // The length of the file being mixed; false (and 0) when nothing is mixed.
     virtual bool getAudioMixingDuration(qint64 &durationMs) const = 0;
 
+    // Whether the recording's file is still being written (the recording runs, or has
+    // stopped and its file is being finished).
+    virtual bool isRecordingFileBusy() const { return false; }
+
 signals:
     void sigRecordFailed();
+    // The class recording's file is whole, at path; the recording ran lengthMs.
+    void sigRecordSaved(const QString &path, qint64 lengthMs);
+    // The class recording could not be written into folder: nothing of it was kept.
+    void sigRecordFileFailed(const QString &folder, const QString &reason);
     void sigMicrophoneMuted(bool muted);
     void sigCameraSwitched(bool opened);
     // The client emits it when the system's audio devices change.

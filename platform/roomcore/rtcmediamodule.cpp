@@ -2,6 +2,7 @@
 
 #include "rtcmediabackend.h"
 #include "rtcmediamoduleapi.h"
+#include "rtcrecorderbackend.h"
 #include "rtcmoduleentry.h"
 
 #include <QDebug>
@@ -31,9 +32,9 @@ RtcMediaModule::RtcMediaModule(const QString &path)
     QString error;
     const auto *api = openRtcModuleApi<RtcMediaModuleApi>(path, kRtcMediaModuleEntry,
                                                           kRtcMediaModuleVersion, &error);
-    if (api && (!api->isAvailable || !api->makeBackend))
+    if (api && (!api->isAvailable || !api->makeBackend || !api->makeRecorder))
         error = QStringLiteral("of this build (%1 lacks an entry)").arg(path);
-    if (!api || !api->isAvailable || !api->makeBackend) {
+    if (!api || !api->isAvailable || !api->makeBackend || !api->makeRecorder) {
         m_error = QStringLiteral("the media module ") + error;
         qWarning().noquote() << "media:" << m_error;
         return;
@@ -62,4 +63,12 @@ std::unique_ptr<RtcMediaBackend> RtcMediaModule::makeBackend(const RtcMediaPeer:
     if (!m_api)
         return nullptr;
     return std::unique_ptr<RtcMediaBackend>(m_api->makeBackend(config, &host));
+}
+
+std::unique_ptr<RtcRecorderBackend> RtcMediaModule::makeRecorder(const QString &path,
+                                                                 const QSize &pictureSize) const
+{
+    if (!m_api)
+        return nullptr;
+    return std::unique_ptr<RtcRecorderBackend>(m_api->makeRecorder(path, pictureSize));
 }

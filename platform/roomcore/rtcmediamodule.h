@@ -9,6 +9,8 @@
 
 class RtcMediaBackend;
 class RtcMediaBackendHost;
+class RtcRecorderBackend;
+class QSize;
 struct RtcMediaModuleApi;
 
 // The media module (kRtcMediaModuleFile): the GStreamer code of the members' media, with
@@ -41,6 +43,11 @@ public:
     // A new connection's backend, telling host; null when the module is not loaded.
     std::unique_ptr<RtcMediaBackend> makeBackend(const RtcMediaPeer::Config &config,
                                                  RtcMediaBackendHost &host) const;
+
+    // A class recording's encoder for the file at path; null when the module is not loaded
+    // or GStreamer cannot start.
+    std::unique_ptr<RtcRecorderBackend> makeRecorder(const QString &path,
+                                                     const QSize &pictureSize) const;
 
 private:
     const RtcMediaModuleApi *m_api = nullptr;

@@ -6,6 +6,8 @@
 
 class RtcMediaBackend;
 class RtcMediaBackendHost;
+class RtcRecorderBackend;
+class QSize;
 
 // The entry of the media module (libRoomcoreMedia.so, beside Roomcore's own library): the
 // function named kRtcMediaModuleEntry returns this table, the same for the module's life.
@@ -19,11 +21,14 @@ struct RtcMediaModuleApi
     // A new connection's backend, telling host; the caller owns it.
     RtcMediaBackend *(*makeBackend)(const RtcMediaPeer::Config &config, RtcMediaBackendHost *host)
         = nullptr;
+    // A class recording's encoder writing the file at path (pictures of pictureSize); the
+    // caller owns it.  Null when GStreamer cannot start.
+    RtcRecorderBackend *(*makeRecorder)(const QString &path, const QSize &pictureSize) = nullptr;
 };
 
-// Changes with every change of RtcMediaModuleApi, RtcMediaBackend, RtcMediaBackendHost or
-// RtcMediaPeer::Config: a module of another build is refused, never called.
-constexpr int kRtcMediaModuleVersion = 2;
+// Changes with every change of RtcMediaModuleApi, RtcMediaBackend, RtcMediaBackendHost,
+// RtcRecorderBackend or RtcMediaPeer::Config: a module of another build is refused, never called.
+constexpr int kRtcMediaModuleVersion = 3;
 constexpr char kRtcMediaModuleEntry[] = "tarvinRtcMediaModule";
 constexpr char kRtcMediaModuleFile[] = "libRoomcoreMedia.so";
 

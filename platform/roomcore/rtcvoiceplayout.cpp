@@ -41,15 +41,30 @@ void RtcVoicePlayout::forgetMembers()
     m_queues.clear();
 }
 
-void RtcVoicePlayout::write(const QString &userId, const qint16 *samples, int count)
+void RtcVoicePlayout::setCopy(std::shared_ptr<RtcVoicePlayout> copy)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    if (!m_open || count <= 0 || m_unheard.contains(userId))
-        return;
-    std::deque<qint16> &queue = m_queues[userId];
-    queue.insert(queue.end(), samples, samples + count);
-    if (queue.size() > size_t(kQueueSamples))
-        queue.erase(queue.begin(), queue.begin() + (queue.size() - size_t(kQueueSamples)));
+    m_copy = std::move(copy);
+}
+
+void RtcVoicePlayout::write(const QString &userId, const qint16 *samples, int count)
+{
+    std::shared_ptr<RtcVoicePlayout> copy;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (count <= 0 || m_unheard.contains(userId))
+            return;
+        copy = m_copy;
+        if (m_open) {
+            std::deque<qint16> &queue = m_queues[userId];
+            queue.insert(queue.end(), samples, samples + count);
+            if (queue.size() > size_t(kQueueSamples))
+                queue.erase(queue.begin(), queue.begin() + (queue.size() - size_t(kQueueSamples)));
+        }
+    }
+    // Outside the lock: the copy has its own.
+    if (copy)
+        copy->write(userId, samples, count);
 }
 
 void RtcVoicePlayout::mix(qint16 *out, int count)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     // Every member heard again and nothing waiting: a channel left takes its members'
     // subscriptions with it.
     void forgetMembers();
+    // Every voice this playout keeps is also written into copy (another playout, mixed by
+    // someone else: the class recording); null: none.
+    void setCopy(std::shared_ptr<RtcVoicePlayout> copy);
     // Samples of a member's voice, in order.
     void write(const QString &userId, const qint16 *samples, int count);
     // The next count samples of the mix (silence where nothing waits); what it takes is gone.
@@ -49,4 +53,5 @@ private:
     bool m_open = false;
     QSet<QString> m_unheard;
     QHash<QString, std::deque<qint16>> m_queues;
+    std::shared_ptr<RtcVoicePlayout> m_copy;
 };

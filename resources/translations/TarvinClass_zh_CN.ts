@@ -792,6 +792,63 @@
     </message>
 </context>
 <context>
+    <name>RtcClassRecorder</name>
+    <message>
+        <source>no folder for recordings is known</source>
+        <translation>找不到存放录制的文件夹</translation>
+    </message>
+    <message>
+        <source>the folder cannot be made</source>
+        <translation>无法创建该文件夹</translation>
+    </message>
+    <message>
+        <source>the folder cannot be written</source>
+        <translation>无法写入该文件夹</translation>
+    </message>
+    <message>
+        <source>the encoder is not available</source>
+        <translation>编码器不可用</translation>
+    </message>
+    <message>
+        <source>the finished file cannot take its name</source>
+        <translation>录制完成的文件无法命名</translation>
+    </message>
+</context>
+<context>
+    <name>GstRecorderBackend</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>the file could not be written on (the disk may be full)</source>
+        <translation>文件无法继续写入（磁盘可能已满）</translation>
+    </message>
+    <message>
+        <source>the file cannot be opened for writing</source>
+        <translation>无法打开文件进行写入</translation>
+    </message>
+</context>
+<context>
+    <name>RecordSchedule</name>
+    <message>
+        <source>class recording</source>
+        <translation>课堂录制</translation>
+    </message>
+    <message>
+        <source>The class recording (%1) was saved to %2</source>
+        <translation>课堂录制（%1）已保存到 %2</translation>
+    </message>
+    <message>
+        <source>The class recording could not be written to %1 (%2). Nothing of it was kept.</source>
+        <translation>课堂录制无法写入 %1（%2），未保留任何录制内容。</translation>
+    </message>
+    <message>
+        <source>mb ok</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>ClassroomManager</name>
     <message>
         <source>network timeout</source>

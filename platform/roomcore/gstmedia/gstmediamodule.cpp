@@ -1,6 +1,7 @@
 // The media module's entry: what Roomcore's RtcMediaModule finds by name once it opened the
 // module.
 #include "gstmediabackend.h"
+#include "gstrecorderbackend.h"
 
 #include "roomcore/rtcmediamoduleapi.h"
 
@@ -56,10 +57,18 @@ RtcMediaBackend *makeBackend(const RtcMediaPeer::Config &config, RtcMediaBackend
     return new GstMediaBackend(config, *host);
 }
 
+RtcRecorderBackend *makeRecorder(const QString &path, const QSize &pictureSize)
+{
+    if (!initGstreamer())
+        return nullptr;
+    return new GstRecorderBackend(path, pictureSize);
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT const RtcMediaModuleApi *tarvinRtcMediaModule()
 {
-    static const RtcMediaModuleApi api { kRtcMediaModuleVersion, &isAvailable, &makeBackend };
+    static const RtcMediaModuleApi api { kRtcMediaModuleVersion, &isAvailable, &makeBackend,
+                                         &makeRecorder };
     return &api;
 }

@@ -3,6 +3,7 @@
 #include "roomcore/rtcaudiolevel.h"
 #include "roomcore/rtcvoicefeed.h"
 #include "roomcore/rtcvoiceplayout.h"
+#include "roomcore/rtcrecordingsound.h"
 
 #include <QTest>
 
@@ -48,6 +49,7 @@ private slots:
     void playoutStaysBounded_data();
     void playoutStaysBounded();
     void playoutGivesEachMembersBlock();
+    void recordingHearsTheClassWithoutASpeaker();
 };
 
 void TestRtcVoice::withoutMicrophoneTheSyntheticVoice()
@@ -255,6 +257,36 @@ void TestRtcVoice::playoutGivesEachMembersBlock()
 
     playout.removeMember("bo");
     QCOMPARE(playout.take(4).size(), size_t(1));
+}
+
+// The recording's sound: the members' voices reach it while no speaker plays them (the
+// engine's playout closed), those not heard do not, and the own voice is mixed in unless
+// muted.
+void TestRtcVoice::recordingHearsTheClassWithoutASpeaker()
+{
+    auto voice = std::make_shared<RtcVoiceFeed>();
+    RtcVoicePlayout playout; // closed: no speaker
+    RtcRecordingSound sound(voice);
+    playout.setCopy(sound.voices());
+    playout.setHeard("cy", false);
+    const std::vector<qint16> ada(4, 1000);
+    const std::vector<qint16> cy(4, 7000);
+    playout.write("ada", ada.data(), 4);
+    playout.write("cy", cy.data(), 4);
+    QCOMPARE(mixOf(playout, 4), std::vector<qint16>(4, 0));
+
+    voice->setCaptured(true);
+    const std::vector<qint16> own(RtcVoiceFeed::kLeadSamples + 4, 200);
+    voice->write(own.data(), int(own.size()));
+    std::vector<qint16> heard(4, 0);
+    sound.read(heard.data(), 4);
+    QCOMPARE(heard, std::vector<qint16>(4, 1200));
+
+    sound.setMuted(true);
+    playout.write("ada", ada.data(), 4);
+    voice->write(own.data(), 4);
+    sound.read(heard.data(), 4);
+    QCOMPARE(heard, std::vector<qint16>(4, 1000));
 }
 
 QTEST_GUILESS_MAIN(TestRtcVoice)

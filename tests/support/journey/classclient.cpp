@@ -179,6 +179,16 @@ bool ClassClient::start(const QString &program, const QString &displayName, cons
         settings.write(m_spec.localSettings);
     }
 
+    // The user's videos folder (where a teacher's class recordings go) is the client's own,
+    // not the home folder of whoever runs the journey.
+    QFile userDirs(m_folder + QStringLiteral("/config/user-dirs.dirs"));
+    if (!userDirs.open(QIODevice::WriteOnly)) {
+        *error = userDirs.errorString();
+        return false;
+    }
+    userDirs.write(QStringLiteral("XDG_VIDEOS_DIR=\"%1\"\n").arg(videosFolder()).toUtf8());
+    userDirs.close();
+
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), displayName);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

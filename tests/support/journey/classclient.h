@@ -117,6 +117,8 @@ public:
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     // The client's own folder (settings, logs, output.txt).
     QString folder() const { return m_folder; }
+    // The program's user videos folder: <folder>/videos.
+    QString videosFolder() const { return m_folder + QStringLiteral("/videos"); }
     // The program's own settings file (LocalSetting's), read as the program left it.
     QString localSettingsFile() const;
 
