@@ -42,8 +42,9 @@ GLYPHS = {
     "7": [[(0.1, 0.0), (0.9, 0.0), (0.4, 1.0)]],
 }
 
-# (page, question, answer)
-ANSWERS = [(1, 1, "3/4"), (1, 2, "12"), (2, 3, "7")]
+# (page, question, answer, where its top stands in the area, as a share of the area's
+# height); page 2's tall area is written in its upper part
+ANSWERS = [(1, 1, "3/4", 0.25), (1, 2, "12", 0.25), (2, 3, "7", 0.15)]
 
 
 def resample(polyline):
@@ -57,14 +58,14 @@ def resample(polyline):
     return points
 
 
-def answer_strokes(text, area):
-    """The answer's strokes in page units, written left to right in the area's middle."""
+def answer_strokes(text, area, place):
+    """The answer's strokes in page units, written left to right across the area."""
     left, top, width, height = area
-    glyph_height = height * 0.5
+    glyph_height = min(height, 400) * 0.5
     glyph_width = glyph_height * 0.6
     gap = glyph_width * 0.35
     x = left + width * 0.08
-    y = top + (height - glyph_height) / 2
+    y = top + height * place
     strokes = []
     for char in text:
         for stroke in GLYPHS[char]:
@@ -79,7 +80,7 @@ def main():
     samples = []
     t = 0
     last_page = None
-    for page_no, question, text in ANSWERS:
+    for page_no, question, text, place in ANSWERS:
         page = pages[(1, page_no)]
         scale = PAGE_WIDTH / page["dotWidth"]
         area = next(q["area"] for q in page["questions"] if q["id"] == question)
@@ -87,7 +88,7 @@ def main():
         if last_page is not None:
             t += PAGE_PAUSE_MS if page_no != last_page else ANSWER_PAUSE_MS
         last_page = page_no
-        for n, stroke in enumerate(answer_strokes(text, area)):
+        for n, stroke in enumerate(answer_strokes(text, area, place)):
             if n:
                 t += STROKE_PAUSE_MS
             points = resample(stroke)
