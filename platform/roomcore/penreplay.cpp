@@ -4,7 +4,9 @@
 
 const QColor &PenReplay::inkColor()
 {
-    static const QColor ink(24, 48, 160);
+    // The boards' own pen colour: a stroke a teacher finds kept looks as the ones drawn
+    // live before his eyes.
+    static const QColor ink(0xFD, 0x57, 0x22);
     return ink;
 }
 
