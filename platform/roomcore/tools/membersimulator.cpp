@@ -18,6 +18,8 @@
 #include "roomcore/penrecording.h"
 #include "roomcore/penreplay.h"
 #include "roomcore/pptmanagerbase.h"
+#include "roomcore/practicestudentmanager.h"
+#include "roomcore/practiceteachermanager.h"
 #include "roomcore/ppttiku.h"
 #include "roomcore/pushanswersheetmanager.h"
 #include "roomcore/pushwebmanagerbase.h"
@@ -64,6 +66,8 @@ void hearTheClassAsTheClient(bool teacher)
     LocalVideoManagerBase::current();
     PPTManagerBase::current();
     PPTTiku::instance();
+    PracticeStudentManager::instance();
+    PracticeTeacherManager::instance();
     PushAnswerSheetManager::instance();
     PushWebManagerBase::current();
     if (teacher) {
