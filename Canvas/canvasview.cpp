@@ -275,6 +275,15 @@ void CanvasView::resizeEvent(QResizeEvent *event)
         m_overlayScrollBar->hide();
 }
 
+void CanvasView::showEvent(QShowEvent *event)
+{
+    QGraphicsView::showEvent(event);
+    // A canvas sized while it was hidden dropped that size (a page added to a list on the
+    // screen is sized before it shows): it takes its size as it shows.
+    if (m_autoResize && m_baseWidth == 0)
+        refit();
+}
+
 void CanvasView::refit()
 {
     QResizeEvent event(size(), size());

@@ -4,12 +4,16 @@
 # room, which each client is told to share through the broker (its test configuration's
 # "sync").  Without a display everything runs on a private X server.
 #
-#   scripts/run-class.sh [--seconds N] [--watch FILE] [--seats-beside | --room FILE]
+#   scripts/run-class.sh [--seconds N] [--watch FILE] [--pen] [--seats-beside | --room FILE]
 #                        [--webrtc | --synthetic]
 #
 #   --seconds N     end the class after N seconds (default: run until interrupted)
 #   --watch FILE    also join a headless member (roomcore-member, as the student Chloe)
 #                   that writes every message it hears to FILE, one JSON line each
+#   --pen           also join the student Ben as a headless member who writes his answers
+#                   in the practice book with a dot pen, played from the recording
+#                   platform/roomcore/tools/pen/writing.jsonl, 20 s into the class: the
+#                   teacher's board gets a "practice" tab with Ben's pages
 #   --seats-beside  the room with the seats in a column beside the board (the teacher
 #                   then has no chat column) instead of the embedded one
 #   --room FILE     another room description (same members) instead of the embedded one
@@ -26,17 +30,19 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 args=("$@")
 seconds=0
 watch=""
+pen=""
 room=""
 media=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --seconds) seconds=${2:?}; shift 2 ;;
     --watch) watch=${2:?}; shift 2 ;;
+    --pen) pen=1; shift ;;
     --seats-beside) room=":/room/localroom-seatsbeside.json"; shift ;;
     --room) room=$(realpath "${2:?}"); shift 2 ;;
     --webrtc) media=webrtc; shift ;;
     --synthetic) media=synthetic; shift ;;
-    *) sed -n '2,24p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '2,28p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
     esac
 done
 # The watcher reads the description from the source tree.
@@ -124,6 +130,19 @@ if [ -n "$watch" ]; then
         --user s-2003 --nickname Chloe --room "$watchRoom" \
         </dev/null >"$watch" \
         2>"$work/watch.log" &
+    pids+=($!)
+fi
+
+if [ -n "$pen" ]; then
+    # Ben joins and writes once the teacher is in the class; he stays until it ends.
+    printf '{"call":"pen","file":"%s"}\n' "$root/platform/roomcore/tools/pen/writing.jsonl" \
+        >"$work/pen-script"
+    (
+        sleep 20
+        TARVIN_COOKIES=ben-cookie exec "$build/bin/roomcore-member" --url "$url" \
+            --live-id "$live" --user s-2002 --nickname Ben --room "$watchRoom" \
+            --script "$work/pen-script" </dev/null >"$work/pen.log" 2>&1
+    ) &
     pids+=($!)
 fi
 

@@ -91,7 +91,9 @@ void WindowsManager::deleteAllWindows()
     const QWidgetList windows = QApplication::topLevelWidgets();
     QList<QPointer<QWidget>> remaining;
     for (QWidget *window : windows) {
-        if (!window->parentWidget())
+        // A widget shown on a graphics scene (a practice page's mark button) has no parent
+        // either, but its item owns it: it goes with the item's scene.
+        if (!window->parentWidget() && !window->graphicsProxyWidget())
             remaining << window;
     }
     for (const QPointer<QWidget> &window : remaining)

@@ -19,8 +19,17 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
-// The page part of a record or status; false with the reason.
-bool readPage(const QJsonObject &object, PracticeCanvasProtocolAlt *page, QString *error)
+QJsonObject pageObject(const PracticeCanvasProtocolAlt &page)
+{
+    return { { QStringLiteral("dot"), page.dotAddress },
+             { QStringLiteral("book"), page.bookId },
+             { QStringLiteral("pageNo"), page.pageId } };
+}
+
+} // namespace
+
+bool PracticeRecordText::readPage(const QJsonObject &object, PracticeCanvasProtocolAlt *page,
+                                  QString *error)
 {
     const QJsonValue dot = object.value(QStringLiteral("dot"));
     const QJsonValue book = object.value(QStringLiteral("book"));
@@ -39,15 +48,6 @@ bool readPage(const QJsonObject &object, PracticeCanvasProtocolAlt *page, QStrin
     page->pageId = pageId;
     return true;
 }
-
-QJsonObject pageObject(const PracticeCanvasProtocolAlt &page)
-{
-    return { { QStringLiteral("dot"), page.dotAddress },
-             { QStringLiteral("book"), page.bookId },
-             { QStringLiteral("pageNo"), page.pageId } };
-}
-
-} // namespace
 
 bool PracticeRecordText::isDotAddress(const QString &dotAddress)
 {

@@ -31,6 +31,10 @@ public:
     static bool parseStatus(const QByteArray &text, PracticeCanvasProtocolAlt *page,
                             QString *userId, QString *error = nullptr);
     static bool isDotAddress(const QString &dotAddress);
+    // The page of a record or status: {"dot","book","pageNo"} (other keys are not read).
+    // False (the reason in *error when given) when the object names no page.
+    static bool readPage(const QJsonObject &object, PracticeCanvasProtocolAlt *page,
+                         QString *error = nullptr);
 
     // A message that carries one record: {"record": {...a practice record...}}.  Reading
     // gives null (the reason in *error) for anything else, and the record's text in *text.

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Strokes in one message at most.
-constexpr int kMaxRecords = 64;
-
 const QString kStatus = QStringLiteral("status");
 const QString kPen = QStringLiteral("pen");
 const QString kShape = QStringLiteral("shape");
@@ -80,6 +77,48 @@ void PracticeStudentManager::requestOffset()
     publish(kOffsetRequest, { { QStringLiteral("userId"), student } });
 }
 
+bool PracticeStudentManager::penOnPage(const PracticeCanvasProtocolAlt &page)
+{
+    journal("penOnPage", { page.dotAddress, page.bookId, page.pageId });
+    if (!isStudentRole() || !PracticeRecordText::isDotAddress(page.dotAddress))
+        return false;
+    return publishState(kStatus + QLatin1Char('|') + page.dotAddress, kStatus,
+                        { { QStringLiteral("dot"), page.dotAddress },
+                          { QStringLiteral("book"), page.bookId },
+                          { QStringLiteral("pageNo"), page.pageId } });
+}
+
+bool PracticeStudentManager::sendPenPoints(const QVector<PenPiece> &pieces)
+{
+    journal("sendPenPoints", { pieces.size() });
+    if (!isStudentRole())
+        return false;
+    bool sent = true;
+    QJsonArray records;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const PenPiece &piece = pieces.at(i);
+        if (piece.first)
+            records.append(
+                QJsonDocument::fromJson(PracticeRecordText::toText(*piece.first, piece.second))
+                    .object());
+        if (records.isEmpty() || (records.size() < kMaxPenRecords && i + 1 < pieces.size()))
+            continue;
+        sent = publish(kPen, { { QStringLiteral("records"), records } }) != 0 && sent;
+        records = QJsonArray();
+    }
+    return sent;
+}
+
+bool PracticeStudentManager::sendStroke(const CanvasProtocolBase &record,
+                                        const PracticeCanvasProtocolAlt &page)
+{
+    journal("sendStroke", { page.dotAddress, record.id });
+    if (!isStudentRole() || !PracticeRecordText::isDotAddress(page.dotAddress))
+        return false;
+    return publishState(page.dotAddress + QLatin1Char('|') + QString::number(record.id), kShape,
+                        PracticeRecordText::recordBody(record, page));
+}
+
 void PracticeStudentManager::onSyncMessage(const SyncMessage &message)
 {
     const bool status = message.type == kStatus;
@@ -124,9 +163,9 @@ void PracticeStudentManager::onStatus(const SyncMessage &message)
 void PracticeStudentManager::onPen(const SyncMessage &message)
 {
     const QJsonValue records = message.body.value(QStringLiteral("records"));
-    if (!records.isArray() || records.toArray().size() > kMaxRecords) {
+    if (!records.isArray() || records.toArray().size() > kMaxPenRecords) {
         qWarning().noquote() << "practice pen from" << message.senderId
-                             << "refused: \"records\" is not a list of at most" << kMaxRecords;
+                             << "refused: \"records\" is not a list of at most" << kMaxPenRecords;
         return;
     }
     StringArray texts;

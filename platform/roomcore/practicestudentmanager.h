@@ -1,10 +1,14 @@
 #pragma once
 
+#include "roomcore/canvasprotocol.h"
+#include "roomcore/practicecanvasprotocolalt.h"
 #include "roomcore/roomcore_global.h"
 #include "roomcore/roommanagerbase.h"
 #include "roomcore/rtctypes.h"
 
 #include <QMap>
+#include <QPair>
+#include <QVector>
 #include <string>
 
 // A student's side of practice pages written with the dot pen: what the students' pens
@@ -17,8 +21,9 @@
 // where its page list stands ("offsetRequest", the teacher's alone) and hears the answer
 // ("offset": {"offset": page units}) from that student only.  Kept statuses and strokes
 // are handed over after syncBoard() (onRestorePracticeStatus, onRestoreCanvasData); a
-// stroke kept while the pages are followed comes as onUpdateCanvasData.  The embedded
-// room's programs have no dot pen: a headless member can write.
+// stroke kept while the pages are followed comes as onUpdateCanvasData.  A student's pen
+// link sends through penOnPage, sendPenPoints and sendStroke.  The embedded room's
+// programs have no dot pen: a headless member writes with a recorded one (PenReplay).
 class ROOMCORE_EXPORT PracticeStudentManager : public RoomManagerBase
 {
     Q_OBJECT
@@ -31,6 +36,18 @@ public:
     // (onUpdateOnCallResponse answers).
     void requestOffset();
     void resetState() override;
+
+    // The local student's dot pen; a teacher's program sends none of it (false).  The page
+    // the pen writes on now, kept as this student's word for a teacher who comes later.
+    bool penOnPage(const PracticeCanvasProtocolAlt &page);
+    // Live points of strokes being written: each record a piece of one stroke on its page,
+    // its points with their states.  Sent kMaxPenRecords a message; false when any was not.
+    using PenPiece = QPair<CanvasProtocolPtr, PracticeCanvasProtocolAlt>;
+    bool sendPenPoints(const QVector<PenPiece> &pieces);
+    // A finished stroke, kept as this student's word under its page and id.
+    bool sendStroke(const CanvasProtocolBase &record, const PracticeCanvasProtocolAlt &page);
+    // Strokes in one pen message at most.
+    static constexpr int kMaxPenRecords = 64;
 
 signals:
     void onRestorePracticeStatus(const StringArray &statuses);

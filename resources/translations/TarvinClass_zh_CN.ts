@@ -1425,6 +1425,10 @@
         <source>ipad</source>
         <translation>投屏</translation>
     </message>
+    <message>
+        <source>practice</source>
+        <translation>练习</translation>
+    </message>
 </context>
 <context>
     <name>PlayBackDialog</name>

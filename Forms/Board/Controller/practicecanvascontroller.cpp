@@ -324,8 +324,16 @@ void PracticeCanvasController::onPracticeCanvasReady(const QString &canvasId)
         onRestoreStudentCanvasData(restore.value(Student));
     if (restore.contains(Teacher))
         onRestoreTeacherCanvasData(restore.value(Teacher));
-    // Live strokes last: they are newer than anything restored.
+    // Live strokes last: they are newer than anything restored.  A stroke drawn whole from
+    // what was kept is not drawn a second time from its points.
+    const QSet<int> drawnStudent = m_studentIds.value(canvasId);
+    const QSet<int> drawnTeacher = m_teacherIds.value(canvasId);
     for (const PracticePendingLive::Record &live : m_pendingLive.take(canvasId)) {
+        PracticeCanvasProtocolAlt livePage;
+        const CanvasProtocolPtr record = PracticeRecordText::parse(live.text, &livePage);
+        if (record && !record->mark
+            && (live.kind == Student ? drawnStudent : drawnTeacher).contains(record->id))
+            continue;
         if (live.kind == Student)
             onAddStudentPenData({ live.text });
         else

@@ -17,7 +17,11 @@
 #include "roomcore/membermanager.h"
 #include "roomcore/membermanagerbase.h"
 #include "roomcore/memberrole.h"
+#include "roomcore/penrecording.h"
+#include "roomcore/penreplay.h"
 #include "roomcore/pptmanagerbase.h"
+#include "roomcore/practicestudentmanager.h"
+#include "roomcore/practiceteachermanager.h"
 #include "roomcore/ppttiku.h"
 #include "roomcore/pushanswersheetmanager.h"
 #include "roomcore/pushwebmanagerbase.h"
@@ -65,6 +69,8 @@ void hearTheClassAsTheClient(bool teacher)
     LocalVideoManagerBase::current();
     PPTManagerBase::current();
     PPTTiku::instance();
+    PracticeStudentManager::instance();
+    PracticeTeacherManager::instance();
     PushAnswerSheetManager::instance();
     PushWebManagerBase::current();
     if (teacher) {
@@ -384,6 +390,8 @@ bool MemberSimulator::runCall(const QJsonObject &command, QString *error)
         TeacherBoardManager::instance()->setPPTAuthUser(userId, on);
     } else if (call == QLatin1String("stroke")) {
         return drawStroke(command, error);
+    } else if (call == QLatin1String("pen")) {
+        return writeWithPen(command, error);
     } else if (!runClassCall(call, command)) {
         *error = QStringLiteral("unknown call \"%1\"").arg(call);
         return false;
@@ -414,6 +422,32 @@ bool MemberSimulator::drawStroke(const QJsonObject &command, QString *error)
                                               QColor(Qt::red), points, CanvasProtocolBase::Pen);
     record->isNew = true;
     BoardManagerBase::current()->addShape(record, &page);
+    return true;
+}
+
+bool MemberSimulator::writeWithPen(const QJsonObject &command, QString *error)
+{
+    QFile file(command.value(QStringLiteral("file")).toString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("pen recording cannot be read: ") + file.errorString();
+        return false;
+    }
+    QVector<PenRecording::Sample> samples;
+    QString reason;
+    if (!PenRecording::parse(file.readAll(), &samples, &reason)) {
+        *error = QStringLiteral("pen recording refused: ") + reason;
+        return false;
+    }
+    if (!m_pen) {
+        m_pen = new PenReplay(this);
+        connect(m_pen, &PenReplay::finished, this, [this](bool sent) {
+            printEvent(QStringLiteral("pen"), { { QStringLiteral("sent"), sent } });
+        });
+    }
+    if (!m_pen->start(samples)) {
+        *error = QStringLiteral("only a student writes with a dot pen");
+        return false;
+    }
     return true;
 }
 

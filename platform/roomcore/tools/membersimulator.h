@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class PenReplay;
 class QSocketNotifier;
 
 // One member of a class, run through Roomcore's managers and sync channel as the client
@@ -38,6 +39,10 @@ class QSocketNotifier;
 //   {"call":"stroke","id":7,"page":0,"width":4,"points":[[x,y],...]}  a finished pen stroke
 //                                on the whiteboard
 //   {"call":"clearPage","page":0}
+//   {"call":"pen","file":"writing.jsonl"}  writes with a dot pen on the practice pages, as
+//                                the recording (PenRecording) wrote; the command is done once
+//                                the recording is read, and {"event":"pen","sent":true}
+//                                follows its last sample (a student only)
 //   {"call":"deck","url":"https://...","resourceId":7}   {"call":"slide","page":3}
 //   {"call":"step","step":2}     the slides' deck, page and step (PPTManagerBase)
 //   the chat:
@@ -85,6 +90,7 @@ private:
     bool runCall(const QJsonObject &command, QString *error);
     bool readRoom(QString *error);
     bool drawStroke(const QJsonObject &command, QString *error);
+    bool writeWithPen(const QJsonObject &command, QString *error);
     void printShapes(const StringMap &records, bool restored);
     // The calls on the board's pages and the chat; false for an unknown call.
     bool runClassCall(const QString &call, const QJsonObject &command);
@@ -93,6 +99,7 @@ private:
 
     Options m_options;
     QSocketNotifier *m_stdin = nullptr;
+    PenReplay *m_pen = nullptr;
     QByteArray m_stdinBuffer;
     QList<QByteArray> m_waiting; // commands that came before the class was joined
     bool m_joined = false;

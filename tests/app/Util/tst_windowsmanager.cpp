@@ -2,6 +2,9 @@
 
 #include "app/Util/fakescreenlayer.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -37,6 +40,7 @@ private slots:
     void closeClassWindows();
     void closeClassWindowsEndsTheShare();
     void stopFromTheOverlaysOwnButton();
+    void deletingAllWindowsLeavesWidgetsOnScenesToTheirItems();
 
 private:
     void installFakeOverlay();
@@ -222,6 +226,23 @@ void TstWindowsManager::stopFromTheOverlaysOwnButton()
     QVERIFY(!WindowsManager::instance()->screenLayer());
     QVERIFY(classRoom->isVisible());
     QTRY_VERIFY(layer.isNull());
+}
+
+// At the end of the program every window goes; a widget shown on a board page's scene
+// (a mark button of a practice answer) looks like a window to Qt, but the scene's item
+// owns it and takes it with the scene.
+void TstWindowsManager::deletingAllWindowsLeavesWidgetsOnScenesToTheirItems()
+{
+    QGraphicsScene scene;
+    auto *onScene = new QPushButton(QStringLiteral("mark"));
+    QGraphicsProxyWidget *item = scene.addWidget(onScene);
+    QPointer<QGraphicsView> window = new QGraphicsView(&scene);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    QVERIFY(QApplication::topLevelWidgets().contains(onScene));
+    WindowsManager::instance()->deleteAllWindows();
+    QVERIFY(window.isNull());
+    QCOMPARE(item->widget(), onScene);
 }
 
 QTEST_MAIN(TstWindowsManager)

@@ -141,22 +141,28 @@ void TestPracticeCanvasController::earlyRecordsWaitForTheirPage_data()
     QTest::newRow("the teacher's live stroke") << "teacher live";
     QTest::newRow("a student's kept stroke") << "student kept";
     QTest::newRow("the teacher's kept stroke") << "teacher kept";
+    // A pen's points and then its finished stroke, both before the page: drawn once.
+    QTest::newRow("a student's stroke live and kept") << "student live kept";
+    QTest::newRow("the teacher's stroke live and kept") << "teacher live kept";
 }
 
 void TestPracticeCanvasController::earlyRecordsWaitForTheirPage()
 {
     QFETCH(QString, kind);
     // The stroke comes first, before anyone knows its page.
-    if (kind == QLatin1String("student live"))
+    const bool student = kind.startsWith(QLatin1String("student"));
+    if (kind.contains(QLatin1String("live")) && student)
         emit PracticeStudentManager::instance()->onAddPenData({ strokeText(7) });
-    else if (kind == QLatin1String("teacher live"))
+    else if (kind.contains(QLatin1String("live")))
         emit PracticeTeacherManager::instance()->onAddPenData({ strokeText(7) });
-    else if (kind == QLatin1String("student kept"))
+    if (kind.contains(QLatin1String("kept")) && student)
         emit PracticeStudentManager::instance()->onRestoreCanvasData({ { "k7", strokeText(7) } });
-    else
+    else if (kind.contains(QLatin1String("kept")))
         emit PracticeTeacherManager::instance()->onRestoreCanvasData({ { "k7", strokeText(7) } });
     QVERIFY(pageReady());
     QTRY_COMPARE(itemsOnPage(), 1);
+    QTest::qWait(0);
+    QCOMPARE(itemsOnPage(), 1);
     // The same record again draws nothing more.
     if (kind.endsWith(QLatin1String("kept"))) {
         emit PracticeStudentManager::instance()->onRestoreCanvasData({ { "k7", strokeText(7) } });

@@ -4,6 +4,7 @@
 #include "brokertestcase.h"
 #include "classbroker.h"
 #include "memberprocess.h"
+#include "paths/testpaths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,6 +31,19 @@ MemberProcess::Match nthEvent(const QString &name, int n)
         seen += line.value(QStringLiteral("event")).toString() == name ? 1 : 0;
         return seen == n;
     };
+}
+
+// The id of the stroke a practice "shape" line carries.
+int strokeId(const QJsonObject &line)
+{
+    return line.value("body")
+        .toObject()
+        .value("record")
+        .toObject()
+        .value("record")
+        .toObject()
+        .value("id")
+        .toInt();
 }
 
 // Compared as text, so that a difference shows.
@@ -517,6 +531,48 @@ private slots:
         QCOMPARE(teacher->count(MemberProcess::message("roomstatus", "over")), 0);
         QCOMPARE(ada->count(MemberProcess::message("roomstatus", "over")), 0);
         QCOMPARE(teacher->count(MemberProcess::message("uploadlog", "request")), 1);
+    }
+
+    // A student writes his practice book with a dot pen before the teacher is in the class:
+    // the teacher who comes later is handed the pages the pen was on and every finished
+    // stroke, as the student's.
+    void penWritingWaitsForALateTeacher()
+    {
+        auto ben = m_broker->join(kBen);
+        QVERIFY(ben);
+        const QString recording
+            = TestPaths::sourceDir() + QStringLiteral("/platform/roomcore/tools/pen/writing.jsonl");
+        QVERIFY(ben->run(call("pen", { { "file", recording } })));
+        const QJsonObject done = ben->waitFor(MemberProcess::event("pen"), 30000);
+        QVERIFY(!done.isEmpty());
+        QCOMPARE(done.value("sent").toBool(), true);
+        // Ben's own echo of his last stroke: the broker has them all.
+        QVERIFY(!ben->waitFor([](const QJsonObject &line) {
+                        return line.value("type").toString() == "shape" && strokeId(line) == 6;
+                    })
+                     .isEmpty());
+
+        auto teacher = m_broker->join(kTeacher);
+        QVERIFY(teacher);
+        QSet<QString> pages;
+        QSet<int> strokes;
+        const auto kept = [&](const QJsonObject &line) {
+            if (line.value("topic").toString() != "practice"
+                || line.value("sender").toString() != kBen)
+                return false;
+            const QJsonObject body = line.value("body").toObject();
+            if (line.value("type").toString() == "status")
+                pages.insert(body.value("dot").toString());
+            else if (line.value("type").toString() == "shape")
+                strokes.insert(strokeId(line));
+            // "3/4" and "12" on page 1, "7" on page 2: six strokes.
+            return pages.size() == 2 && strokes.size() == 6;
+        };
+        QVERIFY2(!teacher->waitFor(kept).isEmpty(),
+                 qPrintable(QStringLiteral("%1 pages and %2 strokes found")
+                                .arg(pages.size())
+                                .arg(strokes.size())));
+        QCOMPARE(pages, (QSet<QString> { "2002.1.1", "2002.1.2" }));
     }
 };
 
