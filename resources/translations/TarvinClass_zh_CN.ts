@@ -1220,6 +1220,21 @@
     </message>
 </context>
 <context>
+    <name>IpadAirplayModule</name>
+    <message>
+        <source>none, no receiver name is advertised</source>
+        <translation>无（本机不广播接收器名称）</translation>
+    </message>
+    <message>
+        <source>No receiver on this computer can take a real iPad: an iPad will not find it. Only a test device that connects to port %1 is shown, as a test picture.</source>
+        <translation>本机没有能接收真实iPad的投屏接收器，iPad找不到本机。只有连接到端口%1的测试设备会显示出来，画面为测试图案。</translation>
+    </message>
+    <message>
+        <source>The mirroring receiver could not start: port %1 is in use.</source>
+        <translation>投屏接收器无法启动：端口%1已被占用。</translation>
+    </message>
+</context>
+<context>
     <name>LocalVideoModule</name>
     <message>
         <source>pause</source>
