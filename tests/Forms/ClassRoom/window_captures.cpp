@@ -18,6 +18,7 @@
 #include "Forms/ClassRoom/classroomwidget.h"
 #include "Forms/ClassRoom/mainpanel.h"
 #include "Forms/Seat/userwidget.h"
+#include "managers/UserVideoManager/uservideomanager.h"
 #include "app/Controls/appstyle.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/formhelpers.h"
@@ -214,6 +215,33 @@ private slots:
             QTRY_VERIFY(tabMenu->isVisible());
             saveScreen("plus_menu", around(tabMenu).united(around(add, 8)));
             tabMenu->hide();
+        }
+
+        // A student put on stage by the stage button (no point given): where the tile lands
+        // on the board, as the class's echo places it.  The board itself, without strokes.
+        strokes->hide();
+        RoomcoreTesting::clearJournal();
+        UserVideoManager::instance()->onAutoUpStage(QStringLiteral("s-1"));
+        const auto ups
+            = RoomcoreTesting::calls(QStringLiteral("StageManager"), QStringLiteral("userStageUp"));
+        if (!ups.isEmpty()) {
+            const QRect page = ups.last().args.value(1).toRect();
+            RoomcoreTesting::receiveFromMember(teacher, QStringLiteral("stage"),
+                                               QStringLiteral("up"),
+                                               { { "userId", QStringLiteral("s-1") },
+                                                 { "x", page.x() },
+                                                 { "y", page.y() },
+                                                 { "w", page.width() },
+                                                 { "h", page.height() },
+                                                 { "quality", 0 } });
+            saveScreen("stage_tile_on_board", around(board, 0));
+            UserVideoManager::instance()->onReciveStageDown({ QStringLiteral("s-1") });
+        }
+
+        // The iPad mirroring page's guide on the board, under the tool bar.
+        if (auto *theBoard = qobject_cast<Board *>(board)) {
+            theBoard->createIpadAirplay();
+            saveScreen("ipad_guide", around(board, 0));
         }
 
         // The exit question, then the end-class confirmation, each left unanswered.
