@@ -297,6 +297,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         picker->move(300, 200);
         saveScreen("random_picker", around(picker));
+        // Ada picked, then she leaves: the reel says so in place of her name.
+        auto *pick = picker->findChild<QPushButton *>(QStringLiteral("select_btn"));
+        QVERIFY(pick);
+        pick->click();
+        auto *stage = picker->findChild<QPushButton *>(QStringLiteral("upstage_btn"));
+        QVERIFY(stage);
+        QTRY_VERIFY_WITH_TIMEOUT(stage->isEnabled(), 10000);
+        QTest::qWait(100);
+        picker->onUserRemove(QStringLiteral("s-1"));
+        saveScreen("random_picker_student_left", around(picker));
         delete picker;
 
         QWidget board;
