@@ -184,8 +184,21 @@ private slots:
         settle();
         saveScreen("classroom_teacher", around(window, 0));
         saveScreen("title_bar", around(child(window, "TitleBar"), 0));
-        if (QWidget *users = child(window, "users"))
+        if (QWidget *users = child(window, "users")) {
             saveScreen("seat_tiles", around(users, 4));
+            // The award for everyone as the class hands it out: a cup for each student,
+            // then the word for all.  The "+1" plays on the students' tiles only.
+            for (const char *student : { "s-1", "s-2" }) {
+                RoomcoreTesting::receiveFromMember(
+                    teacher, QStringLiteral("award"), QStringLiteral("cup"),
+                    { { "userId", QLatin1String(student) }, { "cups", 1 }, { "effect", false } });
+            }
+            RoomcoreTesting::receiveFromMember(teacher, QStringLiteral("award"),
+                                               QStringLiteral("allCup"), {});
+            QTest::qWait(600);
+            saveScreen("award_for_everyone", around(users, 4));
+            QTest::qWait(3000); // the awards are gone
+        }
 
         auto *toolBar = window->findChild<ToolBar *>();
         QVERIFY(toolBar);
