@@ -193,6 +193,12 @@ void DWebEngineView::onLoadFinished(bool ok)
     emit loadFinished(ok);
 }
 
+void DWebEngineView::onLoadFailed()
+{
+    showFailure(tr("This page could not be opened. Check the network connection, then press "
+                   "reload to try again."));
+}
+
 void DWebEngineView::onUrlChanged(const QUrl &url)
 {
     emit urlChanged(url);

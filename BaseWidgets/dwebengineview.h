@@ -86,6 +86,7 @@ protected:
 private:
     void onLoadStarted() override;
     void onLoadFinished(bool ok) override;
+    void onLoadFailed() override;
     void onUrlChanged(const QUrl &url) override;
     void onTitleChanged(const QString &title) override;
     void onRenderProcessEnded(RenderProcessEnd end, int exitCode) override;

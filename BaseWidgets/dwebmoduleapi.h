@@ -18,7 +18,7 @@ struct DWebModuleApi
 
 // Changes with every change of DWebModuleApi, DWebViewBackend or DWebViewBackendHost: a
 // module of another build is refused, never called.
-constexpr int kDWebModuleVersion = 1;
+constexpr int kDWebModuleVersion = 2;
 constexpr char kDWebModuleEntry[] = "tarvinWebModule";
 constexpr char kDWebModuleFile[] = "libBaseWidgetsWeb.so";
 

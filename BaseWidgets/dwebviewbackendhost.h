@@ -17,6 +17,10 @@ public:
 
     virtual void onLoadStarted() = 0;
     virtual void onLoadFinished(bool ok) = 0;
+    // The page's address could not be shown (no answer, no such host, an error status):
+    // the engine shows no page of its own then.  Follows onLoadFinished(false); a load
+    // the page's navigation filter refused is no failure.
+    virtual void onLoadFailed() = 0;
     virtual void onUrlChanged(const QUrl &url) = 0;
     virtual void onTitleChanged(const QString &title) = 0;
     virtual void onRenderProcessEnded(RenderProcessEnd end, int exitCode) = 0;

@@ -172,6 +172,8 @@ int main(int argc, char *argv[])
     QTranslator widgetsTranslator;
     Startup::installTranslations(*app, clientTranslator, widgetsTranslator,
                                  QLocale::system().uiLanguages(), translationFolder);
+    QTranslator qtTranslator;
+    Startup::installQtTranslations(*app, qtTranslator);
     LOG(INFO) << "load languages finished!";
 
     // 23. Roomcore services and the session.

@@ -98,14 +98,16 @@ DWebEngineContent::DWebEngineContent(bool teacher, DWebViewBackendHost *host, QW
     // (DWebRequestFilter).
     pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    // A page that cannot be shown gets the client's own notice (in the client's language),
+    // not the engine's English error page.
+    pageSettings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
 
     prepareProfile(teacher);
 
     connect(this, &QWebEngineView::renderProcessTerminated, this,
             &DWebEngineContent::onRenderProcessTerminated);
     connect(this, &QWebEngineView::loadStarted, this, [this] { m_host->onLoadStarted(); });
-    connect(this, &QWebEngineView::loadFinished, this,
-            [this](bool ok) { m_host->onLoadFinished(ok); });
+    connect(this, &QWebEngineView::loadFinished, this, &DWebEngineContent::onLoadFinished);
     connect(this, &QWebEngineView::urlChanged, this,
             [this](const QUrl &address) { m_host->onUrlChanged(address); });
     connect(this, &QWebEngineView::titleChanged, this,
@@ -192,6 +194,14 @@ void DWebEngineContent::dragEnterEvent(QDragEnterEvent *event)
         return;
     }
     event->ignore();
+}
+
+void DWebEngineContent::onLoadFinished(bool ok)
+{
+    const bool refused = m_page->takeRefusal();
+    m_host->onLoadFinished(ok);
+    if (!ok && !refused)
+        m_host->onLoadFailed();
 }
 
 void DWebEngineContent::onRenderProcessTerminated(

@@ -35,6 +35,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
 
 private:
+    void onLoadFinished(bool ok);
     void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status,
                                    int exitCode);
 

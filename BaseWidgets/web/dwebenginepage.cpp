@@ -74,10 +74,20 @@ bool DWebEnginePage::acceptNavigationRequest(const QUrl &url, NavigationType typ
         && url.path() == QLatin1String("srcdoc"))
         return true;
     QString reason;
-    if (m_filter.accepts(url, &reason))
+    const bool accepted = m_filter.accepts(url, &reason);
+    if (isMainFrame)
+        m_refused = !accepted;
+    if (accepted)
         return true;
     logRefusal(url, reason);
     return false;
+}
+
+bool DWebEnginePage::takeRefusal()
+{
+    const bool refused = m_refused;
+    m_refused = false;
+    return refused;
 }
 
 void DWebEnginePage::onFeaturePermissionRequested(const QUrl &securityOrigin, Feature feature)

@@ -29,6 +29,9 @@ public:
     // Loads the address when the filter lets the page go there; false, with the reason
     // logged, when not.
     bool open(const QUrl &url);
+    // Whether the last navigation of the main frame was refused by the filter; the answer
+    // is given once.
+    bool takeRefusal();
 
 signals:
     // A console message of the error level: its text.
@@ -43,4 +46,5 @@ private:
     void onFeaturePermissionRequested(const QUrl &securityOrigin, Feature feature);
 
     DWebNavigationFilter m_filter;
+    bool m_refused = false;
 };

@@ -57,8 +57,14 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &message, const QStr
     RoundedPopup::install(this, m_ui->frame, px(kCornerRadius));
     m_ui->vboxLayout->setContentsMargins(px(12), 0, px(12), 0);
     m_ui->widget->setFixedHeight(px(32));
+    // The head row is the panel's own: the sheet of the window that opens the box (the
+    // push-web dialog's "#widget", a page of its own) must not paint it as a dark band.
+    m_ui->widget->setStyleSheet(QStringLiteral("#widget{background: transparent;}"));
 
     m_ui->m_close->setStyleSheet(closeButtonStyle(s, false));
+    // Escape closes the box as well; the cross takes no focus, whose dotted frame showed
+    // around it on a light panel.
+    m_ui->m_close->setFocusPolicy(Qt::NoFocus);
 
     m_ui->m_motifyMessage->setText(message);
     m_ui->m_motifyMessage->setWordWrap(true);

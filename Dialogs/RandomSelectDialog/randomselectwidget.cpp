@@ -95,11 +95,14 @@ RandomSelectWidget::RandomSelectWidget(QWidget *parent)
     m_reel = new RandomScrollWidget(reelHost);
     m_reel->setFixedWidth(reelHost->width());
     m_reel->setGeometry(0, 0, reelHost->width(), reelHost->height());
+    // The badge sits in the cream strip between the panel's red rim and the reel's box,
+    // centred over the reel: lower, it covered the reel's top name.
     auto *header = named(new QLabel(frame), "label_2");
-    header->setGeometry(145, 38, 120, 21);
     header->setFixedSize(120, 21);
+    header->move(reelHost->x() + (reelHost->width() - header->width()) / 2, 16);
     header->setAlignment(Qt::AlignCenter);
-    header->setStyleSheet(QStringLiteral("font: 7pt \"微软雅黑\"; color: white;"));
+    // In pixels, as the pill it is written on: in points it outgrew the pill at 144 dpi.
+    header->setStyleSheet(QStringLiteral("font: 9px \"微软雅黑\"; color: white;"));
     header->setPixmap(headerPicture(header, tr("仅选取在线用户")));
     m_cancel = makeButton(frame, "cancel_btn", QRect(390, 0, 40, 40));
     setImage(m_cancel, "cancle.png");

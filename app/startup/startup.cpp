@@ -15,6 +15,7 @@
 #include "roomcore/usermanager.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
@@ -88,6 +89,18 @@ bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
     widgetsTranslator.load(QStringLiteral("widgets"), folder);
     app.installTranslator(&widgetsTranslator);
     return installed;
+}
+
+bool installQtTranslations(QCoreApplication &app, QTranslator &qtTranslator, const QString &folder)
+{
+    const QString from
+        = folder.isEmpty() ? QLibraryInfo::location(QLibraryInfo::TranslationsPath) : folder;
+    if (!qtTranslator.load(QStringLiteral("qtbase_zh_CN"), from)) {
+        LOG(WARNING) << "Qt translations qtbase_zh_CN not found in " << from.toStdString();
+        return false;
+    }
+    app.installTranslator(&qtTranslator);
+    return true;
 }
 
 ClassRecording *sessionRecording()

@@ -33,6 +33,11 @@ void publishClassroom(const cmdline::parser &parser);
 bool installTranslations(QCoreApplication &app, QTranslator &clientTranslator,
                          QTranslator &widgetsTranslator, const QStringList &uiLanguages,
                          const QString &folder);
+// Loads and installs Qt's own Chinese words ("qtbase_zh_CN" from folder, by default Qt's
+// translations folder): the file dialog, the standard buttons and the text fields' menus.
+// False, logged, when they cannot be loaded (Qt's widgets then speak English).
+bool installQtTranslations(QCoreApplication &app, QTranslator &qtTranslator,
+                           const QString &folder = QString());
 
 // The session's class recording as the classroom windows see it: its state, its start and
 // its notice (made once, with the session manager).

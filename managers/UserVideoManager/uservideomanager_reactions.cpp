@@ -355,8 +355,10 @@ void UserVideoManager::onPenAuthChanged(const QString &userId, bool add)
 
 void UserVideoManager::onAllUserCupChanged()
 {
+    // Each student's own cup has come as that student's award and played on that
+    // student's tiles; the word for everyone gives the teacher's tile no cup of its own
+    // (nor the places nobody holds, which an unknown teacher id would name).
     qInfo() << "onAllUserCupChanged";
-    forEachTile(m_model.teacherId(), TileUpdate::Cups, 1);
 }
 
 void UserVideoManager::onUpdateShareMode()

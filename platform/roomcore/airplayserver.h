@@ -27,6 +27,9 @@ class ROOMCORE_EXPORT AirPlayServer : public QObject
     Q_OBJECT
 public:
     static constexpr quint16 kDefaultPort = 7000;
+    // Whether an iPad's own mirroring can reach this receiver: it cannot, as this one is
+    // not advertised on the network and speaks only the greeting below.
+    static constexpr bool kTakesRealDevices = false;
 
     struct Greeting
     {

@@ -124,6 +124,14 @@
         <source>treasure</source>
         <translation>宝箱</translation>
     </message>
+    <message>
+        <source>get reward</source>
+        <translation>获得奖励</translation>
+    </message>
+    <message>
+        <source>reward reached to max</source>
+        <translation>奖励已达上限</translation>
+    </message>
 </context>
 <context>
     <name>Board</name>
@@ -218,6 +226,10 @@
     <message>
         <source>upload failed, please retry</source>
         <translation>上传失败，请重试</translation>
+    </message>
+    <message>
+        <source>this class has no document</source>
+        <translation>本节课没有课件</translation>
     </message>
 </context>
 <context>
@@ -612,7 +624,7 @@
     </message>
     <message>
         <source>CPU:</source>
-        <translation type="unfinished"></translation>
+        <translation>CPU：</translation>
     </message>
     <message>
         <source>专注模式</source>
@@ -1108,6 +1120,17 @@
     </message>
 </context>
 <context>
+    <name>FloatSeatingWindow</name>
+    <message>
+        <source>record</source>
+        <translation>录制</translation>
+    </message>
+    <message>
+        <source>setting</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
     <name>FocusModeDialog</name>
     <message>
         <source>Form</source>
@@ -1173,6 +1196,17 @@
     <message>
         <source>Copy Image</source>
         <translation>复制图片</translation>
+    </message>
+</context>
+<context>
+    <name>InteractiveModule</name>
+    <message>
+        <source>The question was not sent: the class server did not answer.</source>
+        <translation>题目没有发出：课堂服务器没有应答。</translation>
+    </message>
+    <message>
+        <source>please close push web</source>
+        <translation>请先关闭推送的网页</translation>
     </message>
 </context>
 <context>
@@ -1252,6 +1286,39 @@
     <message>
         <source>is doing</source>
         <translation>答题中</translation>
+    </message>
+</context>
+<context>
+    <name>IpadAirplayModule</name>
+    <message>
+        <source>none, no receiver name is advertised</source>
+        <translation>无（本机不广播接收器名称）</translation>
+    </message>
+    <message>
+        <source>No receiver on this computer can take a real iPad: an iPad will not find it. Only a test device that connects to port %1 is shown, as a test picture.</source>
+        <translation>本机没有能接收真实iPad的投屏接收器，iPad找不到本机。只有连接到端口%1的测试设备会显示出来，画面为测试图案。</translation>
+    </message>
+    <message>
+        <source>The mirroring receiver could not start: port %1 is in use.</source>
+        <translation>投屏接收器无法启动：端口%1已被占用。</translation>
+    </message>
+</context>
+<context>
+    <name>LocalVideoModule</name>
+    <message>
+        <source>pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>play</source>
+        <translation>播放</translation>
+    </message>
+</context>
+<context>
+    <name>LookoverTip</name>
+    <message>
+        <source>student:</source>
+        <translation>学生：</translation>
     </message>
 </context>
 <context>
@@ -1341,6 +1408,10 @@
         <source>no student online</source>
         <translation>暂无学员在线</translation>
     </message>
+    <message>
+        <source>max</source>
+        <translation>最大化</translation>
+    </message>
 </context>
 <context>
     <name>NetworkDialog</name>
@@ -1426,8 +1497,35 @@
         <translation>投屏</translation>
     </message>
     <message>
+        <source>pdf document</source>
+        <translation>PDF文档</translation>
+    </message>
+    <message>
         <source>practice</source>
         <translation>练习</translation>
+    </message>
+</context>
+<context>
+    <name>PdfModule</name>
+    <message>
+        <source>loading the document...</source>
+        <translation>正在加载文档…</translation>
+    </message>
+    <message>
+        <source>retry</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>the document could not be downloaded</source>
+        <translation>文档下载失败</translation>
+    </message>
+    <message>
+        <source>the document could not be opened</source>
+        <translation>文档打开失败</translation>
+    </message>
+    <message>
+        <source>this document cannot be opened</source>
+        <translation>无法打开此文档</translation>
     </message>
 </context>
 <context>
@@ -1439,6 +1537,36 @@
     <message>
         <source>the replay has ended</source>
         <translation>回放已结束</translation>
+    </message>
+</context>
+<context>
+    <name>PracticeModule</name>
+    <message>
+        <source>end tutor</source>
+        <translation>结束辅导</translation>
+    </message>
+    <message>
+        <source>inspect%1</source>
+        <translation>正在查看%1</translation>
+    </message>
+    <message>
+        <source>need select sutdent</source>
+        <translation>请先选择学生</translation>
+    </message>
+    <message>
+        <source>start tutor</source>
+        <translation>开始辅导</translation>
+    </message>
+    <message>
+        <source>tutoring%1</source>
+        <translation>正在辅导%1</translation>
+    </message>
+</context>
+<context>
+    <name>PracticeSignpost</name>
+    <message>
+        <source>a student is writing here</source>
+        <translation>有学生正在这里书写</translation>
     </message>
 </context>
 <context>
@@ -1578,10 +1706,28 @@
     </message>
 </context>
 <context>
+    <name>RandomScrollWidget</name>
+    <message>
+        <source>No student in ClassRoom</source>
+        <translation>教室里没有学生</translation>
+    </message>
+</context>
+<context>
+    <name>RandomSelectWidget</name>
+    <message>
+        <source>student is outline</source>
+        <translation>学生已离线</translation>
+    </message>
+</context>
+<context>
     <name>ReplayWidget</name>
     <message>
         <source>Replay of class %1</source>
         <translation>课程 %1 的回放</translation>
+    </message>
+    <message>
+        <source>the network is abnormal,please check the network connection</source>
+        <translation>网络异常，请检查网络连接</translation>
     </message>
 </context>
 <context>
@@ -1822,7 +1968,7 @@
     <name>ShapeText</name>
     <message>
         <source>Microsoft Yahei</source>
-        <translation type="unfinished"></translation>
+        <translation>WenQuanYi Micro Hei</translation>
     </message>
 </context>
 <context>
@@ -1949,7 +2095,7 @@
     </message>
     <message>
         <source>PDF</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF</translation>
     </message>
     <message>
         <source>新的分享</source>
@@ -1961,10 +2107,32 @@
     </message>
 </context>
 <context>
+    <name>TeacherAwayPrompt</name>
+    <message>
+        <source>The teacher has left the classroom</source>
+        <translation>老师已离开教室</translation>
+    </message>
+    <message>
+        <source>exit classroom</source>
+        <translation>退出教室</translation>
+    </message>
+    <message>
+        <source>keep waiting</source>
+        <translation>继续等待</translation>
+    </message>
+</context>
+<context>
     <name>TeacherNotifyDialog</name>
     <message>
         <source>get</source>
         <translation>知道了</translation>
+    </message>
+</context>
+<context>
+    <name>TeacherUserWidget</name>
+    <message>
+        <source>step down</source>
+        <translation>下台</translation>
     </message>
 </context>
 <context>
@@ -2104,6 +2272,18 @@
     <message>
         <source>PenAuth</source>
         <translation>授权画笔</translation>
+    </message>
+    <message>
+        <source>AddCup</source>
+        <translation>发奖杯</translation>
+    </message>
+    <message>
+        <source>In Tutor Mode Can&apos;t control other user&apos;s mic</source>
+        <translation>辅导模式下不能控制其他同学的麦克风</translation>
+    </message>
+    <message>
+        <source>Only %1 person can be displayed at most</source>
+        <translation>最多只能显示%1人</translation>
     </message>
 </context>
 <context>

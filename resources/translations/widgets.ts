@@ -22,5 +22,9 @@
         <source>This page has stopped working. Press reload to try again.</source>
         <translation>此页面已停止运行，请点击刷新重试。</translation>
     </message>
+    <message>
+        <source>This page could not be opened. Check the network connection, then press reload to try again.</source>
+        <translation>此页面无法打开，请检查网络连接后点击刷新重试。</translation>
+    </message>
 </context>
 </TS>

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -136,6 +137,8 @@ private slots:
     void firstLoadTimeout();
     void crashedPageReloadsAFewTimesThenShowsTheFailure();
     void normalEndIsNotACrash();
+    void unreachablePageShowsTheClientsNotice_data();
+    void unreachablePageShowsTheClientsNotice();
     void localPageReaches_data();
     void localPageReaches();
     void consoleMessages_data();
@@ -341,6 +344,57 @@ void TestDWebEngineView::crashedPageReloadsAFewTimesThenShowsTheFailure()
     QVERIFY(finished.wait(kLoadWaitMs));
     QVERIFY(finished.last().first().toBool());
     QCOMPARE(failed.size(), 2);
+}
+
+void TestDWebEngineView::unreachablePageShowsTheClientsNotice_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("nothing listens at the port") << "closed port";
+    QTest::newRow("an error status without a page") << "empty 404";
+}
+
+void TestDWebEngineView::unreachablePageShowsTheClientsNotice()
+{
+    QFETCH(QString, where);
+    QUrl address;
+    if (where == QLatin1String("closed port")) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        address = QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(closed.serverPort()));
+    } else {
+        m_server.serve(QStringLiteral("/missing"), QByteArray(), 404, "text/html");
+        address = QUrl(m_server.url(QStringLiteral("/missing")));
+    }
+    DWebEngineView view(true);
+    DWebNavigationFilter filter;
+    filter.setHosts({ QStringLiteral("127.0.0.1") });
+    view.setNavigationFilter(filter);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *notice = view.findChild<QLabel *>(QStringLiteral("pageFailureNotice"));
+    QVERIFY(notice);
+
+    QSignalSpy finished(&view, &DWebEngineView::loadFinished);
+    QVERIFY(view.open(address));
+    QVERIFY(finished.wait(kLoadWaitMs));
+    QVERIFY(!finished.first().first().toBool());
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->geometry(), view.rect());
+    QVERIFY(notice->text().startsWith(QStringLiteral("This page could not be opened")));
+    // Beneath it the engine shows no error page of its own (they name the error's code).
+    const QString shown
+        = evaluate(view, QStringLiteral("document.documentElement.innerText")).toString();
+    QVERIFY2(!shown.contains(QStringLiteral("ERR_")), qPrintable(shown));
+
+    // A page that shows takes the notice away.
+    const QString page = writePage(m_dir, QStringLiteral("back.html"),
+                                   pageWithScript(QStringLiteral("document.title='back';")));
+    DWebNavigationFilter withPages = filter;
+    withPages.setLocalFolders({ m_dir.path() });
+    view.setNavigationFilter(withPages);
+    QVERIFY(loadAndWait(view, QUrl::fromLocalFile(page)));
+    QVERIFY(!notice->isVisible());
 }
 
 void TestDWebEngineView::normalEndIsNotACrash()
@@ -558,6 +612,10 @@ void TestDWebEngineView::pageGoesOnlyWhereItsFilterLets()
     QVERIFY(QTest::qWaitFor([&] { return !refusals.lines.isEmpty(); }, kLoadWaitMs));
     QCOMPARE(view.title(), QStringLiteral("ready"));
     QCOMPARE(view.url(), QUrl::fromLocalFile(start));
+    // A refused address is no page that failed: the page stays in sight.
+    QTest::qWait(500);
+    auto *notice = view.findChild<QLabel *>(QStringLiteral("pageFailureNotice"));
+    QVERIFY(notice && notice->isHidden());
 }
 
 void TestDWebEngineView::scriptAddressIsNeverOpened()

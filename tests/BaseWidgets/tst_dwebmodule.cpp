@@ -35,6 +35,7 @@ class IdleHost : public DWebViewBackendHost
 public:
     void onLoadStarted() override { }
     void onLoadFinished(bool) override { }
+    void onLoadFailed() override { }
     void onUrlChanged(const QUrl &) override { }
     void onTitleChanged(const QString &) override { }
     void onRenderProcessEnded(RenderProcessEnd, int) override { }

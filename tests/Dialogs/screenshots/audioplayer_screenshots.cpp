@@ -19,9 +19,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QListView>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -70,6 +72,18 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     emit RtcEngineManager::instance()->listener()->sigAudioMixingTimestampUpdate(75500);
     camera.shootShown(&dialog, QStringLiteral("AudioPlayerDialog_playing"));
+
+    // "+": the file dialog to add a piece, in the program's language.
+    QTimer::singleShot(0, &dialog, [&camera] {
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget(); }, 5000)) {
+            camera.fail();
+            return;
+        }
+        QWidget *files = QApplication::activeModalWidget();
+        camera.shootShown(files, QStringLiteral("AudioPlayerDialog_add_file"));
+        files->close();
+    });
+    dialog.findChild<QPushButton *>(QStringLiteral("btn_open"))->click();
     dialog.hide();
     return camera.ok() ? 0 : 1;
 }

@@ -25,8 +25,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -103,6 +105,25 @@ int main(int argc, char *argv[])
                            QDateTime::currentSecsSinceEpoch() - 3725);
         QTest::qWait(1100);
         camera.shoot(&choose, QStringLiteral("PushWebDialog_pushed"));
+    }
+    {
+        // An address that is no link: the box that says so, over the dialog.
+        PushWebDialog choose(nullptr, true);
+        choose.setAttribute(Qt::WA_DeleteOnClose, false);
+        choose.show();
+        if (!QTest::qWaitForWindowExposed(&choose))
+            camera.fail();
+        choose.findChild<QLineEdit *>(QStringLiteral("url"))->setText(QStringLiteral("no link"));
+        QTimer::singleShot(0, &choose, [&camera] {
+            if (!QTest::qWaitFor([] { return QApplication::activeModalWidget(); }, 5000)) {
+                camera.fail();
+                return;
+            }
+            QWidget *box = QApplication::activeModalWidget();
+            camera.shootShown(box, QStringLiteral("PushWebDialog_invalid_address"));
+            box->close();
+        });
+        choose.findChild<QPushButton *>(QStringLiteral("btnPreview"))->click();
     }
     {
         SelectCoursewareDialog chess(nullptr);

@@ -6,6 +6,7 @@
 #include "Forms/Board/Module/Airplay/ipadairplaymodule.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Util/systeminfo.h"
+#include "roomcore/airplayserver.h"
 #include "roomcore/roomcoretesting.h"
 
 #include <QLabel>
@@ -119,7 +120,11 @@ private slots:
         const auto text = [&](const char *name) {
             return module.findChild<QLabel *>(QLatin1String(name))->text();
         };
-        QCOMPARE(text("device_name"), QStringLiteral("tarvin-class"));
+        // No receiver here takes a real iPad: the guide names none and says so.
+        QVERIFY(!AirPlayServer::kTakesRealDevices);
+        QVERIFY(!text("device_name").contains(QLatin1String("tarvin-class")));
+        QVERIFY(text("receiver_notice").contains(QStringLiteral("real iPad")));
+        QVERIFY(text("receiver_notice").contains(QString::number(AirPlayServer::kDefaultPort)));
         const QString address = getLocalIpv4Address();
         QCOMPARE(text("ip_address"), QStringLiteral("IP地址：%1").arg(address));
         QVERIFY(!address.startsWith(QLatin1String("127.")));

@@ -18,6 +18,7 @@
 #include "Forms/ClassRoom/classroomwidget.h"
 #include "Forms/ClassRoom/mainpanel.h"
 #include "Forms/Seat/userwidget.h"
+#include "managers/UserVideoManager/uservideomanager.h"
 #include "app/Controls/appstyle.h"
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/formhelpers.h"
@@ -183,8 +184,21 @@ private slots:
         settle();
         saveScreen("classroom_teacher", around(window, 0));
         saveScreen("title_bar", around(child(window, "TitleBar"), 0));
-        if (QWidget *users = child(window, "users"))
+        if (QWidget *users = child(window, "users")) {
             saveScreen("seat_tiles", around(users, 4));
+            // The award for everyone as the class hands it out: a cup for each student,
+            // then the word for all.  The "+1" plays on the students' tiles only.
+            for (const char *student : { "s-1", "s-2" }) {
+                RoomcoreTesting::receiveFromMember(
+                    teacher, QStringLiteral("award"), QStringLiteral("cup"),
+                    { { "userId", QLatin1String(student) }, { "cups", 1 }, { "effect", false } });
+            }
+            RoomcoreTesting::receiveFromMember(teacher, QStringLiteral("award"),
+                                               QStringLiteral("allCup"), {});
+            QTest::qWait(600);
+            saveScreen("award_for_everyone", around(users, 4));
+            QTest::qWait(3000); // the awards are gone
+        }
 
         auto *toolBar = window->findChild<ToolBar *>();
         QVERIFY(toolBar);
@@ -214,6 +228,33 @@ private slots:
             QTRY_VERIFY(tabMenu->isVisible());
             saveScreen("plus_menu", around(tabMenu).united(around(add, 8)));
             tabMenu->hide();
+        }
+
+        // A student put on stage by the stage button (no point given): where the tile lands
+        // on the board, as the class's echo places it.  The board itself, without strokes.
+        strokes->hide();
+        RoomcoreTesting::clearJournal();
+        UserVideoManager::instance()->onAutoUpStage(QStringLiteral("s-1"));
+        const auto ups
+            = RoomcoreTesting::calls(QStringLiteral("StageManager"), QStringLiteral("userStageUp"));
+        if (!ups.isEmpty()) {
+            const QRect page = ups.last().args.value(1).toRect();
+            RoomcoreTesting::receiveFromMember(teacher, QStringLiteral("stage"),
+                                               QStringLiteral("up"),
+                                               { { "userId", QStringLiteral("s-1") },
+                                                 { "x", page.x() },
+                                                 { "y", page.y() },
+                                                 { "w", page.width() },
+                                                 { "h", page.height() },
+                                                 { "quality", 0 } });
+            saveScreen("stage_tile_on_board", around(board, 0));
+            UserVideoManager::instance()->onReciveStageDown({ QStringLiteral("s-1") });
+        }
+
+        // The iPad mirroring page's guide on the board, under the tool bar.
+        if (auto *theBoard = qobject_cast<Board *>(board)) {
+            theBoard->createIpadAirplay();
+            saveScreen("ipad_guide", around(board, 0));
         }
 
         // The exit question, then the end-class confirmation, each left unanswered.
@@ -269,6 +310,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         picker->move(300, 200);
         saveScreen("random_picker", around(picker));
+        // Ada picked, then she leaves: the reel says so in place of her name.
+        auto *pick = picker->findChild<QPushButton *>(QStringLiteral("select_btn"));
+        QVERIFY(pick);
+        pick->click();
+        auto *stage = picker->findChild<QPushButton *>(QStringLiteral("upstage_btn"));
+        QVERIFY(stage);
+        QTRY_VERIFY_WITH_TIMEOUT(stage->isEnabled(), 10000);
+        QTest::qWait(100);
+        picker->onUserRemove(QStringLiteral("s-1"));
+        saveScreen("random_picker_student_left", around(picker));
         delete picker;
 
         QWidget board;

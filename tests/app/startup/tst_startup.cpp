@@ -47,6 +47,7 @@ private slots:
     void classroom();
     void modelDefaults();
     void translations();
+    void qtWidgetsSpeakChinese();
     void remoteDebuggingOnlyForADebugStart_data();
     void remoteDebuggingOnlyForADebugStart();
     void screenShareUsesTheClassroomOverlay();
@@ -208,6 +209,18 @@ void TestStartup::translations()
                                               { QStringLiteral("de-DE") },
                                               QStringLiteral("/nonexistent/translations")));
     }
+}
+
+void TestStartup::qtWidgetsSpeakChinese()
+{
+    // The file dialog's words come from Qt's own translations (qttranslations5-l10n).
+    QTranslator missing;
+    QVERIFY(!Startup::installQtTranslations(*QCoreApplication::instance(), missing,
+                                            QStringLiteral("/nonexistent/translations")));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    QTranslator qt;
+    QVERIFY(Startup::installQtTranslations(*QCoreApplication::instance(), qt));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 }
 
 void TestStartup::remoteDebuggingOnlyForADebugStart_data()

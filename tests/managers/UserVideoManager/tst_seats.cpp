@@ -12,6 +12,7 @@
 #include "roomcore/syncchannel.h"
 #include "roomcore/teacherboardmanager.h"
 #include "roomcore/teachercoursewaremanager.h"
+#include "Forms/Seat/awardeffect.h"
 #include "Forms/Seat/userbgwidget.h"
 #include "Forms/Seat/usercontrolwidget.h"
 #include "Forms/Seat/userwidget.h"
@@ -66,6 +67,7 @@ private slots:
     void stageEchoPlacesTheTile_data();
     void stageEchoPlacesTheTile();
     void stageDownEchoGivesTheSeatBack();
+    void awardForEveryonePlaysOnTheStudentsOnly();
     void forcedStageUpRespectsTheLimit_data();
     void forcedStageUpRespectsTheLimit();
     void stageRequests_data();
@@ -230,6 +232,50 @@ void TstSeats::stageEchoPlacesTheTile()
     QVERIFY(tile->geometry() != onBoard);
 }
 
+void TstSeats::awardForEveryonePlaysOnTheStudentsOnly()
+{
+    // The teacher's class: the teacher's own tile, two seated students, one of them on the
+    // stage, and the seats and stage places nobody holds.
+    auto room = enter(1);
+    room->board.show();
+    room->seats.show();
+    RoomcoreTesting::setRtcStateDelayMs(0);
+    const QString teacher = QString::fromLatin1(kTeacher);
+    const QStringList students { QStringLiteral("s-3001"), QStringLiteral("s-3002") };
+    memberSays(teacher, QStringLiteral("join"), 1);
+    UserVideoManager::instance()->onStreamAdd(teacher);
+    for (const QString &student : students) {
+        memberSays(student, QStringLiteral("join"), 0);
+        videoArrives(student);
+        teacherSeats(student, true);
+    }
+    QTRY_VERIFY(seatTile(*room, students.at(0)) && seatTile(*room, students.at(1)));
+    teacherStagesUp(students.at(1), QRect(0, 0, 400, 300));
+    QVERIFY(stageTile(*room, students.at(1)));
+
+    // The award for everyone as the room hands it out: a cup each, then the word for all.
+    for (const QString &student : students) {
+        RoomcoreTesting::receiveFromMember(
+            teacher, QStringLiteral("award"), QStringLiteral("cup"),
+            { { "userId", student }, { "cups", 1 }, { "effect", false } });
+    }
+    RoomcoreTesting::receiveFromMember(teacher, QStringLiteral("award"), QStringLiteral("allCup"),
+                                       {});
+
+    // Whose tile each "+1" plays on ("" for a place nobody holds or no tile at all).
+    QStringList shownOn;
+    QList<AwardEffect *> effects = room->board.findChildren<AwardEffect *>();
+    effects += room->seats.findChildren<AwardEffect *>();
+    for (AwardEffect *effect : effects) {
+        QWidget *owner = effect->parentWidget();
+        while (owner && !qobject_cast<UserWidget *>(owner))
+            owner = owner->parentWidget();
+        shownOn << (owner ? static_cast<UserWidget *>(owner)->userId() : QString());
+    }
+    shownOn.sort();
+    QCOMPARE(shownOn.join(QLatin1Char(',')), students.join(QLatin1Char(',')));
+}
+
 void TstSeats::stageDownEchoGivesTheSeatBack()
 {
     auto room = enter(1);
@@ -281,8 +327,8 @@ void TstSeats::forcedStageUpRespectsTheLimit()
     QCOMPARE(requests.size(), refused ? 0 : 1);
     if (!refused) {
         QCOMPARE(requests.first().args.value(0).toString(), forced);
-        // Placed in the grid after those already on stage.
-        QCOMPARE(requests.first().args.value(1).toRect().x(), onStage * 410);
+        // Placed in the grid after those already on stage, the line filled from the right.
+        QCOMPARE(requests.first().args.value(1).toRect().x(), 830 - onStage * 410);
         QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("GoOnManager"),
                                            QStringLiteral("setUserGoOn")));
     }

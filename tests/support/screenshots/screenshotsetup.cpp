@@ -3,6 +3,7 @@
 #include "app/Controls/appstyle.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <cstdio>
@@ -24,6 +25,13 @@ void installTranslations(QApplication &app)
         QCoreApplication::installTranslator(translator);
     else
         std::printf("no translation in %s\n", qPrintable(translations));
+    // Qt's own words (the file dialog), as the program loads them.
+    auto *qtTranslator = new QTranslator(&app);
+    if (qtTranslator->load(QStringLiteral("qtbase_zh_CN"),
+                           QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTranslator);
+    else
+        std::printf("no Qt translation qtbase_zh_CN\n");
 }
 
 std::optional<QDir> outputFolder(int argc, char *argv[])

@@ -8,6 +8,7 @@
 #include "roomcore/airplayserver.h"
 #include "utilcore/timeutil.h"
 
+#include <QBoxLayout>
 #include <QDebug>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +18,9 @@ namespace {
 // The name the receiver goes by in the iPad's list.
 const QString kReceiverName = QStringLiteral("tarvin-class");
 const QString kUnknownNetwork = QStringLiteral("Unknown Network");
+// The board's tool bar floats over the page's bottom (its height and the gap below it):
+// the guide is centred in the room above it, so its last line is never under the bar.
+constexpr int kToolBarRoom = 72;
 
 } // namespace
 
@@ -32,6 +36,7 @@ IpadAirplayModule::IpadAirplayModule(QWidget *parent)
     m_networkText = ui->network_name->text();
     // The board is often lower than the designer's page: the guide fits the board instead.
     ui->bg->setMinimumHeight(0);
+    ui->bgColumn->setContentsMargins(0, 0, 0, px(kToolBarRoom));
     ui->f_center->setMinimumHeight(0);
     ui->ipad_left->setFixedSize(px(206), px(302));
     ui->ipad_right->setFixedSize(px(462), px(302));
@@ -54,7 +59,6 @@ IpadAirplayModule::IpadAirplayModule(QWidget *parent)
         showNetwork(kUnknownNetwork);
     }
     ui->ip_address->setText(ui->ip_address->text().arg(getLocalIpv4Address()));
-    ui->device_name->setText(kReceiverName);
 
     setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/IpadAirplayModule"))));
 
@@ -62,7 +66,35 @@ IpadAirplayModule::IpadAirplayModule(QWidget *parent)
     connect(m_server, &AirPlayServer::sigConnected, this, &IpadAirplayModule::onDeviceConnected);
     connect(m_server, &AirPlayServer::sigDisconnected, this,
             &IpadAirplayModule::onDeviceDisconnected);
-    m_server->startAirplayServer();
+    showReceiver(m_server->startAirplayServer());
+}
+
+void IpadAirplayModule::showReceiver(bool listening)
+{
+    if (AirPlayServer::kTakesRealDevices) {
+        ui->device_name->setText(kReceiverName);
+        if (listening)
+            return;
+    } else {
+        ui->device_name->setText(tr("none, no receiver name is advertised"));
+    }
+    auto *notice = named(new QLabel(ui->f_center), "receiver_notice");
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignCenter);
+    QString text;
+    if (!AirPlayServer::kTakesRealDevices)
+        text = tr("No receiver on this computer can take a real iPad: an iPad will not find "
+                  "it. Only a test device that connects to port %1 is shown, as a test picture.")
+                   .arg(AirPlayServer::kDefaultPort);
+    if (!listening)
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n"))
+            + tr("The mirroring receiver could not start: port %1 is in use.")
+                  .arg(AirPlayServer::kDefaultPort);
+    notice->setText(text);
+    // Under the title, above the steps.
+    auto *column = qobject_cast<QBoxLayout *>(ui->f_center->layout());
+    if (column)
+        column->insertWidget(column->indexOf(ui->l_title) + 1, notice);
 }
 
 IpadAirplayModule::~IpadAirplayModule()

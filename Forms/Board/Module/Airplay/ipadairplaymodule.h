@@ -14,7 +14,9 @@ class IpadAirplayUI;
 // The board's iPad mirroring page (the teacher's).  It keeps the mirroring receiver running
 // for its whole life; until an iPad mirrors it shows a guide (how to start mirroring, the
 // receiver's name, this computer's network and address), then the iPad's latest frame,
-// fitted into the page and centred.  The start and end of mirroring are announced.
+// fitted into the page and centred.  The start and end of mirroring are announced.  Where
+// no receiver here can take a real iPad (AirPlayServer::kTakesRealDevices) the guide says
+// so and names no receiver, as none is advertised.
 class IpadAirplayModule : public QWidget
 {
     Q_OBJECT
@@ -39,6 +41,7 @@ protected:
 
 private:
     void showNetwork(const QString &networkName);
+    void showReceiver(bool listening);
     bool mirroring() const;
     void showFrameOrGuide();
 
