@@ -93,7 +93,8 @@ void UserVideoManager::initConnections()
     c << connect(members, &MemberManagerBase::cameraChanged, this,
                  [](const QString &userId, int state) {
                      RtcEngineBase *rtc = RtcEngineManager::instance()->engine();
-                     if (!rtc || userId != UserManager::instance()->userId() || state < 0)
+                     if (!rtc || userId != UserManager::instance()->userId() || state < 0
+                         || rtc->isCameraOpen() == (state == 1))
                          return;
                      if (state == 0)
                          rtc->closeCamera();

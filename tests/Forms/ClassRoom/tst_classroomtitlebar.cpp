@@ -421,13 +421,13 @@ void TstClassRoomTitleBar::cameraAsTheClassLastHeardIt_data()
 
     const QStringList closed { "RtcEngineBase/closeCamera()" };
     // A program of this member switched its camera off (-1) and the member comes back: the
-    // camera stays off.  The teacher's word on a student's camera (0) leaves her own
-    // camera showing her; on (1), or nothing said, is as the program starts.
+    // camera stays off.  So does a student's camera the teacher switched off (0); on (1), or
+    // nothing said, is as the program starts.
     QTest::newRow("teacher who switched his camera off") << 1 << QVariant(-1) << closed << true;
     QTest::newRow("student who switched her camera off") << 0 << QVariant(-1) << closed << true;
     QTest::newRow("teacher with his camera on") << 1 << QVariant(1) << QStringList() << false;
     QTest::newRow("teacher the class said nothing of") << 1 << QVariant() << QStringList() << false;
-    QTest::newRow("student the teacher switched off") << 0 << QVariant(0) << QStringList() << false;
+    QTest::newRow("student the teacher switched off") << 0 << QVariant(0) << QStringList() << true;
 }
 
 // The member joins the class again: the engine's camera and the title bar's button are what
