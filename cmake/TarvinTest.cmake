@@ -189,6 +189,9 @@ function(tarvin_add_test name)
     endif()
 
     set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+    # Each test's own videos folder: a teacher's program records the class there, and tests
+    # running side by side must neither share nor clear each other's recordings.
+    file(WRITE ${home}/config/user-dirs.dirs "XDG_VIDEOS_DIR=\"${home}/videos\"\n")
     set(env
         XDG_DATA_HOME=${home}/data
         XDG_CONFIG_HOME=${home}/config

@@ -4,6 +4,7 @@
 #include "rtcmusicfeed.h"
 
 #include <QAudioDecoder>
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <vector>
@@ -11,7 +12,17 @@
 RtcMusicDecoder::RtcMusicDecoder(std::shared_ptr<RtcMusicFeed> feed, QObject *parent)
     : QObject(parent)
     , m_feed(std::move(feed))
-{ }
+{
+    // A decoder must go while the application is there: its media service goes with it, and
+    // an engine kept to the end of the process (with a decoder whose later deletion never
+    // came) would end it in a crash.
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        connect(application, &QObject::destroyed, this, [this] {
+            m_decoder = nullptr;
+            qDeleteAll(findChildren<QAudioDecoder *>(QString(), Qt::FindDirectChildrenOnly));
+        });
+    }
+}
 
 RtcMusicDecoder::~RtcMusicDecoder()
 {
