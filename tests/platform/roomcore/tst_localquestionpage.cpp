@@ -1,5 +1,9 @@
 #include "roomcore/localquestionpage.h"
 
+#include "paths/testpaths.h"
+
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -37,6 +41,22 @@ private slots:
         QVERIFY2(LocalQuestionPage::read(page, &question, &why), qPrintable(why));
         QTEST(question.options, "options");
         QTEST(question.answer, "answer");
+    }
+
+    // Every question page of the class material holds a question the server can judge.
+    void theMaterialsPagesRead()
+    {
+        const QDir folder(TestPaths::sourceDir()
+                          + QStringLiteral("/resources/classmaterial/web/questions"));
+        const QStringList pages = folder.entryList({ QStringLiteral("*.html") }, QDir::Files);
+        QVERIFY(!pages.isEmpty());
+        for (const QString &name : pages) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QString why;
+            QVERIFY2(LocalQuestionPage::read(file.readAll(), nullptr, &why),
+                     qPrintable(name + QStringLiteral(": ") + why));
+        }
     }
 
     void refusesAFaultyPage_data()
