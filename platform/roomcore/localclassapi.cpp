@@ -4,6 +4,8 @@
 #include "localclassaccess.h"
 #include "localhttpreply.h"
 #include "localhttprequest.h"
+#include "localmaterialfolder.h"
+#include "localquestionpage.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -253,7 +255,9 @@ LocalHttpReply LocalClassApi::createQuestion(const QJsonObject &body)
         return refuse(QStringLiteral("\"questionUrl\" is not a web address"));
     const int questionId = ++m_lastQuestion;
     const QString interactId = QStringLiteral("interact-%1").arg(questionId);
-    m_tallies.insert(interactId, Tally());
+    Tally tally;
+    judgeBy(url, &tally);
+    m_tallies.insert(interactId, tally);
     return LocalHttpReply::envelope(200,
                                     { { QStringLiteral("questionId"), questionId },
                                       { QStringLiteral("interactId"), interactId } });
@@ -264,16 +268,17 @@ LocalHttpReply LocalClassApi::takeAnswer(const QJsonObject &body)
     const auto tally = m_tallies.find(body.value(QStringLiteral("interactId")).toString());
     if (tally == m_tallies.end())
         return refuse(QStringLiteral("\"interactId\" names no question"));
-    int options = 4;
-    if (body.contains(QStringLiteral("options"))
-        && !JsonNumber::toInt(body.value(QStringLiteral("options")), 1, 4, &options))
+    // The page's own options and right answer when the question is judged here; whatever
+    // right answer the request names is never read.
+    const bool judged = tally->options > 0;
+    int options = judged ? tally->options : LocalQuestionPage::kMaxOptions;
+    if (!judged && body.contains(QStringLiteral("options"))
+        && !JsonNumber::toInt(body.value(QStringLiteral("options")), 1,
+                              LocalQuestionPage::kMaxOptions, &options))
         return refuse(QStringLiteral("\"options\" is not 1 to 4"));
     int choice = 0;
-    int rightAnswer = 0;
     if (!JsonNumber::toInt(body.value(QStringLiteral("choice")), 0, options - 1, &choice))
         return refuse(QStringLiteral("\"choice\" is not an option"));
-    if (!JsonNumber::toInt(body.value(QStringLiteral("rightAnswer")), 0, options - 1, &rightAnswer))
-        return refuse(QStringLiteral("\"rightAnswer\" is not an option"));
     if (!isMembersAnswer(body))
         return LocalHttpReply::envelope(403, QJsonObject(),
                                         QStringLiteral("the answer is not the member's"));
@@ -283,13 +288,38 @@ LocalHttpReply LocalClassApi::takeAnswer(const QJsonObject &body)
             return LocalHttpReply::envelope(409, QJsonObject(),
                                             QStringLiteral("the member has answered already"));
     }
-    tally->rightAnswer = rightAnswer;
     if (tally->chosen.size() < options)
         tally->chosen.resize(options);
     ++tally->chosen[choice];
-    tally->right += choice == rightAnswer ? 1 : 0;
-    tally->answers.append({ userId, choice, choice == rightAnswer });
+    const bool right = judged && choice == tally->rightAnswer;
+    tally->right += right ? 1 : 0;
+    tally->answers.append({ userId, choice, right });
     return LocalHttpReply::envelope(200);
+}
+
+void LocalClassApi::judgeBy(const QUrl &page, Tally *tally) const
+{
+    const QString below = materialPath(page);
+    if (below.isEmpty()) {
+        qInfo().noquote() << "class server: question" << page.toString()
+                          << "is not the material's: its answers are kept unjudged";
+        return;
+    }
+    QString why;
+    const QString path = LocalMaterialFolder(m_materialFolder).filePath(below, &why);
+    if (!path.isEmpty()) {
+        QFile file(path);
+        LocalQuestionPage::Question question;
+        if (file.size() > LocalQuestionPage::kMaxPageBytes || !file.open(QIODevice::ReadOnly)) {
+            why = QStringLiteral("the page cannot be read");
+        } else if (LocalQuestionPage::read(file.readAll(), &question, &why)) {
+            tally->options = question.options;
+            tally->rightAnswer = question.answer;
+            return;
+        }
+    }
+    qWarning().noquote() << "class server: question page" << below
+                         << "gives no right answer, its answers are kept unjudged:" << why;
 }
 
 LocalHttpReply LocalClassApi::interactInfo(const LocalHttpRequest &request) const
@@ -303,10 +333,13 @@ LocalHttpReply LocalClassApi::interactInfo(const LocalHttpRequest &request) cons
     QJsonArray details;
     for (int serial = 0; serial < tally.answers.size(); ++serial) {
         const Answer &given = tally.answers.at(serial);
-        details.append(QJsonObject { { QStringLiteral("serialNumber"), serial },
-                                     { QStringLiteral("userId"), given.userId },
-                                     { QStringLiteral("score"), given.right ? 100 : 0 },
-                                     { QStringLiteral("studentChoiceResult"), given.choice } });
+        QJsonObject detail { { QStringLiteral("serialNumber"), serial },
+                             { QStringLiteral("userId"), given.userId },
+                             { QStringLiteral("studentChoiceResult"), given.choice } };
+        // An answer not judged here has no score.
+        if (tally.options > 0)
+            detail.insert(QStringLiteral("score"), given.right ? 100 : 0);
+        details.append(detail);
     }
     QJsonArray options;
     for (int option = 0; option < tally.chosen.size(); ++option)
@@ -337,13 +370,9 @@ LocalHttpReply LocalClassApi::localInfo(const LocalHttpRequest &request) const
         return refuse(QStringLiteral("\"url\" is missing"));
     // Only pages this server serves can have a copy in its packages.
     const QUrl url(page, QUrl::StrictMode);
-    const QUrl base(m_baseUrl);
-    const QString path = url.path();
-    if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host() != base.host()
-        || url.port() != base.port() || !path.startsWith(QLatin1String(kMaterialPrefix))
-        || path.contains(QLatin1String("/../")))
+    const QString below = materialPath(url);
+    if (below.isEmpty())
         return LocalHttpReply::envelope(200);
-    const QString below = path.mid(int(qstrlen(kMaterialPrefix)));
     for (const PackagedPages &package : readPackageList(m_materialFolder)) {
         if (!below.startsWith(package.pages))
             continue;
@@ -359,6 +388,17 @@ LocalHttpReply LocalClassApi::localInfo(const LocalHttpRequest &request) const
                                           { QStringLiteral("localUrl"), local } });
     }
     return LocalHttpReply::envelope(200);
+}
+
+QString LocalClassApi::materialPath(const QUrl &url) const
+{
+    const QUrl base(m_baseUrl);
+    const QString path = url.path();
+    if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host() != base.host()
+        || url.port() != base.port() || !path.startsWith(QLatin1String(kMaterialPrefix))
+        || path.contains(QLatin1String("/../")))
+        return QString();
+    return path.mid(int(qstrlen(kMaterialPrefix)));
 }
 
 LocalHttpReply LocalClassApi::upload(const LocalHttpRequest &request, const QString &kind)

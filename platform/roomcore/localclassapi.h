@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QVector>
 
 #include <functional>
@@ -33,11 +34,16 @@ class LocalHttpRequest;
 //        -> {"questionId": n, "interactId": "interact-<n>"}
 //   GET  /pc/teacher/getInteractInfo?interactId=..&onlinePersonNum=n
 //        -> the tally of the answers to that question (empty before the first)
-//   POST /h5/question/answer {"interactId": a question made here, "choice": 0..3,
-//        "rightAnswer": 0..3, "options": 1..4, "userId", "answerKey"} -> code 200: a
-//        question page's answer for the member, counted in the tally and listed with the
-//        member's choice and score, when the answer check holds the member's key (see
-//        AnswerKeyManager); one answer per member and question, the first
+//        The question is judged here when its page is one of the material's that this
+//        server serves and holds its question (LocalQuestionPage); any other is not.
+//   POST /h5/question/answer {"interactId": a question made here, "choice": an option,
+//        "options": 1..4 (read for a question not judged here), "userId", "answerKey"}
+//        -> code 200: a question page's answer for the member, counted in the tally and
+//        listed with the member's choice and score, when the answer check holds the
+//        member's key (see AnswerKeyManager); one answer per member and question, the
+//        first.  Right or wrong is the server's word, never the request's; an answer to a
+//        question not judged here is kept with its choice only (no score, no right
+//        answer: "rightAnswer" -1 in the tally)
 //   GET  /pc/teacher/endOfAnswer, POST /app/student/heartbeat?liveId=n  -> code 200
 //   GET  /pc/getCurrentStudent -> {"studentsTotalNumber", "teacherUserId"} of the room
 //   POST /app/common/detect {a JSON object}
@@ -85,6 +91,9 @@ private:
     LocalHttpReply classInfo() const;
     LocalHttpReply localInfo(const LocalHttpRequest &request) const;
     LocalHttpReply upload(const LocalHttpRequest &request, const QString &kind);
+    // The path below the material folder of one of this server's "/classmaterial/" pages;
+    // empty for any other address.
+    QString materialPath(const QUrl &url) const;
 
     QString m_baseUrl;
     QString m_materialFolder;
@@ -105,10 +114,14 @@ private:
     };
     struct Tally
     {
-        int rightAnswer = 0;
+        int options = 0; // of the question page; 0: not judged here
+        int rightAnswer = -1;
         QVector<int> chosen; // how many chose each option
         int right = 0;
         QVector<Answer> answers; // in the order they came
     };
     QHash<QString, Tally> m_tallies;
+    // The right answer and option count of the question a page asks, when this server
+    // serves the page and it holds its question; 0 options otherwise.
+    void judgeBy(const QUrl &page, Tally *tally) const;
 };

@@ -52,6 +52,13 @@ private slots:
         writeFile(material + QStringLiteral("/web/contest/quiz-7.json"), quiz);
         writeFile(material + QStringLiteral("/web/contest/quiz-8.json"), quiz);
         writeFile(material + QStringLiteral("/web/contest/quiz-9.json"), "[]");
+        // A question page of three options, the second right, and one whose question is
+        // faulty.
+        const QByteArray question = "<script type=\"application/json\" id=\"question\">";
+        writeFile(material + QStringLiteral("/web/questions/q1.html"),
+                  question + R"({"options":["a","b","c"],"answer":1})" + "</script>");
+        writeFile(material + QStringLiteral("/web/questions/faulty.html"),
+                  question + R"({"options":["a","b","c"],"answer":3})" + "</script>");
         writeFile(material + QStringLiteral("/packages/webpackages.json"),
                   QByteArray("[{\"pages\":\"web/reading/\",\"zipMd5\":\"") + kPackage
                       + "\"},{\"pages\":\"../\",\"zipMd5\":\"" + kPackage
@@ -270,9 +277,8 @@ private slots:
 
     void answersAreTallied()
     {
-        const Answer made = send("POST", QStringLiteral("/pc/teacher/createExamQuestionId"),
-                                 "{\"liveId\":1,\"questionUrl\":\"http://127.0.0.1:1/q.html\"}");
-        const QByteArray id = made.data.value(QStringLiteral("interactId")).toString().toUtf8();
+        const QByteArray id
+            = makeQuestion(m_server->baseUrl().toUtf8() + "/classmaterial/web/questions/q1.html");
         QVERIFY(!id.isEmpty());
         const QString tally = QStringLiteral("/pc/teacher/getInteractInfo?interactId=") + id
             + QStringLiteral("&onlinePersonNum=3");
@@ -280,21 +286,17 @@ private slots:
             send("GET", tally, QByteArray()).data.value(QStringLiteral("finishPersonNum")).toInt(),
             0);
         const auto answer = [&](const char *userId, const QByteArray &fields) {
-            const QByteArray member = userId
-                ? QByteArray("\"userId\":\"") + userId + "\",\"answerKey\":\"key-" + userId + "\","
-                : QByteArray();
-            return send("POST", QStringLiteral("/h5/question/answer"),
-                        "{\"interactId\":\"" + id + "\"," + member + fields + "}")
-                .code;
+            return answerQuestion(id, userId, fields);
         };
-        QCOMPARE(answer("s1", "\"choice\":1,\"rightAnswer\":1,\"options\":4"), 200);
-        QCOMPARE(answer("s2", "\"choice\":3,\"rightAnswer\":1,\"options\":4"), 200);
-        QCOMPARE(answer("s3", "\"choice\":1,\"rightAnswer\":1"), 200);
-        // Refused, and not counted: an option the question lacks, no right answer, a
-        // question never made.
-        QCOMPARE(answer("s4", "\"choice\":4,\"rightAnswer\":1,\"options\":4"), 400);
-        QCOMPARE(answer("s4", "\"choice\":1,\"rightAnswer\":2,\"options\":2"), 400);
-        QCOMPARE(answer("s4", "\"choice\":0"), 400);
+        // Right or wrong is the page's word: a request naming another right answer, or
+        // claiming its own choice right, is scored by the page's.
+        QCOMPARE(answer("s1", "\"choice\":1"), 200);
+        QCOMPARE(answer("s2", "\"choice\":2,\"rightAnswer\":2,\"correct\":true"), 200);
+        QCOMPARE(answer("s3", "\"choice\":1,\"rightAnswer\":0,\"options\":2"), 200);
+        // Refused, and not counted: an option the page lacks (whatever the request says of
+        // the options), no choice, a question never made.
+        QCOMPARE(answer("s4", "\"choice\":3,\"options\":4"), 400);
+        QCOMPARE(answer("s4", "\"rightAnswer\":1"), 400);
         QCOMPARE(send("POST", QStringLiteral("/h5/question/answer"),
                       "{\"interactId\":\"interact-999\",\"choice\":0,\"rightAnswer\":0,"
                       "\"userId\":\"s4\",\"answerKey\":\"key-s4\"}")
@@ -313,24 +315,42 @@ private slots:
         QCOMPARE(data.value(QStringLiteral("accuracyPersonNum")).toInt(), 2);
         QCOMPARE(data.value(QStringLiteral("rightAnswer")).toInt(), 1);
         QCOMPARE(data.value(QStringLiteral("onlinePersonTotal")).toInt(), 3);
-        QStringList chosen;
-        for (const QJsonValue &option : data.value(QStringLiteral("questionInfoList")).toArray())
-            chosen << QStringLiteral("%1:%2")
-                          .arg(option.toObject().value(QStringLiteral("options")).toInt())
-                          .arg(option.toObject().value(QStringLiteral("personNum")).toInt());
-        QCOMPARE(chosen, (QStringList { "0:0", "1:2", "2:0", "3:1" }));
+        QCOMPARE(chosen(data), (QStringList { "0:0", "1:2", "2:1" }));
         // Who answered what, in the order the answers came: serial, member, score, choice.
-        QStringList answered;
-        for (const QJsonValue &entry :
-             data.value(QStringLiteral("questionDetailLists")).toArray()) {
-            const QJsonObject detail = entry.toObject();
-            answered << QStringLiteral("%1 %2 %3 %4")
-                            .arg(detail.value(QStringLiteral("serialNumber")).toInt())
-                            .arg(detail.value(QStringLiteral("userId")).toString())
-                            .arg(detail.value(QStringLiteral("score")).toInt())
-                            .arg(detail.value(QStringLiteral("studentChoiceResult")).toInt());
-        }
-        QCOMPARE(answered, (QStringList { "0 s1 100 1", "1 s2 0 3", "2 s3 100 1" }));
+        QCOMPARE(answered(data), (QStringList { "0 s1 100 1", "1 s2 0 2", "2 s3 100 1" }));
+    }
+
+    // A question whose right answer the server does not know: its answers are kept with
+    // their choice, bounded by the options the request names, and never scored.
+    void unjudgedAnswersKeepTheChoice_data()
+    {
+        QTest::addColumn<QString>("page"); // "{base}" stands for the server's address
+        QTest::newRow("another server's page") << "http://127.0.0.1:1/q1.html";
+        QTest::newRow("a page without question") << "{base}/classmaterial/web/reading/index.html";
+        QTest::newRow("a page with a faulty question")
+            << "{base}/classmaterial/web/questions/faulty.html";
+        QTest::newRow("a page the material lacks") << "{base}/classmaterial/web/questions/q9.html";
+        QTest::newRow("a page leaving the material")
+            << "{base}/classmaterial/../material/web/questions/q1.html";
+    }
+    void unjudgedAnswersKeepTheChoice()
+    {
+        QFETCH(QString, page);
+        page.replace(QStringLiteral("{base}"), m_server->baseUrl());
+        const QByteArray id = makeQuestion(page.toUtf8());
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(answerQuestion(id, "s1", "\"choice\":2,\"rightAnswer\":2,\"options\":3"), 200);
+        QCOMPARE(answerQuestion(id, "s2", "\"choice\":3,\"options\":3"), 400);
+        QCOMPARE(answerQuestion(id, "s2", "\"choice\":0"), 200);
+        const QJsonObject data
+            = send("GET", QStringLiteral("/pc/teacher/getInteractInfo?interactId=") + id,
+                   QByteArray())
+                  .data;
+        QCOMPARE(data.value(QStringLiteral("finishPersonNum")).toInt(), 2);
+        QCOMPARE(data.value(QStringLiteral("accuracyPersonNum")).toInt(), 0);
+        QCOMPARE(data.value(QStringLiteral("rightAnswer")).toInt(), -1);
+        QCOMPARE(chosen(data), (QStringList { "0:1", "1:0", "2:1", "3:0" }));
+        QCOMPARE(answered(data), (QStringList { "0 s1 - 2", "1 s2 - 0" }));
     }
 
     void uploadedPictureIsServed()
@@ -386,6 +406,52 @@ private slots:
     }
 
 private:
+    QByteArray makeQuestion(const QByteArray &page)
+    {
+        return send("POST", QStringLiteral("/pc/teacher/createExamQuestionId"),
+                    "{\"liveId\":1,\"questionUrl\":\"" + page + "\"}")
+            .data.value(QStringLiteral("interactId"))
+            .toString()
+            .toUtf8();
+    }
+    // The envelope's code of a member's answer (with the member's key), or nobody's.
+    int answerQuestion(const QByteArray &interactId, const char *userId, const QByteArray &fields)
+    {
+        const QByteArray member = userId
+            ? QByteArray("\"userId\":\"") + userId + "\",\"answerKey\":\"key-" + userId + "\","
+            : QByteArray();
+        return send("POST", QStringLiteral("/h5/question/answer"),
+                    "{\"interactId\":\"" + interactId + "\"," + member + fields + "}")
+            .code;
+    }
+    // How many chose each option, "option:count".
+    static QStringList chosen(const QJsonObject &data)
+    {
+        QStringList out;
+        for (const QJsonValue &option : data.value(QStringLiteral("questionInfoList")).toArray())
+            out << QStringLiteral("%1:%2")
+                       .arg(option.toObject().value(QStringLiteral("options")).toInt())
+                       .arg(option.toObject().value(QStringLiteral("personNum")).toInt());
+        return out;
+    }
+    // Each answer as "serial member score choice", "-" for no score.
+    static QStringList answered(const QJsonObject &data)
+    {
+        QStringList out;
+        for (const QJsonValue &entry :
+             data.value(QStringLiteral("questionDetailLists")).toArray()) {
+            const QJsonObject detail = entry.toObject();
+            const QJsonValue score = detail.value(QStringLiteral("score"));
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(detail.value(QStringLiteral("serialNumber")).toInt())
+                       .arg(detail.value(QStringLiteral("userId")).toString())
+                       .arg(score.isUndefined() ? QStringLiteral("-")
+                                                : QString::number(score.toInt()))
+                       .arg(detail.value(QStringLiteral("studentChoiceResult")).toInt());
+        }
+        return out;
+    }
+
     Answer send(const QByteArray &method, const QString &target, const QByteArray &body,
                 const QByteArray &fileName = QByteArray())
     {

@@ -1,12 +1,13 @@
-// One choice question: the page names its question and options in QUESTION; a click on an
-// option marks it, "Submit" shows whether it was right.  The teacher's look at a
+// One choice question: the page holds its question, options and right answer as JSON in
+// <script type="application/json" id="question"> (the class server reads the same block to
+// judge the answers); a click on an option marks it, "Submit" shows whether it was right.  The teacher's look at a
 // student's answer ("showUserAns=true") shows the page without the submit button.  A page
 // sent to the class (its address names "interactId") gives its answer to the class server
 // it came from, once, as the member its address names ("userId", with the member's
 // "answerKey"; the student's program adds both).
 (function () {
   const params = new URLSearchParams(location.search);
-  const q = window.QUESTION;
+  const q = JSON.parse(document.getElementById('question').textContent);
   document.title = q.title;
   document.getElementById('title').textContent = q.title;
   document.getElementById('text').textContent = q.text;
@@ -42,8 +43,8 @@
     fetch('/h5/question/answer', {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ interactId: interactId, choice: chosen, rightAnswer: q.answer,
-                             options: q.options.length, userId: params.get('userId') || '',
+      body: JSON.stringify({ interactId: interactId, choice: chosen, options: q.options.length,
+                             userId: params.get('userId') || '',
                              answerKey: params.get('answerKey') || '' })
     }).catch(() => { given = false; });
   };
