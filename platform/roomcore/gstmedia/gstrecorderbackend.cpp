@@ -158,7 +158,10 @@ bool GstRecorderBackend::start(QString *why)
     g_object_set(videoEncoder, "deadline", gint64(1), "cpu-used", 16, "threads", 2,
                  "target-bitrate", 2000000, "keyframe-max-dist", kPicturesPerSecond * 5, nullptr);
     const QByteArray location = m_path.toLocal8Bit();
-    g_object_set(sink, "location", location.constData(), nullptr);
+    // The file is opened as the pipeline starts; the sink does not wait for a first picture
+    // to call the start done (with live sources that wait lasted the whole start timeout, on
+    // the caller's thread, and the recording lost its first seconds).
+    g_object_set(sink, "location", location.constData(), "async", FALSE, nullptr);
 
     if (!gst_element_link_many(m_pictures, pictureQueue, convert, videoEncoder, videoQueue, mux,
                                nullptr)

@@ -193,11 +193,12 @@ void TestRtcClassRecorder::fileHasPicturesAndSoundForTheWholeRecording()
     QFile leftover(QDir(folder).filePath(QStringLiteral(".class-6.webm.part")));
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.close();
-    QVERIFY(recorder.start(folder, QStringLiteral("class-7.webm"), kPictureSize, tone()));
-    QVERIFY(!leftover.exists());
-    // The recording's clock starts once the file is open.
+    // The recording runs from the moment it is asked for: a start that keeps the caller
+    // waiting loses the time it waited from the file.
     QElapsedTimer length;
     length.start();
+    QVERIFY(recorder.start(folder, QStringLiteral("class-7.webm"), kPictureSize, tone()));
+    QVERIFY(!leftover.exists());
     QVERIFY(recorder.isBusy());
     {
         PictureFeed feed(recorder, false);
