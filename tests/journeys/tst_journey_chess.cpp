@@ -113,7 +113,7 @@ void JourneyChess::theTeacherOpensTheChessBoardFromTheTabs()
     const QRect button = settledAddButton(60, kBelowSeatRow);
     QVERIFY2(!button.isNull(), "the teacher's board shows no \"+\" after its tabs that stays put");
     BoardTabMenu menu(m_journey);
-    m_dialog = menu.openBoardPage(*m_teacher, m_teacherRoom, button, BoardTabMenu::kChessEntry,
+    m_dialog = menu.openBoardPage(*m_teacher, m_teacherRoom, button, BoardTabMenu::Chess,
                                   QStringLiteral("chess"));
     QVERIFY2(m_dialog.isValid(), qPrintable(menu.error()));
 }

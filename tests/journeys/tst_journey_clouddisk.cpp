@@ -1,4 +1,4 @@
-// Journey: the class's cloud disk.  In a room that has the cloud disk, the teacher opens it
+// Journey: the class's cloud disk.  The program's own room has the cloud disk: the teacher opens it
 // from the "+" of his board's tabs: the dialog shows the disk's page, which the embedded
 // room's class server hands out with the class material (no address outside this machine),
 // listing the class's deck with its first picture.  The class is on the whiteboard when he
@@ -6,11 +6,10 @@
 // board shows the deck's first slide; the student's board shows it too.  Driven by X input only;
 // judged by captures and by what a watching member hears.
 
+#include "boardtabmenu.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
-#include "toolboxmenu.h"
-#include "paths/testpaths.h"
 #include "platform/roomcore/broker/memberprocess.h"
 
 #include <QJsonObject>
@@ -25,15 +24,6 @@ const QRect kStudentPlace(1280, 20, 1240, 860);
 const QString kTeacher = QStringLiteral("t-1001");
 const QString kStudent = QStringLiteral("s-2001");
 
-// The tab menu of a class with the cloud disk and documents, top to bottom: "屏幕分享",
-// "投屏分享", "课件云盘", "围棋棋盘", "国象棋盘" and "PDF", 36 px apart above a 10 px margin; an
-// entry under the pointer lights up.
-const QColor kMenuEntryLit(0x41, 0x38, 0x70);
-const int kMenuMargin = 10;
-const int kMenuEntries = 6;
-const int kCloudDiskEntry = 2;
-const int kMenuEntryHeight = 36;
-
 // The cloud disk: 750 x 500 at the journeys' 96 dpi (a frame's shadow may lie around it);
 // its close button at the right end of its 50-high title strip.
 const QSize kDiskSize(750, 500);
@@ -46,11 +36,6 @@ const int kRowPicturePixels = 300;
 const int kBoardPicturePixels = 3000;
 // The tab icon of the slide deck and of the whiteboard, as drawn at 96 dpi.
 const char kTabIcon[] = ":/board/res/default/board/tab/whiteboard.png";
-
-QString cloudDiskRoom()
-{
-    return TestPaths::sourceDir() + QStringLiteral("/tests/support/journey/rooms/clouddisk.json");
-}
 
 MemberProcess::Match deckNamed()
 {
@@ -100,10 +85,8 @@ private:
 
 void JourneyCloudDisk::initTestCase()
 {
-    const QString room = cloudDiskRoom();
-    QVERIFY2(startClass(
-                 ClientSpec::teacher(kTeacherPlace).inRoom(room),
-                 ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace).inRoom(room)),
+    QVERIFY2(startClass(ClientSpec::teacher(kTeacherPlace),
+                        ClientSpec::student(kStudent, QStringLiteral("Ada"), kStudentPlace)),
              qPrintable(error()));
 }
 
@@ -147,46 +130,12 @@ void JourneyCloudDisk::theTeacherTurnsToTheWhiteboard()
 
 void JourneyCloudDisk::theTeacherOpensTheCloudDiskFromTheTabs()
 {
-    ScreenDriver &screen = m_journey.screen();
-    const QPoint origin = m_teacherRoom.geometry.topLeft();
     const QRect button = settledAddButton(60, kBelowSeatRow);
     QVERIFY2(!button.isNull(), "the teacher's board shows no \"+\" after its tabs that stays put");
-    screen.click(origin + button.center());
-
-    // The menu opens below the board's tabs; the pointer rests on the cloud disk's entry
-    // until it lights up.
-    QRect menu;
-    QPoint entry;
-    int nudge = 0;
-    QVERIFY2(m_journey.waitForPicture(
-                 m_teacherRoom, QStringLiteral("teacher, the tab menu"),
-                 [&](const QImage &seen) {
-                     const QRect below(button.center().x() - 300, button.top(), 600,
-                                       seen.height() / 2);
-                     if (menu.height() < kMenuEntries * 25) {
-                         menu = QRect();
-                         for (const QRect &area :
-                              ImageProbe::areasOf(seen, ToolBoxMenu::menuFace(), below, 8)) {
-                             if (area.width() >= 80 && area.width() <= 160)
-                                 menu |= area;
-                         }
-                         if (menu.height() < kMenuEntries * 25)
-                             return false;
-                     }
-                     entry = QPoint(menu.right() - 12,
-                                    menu.bottom() - kMenuMargin
-                                        - (kMenuEntries - kCloudDiskEntry) * kMenuEntryHeight
-                                        + kMenuEntryHeight / 2);
-                     if (ImageProbe::isAlike(ImageProbe::colorAt(seen, entry), kMenuEntryLit, 8))
-                         return true;
-                     nudge = 1 - nudge;
-                     screen.moveMouse(origin + entry + QPoint(nudge, 0));
-                     return false;
-                 },
-                 10000, 200),
-             "the tab menu does not open under the \"+\" with six entries, or its cloud disk "
-             "entry does not light up");
-    screen.click(origin + entry);
+    BoardTabMenu menu(m_journey);
+    QVERIFY2(menu.choose(*m_teacher, m_teacherRoom, button, BoardTabMenu::CloudDisk,
+                         QStringLiteral("cloud disk")),
+             qPrintable(menu.error()));
 
     m_disk = m_journey.waitForWindow(
         *m_teacher,

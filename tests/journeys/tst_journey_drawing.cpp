@@ -12,6 +12,7 @@
 // the screen share's picker: the pens are taken back for the share, and both are told.
 
 #include "toolboxmenu.h"
+#include "boardtabmenu.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
@@ -98,7 +99,6 @@ const QSize kStudentPenDrawn(21, 27);
 // The tab menu opens 5 px below the pointer, centred on it; its first entry ("屏幕分享") is
 // 35 px high below a 10 px margin, the second shows the menu's face.  The share's picker
 // is 728 x 567.
-const QPoint kShareEntryFromPointer(0, 32);
 const QPoint kMenuFaceFromPointer(40, 67);
 const QSize kPickerSize(728, 567);
 // His first stroke starts this far (in pixels) right of his pen button's picture and below
@@ -760,7 +760,8 @@ void JourneyDrawing::theSharePickerTakesThePenAndBothAreTold()
                  10000, 200),
              "the \"+\" opened no tab menu");
     m_journey.keep(QStringLiteral("teacher, tab menu"), menu);
-    screen.click(m_teacherRoom.geometry.topLeft() + plus.center() + kShareEntryFromPointer);
+    screen.click(m_teacherRoom.geometry.topLeft() + plus.center()
+                 + BoardTabMenu::entryFromPointer(*m_teacher, BoardTabMenu::ScreenShare));
     const TopWindow picker = m_journey.waitForWindow(
         *m_teacher, [](const TopWindow &w) { return w.geometry.size() == kPickerSize; }, 15000);
     QVERIFY2(picker.isValid(),

@@ -120,8 +120,8 @@ void JourneyGo::theTeacherOpensTheGoBoardFromTheTabs()
     const QRect button = settledAddButton(60, kBelowSeatRow);
     QVERIFY2(!button.isNull(), "the teacher's board shows no \"+\" after its tabs that stays put");
     BoardTabMenu menu(m_journey);
-    const TopWindow dialog = menu.openBoardPage(*m_teacher, m_teacherRoom, button,
-                                                BoardTabMenu::kGoEntry, QStringLiteral("Go"));
+    const TopWindow dialog = menu.openBoardPage(*m_teacher, m_teacherRoom, button, BoardTabMenu::Go,
+                                                QStringLiteral("Go"));
     QVERIFY2(dialog.isValid(), qPrintable(menu.error()));
     QVERIFY2(menu.send(dialog, QStringLiteral("Go")), qPrintable(menu.error()));
 

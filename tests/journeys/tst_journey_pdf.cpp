@@ -7,6 +7,7 @@
 // watching member hears and by the programs' exit codes.
 
 #include "toolboxmenu.h"
+#include "boardtabmenu.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
@@ -22,10 +23,8 @@ const QRect kTeacherPlace(0, 0, 1240, 760);
 const QRect kStudentPlace(1280, 40, 1220, 740);
 
 // The "+" of the board's tab bar, our picture as drawn at the journeys' 96 dpi.
-// The tab menu opens 5 px below the pointer, centred on it; below a 10 px margin its board
-// entries stand 37 px apart: "屏幕分享", "投屏分享", "围棋棋盘", "国象棋盘" and, as the class
-// has documents, "PDF".
-const QPoint kPdfEntryFromPointer(0, 33 + 4 * 37);
+// The tab menu opens 5 px below the pointer, centred on it; its last entry is "PDF", as the
+// class has documents (BoardTabMenu knows the entries' rows).
 const QPoint kMenuFaceFromPointer(40, 67);
 
 // The worksheet (resources/classmaterial/make_pdf.py): a band across the top of each page,
@@ -119,7 +118,8 @@ void JourneyPdf::theTeacherChoosesPdfFromTheBoardsTabMenu()
         10000, 100, &menu);
     QVERIFY2(shown, "the \"+\" opened no tab menu");
     // The pointer crosses the menu's entries down to "PDF", as a hand does.
-    screen.click(origin + plus.center() + kPdfEntryFromPointer);
+    screen.click(origin + plus.center()
+                 + BoardTabMenu::entryFromPointer(*m_teacher, BoardTabMenu::Pdf));
     const QJsonObject said = m_journey.watcher()->waitFor(
         teacherSaid(QStringLiteral("document"),
                     [](const QJsonObject &body) {

@@ -22,6 +22,7 @@
 // its own screen-capture calls.  The student sees the same on both.
 
 #include "toolboxmenu.h"
+#include "boardtabmenu.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
@@ -107,7 +108,6 @@ const QSize kPlaceholderDrawn(160, 160);
 // The tab menu opens 5 px below the pointer, centred on it, 100 px wide; its first entry
 // ("屏幕分享", shown highlighted) is 35 px high below a 10 px margin, the second shows the
 // menu's face.
-const QPoint kShareEntryFromPointer(0, 32);
 const QPoint kMenuFaceFromPointer(40, 67);
 // The picker (728 x 567): its start button's middle is 84 px left of its right edge and
 // 38 px above its bottom; its items turn orange when chosen.
@@ -442,8 +442,9 @@ void JourneyShare::openPickerFromTheBoard()
     }
     m_journey.keep(QStringLiteral("teacher, tab menu"), menu);
     QVERIFY2(shown, "the \"+\" opened no tab menu");
-    m_journey.screen().click(m_teacherRoom.geometry.topLeft() + plus.center()
-                             + kShareEntryFromPointer);
+    m_journey.screen().click(
+        m_teacherRoom.geometry.topLeft() + plus.center()
+        + BoardTabMenu::entryFromPointer(*m_teacher, BoardTabMenu::ScreenShare));
 
     m_picker = teacherWindow([](const TopWindow &w) { return w.geometry.size() == kPickerSize; });
     QVERIFY2(m_picker.isValid(),

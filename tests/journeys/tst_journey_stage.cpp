@@ -8,6 +8,7 @@
 // logs.
 
 #include "toolboxmenu.h"
+#include "boardtabmenu.h"
 #include "classroomentry.h"
 #include "imageprobe.h"
 #include "journeycase.h"
@@ -57,7 +58,6 @@ QImage pattern(const QSize &size)
 // 35 px high below a 10 px margin, the second shows the menu's face.  The share's picker is
 // 728 x 567, its start button's middle 84 px left of its right edge and 38 px above its
 // bottom; its items turn orange when chosen.
-const QPoint kShareEntryFromPointer(0, 32);
 const QPoint kMenuFaceFromPointer(40, 67);
 const QSize kPickerSize(728, 567);
 const QPoint kStartFromBottomRight(84, 38);
@@ -271,7 +271,8 @@ void JourneyStage::theTeachersShareTakesHerOffTheStage()
                  10000, 200),
              "the \"+\" opened no tab menu");
     m_journey.keep(QStringLiteral("teacher, tab menu"), teacher);
-    screen.click(m_teacherRoom.geometry.topLeft() + plus.center() + kShareEntryFromPointer);
+    screen.click(m_teacherRoom.geometry.topLeft() + plus.center()
+                 + BoardTabMenu::entryFromPointer(*m_teacher, BoardTabMenu::ScreenShare));
     const TopWindow picker = m_journey.waitForWindow(
         *m_teacher, [](const TopWindow &w) { return w.geometry.size() == kPickerSize; }, 15000);
     QVERIFY2(picker.isValid(),
