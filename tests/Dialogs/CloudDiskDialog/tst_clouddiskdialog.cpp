@@ -12,6 +12,7 @@
 #include "../../Forms/ClassRoom/modalanswerer.h"
 #include "app/Controls/dpiutil.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/localclassaccess.h"
 #include "roomcore/localclassserver.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/teachercloudpptmanager.h"
@@ -26,6 +27,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -467,6 +469,15 @@ void TestCloudDiskDialog::theClassMaterialsDiskOpensItsDeckOnTheBoard()
 {
     LocalClassServer server(materialFolder());
     QVERIFY(server.start());
+    // The web views carry the run's key to the server, as the program sets them up.
+    DWebPagePolicy::setOwnServerHeaders([](const QUrl &url) {
+        DWebPagePolicy::Headers headers;
+        const QByteArray key = LocalClassAccess::keyFor(url);
+        if (!key.isEmpty())
+            headers.append({ QByteArray(LocalClassAccess::kHeader), key });
+        return headers;
+    });
+    const auto noHeaders = qScopeGuard([] { DWebPagePolicy::setOwnServerHeaders(nullptr); });
     setCloudUrl(QString());
     UserManager::instance()->setRole(1);
     auto model = std::make_shared<ClassroomModel>();
