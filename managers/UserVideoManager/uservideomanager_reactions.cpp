@@ -93,8 +93,10 @@ void UserVideoManager::initConnections()
     c << connect(members, &MemberManagerBase::cameraChanged, this,
                  [](const QString &userId, int state) {
                      RtcEngineBase *rtc = RtcEngineManager::instance()->engine();
+                     // An "off" is always carried out: the engine captures until closed,
+                     // also where it never said the camera open.
                      if (!rtc || userId != UserManager::instance()->userId() || state < 0
-                         || rtc->isCameraOpen() == (state == 1))
+                         || (state == 1 && rtc->isCameraOpen()))
                          return;
                      if (state == 0)
                          rtc->closeCamera();

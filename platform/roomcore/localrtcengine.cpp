@@ -545,6 +545,7 @@ bool LocalRtcEngine::selectCamera(const QString &id, bool main)
     m_mainCamera = id;
     LocalSetting::instance()->setLastCamera(id);
     // Choosing a camera switches it on.
+    captureMainCamera(true);
     if (!m_cameraOpen) {
         m_cameraOpen = true;
         emit sigCameraSwitched(true);
@@ -601,6 +602,7 @@ bool LocalRtcEngine::openCamera()
     // off forgot it, and the settings and the next start take the last camera for the one
     // in use.
     LocalSetting::instance()->setLastCamera(m_mainCamera);
+    captureMainCamera(true);
     if (!m_cameraOpen) {
         m_cameraOpen = true;
         emit sigCameraSwitched(true);
@@ -612,6 +614,8 @@ bool LocalRtcEngine::openCamera()
 void LocalRtcEngine::closeCamera()
 {
     record("closeCamera");
+    // Closed also where it was never said open: no picture of the member leaves.
+    captureMainCamera(false);
     if (m_cameraOpen) {
         m_cameraOpen = false;
         emit sigCameraSwitched(false);
@@ -705,16 +709,38 @@ std::shared_ptr<RtcVideoProcessor> LocalRtcEngine::getMainCameraProcessor()
 {
     const bool made = !m_mainProcessor;
     std::shared_ptr<RtcVideoProcessor> processor = RtcEngineBase::getMainCameraProcessor();
-    if (made) {
-        if (RtcCameraCapture::hasCamera(m_mainCamera)) {
-            m_capture = new RtcCameraCapture(this);
-            m_capture->start(m_mainCamera, processor);
-        } else {
-            // No text in the own picture: the tile shows it mirrored, under its own name.
-            m_feeder->feed(processor, QString());
-        }
-    }
+    if (made && !m_mainCameraClosed)
+        startMainCapture();
     return processor;
+}
+
+void LocalRtcEngine::captureMainCamera(bool capture)
+{
+    if (capture != m_mainCameraClosed)
+        return;
+    m_mainCameraClosed = !capture;
+    // A processor not made yet starts capturing as it is made, if open by then.
+    if (!m_mainProcessor)
+        return;
+    if (capture) {
+        startMainCapture();
+        return;
+    }
+    if (m_capture)
+        m_capture->stopCapture();
+    m_feeder->stop(m_mainProcessor);
+}
+
+void LocalRtcEngine::startMainCapture()
+{
+    if (RtcCameraCapture::hasCamera(m_mainCamera)) {
+        if (!m_capture)
+            m_capture = new RtcCameraCapture(this);
+        m_capture->start(m_mainCamera, m_mainProcessor);
+    } else {
+        // No text in the own picture: the tile shows it mirrored, under its own name.
+        m_feeder->feed(m_mainProcessor, QString());
+    }
 }
 
 void LocalRtcEngine::enableMinorVideo(bool enable)

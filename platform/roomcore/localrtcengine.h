@@ -194,6 +194,10 @@ private:
     void updateVoiceDevices();
     // The local user's level goes out while in the class.
     void updateOwnLevel();
+    // The main camera's frames, which the own tile, the recording and every connection to
+    // the class read, come only while it is open: closed, it captures nothing.
+    void captureMainCamera(bool capture);
+    void startMainCapture();
     // Made on first use.
     RtcAudioMixer *audioMixer();
     QVector<RtcDeviceInfo> devices(RtcDeviceSource::Kind kind) const;
@@ -217,6 +221,8 @@ private:
     bool m_audioMuted = false;
     bool m_speakerMuted = false;
     bool m_cameraOpen = false;
+    // Closed by closeCamera, till opened or chosen again; the engine starts capturing.
+    bool m_mainCameraClosed = false;
     bool m_minorPatternHeld = false;
     std::unique_ptr<RtcVideoFeeder> m_feeder;
     RtcCameraCapture *m_capture = nullptr;

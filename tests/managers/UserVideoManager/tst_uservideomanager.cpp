@@ -8,6 +8,7 @@
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
+#include "roomcore/rtcvideoprocessor.h"
 #include "roomcore/usermanager.h"
 
 #include <QSignalSpy>
@@ -50,6 +51,8 @@ private slots:
     void ownMicrophoneStateReachesTheRoom();
     void roomMicrophoneCommandReachesTheEngine_data();
     void roomMicrophoneCommandReachesTheEngine();
+    void teachersCameraOffStopsTheOwnPicture_data();
+    void teachersCameraOffStopsTheOwnPicture();
     void anotherTeacherIsReported_data();
     void anotherTeacherIsReported();
     void boardZoomFollowsTheBoard();
@@ -137,6 +140,37 @@ void TstUserVideoManager::roomMicrophoneCommandReachesTheEngine()
         RoomcoreTesting::calls(QStringLiteral("RtcEngineBase"), QStringLiteral("muteLocalAudio"))
             .size(),
         muteCalls);
+}
+
+void TstUserVideoManager::teachersCameraOffStopsTheOwnPicture_data()
+{
+    QTest::addColumn<bool>("openedFirst");
+    QTest::newRow("camera said open") << true;
+    QTest::newRow("camera capturing, never said open") << false;
+}
+
+// The teacher's "off" leaves no picture of the student for her connections to send; his
+// "on" brings it back.
+void TstUserVideoManager::teachersCameraOffStopsTheOwnPicture()
+{
+    QFETCH(bool, openedFirst);
+    joinAs(0);
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    const std::shared_ptr<RtcVideoProcessor> camera = engine->getMainCameraProcessor();
+    if (openedFirst)
+        QVERIFY(engine->openCamera());
+    QTRY_VERIFY(camera->frameCount() >= 2);
+    const QString self = QString::fromLatin1(kStudent);
+    emit MemberManagerBase::current()->cameraChanged(self, 0);
+    QVERIFY(!engine->isCameraOpen());
+    // A frame on its way as it closed may still land; none after.
+    QTest::qWait(500);
+    const quint64 seen = camera->frameCount();
+    QTest::qWait(1000);
+    QCOMPARE(camera->frameCount(), seen);
+    emit MemberManagerBase::current()->cameraChanged(self, 1);
+    QVERIFY(engine->isCameraOpen());
+    QTRY_VERIFY(camera->frameCount() >= seen + 2);
 }
 
 void TstUserVideoManager::anotherTeacherIsReported_data()

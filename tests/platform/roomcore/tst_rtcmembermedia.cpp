@@ -146,6 +146,8 @@ private slots:
     void init();
     void cleanup() { RtcEngineManager::instance()->releaseEngine(); }
     void picturesAndVoiceCross();
+    void closedCameraSendsNoPicture_data();
+    void closedCameraSendsNoPicture();
     void musicComesWithTheVoice();
     void refusedSignalIsLogged();
     void joinsAndLeavesKeepNothing();
@@ -220,6 +222,44 @@ void TestRtcMemberMedia::picturesAndVoiceCross()
     adaSays(QStringLiteral("leave"));
     QTRY_COMPARE(adaLevel, 0);
     QVERIFY(adaTile->frameCount() <= seen + 2);
+}
+
+void TestRtcMemberMedia::closedCameraSendsNoPicture_data()
+{
+    QTest::addColumn<bool>("closedBeforeEntering");
+    QTest::newRow("closed in the class") << false;
+    // As the class says it was left off: the camera is closed before it is ever shown.
+    QTest::newRow("closed before entering") << true;
+}
+
+// A closed camera sends no picture of its member: Ada gets no new frame of the teacher
+// until he opens it again, then his picture comes back.
+void TestRtcMemberMedia::closedCameraSendsNoPicture()
+{
+    QFETCH(bool, closedBeforeEntering);
+    Ada ada;
+    QVERIFY(ada.peer.start());
+    RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+    QVERIFY(engine->openCamera());
+    adaSays(QStringLiteral("join"));
+    if (closedBeforeEntering)
+        engine->closeCamera();
+    QVERIFY(engine->joinChannel(QStringLiteral("10001")));
+    QVERIFY(engine->enterClassRoom(QStringLiteral("10001")));
+    // His voice reaches her: the connection carries his media.
+    QTRY_VERIFY_WITH_TIMEOUT(ada.peer.remoteAudioLevel() >= 6, 20000);
+    if (!closedBeforeEntering) {
+        QTRY_VERIFY_WITH_TIMEOUT(ada.seesTeacher->frameCount() >= 5, 20000);
+        engine->closeCamera();
+    }
+    // What was on its way as it closed has come; nothing comes after.
+    QTest::qWait(1000);
+    const quint64 seen = ada.seesTeacher->frameCount();
+    QTest::qWait(2000);
+    QCOMPARE(ada.seesTeacher->frameCount(), seen);
+
+    QVERIFY(engine->openCamera());
+    QTRY_VERIFY_WITH_TIMEOUT(ada.seesTeacher->frameCount() >= seen + 5, 20000);
 }
 
 // The teacher's synthetic voice peaks at level 8 at Ada's; a tone near full scale mixed in
