@@ -176,9 +176,7 @@ QRect SeatModel::toPage(QPoint at, QSize size) const
 
 QPoint SeatModel::gridPoint(int n) const
 {
-    const int column = kGridColumns - 1 - n % kGridColumns;
-    const int rightInset = int(room::pageWidth) - kGridColumns * kGridStepX;
-    return QPoint(int((rightInset + column * kGridStepX) * m_zoom),
+    return QPoint(int((n % kGridColumns) * kGridStepX * m_zoom),
                   int((n / kGridColumns) * kGridStepY * m_zoom));
 }
 

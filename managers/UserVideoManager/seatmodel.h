@@ -64,9 +64,7 @@ public:
     static QPoint clampToBoard(QPoint at, QSize tile, QSize board);
     // Board pixels (band already taken off) to page units.
     QRect toPage(QPoint at, QSize size) const;
-    // Where the n-th normal stage tile goes when no point is given: three to a line, each
-    // line filled from the right, so that the first tiles leave a slide's title (at its
-    // top left) in sight.
+    // Where the n-th normal stage tile goes when no point is given: three to a line.
     QPoint gridPoint(int n) const;
     // Where a high-quality stage tile goes.
     QPoint highQualityPoint() const;

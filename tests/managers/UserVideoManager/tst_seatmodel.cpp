@@ -124,13 +124,11 @@ void TstSeatModel::gridPoint_data()
     QTest::addColumn<int>("boardWidth");
     QTest::addColumn<int>("n");
     QTest::addColumn<QPoint>("point");
-    // Each line from the right (clear of a slide's title at the top left), 10 page units
-    // from the page's right edge.
-    QTest::newRow("first, at the right") << 1240 << 0 << QPoint(830, 0);
-    QTest::newRow("third, at the left") << 1240 << 2 << QPoint(10, 0);
-    QTest::newRow("fourth starts the second line") << 1240 << 3 << QPoint(830, 310);
-    QTest::newRow("fifth") << 1240 << 4 << QPoint(420, 310);
-    QTest::newRow("fifth at half zoom") << 620 << 4 << QPoint(210, 155);
+    QTest::newRow("first") << 1240 << 0 << QPoint(0, 0);
+    QTest::newRow("third") << 1240 << 2 << QPoint(820, 0);
+    QTest::newRow("fourth starts the second line") << 1240 << 3 << QPoint(0, 310);
+    QTest::newRow("fifth") << 1240 << 4 << QPoint(410, 310);
+    QTest::newRow("fifth at half zoom") << 620 << 4 << QPoint(205, 155);
 }
 
 void TstSeatModel::gridPoint()

@@ -327,8 +327,8 @@ void TstSeats::forcedStageUpRespectsTheLimit()
     QCOMPARE(requests.size(), refused ? 0 : 1);
     if (!refused) {
         QCOMPARE(requests.first().args.value(0).toString(), forced);
-        // Placed in the grid after those already on stage, the line filled from the right.
-        QCOMPARE(requests.first().args.value(1).toRect().x(), 830 - onStage * 410);
+        // Placed in the grid after those already on stage.
+        QCOMPARE(requests.first().args.value(1).toRect().x(), onStage * 410);
         QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("GoOnManager"),
                                            QStringLiteral("setUserGoOn")));
     }
