@@ -24,18 +24,22 @@ const char kMaterialPrefix[] = "/classmaterial/";
 const char kUploadsPrefix[] = "/uploads/";
 const char kUploadPrefix[] = "/api/upload/";
 const char kAnswerPath[] = "/h5/question/answer";
+const char kContestStatePath[] = "/h5/contest/state";
+const char kContestAnswerPath[] = "/h5/contest/answer";
 
 // What the member key opens: what a member's program asks of the teacher's server (his
-// material, and the answers of his question pages).  A page's look for a file beside the
-// material (its icon, "/favicon.ico") is let through to its 404: no GET outside the class
-// server's requests serves anything but the material and the uploaded pictures.
+// material, the answers of his question pages, his contest page's state and answers).  A
+// page's look for a file beside the material (its icon, "/favicon.ico") is let through to its
+// 404: no GET outside the class server's requests serves anything but the material and the
+// uploaded pictures.
 bool opensToMembers(const LocalHttpRequest &request, bool apiRoute)
 {
     const QByteArray method = request.method();
     const QString path = request.path();
     if (method == "GET" || method == "HEAD")
-        return !apiRoute;
-    return method == "POST" && path == QLatin1String(kAnswerPath);
+        return !apiRoute || path == QLatin1String(kContestStatePath);
+    return method == "POST"
+        && (path == QLatin1String(kAnswerPath) || path == QLatin1String(kContestAnswerPath));
 }
 
 // A single range "bytes=a-b", "bytes=a-" or "bytes=-n" of a file of `size` bytes; false

@@ -28,8 +28,9 @@ class QTcpSocket;
 // this server's and it carries this run's key (LocalClassAccess).  The class's members carry
 // the member key instead (memberKey(), which the teacher's program hands to the class), and
 // it opens only what a member's program asks of the teacher's server: the material (GET and
-// HEAD, not of the requests LocalClassApi answers) and the question pages' answers (POST
-// "/h5/question/answer").  A
+// HEAD, not of the requests LocalClassApi answers), the question pages' answers (POST
+// "/h5/question/answer") and the contest page's state and answers (GET "/h5/contest/state",
+// POST "/h5/contest/answer").  A
 // request that carries either key may come from a local page ("Origin: null"): only the
 // program adds a key, and only to its own pages' requests.  An uploaded picture, whose name
 // nobody can guess, is served without a key.  Anything else is refused with 403 before any

@@ -337,6 +337,22 @@ private slots:
                "Content-Type: application/json\r\nContent-Length: "
                 + QByteArray::number(answer.size()) + "\r\n" + member
             << answer << 200;
+        // A contest with no such id: the route is open, and the answer is the server's own
+        // refusal in its envelope.
+        const QByteArray contestAnswer
+            = R"({"contestId":"none","question":0,"choice":0,"userId":"s1","answerKey":"k"})";
+        QTest::newRow("a contest page's state")
+            << "GET /h5/contest/state?contestId=none HTTP/1.1\r\nOrigin: null\r\n" + member
+            << QByteArray() << 200;
+        QTest::newRow("a contest page's answer")
+            << "POST /h5/contest/answer HTTP/1.1\r\nOrigin: null\r\n"
+               "Content-Type: application/json\r\nContent-Length: "
+                + QByteArray::number(contestAnswer.size()) + "\r\n" + member
+            << contestAnswer << 200;
+        QTest::newRow("a contest answer without a key")
+            << "POST /h5/contest/answer HTTP/1.1\r\nContent-Length: "
+                + QByteArray::number(contestAnswer.size()) + "\r\n" + host
+            << contestAnswer << 403;
         QTest::newRow("material, a foreign page")
             << "GET /classmaterial/slides/1.png HTTP/1.1\r\nOrigin: https://evil.example\r\n"
                 + member
