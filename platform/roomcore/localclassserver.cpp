@@ -77,7 +77,7 @@ bool readRange(const QByteArray &header, qint64 size, qint64 *first, qint64 *las
 struct LocalClassServer::Connection
 {
     LocalHttpRequest request;
-    QTimer *timer = nullptr; // the socket's: the head's time, then the own body's stall
+    QTimer *timer = nullptr; // the socket's: the head's time, then the body's
     QElapsedTimer waited; // since the connection came
     bool own = false; // the head carried this run's key
     bool member = false; // the head carried the member key
@@ -275,7 +275,7 @@ void LocalClassServer::checkHead(QTcpSocket *socket, Connection *connection)
     if (request.method() == "POST" && m_api.answers(request.path())
         && request.path().startsWith(QLatin1String(kUploadPrefix)) && request.bodyLength() > 0)
         takeUpload(connection);
-    connection->timer->start(kBodyStallMs);
+    connection->timer->start(connection->member ? kMemberBodyMs : kBodyStallMs);
 }
 
 void LocalClassServer::takeUpload(Connection *connection)
@@ -316,7 +316,7 @@ void LocalClassServer::onReadyRead(QTcpSocket *socket)
     LocalHttpRequest &request = connection->request;
     const LocalHttpRequest::State state = request.feed(socket->readAll());
     if (state == LocalHttpRequest::State::Incomplete) {
-        if (connection->own || connection->member)
+        if (connection->own)
             connection->timer->start(kBodyStallMs); // the body still comes
         return;
     }

@@ -63,6 +63,10 @@ public:
     // request may stall (other requests take no body).
     static constexpr int kHeadMs = 10000;
     static constexpr int kBodyStallMs = 20000;
+    // A member's request has this long from its head to its whole body, however its bytes
+    // come (its body is small): trickled bytes do not hold a member's place.  A picture's
+    // request keeps the time its head had.
+    static constexpr int kMemberBodyMs = 5000;
     // The uploads of a run: how many, and their bytes together (those on their way count
     // with the length they announce).
     static constexpr int kMaxUploads = 100;

@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVector>
 
 #include <algorithm>
@@ -554,6 +555,29 @@ private slots:
         QVERIFY(std::all_of(members.cbegin(), members.cend(), [](const auto &socket) {
             return socket->state() == QAbstractSocket::ConnectedState;
         }));
+    }
+
+    // A member's body that comes a byte at a time does not keep his place: the request has
+    // a fixed time from its head to its whole body, however often bytes come.
+    void tricklingMemberIsClosed()
+    {
+        LocalClassServer server(m_dir.path() + QStringLiteral("/material"));
+        QVERIFY(server.start());
+        QTcpSocket member;
+        member.connectToHost(QHostAddress::LocalHost, server.port());
+        member.write("POST /h5/question/answer HTTP/1.1\r\nHost: 127.0.0.1:"
+                     + QByteArray::number(server.port()) + "\r\nX-Class-Key: " + server.memberKey()
+                     + "\r\nContent-Length: 100000\r\n\r\n");
+        QTimer trickle;
+        connect(&trickle, &QTimer::timeout, &member, [&member] {
+            if (member.state() == QAbstractSocket::ConnectedState)
+                member.write("x");
+        });
+        trickle.start(200);
+        // Well before the stall time (which each byte would start again) runs out.
+        QTRY_COMPARE_WITH_TIMEOUT(member.state(), QAbstractSocket::UnconnectedState,
+                                  LocalClassServer::kMemberBodyMs + 5000);
+        QVERIFY(member.readAll().isEmpty()); // closed, not answered
     }
 
     // Another program that keeps opening connections and sends nothing on them: each new one
