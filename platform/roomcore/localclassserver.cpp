@@ -85,6 +85,8 @@ struct LocalClassServer::Connection
     std::unique_ptr<QTemporaryFile> body; // an upload's body, removed unless it is kept
     qint64 reserved = 0; // of the run's upload bytes, until the upload is kept or fails
     bool kept = false;
+    std::shared_ptr<QIODevice> file; // the answer's file, sent as the socket takes it
+    qint64 toSend = 0; // of the file
 };
 
 LocalClassServer::LocalClassServer(const QString &materialFolder, QObject *parent)
@@ -338,11 +340,51 @@ void LocalClassServer::onReadyRead(QTcpSocket *socket)
                                  << reply.statusCode;
         }
     }
-    delete connection->timer;
-    connection->timer = nullptr;
     connection->body.reset(); // removed unless the upload was kept
-    socket->write(reply.toBytes(request.method() == "HEAD"));
-    socket->disconnectFromHost();
+    // The program's own reader takes the time it needs (a player reads as it plays); any
+    // other that takes nothing of the answer for the stall time is closed.
+    if (connection->own) {
+        delete connection->timer;
+        connection->timer = nullptr;
+    } else {
+        connection->timer->start(kBodyStallMs);
+    }
+    const bool headOnly = request.method() == "HEAD";
+    if (reply.file && !headOnly) {
+        connection->file = reply.file;
+        connection->toSend = reply.fileLength;
+    }
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { onBytesWritten(socket); });
+    socket->write(reply.toBytes(headOnly));
+    sendMore(socket, connection);
+}
+
+void LocalClassServer::onBytesWritten(QTcpSocket *socket)
+{
+    Connection *connection = m_connections.value(socket);
+    if (!connection)
+        return;
+    if (connection->timer)
+        connection->timer->start(kBodyStallMs); // the reader takes the answer
+    sendMore(socket, connection);
+}
+
+void LocalClassServer::sendMore(QTcpSocket *socket, Connection *connection)
+{
+    static constexpr qint64 kReadBytes = 64 * 1024;
+    while (connection->toSend > 0 && socket->bytesToWrite() < kMaxHeldReplyBytes) {
+        const QByteArray part = connection->file->read(qMin(connection->toSend, kReadBytes));
+        if (part.isEmpty()) {
+            qWarning().noquote() << "class server: the file being sent ends early:"
+                                 << connection->file->errorString();
+            socket->abort(); // a short answer must not look whole
+            return;
+        }
+        connection->toSend -= part.size();
+        socket->write(part);
+    }
+    if (connection->toSend == 0)
+        socket->disconnectFromHost(); // once the rest is written; the connection may go now
 }
 
 LocalHttpReply LocalClassServer::answer(const LocalHttpRequest &request)
@@ -370,13 +412,13 @@ LocalHttpReply LocalClassServer::serveFile(const LocalHttpRequest &request,
     const QString filePath = folder.filePath(relative, &reason);
     if (filePath.isEmpty())
         return LocalHttpReply::status(404, reason.toUtf8());
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return LocalHttpReply::status(403, file.errorString().toUtf8());
+    auto file = std::make_shared<QFile>(filePath);
+    if (!file->open(QIODevice::ReadOnly))
+        return LocalHttpReply::status(403, file->errorString().toUtf8());
     LocalHttpReply reply;
     reply.contentType = LocalMaterialFolder::contentType(filePath);
     reply.addHeader("Accept-Ranges", "bytes");
-    const qint64 size = file.size();
+    const qint64 size = file->size();
     qint64 first = 0;
     qint64 last = size - 1;
     bool valid = true;
@@ -386,17 +428,22 @@ LocalHttpReply LocalClassServer::serveFile(const LocalHttpRequest &request,
             refused.addHeader("Content-Range", "bytes */" + QByteArray::number(size));
             return refused;
         }
-        file.seek(first);
+        if (!file->seek(first))
+            return LocalHttpReply::status(403, file->errorString().toUtf8());
         reply.statusCode = 206;
-        reply.body = file.read(last - first + 1);
+        reply.file = file;
+        reply.fileLength = last - first + 1;
         reply.addHeader("Content-Range",
                         "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
                             + QByteArray::number(size));
         return reply;
     }
-    reply.body = file.readAll();
     // The digest of the whole file, which a download checks before it keeps the file.
-    reply.addHeader("Content-MD5",
-                    QCryptographicHash::hash(reply.body, QCryptographicHash::Md5).toBase64());
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (!md5.addData(file.get()) || !file->seek(0))
+        return LocalHttpReply::status(403, file->errorString().toUtf8());
+    reply.addHeader("Content-MD5", md5.result().toBase64());
+    reply.file = file;
+    reply.fileLength = size;
     return reply;
 }

@@ -67,6 +67,10 @@ public:
     // come (its body is small): trickled bytes do not hold a member's place.  A picture's
     // request keeps the time its head had.
     static constexpr int kMemberBodyMs = 5000;
+    // A file is sent as the connection takes it: at most this much of it waits in the
+    // socket at a time.  A reader other than the program's own that takes nothing for
+    // kBodyStallMs is closed.
+    static constexpr qint64 kMaxHeldReplyBytes = 256 * 1024;
     // The uploads of a run: how many, and their bytes together (those on their way count
     // with the length they announce).
     static constexpr int kMaxUploads = 100;
@@ -117,6 +121,10 @@ private:
     void makeRoomToWait();
     void onReadyRead(QTcpSocket *socket);
     void onGone(QTcpSocket *socket);
+    void onBytesWritten(QTcpSocket *socket);
+    // Writes more of the answer's file while the socket holds less than kMaxHeldReplyBytes;
+    // closes the connection once all is written.
+    void sendMore(QTcpSocket *socket, Connection *connection);
     // The head of a connection's request is in: who sent it, and where its body goes.
     void checkHead(QTcpSocket *socket, Connection *connection);
     // Why a request is refused (empty: it is not), and who sent it.

@@ -580,6 +580,66 @@ private slots:
         QVERIFY(member.readAll().isEmpty()); // closed, not answered
     }
 
+    // A reader that takes nothing of a large file: the server holds a bounded part of it for
+    // that connection, not the file; when the reader reads, the whole file comes, intact.
+    void fileGoesOutAsTheReaderTakesIt()
+    {
+        const QString material = m_dir.path() + QStringLiteral("/large");
+        QByteArray bytes(48 * 1024 * 1024, '\0');
+        for (int i = 0; i < bytes.size(); i += 4096)
+            bytes[i] = char(i / 4096);
+        writeFile(material + QStringLiteral("/film.mp4"), bytes);
+        LocalClassServer server(material);
+        QVERIFY(server.start());
+        QTcpSocket member;
+        member.setReadBufferSize(4096); // takes no more from the system than this
+        member.connectToHost(QHostAddress::LocalHost, server.port());
+        member.write("GET /classmaterial/film.mp4 HTTP/1.1\r\nHost: 127.0.0.1:"
+                     + QByteArray::number(server.port()) + "\r\nX-Class-Key: " + server.memberKey()
+                     + "\r\n\r\n");
+        QTRY_VERIFY(member.bytesAvailable() > 0);
+        QTcpSocket *sending = nullptr;
+        QTRY_VERIFY((sending = server.findChild<QTcpSocket *>()) != nullptr);
+        // The system's buffers fill; what the server holds stays within its bound.
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(50);
+            QVERIFY2(sending->bytesToWrite() <= LocalClassServer::kMaxHeldReplyBytes,
+                     qPrintable(QString::number(sending->bytesToWrite())));
+        }
+        QCOMPARE(sending->state(), QAbstractSocket::ConnectedState); // not all of it sent
+
+        member.setReadBufferSize(0);
+        QByteArray answer;
+        connect(&member, &QTcpSocket::readyRead, &member,
+                [&member, &answer] { answer += member.readAll(); });
+        answer += member.readAll();
+        QTRY_COMPARE_WITH_TIMEOUT(member.state(), QAbstractSocket::UnconnectedState, 30000);
+        answer += member.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200));
+        const int body = answer.indexOf("\r\n\r\n") + 4;
+        QCOMPARE(answer.size() - body, bytes.size());
+        QVERIFY(answer.mid(body) == bytes);
+    }
+
+    // A member's or a picture's reader that takes nothing of its answer does not keep the
+    // connection: it is closed after the stall time.
+    void readerThatTakesNothingIsClosed()
+    {
+        const QString material = m_dir.path() + QStringLiteral("/stalled");
+        writeFile(material + QStringLiteral("/film.mp4"), QByteArray(32 * 1024 * 1024, 'f'));
+        LocalClassServer server(material);
+        QVERIFY(server.start());
+        QTcpSocket member;
+        member.setReadBufferSize(4096);
+        member.connectToHost(QHostAddress::LocalHost, server.port());
+        member.write("GET /classmaterial/film.mp4 HTTP/1.1\r\nHost: 127.0.0.1:"
+                     + QByteArray::number(server.port()) + "\r\nX-Class-Key: " + server.memberKey()
+                     + "\r\n\r\n");
+        QTRY_VERIFY(member.bytesAvailable() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(server.findChildren<QTcpSocket *>().isEmpty(),
+                                 LocalClassServer::kBodyStallMs + 10000);
+    }
+
     // Another program that keeps opening connections and sends nothing on them: each new one
     // must not push out the program's own connections before their requests are read.
     void ownRequestsAreAnsweredDuringAFloodOfIdleConnections()
