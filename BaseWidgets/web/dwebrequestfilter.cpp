@@ -65,11 +65,12 @@ bool DWebRequestFilter::carriesOwnHeaders(const Request &request)
         return sameOrigin(request.initiator, request.url);
     // The program's own load of a page (a page whose origin is opaque, a sandboxed frame's,
     // names no initiator either, but leads the main frame by a link, a form or a script: not
-    // the program's), or what a page of that server or a local page asks for; never what a
-    // foreign page's frame asks for.
+    // the program's), or what a local page asks for.  A page of the server always names
+    // itself as the initiator; an opaque frame inside it (a foreign frame's sandboxed child)
+    // does not, and gets nothing.
     if (request.mainFrame)
         return request.programNavigation;
-    return isLocal(request.firstParty) || sameOrigin(request.firstParty, request.url);
+    return isLocal(request.firstParty);
 }
 
 void DWebRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info)

@@ -24,18 +24,22 @@ const char kMaterialPrefix[] = "/classmaterial/";
 const char kUploadsPrefix[] = "/uploads/";
 const char kUploadPrefix[] = "/api/upload/";
 const char kAnswerPath[] = "/h5/question/answer";
+const char kContestStatePath[] = "/h5/contest/state";
+const char kContestAnswerPath[] = "/h5/contest/answer";
 
 // What the member key opens: what a member's program asks of the teacher's server (his
-// material, and the answers of his question pages).  A page's look for a file beside the
-// material (its icon, "/favicon.ico") is let through to its 404: no GET outside the class
-// server's requests serves anything but the material and the uploaded pictures.
+// material, the answers of his question pages, his contest page's state and answers).  A
+// page's look for a file beside the material (its icon, "/favicon.ico") is let through to its
+// 404: no GET outside the class server's requests serves anything but the material and the
+// uploaded pictures.
 bool opensToMembers(const LocalHttpRequest &request, bool apiRoute)
 {
     const QByteArray method = request.method();
     const QString path = request.path();
     if (method == "GET" || method == "HEAD")
-        return !apiRoute;
-    return method == "POST" && path == QLatin1String(kAnswerPath);
+        return !apiRoute || path == QLatin1String(kContestStatePath);
+    return method == "POST"
+        && (path == QLatin1String(kAnswerPath) || path == QLatin1String(kContestAnswerPath));
 }
 
 // A single range "bytes=a-b", "bytes=a-" or "bytes=-n" of a file of `size` bytes; false
@@ -73,7 +77,7 @@ bool readRange(const QByteArray &header, qint64 size, qint64 *first, qint64 *las
 struct LocalClassServer::Connection
 {
     LocalHttpRequest request;
-    QTimer *timer = nullptr; // the socket's: the head's time, then the own body's stall
+    QTimer *timer = nullptr; // the socket's: the head's time, then the body's
     QElapsedTimer waited; // since the connection came
     bool own = false; // the head carried this run's key
     bool member = false; // the head carried the member key
@@ -81,6 +85,8 @@ struct LocalClassServer::Connection
     std::unique_ptr<QTemporaryFile> body; // an upload's body, removed unless it is kept
     qint64 reserved = 0; // of the run's upload bytes, until the upload is kept or fails
     bool kept = false;
+    std::shared_ptr<QIODevice> file; // the answer's file, sent as the socket takes it
+    qint64 toSend = 0; // of the file
 };
 
 LocalClassServer::LocalClassServer(const QString &materialFolder, QObject *parent)
@@ -271,7 +277,7 @@ void LocalClassServer::checkHead(QTcpSocket *socket, Connection *connection)
     if (request.method() == "POST" && m_api.answers(request.path())
         && request.path().startsWith(QLatin1String(kUploadPrefix)) && request.bodyLength() > 0)
         takeUpload(connection);
-    connection->timer->start(kBodyStallMs);
+    connection->timer->start(connection->member ? kMemberBodyMs : kBodyStallMs);
 }
 
 void LocalClassServer::takeUpload(Connection *connection)
@@ -312,7 +318,7 @@ void LocalClassServer::onReadyRead(QTcpSocket *socket)
     LocalHttpRequest &request = connection->request;
     const LocalHttpRequest::State state = request.feed(socket->readAll());
     if (state == LocalHttpRequest::State::Incomplete) {
-        if (connection->own || connection->member)
+        if (connection->own)
             connection->timer->start(kBodyStallMs); // the body still comes
         return;
     }
@@ -334,11 +340,51 @@ void LocalClassServer::onReadyRead(QTcpSocket *socket)
                                  << reply.statusCode;
         }
     }
-    delete connection->timer;
-    connection->timer = nullptr;
     connection->body.reset(); // removed unless the upload was kept
-    socket->write(reply.toBytes(request.method() == "HEAD"));
-    socket->disconnectFromHost();
+    // The program's own reader takes the time it needs (a player reads as it plays); any
+    // other that takes nothing of the answer for the stall time is closed.
+    if (connection->own) {
+        delete connection->timer;
+        connection->timer = nullptr;
+    } else {
+        connection->timer->start(kBodyStallMs);
+    }
+    const bool headOnly = request.method() == "HEAD";
+    if (reply.file && !headOnly) {
+        connection->file = reply.file;
+        connection->toSend = reply.fileLength;
+    }
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { onBytesWritten(socket); });
+    socket->write(reply.toBytes(headOnly));
+    sendMore(socket, connection);
+}
+
+void LocalClassServer::onBytesWritten(QTcpSocket *socket)
+{
+    Connection *connection = m_connections.value(socket);
+    if (!connection)
+        return;
+    if (connection->timer)
+        connection->timer->start(kBodyStallMs); // the reader takes the answer
+    sendMore(socket, connection);
+}
+
+void LocalClassServer::sendMore(QTcpSocket *socket, Connection *connection)
+{
+    static constexpr qint64 kReadBytes = 64 * 1024;
+    while (connection->toSend > 0 && socket->bytesToWrite() < kMaxHeldReplyBytes) {
+        const QByteArray part = connection->file->read(qMin(connection->toSend, kReadBytes));
+        if (part.isEmpty()) {
+            qWarning().noquote() << "class server: the file being sent ends early:"
+                                 << connection->file->errorString();
+            socket->abort(); // a short answer must not look whole
+            return;
+        }
+        connection->toSend -= part.size();
+        socket->write(part);
+    }
+    if (connection->toSend == 0)
+        socket->disconnectFromHost(); // once the rest is written; the connection may go now
 }
 
 LocalHttpReply LocalClassServer::answer(const LocalHttpRequest &request)
@@ -366,13 +412,13 @@ LocalHttpReply LocalClassServer::serveFile(const LocalHttpRequest &request,
     const QString filePath = folder.filePath(relative, &reason);
     if (filePath.isEmpty())
         return LocalHttpReply::status(404, reason.toUtf8());
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return LocalHttpReply::status(403, file.errorString().toUtf8());
+    auto file = std::make_shared<QFile>(filePath);
+    if (!file->open(QIODevice::ReadOnly))
+        return LocalHttpReply::status(403, file->errorString().toUtf8());
     LocalHttpReply reply;
     reply.contentType = LocalMaterialFolder::contentType(filePath);
     reply.addHeader("Accept-Ranges", "bytes");
-    const qint64 size = file.size();
+    const qint64 size = file->size();
     qint64 first = 0;
     qint64 last = size - 1;
     bool valid = true;
@@ -382,17 +428,22 @@ LocalHttpReply LocalClassServer::serveFile(const LocalHttpRequest &request,
             refused.addHeader("Content-Range", "bytes */" + QByteArray::number(size));
             return refused;
         }
-        file.seek(first);
+        if (!file->seek(first))
+            return LocalHttpReply::status(403, file->errorString().toUtf8());
         reply.statusCode = 206;
-        reply.body = file.read(last - first + 1);
+        reply.file = file;
+        reply.fileLength = last - first + 1;
         reply.addHeader("Content-Range",
                         "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
                             + QByteArray::number(size));
         return reply;
     }
-    reply.body = file.readAll();
     // The digest of the whole file, which a download checks before it keeps the file.
-    reply.addHeader("Content-MD5",
-                    QCryptographicHash::hash(reply.body, QCryptographicHash::Md5).toBase64());
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (!md5.addData(file.get()) || !file->seek(0))
+        return LocalHttpReply::status(403, file->errorString().toUtf8());
+    reply.addHeader("Content-MD5", md5.result().toBase64());
+    reply.file = file;
+    reply.fileLength = size;
     return reply;
 }

@@ -28,8 +28,9 @@ class QTcpSocket;
 // this server's and it carries this run's key (LocalClassAccess).  The class's members carry
 // the member key instead (memberKey(), which the teacher's program hands to the class), and
 // it opens only what a member's program asks of the teacher's server: the material (GET and
-// HEAD, not of the requests LocalClassApi answers) and the question pages' answers (POST
-// "/h5/question/answer").  A
+// HEAD, not of the requests LocalClassApi answers), the question pages' answers (POST
+// "/h5/question/answer") and the contest page's state and answers (GET "/h5/contest/state",
+// POST "/h5/contest/answer").  A
 // request that carries either key may come from a local page ("Origin: null"): only the
 // program adds a key, and only to its own pages' requests.  An uploaded picture, whose name
 // nobody can guess, is served without a key.  Anything else is refused with 403 before any
@@ -62,6 +63,14 @@ public:
     // request may stall (other requests take no body).
     static constexpr int kHeadMs = 10000;
     static constexpr int kBodyStallMs = 20000;
+    // A member's request has this long from its head to its whole body, however its bytes
+    // come (its body is small): trickled bytes do not hold a member's place.  A picture's
+    // request keeps the time its head had.
+    static constexpr int kMemberBodyMs = 5000;
+    // A file is sent as the connection takes it: at most this much of it waits in the
+    // socket at a time.  A reader other than the program's own that takes nothing for
+    // kBodyStallMs is closed.
+    static constexpr qint64 kMaxHeldReplyBytes = 256 * 1024;
     // The uploads of a run: how many, and their bytes together (those on their way count
     // with the length they announce).
     static constexpr int kMaxUploads = 100;
@@ -112,6 +121,10 @@ private:
     void makeRoomToWait();
     void onReadyRead(QTcpSocket *socket);
     void onGone(QTcpSocket *socket);
+    void onBytesWritten(QTcpSocket *socket);
+    // Writes more of the answer's file while the socket holds less than kMaxHeldReplyBytes;
+    // closes the connection once all is written.
+    void sendMore(QTcpSocket *socket, Connection *connection);
     // The head of a connection's request is in: who sent it, and where its body goes.
     void checkHead(QTcpSocket *socket, Connection *connection);
     // Why a request is refused (empty: it is not), and who sent it.

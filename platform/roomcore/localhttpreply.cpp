@@ -61,12 +61,13 @@ LocalHttpReply LocalHttpReply::envelope(int code, const QJsonObject &data, const
 QByteArray LocalHttpReply::toBytes(bool headOnly) const
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(statusCode) + ' ' + reasonPhrase(statusCode)
-        + "\r\nContent-Type: " + contentType + "\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+        + "\r\nContent-Type: " + contentType
+        + "\r\nContent-Length: " + QByteArray::number(file ? fileLength : body.size())
+        + "\r\nCache-Control: no-store\r\nConnection: close\r\n";
     for (const auto &header : headers)
         out += header.first + ": " + header.second + "\r\n";
     out += "\r\n";
-    if (!headOnly)
+    if (!headOnly && !file)
         out += body;
     return out;
 }

@@ -7,6 +7,10 @@
 #include <QList>
 #include <QPair>
 
+#include <memory>
+
+class QIODevice;
+
 // One answer of the embedded room's class server, written out as an HTTP/1.1 response
 // that closes its connection.
 class ROOMCORE_EXPORT LocalHttpReply
@@ -23,11 +27,15 @@ public:
     {
         headers.append(qMakePair(name, value));
     }
-    // The status line, the headers and (unless headOnly) the body.
+    // The status line, the headers and (unless headOnly) the body; a file's part is not
+    // among them (its sender writes it as the connection takes it).
     QByteArray toBytes(bool headOnly) const;
 
     int statusCode = 200;
     QByteArray contentType = "text/plain; charset=utf-8";
     QByteArray body;
+    // Instead of body: fileLength bytes of an open file, from where it stands.
+    std::shared_ptr<QIODevice> file;
+    qint64 fileLength = 0;
     QList<QPair<QByteArray, QByteArray>> headers; // besides type, length and connection
 };

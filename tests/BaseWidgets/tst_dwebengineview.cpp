@@ -154,6 +154,7 @@ private slots:
     void reloadButtonSitsTopRight();
     void webDialogShowsItsPage();
     void ownServerHeadersGoOnlyWithOwnRequests();
+    void opaqueChildOfAForeignFrameCarriesNoOwnHeaders();
     void pageLedNavigationsCarryNoOwnHeaders_data();
     void pageLedNavigationsCarryNoOwnHeaders();
 
@@ -798,6 +799,47 @@ void TestDWebEngineView::ownServerHeadersGoOnlyWithOwnRequests()
     QVERIFY2(waitForTitle(foreign, QStringLiteral("fetched")), qPrintable(foreign.title()));
     QTRY_COMPARE(own.received(QStringLiteral("/data")).size(), 1);
     QVERIFY(!own.received(QStringLiteral("/data")).first().headers.contains("x-class-key"));
+    DWebPagePolicy::setOwnServerHeaders(nullptr);
+}
+
+// A foreign frame inside the server's own page makes a sandboxed child (its origin opaque:
+// its requests name no initiator) that posts to the server: that is no request of ours.
+void TestDWebEngineView::opaqueChildOfAForeignFrameCarriesNoOwnHeaders()
+{
+    LocalHttpServer own;
+    QVERIFY(own.start());
+    const QString ownOrigin = own.url(QString());
+    DWebPagePolicy::setOwnServerHeaders([ownOrigin](const QUrl &url) {
+        const QUrl origin(ownOrigin);
+        DWebPagePolicy::Headers headers;
+        if (url.host() == origin.host() && url.port() == origin.port())
+            headers.append({ QByteArrayLiteral("X-Class-Key"), QByteArrayLiteral("k3y") });
+        return headers;
+    });
+    own.serve(QStringLiteral("/answer"), "taken");
+    const QString child = QStringLiteral("<script>fetch('%1', {method: 'POST', mode: 'no-cors', "
+                                         "body: 'x'});</script>")
+                              .arg(own.url(QStringLiteral("/answer")));
+    m_server.serve(QStringLiteral("/framer"),
+                   QStringLiteral("<html><body><iframe sandbox='allow-scripts' srcdoc=\"%1\">"
+                                  "</iframe></body></html>")
+                       .arg(child)
+                       .toUtf8(),
+                   200, "text/html");
+    own.serve(QStringLiteral("/framing"),
+              QStringLiteral("<html><body><iframe src='%1'></iframe></body></html>")
+                  .arg(m_server.url(QStringLiteral("/framer")))
+                  .toUtf8(),
+              200, "text/html");
+
+    DWebEngineView view(true);
+    QVERIFY(view.open(QUrl(own.url(QStringLiteral("/framing")))));
+    QTRY_COMPARE_WITH_TIMEOUT(own.received(QStringLiteral("/answer")).size(), 1, kLoadWaitMs);
+    QCOMPARE(own.received(QStringLiteral("/answer")).first().method, QByteArray("POST"));
+    QVERIFY(!own.received(QStringLiteral("/answer")).first().headers.contains("x-class-key"));
+    // The server's own page itself was loaded with the key.
+    QCOMPARE(own.received(QStringLiteral("/framing")).first().headers.value("x-class-key"),
+             QByteArray("k3y"));
     DWebPagePolicy::setOwnServerHeaders(nullptr);
 }
 

@@ -10,6 +10,8 @@
 #include "imageprobe.h"
 #include "journeycase.h"
 #include "platform/roomcore/broker/memberprocess.h"
+#include "roomcore/classaccesswire.h"
+#include "roomcore/localclassaccess.h"
 #include "toolboxmenu.h"
 
 #include <QEventLoop>
@@ -149,7 +151,20 @@ QJsonObject JourneyContest::contestState()
     address.setPath(QStringLiteral("/h5/contest/state"));
     address.setQuery(QStringLiteral("contestId=")
                      + QUrlQuery(m_page).queryItemValue(QStringLiteral("contestId")));
-    QNetworkReply *reply = m_network.get(QNetworkRequest(address));
+    // Asked as a member's page asks: with the member key the teacher handed the class.
+    const QJsonObject heard = m_journey.watcher()->waitFor([](const QJsonObject &line) {
+        return line.value(QStringLiteral("topic")).toString() == QLatin1String("classserver")
+            && line.value(QStringLiteral("type")).toString() == QLatin1String("access")
+            && line.value(QStringLiteral("sender")).toString() == kTeacher;
+    });
+    ClassAccessWire::Access access;
+    QString error;
+    if (!ClassAccessWire::readAccess(heard.value(QStringLiteral("body")).toObject(), &access,
+                                     &error))
+        qWarning().noquote() << "journey contest: no member key heard:" << error;
+    QNetworkRequest request(address);
+    request.setRawHeader(LocalClassAccess::kHeader, access.key);
+    QNetworkReply *reply = m_network.get(request);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())

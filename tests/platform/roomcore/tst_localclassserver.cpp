@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVector>
 
 #include <algorithm>
@@ -337,6 +338,22 @@ private slots:
                "Content-Type: application/json\r\nContent-Length: "
                 + QByteArray::number(answer.size()) + "\r\n" + member
             << answer << 200;
+        // A contest with no such id: the route is open, and the answer is the server's own
+        // refusal in its envelope.
+        const QByteArray contestAnswer
+            = R"({"contestId":"none","question":0,"choice":0,"userId":"s1","answerKey":"k"})";
+        QTest::newRow("a contest page's state")
+            << "GET /h5/contest/state?contestId=none HTTP/1.1\r\nOrigin: null\r\n" + member
+            << QByteArray() << 200;
+        QTest::newRow("a contest page's answer")
+            << "POST /h5/contest/answer HTTP/1.1\r\nOrigin: null\r\n"
+               "Content-Type: application/json\r\nContent-Length: "
+                + QByteArray::number(contestAnswer.size()) + "\r\n" + member
+            << contestAnswer << 200;
+        QTest::newRow("a contest answer without a key")
+            << "POST /h5/contest/answer HTTP/1.1\r\nContent-Length: "
+                + QByteArray::number(contestAnswer.size()) + "\r\n" + host
+            << contestAnswer << 403;
         QTest::newRow("material, a foreign page")
             << "GET /classmaterial/slides/1.png HTTP/1.1\r\nOrigin: https://evil.example\r\n"
                 + member
@@ -538,6 +555,89 @@ private slots:
         QVERIFY(std::all_of(members.cbegin(), members.cend(), [](const auto &socket) {
             return socket->state() == QAbstractSocket::ConnectedState;
         }));
+    }
+
+    // A member's body that comes a byte at a time does not keep his place: the request has
+    // a fixed time from its head to its whole body, however often bytes come.
+    void tricklingMemberIsClosed()
+    {
+        LocalClassServer server(m_dir.path() + QStringLiteral("/material"));
+        QVERIFY(server.start());
+        QTcpSocket member;
+        member.connectToHost(QHostAddress::LocalHost, server.port());
+        member.write("POST /h5/question/answer HTTP/1.1\r\nHost: 127.0.0.1:"
+                     + QByteArray::number(server.port()) + "\r\nX-Class-Key: " + server.memberKey()
+                     + "\r\nContent-Length: 100000\r\n\r\n");
+        QTimer trickle;
+        connect(&trickle, &QTimer::timeout, &member, [&member] {
+            if (member.state() == QAbstractSocket::ConnectedState)
+                member.write("x");
+        });
+        trickle.start(200);
+        // Well before the stall time (which each byte would start again) runs out.
+        QTRY_COMPARE_WITH_TIMEOUT(member.state(), QAbstractSocket::UnconnectedState,
+                                  LocalClassServer::kMemberBodyMs + 5000);
+        QVERIFY(member.readAll().isEmpty()); // closed, not answered
+    }
+
+    // A reader that takes nothing of a large file: the server holds a bounded part of it for
+    // that connection, not the file; when the reader reads, the whole file comes, intact.
+    void fileGoesOutAsTheReaderTakesIt()
+    {
+        const QString material = m_dir.path() + QStringLiteral("/large");
+        QByteArray bytes(48 * 1024 * 1024, '\0');
+        for (int i = 0; i < bytes.size(); i += 4096)
+            bytes[i] = char(i / 4096);
+        writeFile(material + QStringLiteral("/film.mp4"), bytes);
+        LocalClassServer server(material);
+        QVERIFY(server.start());
+        QTcpSocket member;
+        member.setReadBufferSize(4096); // takes no more from the system than this
+        member.connectToHost(QHostAddress::LocalHost, server.port());
+        member.write("GET /classmaterial/film.mp4 HTTP/1.1\r\nHost: 127.0.0.1:"
+                     + QByteArray::number(server.port()) + "\r\nX-Class-Key: " + server.memberKey()
+                     + "\r\n\r\n");
+        QTRY_VERIFY(member.bytesAvailable() > 0);
+        QTcpSocket *sending = nullptr;
+        QTRY_VERIFY((sending = server.findChild<QTcpSocket *>()) != nullptr);
+        // The system's buffers fill; what the server holds stays within its bound.
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(50);
+            QVERIFY2(sending->bytesToWrite() <= LocalClassServer::kMaxHeldReplyBytes,
+                     qPrintable(QString::number(sending->bytesToWrite())));
+        }
+        QCOMPARE(sending->state(), QAbstractSocket::ConnectedState); // not all of it sent
+
+        member.setReadBufferSize(0);
+        QByteArray answer;
+        connect(&member, &QTcpSocket::readyRead, &member,
+                [&member, &answer] { answer += member.readAll(); });
+        answer += member.readAll();
+        QTRY_COMPARE_WITH_TIMEOUT(member.state(), QAbstractSocket::UnconnectedState, 30000);
+        answer += member.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200));
+        const int body = answer.indexOf("\r\n\r\n") + 4;
+        QCOMPARE(answer.size() - body, bytes.size());
+        QVERIFY(answer.mid(body) == bytes);
+    }
+
+    // A member's or a picture's reader that takes nothing of its answer does not keep the
+    // connection: it is closed after the stall time.
+    void readerThatTakesNothingIsClosed()
+    {
+        const QString material = m_dir.path() + QStringLiteral("/stalled");
+        writeFile(material + QStringLiteral("/film.mp4"), QByteArray(32 * 1024 * 1024, 'f'));
+        LocalClassServer server(material);
+        QVERIFY(server.start());
+        QTcpSocket member;
+        member.setReadBufferSize(4096);
+        member.connectToHost(QHostAddress::LocalHost, server.port());
+        member.write("GET /classmaterial/film.mp4 HTTP/1.1\r\nHost: 127.0.0.1:"
+                     + QByteArray::number(server.port()) + "\r\nX-Class-Key: " + server.memberKey()
+                     + "\r\n\r\n");
+        QTRY_VERIFY(member.bytesAvailable() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(server.findChildren<QTcpSocket *>().isEmpty(),
+                                 LocalClassServer::kBodyStallMs + 10000);
     }
 
     // Another program that keeps opening connections and sends nothing on them: each new one
