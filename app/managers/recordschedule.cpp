@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
@@ -145,11 +144,10 @@ void RecordSchedule::waitForRecordingFile()
     if (!engine || !engine->isRecordingFileBusy())
         return;
     LOG(INFO) << "[Record] waiting for the recording's file";
-    QEventLoop wait;
-    connect(engine, &RtcEngineBase::sigRecordSaved, &wait, &QEventLoop::quit);
-    connect(engine, &RtcEngineBase::sigRecordFileFailed, &wait, &QEventLoop::quit);
-    QTimer::singleShot(kFileWaitMs, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    // Nothing else runs meanwhile: the class's own news still on its way must not act on a
+    // classroom that is being left.
+    if (!engine->finishRecordingFile(kFileWaitMs))
+        LOG(WARNING) << "[Record] the recording's file was not finished in time";
 }
 
 // A window of its own: it stays when the class's windows close, and the program ends when

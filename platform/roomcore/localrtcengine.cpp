@@ -32,6 +32,7 @@
 #include "usermanager.h"
 
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QTimer>
 
@@ -821,6 +822,17 @@ void LocalRtcEngine::stopLocalRecord()
 bool LocalRtcEngine::isRecordingFileBusy() const
 {
     return m_recorder && m_recorder->isBusy();
+}
+
+bool LocalRtcEngine::finishRecordingFile(int timeoutMs)
+{
+    if (!m_recorder || !m_recorder->isBusy())
+        return true;
+    if (!m_recorder->waitFinished(timeoutMs))
+        return false;
+    // The recorder's word on its file waits in the queue; only it is delivered now.
+    QCoreApplication::sendPostedEvents(m_recorder, QEvent::MetaCall);
+    return true;
 }
 
 // The file of the recording, named after the class and the time it starts; false when it

@@ -145,6 +145,7 @@ public:
     void startLocalRecord() override;
     void stopLocalRecord() override;
     bool isRecordingFileBusy() const override;
+    bool finishRecordingFile(int timeoutMs) override;
 
     QString channel() const { return m_channel; }
     bool isJoined() const { return m_joined; }

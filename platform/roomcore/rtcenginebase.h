@@ -136,6 +136,14 @@ public:
     // Whether the recording's file is still being written (the recording runs, or has
     // stopped and its file is being finished).
     virtual bool isRecordingFileBusy() const { return false; }
+    // Waits at most timeoutMs for the recording's file to be finished and tells what became
+    // of it (sigRecordSaved or sigRecordFileFailed) before returning; nothing else of the
+    // program runs meanwhile.  True when the file is finished.
+    virtual bool finishRecordingFile(int timeoutMs)
+    {
+        Q_UNUSED(timeoutMs)
+        return true;
+    }
 
 signals:
     void sigRecordFailed();
