@@ -118,12 +118,17 @@ private slots:
         QTRY_VERIFY(group.size() >= 2);
         QCOMPARE(group.last().at(1).value<rtc::ConnectionState>(), rtc::ConnectionStateConnected);
         engine()->startGroupMedia();
-        QTRY_VERIFY(levels.size() >= 2);
-        QCOMPARE(levels.first().at(0).toString(), QStringLiteral("u1"));
-        int loudest = 0;
+        // The microphone speaks in syllables with quiet between them: a few quiet reports
+        // may come first, a loud one must follow.
+        const auto loudest = [&levels]() {
+            int most = 0;
+            for (const QList<QVariant> &report : levels)
+                most = qMax(most, report.at(1).toInt());
+            return most;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(loudest() > 0, 10000);
         for (const QList<QVariant> &report : levels)
-            loudest = qMax(loudest, report.at(1).toInt());
-        QVERIFY(loudest > 0);
+            QCOMPARE(report.at(0).toString(), QStringLiteral("u1"));
 
         engine()->leaveGroupChannel(false);
         QVERIFY(!engine()->isMicrophoneTestRunning());

@@ -235,6 +235,9 @@ std::string loadAndUse(const PlantedCase &row)
 std::string runLoader(const PlantedCase &row, int reportWriteEnd)
 {
     const std::string name = QvOMX::makeShareMemoryName();
+    // A segment under this process's id can only be a killed process's leftover (one that
+    // once bore the same id): each case starts from a free name.
+    unlink(shmPath(name).c_str());
     if (row.kind == Planted::Nothing)
         return loadAndUse(row);
     if (std::string failure = plant(row, name); !failure.empty())

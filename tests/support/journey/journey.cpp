@@ -23,6 +23,11 @@ Journey::Journey(const QString &name)
     QDir().mkpath(m_folder);
     m_offers.setInterval(1000);
     QObject::connect(&m_offers, &QTimer::timeout, [this] { closeFocusOffers(); });
+    // An offer that came up a moment ago would take the input meant for the classroom.
+    m_screen.setBeforeInput([this] {
+        if (m_offers.isActive())
+            closeFocusOffers();
+    });
 }
 
 Journey::~Journey()
@@ -165,6 +170,8 @@ bool Journey::closeFocusOffers()
     if (!m_screen.isOpen())
         return false;
     bool closed = false;
+    // Whoever had the keyboard has it again once the offers are closed.
+    const unsigned long focused = m_screen.focusedWindow();
     for (const auto &client : m_clients) {
         for (const TopWindow &window : m_screen.windowsOf(client->pid())) {
             if (window.title != kFocusOfferTitle)
@@ -177,6 +184,8 @@ bool Journey::closeFocusOffers()
             closed = true;
         }
     }
+    if (closed && focused != 0 && m_screen.window(focused).isValid())
+        m_screen.focus(focused);
     return closed;
 }
 

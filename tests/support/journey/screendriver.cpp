@@ -168,6 +168,23 @@ void ScreenDriver::focus(unsigned long id)
     sync();
 }
 
+unsigned long ScreenDriver::focusedWindow() const
+{
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focused, &revert);
+    return focused == PointerRoot ? 0 : focused;
+}
+
+void ScreenDriver::beforeInput()
+{
+    if (!m_beforeInput || m_inBeforeInput)
+        return;
+    m_inBeforeInput = true;
+    m_beforeInput();
+    m_inBeforeInput = false;
+}
+
 QImage ScreenDriver::capture(unsigned long id, const QRect &area) const
 {
     const TopWindow top = window(id);
@@ -307,6 +324,7 @@ void ScreenDriver::moveMouse(const QPoint &screenPos)
 
 void ScreenDriver::click(const QPoint &screenPos, int button)
 {
+    beforeInput();
     moveMouse(screenPos);
     XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
     pause();
@@ -316,6 +334,7 @@ void ScreenDriver::click(const QPoint &screenPos, int button)
 
 void ScreenDriver::press(const QPoint &screenPos, int button)
 {
+    beforeInput();
     moveMouse(screenPos);
     XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
     pause();
@@ -329,6 +348,7 @@ void ScreenDriver::release(int button)
 
 void ScreenDriver::drag(const QVector<QPoint> &screenPath, int button)
 {
+    beforeInput();
     if (screenPath.isEmpty())
         return;
     moveMouse(screenPath.first());
@@ -364,6 +384,7 @@ void ScreenDriver::pressKeysym(unsigned long keysym, bool shift, Pace pace)
 
 void ScreenDriver::pressKey(const QString &keyName, bool shift)
 {
+    beforeInput();
     const KeySym keysym = XStringToKeysym(keyName.toLatin1().constData());
     if (keysym != NoSymbol)
         pressKeysym(keysym, shift);
@@ -371,6 +392,7 @@ void ScreenDriver::pressKey(const QString &keyName, bool shift)
 
 void ScreenDriver::typeText(const QString &ascii, Pace pace)
 {
+    beforeInput();
     for (const QChar c : ascii) {
         const ushort code = c.unicode();
         if (code == '\n')

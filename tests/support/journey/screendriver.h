@@ -50,6 +50,12 @@ public:
     void moveResize(unsigned long id, const QRect &geometry);
     void raise(unsigned long id);
     void focus(unsigned long id);
+    // The window that has the keyboard now (0 when none).
+    unsigned long focusedWindow() const;
+    // Run before each click, press, drag and typed key: what may stand in the way of input
+    // (a program's offer over its window) is cleared first.  Input the hook itself makes
+    // does not run it again.
+    void setBeforeInput(std::function<void()> hook) { m_beforeInput = std::move(hook); }
 
     // Pictures: what the window shows (its own pixels, also where another window covers
     // it only when the server keeps them, so the journeys keep windows apart); a part of
@@ -98,6 +104,7 @@ public:
 private:
     void sync() const;
     void pause() const;
+    void beforeInput();
     unsigned long atom(const char *name) const;
     QString textProperty(unsigned long id, const char *name, const char *type) const;
     void pressKeysym(unsigned long keysym, bool shift, Pace pace = Pace::Hand);
@@ -105,4 +112,6 @@ private:
     unsigned long picturePixmap(const QImage &picture) const;
 
     _XDisplay *m_display = nullptr;
+    std::function<void()> m_beforeInput;
+    bool m_inBeforeInput = false;
 };
