@@ -231,8 +231,8 @@ void JourneyRecording::theFilePlays()
         const QJsonObject one = stream.toObject();
         kinds << one.value(QStringLiteral("codec_type")).toString();
         if (kinds.last() == QLatin1String("video")) {
-            QCOMPARE(one.value(QStringLiteral("width")).toInt(), 1920);
-            QCOMPARE(one.value(QStringLiteral("height")).toInt(), 1080);
+            QCOMPARE(one.value(QStringLiteral("width")).toInt(), 1280);
+            QCOMPARE(one.value(QStringLiteral("height")).toInt(), 720);
         }
     }
     kinds.sort();

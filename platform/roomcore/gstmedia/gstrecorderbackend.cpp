@@ -22,6 +22,20 @@ constexpr GstClockTime kStartTimeout = 5 * GST_SECOND;
 // behind (about 33 MB at 1920 x 1080).
 constexpr guint64 kPicturesWaiting = 4;
 constexpr int kPicturesPerSecond = 12;
+// The file's pictures are at most this high: the class's 1920 x 1080 pictures are kept at
+// 1280 x 720, where slides and writing still read well, for less than half the encoder's
+// time (a teacher's machine runs the class while it records).
+constexpr int kFileHeight = 720;
+
+// The size the file's pictures get: the picture's own, or scaled down to kFileHeight lines
+// with its shape kept; even sides, as the encoder's colour planes need.
+QSize fileSizeFor(const QSize &picture)
+{
+    QSize size = picture;
+    if (size.height() > kFileHeight)
+        size = QSize(int(qint64(size.width()) * kFileHeight / size.height()), kFileHeight);
+    return QSize(qMax(2, size.width() & ~1), qMax(2, size.height() & ~1));
+}
 
 // What the teacher is told: the refusals of the file in words of ours, anything else in
 // GStreamer's.
@@ -115,7 +129,9 @@ bool GstRecorderBackend::start(QString *why)
     m_pipeline = gst_pipeline_new("class-recording");
     m_pictures = makeElement("appsrc", "pictures");
     GstElement *pictureQueue = makeElement("queue");
-    GstElement *convert = makeElement("videoconvert");
+    // Colours and size in one pass.
+    GstElement *convert = makeElement("videoconvertscale");
+    GstElement *fileSize = makeElement("capsfilter");
     GstElement *videoEncoder = makeElement("vp8enc");
     GstElement *videoQueue = makeElement("queue");
     m_sound = makeElement("appsrc", "sound");
@@ -127,8 +143,8 @@ bool GstRecorderBackend::start(QString *why)
     GstElement *mux = makeElement("webmmux");
     GstElement *sink = makeElement("filesink");
     GstElement *all[]
-        = { m_pictures,   pictureQueue, convert,      videoEncoder, videoQueue, m_sound, soundQueue,
-            audioConvert, resample,     audioEncoder, audioQueue,   mux,        sink };
+        = { m_pictures, pictureQueue, convert,  fileSize,     videoEncoder, videoQueue, m_sound,
+            soundQueue, audioConvert, resample, audioEncoder, audioQueue,   mux,        sink };
     for (GstElement *element : all) {
         if (!element) {
             for (GstElement *made : all)
@@ -149,6 +165,12 @@ bool GstRecorderBackend::start(QString *why)
     g_object_set(m_pictures, "caps", pictureCaps, "format", GST_FORMAT_TIME, "is-live", TRUE,
                  "max-buffers", kPicturesWaiting, "leaky-type", 1 /* drop the newest */, nullptr);
     gst_caps_unref(pictureCaps);
+    const QSize stored = fileSizeFor(m_size);
+    GstCaps *storedCaps
+        = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT,
+                              stored.width(), "height", G_TYPE_INT, stored.height(), nullptr);
+    g_object_set(fileSize, "caps", storedCaps, nullptr);
+    gst_caps_unref(storedCaps);
     GstCaps *soundCaps = gst_caps_new_simple(
         "audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout", G_TYPE_STRING, "interleaved",
         "channels", G_TYPE_INT, 1, "rate", G_TYPE_INT, kRtcTestSampleRateHz, nullptr);
@@ -163,8 +185,8 @@ bool GstRecorderBackend::start(QString *why)
     // the caller's thread, and the recording lost its first seconds).
     g_object_set(sink, "location", location.constData(), "async", FALSE, nullptr);
 
-    if (!gst_element_link_many(m_pictures, pictureQueue, convert, videoEncoder, videoQueue, mux,
-                               nullptr)
+    if (!gst_element_link_many(m_pictures, pictureQueue, convert, fileSize, videoEncoder,
+                               videoQueue, mux, nullptr)
         || !gst_element_link_many(m_sound, soundQueue, audioConvert, resample, audioEncoder,
                                   audioQueue, mux, nullptr)
         || !gst_element_link(mux, sink)) {
