@@ -10,7 +10,9 @@
 //   time.
 // Before anything is timed, every output frame of the component is compared bit for bit with the
 // table loop (filterLumaPlane) run over the same frames; a difference fails both verdicts.
-// The vector paths and the table loop are also timed on their own, each forced.
+// The vector paths and the table loop are also timed on their own, each forced, and so is the
+// traffic of the component at streaming speed (see the last line), to tell how much of the
+// time the memory takes.
 #include "DenoiseMath.h"
 #include "DenoiseVector.h"
 #include "denoisefloors.h"
@@ -192,6 +194,19 @@ int main(int argc, char **argv)
             denoisebench::streamingPass(frames[size_t(n) % frames.size()].luma(), previous.data(),
                                         streamed.data(), lumaBytes);
     };
+    // The component's own traffic: it reads the same, writes its output and its history, and
+    // copies the input chroma to the output.
+    std::vector<uint8_t> streamedHistory(lumaBytes);
+    rtchost::I420Frame streamedFrame(kWidth, kHeight);
+    auto runStreamingAsOurs = [&] {
+        for (int n = 0; n < kFrames; ++n) {
+            const rtchost::I420Frame &input = frames[size_t(n) % frames.size()];
+            denoisebench::streamingPassWritingTwice(input.luma(), previous.data(),
+                                                    streamedFrame.luma(), streamedHistory.data(),
+                                                    lumaBytes);
+            std::memcpy(streamedFrame.chroma(), input.chroma(), input.chromaBytes());
+        }
+    };
     std::vector<const uint8_t *> lumaPlanes;
     for (const rtchost::I420Frame &frame : inputs)
         lumaPlanes.push_back(frame.luma());
@@ -243,6 +258,7 @@ int main(int argc, char **argv)
     const double sse41Ms = sse41 ? timePath(qv_denoise::filterLumaPlaneSse41) : 0.0;
     const double avx2Ms = avx2 ? timePath(qv_denoise::filterLumaPlaneAvx2) : 0.0;
     const double avx512Ms = avx512 ? timePath(qv_denoise::filterLumaPlaneAvx512) : 0.0;
+    const double asOursMs = medianMsPerFrame(runStreamingAsOurs);
 
     const double ourMs = median(ours);
     const auto [ourLow, ourHigh] = spread(ours);
@@ -288,5 +304,9 @@ int main(int argc, char **argv)
                 denoisebench::streamingPassKind(), streamingMs, kRounds);
     std::printf("  ours takes %.2f times its time (rounds %.2f-%.2f)   goal <= %.0f: %s\n", ratio,
                 low, high, kGoalTimesStreaming, verdict(sameOutput, ratio <= kGoalTimesStreaming));
+    std::printf(
+        "  the component's own traffic at streaming speed (the same reads, output and history "
+        "written, chroma copied): %.3f ms CPU/frame, ours %.2f times it\n",
+        asOursMs, asOursMs > 0 ? ourMs / asOursMs : 0.0);
     return 0;
 }

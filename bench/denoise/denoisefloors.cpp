@@ -41,6 +41,24 @@ streamingPass(const uint8_t *a, const uint8_t *b, uint8_t *out, size_t bytes)
         out[i] = a[i] > b[i] ? a[i] : b[i];
 }
 
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
+streamingPassWritingTwice(const uint8_t *a, const uint8_t *b, uint8_t *out, uint8_t *copy,
+                          size_t bytes)
+{
+    size_t i = 0;
+    for (; i + kVectorBytes <= bytes; i += kVectorBytes) {
+        Bytes x;
+        Bytes y;
+        std::memcpy(&x, a + i, kVectorBytes);
+        std::memcpy(&y, b + i, kVectorBytes);
+        const Bytes larger = x > y ? x : y;
+        std::memcpy(out + i, &larger, kVectorBytes);
+        std::memcpy(copy + i, &larger, kVectorBytes);
+    }
+    for (; i < bytes; ++i)
+        out[i] = copy[i] = a[i] > b[i] ? a[i] : b[i];
+}
+
 const char *streamingPassKind()
 {
     if (__builtin_cpu_supports("x86-64-v4"))

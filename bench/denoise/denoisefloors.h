@@ -12,7 +12,11 @@ namespace denoisebench {
 // The memory limit of the filter: out = max(a, b) over `bytes` bytes, each byte of the two
 // planes read once and each byte of out written once, in the widest vectors the processor has.
 void streamingPass(const uint8_t *a, const uint8_t *b, uint8_t *out, size_t bytes);
-// The instruction set the streaming pass runs with here.
+// The same, writing out twice (to out and to copy): the traffic of the filter, which writes its
+// output and its history.
+void streamingPassWritingTwice(const uint8_t *a, const uint8_t *b, uint8_t *out, uint8_t *copy,
+                               size_t bytes);
+// The instruction set the streaming passes run with here.
 const char *streamingPassKind();
 
 // ffmpeg on one thread over luma planes: the frames are written once to a temporary file and
