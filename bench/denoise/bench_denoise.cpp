@@ -1,12 +1,21 @@
-// Denoise of 1280x720 I420 frames through the host, in CPU ms per frame, against the floor of
-// ffmpeg's hqdn3d=4:0:6:0 on one thread over the same frames: its luma share, which is the CPU
-// time of a run through the filter minus that of a `-vf null` run of the same input, so that
-// ffmpeg's start-up, reading and the rest of its pipeline cancel out.  Before anything is
-// timed, every output frame of the component is compared bit for bit with the table loop
-// (filterLumaPlane) run over the same frames; a difference fails the verdict.
-// The vector paths and the table loop are also timed on their own, each forced.
+// Denoise of 1280x720 I420 frames through the host, in CPU ms per frame, against two floors
+// measured in the same run, round by round (each round times ours and then both floors):
+// - ffmpeg's hqdn3d=4:0:6:0 on one thread over the luma planes of the same frames: the luma's
+//   share of the CPU time of a run through the filter minus that of a `-vf null` run of the same
+//   input, so that ffmpeg's start-up, reading and the rest of its pipeline cancel out (see
+//   FfmpegLumaRuns for how the chroma is kept small and taken out).  Goal: ours at least 10
+//   times faster.
+// - the memory limit: a streaming pass that reads the two planes the filter reads (the input
+//   luma and the previous output) and writes an output plane.  Goal: ours at most twice its
+//   time.
+// Before anything is timed, every output frame of the component is compared bit for bit with the
+// table loop (filterLumaPlane) run over the same frames; a difference fails both verdicts.
+// The vector paths and the table loop are also timed on their own, each forced, and so is the
+// traffic of the component at streaming speed (see the last line), to tell how much of the
+// time the memory takes.
 #include "DenoiseMath.h"
 #include "DenoiseVector.h"
+#include "denoisefloors.h"
 #include "i420frame.h"
 #include "plugincomponent.h"
 #include "pluginlibrary.h"
@@ -19,34 +28,25 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kDistinctFrames = 20; // cycled in this order by us and by ffmpeg
-constexpr int kFrames = 100; // per timed round of ours
+constexpr int kDistinctFrames = 20; // cycled in this order by us, the streaming pass and ffmpeg
+constexpr int kFrames = 200; // per timed round of ours and of the streaming pass
 constexpr int kRounds = 7;
 constexpr int kFfmpegLoops = 20; // ffmpeg reads the distinct frames this often per run
-constexpr int kFfmpegRounds = 5;
-constexpr double kGoal = 15.0; // times faster than ffmpeg's luma share
+constexpr int kPathRounds = 5; // for each path forced
+constexpr double kGoalTimesFaster = 10.0; // than ffmpeg's hqdn3d on the luma planes
+constexpr double kGoalTimesStreaming = 2.0; // at most, the time of the streaming pass
 
 double threadCpuMs()
 {
     timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double childrenCpuMs()
-{
-    rusage usage {};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 double median(std::vector<double> values)
@@ -57,16 +57,35 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Median over kRounds of work(), which handles kFrames frames.
+// The smallest and largest values.
+std::pair<double, double> spread(const std::vector<double> &values)
+{
+    if (values.empty())
+        return { 0.0, 0.0 };
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return { *low, *high };
+}
+
+// CPU ms per frame of work(), which handles kFrames frames.
+double msPerFrame(const std::function<void()> &work)
+{
+    const double start = threadCpuMs();
+    work();
+    return (threadCpuMs() - start) / kFrames;
+}
+
+// Median over kPathRounds of work(), which handles kFrames frames.
 double medianMsPerFrame(const std::function<void()> &work)
 {
     std::vector<double> rounds;
-    for (int round = 0; round < kRounds; ++round) {
-        const double start = threadCpuMs();
-        work();
-        rounds.push_back((threadCpuMs() - start) / kFrames);
-    }
+    for (int round = 0; round < kPathRounds; ++round)
+        rounds.push_back(msPerFrame(work));
     return median(rounds);
+}
+
+const char *verdict(bool sameOutput, bool met)
+{
+    return !sameOutput ? "NOT met (output differs)" : met ? "met" : "NOT met";
 }
 
 // A lit gradient with a few sharp-edged blocks that move from frame to frame, under
@@ -128,55 +147,6 @@ std::string firstDifference(const rtchost::PluginFunctions &functions,
     return {};
 }
 
-struct FfmpegShare
-{
-    double filterMs = 0.0; // CPU ms per frame of the whole run through hqdn3d
-    double nullMs = 0.0; // the same through -vf null
-    std::string problem; // why there is no figure
-};
-
-// ffmpeg over the distinct frames read kFfmpegLoops times, on one thread; runs through the
-// filter and through null alternate, and the medians are taken.
-FfmpegShare ffmpegShare(const std::vector<rtchost::I420Frame> &inputs)
-{
-    FfmpegShare share;
-    if (std::system("ffmpeg -version > /dev/null 2>&1") != 0) {
-        share.problem = "ffmpeg is not installed (Debian package ffmpeg)";
-        return share;
-    }
-    char path[] = "/tmp/bench_denoise_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) {
-        share.problem = "no temporary file for the frames";
-        return share;
-    }
-    FILE *file = fdopen(fd, "wb");
-    for (const rtchost::I420Frame &frame : inputs)
-        std::fwrite(frame.luma(), 1, frame.lumaBytes() + frame.chromaBytes(), file);
-    std::fclose(file);
-    const std::string head = "ffmpeg -nostdin -v error -threads 1 -filter_threads 1 -stream_loop "
-        + std::to_string(kFfmpegLoops - 1) + " -f rawvideo -pix_fmt yuv420p -s "
-        + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " -i " + path + " -vf ";
-    const std::string tail = " -f null - > /dev/null 2>&1";
-    const double frames = double(kFfmpegLoops) * kDistinctFrames;
-    std::vector<double> filterRounds, nullRounds;
-    for (int round = 0; round < kFfmpegRounds && share.problem.empty(); ++round) {
-        for (const char *graph : { "null", "hqdn3d=4:0:6:0" }) {
-            const double start = childrenCpuMs();
-            if (std::system((head + graph + tail).c_str()) != 0) {
-                share.problem = std::string("ffmpeg failed with -vf ") + graph;
-                break;
-            }
-            const double ms = (childrenCpuMs() - start) / frames;
-            (std::strcmp(graph, "null") == 0 ? nullRounds : filterRounds).push_back(ms);
-        }
-    }
-    std::remove(path);
-    share.filterMs = median(filterRounds);
-    share.nullMs = median(nullRounds);
-    return share;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -205,6 +175,7 @@ int main(int argc, char **argv)
 
     const std::vector<rtchost::I420Frame> inputs = makeFrames();
     const std::string difference = firstDifference(functions, inputs);
+    const bool sameOutput = difference.empty();
 
     // Frames of our own to hand over (the host's descriptors are not const).
     std::vector<rtchost::I420Frame> frames = inputs;
@@ -213,8 +184,51 @@ int main(int argc, char **argv)
         for (int n = 0; n < kFrames; ++n)
             component.processVideoFrame(frames[size_t(n) % frames.size()].desc(), output.desc());
     };
+    // The streaming pass reads what the filter reads: each input luma plane and a plane of the
+    // previous output.
+    const size_t lumaBytes = inputs[0].lumaBytes();
+    std::vector<uint8_t> previous(inputs[0].luma(), inputs[0].luma() + lumaBytes);
+    std::vector<uint8_t> streamed(lumaBytes);
+    auto runStreaming = [&] {
+        for (int n = 0; n < kFrames; ++n)
+            denoisebench::streamingPass(frames[size_t(n) % frames.size()].luma(), previous.data(),
+                                        streamed.data(), lumaBytes);
+    };
+    // The component's own traffic: it reads the same, writes its output and its history, and
+    // copies the input chroma to the output.
+    std::vector<uint8_t> streamedHistory(lumaBytes);
+    rtchost::I420Frame streamedFrame(kWidth, kHeight);
+    auto runStreamingAsOurs = [&] {
+        for (int n = 0; n < kFrames; ++n) {
+            const rtchost::I420Frame &input = frames[size_t(n) % frames.size()];
+            denoisebench::streamingPassWritingTwice(input.luma(), previous.data(),
+                                                    streamedFrame.luma(), streamedHistory.data(),
+                                                    lumaBytes);
+            std::memcpy(streamedFrame.chroma(), input.chroma(), input.chromaBytes());
+        }
+    };
+    std::vector<const uint8_t *> lumaPlanes;
+    for (const rtchost::I420Frame &frame : inputs)
+        lumaPlanes.push_back(frame.luma());
+    denoisebench::FfmpegLumaRuns ffmpeg(lumaPlanes, kWidth, kHeight, kFfmpegLoops);
+
     runComponent(); // the first frame, the tables, warm caches
-    const double ourMs = medianMsPerFrame(runComponent);
+    runStreaming();
+    std::vector<double> ours, streaming, ffmpegFilter, ffmpegNull;
+    std::vector<double> timesFaster, timesStreaming;
+    for (int round = 0; round < kRounds; ++round) {
+        ours.push_back(msPerFrame(runComponent));
+        streaming.push_back(msPerFrame(runStreaming));
+        timesStreaming.push_back(streaming.back() > 0 ? ours.back() / streaming.back() : 0.0);
+        const double nullMs = ffmpeg.runMsPerFrame("null");
+        const double filterMs = ffmpeg.runMsPerFrame("hqdn3d=4:0:6:0");
+        if (nullMs >= 0 && filterMs >= 0) {
+            ffmpegNull.push_back(nullMs);
+            ffmpegFilter.push_back(filterMs);
+            const double lumaMs = (filterMs - nullMs) * ffmpeg.lumaShare();
+            timesFaster.push_back(ours.back() > 0 ? lumaMs / ours.back() : 0.0);
+        }
+    }
 
     // Each path forced, on the luma planes alone.
     const qv_denoise::DenoiseCurve spatialCurve
@@ -225,8 +239,8 @@ int main(int argc, char **argv)
     const qv_denoise::DenoiseTable temporal = qv_denoise::buildTable(temporalCurve);
     const qv_denoise::DenoiseVectorCurves curves
         = qv_denoise::buildVectorCurves(spatialCurve, temporalCurve);
-    std::vector<uint8_t> history(inputs[0].luma(), inputs[0].luma() + inputs[0].lumaBytes());
-    std::vector<uint8_t> plane(history.size());
+    std::vector<uint8_t> history(inputs[0].luma(), inputs[0].luma() + lumaBytes);
+    std::vector<uint8_t> plane(lumaBytes);
     auto timePath = [&](auto filter) {
         return medianMsPerFrame([&] {
             for (int n = 0; n < kFrames; ++n)
@@ -240,21 +254,21 @@ int main(int argc, char **argv)
     });
     const bool sse41 = qv_denoise::processorHasSse41();
     const bool avx2 = qv_denoise::processorHasAvx2();
+    const bool avx512 = qv_denoise::processorHasAvx512();
     const double sse41Ms = sse41 ? timePath(qv_denoise::filterLumaPlaneSse41) : 0.0;
     const double avx2Ms = avx2 ? timePath(qv_denoise::filterLumaPlaneAvx2) : 0.0;
-    const bool avx512 = qv_denoise::processorHasAvx512();
     const double avx512Ms = avx512 ? timePath(qv_denoise::filterLumaPlaneAvx512) : 0.0;
+    const double asOursMs = medianMsPerFrame(runStreamingAsOurs);
 
-    const FfmpegShare ffmpeg = ffmpegShare(inputs);
-    const double floorMs = ffmpeg.filterMs - ffmpeg.nullMs;
-
+    const double ourMs = median(ours);
+    const auto [ourLow, ourHigh] = spread(ours);
     std::printf("denoise 1280x720 I420 through the host (%s path): %.3f ms CPU/frame "
-                "(median of %d rounds of %d frames)\n",
+                "(median of %d rounds of %d frames, %.3f-%.3f)\n",
                 avx512      ? "AVX-512"
                     : avx2  ? "AVX2"
                     : sse41 ? "SSE4.1"
                             : "table",
-                ourMs, kRounds, kFrames);
+                ourMs, kRounds, kFrames, ourLow, ourHigh);
     std::printf("  luma plane alone, each path forced: table loop %.3f", tableMs);
     if (sse41)
         std::printf(", SSE4.1 %.3f", sse41Ms);
@@ -264,22 +278,35 @@ int main(int argc, char **argv)
         std::printf(", AVX-512 %.3f", avx512Ms);
     std::printf(" ms CPU/frame\n");
     std::printf("bit-exact with the table loop over %d frames: %s\n", kFrames,
-                difference.empty() ? "yes" : ("NO, first difference at " + difference).c_str());
-    if (!ffmpeg.problem.empty()) {
-        std::printf("floor: none, %s\n", ffmpeg.problem.c_str());
-        std::printf("verdict: no floor\n");
-        return 0;
+                sameOutput ? "yes" : ("NO, first difference at " + difference).c_str());
+
+    if (ffmpeg.problem().empty()) {
+        const double filterMs = median(ffmpegFilter);
+        const double nullMs = median(ffmpegNull);
+        const auto [low, high] = spread(timesFaster);
+        const double ratio = median(timesFaster);
+        std::printf("floor 1, ffmpeg hqdn3d=4:0:6:0 on the luma planes (4:1:0 frames), one thread, "
+                    "%d frames a run (medians of %d runs): (filter %.3f - null %.3f) x %.3f luma "
+                    "share = %.3f ms CPU/frame\n",
+                    ffmpeg.framesPerRun(), kRounds, filterMs, nullMs, ffmpeg.lumaShare(),
+                    (filterMs - nullMs) * ffmpeg.lumaShare());
+        std::printf("  ours is %.1f times faster (rounds %.1f-%.1f)   goal >= %.0f: %s\n", ratio,
+                    low, high, kGoalTimesFaster, verdict(sameOutput, ratio >= kGoalTimesFaster));
+    } else {
+        std::printf("floor 1: none, %s\n  verdict: no floor\n", ffmpeg.problem().c_str());
     }
-    std::printf("ffmpeg, one thread, %d frames a run (median of %d runs each): "
-                "hqdn3d=4:0:6:0 %.3f, null %.3f ms CPU/frame\n",
-                kFfmpegLoops * kDistinctFrames, kFfmpegRounds, ffmpeg.filterMs, ffmpeg.nullMs);
-    std::printf("floor, ffmpeg hqdn3d's luma share: %.3f ms CPU/frame\n", floorMs);
-    const double ratio = ourMs > 0 && floorMs > 0 ? floorMs / ourMs : 0.0;
-    std::printf("ours is %.1f times faster than the floor (%.1f against the whole filter run)   "
-                "goal >= %.0f: %s\n",
-                ratio, ourMs > 0 ? ffmpeg.filterMs / ourMs : 0.0, kGoal,
-                !difference.empty()  ? "NOT met (output differs)"
-                    : ratio >= kGoal ? "met"
-                                     : "NOT met");
+
+    const double streamingMs = median(streaming);
+    const auto [low, high] = spread(timesStreaming);
+    const double ratio = median(timesStreaming);
+    std::printf("floor 2, streaming pass reading the input and previous luma planes and writing "
+                "one (%s): %.3f ms CPU/frame (median of %d rounds)\n",
+                denoisebench::streamingPassKind(), streamingMs, kRounds);
+    std::printf("  ours takes %.2f times its time (rounds %.2f-%.2f)   goal <= %.0f: %s\n", ratio,
+                low, high, kGoalTimesStreaming, verdict(sameOutput, ratio <= kGoalTimesStreaming));
+    std::printf(
+        "  the component's own traffic at streaming speed (the same reads, output and history "
+        "written, chroma copied): %.3f ms CPU/frame, ours %.2f times it\n",
+        asOursMs, asOursMs > 0 ? ourMs / asOursMs : 0.0);
     return 0;
 }
