@@ -3,6 +3,7 @@
 #include "Dialogs/ChatDialog/chatdialog.h"
 #include "Forms/ClassRoom/RosterWidget/rosterwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/framedpanel.h"
 #include "app/Controls/windowdragger.h"
 #include "app/Global/windownames.h"
 #include "roomcore/chatmanager.h"
@@ -46,16 +47,8 @@ ChatTabWidget::ChatTabWidget(QWidget *parent, bool embedded)
     setAttribute(Qt::WA_StyledBackground);
     // The sheet before the children, which are then polished once, as they are shown.
     setStyleSheet(scaleStyleSheet(readStyleSheetFile(QStringLiteral(":/qss/ChatTabWidget"))));
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout_2"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
+    QFrame *frame = buildPanelFrame(this, "verticalLayout_2");
     m_frame = frame;
-    outer->addWidget(frame);
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setObjectName(QStringLiteral("verticalLayout"));
     frameLayout->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "Dialogs/ChatDialog/emojiitemwidget.h"
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/framedpanel.h"
 #include "app/Controls/roundedpopup.h"
 
 #include <QFrame>
@@ -15,14 +16,7 @@ EmojiMenu::EmojiMenu(QWidget *parent)
 {
     setObjectName(QStringLiteral("EmojiMenu"));
     setWindowTitle(QStringLiteral("Form"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
-    outer->addWidget(frame);
+    QFrame *frame = buildPanelFrame(this, "verticalLayout");
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setObjectName(QStringLiteral("verticalLayout_2"));
     frameLayout->setContentsMargins(0, 0, 0, 0);

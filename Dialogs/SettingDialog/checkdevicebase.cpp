@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <glog/logging.h>
+
 const QString CheckDeviceBase::kNoDevice = QStringLiteral("no_device");
 
 namespace {
@@ -106,6 +108,49 @@ QPushButton *CheckDeviceBase::makeButton(const QString &name, const QString &tex
     button->setCursor(Qt::PointingHandCursor);
     setStyleValue(button, style);
     return button;
+}
+
+void CheckDeviceBase::buildTips(const char *question, QBoxLayout *layout)
+{
+    m_tips = new QLabel(QCoreApplication::translate(qPrintable(m_formName), question), this);
+    m_tips->setObjectName(QStringLiteral("lab_tips"));
+    m_tips->setAlignment(Qt::AlignCenter);
+    m_tips->setWordWrap(true);
+    setStyleValue(m_tips, "tip_normal");
+    layout->addWidget(m_tips);
+}
+
+void CheckDeviceBase::buildAnswerRow(const char *question)
+{
+    buildTips(question, m_layout);
+    m_no = makeButton(QStringLiteral("btn_no"), QStringLiteral("不能"), "blue");
+    m_retry = makeButton(QStringLiteral("btn_retry"), QStringLiteral("重新检测"), "orange");
+    m_yes = makeButton(QStringLiteral("btn_yes"), QStringLiteral("能"), "orange");
+    m_retry->hide();
+    buildButtonRow(m_no, m_retry, m_yes);
+}
+
+void CheckDeviceBase::askAgain(const QString &question)
+{
+    showTips(question, "tip_normal");
+    m_comboContainer->show();
+    m_no->show();
+    m_yes->show();
+    m_retry->hide();
+    m_answerTimer.stop();
+}
+
+void CheckDeviceBase::takeAnswer(bool passed, const QString &passedText, const QString &failedText)
+{
+    LOG(INFO) << "[" << qPrintable(m_formName) << "] result click " << (passed ? "yes" : "no");
+    showVerdict(passed, passedText, failedText);
+    m_comboContainer->hide();
+    m_no->hide();
+    m_yes->hide();
+    m_retry->setVisible(!passed);
+    m_result = passed;
+    LocalSetting::instance()->setDevicePassed(m_kind, passed);
+    m_answerTimer.start(m_timings.answerMs);
 }
 
 void CheckDeviceBase::showTips(const QString &text, const char *style)

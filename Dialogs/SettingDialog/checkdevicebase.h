@@ -7,6 +7,7 @@
 #include <QVector>
 #include <QWidget>
 
+class QBoxLayout;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -55,6 +56,20 @@ protected:
     // The button row "widget" with the buttons that exist (null ones are left out).
     void buildButtonRow(QPushButton *no, QPushButton *retry, QPushButton *yes);
     QPushButton *makeButton(const QString &name, const QString &text, const char *style);
+    // The line "lab_tips" with the page's first question (translated in the page's
+    // context), added to layout.
+    void buildTips(const char *question, QBoxLayout *layout);
+    // The steps the user answers: the question under the device row, then the row
+    // "btn_no", "btn_retry" (hidden), "btn_yes".
+    void buildAnswerRow(const char *question);
+    // For the pages with the answer row.  The question again: the device row and the
+    // answers shown, the retry hidden, the answer timer stopped.
+    void askAgain(const QString &question);
+    // For the pages with the answer row.  The user answered ("[<form>] result click yes"
+    // or "no" in the log): the verdict in place of the question, the device row and the
+    // answers hidden (the retry shown after a no), the kind's passed flag stored, and the
+    // verdict reported when the answer timer ends.
+    void takeAnswer(bool passed, const QString &passedText, const QString &failedText);
     void showTips(const QString &text, const char *style);
     // Refills the list; an empty list gives the no-device entry.  `ready` is false while it
     // runs.  Returns false for an empty list.
@@ -71,6 +86,9 @@ protected:
     QWidget *m_comboContainer = nullptr;
     QComboBox *m_combo = nullptr;
     QLabel *m_tips = nullptr;
+    QPushButton *m_no = nullptr;
+    QPushButton *m_retry = nullptr;
+    QPushButton *m_yes = nullptr;
     QTimer m_answerTimer;
     DeviceCheckTimings m_timings;
     bool m_ready = false;

@@ -29,18 +29,7 @@ CheckDeviceCamera::CheckDeviceCamera(QWidget *parent)
     m_layout->addWidget(m_preview, 0, Qt::AlignHCenter);
 
     buildDeviceRow(QStringLiteral("摄像头"), QStringLiteral("combo_camera"));
-    m_tips = new QLabel(QCoreApplication::translate("CheckDeviceCamera", "您能看到画面吗？"), this);
-    m_tips->setObjectName(QStringLiteral("lab_tips"));
-    m_tips->setAlignment(Qt::AlignCenter);
-    m_tips->setWordWrap(true);
-    setStyleValue(m_tips, "tip_normal");
-    m_layout->addWidget(m_tips);
-
-    m_no = makeButton(QStringLiteral("btn_no"), QStringLiteral("不能"), "blue");
-    m_retry = makeButton(QStringLiteral("btn_retry"), QStringLiteral("重新检测"), "orange");
-    m_yes = makeButton(QStringLiteral("btn_yes"), QStringLiteral("能"), "orange");
-    m_retry->hide();
-    buildButtonRow(m_no, m_retry, m_yes);
+    buildAnswerRow(QT_TRANSLATE_NOOP("CheckDeviceCamera", "您能看到画面吗？"));
 
     connect(m_yes, &QPushButton::clicked, this, &CheckDeviceCamera::on_btn_yes_clicked);
     connect(m_no, &QPushButton::clicked, this, &CheckDeviceCamera::on_btn_no_clicked);
@@ -92,12 +81,7 @@ void CheckDeviceCamera::leave()
 
 void CheckDeviceCamera::resetView()
 {
-    showTips(tr("can you see the video ?"), "tip_normal");
-    m_comboContainer->show();
-    m_no->show();
-    m_yes->show();
-    m_retry->hide();
-    m_answerTimer.stop();
+    askAgain(tr("can you see the video ?"));
 }
 
 void CheckDeviceCamera::on_combo_camera_currentIndexChanged(int)
@@ -123,16 +107,7 @@ void CheckDeviceCamera::on_combo_camera_currentIndexChanged(int)
 
 void CheckDeviceCamera::answer(bool seen)
 {
-    LOG(INFO) << (seen ? "[CheckDeviceCamera] result click yes"
-                       : "[CheckDeviceCamera] result click no");
-    showVerdict(seen, tr("the camera is normal"), tr("the camera is abnormal"));
-    m_comboContainer->hide();
-    m_no->hide();
-    m_yes->hide();
-    m_retry->setVisible(!seen);
-    m_result = seen;
-    LocalSetting::instance()->setDevicePassed(LocalSetting::Camera, seen);
-    m_answerTimer.start(m_timings.answerMs);
+    takeAnswer(seen, tr("the camera is normal"), tr("the camera is abnormal"));
 }
 
 void CheckDeviceCamera::on_btn_yes_clicked()

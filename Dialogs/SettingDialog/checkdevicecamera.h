@@ -5,7 +5,6 @@
 #include <QHash>
 
 class CameraPreview;
-class QPushButton;
 
 // The camera step: the chosen camera's picture, and the question whether the user sees it.
 class CheckDeviceCamera : public CheckDeviceBase
@@ -31,8 +30,5 @@ private:
     void answer(bool seen);
 
     CameraPreview *m_preview = nullptr;
-    QPushButton *m_no = nullptr;
-    QPushButton *m_yes = nullptr;
-    QPushButton *m_retry = nullptr;
     QHash<QString, int> m_positions;
 };

@@ -45,14 +45,8 @@ CheckDeviceMic::CheckDeviceMic(QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setObjectName(QStringLiteral("verticalLayout_2"));
     texts->setSpacing(px(5));
-    m_tips = new QLabel(QCoreApplication::translate("CheckDeviceMicrophone",
-                                                    "正在检测麦克风情况，请说“塔文优享课”"),
-                        this);
-    m_tips->setObjectName(QStringLiteral("lab_tips"));
-    m_tips->setAlignment(Qt::AlignCenter);
-    m_tips->setWordWrap(true);
-    setStyleValue(m_tips, "tip_normal");
-    texts->addWidget(m_tips);
+    buildTips(QT_TRANSLATE_NOOP("CheckDeviceMicrophone", "正在检测麦克风情况，请说“塔文优享课”"),
+              texts);
     m_louder = new QLabel(
         QCoreApplication::translate("CheckDeviceMicrophone", " (声音太小，请大声一点或靠近麦克风)"),
         this);

@@ -35,7 +35,6 @@ private:
 
     QLabel *m_level = nullptr;
     QLabel *m_louder = nullptr;
-    QPushButton *m_retry = nullptr;
     QTimer m_testTimer;
     QElapsedTimer m_elapsed;
     QMetaObject::Connection m_levelConnection;

@@ -37,19 +37,7 @@ CheckDeviceSpeaker::CheckDeviceSpeaker(QWidget *parent)
     m_animation->setStyleSheet(QString::fromLatin1(kVoiceImage).arg(0));
 
     buildDeviceRow(QStringLiteral("扬声器"), QStringLiteral("combo_speaker"));
-    m_tips = new QLabel(
-        QCoreApplication::translate("CheckDeviceSpeaker", "正在播放音频，您能听到声音吗？"), this);
-    m_tips->setObjectName(QStringLiteral("lab_tips"));
-    m_tips->setAlignment(Qt::AlignCenter);
-    m_tips->setWordWrap(true);
-    setStyleValue(m_tips, "tip_normal");
-    m_layout->addWidget(m_tips);
-
-    m_no = makeButton(QStringLiteral("btn_no"), QStringLiteral("不能"), "blue");
-    m_retry = makeButton(QStringLiteral("btn_retry"), QStringLiteral("重新检测"), "orange");
-    m_yes = makeButton(QStringLiteral("btn_yes"), QStringLiteral("能"), "orange");
-    m_retry->hide();
-    buildButtonRow(m_no, m_retry, m_yes);
+    buildAnswerRow(QT_TRANSLATE_NOOP("CheckDeviceSpeaker", "正在播放音频，您能听到声音吗？"));
 
     connect(m_yes, &QPushButton::clicked, this, &CheckDeviceSpeaker::on_btn_yes_clicked);
     connect(m_no, &QPushButton::clicked, this, &CheckDeviceSpeaker::on_btn_no_clicked);
@@ -102,12 +90,7 @@ void CheckDeviceSpeaker::leave()
 
 void CheckDeviceSpeaker::resetView()
 {
-    showTips(tr("Audio is playing, can you hear the sound?"), "tip_normal");
-    m_comboContainer->show();
-    m_no->show();
-    m_yes->show();
-    m_retry->hide();
-    m_answerTimer.stop();
+    askAgain(tr("Audio is playing, can you hear the sound?"));
 }
 
 void CheckDeviceSpeaker::playTestSound()
@@ -140,20 +123,11 @@ void CheckDeviceSpeaker::on_combo_speaker_currentIndexChanged(int)
 
 void CheckDeviceSpeaker::answer(bool heard)
 {
-    LOG(INFO) << (heard ? "[CheckDeviceSpeaker] result click yes"
-                        : "[CheckDeviceSpeaker] result click no");
-    showVerdict(heard, tr("the speaker is normal"), tr("the speaker is abnormal"));
-    m_comboContainer->hide();
-    m_no->hide();
-    m_yes->hide();
-    m_retry->setVisible(!heard);
+    takeAnswer(heard, tr("the speaker is normal"), tr("the speaker is abnormal"));
     m_repeatTimer.stop();
     m_animationTimer.stop();
     if (RtcEngineBase *rtc = engine())
         rtc->stopDeviceTest();
-    m_result = heard;
-    LocalSetting::instance()->setDevicePassed(LocalSetting::Speaker, heard);
-    m_answerTimer.start(m_timings.answerMs);
 }
 
 void CheckDeviceSpeaker::on_btn_yes_clicked()

@@ -3,7 +3,6 @@
 #include "Dialogs/SettingDialog/checkdevicebase.h"
 
 class QLabel;
-class QPushButton;
 
 // The speaker step: the engine plays the test sound on the chosen speaker every few
 // seconds until the user answers whether it can be heard.
@@ -34,9 +33,6 @@ private:
     void answer(bool heard);
 
     QLabel *m_animation = nullptr;
-    QPushButton *m_no = nullptr;
-    QPushButton *m_yes = nullptr;
-    QPushButton *m_retry = nullptr;
     QTimer m_repeatTimer;
     QTimer m_animationTimer;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Controls/dpiutil.h"
 #include "app/Controls/dropshadow.h"
+#include "app/Controls/framedpanel.h"
 #include "app/Controls/formhelpers.h"
 #include "app/Controls/roundedpopup.h"
 #include "app/Controls/windowdragger.h"
@@ -143,15 +144,7 @@ CheckDeviceStepDialog::~CheckDeviceStepDialog()
 
 void CheckDeviceStepDialog::buildForm()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
-    outer->addWidget(frame);
+    QFrame *frame = buildPanelFrame(this, "verticalLayout");
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setObjectName(QStringLiteral("verticalLayout_3"));
     frameLayout->setContentsMargins(px(28), px(28), px(28), px(28));

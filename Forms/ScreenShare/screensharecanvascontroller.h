@@ -1,17 +1,16 @@
 #pragma once
 
-#include "Canvas/itoolbar.h"
+#include "Canvas/canvasview.h"
+#include "Canvas/surfacetoolbar.h"
 
 #include <QObject>
 #include <QPointer>
-
-class CanvasView;
 
 // The drawing canvas laid over a shared screen, driven through the tool bar interface.
 // One controller for the process; the canvas belongs to one share: the overlay adopts the
 // view (and deletes it with itself), then clearView() lets the next share start empty.
 // What is drawn stays local: the students see it only inside the captured picture.
-class ScreenShareCanvasController : public QObject, public IToolbar
+class ScreenShareCanvasController : public QObject, public SurfaceToolbar<CanvasView>
 {
     Q_OBJECT
 public:
@@ -23,20 +22,15 @@ public:
     // Forgets the canvas without deleting it.
     void clearView();
 
-    // Without a canvas every operation does nothing and canUndo() answers false.
-    void setShapeType(int type) override;
-    void setPenColor(const QColor &color) override;
-    void setPenWidth(const int &width) override;
-    void setPenStyle(const int &style) override;
-    void setTextColor(const QColor &color) override;
-    void setTextSize(int size) override;
-    void undo() override;
-    void addImage(const QString &localPath, const QString &url) override;
+    // The tool bar's choices go to the canvas; without one they do nothing and canUndo()
+    // answers false.  Clearing tells whoever shows the undo button that nothing is left.
     void clearBoard() override;
-    bool canUndo() override;
 
 signals:
     void sigCanUndo(bool canUndo);
+
+protected:
+    CanvasView *toolSurface() const override { return m_view; }
 
 private:
     ScreenShareCanvasController() = default;

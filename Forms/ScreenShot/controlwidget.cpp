@@ -1,6 +1,7 @@
 #include "Forms/ScreenShot/controlwidget.h"
 
 #include "app/Controls/dpiutil.h"
+#include "app/Controls/framedpanel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,15 +13,7 @@ ControlWidget::ControlWidget(QWidget *parent)
 {
     setObjectName(QStringLiteral("ControlWidget"));
     setWindowTitle(QStringLiteral("Form"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
-    outer->addWidget(frame);
+    QFrame *frame = buildPanelFrame(this, "verticalLayout");
     auto *row = new QHBoxLayout(frame);
     row->setObjectName(QStringLiteral("horizontalLayout"));
     row->setSpacing(3);

@@ -23,6 +23,30 @@ namespace {
 // A press this close to the window's top (unscaled) starts moving the window.
 constexpr int kDragStripHeight = 30;
 
+// How the two windows' forms differ.
+struct Form
+{
+    const char *objectName; // also the name of the style sheet under ":/qss/"
+    QSize initialSize; // 96-dpi pixels
+    const char *outerLayout; // names of the layouts
+    const char *frameLayout;
+    const char *toolbarLayout;
+    bool packedFrame; // the frame's layout has no spacing
+    QSize spacer; // the expanding spacer of the tool strip
+};
+
+const Form &formOf(FloatSeatingWindow::Placement placement)
+{
+    static const Form beside { "FloatSeatingWidget", QSize(250, 65),     "verticalLayout",
+                               "verticalLayout_3",   "horizontalLayout", true,
+                               QSize(0, 0) };
+    static const Form above {
+        "TopFloatSeatingWidget", QSize(289, 81), "verticalLayout_2", "verticalLayout",
+        "horizontalLayout_2",    false,          QSize(40, 20)
+    };
+    return placement == FloatSeatingWindow::Placement::Beside ? beside : above;
+}
+
 bool isPreviewClass()
 {
     const auto model = DataCenter::instance()->getClassroomModel();
@@ -31,24 +55,25 @@ bool isPreviewClass()
 
 } // namespace
 
-FloatSeatingWindow::FloatSeatingWindow(SeatingWidget *seating, const Form &form, QWidget *parent)
+FloatSeatingWindow::FloatSeatingWindow(SeatingWidget *seating, Placement placement, QWidget *parent)
     : TWidget(parent)
     , m_seating(seating)
 {
-    setObjectName(form.objectName);
+    const Form &form = formOf(placement);
+    setObjectName(QLatin1String(form.objectName));
     auto *dragger
         = new WindowDragger(this, [](const QPoint &pos) { return pos.y() < kDragStripHeight; });
     connect(dragger, &WindowDragger::moved, this, &FloatSeatingWindow::onMovedByUser);
     scaledResize(form.initialSize.width(), form.initialSize.height());
     auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(form.outerLayout);
+    outer->setObjectName(QLatin1String(form.outerLayout));
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("frame"));
     outer->addWidget(m_frame);
     auto *inner = new QVBoxLayout(m_frame);
-    inner->setObjectName(form.frameLayout);
+    inner->setObjectName(QLatin1String(form.frameLayout));
     if (form.packedFrame)
         inner->setSpacing(0);
     inner->setContentsMargins(0, 0, 0, 0);
@@ -56,7 +81,7 @@ FloatSeatingWindow::FloatSeatingWindow(SeatingWidget *seating, const Form &form,
     auto *toolbar = new QFrame(m_frame);
     toolbar->setObjectName(QStringLiteral("toolbar"));
     auto *bar = new QHBoxLayout(toolbar);
-    bar->setObjectName(form.toolbarLayout);
+    bar->setObjectName(QLatin1String(form.toolbarLayout));
     bar->setSpacing(6);
     bar->setContentsMargins(10, 0, 10, 0);
     m_record = new TToolButton(toolbar);
@@ -82,7 +107,7 @@ FloatSeatingWindow::FloatSeatingWindow(SeatingWidget *seating, const Form &form,
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setScaledQss(form.styleSheet);
+    setScaledQss(QStringLiteral(":/qss/") + QLatin1String(form.objectName));
 
     connect(m_expand, &QCheckBox::toggled, this, &FloatSeatingWindow::onExpandToggled);
     connect(m_setting, &QToolButton::clicked, this, &FloatSeatingWindow::openSettings);

@@ -25,24 +25,18 @@ public:
     // The class recording the record button starts; without it the button is disabled.
     void setClassRecording(ClassRecording *recording);
 
-    // How the two windows differ in their form.
-    struct Form
-    {
-        QString objectName;
-        QString styleSheet;
-        QSize initialSize; // 96-dpi pixels
-        QString outerLayout; // names of the layouts
-        QString frameLayout;
-        QString toolbarLayout;
-        bool packedFrame = false; // the frame's layout has no spacing
-        QSize spacer; // the expanding spacer of the tool strip
+    // Where the window stands over the shared screen: the column beside it, or the row
+    // above it.  The two differ in their form only.
+    enum class Placement {
+        Beside,
+        Above,
     };
 
 protected:
     SeatingWidget *seating() const { return m_seating; }
 
     // Takes the flexible row (built, not yet laid out) as its own and builds the row.
-    FloatSeatingWindow(SeatingWidget *seating, const Form &form, QWidget *parent);
+    FloatSeatingWindow(SeatingWidget *seating, Placement placement, QWidget *parent);
 
     // Hands the seat manager this window's row, the own member and the seated students,
     // whose tiles the manager then puts in the row.  Called once the row has its size.

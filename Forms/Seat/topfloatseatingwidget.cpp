@@ -8,26 +8,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-
-FloatSeatingWindow::Form topForm()
-{
-    FloatSeatingWindow::Form form;
-    form.objectName = QStringLiteral("TopFloatSeatingWidget");
-    form.styleSheet = QStringLiteral(":/qss/TopFloatSeatingWidget");
-    form.initialSize = QSize(289, 81);
-    form.outerLayout = QStringLiteral("verticalLayout_2");
-    form.frameLayout = QStringLiteral("verticalLayout");
-    form.toolbarLayout = QStringLiteral("horizontalLayout_2");
-    form.packedFrame = false;
-    form.spacer = QSize(40, 20);
-    return form;
-}
-
-} // namespace
-
 TopFloatSeatingWidget::TopFloatSeatingWidget(QWidget *parent)
-    : FloatSeatingWindow(new TopFlexSeatingWidget, topForm(), parent)
+    : FloatSeatingWindow(new TopFlexSeatingWidget, Placement::Above, parent)
 {
     // The row spans the screen but for a margin.
     if (const QScreen *primary = QGuiApplication::primaryScreen())

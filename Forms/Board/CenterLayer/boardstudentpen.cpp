@@ -1,17 +1,11 @@
 #include "Forms/Board/CenterLayer/boardstudentpen.h"
 
-#include "Forms/Board/CenterLayer/studentmenuhover.h"
-
 #include "Canvas/canvasconfig.h"
 #include "Canvas/itoolbar.h"
 #include "Canvas/penmenu.h"
 #include "Canvas/shapetype.h"
-#include "Forms/Board/Controller/canvascontrollerfactory.h"
-#include "Forms/Board/Controller/pptcanvascontroller.h"
 
-#include <QEvent>
 #include <QSignalBlocker>
-#include <QLabel>
 
 #include <glog/logging.h>
 
@@ -25,17 +19,23 @@ constexpr std::array<QRgb, 12> kPenColors
         0xFF00DCDA, 0xFF1EC864, 0xFFFF8513, 0xFF933F03, 0xFFFF3BBE, 0xFF9000B3 };
 constexpr int kStartColor = 4;
 constexpr int kPenWidth = 4;
-const char kTextNormal[] = "color: rgba(255,255,255,0.8);font-size:12px;";
+
+StudentBoardButton::Icons penIcons()
+{
+    const QString chosen
+        = QStringLiteral("border-image:url(:/board/res/default/board/ic_stu_pen_o.png);");
+    return { chosen,
+             QStringLiteral("border-image:url(:/board/res/default/board/ic_stu_pen_w.png);"),
+             chosen };
+}
 
 } // namespace
 
 BoardStudentPen::BoardStudentPen(QWidget *menuParent)
+    : StudentBoardButton(tr("pen"), penIcons(), ShapeType::Pen, ClickOrder::ToolThenLook)
 {
-    m_face = StudentButtonFace::build(this, QSize(21, 27), tr("pen"));
-    m_face.show(QStringLiteral("border-image:url(:/board/res/default/board/ic_stu_pen_o.png);"),
-                QLatin1String(kTextNormal));
     m_menu = new PenMenu(menuParent, false);
-    m_hover = new StudentMenuHover(this, m_menu);
+    setHoverMenu(m_menu);
     connect(m_menu, &PenMenu::colorSelected, this, [this](int index) {
         selectColor(index);
         m_menu->hide();
@@ -50,22 +50,8 @@ void BoardStudentPen::attachController(bool cloud)
         const QSignalBlocker quiet(m_menu);
         m_menu->resetSelection();
     }
-    CanvasControllerFactory *factory = CanvasControllerFactory::instance();
-    m_controller = cloud ? factory->cloudPPTController() : factory->pptController();
+    bindController(cloud);
     selectColor(kStartColor);
-}
-
-void BoardStudentPen::resetStyle()
-{
-    m_face.show(QStringLiteral("border-image:url(:/board/res/default/board/ic_stu_pen_w.png);"),
-                QLatin1String(kTextNormal));
-}
-
-void BoardStudentPen::showSelected()
-{
-    m_face.show(QStringLiteral("border-image:url(:/board/res/default/board/ic_stu_pen_o.png);"),
-                QStringLiteral("color: #F09035;font-size:12px;"));
-    emit SigSelected();
 }
 
 void BoardStudentPen::selectColor(int index)
@@ -74,31 +60,10 @@ void BoardStudentPen::selectColor(int index)
     const QRgb color = kPenColors.at(size_t(qBound(0, index, int(kPenColors.size()) - 1)));
     CanvasConfig::instance()->setPenColor(color);
     CanvasConfig::instance()->setPenWidth(kPenWidth);
-    if (!m_controller)
+    IToolbar *canvas = controller();
+    if (!canvas)
         return;
-    m_controller->setPenColor(QColor::fromRgba(color));
-    m_controller->setPenWidth(kPenWidth);
-    m_controller->setShapeType(ShapeType::Pen);
-}
-
-void BoardStudentPen::mouseReleaseEvent(QMouseEvent *event)
-{
-    QWidget::mouseReleaseEvent(event);
-    // She draws next: beside the button, the open menu would take her strokes.
-    m_hover->hide();
-    if (m_controller)
-        m_controller->setShapeType(ShapeType::Pen);
-    showSelected();
-}
-
-void BoardStudentPen::enterEvent(QEvent *event)
-{
-    QWidget::enterEvent(event);
-    m_hover->show();
-}
-
-void BoardStudentPen::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hover->hideSoon();
+    canvas->setPenColor(QColor::fromRgba(color));
+    canvas->setPenWidth(kPenWidth);
+    canvas->setShapeType(ShapeType::Pen);
 }

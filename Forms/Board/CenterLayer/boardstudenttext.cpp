@@ -1,17 +1,11 @@
 #include "Forms/Board/CenterLayer/boardstudenttext.h"
 
-#include "Forms/Board/CenterLayer/studentmenuhover.h"
-
 #include "Canvas/canvasconfig.h"
 #include "Canvas/itoolbar.h"
 #include "Canvas/shapetype.h"
 #include "Canvas/studenttextmenu.h"
-#include "Forms/Board/Controller/canvascontrollerfactory.h"
-#include "Forms/Board/Controller/pptcanvascontroller.h"
 
 #include <QColor>
-#include <QEvent>
-#include <QLabel>
 #include <QSignalBlocker>
 
 #include <glog/logging.h>
@@ -26,17 +20,22 @@ constexpr std::array<QRgb, 6> kTextColors
 constexpr QRgb kStartColor = 0xFFFD5722;
 constexpr int kStartSize = 40;
 constexpr int kPenWidth = 4;
-const char kIconNormal[] = "border-image:url(:/board/res/default/board/ic_stu_text.png);";
-const char kTextNormal[] = "color: rgba(255,255,255,0.8);font-size:12px;";
+
+StudentBoardButton::Icons textIcons()
+{
+    const QString plain
+        = QStringLiteral("border-image:url(:/board/res/default/board/ic_stu_text.png);");
+    return { plain, plain,
+             QStringLiteral("border-image:url(:/board/res/default/board/ic_stu_text_o.png);") };
+}
 
 } // namespace
 
 BoardStudentText::BoardStudentText(QWidget *menuParent)
+    : StudentBoardButton(tr("Text"), textIcons(), ShapeType::Text, ClickOrder::LookThenTool)
 {
-    m_face = StudentButtonFace::build(this, QSize(21, 27), tr("Text"));
-    resetStyle();
     m_menu = new StudentTextMenu(menuParent);
-    m_hover = new StudentMenuHover(this, m_menu);
+    setHoverMenu(m_menu);
     connect(m_menu, &StudentTextMenu::colorSelected, this, &BoardStudentText::onColorSelected);
     connect(m_menu, &StudentTextMenu::fontSizeSelected, this,
             &BoardStudentText::onFontSizeSelected);
@@ -51,24 +50,11 @@ void BoardStudentText::attachController(bool cloud)
     }
     CanvasConfig::instance()->setTextColor(kStartColor);
     CanvasConfig::instance()->setPenWidth(kPenWidth);
-    CanvasControllerFactory *factory = CanvasControllerFactory::instance();
-    m_controller = cloud ? factory->cloudPPTController() : factory->pptController();
-    if (!m_controller)
+    IToolbar *canvas = bindController(cloud);
+    if (!canvas)
         return;
-    m_controller->setTextColor(QColor::fromRgba(kStartColor));
-    m_controller->setTextSize(kStartSize);
-}
-
-void BoardStudentText::resetStyle()
-{
-    m_face.show(QLatin1String(kIconNormal), QLatin1String(kTextNormal));
-}
-
-void BoardStudentText::showSelected()
-{
-    m_face.show(QStringLiteral("border-image:url(:/board/res/default/board/ic_stu_text_o.png);"),
-                QStringLiteral("color: #F09035;font-size:12px;"));
-    emit SigSelected();
+    canvas->setTextColor(QColor::fromRgba(kStartColor));
+    canvas->setTextSize(kStartSize);
 }
 
 void BoardStudentText::onColorSelected(int index)
@@ -77,9 +63,9 @@ void BoardStudentText::onColorSelected(int index)
     const QRgb color = kTextColors.at(size_t(qBound(0, index, int(kTextColors.size()) - 1)));
     CanvasConfig::instance()->setTextColor(color);
     CanvasConfig::instance()->setPenWidth(kPenWidth);
-    if (m_controller) {
-        m_controller->setTextColor(QColor::fromRgba(color));
-        m_controller->setShapeType(ShapeType::Text);
+    if (IToolbar *canvas = controller()) {
+        canvas->setTextColor(QColor::fromRgba(color));
+        canvas->setShapeType(ShapeType::Text);
     }
     showSelected();
 }
@@ -88,31 +74,9 @@ void BoardStudentText::onFontSizeSelected(int size)
 {
     CanvasConfig::instance()->setTextSize(size);
     CanvasConfig::instance()->setPenWidth(kPenWidth);
-    if (m_controller) {
-        m_controller->setTextSize(size);
-        m_controller->setShapeType(ShapeType::Text);
+    if (IToolbar *canvas = controller()) {
+        canvas->setTextSize(size);
+        canvas->setShapeType(ShapeType::Text);
     }
     showSelected();
-}
-
-void BoardStudentText::mouseReleaseEvent(QMouseEvent *event)
-{
-    QWidget::mouseReleaseEvent(event);
-    // She writes next: beside the button, the open menu would take her presses.
-    m_hover->hide();
-    showSelected();
-    if (m_controller)
-        m_controller->setShapeType(ShapeType::Text);
-}
-
-void BoardStudentText::enterEvent(QEvent *event)
-{
-    QWidget::enterEvent(event);
-    m_hover->show();
-}
-
-void BoardStudentText::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hover->hideSoon();
 }

@@ -218,63 +218,8 @@ void CanvasController::clearCachedPage(const QString &key)
     m_dirtyPages[key] = true;
 }
 
-void CanvasController::setShapeType(int type)
-{
-    if (m_view)
-        m_view->setShapeType(type);
-}
-
-void CanvasController::setPenColor(const QColor &color)
-{
-    if (m_view)
-        m_view->setPenColor(color);
-}
-
-void CanvasController::setPenWidth(const int &width)
-{
-    if (m_view)
-        m_view->setPenWidth(width);
-}
-
-void CanvasController::setPenStyle(const int &style)
-{
-    if (m_view)
-        m_view->setPenStyle(style);
-}
-
-void CanvasController::setTextColor(const QColor &color)
-{
-    if (m_view)
-        m_view->setTextColor(color);
-}
-
-void CanvasController::setTextSize(int size)
-{
-    if (m_view)
-        m_view->setTextSize(size);
-}
-
-void CanvasController::undo()
-{
-    if (ICanvasControl *canvas = control())
-        canvas->undo();
-}
-
-bool CanvasController::canUndo()
-{
-    ICanvasControl *canvas = control();
-    return canvas && canvas->canUndo();
-}
-
-void CanvasController::addImage(const QString &localPath, const QString &url)
-{
-    if (ICanvasControl *canvas = control())
-        canvas->addImage(localPath, url);
-}
-
 void CanvasController::clearBoard()
 {
     drawWaitingStrokes();
-    if (ICanvasControl *canvas = control())
-        canvas->clearBoard(true);
+    SurfaceToolbar::clearBoard();
 }

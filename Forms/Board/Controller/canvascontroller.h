@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Canvas/canvasview.h"
-#include "Canvas/itoolbar.h"
+#include "Canvas/surfacetoolbar.h"
 
 #include "roomcore/canvasprotocolbuilder.h"
 #include "roomcore/icanvasmanager.h"
@@ -29,7 +29,7 @@ class StrokeReplay;
 // points, changes, erasures and clears; finished shapes travel both ways.  The controller
 // outlives its canvas: a page that goes away calls release(), and the next one makes a
 // canvas again.
-class CanvasController : public QObject, public IToolbar
+class CanvasController : public QObject, public SurfaceToolbar<CanvasView>
 {
     Q_OBJECT
 public:
@@ -83,16 +83,8 @@ public:
     void eraseCachedShape(const QString &key, int id);
     void clearCachedPage(const QString &key);
 
-    // The tool bar's settings and requests; nothing without a canvas.
-    void setShapeType(int type) override;
-    void setPenColor(const QColor &color) override;
-    void setPenWidth(const int &width) override;
-    void setPenStyle(const int &style) override;
-    void setTextColor(const QColor &color) override;
-    void setTextSize(int size) override;
-    void undo() override;
-    bool canUndo() override;
-    void addImage(const QString &localPath, const QString &url) override;
+    // The tool bar's settings and requests go to the canvas; nothing without one.  Clearing
+    // draws the received points still waiting first.
     void clearBoard() override;
 
     // Records received from the manager.
@@ -111,6 +103,7 @@ signals:
 protected:
     // Whether what the local member draws on this canvas goes out to the manager.
     virtual bool publishes() const { return true; }
+    CanvasView *toolSurface() const override { return m_view; }
     ICanvasControl *control() const;
     int localRole() const { return isTeacher() ? MemberRole::Teacher : MemberRole::Student; }
     void applyConfigPen();

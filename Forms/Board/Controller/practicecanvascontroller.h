@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Canvas/itoolbar.h"
+#include "Canvas/canvaslist.h"
+#include "Canvas/surfacetoolbar.h"
 #include "Forms/Board/Controller/practicependinglive.h"
 
 #include "roomcore/canvasprotocolbuilder.h"
@@ -19,8 +20,6 @@
 #include <map>
 #include <memory>
 
-class CanvasList;
-
 // The teacher's practice pages: one canvas per dot-paper page in a scrolling list
 // (CanvasList).  The students' pen strokes and the teacher's own records are drawn on the
 // page they name; the question bank (Tiku) gives each page its book, picture, answer areas
@@ -29,7 +28,7 @@ class CanvasList;
 // (live strokes, restored records, answer areas, kept records) waits for it.  While the
 // teacher tutors the selected student, the teacher's cursor, tool and scroll position go
 // to that student.
-class PracticeCanvasController : public QObject, public IToolbar
+class PracticeCanvasController : public QObject, public SurfaceToolbar<CanvasList>
 {
     Q_OBJECT
 public:
@@ -48,18 +47,6 @@ public:
     bool isTutoring() const { return m_tutoring; }
     // How often the teacher's changed pages are written back to the question bank.
     static constexpr int kSubmitIntervalMs = 5000;
-
-    // IToolbar: nothing while there is no page list.
-    void setShapeType(int type) override;
-    void setPenColor(const QColor &color) override;
-    void setPenWidth(const int &width) override;
-    void setPenStyle(const int &style) override;
-    void setTextColor(const QColor &color) override;
-    void setTextSize(int size) override;
-    void undo() override;
-    void addImage(const QString &localPath, const QString &url) override;
-    void clearBoard() override;
-    bool canUndo() override;
 
     // What comes from the students, the teacher's other programs and the question bank.
     void onUpdatePracticeStatus(const StringArray &content);
@@ -86,6 +73,10 @@ signals:
     // The list's scroll value that centres the end of a student's last stroke.
     void setStudentLastWritingPos(double offset);
     void sigCanUndo(bool canUndo);
+
+protected:
+    // The tool bar's choices reach every page of the list; nothing while there is none.
+    CanvasList *toolSurface() const override { return m_list; }
 
 private:
     enum Kind { Student = 0, Teacher = 1 };

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Canvas/itoolbar.h"
+#include "Canvas/canvasview.h"
+#include "Canvas/surfacetoolbar.h"
 
 #include <QObject>
 #include <QPointer>
 
-class CanvasView;
 class QWidget;
 
 // The canvas over the local video: it lets the pointer through to the video and carries
 // the teacher's board cursor to the students' screens.  As the tool bar's target it
 // keeps the pointer passing through whatever tool is chosen.
-class LocalVideoCanvasController : public QObject, public IToolbar
+class LocalVideoCanvasController : public QObject, public SurfaceToolbar<CanvasView>
 {
     Q_OBJECT
 public:
@@ -22,16 +22,12 @@ public:
     // The page goes: a student's cursor connections are cut and the view forgotten.
     void release();
 
+    // Whatever tool is chosen, the pointer passes through; the other choices reach no
+    // canvas here.
     void setShapeType(int type) override;
-    void setPenColor(const QColor &color) override;
-    void setPenWidth(const int &width) override;
-    void setPenStyle(const int &style) override;
-    void setTextColor(const QColor &color) override;
-    void setTextSize(int size) override;
-    void undo() override;
-    void addImage(const QString &localPath, const QString &url) override;
-    void clearBoard() override;
-    bool canUndo() override;
+
+protected:
+    CanvasView *toolSurface() const override { return nullptr; }
 
 private:
     LocalVideoCanvasController() = default;

@@ -76,6 +76,8 @@ private slots:
     void penMenuColourReachesTheCanvasAndCloses();
     void clickPicksTheToolAndClosesTheMenu_data();
     void clickPicksTheToolAndClosesTheMenu();
+    void clickOrdersToolAndSelection_data();
+    void clickOrdersToolAndSelection();
     void handIsUpWhileHeld_data();
     void handIsUpWhileHeld();
     void pressSoonAfterAnotherDoesNotRaiseTheHand();
@@ -188,6 +190,53 @@ void TestBoardStudentButtons::clickPicksTheToolAndClosesTheMenu()
     QCOMPARE(
         CanvasControllerFactory::instance()->pptController()->view()->canvasScene()->shapeType(),
         tool);
+}
+
+// A button of the student's, bound to the slide canvas, that calls onSelected on each
+// SigSelected.
+using MakeWatchedButton
+    = std::function<QWidget *(QWidget *menuParent, const std::function<void()> &onSelected)>;
+Q_DECLARE_METATYPE(MakeWatchedButton)
+
+// The pen takes its tool before it shows itself selected; the text button shows itself
+// selected (on which the pen is reset) before it takes the text tool.
+void TestBoardStudentButtons::clickOrdersToolAndSelection_data()
+{
+    QTest::addColumn<MakeWatchedButton>("make");
+    QTest::addColumn<int>("toolWhenSelected");
+    QTest::addColumn<int>("toolAfter");
+    QTest::newRow("pen") << MakeWatchedButton(
+        [](QWidget *parent, const std::function<void()> &onSelected) -> QWidget * {
+            auto *pen = new BoardStudentPen(parent);
+            pen->attachController(false);
+            QObject::connect(pen, &BoardStudentPen::SigSelected, onSelected);
+            return pen;
+        }) << 2 << 2;
+    QTest::newRow("text") << MakeWatchedButton(
+        [](QWidget *parent, const std::function<void()> &onSelected) -> QWidget * {
+            auto *text = new BoardStudentText(parent);
+            text->attachController(false);
+            QObject::connect(text, &BoardStudentText::SigSelected, onSelected);
+            return text;
+        }) << 3 << 7;
+}
+
+void TestBoardStudentButtons::clickOrdersToolAndSelection()
+{
+    QFETCH(MakeWatchedButton, make);
+    QFETCH(int, toolWhenSelected);
+    QFETCH(int, toolAfter);
+    CanvasScene *slides
+        = CanvasControllerFactory::instance()->pptController()->view()->canvasScene();
+    QList<int> seen;
+    const std::unique_ptr<QWidget> button(
+        make(m_page.get(), [&seen, slides] { seen << slides->shapeType(); }));
+    slides->setShapeType(3); // some other tool was in use
+
+    QTest::mouseClick(button.get(), Qt::LeftButton);
+
+    QCOMPARE(seen, QList<int> { toolWhenSelected });
+    QCOMPARE(slides->shapeType(), toolAfter);
 }
 
 void TestBoardStudentButtons::handIsUpWhileHeld_data()
