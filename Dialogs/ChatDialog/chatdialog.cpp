@@ -383,7 +383,7 @@ ChatItemView *ChatDialog::appendLocalMessage(const QString &content, bool isImag
     ZRChatMsg msg;
     msg.nickName = UserManager::instance()->nickName();
     msg.role = m_teacher ? ZRChatMsg::FromTeacher : ZRChatMsg::FromStudent;
-    msg.type = isImage ? 1 : 0;
+    msg.type = isImage ? ZRChatMsg::Image : ZRChatMsg::Text;
     msg.content = content;
     return showMessage(msg);
 }

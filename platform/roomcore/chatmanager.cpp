@@ -59,7 +59,7 @@ bool ChatManager::sendHttpMessage(const QString &content, bool isImage, bool isQ
     message.content = content;
     QString error;
     // The same rules every receiver applies.
-    if (!ChatWire::readMessage(ChatWire::messageBody(message), isQuestion, &message, &error)) {
+    if (!ChatWire::checkMessage(message, isQuestion, &error)) {
         qWarning().noquote() << "chat: message not sent:" << error;
         return false;
     }

@@ -80,6 +80,12 @@ private slots:
         QTest::newRow("picture as a question")
             << QJsonObject { { "nickName", "A" }, { "type", 1 }, { "content", "https://h/p.jpg" } }
             << true << false;
+        QTest::newRow("kind not a whole number")
+            << QJsonObject { { "nickName", "A" }, { "type", 0.5 }, { "content", "hi" } } << false
+            << false;
+        QTest::newRow("kind as text")
+            << QJsonObject { { "nickName", "A" }, { "type", "0" }, { "content", "hi" } } << false
+            << false;
     }
 
     void badBodiesAreRefused()
@@ -121,7 +127,7 @@ private slots:
         QCOMPARE(msg.userId, QStringLiteral("s1"));
         QCOMPARE(msg.nickName, QStringLiteral("Ada"));
         QCOMPARE(msg.content, QStringLiteral("hello"));
-        QCOMPARE(msg.type, 0);
+        QCOMPARE(msg.type, int(ZRChatMsg::Text));
     }
 
     void sendRefusesAtOnce_data()
