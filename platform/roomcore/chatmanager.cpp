@@ -50,9 +50,12 @@ void ChatManager::syncChat()
     journal("syncChat");
 }
 
-bool ChatManager::sendHttpMessage(const QString &content, bool isImage, bool isQuestion)
+bool ChatManager::sendHttpMessage(const QString &content, bool isImage, bool isQuestion,
+                                  qint64 *sent)
 {
     journal("sendHttpMessage", { content, isImage, isQuestion });
+    if (sent)
+        *sent = 0;
     ChatWire::Message message;
     message.nickName = UserManager::instance()->nickName().left(ChatWire::kMaxNickNameLength);
     message.kind = isImage ? ChatWire::Kind::Image : ChatWire::Kind::Text;
@@ -70,7 +73,10 @@ bool ChatManager::sendHttpMessage(const QString &content, bool isImage, bool isQ
         });
         return true;
     }
+    message.sent = m_nextSent++;
     publish(QLatin1String(isQuestion ? kQuestion : kMessage), ChatWire::messageBody(message));
+    if (sent)
+        *sent = message.sent;
     return true;
 }
 
@@ -193,6 +199,10 @@ void ChatManager::onMessage(const SyncMessage &message, bool question)
     chat.content = read.content;
     chat.time = message.timeMs;
     const bool other = message.senderId != UserManager::instance()->userId();
+    // The number is ours only in a message of this run: another device or an earlier run
+    // of the same member numbers its own.
+    if (!other && message.session == SyncChannel::instance()->session())
+        chat.sent = read.sent;
     if (question) {
         keep(&chatQuestions, chat);
         if (m_watchQuestions && other)

@@ -9,6 +9,7 @@ const QString kType = QStringLiteral("type");
 const QString kContent = QStringLiteral("content");
 const QString kMuted = QStringLiteral("muted");
 const QString kUserId = QStringLiteral("userId");
+const QString kSent = QStringLiteral("sent");
 
 bool readFlag(const QJsonObject &body, bool *muted, QString *error)
 {
@@ -25,9 +26,13 @@ bool readFlag(const QJsonObject &body, bool *muted, QString *error)
 
 QJsonObject ChatWire::messageBody(const Message &message)
 {
-    return { { kNickName, message.nickName },
-             { kType, static_cast<int>(message.kind) },
-             { kContent, message.content } };
+    QJsonObject body { { kNickName, message.nickName },
+                       { kType, static_cast<int>(message.kind) },
+                       { kContent, message.content } };
+    // As text, as the canvas sends its numbers: a JSON number is a double.
+    if (message.sent > 0)
+        body.insert(kSent, QString::number(message.sent));
+    return body;
 }
 
 QJsonObject ChatWire::muteAllBody(bool muted)
@@ -71,6 +76,14 @@ bool ChatWire::readMessage(const QJsonObject &body, bool question, Message *mess
         return false;
     }
     read.content = content.toString();
+    if (body.contains(kSent)) {
+        bool number = false;
+        read.sent = body.value(kSent).toString().toLongLong(&number);
+        if (!number || read.sent <= 0) {
+            *error = QStringLiteral("message with an unreadable sent number");
+            return false;
+        }
+    }
     if (!checkMessage(read, question, error))
         return false;
     *message = read;

@@ -24,6 +24,9 @@ public:
         QString nickName;
         Kind kind = Kind::Text;
         QString content;
+        // The sender's number for the message within its run, by which the sender knows
+        // its own copy when the room hands it back; 0: none (a build that numbers nothing).
+        qint64 sent = 0;
     };
 
     struct Mute

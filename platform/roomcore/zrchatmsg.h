@@ -27,6 +27,9 @@ struct ZRChatMsg
     int type = Text;
     QString content;
     qint64 time = 0;
+    // A message this client sent in this run: the number ChatManager::sendHttpMessage gave
+    // it.  0 for every other message (another member's, another device's or run's).
+    qint64 sent = 0;
 };
 
 Q_DECLARE_METATYPE(ZRChatMsg)
