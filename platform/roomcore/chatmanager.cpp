@@ -53,7 +53,7 @@ void ChatManager::syncChat()
 bool ChatManager::sendHttpMessage(const QString &content, bool isImage, bool isQuestion,
                                   qint64 *sent)
 {
-    journal("sendHttpMessage", { content, isImage, isQuestion });
+    journal("sendHttpMessage", content, isImage, isQuestion);
     if (sent)
         *sent = 0;
     ChatWire::Message message;
@@ -94,21 +94,21 @@ void ChatManager::unmuteAll()
 
 void ChatManager::muteStudent(const QString &userId)
 {
-    journal("muteStudent", { userId });
+    journal("muteStudent", userId);
     publishState(kMuteUserKey.arg(userId), QLatin1String(kMuteUser),
                  ChatWire::muteUserBody(userId, true));
 }
 
 void ChatManager::unmuteStudent(const QString &userId)
 {
-    journal("unmuteStudent", { userId });
+    journal("unmuteStudent", userId);
     publishState(kMuteUserKey.arg(userId), QLatin1String(kMuteUser),
                  ChatWire::muteUserBody(userId, false));
 }
 
 void ChatManager::getHistoryMessage(bool isQuestion)
 {
-    journal("getHistoryMessage", { isQuestion });
+    journal("getHistoryMessage", isQuestion);
     QTimer::singleShot(0, this, [this, isQuestion] {
         if (isQuestion)
             emit historyQuestionsReceived({});
