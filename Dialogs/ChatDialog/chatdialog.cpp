@@ -271,8 +271,7 @@ void ChatDialog::onMessageReceived(const ZRChatMsg &msg)
 
 ChatItemView *ChatDialog::showMessage(const ZRChatMsg &msg)
 {
-    if (!msg.userId.isEmpty() && msg.userId == UserManager::instance()->userId()
-        && takeAwaitedEcho(msg))
+    if (msg.sent != 0 && m_awaitedEchoes.remove(msg.sent))
         return nullptr; // echoed when it was sent
     QScrollBar *bar = m_msgList->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
@@ -366,9 +365,11 @@ void ChatDialog::sendMessage()
     for (const QString &segment : segments) {
         if (segment.isEmpty())
             continue;
-        if (ChatManager::instance()->sendHttpMessage(segment, false, m_questionChannel)) {
+        qint64 sent = 0;
+        if (ChatManager::instance()->sendHttpMessage(segment, false, m_questionChannel, &sent)) {
             appendLocalMessage(segment, false);
-            m_awaitedEchoes.append({ 0, segment });
+            if (sent != 0)
+                m_awaitedEchoes.insert(sent);
         } else {
             showToast(tr("send message failed"));
         }
@@ -383,21 +384,9 @@ ChatItemView *ChatDialog::appendLocalMessage(const QString &content, bool isImag
     ZRChatMsg msg;
     msg.nickName = UserManager::instance()->nickName();
     msg.role = m_teacher ? ZRChatMsg::FromTeacher : ZRChatMsg::FromStudent;
-    msg.type = isImage ? 1 : 0;
+    msg.type = isImage ? ZRChatMsg::Image : ZRChatMsg::Text;
     msg.content = content;
     return showMessage(msg);
-}
-
-bool ChatDialog::takeAwaitedEcho(const ZRChatMsg &msg)
-{
-    for (int i = 0; i < m_awaitedEchoes.size(); ++i) {
-        if (m_awaitedEchoes.at(i).first == msg.type
-            && m_awaitedEchoes.at(i).second == msg.content) {
-            m_awaitedEchoes.remove(i);
-            return true;
-        }
-    }
-    return false;
 }
 
 void ChatDialog::onImageUploaded(bool succ, bool bUpload, const QString &path, const QString &url)
@@ -408,10 +397,11 @@ void ChatDialog::onImageUploaded(bool succ, bool bUpload, const QString &path, c
     qInfo().noquote() << "image upload result: " << succ << " path: " << path << " url: " << url;
     const bool echoed = m_pendingPictures.contains(path);
     const QPointer<ChatItemView> echo = m_pendingPictures.take(path);
-    if (succ && ChatManager::instance()->sendHttpMessage(url, true, false)) {
+    qint64 sent = 0;
+    if (succ && ChatManager::instance()->sendHttpMessage(url, true, false, &sent)) {
         // A picture pasted into the classroom window has no echo here: its copy is shown.
-        if (echoed)
-            m_awaitedEchoes.append({ 1, url });
+        if (echoed && sent != 0)
+            m_awaitedEchoes.insert(sent);
         return;
     }
     if (echo)

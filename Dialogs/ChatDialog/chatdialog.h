@@ -4,8 +4,8 @@
 
 #include <QFrame>
 #include <QHash>
-#include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QVector>
 
 class ChatInputEditor;
@@ -62,7 +62,6 @@ private:
     void buildForm();
     void sendMessage();
     ChatItemView *appendLocalMessage(const QString &content, bool isImage);
-    bool takeAwaitedEcho(const ZRChatMsg &msg);
     ChatItemView *addRow(const ZRChatMsg &msg, int row);
     // The row's view, or null when the message is not shown (the own one come back).
     ChatItemView *showMessage(const ZRChatMsg &msg);
@@ -98,8 +97,9 @@ private:
     ScreenShotMenu *m_screenShotMenu = nullptr;
     // The echo of each picture this page is uploading, by its file.
     QHash<QString, QPointer<ChatItemView>> m_pendingPictures;
-    // What this page sent and echoed, oldest first, until its own copy comes back from the
-    // room: that copy is not shown again, whether the page is seen or not by then.
-    QVector<QPair<int, QString>> m_awaitedEchoes; // type (0 text, 1 picture), content
+    // The numbers (ZRChatMsg::sent) of what this page sent and echoed, until its own copy
+    // comes back from the room: that copy is not shown again, whether the page is seen or
+    // not by then.
+    QSet<qint64> m_awaitedEchoes;
     QPointer<TToast> m_cutNotice; // one notice at a time while the user types on
 };

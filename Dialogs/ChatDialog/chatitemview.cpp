@@ -143,7 +143,7 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
         m_contentLabel->setTextInteractionFlags(
             Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         m_contentLabel->installEventFilter(this);
-        if (message.type == 1) {
+        if (message.type == ZRChatMsg::Image) {
             m_contentLabel->setPixmap(thumbnail(QPixmap(kPlaceholder)));
             m_contentLabel->setAlignment(Qt::AlignLeft);
             if (message.content.startsWith(kLocalPrefix)) {
@@ -160,7 +160,7 @@ ChatItemView::ChatItemView(const ZRChatMsg &message, QWidget *parent)
             } else {
                 qWarning().noquote() << "chat: picture without an http(s) address refused";
             }
-        } else if (message.type == 0) {
+        } else if (message.type == ZRChatMsg::Text) {
             // Shown as it came unless it holds a link; either way a word wider than the
             // message wraps inside itself.
             const bool linked = convertUrlMarkup(message.content) != message.content;
@@ -343,15 +343,15 @@ bool ChatItemView::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_message.type == 1 && mouse->button() == Qt::LeftButton) {
+        if (m_message.type == ZRChatMsg::Image && mouse->button() == Qt::LeftButton) {
             if (!m_localImagePath.isEmpty())
                 emit sigOpenImage(m_localImagePath);
-        } else if (m_message.type == 1 && mouse->button() == Qt::RightButton) {
+        } else if (m_message.type == ZRChatMsg::Image && mouse->button() == Qt::RightButton) {
             QMenu menu(this);
             QAction *copy = menu.addAction(tr("Copy Image"));
             if (menu.exec(mouse->globalPos()) == copy)
                 QApplication::clipboard()->setPixmap(QPixmap(m_localImagePath));
-        } else if (m_message.type == 0 && mouse->button() == Qt::LeftButton) {
+        } else if (m_message.type == ZRChatMsg::Text && mouse->button() == Qt::LeftButton) {
             emit sigSelectText();
         }
         break;

@@ -38,7 +38,7 @@ ZRChatMsg message(int i)
     msg.userId = QStringLiteral("s-%1").arg(i % 5);
     msg.nickName = QStringLiteral("Student %1").arg(i % 5);
     msg.role = ZRChatMsg::FromStudent;
-    msg.type = 0;
+    msg.type = ZRChatMsg::Text;
     if (i % 7 == 0)
         msg.content = QStringLiteral("see [url]https://example.org/page/%1[/url] please").arg(i);
     else if (i % 4 == 0)

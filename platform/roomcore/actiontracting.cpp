@@ -12,6 +12,6 @@ ActionTracting::ActionTracting() = default;
 
 void ActionTracting::sendTeacherAction(int action, const QString &text, const QString &detail)
 {
-    journal("sendTeacherAction", { action, text, detail });
+    journal("sendTeacherAction", action, text, detail);
     qInfo().noquote() << "teacher action" << action << text << detail;
 }

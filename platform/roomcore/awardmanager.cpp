@@ -46,7 +46,7 @@ void AwardManager::resetState()
 
 void AwardManager::addUserCup(const QString &userId, bool effect)
 {
-    journal("addUserCup", { userId, effect });
+    journal("addUserCup", userId, effect);
     if (userId.isEmpty())
         return;
     publishCups(userId, m_cups.value(userId) + 1, effect);

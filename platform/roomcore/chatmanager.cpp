@@ -50,16 +50,19 @@ void ChatManager::syncChat()
     journal("syncChat");
 }
 
-bool ChatManager::sendHttpMessage(const QString &content, bool isImage, bool isQuestion)
+bool ChatManager::sendHttpMessage(const QString &content, bool isImage, bool isQuestion,
+                                  qint64 *sent)
 {
-    journal("sendHttpMessage", { content, isImage, isQuestion });
+    journal("sendHttpMessage", content, isImage, isQuestion);
+    if (sent)
+        *sent = 0;
     ChatWire::Message message;
     message.nickName = UserManager::instance()->nickName().left(ChatWire::kMaxNickNameLength);
     message.kind = isImage ? ChatWire::Kind::Image : ChatWire::Kind::Text;
     message.content = content;
     QString error;
     // The same rules every receiver applies.
-    if (!ChatWire::readMessage(ChatWire::messageBody(message), isQuestion, &message, &error)) {
+    if (!ChatWire::checkMessage(message, isQuestion, &error)) {
         qWarning().noquote() << "chat: message not sent:" << error;
         return false;
     }
@@ -70,7 +73,10 @@ bool ChatManager::sendHttpMessage(const QString &content, bool isImage, bool isQ
         });
         return true;
     }
+    message.sent = m_nextSent++;
     publish(QLatin1String(isQuestion ? kQuestion : kMessage), ChatWire::messageBody(message));
+    if (sent)
+        *sent = message.sent;
     return true;
 }
 
@@ -88,21 +94,21 @@ void ChatManager::unmuteAll()
 
 void ChatManager::muteStudent(const QString &userId)
 {
-    journal("muteStudent", { userId });
+    journal("muteStudent", userId);
     publishState(kMuteUserKey.arg(userId), QLatin1String(kMuteUser),
                  ChatWire::muteUserBody(userId, true));
 }
 
 void ChatManager::unmuteStudent(const QString &userId)
 {
-    journal("unmuteStudent", { userId });
+    journal("unmuteStudent", userId);
     publishState(kMuteUserKey.arg(userId), QLatin1String(kMuteUser),
                  ChatWire::muteUserBody(userId, false));
 }
 
 void ChatManager::getHistoryMessage(bool isQuestion)
 {
-    journal("getHistoryMessage", { isQuestion });
+    journal("getHistoryMessage", isQuestion);
     QTimer::singleShot(0, this, [this, isQuestion] {
         if (isQuestion)
             emit historyQuestionsReceived({});
@@ -193,6 +199,10 @@ void ChatManager::onMessage(const SyncMessage &message, bool question)
     chat.content = read.content;
     chat.time = message.timeMs;
     const bool other = message.senderId != UserManager::instance()->userId();
+    // The number is ours only in a message of this run: another device or an earlier run
+    // of the same member numbers its own.
+    if (!other && message.session == SyncChannel::instance()->session())
+        chat.sent = read.sent;
     if (question) {
         keep(&chatQuestions, chat);
         if (m_watchQuestions && other)

@@ -40,8 +40,10 @@ public:
     // Text (isImage false) or a picture address (isImage true; http or https only), to the
     // chat or, text only, to the question channel.  false: refused at once (empty, too
     // long, not an address, a picture as a question).  A muted student's message is not
-    // sent; the refusal comes through messageSendResult.
-    bool sendHttpMessage(const QString &content, bool isImage, bool isQuestion);
+    // sent; the refusal comes through messageSendResult.  *sent (when given) gets the
+    // number the message comes back with (ZRChatMsg::sent), 0 when it was not sent.
+    bool sendHttpMessage(const QString &content, bool isImage, bool isQuestion,
+                         qint64 *sent = nullptr);
 
     bool isMuteAll() const { return m_muteAll; }
     // The teacher's switches; the state changes when the room answers (mutedAll).
@@ -99,4 +101,6 @@ private:
     int m_unreadMessages = 0;
     int m_unreadQuestions = 0;
     int m_nextId = 1;
+    // Never back to 1 while the process lives: a number names one message of this run.
+    qint64 m_nextSent = 1;
 };

@@ -9,6 +9,7 @@ const QString kType = QStringLiteral("type");
 const QString kContent = QStringLiteral("content");
 const QString kMuted = QStringLiteral("muted");
 const QString kUserId = QStringLiteral("userId");
+const QString kSent = QStringLiteral("sent");
 
 bool readFlag(const QJsonObject &body, bool *muted, QString *error)
 {
@@ -25,9 +26,13 @@ bool readFlag(const QJsonObject &body, bool *muted, QString *error)
 
 QJsonObject ChatWire::messageBody(const Message &message)
 {
-    return { { kNickName, message.nickName },
-             { kType, static_cast<int>(message.kind) },
-             { kContent, message.content } };
+    QJsonObject body { { kNickName, message.nickName },
+                       { kType, static_cast<int>(message.kind) },
+                       { kContent, message.content } };
+    // As text, as the canvas sends its numbers: a JSON number is a double.
+    if (message.sent > 0)
+        body.insert(kSent, QString::number(message.sent));
+    return body;
 }
 
 QJsonObject ChatWire::muteAllBody(bool muted)
@@ -54,36 +59,59 @@ bool ChatWire::readMessage(const QJsonObject &body, bool question, Message *mess
 {
     Message read;
     const QJsonValue nickName = body.value(kNickName);
-    if (!nickName.isString() || nickName.toString().size() > kMaxNickNameLength) {
+    if (!nickName.isString()) {
         *error = QStringLiteral("message without a usable nickname");
         return false;
     }
     read.nickName = nickName.toString();
-    const QJsonValue type = body.value(kType);
-    if (!type.isDouble() || (type.toDouble() != 0 && type.toDouble() != 1)) {
+    const int kind = body.value(kType).toInt(-1); // -1: not a whole number
+    if (kind != Kind::Text && kind != Kind::Image) {
         *error = QStringLiteral("message of an unknown kind");
         return false;
     }
-    read.kind = type.toDouble() == 1 ? Kind::Image : Kind::Text;
-    if (question && read.kind != Kind::Text) {
-        *error = QStringLiteral("a question is text only");
-        return false;
-    }
+    read.kind = static_cast<Kind>(kind);
     const QJsonValue content = body.value(kContent);
-    if (!content.isString() || content.toString().trimmed().isEmpty()) {
+    if (!content.isString()) {
         *error = QStringLiteral("message without content");
         return false;
     }
     read.content = content.toString();
-    if (read.kind == Kind::Text && read.content.size() > kMaxTextLength) {
-        *error = QStringLiteral("text of %1 characters, too long").arg(read.content.size());
+    if (body.contains(kSent)) {
+        bool number = false;
+        read.sent = body.value(kSent).toString().toLongLong(&number);
+        if (!number || read.sent <= 0) {
+            *error = QStringLiteral("message with an unreadable sent number");
+            return false;
+        }
+    }
+    if (!checkMessage(read, question, error))
+        return false;
+    *message = read;
+    return true;
+}
+
+bool ChatWire::checkMessage(const Message &message, bool question, QString *error)
+{
+    if (message.nickName.size() > kMaxNickNameLength) {
+        *error = QStringLiteral("message without a usable nickname");
         return false;
     }
-    if (read.kind == Kind::Image && !isPictureAddress(read.content)) {
+    if (question && message.kind != Kind::Text) {
+        *error = QStringLiteral("a question is text only");
+        return false;
+    }
+    if (message.content.trimmed().isEmpty()) {
+        *error = QStringLiteral("message without content");
+        return false;
+    }
+    if (message.kind == Kind::Text && message.content.size() > kMaxTextLength) {
+        *error = QStringLiteral("text of %1 characters, too long").arg(message.content.size());
+        return false;
+    }
+    if (message.kind == Kind::Image && !isPictureAddress(message.content)) {
         *error = QStringLiteral("picture address is not an http(s) address");
         return false;
     }
-    *message = read;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roomcore/roomcore_global.h"
+#include "roomcore/zrchatmsg.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -16,13 +17,16 @@ public:
     static constexpr int kMaxNickNameLength = 64;
     static constexpr int kMaxUrlLength = 2048;
 
-    enum class Kind { Text = 0, Image = 1 };
+    using Kind = ZRChatMsg::Kind;
 
     struct Message
     {
         QString nickName;
         Kind kind = Kind::Text;
         QString content;
+        // The sender's number for the message within its run, by which the sender knows
+        // its own copy when the room hands it back; 0: none (a build that numbers nothing).
+        qint64 sent = 0;
     };
 
     struct Mute
@@ -38,6 +42,8 @@ public:
     // A question is text only.
     static bool readMessage(const QJsonObject &body, bool question, Message *message,
                             QString *error);
+    // The rules of readMessage on a message this member is about to send.
+    static bool checkMessage(const Message &message, bool question, QString *error);
     static bool readMuteAll(const QJsonObject &body, bool *muted, QString *error);
     static bool readMuteUser(const QJsonObject &body, Mute *mute, QString *error);
 

@@ -42,7 +42,7 @@ void ClassAccessManager::shareOwnServer()
 
 void ClassAccessManager::shareAccess(const QString &origin, const QByteArray &memberKey)
 {
-    journal("shareAccess", { origin });
+    journal("shareAccess", origin);
     if (!isTeacherRole())
         return;
     ClassAccessWire::Access access;

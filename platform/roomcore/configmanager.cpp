@@ -85,13 +85,13 @@ ConfigManager::ConfigManager() = default;
 
 void ConfigManager::setMasterPort(int port)
 {
-    journal("setMasterPort", { port });
+    journal("setMasterPort", port);
     m_masterPort = port;
 }
 
 void ConfigManager::setDebug(bool debug)
 {
-    journal("setDebug", { debug });
+    journal("setDebug", debug);
     m_debug = debug;
 }
 
@@ -123,7 +123,7 @@ void ConfigManager::unInit()
 
 void ConfigManager::setLocalMaterialFolder(const QString &folder)
 {
-    journal("setLocalMaterialFolder", { folder });
+    journal("setLocalMaterialFolder", folder);
     if (folder == m_materialFolder)
         return;
     m_materialFolder = folder;
@@ -343,7 +343,7 @@ QVector<ClassroomModel::QuestionItem> ConfigManager::getInteractivePages() const
 
 void ConfigManager::setStudentPPTInfo(const PPTInfo &info)
 {
-    journal("setStudentPPTInfo", { info.resourceId, info.name });
+    journal("setStudentPPTInfo", info.resourceId, info.name);
     DataCenter::instance()->getClassroomModel()->pptInfo = info;
 }
 

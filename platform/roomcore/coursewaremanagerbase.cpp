@@ -45,7 +45,7 @@ void CoursewareManagerBase::syncInfo()
 
 void CoursewareManagerBase::syncData(bool full)
 {
-    journal("syncData", { full });
+    journal("syncData", full);
     QTimer::singleShot(0, this, [this] {
         QJsonObject state;
         const QMap<QString, QString> values = m_data.value(m_webUrl);
@@ -57,7 +57,7 @@ void CoursewareManagerBase::syncData(bool full)
 
 void CoursewareManagerBase::updateData(const QString &key, const QString &value)
 {
-    journal("updateData", { key, value });
+    journal("updateData", key, value);
     if (key.isEmpty() || m_webUrl.isEmpty())
         return;
     m_data[m_webUrl].insert(key, value);
@@ -66,7 +66,7 @@ void CoursewareManagerBase::updateData(const QString &key, const QString &value)
 
 void CoursewareManagerBase::removeData(const QString &key)
 {
-    journal("removeData", { key });
+    journal("removeData", key);
     if (key.isEmpty() || m_webUrl.isEmpty())
         return;
     m_data[m_webUrl].remove(key);

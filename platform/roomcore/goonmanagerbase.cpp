@@ -24,7 +24,7 @@ GoOnManagerBase::GoOnManagerBase()
 
 void GoOnManagerBase::setUserGoOn(const QString &userId, bool goOn, bool byStudent)
 {
-    journal("setUserGoOn", { userId, goOn, byStudent });
+    journal("setUserGoOn", userId, goOn, byStudent);
     if (userId.isEmpty())
         return;
     publishState(userId, QLatin1String(kSeat),

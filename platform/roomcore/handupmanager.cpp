@@ -20,7 +20,7 @@ HandupManager::HandupManager()
 
 void HandupManager::doHandup(bool up)
 {
-    journal("doHandup", { up });
+    journal("doHandup", up);
     if (up) {
         publishState(QLatin1String(kHandKey), QLatin1String(kUp));
     } else {

@@ -130,7 +130,7 @@ void ICanvasManager::clearAllBoard()
 
 void ICanvasManager::clearBoard(int page, int resourceId)
 {
-    journal("clearBoard", { page });
+    journal("clearBoard", page);
     QJsonObject body { { kPage, page } };
     // Members that do not know the deck's key read the page alone, as before.
     if (resourceId != -1)
@@ -146,20 +146,20 @@ void ICanvasManager::addDrawPoint(const CanvasProtocolPtr &record,
 
 void ICanvasManager::addShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page)
 {
-    journal("addShape", { record ? record->id : 0 });
+    journal("addShape", record ? record->id : 0);
     publishRecord(kShape, record, page);
 }
 
 void ICanvasManager::handleShape(const CanvasProtocolPtr &record,
                                  const IndexCanvasProtocolAlt *page)
 {
-    journal("handleShape", { record ? record->id : 0 });
+    journal("handleShape", record ? record->id : 0);
     publishRecord(kChange, record, page);
 }
 
 void ICanvasManager::eraseShape(const CanvasProtocolPtr &record, const IndexCanvasProtocolAlt *page)
 {
-    journal("eraseShape", { record ? record->id : 0 });
+    journal("eraseShape", record ? record->id : 0);
     publishRecord(kShape, record, page);
 }
 

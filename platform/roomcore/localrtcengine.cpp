@@ -154,11 +154,6 @@ void LocalRtcEngine::emitDeviceState(RtcDeviceSource::Kind kind, int state)
         emit m_listener->sigLocalDeviceStateChanged(kind, state);
 }
 
-void LocalRtcEngine::record(const char *operation, const QVariantList &args) const
-{
-    RoomObserver::notifyCall("RtcEngineBase", operation, args);
-}
-
 RtcEventListener *LocalRtcEngine::listener() const
 {
     return m_listener.data();
@@ -171,7 +166,7 @@ void LocalRtcEngine::later(std::function<void()> step)
 
 bool LocalRtcEngine::joinChannel(const QString &channel)
 {
-    record("joinChannel", { channel });
+    record("joinChannel", channel);
     if (channel.isEmpty())
         return false;
     m_channel = channel;
@@ -189,7 +184,7 @@ bool LocalRtcEngine::joinChannel(const QString &channel)
 
 bool LocalRtcEngine::enterClassRoom(const QString &channel)
 {
-    record("enterClassRoom", { channel });
+    record("enterClassRoom", channel);
     if (channel.isEmpty() || !m_joined)
         return false;
     m_entered = true;
@@ -308,7 +303,7 @@ void LocalRtcEngine::onChannelConnected()
 
 void LocalRtcEngine::setLeaving(bool leaving)
 {
-    record("setLeaving", { leaving });
+    record("setLeaving", leaving);
     m_leaving = leaving;
 }
 
@@ -342,7 +337,7 @@ void LocalRtcEngine::leaveChannel()
 
 void LocalRtcEngine::joinGroupChannel(const QString &userId)
 {
-    record("joinGroupChannel", { userId });
+    record("joinGroupChannel", userId);
     if (userId.isEmpty())
         return;
     m_group = userId;
@@ -367,7 +362,7 @@ void LocalRtcEngine::startGroupMedia()
 
 void LocalRtcEngine::leaveGroupChannel(bool keepMedia)
 {
-    record("leaveGroupChannel", { keepMedia });
+    record("leaveGroupChannel", keepMedia);
     if (m_group.isEmpty())
         return;
     const QString group = m_group;
@@ -383,7 +378,7 @@ void LocalRtcEngine::leaveGroupChannel(bool keepMedia)
 
 void LocalRtcEngine::startSpeakerTest(const QString &filePath, float volume)
 {
-    record("startSpeakerTest", { filePath, volume });
+    record("startSpeakerTest", filePath, volume);
     if (!m_speakerTest)
         m_speakerTest = new RtcSpeakerTest(this);
     m_speakerTest->start(m_speaker, filePath, volume);
@@ -497,7 +492,7 @@ QVector<RtcDeviceInfo> LocalRtcEngine::speakerList() const
 
 bool LocalRtcEngine::selectMicrophone(const QString &id)
 {
-    record("selectMicrophone", { id });
+    record("selectMicrophone", id);
     const QString name = nameOf(devices(RtcDeviceSource::Microphone), id);
     if (name.isEmpty()) {
         // Gone since it was listed (unplugged): the microphone does not work.
@@ -513,7 +508,7 @@ bool LocalRtcEngine::selectMicrophone(const QString &id)
 
 bool LocalRtcEngine::selectSpeaker(const QString &id)
 {
-    record("selectSpeaker", { id });
+    record("selectSpeaker", id);
     const QString name = nameOf(devices(RtcDeviceSource::Speaker), id);
     if (name.isEmpty()) {
         emitDeviceState(RtcDeviceSource::Speaker, -1);
@@ -528,7 +523,7 @@ bool LocalRtcEngine::selectSpeaker(const QString &id)
 
 bool LocalRtcEngine::selectCamera(const QString &id, bool main)
 {
-    record("selectCamera", { id, main });
+    record("selectCamera", id, main);
     const QString name = nameOf(devices(RtcDeviceSource::Camera), id);
     if (name.isEmpty()) {
         if (main)
@@ -569,7 +564,7 @@ void LocalRtcEngine::setDefaultSpeaker()
 
 void LocalRtcEngine::muteLocalAudio(bool mute)
 {
-    record("muteLocalAudio", { mute });
+    record("muteLocalAudio", mute);
     if (m_audioMuted == mute)
         return;
     m_audioMuted = mute;
@@ -583,7 +578,7 @@ void LocalRtcEngine::muteLocalAudio(bool mute)
 
 void LocalRtcEngine::muteSpeaker(bool mute)
 {
-    record("muteSpeaker", { mute });
+    record("muteSpeaker", mute);
     if (m_speakerMuted == mute)
         return;
     m_speakerMuted = mute;
@@ -626,7 +621,7 @@ void LocalRtcEngine::closeCamera()
 
 bool LocalRtcEngine::enableLocalCamera(bool enable)
 {
-    record("enableLocalCamera", { enable });
+    record("enableLocalCamera", enable);
     if (enable)
         return openCamera();
     closeCamera();
@@ -635,27 +630,27 @@ bool LocalRtcEngine::enableLocalCamera(bool enable)
 
 void LocalRtcEngine::enableJoinFeatureA(bool enable)
 {
-    record("enableJoinFeatureA", { enable });
+    record("enableJoinFeatureA", enable);
 }
 
 void LocalRtcEngine::enableJoinFeatureB(bool enable)
 {
-    record("enableJoinFeatureB", { enable });
+    record("enableJoinFeatureB", enable);
 }
 
 void LocalRtcEngine::setSecondaryUserId(const QString &userId)
 {
-    record("setSecondaryUserId", { userId });
+    record("setSecondaryUserId", userId);
 }
 
 void LocalRtcEngine::setSpeakerSwitch(bool on)
 {
-    record("setSpeakerSwitch", { on });
+    record("setSpeakerSwitch", on);
 }
 
 void LocalRtcEngine::enableMixOutput(bool enable)
 {
-    record("enableMixOutput", { enable });
+    record("enableMixOutput", enable);
 }
 
 void LocalRtcEngine::enableNoiseCancellation()
@@ -680,14 +675,14 @@ void LocalRtcEngine::disableNoiseSuppression()
 
 void LocalRtcEngine::subscribeAudio(const QString &userId, bool subscribe)
 {
-    record("subscribeAudio", { userId, subscribe });
+    record("subscribeAudio", userId, subscribe);
     if (!userId.isEmpty())
         m_playout->setHeard(userId, subscribe);
 }
 
 void LocalRtcEngine::subscribeVideo(const QString &userId, bool subscribe)
 {
-    record("subscribeVideo", { userId, subscribe });
+    record("subscribeVideo", userId, subscribe);
     if (userId.isEmpty())
         return;
     std::shared_ptr<RtcVideoProcessor> processor = getRemoteVideoProcessor(userId);
@@ -746,7 +741,7 @@ void LocalRtcEngine::startMainCapture()
 
 void LocalRtcEngine::enableMinorVideo(bool enable)
 {
-    record("enableMinorVideo", { enable });
+    record("enableMinorVideo", enable);
     RtcEngineBase::enableMinorVideo(enable);
     std::shared_ptr<RtcVideoProcessor> processor = getMinorCameraProcessor();
     if (enable && !m_minorPatternHeld)
@@ -872,7 +867,7 @@ void LocalRtcEngine::playEffectFile(const QString &filePath, int loopCount, int 
                                     double volume)
 {
     // No audio device behind this engine: the call is recorded, nothing sounds.
-    record("playEffectFile", { filePath, loopCount, pitch, volume });
+    record("playEffectFile", filePath, loopCount, pitch, volume);
 }
 
 void LocalRtcEngine::stopEffectFile()
@@ -935,8 +930,8 @@ bool LocalRtcEngine::startAudioMixing(const QString &filePath, int playoutEnable
                                       int playoutVolume, int publishEnabled, int publishVolume,
                                       int loopCount)
 {
-    record("startAudioMixing",
-           { filePath, playoutEnabled, playoutVolume, publishEnabled, publishVolume, loopCount });
+    record("startAudioMixing", filePath, playoutEnabled, playoutVolume, publishEnabled,
+           publishVolume, loopCount);
     // The local copy is what sounds here; what goes into the class is not heard locally.
     const QString speaker = playoutEnabled && !m_speakerMuted ? m_speaker : QString();
     return audioMixer()->start(filePath, loopCount, playoutVolume, speaker,
@@ -952,20 +947,20 @@ void LocalRtcEngine::stopAudioMixing()
 
 void LocalRtcEngine::pauseAudioMixing(bool paused)
 {
-    record("pauseAudioMixing", { paused });
+    record("pauseAudioMixing", paused);
     if (m_mixer)
         m_mixer->pause(paused);
 }
 
 void LocalRtcEngine::setAudioMixingVolume(int volume)
 {
-    record("setAudioMixingVolume", { volume });
+    record("setAudioMixingVolume", volume);
     audioMixer()->setVolume(volume);
 }
 
 void LocalRtcEngine::setAudioMixingPosition(qint64 positionMs)
 {
-    record("setAudioMixingPosition", { positionMs });
+    record("setAudioMixingPosition", positionMs);
     if (m_mixer)
         m_mixer->setPosition(positionMs);
 }

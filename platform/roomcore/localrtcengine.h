@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roomcore/roomcore_global.h"
+#include "roomcore/roomobserver.h"
 #include "roomcore/rtccamerachoice.h"
 #include "roomcore/rtcdevicesource.h"
 #include "roomcore/rtcenginebase.h"
@@ -171,7 +172,12 @@ public:
     ~LocalRtcEngine() override;
 
 protected:
-    void record(const char *operation, const QVariantList &args = {}) const;
+    // Tells the call observer (RoomObserver::tellCall) of an operation the client called.
+    template<typename... Args>
+    void record(const char *operation, const Args &...args) const
+    {
+        RoomObserver::tellCall("RtcEngineBase", operation, args...);
+    }
     RtcEventListener *listener() const;
     // While held, the second stream carries no picture of the engine's (its pictures come
     // from elsewhere); let go, that picture comes back where the second stream is on.

@@ -48,7 +48,7 @@ QVariant LocalSetting::read(const QString &key, const QVariant &fallback) const
 
 void LocalSetting::write(const char *operation, const QString &key, const QVariant &value)
 {
-    journal(operation, { key, value });
+    journal(operation, key, value);
     m_settings->setValue(key, value);
     m_settings->sync();
 }

@@ -84,7 +84,7 @@ QImage MattingWrapper::compose(const QImage &frame, Type type, const QImage &pic
 void MattingWrapper::onMattingSelect(int mattingType, const QString &mattingName,
                                      const QString &mattingImage)
 {
-    journal("onMattingSelect", { mattingType, mattingName, mattingImage });
+    journal("onMattingSelect", mattingType, mattingName, mattingImage);
     Type type = NoBackground;
     QImage picture;
     switch (mattingType) {

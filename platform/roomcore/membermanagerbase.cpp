@@ -430,25 +430,25 @@ QVector<User> MemberManagerBase::getSortedStudents() const
 
 void MemberManagerBase::addVideoUser(const QString &userId)
 {
-    journal("addVideoUser", { userId });
+    journal("addVideoUser", userId);
     m_videoUsers.insert(userId);
 }
 
 void MemberManagerBase::removeVideoUser(const QString &userId)
 {
-    journal("removeVideoUser", { userId });
+    journal("removeVideoUser", userId);
     m_videoUsers.remove(userId);
 }
 
 void MemberManagerBase::addAudioUser(const QString &userId)
 {
-    journal("addAudioUser", { userId });
+    journal("addAudioUser", userId);
     m_audioUsers.insert(userId);
 }
 
 void MemberManagerBase::removeAudioUser(const QString &userId)
 {
-    journal("removeAudioUser", { userId });
+    journal("removeAudioUser", userId);
     m_audioUsers.remove(userId);
 }
 

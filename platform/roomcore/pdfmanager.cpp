@@ -12,19 +12,19 @@ PdfManager::PdfManager()
 
 void PdfManager::setInfo(const QString &name, const QString &url)
 {
-    journal("setInfo", { name, url });
+    journal("setInfo", name, url);
     publishDocument(name, url);
 }
 
 void PdfManager::setPageIndex(int pageIndex)
 {
-    journal("setPageIndex", { pageIndex });
+    journal("setPageIndex", pageIndex);
     publishPage(pageIndex);
 }
 
 void PdfManager::setScrollOffset(double offset)
 {
-    journal("setScrollOffset", { offset });
+    journal("setScrollOffset", offset);
     publishOffset(offset);
 }
 

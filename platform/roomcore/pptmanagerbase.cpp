@@ -54,7 +54,7 @@ void PPTManagerBase::clearPPTStatus()
 
 void PPTManagerBase::setPPTUrl(const QString &url, int resourceId)
 {
-    journal("setPPTUrl", { url, resourceId });
+    journal("setPPTUrl", url, resourceId);
     publishDeck(url, QString(), resourceId);
 }
 
@@ -68,19 +68,19 @@ void PPTManagerBase::publishDeck(const QString &url, const QString &name, int re
 
 void PPTManagerBase::setPageIndex(int pageIndex)
 {
-    journal("setPageIndex", { pageIndex });
+    journal("setPageIndex", pageIndex);
     publishState(kPage, kPage, { { kPage, pageIndex } });
 }
 
 void PPTManagerBase::setAnimationIndex(int animationIndex, bool jump)
 {
-    journal("setAnimationIndex", { animationIndex, jump });
+    journal("setAnimationIndex", animationIndex, jump);
     publishState(kStep, kStep, { { kStep, animationIndex }, { QStringLiteral("jump"), jump } });
 }
 
 void PPTManagerBase::requestPPTNote(int resourceId)
 {
-    journal("requestPPTNote", { resourceId });
+    journal("requestPPTNote", resourceId);
     QTimer::singleShot(0, this, [this, resourceId] {
         bool any = false;
         for (auto it = m_notes.cbegin(); it != m_notes.cend() && !any; ++it)

@@ -29,7 +29,7 @@ PPTTiku::PPTTiku()
 
 void PPTTiku::getBoardData(qint64 liveId, int resourceId, int pageIndex)
 {
-    journal("getBoardData", { liveId, resourceId, pageIndex });
+    journal("getBoardData", liveId, resourceId, pageIndex);
     QMetaObject::invokeMethod(
         this,
         [this, liveId, resourceId, pageIndex]() {
@@ -41,7 +41,7 @@ void PPTTiku::getBoardData(qint64 liveId, int resourceId, int pageIndex)
 
 void PPTTiku::getAllBoardData(qint64 liveId, int resourceId)
 {
-    journal("getAllBoardData", { liveId, resourceId });
+    journal("getAllBoardData", liveId, resourceId);
     QMetaObject::invokeMethod(
         this,
         [this, liveId, resourceId]() {
@@ -58,7 +58,7 @@ void PPTTiku::getAllBoardData(qint64 liveId, int resourceId)
 
 void PPTTiku::submitBoardData(qint64 liveId, int resourceId, int pageIndex, const QString &data)
 {
-    journal("submitBoardData", { liveId, resourceId, pageIndex, data });
+    journal("submitBoardData", liveId, resourceId, pageIndex, data);
     // Kept at once, as the server has it when it answers; the others learn it from the
     // channel, and whoever joins later finds it there.
     m_slides.insert(Slide(liveId, resourceId, pageIndex), data);

@@ -79,7 +79,7 @@ void PracticeStudentManager::requestOffset()
 
 bool PracticeStudentManager::penOnPage(const PracticeCanvasProtocolAlt &page)
 {
-    journal("penOnPage", { page.dotAddress, page.bookId, page.pageId });
+    journal("penOnPage", page.dotAddress, page.bookId, page.pageId);
     if (!isStudentRole() || !PracticeRecordText::isDotAddress(page.dotAddress))
         return false;
     return publishState(kStatus + QLatin1Char('|') + page.dotAddress, kStatus,
@@ -90,7 +90,7 @@ bool PracticeStudentManager::penOnPage(const PracticeCanvasProtocolAlt &page)
 
 bool PracticeStudentManager::sendPenPoints(const QVector<PenPiece> &pieces)
 {
-    journal("sendPenPoints", { pieces.size() });
+    journal("sendPenPoints", pieces.size());
     if (!isStudentRole())
         return false;
     bool sent = true;
@@ -112,7 +112,7 @@ bool PracticeStudentManager::sendPenPoints(const QVector<PenPiece> &pieces)
 bool PracticeStudentManager::sendStroke(const CanvasProtocolBase &record,
                                         const PracticeCanvasProtocolAlt &page)
 {
-    journal("sendStroke", { page.dotAddress, record.id });
+    journal("sendStroke", page.dotAddress, record.id);
     if (!isStudentRole() || !PracticeRecordText::isDotAddress(page.dotAddress))
         return false;
     return publishState(page.dotAddress + QLatin1Char('|') + QString::number(record.id), kShape,

@@ -61,21 +61,21 @@ PracticeTeacherManager::PracticeTeacherManager()
 void PracticeTeacherManager::addDrawPoint(const CanvasProtocolPtr &record,
                                           const PracticeCanvasProtocolAlt *page)
 {
-    journal("addDrawPoint", { dotOf(page), idOf(record) });
+    journal("addDrawPoint", dotOf(page), idOf(record));
     publishRecord(kPen, record, page);
 }
 
 void PracticeTeacherManager::addShape(const CanvasProtocolPtr &record,
                                       const PracticeCanvasProtocolAlt *page)
 {
-    journal("addShape", { dotOf(page), idOf(record) });
+    journal("addShape", dotOf(page), idOf(record));
     publishRecord(kShape, record, page);
 }
 
 void PracticeTeacherManager::eraseShape(const CanvasProtocolPtr &record,
                                         const PracticeCanvasProtocolAlt *page)
 {
-    journal("eraseShape", { dotOf(page), idOf(record) });
+    journal("eraseShape", dotOf(page), idOf(record));
     // The canvas hands over the record marked as erased.
     publishRecord(kShape, record, page);
 }
@@ -101,21 +101,21 @@ void PracticeTeacherManager::publishRecord(const QString &type, const CanvasProt
 
 void PracticeTeacherManager::setCursor(const std::string &name)
 {
-    journal("setCursor", { QString::fromStdString(name) });
+    journal("setCursor", [&] { return QString::fromStdString(name); });
     m_cursorName = QString::fromStdString(name);
     publishCursor();
 }
 
 void PracticeTeacherManager::showCursor(bool show)
 {
-    journal("showCursor", { show });
+    journal("showCursor", show);
     m_cursorShown = show;
     publishCursor();
 }
 
 void PracticeTeacherManager::setCursorPos(double x, double y)
 {
-    journal("setCursorPos", { x, y });
+    journal("setCursorPos", x, y);
     m_cursorX = x;
     m_cursorY = y;
     publishCursor();
@@ -134,14 +134,14 @@ void PracticeTeacherManager::publishCursor()
 
 void PracticeTeacherManager::setScrollOffset(double offset)
 {
-    journal("setScrollOffset", { offset });
+    journal("setScrollOffset", offset);
     if (isTeacherRole())
         publishState(kScroll, kScroll, { { QStringLiteral("offset"), offset } });
 }
 
 void PracticeTeacherManager::scoreQuestion(const QString &dotAddress, int questionId, int score)
 {
-    journal("scoreQuestion", { dotAddress, questionId, score });
+    journal("scoreQuestion", dotAddress, questionId, score);
     if (!isTeacherRole())
         return;
     publishState(recordKey(dotAddress, questionId), kScore,
@@ -152,7 +152,7 @@ void PracticeTeacherManager::scoreQuestion(const QString &dotAddress, int questi
 
 void PracticeTeacherManager::syncTutorControl(const QString &userId)
 {
-    journal("syncTutorControl", { userId });
+    journal("syncTutorControl", userId);
     if (!isTeacherRole() || userId.isEmpty())
         return;
     setTutorStudent(userId);

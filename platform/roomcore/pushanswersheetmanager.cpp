@@ -61,8 +61,7 @@ void PushAnswerSheetManager::syncStatus()
 void PushAnswerSheetManager::setAnswerSheet(const QVector<QString> &options,
                                             const QVector<qint64> &rightAnswers, int number)
 {
-    journal("setAnswerSheet",
-            { QVariant::fromValue(options), QVariant::fromValue(rightAnswers), number });
+    journal("setAnswerSheet", options, rightAnswers, number);
     AnswerSheetWire::Sheet sheet;
     sheet.sheetId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     sheet.options = options;
@@ -82,7 +81,7 @@ void PushAnswerSheetManager::clearInfo()
 void PushAnswerSheetManager::setStudentAnswer(const QString &userId, const QString &nickName,
                                               const QVector<qint64> &answers)
 {
-    journal("setStudentAnswer", { userId, nickName, QVariant::fromValue(answers) });
+    journal("setStudentAnswer", userId, nickName, answers);
     if (!hasSheet()) {
         qWarning().noquote() << "answersheet: an answer without a running sheet is not sent";
         return;

@@ -54,11 +54,6 @@ bool RoomManagerBase::isStudentRole()
     return MemberRole::isStudent(UserManager::instance()->role());
 }
 
-void RoomManagerBase::journal(const char *operation, const QVariantList &args) const
-{
-    RoomObserver::notifyCall(metaObject()->className(), operation, args);
-}
-
 qint64 RoomManagerBase::publish(const QString &type, const QJsonObject &body) const
 {
     return SyncChannel::instance()->publish(m_topic, type, body);

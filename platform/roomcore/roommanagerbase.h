@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roomcore/roomcore_global.h"
+#include "roomcore/roomobserver.h"
 #include "roomcore/syncmessage.h"
 
 #include <QJsonObject>
@@ -10,7 +11,7 @@
 
 // Base of every Roomcore manager singleton.  It gives a manager:
 //  - journal(): an operation the client called, told to the installed
-//    RoomObserver (none in the program);
+//    RoomObserver (none in the program; then nothing is made for it);
 //  - publish()/onSyncMessage(): its topic on the room's sync channel; what it publishes
 //    comes back to every member, itself included;
 //  - resetState(): back to the state after construction (a fresh room; the objects
@@ -37,7 +38,13 @@ public:
 protected:
     explicit RoomManagerBase(const QString &topic = QString());
 
-    void journal(const char *operation, const QVariantList &args = {}) const;
+    // The arguments as RoomObserver::callArgument takes them: an argument that costs work
+    // to make is given as a function that makes it.
+    template<typename... Args>
+    void journal(const char *operation, const Args &...args) const
+    {
+        RoomObserver::tellCall(metaObject()->className(), operation, args...);
+    }
     // Returns the message's number within this run (SyncChannel::publish), 0 when it was
     // not sent.
     qint64 publish(const QString &type, const QJsonObject &body = {}) const;

@@ -20,6 +20,11 @@ void RoomObserver::install(RoomObserver *observer)
     installed.store(observer);
 }
 
+bool RoomObserver::isInstalled()
+{
+    return installed.load() != nullptr;
+}
+
 void RoomObserver::notifyCall(const char *className, const char *operation,
                               const QVariantList &args)
 {

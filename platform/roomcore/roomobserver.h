@@ -5,7 +5,10 @@
 #include "roomcore/syncmessage.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
+
+#include <type_traits>
 
 // Told of what the client has Roomcore do: each operation it calls (class, operation,
 // arguments; pure queries are not told), each message this member sends on the sync
@@ -27,6 +30,33 @@ public:
     // Replaces the installed observer (null: none).  The caller keeps it alive while it
     // is installed; it may be told from any thread.
     static void install(RoomObserver *observer);
+
+    // Whether an observer is installed.  A caller asks before it makes anything to tell.
+    static bool isInstalled();
+
+    // Tells the installed observer of a call, if there is one; with none, nothing is made:
+    // neither the list of arguments nor an argument given as a function.
+    template<typename... Args>
+    static void tellCall(const char *className, const char *operation, const Args &...args)
+    {
+        if (isInstalled())
+            notifyCall(className, operation, QVariantList { callArgument(args)... });
+    }
+
+    // An argument of a call as the observer gets it: what QVariant takes it as, or
+    // QVariant::fromValue for a type it takes no other way.  An argument that costs work
+    // to make is given as a function that makes it ([&] { return url.toString(); }): it
+    // runs here, so only for an observer.
+    template<typename T>
+    static QVariant callArgument(const T &arg)
+    {
+        if constexpr (std::is_invocable_v<const T &>)
+            return callArgument(arg());
+        else if constexpr (std::is_convertible_v<const T &, QVariant>)
+            return arg;
+        else
+            return QVariant::fromValue(arg);
+    }
 
     // Tell the installed observer, if there is one.
     static void notifyCall(const char *className, const char *operation,

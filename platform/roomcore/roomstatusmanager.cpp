@@ -67,13 +67,13 @@ void RoomStatusManager::stopSync()
 
 void RoomStatusManager::setCheckingDevice(bool checking)
 {
-    journal("setCheckingDevice", { checking });
+    journal("setCheckingDevice", checking);
     m_checkingDevice = checking;
 }
 
 void RoomStatusManager::setStartTime(qint64 startTimeMs)
 {
-    journal("setStartTime", { startTimeMs });
+    journal("setStartTime", startTimeMs);
     // The client writes back the time it heard: that, or a second start, sends nothing.
     if (!isTeacherRole() || m_startTimeSent
         || DataCenter::instance()->getClassroomModel()->classStartTime != 0)
@@ -113,7 +113,7 @@ void RoomStatusManager::stopScreenShareMode()
 
 void RoomStatusManager::setStatus(int mode, int subMode)
 {
-    journal("setStatus", { mode, subMode });
+    journal("setStatus", mode, subMode);
     publishStatus(QStringLiteral("status"), RoomStatusProtocolParser(mode, subMode).toJson());
 }
 
@@ -126,13 +126,13 @@ RoomStatusProtocolParser RoomStatusManager::status() const
 
 void RoomStatusManager::setChessMode(bool on)
 {
-    journal("setChessMode", { on });
+    journal("setChessMode", on);
     publishStatus(QStringLiteral("chess"), { { QStringLiteral("on"), on } });
 }
 
 void RoomStatusManager::setMinorCameraOn(bool on)
 {
-    journal("setMinorCameraOn", { on });
+    journal("setMinorCameraOn", on);
 }
 
 void RoomStatusManager::onSyncMessage(const SyncMessage &message)

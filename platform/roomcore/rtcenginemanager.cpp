@@ -79,19 +79,19 @@ RtcEngineManager::~RtcEngineManager()
 
 void RtcEngineManager::useEffectTemplate(const ClassroomModel::WebPackage &package)
 {
-    journal("useEffectTemplate", { package.url, package.name });
+    journal("useEffectTemplate", package.url, package.name);
     m_effects->fetch(package);
 }
 
 void RtcEngineManager::setEffectTemplate(const QString &folder)
 {
-    journal("setEffectTemplate", { folder });
+    journal("setEffectTemplate", folder);
     m_road->setEffectTemplate(folder);
 }
 
 bool RtcEngineManager::initEngine(int type)
 {
-    journal("initEngine", { type });
+    journal("initEngine", type);
     if (type != rtc::RtcTypeFenz && type != rtc::RtcTypeQv) {
         qWarning() << "unknown rtc engine type" << type;
         return false;

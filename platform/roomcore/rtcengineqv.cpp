@@ -48,7 +48,7 @@ void RtcEngineQv::onCaptureStatus(rtc::ScreenCaptureStatus status)
 void RtcEngineQv::startScreenCapture(bool isWindow, const QRect &screenRect,
                                      const QRect &windowRect)
 {
-    record("startScreenCapture", { isWindow, screenRect, windowRect });
+    record("startScreenCapture", isWindow, screenRect, windowRect);
     m_screenCapture->start(isWindow, screenRect, windowRect);
 }
 
@@ -60,21 +60,23 @@ void RtcEngineQv::stopScreenCapture()
 
 void RtcEngineQv::setScreenCaptureExcludeWindows(const std::vector<WId> &windows)
 {
-    QVariantList handles;
-    for (WId window : windows)
-        handles.append(quint64(window));
-    record("setScreenCaptureExcludeWindows", { QVariant(handles) });
+    record("setScreenCaptureExcludeWindows", [&] {
+        QVariantList handles;
+        for (WId window : windows)
+            handles.append(quint64(window));
+        return QVariant(handles); // one argument: the list of handles
+    });
     m_screenCapture->setExcludedWindows(windows);
 }
 
 void RtcEngineQv::updateScreenCaptureRegion(const QRect &windowRect)
 {
-    record("updateScreenCaptureRegion", { windowRect });
+    record("updateScreenCaptureRegion", windowRect);
     m_screenCapture->updateRegion(windowRect);
 }
 
 void RtcEngineQv::switchScreenCaptureScreen(bool secondaryScreen, const QRect &windowRect)
 {
-    record("switchScreenCaptureScreen", { secondaryScreen, windowRect });
+    record("switchScreenCaptureScreen", secondaryScreen, windowRect);
     m_screenCapture->switchScreen(secondaryScreen, windowRect);
 }

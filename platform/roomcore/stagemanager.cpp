@@ -34,7 +34,7 @@ void StageManager::stopSync()
 
 void StageManager::userStageUp(const QString &userId, const QRect &pageRect, int quality)
 {
-    journal("userStageUp", { userId, pageRect, quality });
+    journal("userStageUp", userId, pageRect, quality);
     // Who is on the stage is the teacher's word, one key per member.
     publishState(userId, QLatin1String(kUp),
                  { { QStringLiteral("userId"), userId },
@@ -47,7 +47,7 @@ void StageManager::userStageUp(const QString &userId, const QRect &pageRect, int
 
 void StageManager::userStageDown(const QString &userId)
 {
-    journal("userStageDown", { userId });
+    journal("userStageDown", userId);
     // An empty id names nobody: sent, it would reach every member as a stage-down.
     if (userId.isEmpty())
         return;

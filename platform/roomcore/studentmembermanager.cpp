@@ -13,13 +13,13 @@ StudentMemberManager::StudentMemberManager() = default;
 
 void StudentMemberManager::updateCamera(int state)
 {
-    journal("updateCamera", { state });
+    journal("updateCamera", state);
     publishDevice(UserManager::instance()->userId(), "camera", state);
 }
 
 void StudentMemberManager::updateMicrophone(int state)
 {
-    journal("updateMicrophone", { state });
+    journal("updateMicrophone", state);
     publishDevice(UserManager::instance()->userId(), "microphone", state);
 }
 

@@ -50,7 +50,7 @@ SyncManager::SyncManager()
 
 void SyncManager::joinChannel(const QString &channel)
 {
-    journal("joinChannel", { channel });
+    journal("joinChannel", channel);
     m_channel = channel;
     // The key to the teacher's class server is heard before any page of the class is
     // loaded from there.

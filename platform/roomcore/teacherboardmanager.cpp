@@ -12,7 +12,7 @@ TeacherBoardManager::TeacherBoardManager() = default;
 
 void TeacherBoardManager::setPPTAuthUser(const QString &userId, bool authorised)
 {
-    journal("setPPTAuthUser", { userId, authorised });
+    journal("setPPTAuthUser", userId, authorised);
     if (userId.isEmpty())
         return;
     int index = 0;
@@ -133,21 +133,21 @@ void TeacherBoardManager::penAuthChanged(const QString &userId, bool authorised,
 
 void TeacherBoardManager::setCursor(const std::string &name)
 {
-    journal("setCursor", { QString::fromStdString(name) });
+    journal("setCursor", [&] { return QString::fromStdString(name); });
     m_cursor.name = QString::fromStdString(name);
     publishCursor();
 }
 
 void TeacherBoardManager::showCursor(bool show)
 {
-    journal("showCursor", { show });
+    journal("showCursor", show);
     m_cursor.visible = show;
     publishCursor();
 }
 
 void TeacherBoardManager::setCursorPos(double x, double y)
 {
-    journal("setCursorPos", { x, y });
+    journal("setCursorPos", x, y);
     m_cursor.x = x;
     m_cursor.y = y;
     publishCursor();

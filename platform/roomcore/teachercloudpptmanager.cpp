@@ -15,7 +15,7 @@ TeacherCloudPPTManager::TeacherCloudPPTManager()
 void TeacherCloudPPTManager::openCloudFile(const QString &name, const QString &url, int resourceId,
                                            int openWay)
 {
-    journal("openCloudFile", { name, url, resourceId, openWay });
+    journal("openCloudFile", name, url, resourceId, openWay);
     if (!isTeacherRole() || name.isEmpty() || url.isEmpty() || resourceId < 0)
         return;
     int index = kFirstCloudIndex;
@@ -49,14 +49,14 @@ void TeacherCloudPPTManager::removeCloudInfo()
 
 void TeacherCloudPPTManager::setCurrentCloudIndex(int index)
 {
-    journal("setCurrentCloudIndex", { index });
+    journal("setCurrentCloudIndex", index);
     m_currentIndex = index;
 }
 
 void TeacherCloudPPTManager::setPPTUrl(const QString &url, const QString &name, int resourceId,
                                        int kind)
 {
-    journal("setPPTUrl", { url, name, resourceId, kind });
+    journal("setPPTUrl", url, name, resourceId, kind);
     publishDeck(url, name, resourceId);
 }
 

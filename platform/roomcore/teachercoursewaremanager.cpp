@@ -19,7 +19,7 @@ void TeacherCoursewareManager::clearUrl()
 
 void TeacherCoursewareManager::setUrl(const QString &url, const QString &title)
 {
-    journal("setUrl", { url, title });
+    journal("setUrl", url, title);
     if (!isTeacherRole() || url.isEmpty())
         return;
     publishState(QStringLiteral("web"), QStringLiteral("web"),
@@ -28,7 +28,7 @@ void TeacherCoursewareManager::setUrl(const QString &url, const QString &title)
 
 void TeacherCoursewareManager::setUserAuth(const QString &userId, bool add)
 {
-    journal("setUserAuth", { userId, add });
+    journal("setUserAuth", userId, add);
     if (userId.isEmpty())
         return;
     publishState(userId, QStringLiteral("auth"),
@@ -40,7 +40,7 @@ void TeacherCoursewareManager::analyseWeiqiQuiz(const QMap<QString, QString> &co
     QVariantMap fields;
     for (auto it = content.cbegin(); it != content.cend(); ++it)
         fields.insert(it.key(), it.value());
-    journal("analyseWeiqiQuiz", { fields });
+    journal("analyseWeiqiQuiz", fields);
     if (!isTeacherRole())
         return;
     emit onAnalyseWeiqiQuiz();

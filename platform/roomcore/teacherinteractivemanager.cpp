@@ -13,7 +13,7 @@ TeacherInteractiveManager::TeacherInteractiveManager() = default;
 void TeacherInteractiveManager::setUrl(const QString &url, int onlineStudentCount,
                                        const QString &interactId, const QString &questionId)
 {
-    journal("setUrl", { url, onlineStudentCount, interactId, questionId });
+    journal("setUrl", url, onlineStudentCount, interactId, questionId);
     m_interactId = interactId;
     m_questionId = questionId;
     m_url = url;
@@ -41,7 +41,7 @@ void TeacherInteractiveManager::resetState()
 
 void TeacherInteractiveManager::setIndex(int index)
 {
-    journal("setIndex", { index });
+    journal("setIndex", index);
     if (index < 0)
         return;
     publishState(QStringLiteral("index"), QStringLiteral("index"),

@@ -13,7 +13,7 @@ TeacherLocalVideoManager::TeacherLocalVideoManager() = default;
 void TeacherLocalVideoManager::startVideo(const QString &url, const QString &name,
                                           const QString &extra)
 {
-    journal("startVideo", { url, name, extra });
+    journal("startVideo", url, name, extra);
     if (!isTeacherRole()) {
         qWarning().noquote() << "localvideo: startVideo refused: only the teacher starts one";
         return;
@@ -26,7 +26,7 @@ void TeacherLocalVideoManager::startVideo(const QString &url, const QString &nam
 
 void TeacherLocalVideoManager::playVideo(bool playing)
 {
-    journal("playVideo", { playing });
+    journal("playVideo", playing);
     m_sent.state = playing ? VideoProtocolParser::PlayState::Playing
                            : VideoProtocolParser::PlayState::Paused;
     publishPlayer("playVideo");
@@ -41,14 +41,14 @@ void TeacherLocalVideoManager::stopVideo()
 
 void TeacherLocalVideoManager::setVideoProcess(int positionMs)
 {
-    journal("setVideoProcess", { positionMs });
+    journal("setVideoProcess", positionMs);
     m_sent.position = qMax(0, positionMs);
     publishPlayer("setVideoProcess");
 }
 
 void TeacherLocalVideoManager::setVideoVolume(int volume)
 {
-    journal("setVideoVolume", { volume });
+    journal("setVideoVolume", volume);
     m_sent.volume = qBound(0, volume, 100);
     publishPlayer("setVideoVolume");
 }
@@ -67,7 +67,7 @@ bool TeacherLocalVideoManager::publishPlayer(const char *operation)
 
 void TeacherLocalVideoManager::closeVideo(bool notify)
 {
-    journal("closeVideo", { notify });
+    journal("closeVideo", notify);
     m_videoUrl.clear();
     m_sent = VideoProtocolParser();
     if (!notify || !isTeacherRole())
@@ -84,7 +84,7 @@ void TeacherLocalVideoManager::closeVideoTag()
 
 void TeacherLocalVideoManager::setVideoUrl(const QString &url)
 {
-    journal("setVideoUrl", { url });
+    journal("setVideoUrl", url);
     if (url.isEmpty() || !isTeacherRole())
         return;
     m_videoUrl = url;

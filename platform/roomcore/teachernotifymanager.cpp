@@ -66,7 +66,7 @@ void TeacherNotifyManager::stopSync()
 
 void TeacherNotifyManager::notifyReceiptAdd(const QString &msgId)
 {
-    journal("notifyReceiptAdd", { msgId });
+    journal("notifyReceiptAdd", msgId);
     publish(QLatin1String(kReceipt), { { QStringLiteral("msgId"), msgId } });
 }
 

@@ -20,7 +20,10 @@ TeacherPushWebManager::TeacherPushWebManager() = default;
 void TeacherPushWebManager::setWebInfoWithLocal(const QString &url, const QString &title,
                                                 const QJsonObject &data, qint64 startTime)
 {
-    journal("setWebInfoWithLocal", { url, title, data.toVariantMap(), startTime });
+    const auto fields = [&] {
+        return data.toVariantMap();
+    };
+    journal("setWebInfoWithLocal", url, title, fields, startTime);
     publishState(kPushKey, kPushType,
                  { { QStringLiteral("kind"), QStringLiteral("web") },
                    { QStringLiteral("url"), url },
@@ -31,7 +34,7 @@ void TeacherPushWebManager::setWebInfoWithLocal(const QString &url, const QStrin
 
 void TeacherPushWebManager::setSurfInfo(const QString &url, const QString &title, qint64 time)
 {
-    journal("setSurfInfo", { url, title, time });
+    journal("setSurfInfo", url, title, time);
     publishState(kPushKey, kPushType,
                  { { QStringLiteral("kind"), QStringLiteral("surf") },
                    { QStringLiteral("url"), url },
@@ -41,7 +44,7 @@ void TeacherPushWebManager::setSurfInfo(const QString &url, const QString &title
 
 void TeacherPushWebManager::setInteractInfo(const QString &url)
 {
-    journal("setInteractInfo", { url });
+    journal("setInteractInfo", url);
     if (!isTeacherRole() || url.isEmpty())
         return;
     publishState(

@@ -47,7 +47,7 @@ Tiku::Tiku()
 
 void Tiku::getPageInfo(const QString &studentId, const QString &dotAddress, int bookId, int pageId)
 {
-    journal("getPageInfo", { studentId, dotAddress, bookId, pageId });
+    journal("getPageInfo", studentId, dotAddress, bookId, pageId);
     const PageAsked asked { studentId, dotAddress, bookId, pageId };
     QMetaObject::invokeMethod(
         this, [this, asked] { answerPage(asked); }, Qt::QueuedConnection);
@@ -116,7 +116,7 @@ void Tiku::loadBook()
 void Tiku::scoreQuestion(const QString &studentId, const QString &dotAddress, int questionId,
                          int score)
 {
-    journal("scoreQuestion", { studentId, dotAddress, questionId, score });
+    journal("scoreQuestion", studentId, dotAddress, questionId, score);
     if (!isTeacherRole() || studentId.isEmpty())
         return;
     m_scores.insert(Question(studentId, dotAddress, questionId), score);
@@ -130,7 +130,7 @@ void Tiku::scoreQuestion(const QString &studentId, const QString &dotAddress, in
 void Tiku::submitTeacherBoardData(const QString &studentId, const QString &dotAddress,
                                   const QString &data)
 {
-    journal("submitTeacherBoardData", { studentId, dotAddress, data });
+    journal("submitTeacherBoardData", studentId, dotAddress, data);
     if (!isTeacherRole() || studentId.isEmpty())
         return;
     // Kept at once, as the server has it when it answers; a program that comes back finds

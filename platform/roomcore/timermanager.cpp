@@ -48,7 +48,7 @@ void TimerManager::syncInfo()
 
 void TimerManager::addTimer(int durationMs, TimerProtocol::Type type)
 {
-    journal("addTimer", { durationMs, int(type) });
+    journal("addTimer", durationMs, int(type));
     if (!isTeacherRole())
         return;
     TimerProtocol::Timer timer;
@@ -60,7 +60,7 @@ void TimerManager::addTimer(int durationMs, TimerProtocol::Type type)
 
 void TimerManager::moveTimer(int x, int y)
 {
-    journal("moveTimer", { x, y });
+    journal("moveTimer", x, y);
     if (!isTeacherRole())
         return;
     publishState(QLatin1String(kPlaceKey), QLatin1String(kPlace),

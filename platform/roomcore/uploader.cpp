@@ -57,7 +57,7 @@ QString Uploader::parseUploadReply(const QByteArray &reply, QString *error)
 
 void Uploader::uploadImage(const QString &path)
 {
-    journal("uploadImage", { path });
+    journal("uploadImage", path);
     QMetaObject::invokeMethod(
         this,
         [this, path] {
@@ -70,7 +70,7 @@ void Uploader::uploadImage(const QString &path)
 
 void Uploader::uploadZip(const QString &path, bool removeAfterUpload, ResultCallback callback)
 {
-    journal("uploadZip", { path, removeAfterUpload });
+    journal("uploadZip", path, removeAfterUpload);
     QMetaObject::invokeMethod(
         this,
         [this, path, removeAfterUpload, callback] {

@@ -24,7 +24,7 @@ UploadLogManager::UploadLogManager()
 
 void UploadLogManager::uplaodLog(const QString &result, bool requested)
 {
-    journal("uplaodLog", { result, requested });
+    journal("uplaodLog", result, requested);
     QJsonObject body;
     body.insert(QStringLiteral("userId"), UserManager::instance()->userId());
     body.insert(QStringLiteral("url"), result);
@@ -35,7 +35,7 @@ void UploadLogManager::uplaodLog(const QString &result, bool requested)
 
 void UploadLogManager::requestUploadLog(const QString &userId)
 {
-    journal("requestUploadLog", { userId });
+    journal("requestUploadLog", userId);
     QJsonObject body;
     body.insert(QStringLiteral("userId"), userId);
     publish(QLatin1String(kRequest), body);

@@ -12,25 +12,25 @@ UserManager::UserManager() = default;
 
 void UserManager::setRole(int role)
 {
-    journal("setRole", { role });
+    journal("setRole", role);
     m_role = MemberRole::isTeacher(role) ? MemberRole::Teacher : MemberRole::Student;
 }
 
 void UserManager::setNickName(const QString &nickName)
 {
-    journal("setNickName", { nickName });
+    journal("setNickName", nickName);
     m_nickName = nickName;
 }
 
 void UserManager::setUserId(const QString &userId)
 {
-    journal("setUserId", { userId });
+    journal("setUserId", userId);
     m_userId = userId;
 }
 
 void UserManager::setTeacherId(const QString &teacherId)
 {
-    journal("setTeacherId", { teacherId });
+    journal("setTeacherId", teacherId);
     m_teacherId = teacherId;
 }
 

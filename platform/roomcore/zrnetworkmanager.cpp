@@ -45,14 +45,17 @@ void ZRNetworkManager::setCookies(const QString &cookies)
 
 void ZRNetworkManager::get(const QNetworkRequest &request, ReplyCallback callback)
 {
-    journal("get", { request.url().toString() });
+    journal("get", [&] { return request.url().toString(); });
     send(Verb::Get, request, QByteArray(), std::move(callback));
 }
 
 void ZRNetworkManager::post(const QNetworkRequest &request, const QByteArray &body,
                             ReplyCallback callback)
 {
-    journal("post", { request.url().toString(), body });
+    const auto url = [&] {
+        return request.url().toString();
+    };
+    journal("post", url, body);
     send(Verb::Post, request, body, std::move(callback));
 }
 

@@ -21,6 +21,7 @@
 #include "http/localhttpserver.h"
 #include "roomcore/chatmanager.h"
 #include "roomcore/datacenter.h"
+#include "roomcore/isynctransport.h"
 #include "roomcore/roomcoretesting.h"
 #include "roomcore/uploader.h"
 #include "roomcore/usermanager.h"
@@ -84,6 +85,24 @@ int sentPictures()
         count += message.body.value(QStringLiteral("type")).toInt() == 1 ? 1 : 0;
     return count;
 }
+
+// A network that keeps what this member sends until the test lets it arrive, or loses it.
+class HeldTransport : public ISyncTransport
+{
+public:
+    void send(const QByteArray &frame) override { m_held.append(frame); }
+    void deliverHeld()
+    {
+        const QList<QByteArray> frames = m_held;
+        m_held.clear();
+        for (const QByteArray &frame : frames)
+            deliver(frame);
+    }
+    void loseHeld() { m_held.clear(); }
+
+private:
+    QList<QByteArray> m_held;
+};
 
 } // namespace
 
@@ -176,6 +195,53 @@ private slots:
             "t1", "chat", "message",
             { { "nickName", "Teacher" }, { "type", 0 }, { "content", "from elsewhere" } });
         QCOMPARE(contents(m_teacherPage.get()), QStringList { "from elsewhere" });
+    }
+
+    // The page knows its own messages by the number each was sent with, not by their text:
+    // an own copy that is lost or late does not hide the same words sent from elsewhere
+    // (another device of the same user), nor shows twice.  Steps: "send" types "ok" into
+    // the page, "lose" and "deliver" are what the network does with what the page sent,
+    // "elsewhere" is "ok" from the same user's other device.
+    void ownCopyIsKnownByItsNumber_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("rowsAfterEach");
+        QTest::newRow("two sent quickly, both come back")
+            << QStringList { "send", "send", "deliver" } << QList<int> { 1, 2, 2 };
+        QTest::newRow("lost, then the same from elsewhere")
+            << QStringList { "send", "lose", "elsewhere" } << QList<int> { 1, 1, 2 };
+        QTest::newRow("the same from elsewhere before the late copy")
+            << QStringList { "send", "elsewhere", "deliver" } << QList<int> { 1, 2, 2 };
+        QTest::newRow("first of two lost, then the same from elsewhere")
+            << QStringList { "send", "lose", "send", "deliver", "elsewhere" }
+            << QList<int> { 1, 1, 2, 2, 3 };
+    }
+
+    void ownCopyIsKnownByItsNumber()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, rowsAfterEach);
+        auto transport = std::make_unique<HeldTransport>();
+        HeldTransport *network = transport.get();
+        RoomcoreTesting::setSyncTransport(std::move(transport));
+        m_studentPage->hide();
+        m_teacherPage->show();
+        QList<int> counted;
+        for (const QString &step : steps) {
+            if (step == QLatin1String("send"))
+                type(m_teacherPage.get(), "ok");
+            else if (step == QLatin1String("lose"))
+                network->loseHeld();
+            else if (step == QLatin1String("deliver"))
+                network->deliverHeld();
+            else
+                RoomcoreTesting::receiveFromMember(
+                    "t1", "chat", "message",
+                    { { "nickName", "Teacher" }, { "type", 0 }, { "content", "ok" } });
+            QCoreApplication::processEvents();
+            counted.append(rows(m_teacherPage.get()));
+        }
+        QCOMPARE(counted, rowsAfterEach);
     }
 
     // Picked from the emoji menu by mouse, the emoji goes into the input and the typing goes

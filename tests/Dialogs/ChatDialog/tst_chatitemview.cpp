@@ -29,7 +29,7 @@ ZRChatMsg picture(const QString &userId, const QString &content)
     msg.userId = userId;
     msg.nickName = QStringLiteral("Ada");
     msg.role = 2;
-    msg.type = 1;
+    msg.type = ZRChatMsg::Image;
     msg.content = content;
     return msg;
 }
@@ -129,7 +129,7 @@ private slots:
     void markupShowsAsPlainText()
     {
         ZRChatMsg msg = picture(QStringLiteral("s2"), QStringLiteral("<img src=x> <b>hi</b>"));
-        msg.type = 0;
+        msg.type = ZRChatMsg::Text;
         ChatItemView view(msg, nullptr);
         QCOMPARE(content(view)->textFormat(), Qt::PlainText);
         QCOMPARE(content(view)->text(), msg.content);
@@ -156,7 +156,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Qt::TextFormat, format);
         ZRChatMsg msg = picture(QStringLiteral("s2"), text);
-        msg.type = 0;
+        msg.type = ZRChatMsg::Text;
         ChatItemView view(msg, nullptr);
         QLabel *label = content(view);
         QCOMPARE(label->textFormat(), format);
@@ -275,7 +275,7 @@ private slots:
         QFETCH(int, role);
         QFETCH(QString, name);
         ZRChatMsg msg = picture(QStringLiteral("u"), QStringLiteral("hello"));
-        msg.type = 0;
+        msg.type = ZRChatMsg::Text;
         msg.role = role;
         msg.nickName = QStringLiteral("Li <b>");
         ChatItemView view(msg, nullptr);

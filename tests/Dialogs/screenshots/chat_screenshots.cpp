@@ -124,7 +124,7 @@ int main(int argc, char *argv[])
     ZRChatMsg echo;
     echo.nickName = QStringLiteral("王老师");
     echo.role = 1;
-    echo.type = 1;
+    echo.type = ZRChatMsg::Image;
     echo.content = QStringLiteral("file:///") + picture();
     chatPageOf(teacherPanel)->onMessageReceived(echo);
     teacherPanel.show();

@@ -7,8 +7,11 @@
 #include "roomcore/classroommodel.h"
 #include "roomcore/datacenter.h"
 #include "roomcore/roomcoretesting.h"
+#include "roomcore/syncchannel.h"
 #include "roomcore/usermanager.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -80,6 +83,23 @@ private slots:
         QTest::newRow("picture as a question")
             << QJsonObject { { "nickName", "A" }, { "type", 1 }, { "content", "https://h/p.jpg" } }
             << true << false;
+        QTest::newRow("kind not a whole number")
+            << QJsonObject { { "nickName", "A" }, { "type", 0.5 }, { "content", "hi" } } << false
+            << false;
+        QTest::newRow("kind as text")
+            << QJsonObject { { "nickName", "A" }, { "type", "0" }, { "content", "hi" } } << false
+            << false;
+        QJsonObject numbered = text("numbered");
+        numbered.insert("sent", "7");
+        QTest::newRow("with a sent number") << numbered << false << true;
+        for (const QJsonValue &sent : { QJsonValue("x"), QJsonValue("-3"), QJsonValue("0"),
+                                        QJsonValue(7), QJsonValue(QJsonValue::Null) }) {
+            QJsonObject body = text("hi");
+            body.insert("sent", sent);
+            const QByteArray name = "sent number "
+                + QJsonDocument(QJsonArray { sent }).toJson(QJsonDocument::Compact);
+            QTest::newRow(name.constData()) << body << false << false;
+        }
     }
 
     void badBodiesAreRefused()
@@ -121,7 +141,69 @@ private slots:
         QCOMPARE(msg.userId, QStringLiteral("s1"));
         QCOMPARE(msg.nickName, QStringLiteral("Ada"));
         QCOMPARE(msg.content, QStringLiteral("hello"));
-        QCOMPARE(msg.type, 0);
+        QCOMPARE(msg.type, int(ZRChatMsg::Text));
+        // What a build that numbers nothing reads is all there, as it was.
+        const QJsonObject body = RoomcoreTesting::sentSyncMessages(kTopic).last().body;
+        QCOMPARE(body.keys(), (QStringList { "content", "nickName", "sent", "type" }));
+        QCOMPARE(body.value("nickName").toString(), QStringLiteral("Ada"));
+        QCOMPARE(body.value("type").toInt(-1), 0);
+        QCOMPARE(body.value("content").toString(), QStringLiteral("hello"));
+    }
+
+    // Each message sent has its own number, and its copy comes back with it.
+    void ownCopyComesBackWithItsNumber()
+    {
+        ChatManager *chat = ChatManager::instance();
+        QSignalSpy messages(chat, &ChatManager::messagesReceived);
+        QSignalSpy questions(chat, &ChatManager::questionsReceived);
+        qint64 first = 0;
+        qint64 second = 0;
+        qint64 question = 0;
+        QVERIFY(chat->sendHttpMessage(QStringLiteral("same"), false, false, &first));
+        QVERIFY(chat->sendHttpMessage(QStringLiteral("same"), false, false, &second));
+        QVERIFY(chat->sendHttpMessage(QStringLiteral("why?"), false, true, &question));
+        QVERIFY(first > 0);
+        QCOMPARE(QSet<qint64>({ first, second, question }).size(), 3);
+        QTRY_COMPARE(messages.size(), 2);
+        QTRY_COMPARE(questions.size(), 1);
+        QCOMPARE(messages.at(0).at(0).value<QVector<ZRChatMsg>>().first().sent, first);
+        QCOMPARE(messages.at(1).at(0).value<QVector<ZRChatMsg>>().first().sent, second);
+        QCOMPARE(lastOf(questions).sent, question);
+
+        qint64 refused = -1;
+        QVERIFY(!chat->sendHttpMessage(QStringLiteral(" "), false, false, &refused));
+        QCOMPARE(refused, 0);
+    }
+
+    // A number is this client's only in a message of its own run from its own user: the
+    // same user's other device, or another member naming this run, numbers its own.
+    void numberIsOursOnlyFromThisRun_data()
+    {
+        QTest::addColumn<QString>("senderId");
+        QTest::addColumn<bool>("thisRun");
+        QTest::addColumn<qint64>("shownNumber");
+        QTest::newRow("this run") << "s1" << true << qint64(7);
+        QTest::newRow("another device") << "s1" << false << qint64(0);
+        QTest::newRow("another member naming this run") << "s2" << true << qint64(0);
+    }
+
+    void numberIsOursOnlyFromThisRun()
+    {
+        QFETCH(QString, senderId);
+        QFETCH(bool, thisRun);
+        QFETCH(qint64, shownNumber);
+        QSignalSpy messages(ChatManager::instance(), &ChatManager::messagesReceived);
+        SyncMessage message;
+        message.topic = kTopic;
+        message.type = QStringLiteral("message");
+        message.senderId = senderId;
+        message.body = text("numbered");
+        message.body.insert("sent", "7");
+        message.session = thisRun ? SyncChannel::instance()->session() : QStringLiteral("other");
+        message.seq = 1000;
+        SyncChannel::instance()->receive(message);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(lastOf(messages).sent, shownNumber);
     }
 
     void sendRefusesAtOnce_data()
