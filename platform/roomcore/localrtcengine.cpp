@@ -15,6 +15,7 @@
 #include "rtcclassrecorder.h"
 #include "rtcrecorderbackend.h"
 #include "rtcrecordingsound.h"
+#include "rtcrecordertap.h"
 #include "rtcmicrophonecapture.h"
 #include "rtcmicrophonetest.h"
 #include "rtcmusicfeed.h"
@@ -92,6 +93,8 @@ void LocalRtcEngine::updateOwnLevel()
 LocalRtcEngine::~LocalRtcEngine()
 {
     disconnect(m_recordStream);
+    if (m_recorderTap)
+        m_recorderTap->close();
     // A recording still running is finished, not cut short: the recorder waits for its file.
     delete m_recorder;
     m_recorder = nullptr;
@@ -779,7 +782,8 @@ void LocalRtcEngine::startLocalRecord()
         = getUserVideoProcessor(UserManager::instance()->userId());
     // With the members' media, the stream is also what a shared screen sends.
     const std::shared_ptr<RtcVideoProcessor> share = m_mediaEnabled ? m_shareStream : nullptr;
-    RtcClassRecorder *recorder = startRecordingFile() ? m_recorder : nullptr;
+    m_recorderTap = startRecordingFile() ? std::make_shared<RtcRecorderTap>(m_recorder) : nullptr;
+    std::shared_ptr<RtcRecorderTap> recorder = m_recorderTap;
     DeliverTask *task = DeliverTask::instance();
     auto pictures = std::make_shared<RtcPicturePool>();
     m_recordStream = connect(
@@ -809,6 +813,9 @@ void LocalRtcEngine::stopLocalRecord()
     record("stopLocalRecord");
     disconnect(m_recordStream);
     m_recordStream = {};
+    if (m_recorderTap)
+        m_recorderTap->close();
+    m_recorderTap.reset();
     if (m_recorder)
         m_recorder->stop();
     m_playout->setCopy(nullptr);

@@ -20,6 +20,7 @@ class LocalSetting;
 class RtcAudioMixer;
 class RtcClassRecorder;
 class RtcRecordingSound;
+class RtcRecorderTap;
 class RtcCameraCapture;
 class RtcMicrophoneCapture;
 class RtcMicrophoneTest;
@@ -237,6 +238,8 @@ private:
     bool m_groupMedia = false;
     QMetaObject::Connection m_recordStream;
     RtcClassRecorder *m_recorder = nullptr;
+    // The record stream's way to m_recorder; closed before the recorder stops or goes.
+    std::shared_ptr<RtcRecorderTap> m_recorderTap;
     std::shared_ptr<RtcRecordingSound> m_recordingSound;
     QList<QMetaObject::Connection> m_memberConnections;
     QSet<QString> m_memberStreams;

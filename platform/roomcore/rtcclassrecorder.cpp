@@ -205,21 +205,24 @@ void RtcClassRecorder::finishFile(qint64 lengthMs)
         why = QCoreApplication::translate("RtcClassRecorder",
                                           "the finished file cannot take its name");
     }
-    if (whole) {
+    if (whole)
         qInfo().noquote() << "[Recording] saved" << m_path << lengthMs << "ms";
-        const QString path = m_path;
+    else
+        QFile::remove(m_temporaryPath);
+    const QString path = m_path;
+    // Free before the word goes out: whoever hears it finds the recorder free.  Finished
+    // after: whoever waits for the end finds the word waiting (finishRecordingFile).
+    m_busy = false;
+    if (whole)
         QMetaObject::invokeMethod(
             this, [this, path, lengthMs] { emit sigSaved(path, lengthMs); }, Qt::QueuedConnection);
-    } else {
-        QFile::remove(m_temporaryPath);
+    else
         QMetaObject::invokeMethod(
             this, [this, why] { fail(why); }, Qt::QueuedConnection);
-    }
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_finished = true;
     }
-    m_busy = false;
     m_wake.notify_all();
 }
 

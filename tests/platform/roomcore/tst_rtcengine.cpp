@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 class TstRtcEngine : public QObject
 {
     Q_OBJECT
@@ -201,6 +204,48 @@ private slots:
         engine->stopLocalRecord();
         deliver(rtc::FenzChannelRecord, 0xFFA0B0C0);
         QCOMPARE(received->frameCount(), quint64(1));
+    }
+
+    // The record stream delivers on a thread of its own: an engine that goes (or stops
+    // recording) while a picture is on its way must not hand it to a recorder gone.
+    void recordingEndsWhilePicturesArrive_data()
+    {
+        QTest::addColumn<bool>("engineGoes");
+        QTest::newRow("recording stopped") << false;
+        QTest::newRow("engine released") << true;
+    }
+
+    void recordingEndsWhilePicturesArrive()
+    {
+        QFETCH(bool, engineGoes);
+        QVERIFY(RtcEngineManager::instance()->initEngine(0));
+        RtcEngineBase *engine = RtcEngineManager::instance()->engine();
+        UserManager::instance()->setUserId(QStringLiteral("t1"));
+        engine->startLocalRecord();
+        QVERIFY(engine->isRecordingFileBusy());
+        std::atomic<bool> running { true };
+        std::atomic<int> delivered { 0 };
+        std::thread stream([&running, &delivered] {
+            while (running) {
+                auto frame = std::make_shared<rtc::VideoFrame>();
+                frame->width = 4;
+                frame->height = 2;
+                frame->data.assign(4 * 2 * 4, 0x80);
+                DeliverTask::instance()->deliverFrame(rtc::FenzChannelRecord, frame);
+                ++delivered;
+            }
+        });
+        QTRY_VERIFY(delivered > 100);
+        if (engineGoes)
+            RtcEngineManager::instance()->releaseEngine();
+        else
+            engine->stopLocalRecord();
+        const int after = delivered;
+        QTRY_VERIFY(delivered > after + 100);
+        running = false;
+        stream.join();
+        if (!engineGoes)
+            QVERIFY(engine->finishRecordingFile(10000));
     }
 };
 
