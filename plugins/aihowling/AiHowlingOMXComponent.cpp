@@ -9,16 +9,11 @@ namespace QvAudioAiHowinOMX {
 
 AiHowlingOMXComponent::AiHowlingOMXComponent(const char *componentName, void *hostContext,
                                              void *appPrivate)
-    : OMXComponentBase(componentName, hostContext, appPrivate)
+    : NamedOMXComponent(componentName, hostContext, appPrivate)
     , m_engine(std::make_shared<qv_aihowling::AiHowlingImpl>())
 { }
 
 AiHowlingOMXComponent::~AiHowlingOMXComponent() = default;
-
-OMX_ERRORTYPE AiHowlingOMXComponent::checkComponentName()
-{
-    return compareComponentName(kComponentName);
-}
 
 OMX_ERRORTYPE AiHowlingOMXComponent::GetParameter(uint32_t index, void *param)
 {

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "AiHowling.h"
-#include "OMXComponentBase.h"
+#include "NamedOMXComponent.h"
 
 #include <memory>
 
@@ -21,7 +21,7 @@ namespace QvAudioAiHowinOMX {
 
 constexpr uint32_t AiHowlingParameterIndex = 0x4000032;
 
-class AiHowlingOMXComponent : public QvOMX::OMXComponentBase
+class AiHowlingOMXComponent : public QvOMX::NamedOMXComponent<AiHowlingOMXComponent>
 {
 public:
     static constexpr const char *kComponentName = "OMX.quorvel.aihowling.process";
@@ -29,7 +29,6 @@ public:
     AiHowlingOMXComponent(const char *componentName, void *hostContext, void *appPrivate);
     ~AiHowlingOMXComponent() override;
 
-    OMX_ERRORTYPE checkComponentName() override;
     OMX_ERRORTYPE GetParameter(uint32_t index, void *param) override;
     OMX_ERRORTYPE SetParameter(uint32_t index, void *param) override;
     OMX_ERRORTYPE EmptyThisBuffer(OMX_BUFFERHEADERTYPE *header) override;

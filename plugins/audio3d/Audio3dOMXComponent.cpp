@@ -7,15 +7,10 @@ namespace QvAudio3DOMX {
 
 Audio3dOMXComponent::Audio3dOMXComponent(const char *componentName, void *hostContext,
                                          void *appPrivate)
-    : OMXComponentBase(componentName, hostContext, appPrivate)
+    : NamedOMXComponent(componentName, hostContext, appPrivate)
 { }
 
 Audio3dOMXComponent::~Audio3dOMXComponent() = default;
-
-OMX_ERRORTYPE Audio3dOMXComponent::checkComponentName()
-{
-    return compareComponentName(kComponentName);
-}
 
 OMX_ERRORTYPE Audio3dOMXComponent::GetParameter(uint32_t index, void *param)
 {

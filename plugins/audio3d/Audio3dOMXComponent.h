@@ -16,7 +16,7 @@
 #pragma once
 
 #include "Audio3dRecords.h"
-#include "OMXComponentBase.h"
+#include "NamedOMXComponent.h"
 #include "ResonanceAudioApi.h"
 
 #include <memory>
@@ -25,7 +25,7 @@ namespace QvAudio3DOMX {
 
 constexpr uint32_t Audio3DParameterIndex = 0x4000034;
 
-class Audio3dOMXComponent : public QvOMX::OMXComponentBase
+class Audio3dOMXComponent : public QvOMX::NamedOMXComponent<Audio3dOMXComponent>
 {
 public:
     static constexpr const char *kComponentName = "OMX.quorvel.audio3deffect.process";
@@ -33,7 +33,6 @@ public:
     Audio3dOMXComponent(const char *componentName, void *hostContext, void *appPrivate);
     ~Audio3dOMXComponent() override;
 
-    OMX_ERRORTYPE checkComponentName() override;
     OMX_ERRORTYPE GetParameter(uint32_t index, void *param) override;
     OMX_ERRORTYPE SetParameter(uint32_t index, void *param) override;
     OMX_ERRORTYPE EmptyThisBuffer(OMX_BUFFERHEADERTYPE *header) override;

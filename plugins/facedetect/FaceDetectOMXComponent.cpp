@@ -13,16 +13,11 @@ constexpr OMX_ERRORTYPE FacesFound = OMX_ErrorBadParameter;
 
 FaceDetectOMXComponent::FaceDetectOMXComponent(const char *componentName, void *hostContext,
                                                void *appPrivate)
-    : OMXComponentBase(componentName, hostContext, appPrivate)
+    : NamedOMXComponent(componentName, hostContext, appPrivate)
 { }
 
 // The engine is the process's: it outlives the component until ComponentDeInit.
 FaceDetectOMXComponent::~FaceDetectOMXComponent() = default;
-
-OMX_ERRORTYPE FaceDetectOMXComponent::checkComponentName()
-{
-    return compareComponentName(kComponentName);
-}
 
 OMX_ERRORTYPE FaceDetectOMXComponent::SetParameter(uint32_t index, void *param)
 {

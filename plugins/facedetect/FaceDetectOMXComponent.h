@@ -9,11 +9,11 @@
 #pragma once
 
 #include "FaceKitModelPath.h"
-#include "OMXComponentBase.h"
+#include "NamedOMXComponent.h"
 
 namespace QvOMX {
 
-class FaceDetectOMXComponent : public OMXComponentBase
+class FaceDetectOMXComponent : public NamedOMXComponent<FaceDetectOMXComponent>
 {
 public:
     static constexpr const char *kComponentName = "OMX.quorvel.detect.process";
@@ -22,7 +22,6 @@ public:
     FaceDetectOMXComponent(const char *componentName, void *hostContext, void *appPrivate);
     ~FaceDetectOMXComponent() override;
 
-    OMX_ERRORTYPE checkComponentName() override;
     OMX_ERRORTYPE SetParameter(uint32_t index, void *param) override;
     OMX_ERRORTYPE EmptyThisBuffer(OMX_BUFFERHEADERTYPE *header) override;
     OMX_ERRORTYPE FillThisBuffer(OMX_BUFFERHEADERTYPE *header) override;

@@ -4,27 +4,22 @@
 #pragma once
 
 #include "FaceEnhance.h"
-#include "OMXComponentBase.h"
+#include "FrameFilterComponent.h"
 
 #include <memory>
 
 namespace QvOMX {
 
-class SegmentOMXComponent : public OMXComponentBase
+class SegmentOMXComponent
+    : public FrameFilterComponent<SegmentOMXComponent, qv_faceenhance::FaceEnhance, VideoFrameDesc,
+                                  std::shared_ptr<qv_faceenhance::FaceEnhance>>
 {
 public:
     static constexpr const char *kComponentName = "OMX.quorvel.faceenhance.process";
 
     SegmentOMXComponent(const char *componentName, void *hostContext, void *appPrivate);
-    ~SegmentOMXComponent() override;
 
-    OMX_ERRORTYPE checkComponentName() override;
     OMX_ERRORTYPE SetParameter(uint32_t index, void *param) override;
-    OMX_ERRORTYPE EmptyThisBuffer(OMX_BUFFERHEADERTYPE *header) override;
-    OMX_ERRORTYPE FillThisBuffer(OMX_BUFFERHEADERTYPE *header) override;
-
-private:
-    std::shared_ptr<qv_faceenhance::FaceEnhance> m_engine;
 };
 
 } // namespace QvOMX

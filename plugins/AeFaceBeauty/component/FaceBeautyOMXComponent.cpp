@@ -54,7 +54,7 @@ int extraSlotOf(int32_t kind)
 
 FaceBeautyOMXComponent::FaceBeautyOMXComponent(const char *componentName, void *hostContext,
                                                void *appPrivate)
-    : OMXComponentBase(componentName, hostContext, appPrivate)
+    : NamedOMXComponent(componentName, hostContext, appPrivate)
 {
     enterEngine();
     m_timelineHandle = AE_CreateTLHandle(0);
@@ -75,7 +75,7 @@ FaceBeautyOMXComponent::~FaceBeautyOMXComponent()
 
 OMX_ERRORTYPE FaceBeautyOMXComponent::checkComponentName()
 {
-    const OMX_ERRORTYPE result = compareComponentName(kComponentName);
+    const OMX_ERRORTYPE result = NamedOMXComponent::checkComponentName();
     m_nameValid = result == OMX_ErrorNone ? 1 : 0;
     return result;
 }

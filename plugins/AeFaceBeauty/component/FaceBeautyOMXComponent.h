@@ -5,13 +5,13 @@
 // current.
 #pragma once
 
-#include "OMXComponentBase.h"
+#include "NamedOMXComponent.h"
 
 #include <cstdint>
 
 namespace QvOMX {
 
-class FaceBeautyOMXComponent : public OMXComponentBase
+class FaceBeautyOMXComponent : public NamedOMXComponent<FaceBeautyOMXComponent>
 {
 public:
     static constexpr const char *kComponentName = "OMX.quorvel.beauty.process";

@@ -2,8 +2,6 @@
 
 #include "engine/AeGLUtils.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -37,21 +35,8 @@ Ae3ColorEffect::Ae3ColorEffect(const std::string &effectId)
     m_fragmentShader = kThreePictureFragmentShader;
     AddProperty(AePropInt, sizeof m_picture, &m_picture);
     AddProperty(AePropInt, sizeof m_map, &m_map);
-}
-
-AeEffectInterface *Ae3ColorEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) Ae3ColorEffect(effectId);
-}
-
-bool Ae3ColorEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTexture2 = glGetUniformLocation(m_program, "uTexture2");
-    m_uTexture3 = glGetUniformLocation(m_program, "uTexture3");
-    return true;
+    AddUniform("uTexture2", &m_uTexture2);
+    AddUniform("uTexture3", &m_uTexture3);
 }
 
 void Ae3ColorEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

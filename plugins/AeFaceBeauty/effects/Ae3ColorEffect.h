@@ -11,9 +11,7 @@ class Ae3ColorEffect : public AeBaseEffectGL
 {
 public:
     explicit Ae3ColorEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     // A texture property that names no texture reads as opaque black.
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
     void UnbindInputTexture() override;

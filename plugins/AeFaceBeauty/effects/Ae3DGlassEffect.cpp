@@ -2,8 +2,6 @@
 
 #include "effects/AeStyliseShaders.h"
 
-#include <new>
-
 namespace AE_TL {
 
 Ae3DGlassEffect::Ae3DGlassEffect(const std::string &effectId)
@@ -12,20 +10,7 @@ Ae3DGlassEffect::Ae3DGlassEffect(const std::string &effectId)
     m_fragmentShader = kAe3DGlassFragmentShader;
     AddProperty(AePropFloat, sizeof m_shiftX, &m_shiftX);
     AddProperty(AePropFloat, sizeof m_shiftY, &m_shiftY);
-}
-
-AeEffectInterface *Ae3DGlassEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) Ae3DGlassEffect(effectId);
-}
-
-bool Ae3DGlassEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uRatio = glGetUniformLocation(m_program, "uRatio");
-    return true;
+    AddUniform("uRatio", &m_uRatio);
 }
 
 void Ae3DGlassEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

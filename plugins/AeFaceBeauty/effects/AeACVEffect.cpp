@@ -4,7 +4,6 @@
 #include "engine/AeToneCurve.h"
 
 #include <cstring>
-#include <new>
 
 namespace AE_TL {
 
@@ -66,6 +65,7 @@ AeACVEffect::AeACVEffect(const std::string &effectId)
         curve = identityCurveBytes();
         AddProperty(AePropBytes, sizeof curve, &curve);
     }
+    AddUniform("uACVTexture", &m_uACVTexture);
 }
 
 AeACVEffect::~AeACVEffect()
@@ -73,11 +73,6 @@ AeACVEffect::~AeACVEffect()
     if (m_table != kAeNoTexture && GLUsable()) {
         deleteTexture(&m_table);
     }
-}
-
-AeEffectInterface *AeACVEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeACVEffect(effectId);
 }
 
 bool AeACVEffect::SetProperty(int index, const AePropData *value)
@@ -132,7 +127,6 @@ bool AeACVEffect::InitializeGL(bool isOES, int width, int height)
     if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
         return false;
     }
-    m_uACVTexture = glGetUniformLocation(m_program, "uACVTexture");
     RebuildTable();
     return true;
 }

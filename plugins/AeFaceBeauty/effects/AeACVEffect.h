@@ -14,7 +14,6 @@ class AeACVEffect : public AeBaseEffectGL
 public:
     explicit AeACVEffect(const std::string &effectId);
     ~AeACVEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     // A new file name empties the four curves and reads the file; a file that is read, or
     // a new master curve, rebuilds the table (at InitializeGL when no program exists yet).

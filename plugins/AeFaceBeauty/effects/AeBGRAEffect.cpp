@@ -1,7 +1,5 @@
 #include "effects/AeBGRAEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -21,11 +19,6 @@ AeBGRAEffect::AeBGRAEffect(const std::string &effectId)
     : AeBaseEffectGL(effectId)
 {
     m_fragmentShader = kBGRAFragmentShader;
-}
-
-AeEffectInterface *AeBGRAEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeBGRAEffect(effectId);
 }
 
 } // namespace AE_TL

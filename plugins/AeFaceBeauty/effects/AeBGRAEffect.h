@@ -10,7 +10,6 @@ class AeBGRAEffect : public AeBaseEffectGL
 {
 public:
     explicit AeBGRAEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 };
 
 } // namespace AE_TL

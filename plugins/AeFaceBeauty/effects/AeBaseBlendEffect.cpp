@@ -3,7 +3,6 @@
 #include "effects/AeEffectGuids.h"
 #include "engine/AeGLUtils.h"
 
-#include <new>
 #include <string>
 
 namespace AE_TL {
@@ -148,21 +147,8 @@ AeBaseBlendEffect::AeBaseBlendEffect(const std::string &effectId)
             break;
         }
     }
-}
-
-AeEffectInterface *AeBaseBlendEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeBaseBlendEffect(effectId);
-}
-
-bool AeBaseBlendEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTexture2 = glGetUniformLocation(m_program, "uTexture2");
-    m_uOverlay = glGetUniformLocation(m_program, "uOverlay");
-    return true;
+    AddUniform("uTexture2", &m_uTexture2);
+    AddUniform("uOverlay", &m_uOverlay);
 }
 
 void AeBaseBlendEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -14,9 +14,7 @@ class AeBaseBlendEffect : public AeBaseEffectGL
 public:
     // A GUID outside the sixteen rows keeps the pass-through shader.
     explicit AeBaseBlendEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     // Binds the overlay to unit 1.  Without a texture to bind there the base is drawn
     // unchanged: an unbound unit would read as opaque black and blend that in.
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;

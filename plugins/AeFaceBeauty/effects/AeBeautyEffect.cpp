@@ -3,8 +3,6 @@
 #include "effects/AeBeautyShaders.h"
 #include "engine/AeGLUtils.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -100,24 +98,11 @@ AeBeautyEffect::AeBeautyEffect(const std::string &effectId)
     AddProperty(AePropFloat, sizeof m_hue, &m_hue);
     AddProperty(AePropInt, sizeof m_whiteningTable, &m_whiteningTable);
     AddProperty(AePropInt, sizeof m_filterTable, &m_filterTable);
-}
-
-AeEffectInterface *AeBeautyEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeBeautyEffect(effectId);
-}
-
-bool AeBeautyEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uStep = glGetUniformLocation(m_program, "uStep");
-    m_uRatio = glGetUniformLocation(m_program, "uRatio");
-    m_uHSL = glGetUniformLocation(m_program, "uHSL");
-    m_uTexture2 = glGetUniformLocation(m_program, "uTexture2");
-    m_uTexture3 = glGetUniformLocation(m_program, "uTexture3");
-    return true;
+    AddUniform("uStep", &m_uStep);
+    AddUniform("uRatio", &m_uRatio);
+    AddUniform("uHSL", &m_uHSL);
+    AddUniform("uTexture2", &m_uTexture2);
+    AddUniform("uTexture3", &m_uTexture3);
 }
 
 void AeBeautyEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

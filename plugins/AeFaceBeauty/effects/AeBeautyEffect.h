@@ -11,9 +11,7 @@ class AeBeautyEffect : public AeBaseEffectGL
 {
 public:
     explicit AeBeautyEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     // The input to unit 0, the whitening table to unit 1 and the filter table to unit 2.
     // A table that is not set (-1) is left out: its step keeps the colour.
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;

@@ -3,8 +3,6 @@
 #include "effects/AeBeautyShaders.h"
 #include "effects/AeEffectGuids.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -69,21 +67,8 @@ AeBeautyEffectClean::AeBeautyEffectClean(const std::string &effectId)
 {
     m_fragmentShader = fragmentShader(effectId);
     AddProperty(AePropFloat, sizeof m_strength, &m_strength);
-}
-
-AeEffectInterface *AeBeautyEffectClean::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeBeautyEffectClean(effectId);
-}
-
-bool AeBeautyEffectClean::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uStep = glGetUniformLocation(m_program, "uStep");
-    m_uRatio = glGetUniformLocation(m_program, "uRatio");
-    return true;
+    AddUniform("uStep", &m_uStep);
+    AddUniform("uRatio", &m_uRatio);
 }
 
 void AeBeautyEffectClean::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -13,9 +13,7 @@ class AeBeautyEffectClean : public AeBaseEffectGL
 {
 public:
     explicit AeBeautyEffectClean(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
 
 private:

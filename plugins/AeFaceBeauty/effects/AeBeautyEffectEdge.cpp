@@ -7,7 +7,6 @@
 #include "engine/AeLog.h"
 
 #include <algorithm>
-#include <new>
 
 namespace AE_TL {
 
@@ -35,23 +34,6 @@ enum FinalFloat {
 const char *const kFinalFloats[10]
     = { "uOffsetX",  "uOffsetY",          "uAlpha",       "uStrength",   "uIncrease",
         "uRedAlpha", "uForeheadWrinkles", "uDarkCircles", "uSmileLines", "uEnableMask" };
-
-const char *const kMaskCopyFragmentShader
-    = "precision highp float;\n"
-      "varying highp vec2 vTextureCoord;\n"
-      "uniform sampler2D uTexture;\n"
-      "void main()\n"
-      "{\n"
-      "    gl_FragColor = texture2D(uTexture, vTextureCoord);\n"
-      "}\n";
-
-void deleteProgram(GLuint &program)
-{
-    if (program != 0 && glIsProgram(program)) {
-        glDeleteProgram(program);
-    }
-    program = 0;
-}
 
 GLuint textureOrNone(GLuint texture)
 {
@@ -90,11 +72,6 @@ AeBeautyEffectEdge::~AeBeautyEffectEdge()
     if (m_initialised && glGetString(GL_VERSION) != nullptr && glDeleteBuffers != nullptr) {
         AeBeautyEffectEdge::ReleaseGL();
     }
-}
-
-AeEffectInterface *AeBeautyEffectEdge::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeBeautyEffectEdge(effectId);
 }
 
 bool AeBeautyEffectEdge::SetProperty(int index, const AePropData *value)
@@ -181,7 +158,7 @@ void AeBeautyEffectEdge::BuildPrograms()
             m_finalFloats[i] = glGetUniformLocation(m_finalProgram, kFinalFloats[i]);
         }
     }
-    m_maskProgram = createProgram(kAeDefaultVertexShader, kMaskCopyFragmentShader);
+    m_maskProgram = createProgram(kAeDefaultVertexShader, kAeDefaultFragmentShader);
     if (m_maskProgram != 0) {
         m_maskPosition = glGetAttribLocation(m_maskProgram, "aPosition");
         m_maskTexCoord = glGetAttribLocation(m_maskProgram, "aTextureCoord");
@@ -207,10 +184,10 @@ void AeBeautyEffectEdge::ReleaseGL()
     }
     m_meshBuffers.ReleaseGL();
     m_pictures.ReleaseGL();
-    deleteProgram(m_blur.program);
-    deleteProgram(m_difference.program);
-    deleteProgram(m_finalProgram);
-    deleteProgram(m_maskProgram);
+    deleteProgram(&m_blur.program);
+    deleteProgram(&m_difference.program);
+    deleteProgram(&m_finalProgram);
+    deleteProgram(&m_maskProgram);
     for (AeFrameBuffer &target : m_targets) {
         target.ReleaseGL();
     }

@@ -7,7 +7,6 @@
 #include "engine/AeLog.h"
 
 #include <algorithm>
-#include <new>
 
 namespace AE_TL {
 
@@ -95,11 +94,6 @@ AeBeautyEffectTeeth::~AeBeautyEffectTeeth()
     }
 }
 
-AeEffectInterface *AeBeautyEffectTeeth::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeBeautyEffectTeeth(effectId);
-}
-
 bool AeBeautyEffectTeeth::SetProperty(int index, const AePropData *value)
 {
     const std::string previous = index == 1 ? m_folder : std::string();
@@ -152,10 +146,7 @@ void AeBeautyEffectTeeth::ReleaseGL()
     }
     m_meshBuffers.ReleaseGL();
     m_pictures.ReleaseGL();
-    if (m_teethProgram != 0 && glIsProgram(m_teethProgram)) {
-        glDeleteProgram(m_teethProgram);
-    }
-    m_teethProgram = 0;
+    deleteProgram(&m_teethProgram);
     AeBaseEffectGL::ReleaseGL();
 }
 

@@ -17,7 +17,6 @@ public:
     explicit AeBeautyEffectTeeth(const std::string &effectId);
     // Releases the GL objects while a GL context is current.
     ~AeBeautyEffectTeeth() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     // A new folder text (property 1) reads the folder's beauty.json again.
     bool SetProperty(int index, const AePropData *value) override;

@@ -2,8 +2,6 @@
 
 #include "engine/AeGLUtils.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -47,22 +45,9 @@ AeBlendEffect::AeBlendEffect(const std::string &effectId)
 {
     m_fragmentShader = kMatteFragmentShader;
     AddProperty(AePropInt, sizeof m_matteMode, &m_matteMode);
-}
-
-AeEffectInterface *AeBlendEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeBlendEffect(effectId);
-}
-
-bool AeBlendEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTexture2 = glGetUniformLocation(m_program, "uTexture2");
-    m_uFactor = glGetUniformLocation(m_program, "uFactor");
-    m_uBlendType = glGetUniformLocation(m_program, "uBlendType");
-    return true;
+    AddUniform("uTexture2", &m_uTexture2);
+    AddUniform("uFactor", &m_uFactor);
+    AddUniform("uBlendType", &m_uBlendType);
 }
 
 void AeBlendEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

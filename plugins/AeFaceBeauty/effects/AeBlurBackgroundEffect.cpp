@@ -38,6 +38,9 @@ AeBlurBackgroundEffect::AeBlurBackgroundEffect(const std::string &effectId)
     m_fragmentShader = kBackgroundFragmentShader;
     AddProperty(AePropPoint2, sizeof m_margin, m_margin);
     AddProperty(AePropPoint2, sizeof m_scale, m_scale);
+    AddUniform("uTexture2", &m_uTexture2);
+    AddUniform("orgPosition", &m_uOrgPosition);
+    AddUniform("orgSize", &m_uOrgSize);
 }
 
 AeBlurBackgroundEffect::~AeBlurBackgroundEffect()
@@ -47,19 +50,11 @@ AeBlurBackgroundEffect::~AeBlurBackgroundEffect()
     }
 }
 
-AeEffectInterface *AeBlurBackgroundEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeBlurBackgroundEffect(effectId);
-}
-
 bool AeBlurBackgroundEffect::InitializeGL(bool isOES, int width, int height)
 {
     if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
         return false;
     }
-    m_uTexture2 = glGetUniformLocation(m_program, "uTexture2");
-    m_uOrgPosition = glGetUniformLocation(m_program, "orgPosition");
-    m_uOrgSize = glGetUniformLocation(m_program, "orgSize");
     if (!m_blur) {
         m_blur.reset(new (std::nothrow) AeGaussianblurEffect(kGuidGaussianBlur));
     }

@@ -17,7 +17,6 @@ class AeBlurBackgroundEffect : public AeBaseEffectGL
 public:
     explicit AeBlurBackgroundEffect(const std::string &effectId);
     ~AeBlurBackgroundEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     // Refused, like every effect, when already initialised: a later size changes nothing
     // until ReleaseGL.

@@ -2,8 +2,6 @@
 
 #include "effects/AeStyliseShaders.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AeCartoonEffect::AeCartoonEffect(const std::string &effectId)
@@ -11,20 +9,7 @@ AeCartoonEffect::AeCartoonEffect(const std::string &effectId)
 {
     m_vertexShader = kAeNeighbourVertexShader;
     m_fragmentShader = kAeCartoonFragmentShader;
-}
-
-AeEffectInterface *AeCartoonEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeCartoonEffect(effectId);
-}
-
-bool AeCartoonEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uStep = glGetUniformLocation(m_program, "uStep");
-    return true;
+    AddUniform("uStep", &m_uStep);
 }
 
 void AeCartoonEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

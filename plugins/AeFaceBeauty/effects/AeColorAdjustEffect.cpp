@@ -2,7 +2,6 @@
 
 #include "effects/AeColourShaderText.h"
 
-#include <new>
 #include <string>
 
 namespace AE_TL {
@@ -51,22 +50,9 @@ AeColorAdjustEffect::AeColorAdjustEffect(const std::string &effectId)
     AddProperty(AePropFloat, sizeof m_blue, &m_blue);
     AddProperty(AePropFloat, sizeof m_contrast, &m_contrast);
     AddProperty(AePropFloat, sizeof m_saturation, &m_saturation);
-}
-
-AeEffectInterface *AeColorAdjustEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeColorAdjustEffect(effectId);
-}
-
-bool AeColorAdjustEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uColor = glGetUniformLocation(m_program, "uColor");
-    m_uContrast = glGetUniformLocation(m_program, "uContrast");
-    m_uSatMatrix = glGetUniformLocation(m_program, "uSatMatrix");
-    return true;
+    AddUniform("uColor", &m_uColor);
+    AddUniform("uContrast", &m_uContrast);
+    AddUniform("uSatMatrix", &m_uSatMatrix);
 }
 
 void AeColorAdjustEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -14,9 +14,7 @@ class AeColorAdjustEffect : public AeBaseEffectGL
 {
 public:
     explicit AeColorAdjustEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
 
 private:

@@ -2,7 +2,6 @@
 
 #include "effects/AeColourShaderText.h"
 
-#include <new>
 #include <string>
 
 namespace AE_TL {
@@ -48,23 +47,10 @@ AeColorBalanceEffect::AeColorBalanceEffect(const std::string &effectId)
         }
     }
     AddProperty(AePropInt, sizeof m_keepLightness, &m_keepLightness);
-}
-
-AeEffectInterface *AeColorBalanceEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeColorBalanceEffect(effectId);
-}
-
-bool AeColorBalanceEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uDColor = glGetUniformLocation(m_program, "uDColor");
-    m_uMColor = glGetUniformLocation(m_program, "uMColor");
-    m_uBColor = glGetUniformLocation(m_program, "uBColor");
-    m_uKeepLight = glGetUniformLocation(m_program, "uKeepLight");
-    return true;
+    AddUniform("uDColor", &m_uDColor);
+    AddUniform("uMColor", &m_uMColor);
+    AddUniform("uBColor", &m_uBColor);
+    AddUniform("uKeepLight", &m_uKeepLight);
 }
 
 void AeColorBalanceEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

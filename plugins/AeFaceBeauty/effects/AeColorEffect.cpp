@@ -1,7 +1,5 @@
 #include "effects/AeColorEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -23,20 +21,7 @@ AeColorEffect::AeColorEffect(const std::string &effectId)
 {
     m_fragmentShader = kColorFragmentShader;
     AddProperty(AePropColor, sizeof m_color, m_color);
-}
-
-AeEffectInterface *AeColorEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeColorEffect(effectId);
-}
-
-bool AeColorEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uColor = glGetUniformLocation(m_program, "uColor");
-    return true;
+    AddUniform("uColor", &m_uColor);
 }
 
 void AeColorEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -1,7 +1,5 @@
 #include "effects/AeContrastEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -27,21 +25,8 @@ AeContrastEffect::AeContrastEffect(const std::string &effectId)
     m_fragmentShader = kContrastFragmentShader;
     AddProperty(AePropFloat, sizeof m_lightness, &m_lightness);
     AddProperty(AePropFloat, sizeof m_contrast, &m_contrast);
-}
-
-AeEffectInterface *AeContrastEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeContrastEffect(effectId);
-}
-
-bool AeContrastEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uLightness = glGetUniformLocation(m_program, "uLightness");
-    m_uContrast = glGetUniformLocation(m_program, "uContrast");
-    return true;
+    AddUniform("uLightness", &m_uLightness);
+    AddUniform("uContrast", &m_uContrast);
 }
 
 void AeContrastEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -2,8 +2,6 @@
 
 #include "effects/AeStyliseShaders.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AeCornerEffect::AeCornerEffect(const std::string &effectId)
@@ -13,21 +11,8 @@ AeCornerEffect::AeCornerEffect(const std::string &effectId)
     for (auto &corner : m_corners) {
         AddProperty(AePropPoint2, sizeof corner, corner);
     }
-}
-
-AeEffectInterface *AeCornerEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeCornerEffect(effectId);
-}
-
-bool AeCornerEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uCorner = glGetUniformLocation(m_program, "uCorner");
-    m_uFactor = glGetUniformLocation(m_program, "uFactor");
-    return true;
+    AddUniform("uCorner", &m_uCorner);
+    AddUniform("uFactor", &m_uFactor);
 }
 
 void AeCornerEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

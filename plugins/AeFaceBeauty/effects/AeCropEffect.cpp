@@ -1,7 +1,5 @@
 #include "effects/AeCropEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -25,21 +23,8 @@ AeCropEffect::AeCropEffect(const std::string &effectId)
     m_fragmentShader = kCropFragmentShader;
     AddProperty(AePropPoint2, sizeof m_offset, m_offset);
     AddProperty(AePropPoint2, sizeof m_scale, m_scale);
-}
-
-AeEffectInterface *AeCropEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeCropEffect(effectId);
-}
-
-bool AeCropEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uOffset = glGetUniformLocation(m_program, "uOffset");
-    m_uScale = glGetUniformLocation(m_program, "uScale");
-    return true;
+    AddUniform("uOffset", &m_uOffset);
+    AddUniform("uScale", &m_uScale);
 }
 
 void AeCropEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

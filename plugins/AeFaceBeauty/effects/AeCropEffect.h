@@ -10,9 +10,7 @@ class AeCropEffect : public AeBaseEffectGL
 {
 public:
     explicit AeCropEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
     // The input coordinate that the draw reads for output coordinate c: c x scale + offset.
     const float *Scale() const { return m_scale; }

@@ -10,18 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 namespace AE_TL {
 
 namespace {
 
 constexpr int32_t kCustomerDetectFlag = 0x4081;
-
-bool glUsable()
-{
-    return glGetString(GL_VERSION) != nullptr && glDeleteProgram != nullptr;
-}
 
 bool usesTextureUnit(int type)
 {
@@ -66,14 +60,9 @@ AeCustomerEffect::AeCustomerEffect(const std::string &effectId)
 
 AeCustomerEffect::~AeCustomerEffect()
 {
-    if (m_initialised && glUsable()) {
+    if (m_initialised && GLUsable()) {
         ReleaseGL();
     }
-}
-
-AeEffectInterface *AeCustomerEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeCustomerEffect(effectId);
 }
 
 bool AeCustomerEffect::SetProperty(int index, const AePropData *value)

@@ -31,7 +31,6 @@ class AeCustomerEffect : public AeBaseEffectGL
 public:
     explicit AeCustomerEffect(const std::string &effectId);
     ~AeCustomerEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     // The folder (index 1) loads "config.json" when its text changes.
     bool SetProperty(int index, const AePropData *value) override;

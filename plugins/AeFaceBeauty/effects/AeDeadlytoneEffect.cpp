@@ -2,8 +2,6 @@
 
 #include "effects/AeAnimatedShaders.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AeDeadlytoneEffect::AeDeadlytoneEffect(const std::string &effectId)
@@ -11,22 +9,9 @@ AeDeadlytoneEffect::AeDeadlytoneEffect(const std::string &effectId)
 {
     m_fragmentShader = kAeDeadlytoneFragmentShader;
     AddProperty(AePropInt64, sizeof m_timeMs, &m_timeMs);
-}
-
-AeEffectInterface *AeDeadlytoneEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeDeadlytoneEffect(effectId);
-}
-
-bool AeDeadlytoneEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTime = glGetUniformLocation(m_program, "uTime");
-    m_uAspect = glGetUniformLocation(m_program, "uAspect");
-    m_uRes = glGetUniformLocation(m_program, "uRes");
-    return true;
+    AddUniform("uTime", &m_uTime);
+    AddUniform("uAspect", &m_uAspect);
+    AddUniform("uRes", &m_uRes);
 }
 
 void AeDeadlytoneEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

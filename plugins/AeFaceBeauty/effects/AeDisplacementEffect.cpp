@@ -2,8 +2,6 @@
 
 #include "engine/AeGLUtils.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -44,23 +42,10 @@ AeDisplacementEffect::AeDisplacementEffect(const std::string &effectId)
     AddProperty(AePropFloat, sizeof m_amountX, &m_amountX);
     AddProperty(AePropInt, sizeof m_channelY, &m_channelY);
     AddProperty(AePropFloat, sizeof m_amountY, &m_amountY);
-}
-
-AeEffectInterface *AeDisplacementEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeDisplacementEffect(effectId);
-}
-
-bool AeDisplacementEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTexture2 = glGetUniformLocation(m_program, "uTexture2");
-    m_uStep = glGetUniformLocation(m_program, "uStep");
-    m_uDisplaceX = glGetUniformLocation(m_program, "uDisplaceX");
-    m_uDisplaceY = glGetUniformLocation(m_program, "uDisplaceY");
-    return true;
+    AddUniform("uTexture2", &m_uTexture2);
+    AddUniform("uStep", &m_uStep);
+    AddUniform("uDisplaceX", &m_uDisplaceX);
+    AddUniform("uDisplaceY", &m_uDisplaceY);
 }
 
 void AeDisplacementEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -12,9 +12,7 @@ class AeDisplacementEffect : public AeBaseEffectGL
 {
 public:
     explicit AeDisplacementEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     // A channel number outside 1..5 leaves that axis's choice as it was (nothing moves
     // along it until a valid one is given).  Without a map nothing moves at all.
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 namespace AE_TL {
 
@@ -34,11 +33,6 @@ AeDistortEffect::AeDistortEffect(const std::string &effectId, AeDistortVariant v
     AddProperty(AePropText, sizeof m_folder, &m_folder);
     // The parameters and the face block follow once distort.json has been read.
     m_fixedProperties = GetPropCount();
-}
-
-AeEffectInterface *AeDistortEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeDistortEffect(effectId);
 }
 
 bool AeDistortEffect::SetProperty(int index, const AePropData *value)

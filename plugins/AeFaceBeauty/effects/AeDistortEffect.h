@@ -20,7 +20,6 @@ public:
     static constexpr int kMaxEntries = 32;
 
     explicit AeDistortEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
     // Index 1 with a different folder reads its distort.json again.
     bool SetProperty(int index, const AePropData *value) override;

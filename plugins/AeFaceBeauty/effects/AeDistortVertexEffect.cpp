@@ -1,7 +1,5 @@
 #include "effects/AeDistortVertexEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AeDistortVertexEffect::AeDistortVertexEffect(const std::string &effectId)
@@ -18,11 +16,6 @@ AeDistortVertexEffect::~AeDistortVertexEffect()
     if (m_positionBuffer != 0 && glDeleteBuffers != nullptr && glGetString(GL_VERSION) != nullptr) {
         DeleteBuffers();
     }
-}
-
-AeEffectInterface *AeDistortVertexEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeDistortVertexEffect(effectId);
 }
 
 bool AeDistortVertexEffect::InitializeGL(bool isOES, int width, int height)

@@ -13,7 +13,6 @@ public:
     explicit AeDistortVertexEffect(const std::string &effectId);
     // Deletes the grid's buffers when ReleaseGL did not and a context is current.
     ~AeDistortVertexEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     // As DISTORT, and the grid is built again whenever the size changes.
     bool InitializeGL(bool isOES, int width, int height) override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace AE_TL {
 
@@ -18,11 +17,6 @@ AeFacePoint mirrored(const AeFacePoint &p)
 AeDistortVertexEffectMul::AeDistortVertexEffectMul(const std::string &effectId)
     : AeDistortVertexEffect(effectId, AeDistortVariant::VertexOval, "AeDistortVertexEffectMul")
 { }
-
-AeEffectInterface *AeDistortVertexEffectMul::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeDistortVertexEffectMul(effectId);
-}
 
 bool AeDistortVertexEffectMul::InitializeGL(bool isOES, int width, int height)
 {

@@ -11,7 +11,6 @@ class AeDistortVertexEffectMul : public AeDistortVertexEffect
 {
 public:
     explicit AeDistortVertexEffectMul(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;

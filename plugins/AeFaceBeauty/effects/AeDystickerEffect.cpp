@@ -34,11 +34,6 @@ constexpr int kTransformOpacity = 6;
 constexpr int kTransformRotationX = 7;
 constexpr int kTransformRotationY = 8;
 
-bool glUsable()
-{
-    return glGetString(GL_VERSION) != nullptr && glDeleteProgram != nullptr;
-}
-
 void setPoint(AeEffectInterface &effect, int index, float x, float y)
 {
     float v[2] = { x, y };
@@ -84,14 +79,9 @@ AeDystickerEffect::AeDystickerEffect(const std::string &effectId)
 
 AeDystickerEffect::~AeDystickerEffect()
 {
-    if (m_initialised && glUsable()) {
+    if (m_initialised && GLUsable()) {
         ReleaseGL();
     }
-}
-
-AeEffectInterface *AeDystickerEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeDystickerEffect(effectId);
 }
 
 bool AeDystickerEffect::SetProperty(int index, const AePropData *value)

@@ -28,7 +28,6 @@ public:
 
     explicit AeDystickerEffect(const std::string &effectId);
     ~AeDystickerEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     // A new folder (property 1) reloads "sticker.json"; setting the last property (the
     // face copy) makes the sticker ready for triggers.

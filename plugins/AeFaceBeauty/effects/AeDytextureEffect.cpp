@@ -3,8 +3,6 @@
 #include "effects/AeStyliseShaders.h"
 #include "engine/AeGLUtils.h"
 
-#include <new>
-
 namespace AE_TL {
 
 bool spriteCellAt(int64_t timeMs, int32_t msPerFrame, float columns, float rows, AeSpriteCell &cell)
@@ -36,22 +34,9 @@ AeDytextureEffect::AeDytextureEffect(const std::string &effectId)
     AddProperty(AePropInt, sizeof m_msPerFrame, &m_msPerFrame);
     AddProperty(AePropFloat, sizeof m_opacity, &m_opacity);
     AddProperty(AePropInt64, sizeof m_timeMs, &m_timeMs);
-}
-
-AeEffectInterface *AeDytextureEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeDytextureEffect(effectId);
-}
-
-bool AeDytextureEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uSize = glGetUniformLocation(m_program, "uSize");
-    m_uOffset = glGetUniformLocation(m_program, "uOffset");
-    m_uAlpha = glGetUniformLocation(m_program, "uAlpha");
-    return true;
+    AddUniform("uSize", &m_uSize);
+    AddUniform("uOffset", &m_uOffset);
+    AddUniform("uAlpha", &m_uAlpha);
 }
 
 void AeDytextureEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

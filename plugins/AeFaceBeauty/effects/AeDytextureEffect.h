@@ -24,9 +24,7 @@ class AeDytextureEffect : public AeBaseEffectGL
 {
 public:
     explicit AeDytextureEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
     void Render(uint32_t texture, uint32_t secondTexture, int texCoordSet, int reserved) override;
 

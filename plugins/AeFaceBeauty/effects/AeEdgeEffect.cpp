@@ -5,7 +5,6 @@
 #include "effects/AeStyliseShaders.h"
 
 #include <cmath>
-#include <new>
 
 namespace AE_TL {
 
@@ -23,23 +22,10 @@ AeEdgeEffect::AeEdgeEffect(const std::string &effectId)
         AddProperty(AePropFloat, sizeof m_mix, &m_mix);
         AddProperty(AePropFloat, sizeof m_stepPx, &m_stepPx);
     }
-}
-
-AeEffectInterface *AeEdgeEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeEdgeEffect(effectId);
-}
-
-bool AeEdgeEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uStep = glGetUniformLocation(m_program, "uStep");
-    m_uAlpha = glGetUniformLocation(m_program, "uAlpha");
-    m_uInvert = glGetUniformLocation(m_program, "uInvert");
-    m_uTime = glGetUniformLocation(m_program, "uTime");
-    return true;
+    AddUniform("uStep", &m_uStep);
+    AddUniform("uAlpha", &m_uAlpha);
+    AddUniform("uInvert", &m_uInvert);
+    AddUniform("uTime", &m_uTime);
 }
 
 void AeEdgeEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

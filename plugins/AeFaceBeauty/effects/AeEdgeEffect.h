@@ -12,9 +12,7 @@ class AeEdgeEffect : public AeBaseEffectGL
 {
 public:
     explicit AeEdgeEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
 
 private:

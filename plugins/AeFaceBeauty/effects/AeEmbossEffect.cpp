@@ -3,7 +3,6 @@
 #include "engine/AeGLUtils.h"
 
 #include <cmath>
-#include <new>
 
 namespace AE_TL {
 
@@ -93,11 +92,6 @@ AeEmbossEffect::~AeEmbossEffect()
     if (GLUsable()) {
         m_centreSampler.ReleaseGL();
     }
-}
-
-AeEffectInterface *AeEmbossEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeEmbossEffect(effectId);
 }
 
 bool AeEmbossEffect::InitializeGL(bool isOES, int width, int height)

@@ -17,7 +17,6 @@ class AeEmbossEffect : public AeBaseEffectGL
 public:
     explicit AeEmbossEffect(const std::string &effectId);
     ~AeEmbossEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void ReleaseGL() override;

@@ -1,7 +1,5 @@
 #include "effects/AeExposureEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -38,14 +36,9 @@ AeExposureEffect::AeExposureEffect(const std::string &effectId)
 
 AeExposureEffect::~AeExposureEffect()
 {
-    if (m_initialised && aeGLUsable()) {
+    if (m_initialised && GLUsable()) {
         ReleaseGL();
     }
-}
-
-AeEffectInterface *AeExposureEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeExposureEffect(effectId);
 }
 
 bool AeExposureEffect::InitializeGL(bool isOES, int width, int height)

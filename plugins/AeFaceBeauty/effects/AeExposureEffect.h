@@ -13,7 +13,6 @@ class AeExposureEffect : public AeBaseEffectGL
 public:
     explicit AeExposureEffect(const std::string &effectId);
     ~AeExposureEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void ReleaseGL() override;

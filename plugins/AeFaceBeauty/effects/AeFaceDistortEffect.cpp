@@ -5,7 +5,6 @@
 #include "engine/AeFaceRamp.h"
 
 #include <algorithm>
-#include <new>
 
 namespace AE_TL {
 
@@ -25,11 +24,6 @@ AeFaceDistortEffect::~AeFaceDistortEffect()
     if (m_indexBuffer != 0 && glDeleteBuffers != nullptr && glGetString(GL_VERSION) != nullptr) {
         DeleteBuffers();
     }
-}
-
-AeEffectInterface *AeFaceDistortEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeFaceDistortEffect(effectId);
 }
 
 bool AeFaceDistortEffect::InitializeGL(bool isOES, int width, int height)

@@ -15,7 +15,6 @@ public:
     explicit AeFaceDistortEffect(const std::string &effectId);
     // Deletes the buffers when ReleaseGL did not and a context is current.
     ~AeFaceDistortEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool NeedFaceInfo() override { return true; }
     bool InitializeGL(bool isOES, int width, int height) override;

@@ -25,10 +25,7 @@ GLint AeFilterProgram::Uniform(const char *name) const
 
 void AeFilterProgram::Release()
 {
-    if (program != 0 && glIsProgram(program)) {
-        glDeleteProgram(program);
-    }
-    program = 0;
+    deleteProgram(&program);
     aPosition = aTextureCoord = uTexture = -1;
 }
 
@@ -47,12 +44,6 @@ void AeFilterProgram::End() const
     disableVertexArray(aTextureCoord);
     unbindTextureUnit(0);
     glUseProgram(0);
-}
-
-bool aeGLUsable()
-{
-    return glGetString(GL_VERSION) != nullptr && glIsProgram != nullptr
-        && glDeleteProgram != nullptr;
 }
 
 } // namespace AE_TL

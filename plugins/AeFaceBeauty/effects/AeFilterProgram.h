@@ -24,7 +24,4 @@ struct AeFilterProgram
     void End() const;
 };
 
-// True when GL may be called: a current context with loaded entry points.
-bool aeGLUsable();
-
 } // namespace AE_TL

@@ -1,7 +1,6 @@
 #include "effects/AeFitScreenEffect.h"
 
 #include <cstring>
-#include <new>
 
 namespace AE_TL {
 
@@ -90,11 +89,6 @@ AeFitScreenEffect::AeFitScreenEffect(const std::string &effectId)
 {
     AddProperty(AePropPoint2, sizeof m_content, m_content);
     AddProperty(AePropInt, sizeof m_layout, &m_layout);
-}
-
-AeEffectInterface *AeFitScreenEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeFitScreenEffect(effectId);
 }
 
 bool AeFitScreenEffect::InitializeGL(bool isOES, int width, int height)

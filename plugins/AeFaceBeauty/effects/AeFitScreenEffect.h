@@ -18,7 +18,6 @@ class AeFitScreenEffect : public AeBaseEffectGL
 {
 public:
     explicit AeFitScreenEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     bool SetProperty(int index, const AePropData *value) override;

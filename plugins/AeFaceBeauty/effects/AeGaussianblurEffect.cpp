@@ -5,7 +5,6 @@
 #include "engine/AeShaderText.h"
 
 #include <cmath>
-#include <new>
 
 namespace AE_TL {
 
@@ -98,11 +97,6 @@ AeGaussianblurEffect::AeGaussianblurEffect(const std::string &effectId)
     AddProperty(AePropInt, sizeof m_passMode, &m_passMode);
     AddProperty(AePropInt, sizeof m_halfResolution, &m_halfResolution);
     AddProperty(AePropInt, sizeof m_flip, &m_flip);
-}
-
-AeEffectInterface *AeGaussianblurEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeGaussianblurEffect(effectId);
 }
 
 bool AeGaussianblurEffect::InitializeGL(bool isOES, int width, int height)

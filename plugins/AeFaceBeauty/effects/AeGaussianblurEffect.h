@@ -16,7 +16,6 @@ public:
     enum PassMode : int32_t { VerticalOnly = 0, BothDirections = 1, HorizontalOnly = 2 };
 
     explicit AeGaussianblurEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
     // GAUSSIANBLUR: when already initialised for another rounded radius the program is
     // released first and built again for the current one.  The weight count is the radius

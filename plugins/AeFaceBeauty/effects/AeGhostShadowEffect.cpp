@@ -1,7 +1,5 @@
 #include "effects/AeGhostShadowEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -44,14 +42,9 @@ AeGhostShadowEffect::AeGhostShadowEffect(const std::string &effectId)
 
 AeGhostShadowEffect::~AeGhostShadowEffect()
 {
-    if ((m_initialised || m_ringReady) && aeGLUsable()) {
+    if ((m_initialised || m_ringReady) && GLUsable()) {
         ReleaseGL();
     }
-}
-
-AeEffectInterface *AeGhostShadowEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeGhostShadowEffect(effectId);
 }
 
 bool AeGhostShadowEffect::InitializeGL(bool isOES, int width, int height)

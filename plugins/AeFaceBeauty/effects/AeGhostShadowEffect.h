@@ -17,7 +17,6 @@ public:
 
     explicit AeGhostShadowEffect(const std::string &effectId);
     ~AeGhostShadowEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void ReleaseGL() override;

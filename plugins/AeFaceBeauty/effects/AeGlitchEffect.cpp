@@ -4,8 +4,6 @@
 #include "effects/AeEffectGuids.h"
 #include "effects/AeFilterClock.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AeGlitchEffect::AeGlitchEffect(const std::string &effectId)
@@ -17,21 +15,8 @@ AeGlitchEffect::AeGlitchEffect(const std::string &effectId)
         m_fragmentShader = kAeGlitchNoiseFragmentShader;
     }
     AddProperty(AePropInt64, sizeof m_timeMs, &m_timeMs);
-}
-
-AeEffectInterface *AeGlitchEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeGlitchEffect(effectId);
-}
-
-bool AeGlitchEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTime = glGetUniformLocation(m_program, "uTime");
-    m_uFactor = glGetUniformLocation(m_program, "uFactor");
-    return true;
+    AddUniform("uTime", &m_uTime);
+    AddUniform("uFactor", &m_uFactor);
 }
 
 void AeGlitchEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

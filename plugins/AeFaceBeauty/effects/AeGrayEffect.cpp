@@ -1,7 +1,5 @@
 #include "effects/AeGrayEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -22,11 +20,6 @@ AeGrayEffect::AeGrayEffect(const std::string &effectId)
     : AeBaseEffectGL(effectId)
 {
     m_fragmentShader = kGrayFragmentShader;
-}
-
-AeEffectInterface *AeGrayEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeGrayEffect(effectId);
 }
 
 } // namespace AE_TL

@@ -9,7 +9,6 @@ class AeGrayEffect : public AeBaseEffectGL
 {
 public:
     explicit AeGrayEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 };
 
 } // namespace AE_TL

@@ -3,7 +3,6 @@
 #include "effects/AeColourShaderText.h"
 #include "effects/AeEffectGuids.h"
 
-#include <new>
 #include <string>
 
 namespace AE_TL {
@@ -80,22 +79,9 @@ AeHSLEffect::AeHSLEffect(const std::string &effectId)
         AddProperty(AePropFloat, sizeof m_saturation, &m_saturation);
         AddProperty(AePropInt, sizeof m_invert, &m_invert);
     }
-}
-
-AeEffectInterface *AeHSLEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeHSLEffect(effectId);
-}
-
-bool AeHSLEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uHSL = glGetUniformLocation(m_program, "uHSL");
-    m_uInvert = glGetUniformLocation(m_program, "uInvert");
-    m_uTime = glGetUniformLocation(m_program, "uTime");
-    return true;
+    AddUniform("uHSL", &m_uHSL);
+    AddUniform("uInvert", &m_uInvert);
+    AddUniform("uTime", &m_uTime);
 }
 
 void AeHSLEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -2,8 +2,6 @@
 
 #include "effects/AeStyliseShaders.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AeHalftoneEffect::AeHalftoneEffect(const std::string &effectId)
@@ -12,22 +10,9 @@ AeHalftoneEffect::AeHalftoneEffect(const std::string &effectId)
     m_fragmentShader = kAeHalftoneFragmentShader;
     AddProperty(AePropFloat, sizeof m_dotSize, &m_dotSize);
     AddProperty(AePropInt, sizeof m_mode, &m_mode);
-}
-
-AeEffectInterface *AeHalftoneEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeHalftoneEffect(effectId);
-}
-
-bool AeHalftoneEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uFactor = glGetUniformLocation(m_program, "uFactor");
-    m_uAspect = glGetUniformLocation(m_program, "uAspect");
-    m_uColor = glGetUniformLocation(m_program, "uColor");
-    return true;
+    AddUniform("uFactor", &m_uFactor);
+    AddUniform("uAspect", &m_uAspect);
+    AddUniform("uColor", &m_uColor);
 }
 
 void AeHalftoneEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

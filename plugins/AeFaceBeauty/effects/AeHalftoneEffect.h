@@ -10,9 +10,7 @@ class AeHalftoneEffect : public AeBaseEffectGL
 {
 public:
     explicit AeHalftoneEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
 
 private:

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 namespace AE_TL {
 
@@ -53,11 +52,6 @@ const char *const kMapFragmentShader = "precision highp float;\n"
 // pushing must not hold the frame.
 constexpr int kMaxTouchesPerRender = 200;
 
-bool glUsable()
-{
-    return glGetString(GL_VERSION) != nullptr && glDeleteProgram != nullptr;
-}
-
 void deleteBuffer(GLuint &buffer)
 {
     if (buffer != 0) {
@@ -80,14 +74,9 @@ AeLiquifyEffect::AeLiquifyEffect(const std::string &effectId)
 
 AeLiquifyEffect::~AeLiquifyEffect()
 {
-    if (m_initialised && glUsable()) {
+    if (m_initialised && GLUsable()) {
         ReleaseGL();
     }
-}
-
-AeEffectInterface *AeLiquifyEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeLiquifyEffect(effectId);
 }
 
 bool AeLiquifyEffect::InitializeGL(bool isOES, int width, int height)
@@ -169,10 +158,7 @@ void AeLiquifyEffect::ReleaseGL()
     // The base first: it logs and clears a GL error left pending before this release.
     AeBaseEffectGL::ReleaseGL();
     m_map.ReleaseGL();
-    if (m_mapProgram != 0 && glIsProgram(m_mapProgram)) {
-        glDeleteProgram(m_mapProgram);
-    }
-    m_mapProgram = 0;
+    deleteProgram(&m_mapProgram);
     ReleaseBuffers();
     m_grid = AeLiquifyGrid();
     m_mapDirty = true;

@@ -16,7 +16,6 @@ class AeLiquifyEffect : public AeBaseEffectGL
 public:
     explicit AeLiquifyEffect(const std::string &effectId);
     ~AeLiquifyEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     // Also when already initialised: a new size rebuilds the grid regular.
     bool InitializeGL(bool isOES, int width, int height) override;

@@ -1,7 +1,5 @@
 #include "effects/AeLookupEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -50,22 +48,9 @@ AeLookupEffect::AeLookupEffect(const std::string &effectId)
     m_fragmentShader = kLookupFragmentShader;
     AddProperty(AePropFloat, sizeof m_strength, &m_strength);
     AddProperty(AePropInt, sizeof m_table, &m_table);
-}
-
-AeEffectInterface *AeLookupEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeLookupEffect(effectId);
-}
-
-bool AeLookupEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uMapTexture = glGetUniformLocation(m_program, "uMapTexture");
-    m_uAlpha = glGetUniformLocation(m_program, "uAlpha");
-    m_uLayout = glGetUniformLocation(m_program, "uLayout");
-    return true;
+    AddUniform("uMapTexture", &m_uMapTexture);
+    AddUniform("uAlpha", &m_uAlpha);
+    AddUniform("uLayout", &m_uLayout);
 }
 
 void AeLookupEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

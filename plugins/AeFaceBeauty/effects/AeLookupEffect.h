@@ -20,9 +20,7 @@ class AeLookupEffect : public AeBaseEffectGL
 {
 public:
     explicit AeLookupEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
     void UnbindInputTexture() override;
 

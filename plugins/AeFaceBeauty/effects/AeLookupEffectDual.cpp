@@ -1,7 +1,5 @@
 #include "effects/AeLookupEffectDual.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -45,23 +43,10 @@ AeLookupEffectDual::AeLookupEffectDual(const std::string &effectId)
     AddProperty(AePropFloat, sizeof m_strength, &m_strength);
     AddProperty(AePropInt, sizeof m_tileTable, &m_tileTable);
     AddProperty(AePropInt, sizeof m_stripTable, &m_stripTable);
-}
-
-AeEffectInterface *AeLookupEffectDual::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeLookupEffectDual(effectId);
-}
-
-bool AeLookupEffectDual::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uMapTexture = glGetUniformLocation(m_program, "uMapTexture");
-    m_uMapTexture2 = glGetUniformLocation(m_program, "uMapTexture2");
-    m_uAlpha = glGetUniformLocation(m_program, "uAlpha");
-    m_uStripAlpha = glGetUniformLocation(m_program, "uStripAlpha");
-    return true;
+    AddUniform("uMapTexture", &m_uMapTexture);
+    AddUniform("uMapTexture2", &m_uMapTexture2);
+    AddUniform("uAlpha", &m_uAlpha);
+    AddUniform("uStripAlpha", &m_uStripAlpha);
 }
 
 void AeLookupEffectDual::BindInputTexture(uint32_t texture, uint32_t secondTexture)

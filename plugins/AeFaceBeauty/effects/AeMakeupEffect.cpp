@@ -101,11 +101,6 @@ AeMakeupEffect::~AeMakeupEffect()
     }
 }
 
-AeEffectInterface *AeMakeupEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeMakeupEffect(effectId);
-}
-
 bool AeMakeupEffect::SetProperty(int index, const AePropData *value)
 {
     if (!AeBaseEffectGL::SetProperty(index, value)) {

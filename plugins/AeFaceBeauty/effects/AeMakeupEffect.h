@@ -27,7 +27,6 @@ public:
 
     explicit AeMakeupEffect(const std::string &effectId);
     ~AeMakeupEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool NeedFaceInfo() override { return true; }
     // Property 1 set to another text loads the makeup again from it.

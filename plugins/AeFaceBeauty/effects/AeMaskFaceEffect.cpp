@@ -3,8 +3,6 @@
 #include "effects/AeFaceTriangles.h"
 #include "engine/AeGLUtils.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -60,11 +58,6 @@ AeMaskFaceEffect::~AeMaskFaceEffect()
     if (m_lightProgram != 0 && glDeleteProgram != nullptr && glGetString(GL_VERSION) != nullptr) {
         DeleteLightProgram();
     }
-}
-
-AeEffectInterface *AeMaskFaceEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeMaskFaceEffect(effectId);
 }
 
 void AeMaskFaceEffect::Configured()

@@ -16,7 +16,6 @@ class AeMaskFaceEffect : public AeFaceMaskBase
 public:
     explicit AeMaskFaceEffect(const std::string &effectId);
     ~AeMaskFaceEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     // Also deletes the lighting program.

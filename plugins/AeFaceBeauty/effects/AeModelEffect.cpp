@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 
 namespace AE_TL {
 
@@ -96,11 +95,6 @@ AeModelEffect::~AeModelEffect()
     if (m_initialised && GLUsable()) {
         ReleaseGL();
     }
-}
-
-AeEffectInterface *AeModelEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeModelEffect(effectId);
 }
 
 bool AeModelEffect::SetProperty(int index, const AePropData *value)

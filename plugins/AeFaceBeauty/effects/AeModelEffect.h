@@ -21,7 +21,6 @@ class AeModelEffect : public AeBaseEffectGL
 public:
     explicit AeModelEffect(const std::string &effectId);
     ~AeModelEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     // A new folder text loads its model.json: every model and the occluder are replaced.
     bool SetProperty(int index, const AePropData *value) override;

@@ -3,7 +3,6 @@
 #include "effects/AeStyliseShaders.h"
 
 #include <algorithm>
-#include <new>
 
 namespace AE_TL {
 
@@ -13,21 +12,8 @@ AeMosaicEffect::AeMosaicEffect(const std::string &effectId)
     m_fragmentShader = kAeMosaicFragmentShader;
     AddProperty(AePropFloat, sizeof m_cellsAcross, &m_cellsAcross);
     AddProperty(AePropFloat, sizeof m_cellsDown, &m_cellsDown);
-}
-
-AeEffectInterface *AeMosaicEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeMosaicEffect(effectId);
-}
-
-bool AeMosaicEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uStep = glGetUniformLocation(m_program, "uStep");
-    m_uSize = glGetUniformLocation(m_program, "uSize");
-    return true;
+    AddUniform("uStep", &m_uStep);
+    AddUniform("uSize", &m_uSize);
 }
 
 void AeMosaicEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace AE_TL {
 
@@ -61,11 +60,6 @@ AeMotionblurEffect::~AeMotionblurEffect()
     }
 }
 
-AeEffectInterface *AeMotionblurEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeMotionblurEffect(effectId);
-}
-
 bool AeMotionblurEffect::InitializeGL(bool isOES, int width, int height)
 {
     if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
@@ -86,12 +80,7 @@ bool AeMotionblurEffect::InitializeGL(bool isOES, int width, int height)
 void AeMotionblurEffect::ReleaseGL()
 {
     // A pending GL error does not stop the deletion; the base logs and clears it.
-    if (m_blurProgram != 0) {
-        if (glIsProgram(m_blurProgram)) {
-            glDeleteProgram(m_blurProgram);
-        }
-        m_blurProgram = 0;
-    }
+    deleteProgram(&m_blurProgram);
     AeBaseEffectGL::ReleaseGL();
 }
 

@@ -12,7 +12,6 @@ class AeMotionblurEffect : public AeBaseEffectGL
 public:
     explicit AeMotionblurEffect(const std::string &effectId);
     ~AeMotionblurEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void ReleaseGL() override;

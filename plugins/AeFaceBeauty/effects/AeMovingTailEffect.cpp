@@ -2,8 +2,6 @@
 
 #include "engine/AeGLUtils.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -32,14 +30,9 @@ AeMovingTailEffect::AeMovingTailEffect(const std::string &effectId)
 
 AeMovingTailEffect::~AeMovingTailEffect()
 {
-    if (m_initialised && aeGLUsable()) {
+    if (m_initialised && GLUsable()) {
         ReleaseGL();
     }
-}
-
-AeEffectInterface *AeMovingTailEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeMovingTailEffect(effectId);
 }
 
 bool AeMovingTailEffect::InitializeGL(bool isOES, int width, int height)

@@ -13,7 +13,6 @@ class AeMovingTailEffect : public AeBaseEffectGL
 public:
     explicit AeMovingTailEffect(const std::string &effectId);
     ~AeMovingTailEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void ReleaseGL() override;

@@ -3,28 +3,13 @@
 #include "effects/AeStyliseShaders.h"
 #include "effects/AeFilterClock.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AeNoiseEffect::AeNoiseEffect(const std::string &effectId)
     : AeBaseEffectGL(effectId)
 {
     m_fragmentShader = kAeNoiseFragmentShader;
-}
-
-AeEffectInterface *AeNoiseEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeNoiseEffect(effectId);
-}
-
-bool AeNoiseEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTime = glGetUniformLocation(m_program, "uTime");
-    return true;
+    AddUniform("uTime", &m_uTime);
 }
 
 void AeNoiseEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

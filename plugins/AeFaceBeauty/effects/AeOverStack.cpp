@@ -167,10 +167,8 @@ bool AeOverStack::Draw(const std::vector<AeStackedPicture> &pictures, AeDrawTarg
 
 void AeOverStack::ReleaseGL()
 {
-    for (const Program &built : m_programs) {
-        if (built.program != 0 && glIsProgram(built.program)) {
-            glDeleteProgram(built.program);
-        }
+    for (Program &built : m_programs) {
+        deleteProgram(&built.program);
     }
     m_programs.clear();
 }

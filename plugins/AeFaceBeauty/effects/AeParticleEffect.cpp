@@ -50,11 +50,6 @@ const char *const kParticleFragmentShader
 const float kQuadPositions[8] = { -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f };
 const float kQuadTexCoords[8] = { 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f };
 
-bool glUsable()
-{
-    return glGetString(GL_VERSION) != nullptr && glDeleteProgram != nullptr;
-}
-
 } // namespace
 
 AeParticleEffect::AeParticleEffect(const std::string &effectId)
@@ -68,16 +63,11 @@ AeParticleEffect::AeParticleEffect(const std::string &effectId)
 
 AeParticleEffect::~AeParticleEffect()
 {
-    if (m_initialised && glUsable()) {
+    if (m_initialised && GLUsable()) {
         ReleaseGL();
     }
     // Each emitter stops and joins its worker as it goes.
     m_emitters.clear();
-}
-
-AeEffectInterface *AeParticleEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeParticleEffect(effectId);
 }
 
 bool AeParticleEffect::SetProperty(int index, const AePropData *value)
@@ -220,10 +210,7 @@ void AeParticleEffect::ReleaseGL()
         deleteTexture(&sheet.texture);
     }
     for (Emitter &emitter : m_emitters) {
-        if (emitter.program != 0 && glIsProgram(emitter.program)) {
-            glDeleteProgram(emitter.program);
-        }
-        emitter.program = 0;
+        deleteProgram(&emitter.program);
         emitter.texture = kAeNoTexture;
     }
 }

@@ -28,7 +28,6 @@ public:
     explicit AeParticleEffect(const std::string &effectId);
     // Stops every emitter's worker before its particles are freed.
     ~AeParticleEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     // A new folder (property 1) adds its file's sheets and emitters to those loaded.
     bool SetProperty(int index, const AePropData *value) override;

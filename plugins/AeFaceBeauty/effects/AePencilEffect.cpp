@@ -3,8 +3,6 @@
 #include "effects/AeAnimatedShaders.h"
 #include "effects/AeEffectGuids.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AePencilEffect::AePencilEffect(const std::string &effectId)
@@ -13,22 +11,9 @@ AePencilEffect::AePencilEffect(const std::string &effectId)
 {
     m_fragmentShader = m_hatching ? kAePencilFragmentShader : kAePencilSketchFragmentShader;
     AddProperty(AePropInt64, sizeof m_timeMs, &m_timeMs);
-}
-
-AeEffectInterface *AePencilEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AePencilEffect(effectId);
-}
-
-bool AePencilEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTime = glGetUniformLocation(m_program, "uTime");
-    m_uAspect = glGetUniformLocation(m_program, "uAspect");
-    m_uStep = glGetUniformLocation(m_program, "uStep");
-    return true;
+    AddUniform("uTime", &m_uTime);
+    AddUniform("uAspect", &m_uAspect);
+    AddUniform("uStep", &m_uStep);
 }
 
 void AePencilEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

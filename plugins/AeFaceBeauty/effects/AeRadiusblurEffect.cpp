@@ -1,7 +1,5 @@
 #include "effects/AeRadiusblurEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -31,21 +29,8 @@ AeRadiusblurEffect::AeRadiusblurEffect(const std::string &effectId)
     m_fragmentShader = kRadiusFragmentShader;
     AddProperty(AePropFloat, sizeof m_strength, &m_strength);
     AddProperty(AePropPoint2, sizeof m_centre, m_centre);
-}
-
-AeEffectInterface *AeRadiusblurEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeRadiusblurEffect(effectId);
-}
-
-bool AeRadiusblurEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uCenter = glGetUniformLocation(m_program, "uCenter");
-    m_uStrength = glGetUniformLocation(m_program, "uStrength");
-    return true;
+    AddUniform("uCenter", &m_uCenter);
+    AddUniform("uStrength", &m_uStrength);
 }
 
 void AeRadiusblurEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -3,8 +3,6 @@
 #include "effects/AeAnimatedShaders.h"
 #include "effects/AeFilterClock.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AeRaindropEffect::AeRaindropEffect(const std::string &effectId)
@@ -13,21 +11,8 @@ AeRaindropEffect::AeRaindropEffect(const std::string &effectId)
     m_fragmentShader = kAeRaindropFragmentShader;
     AddProperty(AePropInt64, sizeof m_timeMs, &m_timeMs);
     AddProperty(AePropInt, sizeof m_speed, &m_speed);
-}
-
-AeEffectInterface *AeRaindropEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeRaindropEffect(effectId);
-}
-
-bool AeRaindropEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTime = glGetUniformLocation(m_program, "uTime");
-    m_uAspect = glGetUniformLocation(m_program, "uAspect");
-    return true;
+    AddUniform("uTime", &m_uTime);
+    AddUniform("uAspect", &m_uAspect);
 }
 
 void AeRaindropEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -1,7 +1,5 @@
 #include "effects/AeRandblurEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -32,22 +30,9 @@ AeRandblurEffect::AeRandblurEffect(const std::string &effectId)
     AddProperty(AePropFloat, sizeof m_radiusPixels, &m_radiusPixels);
     AddProperty(AePropInt, sizeof m_whiteColour, &m_whiteColour);
     AddProperty(AePropFloat, sizeof m_colourAmount, &m_colourAmount);
-}
-
-AeEffectInterface *AeRandblurEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeRandblurEffect(effectId);
-}
-
-bool AeRandblurEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uFactor = glGetUniformLocation(m_program, "uFactor");
-    m_uColor = glGetUniformLocation(m_program, "uColor");
-    m_uAplha = glGetUniformLocation(m_program, "uAplha");
-    return true;
+    AddUniform("uFactor", &m_uFactor);
+    AddUniform("uColor", &m_uColor);
+    AddUniform("uAplha", &m_uAplha);
 }
 
 void AeRandblurEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

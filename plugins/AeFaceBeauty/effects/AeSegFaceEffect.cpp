@@ -4,7 +4,6 @@
 #include "engine/AeGLUtils.h"
 
 #include <algorithm>
-#include <new>
 
 namespace AE_TL {
 
@@ -34,11 +33,6 @@ AeSegFaceEffect::AeSegFaceEffect(const std::string &effectId)
     AddProperty(AePropFloat, sizeof m_unused, &m_unused);
     AddProperty(AePropInt, sizeof m_singleFace, &m_singleFace);
     AddProperty(AePropFaceInfo, sizeof m_face, &m_face);
-}
-
-AeEffectInterface *AeSegFaceEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeSegFaceEffect(effectId);
 }
 
 bool AeSegFaceEffect::InitializeGL(bool isOES, int width, int height)

@@ -11,7 +11,6 @@ class AeSegFaceEffect : public AeFaceMaskBase
 {
 public:
     explicit AeSegFaceEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void Render(uint32_t texture, uint32_t secondTexture, int texCoordSet, int reserved) override;

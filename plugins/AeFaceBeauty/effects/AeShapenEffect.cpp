@@ -2,8 +2,6 @@
 
 #include "effects/AeStyliseShaders.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AeShapenEffect::AeShapenEffect(const std::string &effectId)
@@ -11,21 +9,8 @@ AeShapenEffect::AeShapenEffect(const std::string &effectId)
 {
     m_fragmentShader = kAeShapenFragmentShader;
     AddProperty(AePropFloat, sizeof m_amount, &m_amount);
-}
-
-AeEffectInterface *AeShapenEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeShapenEffect(effectId);
-}
-
-bool AeShapenEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uRatio = glGetUniformLocation(m_program, "uRatio");
-    m_uStep = glGetUniformLocation(m_program, "uStep");
-    return true;
+    AddUniform("uRatio", &m_uRatio);
+    AddUniform("uStep", &m_uStep);
 }
 
 void AeShapenEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -1,7 +1,5 @@
 #include "effects/AeThresholdEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -26,20 +24,7 @@ AeThresholdEffect::AeThresholdEffect(const std::string &effectId)
 {
     m_fragmentShader = kThresholdFragmentShader;
     AddProperty(AePropFloat, sizeof m_threshold, &m_threshold);
-}
-
-AeEffectInterface *AeThresholdEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeThresholdEffect(effectId);
-}
-
-bool AeThresholdEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uThreshold = glGetUniformLocation(m_program, "uThreshold");
-    return true;
+    AddUniform("uThreshold", &m_uThreshold);
 }
 
 void AeThresholdEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

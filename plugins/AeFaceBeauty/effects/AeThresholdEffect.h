@@ -9,9 +9,7 @@ class AeThresholdEffect : public AeBaseEffectGL
 {
 public:
     explicit AeThresholdEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
 
 private:

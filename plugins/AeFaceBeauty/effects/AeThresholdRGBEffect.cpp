@@ -1,7 +1,5 @@
 #include "effects/AeThresholdRGBEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -47,24 +45,11 @@ AeThresholdRGBEffect::AeThresholdRGBEffect(const std::string &effectId)
         AddProperty(AePropInt, sizeof invert, &invert);
     }
     AddProperty(AePropFloat, sizeof m_mix, &m_mix);
-}
-
-AeEffectInterface *AeThresholdRGBEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeThresholdRGBEffect(effectId);
-}
-
-bool AeThresholdRGBEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uThreshold = glGetUniformLocation(m_program, "uThreshold");
-    m_uInvert[0] = glGetUniformLocation(m_program, "uInvertR");
-    m_uInvert[1] = glGetUniformLocation(m_program, "uInvertG");
-    m_uInvert[2] = glGetUniformLocation(m_program, "uInvertB");
-    m_uAlpha = glGetUniformLocation(m_program, "uAlpha");
-    return true;
+    AddUniform("uThreshold", &m_uThreshold);
+    AddUniform("uInvertR", &m_uInvert[0]);
+    AddUniform("uInvertG", &m_uInvert[1]);
+    AddUniform("uInvertB", &m_uInvert[2]);
+    AddUniform("uAlpha", &m_uAlpha);
 }
 
 void AeThresholdRGBEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -3,7 +3,6 @@
 #include "engine/AeMatrix.h"
 
 #include <cmath>
-#include <new>
 
 namespace AE_TL {
 
@@ -58,20 +57,7 @@ AeTileEffect::AeTileEffect(const std::string &effectId)
     AddProperty(AePropInt, sizeof m_mirror, &m_mirror);
     AddProperty(AePropFloat, sizeof m_unusedFloat, &m_unusedFloat);
     AddProperty(AePropInt, sizeof m_unusedInt, &m_unusedInt);
-}
-
-AeEffectInterface *AeTileEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeTileEffect(effectId);
-}
-
-bool AeTileEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uModelMatrix = glGetUniformLocation(m_program, "uModelMatrix");
-    return true;
+    AddUniform("uModelMatrix", &m_uModelMatrix);
 }
 
 void AeTileEffect::Render(uint32_t texture, uint32_t secondTexture, int texCoordSet, int reserved)

@@ -16,9 +16,7 @@ class AeTileEffect : public AeBaseEffectGL
 {
 public:
     explicit AeTileEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     void Render(uint32_t texture, uint32_t secondTexture, int texCoordSet, int reserved) override;
 
 private:

@@ -2,8 +2,6 @@
 
 #include "effects/AeCropQuad.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AeTransCropEffect::AeTransCropEffect(const std::string &effectId)
@@ -11,11 +9,6 @@ AeTransCropEffect::AeTransCropEffect(const std::string &effectId)
 {
     AddProperty(AePropPoint2, sizeof m_horizontal, m_horizontal);
     AddProperty(AePropPoint2, sizeof m_vertical, m_vertical);
-}
-
-AeEffectInterface *AeTransCropEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeTransCropEffect(effectId);
 }
 
 void AeTransCropEffect::BeginDraw()

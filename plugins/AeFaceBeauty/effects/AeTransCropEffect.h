@@ -11,7 +11,6 @@ class AeTransCropEffect : public AeBaseEffectGL
 {
 public:
     explicit AeTransCropEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
     void BeginDraw() override;
     // The window that the quad is cut to.

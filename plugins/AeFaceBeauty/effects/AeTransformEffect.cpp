@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 
 namespace AE_TL {
 
@@ -174,11 +173,6 @@ AeTransformEffect::AeTransformEffect(const std::string &effectId)
         break;
     }
     AddProperty(AePropInt, sizeof m_edgeSoftening, &m_edgeSoftening);
-}
-
-AeEffectInterface *AeTransformEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeTransformEffect(effectId);
 }
 
 bool AeTransformEffect::IsYuv() const

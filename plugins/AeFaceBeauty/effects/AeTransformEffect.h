@@ -16,7 +16,6 @@ public:
     enum class Variant { Plain, ThreeD, Sticker, YuvPlanar, YuvSemiPlanar, Crop };
 
     explicit AeTransformEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void BeginDraw() override;

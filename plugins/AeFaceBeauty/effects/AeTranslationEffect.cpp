@@ -2,8 +2,6 @@
 
 #include "engine/AeGLUtils.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -31,22 +29,9 @@ AeTranslationEffect::AeTranslationEffect(const std::string &effectId)
     AddProperty(AePropInt, sizeof m_direction, &m_direction);
     AddProperty(AePropInt, sizeof m_map, &m_map);
     AddProperty(AePropFloat, sizeof m_progress, &m_progress);
-}
-
-AeEffectInterface *AeTranslationEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeTranslationEffect(effectId);
-}
-
-bool AeTranslationEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTextureAlpha = glGetUniformLocation(m_program, "uTextureAlpha");
-    m_uBlendType = glGetUniformLocation(m_program, "uBlendType");
-    m_uAlpha = glGetUniformLocation(m_program, "uAlpha");
-    return true;
+    AddUniform("uTextureAlpha", &m_uTextureAlpha);
+    AddUniform("uBlendType", &m_uBlendType);
+    AddUniform("uAlpha", &m_uAlpha);
 }
 
 void AeTranslationEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

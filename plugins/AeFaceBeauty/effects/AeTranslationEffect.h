@@ -12,9 +12,7 @@ class AeTranslationEffect : public AeBaseEffectGL
 {
 public:
     explicit AeTranslationEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     // Without a map texture the map reads as black everywhere.
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
     void UnbindInputTexture() override;

@@ -1,7 +1,5 @@
 #include "effects/AeTritoneEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -35,22 +33,9 @@ AeTritoneEffect::AeTritoneEffect(const std::string &effectId)
     AddProperty(AePropColor, sizeof m_bright, m_bright);
     AddProperty(AePropColor, sizeof m_middle, m_middle);
     AddProperty(AePropColor, sizeof m_dark, m_dark);
-}
-
-AeEffectInterface *AeTritoneEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeTritoneEffect(effectId);
-}
-
-bool AeTritoneEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uBColor = glGetUniformLocation(m_program, "uBColor");
-    m_uMColor = glGetUniformLocation(m_program, "uMColor");
-    m_uDColor = glGetUniformLocation(m_program, "uDColor");
-    return true;
+    AddUniform("uBColor", &m_uBColor);
+    AddUniform("uMColor", &m_uMColor);
+    AddUniform("uDColor", &m_uDColor);
 }
 
 void AeTritoneEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

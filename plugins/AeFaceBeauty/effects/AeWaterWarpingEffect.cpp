@@ -3,8 +3,6 @@
 #include "effects/AeAnimatedShaders.h"
 #include "effects/AeFilterClock.h"
 
-#include <new>
-
 namespace AE_TL {
 
 AeWaterWarpingEffect::AeWaterWarpingEffect(const std::string &effectId)
@@ -14,22 +12,9 @@ AeWaterWarpingEffect::AeWaterWarpingEffect(const std::string &effectId)
     AddProperty(AePropFloat, sizeof m_frequency, &m_frequency);
     AddProperty(AePropFloat, sizeof m_amplitude, &m_amplitude);
     AddProperty(AePropInt64, sizeof m_timeMs, &m_timeMs);
-}
-
-AeEffectInterface *AeWaterWarpingEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeWaterWarpingEffect(effectId);
-}
-
-bool AeWaterWarpingEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTime = glGetUniformLocation(m_program, "uTime");
-    m_uAspect = glGetUniformLocation(m_program, "uAspect");
-    m_uRatio = glGetUniformLocation(m_program, "uRatio");
-    return true;
+    AddUniform("uTime", &m_uTime);
+    AddUniform("uAspect", &m_uAspect);
+    AddUniform("uRatio", &m_uRatio);
 }
 
 void AeWaterWarpingEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

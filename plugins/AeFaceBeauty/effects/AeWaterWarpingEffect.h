@@ -11,9 +11,7 @@ class AeWaterWarpingEffect : public AeBaseEffectGL
 {
 public:
     explicit AeWaterWarpingEffect(const std::string &effectId);
-    static AeEffectInterface *Create(const std::string &effectId);
 
-    bool InitializeGL(bool isOES, int width, int height) override;
     void BindInputTexture(uint32_t texture, uint32_t secondTexture) override;
 
 private:

@@ -1,7 +1,5 @@
 #include "effects/AeWhiteBalanceEffect.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -29,14 +27,9 @@ AeWhiteBalanceEffect::AeWhiteBalanceEffect(const std::string &effectId)
 
 AeWhiteBalanceEffect::~AeWhiteBalanceEffect()
 {
-    if (m_initialised && aeGLUsable()) {
+    if (m_initialised && GLUsable()) {
         ReleaseGL();
     }
-}
-
-AeEffectInterface *AeWhiteBalanceEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeWhiteBalanceEffect(effectId);
 }
 
 bool AeWhiteBalanceEffect::InitializeGL(bool isOES, int width, int height)

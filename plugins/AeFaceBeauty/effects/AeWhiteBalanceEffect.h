@@ -14,7 +14,6 @@ class AeWhiteBalanceEffect : public AeBaseEffectGL
 public:
     explicit AeWhiteBalanceEffect(const std::string &effectId);
     ~AeWhiteBalanceEffect() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void ReleaseGL() override;

@@ -3,8 +3,6 @@
 #include "effects/AeEffectGuids.h"
 #include "engine/AeGLUtils.h"
 
-#include <new>
-
 namespace AE_TL {
 
 namespace {
@@ -58,23 +56,10 @@ AeYUVEffect::AeYUVEffect(const std::string &effectId)
     if (m_threePlanes) {
         AddProperty(AePropInt, sizeof m_planeV, &m_planeV);
     }
-}
-
-AeEffectInterface *AeYUVEffect::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeYUVEffect(effectId);
-}
-
-bool AeYUVEffect::InitializeGL(bool isOES, int width, int height)
-{
-    if (!AeBaseEffectGL::InitializeGL(isOES, width, height)) {
-        return false;
-    }
-    m_uTextureU = glGetUniformLocation(m_program, m_threePlanes ? "uTextureU" : "uTextureUV");
-    m_uTextureV = glGetUniformLocation(m_program, "uTextureV");
-    m_uYUVMatrix = glGetUniformLocation(m_program, "uYUVMatrix");
-    m_uOffset = glGetUniformLocation(m_program, "uOffset");
-    return true;
+    AddUniform(m_threePlanes ? "uTextureU" : "uTextureUV", &m_uTextureU);
+    AddUniform("uTextureV", &m_uTextureV);
+    AddUniform("uYUVMatrix", &m_uYUVMatrix);
+    AddUniform("uOffset", &m_uOffset);
 }
 
 void AeYUVEffect::BindInputTexture(uint32_t texture, uint32_t secondTexture)

@@ -4,8 +4,6 @@
 #include "engine/AeLog.h"
 #include "engine/AeUtils.h"
 
-#include <new>
-
 namespace AE_TL {
 
 const char *const kAeDefaultVertexShader = "attribute vec4 aPosition;\n"
@@ -78,11 +76,6 @@ AeBaseEffectGL::~AeBaseEffectGL()
     }
 }
 
-AeEffectInterface *AeBaseEffectGL::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeBaseEffectGL(effectId);
-}
-
 bool AeBaseEffectGL::InitializeGL(bool isOES, int width, int height)
 {
     if (width <= 0 || height <= 0) {
@@ -109,8 +102,16 @@ bool AeBaseEffectGL::InitializeGL(bool isOES, int width, int height)
     m_aPositionLocation = glGetAttribLocation(m_program, "aPosition");
     m_aTextureCoordLocation = glGetAttribLocation(m_program, "aTextureCoord");
     m_uTextureLocation = glGetUniformLocation(m_program, "uTexture");
+    for (const UniformSlot &uniform : m_uniforms) {
+        *uniform.location = glGetUniformLocation(m_program, uniform.name);
+    }
     m_initialised = true;
     return true;
+}
+
+void AeBaseEffectGL::AddUniform(const char *name, GLint *location)
+{
+    m_uniforms.push_back(UniformSlot { name, location });
 }
 
 void AeBaseEffectGL::ReleaseGL()
@@ -121,10 +122,7 @@ void AeBaseEffectGL::ReleaseGL()
     if (clearGLErrors()) {
         outputLog("Error in AeBaseEffectGL::ReleaseGL() glGetError != GL_NO_ERROR\n");
     }
-    if (m_program != 0 && glIsProgram(m_program)) {
-        glDeleteProgram(m_program);
-    }
-    m_program = 0;
+    deleteProgram(&m_program);
     m_initialised = false;
 }
 

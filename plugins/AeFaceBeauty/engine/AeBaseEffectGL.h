@@ -1,11 +1,13 @@
 // An effect drawn by one shader program over a full-screen quad.  On its own it copies
-// its input (catalogue row BASE); filters replace the shaders and set their uniforms in
-// BindInputTexture.
+// its input (catalogue row BASE); filters replace the shaders, name their uniforms with
+// AddUniform and set them in BindInputTexture.
 #pragma once
 
 #include "engine/AeBaseEffect.h"
 
 #include <GL/glew.h>
+
+#include <vector>
 
 namespace AE_TL {
 
@@ -25,10 +27,9 @@ public:
     // GL objects release them in their own destructors.
     ~AeBaseEffectGL() override;
 
-    static AeEffectInterface *Create(const std::string &effectId);
-
-    // Builds the program once; later calls only store the size and the OES flag and
-    // answer false.  False too for a zero size and a program that does not build.
+    // Builds the program once and looks up the uniforms named with AddUniform; later calls
+    // only store the size and the OES flag and answer false.  False too for a zero size
+    // and a program that does not build.
     bool InitializeGL(bool isOES, int width, int height) override;
     // Deletes the program, also when a GL error is pending (it is logged and cleared).
     void ReleaseGL() override;
@@ -60,6 +61,10 @@ protected:
     static bool GLUsable();
     // BeginDraw with a quad of the caller's (arrays must outlive the draw).
     void BeginDrawWithQuad(const float *positions, const float *texCoords);
+    // Names a uniform of the program: each build of the program looks up its location
+    // into *location (a member of the effect, -1 until then).  Called from constructors,
+    // as AddProperty is.
+    void AddUniform(const char *name, GLint *location);
 
     int32_t m_blendMode = 0;
     bool m_initialised = false;
@@ -75,6 +80,13 @@ protected:
     GLint m_uTextureLocation = 0;
 
 private:
+    struct UniformSlot
+    {
+        const char *name;
+        GLint *location;
+    };
+
+    std::vector<UniformSlot> m_uniforms;
     GLint m_savedArrayBuffer = 0;
     AeDrawTarget m_drawTarget = AeDrawTarget::Any;
 };

@@ -84,176 +84,194 @@ struct BuiltInRow
 
 // Registration order; the GUID texts are what template files store.
 const BuiltInRow kBuiltInRows[] = {
-    { "3980BC84-8826-47FD-8D8C-2A3BAD7A8807", "BASE", AeBaseEffectGL::Create }, // AeBaseEffectGL
+    { "3980BC84-8826-47FD-8D8C-2A3BAD7A8807", "BASE",
+      createEffect<AeBaseEffectGL> }, // AeBaseEffectGL
     { "125459F4-CC21-428E-80A3-6D8193F2408D", "TRANSFORM",
-      AeTransformEffect::Create }, // AeTransformEffect
+      createEffect<AeTransformEffect> }, // AeTransformEffect
     { "855F0C61-974F-45C4-BE82-6AAC01387CD6", "TRANSFORM3D",
-      AeTransformEffect::Create }, // AeTransformEffect
+      createEffect<AeTransformEffect> }, // AeTransformEffect
     { "0C8B7E3E-E204-4927-88C3-44062796C074", "TRANSFORMSTICKER",
-      AeTransformEffect::Create }, // AeTransformEffect
+      createEffect<AeTransformEffect> }, // AeTransformEffect
     { "E9008060-B5FE-4218-8941-BE0C0BF5621C", "TRANSFORMYUV",
-      AeTransformEffect::Create }, // AeTransformEffect
+      createEffect<AeTransformEffect> }, // AeTransformEffect
     { "DC896F70-19EA-4B90-A453-3A605131C097", "TRANSFORMYUVEX",
-      AeTransformEffect::Create }, // AeTransformEffect
+      createEffect<AeTransformEffect> }, // AeTransformEffect
     { "404B62F4-5D50-4F40-BB32-FB93A597BBB9", "TRANSFORMCROP",
-      AeTransformEffect::Create }, // AeTransformEffect
+      createEffect<AeTransformEffect> }, // AeTransformEffect
     { "892FF450-020A-47F7-9B59-A6DECAEED7B9", "TRANSCROP",
-      AeTransCropEffect::Create }, // AeTransCropEffect
-    { "7D985872-4581-4642-A391-ABFA362D25BF", "BLEND", AeBlendEffect::Create }, // AeBlendEffect
+      createEffect<AeTransCropEffect> }, // AeTransCropEffect
+    { "7D985872-4581-4642-A391-ABFA362D25BF", "BLEND",
+      createEffect<AeBlendEffect> }, // AeBlendEffect
     { "A71812E6-8BE5-4039-AD53-55CB0BCF9458", "RANDBLUR",
-      AeRandblurEffect::Create }, // AeRandblurEffect
+      createEffect<AeRandblurEffect> }, // AeRandblurEffect
     { "E8B5081D-A5A8-4E80-901C-9EBD199FC31F", "HALFTONE",
-      AeHalftoneEffect::Create }, // AeHalftoneEffect
-    { "287FCB82-F678-4869-9568-8A6016F8EAF5", "LOOKUP", AeLookupEffect::Create }, // AeLookupEffect
+      createEffect<AeHalftoneEffect> }, // AeHalftoneEffect
+    { "287FCB82-F678-4869-9568-8A6016F8EAF5", "LOOKUP",
+      createEffect<AeLookupEffect> }, // AeLookupEffect
     { "F20E4009-443B-4852-872D-D178A3C281AB", "LOOKUPSMALL",
-      AeLookupEffect::Create }, // AeLookupEffect
+      createEffect<AeLookupEffect> }, // AeLookupEffect
     { "3730E6CD-60BD-4052-8C62-BD462C3BBC1E", "LOOKUPDUAL",
-      AeLookupEffectDual::Create }, // AeLookupEffectDual
+      createEffect<AeLookupEffectDual> }, // AeLookupEffectDual
     { "D0AA85E0-2EB1-4B49-A714-19FF4D6E4752", "DYTEXTURE",
-      AeDytextureEffect::Create }, // AeDytextureEffect
-    { "98F0FBA7-789F-4709-B999-FC0E173CD87E", "GRAY", AeGrayEffect::Create }, // AeGrayEffect
+      createEffect<AeDytextureEffect> }, // AeDytextureEffect
+    { "98F0FBA7-789F-4709-B999-FC0E173CD87E", "GRAY", createEffect<AeGrayEffect> }, // AeGrayEffect
     { "3BED73ED-F79F-4CA5-8813-FEFB4D21121E", "RADIUSBLUR",
-      AeRadiusblurEffect::Create }, // AeRadiusblurEffect
-    { "ECC8CF2A-6EEC-49EE-80EF-DC43CAFC8568", "CORNER", AeCornerEffect::Create }, // AeCornerEffect
-    { "04281934-ECC6-4126-BA85-9561EEE46AB7", "EMBOSS", AeEmbossEffect::Create }, // AeEmbossEffect
-    { "C48AB4DB-76E4-4C19-9CF4-3E254BA7EB01", "YUV", AeYUVEffect::Create }, // AeYUVEffect
-    { "9D822081-68F3-4437-8D0E-B0B643F50595", "YUVP", AeYUVEffect::Create }, // AeYUVEffect
+      createEffect<AeRadiusblurEffect> }, // AeRadiusblurEffect
+    { "ECC8CF2A-6EEC-49EE-80EF-DC43CAFC8568", "CORNER",
+      createEffect<AeCornerEffect> }, // AeCornerEffect
+    { "04281934-ECC6-4126-BA85-9561EEE46AB7", "EMBOSS",
+      createEffect<AeEmbossEffect> }, // AeEmbossEffect
+    { "C48AB4DB-76E4-4C19-9CF4-3E254BA7EB01", "YUV", createEffect<AeYUVEffect> }, // AeYUVEffect
+    { "9D822081-68F3-4437-8D0E-B0B643F50595", "YUVP", createEffect<AeYUVEffect> }, // AeYUVEffect
     { "B99F5ED7-7451-423A-ADB1-4CDC2387C674", "TRANSLATION",
-      AeTranslationEffect::Create }, // AeTranslationEffect
-    { "8B279164-EA2C-4E4A-83E6-5EF501146D10", "TILE", AeTileEffect::Create }, // AeTileEffect
+      createEffect<AeTranslationEffect> }, // AeTranslationEffect
+    { "8B279164-EA2C-4E4A-83E6-5EF501146D10", "TILE", createEffect<AeTileEffect> }, // AeTileEffect
     { "18004A16-41A8-4EBC-B6A6-DAA20277E299", "THRESHOLDRGB",
-      AeThresholdRGBEffect::Create }, // AeThresholdRGBEffect
+      createEffect<AeThresholdRGBEffect> }, // AeThresholdRGBEffect
     { "3D29BB22-A277-45CC-A0DE-EFD7578AC9B2", "GAUSSIANBLURFAST",
-      AeGaussianblurEffect::Create }, // AeGaussianblurEffect
+      createEffect<AeGaussianblurEffect> }, // AeGaussianblurEffect
     { "A893EF33-D29C-4009-97F3-2269B5CF8F0F", "GASSIANALPHA",
-      AeGaussianblurEffect::Create }, // AeGaussianblurEffect
+      createEffect<AeGaussianblurEffect> }, // AeGaussianblurEffect
     { "CCB7E9BF-E992-4621-A124-1534D1131B42", "GAUSSIANBLUR",
-      AeGaussianblurEffect::Create }, // AeGaussianblurEffect
-    { "04516844-A7CD-4F58-99EE-07AEDF50A7DE", "HSL", AeHSLEffect::Create }, // AeHSLEffect
-    { "71089D0C-8858-47C3-A1F3-970BB0DA80BC", "HSLEX", AeHSLEffect::Create }, // AeHSLEffect
-    { "81DC2E79-59CB-44E5-9F0F-D4C283F10976", "BGRA", AeBGRAEffect::Create }, // AeBGRAEffect
-    { "32CD744B-A2B7-4FA0-8099-403AD3283883", "COLOR", AeColorEffect::Create }, // AeColorEffect
-    { "D77D5BB0-B908-4756-B3AB-660166BA0830", "FOVY", AeFovyEffect::Create }, // AeFovyEffect
+      createEffect<AeGaussianblurEffect> }, // AeGaussianblurEffect
+    { "04516844-A7CD-4F58-99EE-07AEDF50A7DE", "HSL", createEffect<AeHSLEffect> }, // AeHSLEffect
+    { "71089D0C-8858-47C3-A1F3-970BB0DA80BC", "HSLEX", createEffect<AeHSLEffect> }, // AeHSLEffect
+    { "81DC2E79-59CB-44E5-9F0F-D4C283F10976", "BGRA", createEffect<AeBGRAEffect> }, // AeBGRAEffect
+    { "32CD744B-A2B7-4FA0-8099-403AD3283883", "COLOR",
+      createEffect<AeColorEffect> }, // AeColorEffect
+    { "D77D5BB0-B908-4756-B3AB-660166BA0830", "FOVY", createEffect<AeFovyEffect> }, // AeFovyEffect
     { "DE4AC76F-8810-4C3C-B8E6-1FF592BB728E", "3DGLASS",
-      Ae3DGlassEffect::Create }, // Ae3DGlassEffect
-    { "773CB810-DD7C-4431-B131-753B88CD166E", "MOSAIC", AeMosaicEffect::Create }, // AeMosaicEffect
+      createEffect<Ae3DGlassEffect> }, // Ae3DGlassEffect
+    { "773CB810-DD7C-4431-B131-753B88CD166E", "MOSAIC",
+      createEffect<AeMosaicEffect> }, // AeMosaicEffect
     { "DE982004-CBCF-4F96-A5E9-36A40C4B825A", "MOTIONBLUR",
-      AeMotionblurEffect::Create }, // AeMotionblurEffect
+      createEffect<AeMotionblurEffect> }, // AeMotionblurEffect
     { "079129A2-AC44-40D1-BA5C-5E2C655CC99F", "CONTRAST",
-      AeContrastEffect::Create }, // AeContrastEffect
+      createEffect<AeContrastEffect> }, // AeContrastEffect
     { "8417B570-CB2C-4E75-A2EB-81D9063BC961", "SOFTLIGHTBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "3B1F6DAC-FC30-4D50-A890-9899C7EE28E4", "MULTIPLYBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "BF3C3747-8B03-4FE2-AB3D-A646A57268C5", "SCREENBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "CAC930E0-E6E6-4E42-B1DE-233550848132", "TRITONE",
-      AeTritoneEffect::Create }, // AeTritoneEffect
-    { "DA9E87E8-C762-4A9A-8630-B53676E008AF", "EDGE", AeEdgeEffect::Create }, // AeEdgeEffect
+      createEffect<AeTritoneEffect> }, // AeTritoneEffect
+    { "DA9E87E8-C762-4A9A-8630-B53676E008AF", "EDGE", createEffect<AeEdgeEffect> }, // AeEdgeEffect
     { "276E238F-7593-4DE9-B37F-F704CBA2E5C1", "CARTOON",
-      AeCartoonEffect::Create }, // AeCartoonEffect
+      createEffect<AeCartoonEffect> }, // AeCartoonEffect
     { "84ABBF1C-4EB4-47FA-B27B-65F7B6BE6BED", "OVERLAYBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "EF22B610-E05D-4269-838E-30DBF61BCC72", "DARKENBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "6C7D04B7-B7A5-4DC0-833E-1E8E580C12E8", "LIGHTNEDBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "1425749B-2E53-4EC5-B8EA-BB8EA2AC3DF4", "COLORDODGEBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "002B81C2-73F1-4033-BF7D-C660D2E97166", "COLORBURNBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "750D3898-1AD0-46B0-A53F-DCD096F50DBA", "HARDLIGHTBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "A9207681-3800-4802-86F3-CE20D526BBF3", "DIFFERENCEBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "1653F561-FCAD-4989-803F-6E201BCE1E35", "EXCLUSIONBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "A42E3D10-9894-4A30-91D8-0A4EDDEA3E8F", "HUEBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "3E845C05-7D83-4D75-B023-74E65A677758", "SATURATIONBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "C9B3CB9B-2A62-4F4B-8B5C-B36574958FDF", "COLORBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "4F69A583-7557-4459-8AC4-27B0CE23616E", "LUMINOSITYBLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "B6D536D3-AF29-4406-AE3F-4F7A87646656", "EXTRABLEND",
-      AeBaseBlendEffect::Create }, // AeBaseBlendEffect
+      createEffect<AeBaseBlendEffect> }, // AeBaseBlendEffect
     { "1C44E215-EDCA-438E-8257-D2243B7689D3", "GHOSTSHADOW",
-      AeGhostShadowEffect::Create }, // AeGhostShadowEffect
+      createEffect<AeGhostShadowEffect> }, // AeGhostShadowEffect
     { "BE402E34-BBC8-43F7-9220-D561889810DE", "THRESHOLD",
-      AeThresholdEffect::Create }, // AeThresholdEffect
+      createEffect<AeThresholdEffect> }, // AeThresholdEffect
     { "54CF6F8F-C470-4482-9785-64C01FA2086B", "RAINDROP",
-      AeRaindropEffect::Create }, // AeRaindropEffect
+      createEffect<AeRaindropEffect> }, // AeRaindropEffect
     { "30D4B5D5-F95C-409B-A08E-DF148ECB8864", "DEADLYTONE",
-      AeDeadlytoneEffect::Create }, // AeDeadlytoneEffect
-    { "016F6AF0-D4B0-4E49-9CEF-5CFE885F1094", "EDGEGROW", AeEdgeEffect::Create }, // AeEdgeEffect
-    { "8859BCDC-5611-4824-8281-627CDF52A01A", "HSLCOLOR", AeHSLEffect::Create }, // AeHSLEffect
+      createEffect<AeDeadlytoneEffect> }, // AeDeadlytoneEffect
+    { "016F6AF0-D4B0-4E49-9CEF-5CFE885F1094", "EDGEGROW",
+      createEffect<AeEdgeEffect> }, // AeEdgeEffect
+    { "8859BCDC-5611-4824-8281-627CDF52A01A", "HSLCOLOR",
+      createEffect<AeHSLEffect> }, // AeHSLEffect
     { "BA16B106-5090-4B7F-9744-0731B979B4BC", "PARTICLE",
-      AeParticleEffect::Create }, // AeParticleEffect
+      createEffect<AeParticleEffect> }, // AeParticleEffect
     { "AC6F6465-3714-4CFE-B1D6-7358214C27C2", "WHITEBALANCE",
-      AeWhiteBalanceEffect::Create }, // AeWhiteBalanceEffect
+      createEffect<AeWhiteBalanceEffect> }, // AeWhiteBalanceEffect
     { "A60DB01D-9BD1-4A1F-B23B-8DE0000CED2A", "EXPOSURE",
-      AeExposureEffect::Create }, // AeExposureEffect
-    { "0FACC97A-304D-4BA5-B501-BB149B5D3DA6", "ACV", AeACVEffect::Create }, // AeACVEffect
-    { "B5CBB955-098A-4FFA-868F-787DFD8AB23F", "FXAA", AeFxaaEffect::Create }, // AeFxaaEffect
-    { "9E711A4E-D51E-4450-B8D2-DEF8A27DAA5C", "NOISE", AeNoiseEffect::Create }, // AeNoiseEffect
-    { "905414D1-0C53-4BAA-B939-5FCC353D9957", "GLITCH", AeGlitchEffect::Create }, // AeGlitchEffect
-    { "A4FF3F63-DD4E-4892-978A-92778ED8D378", "GLITCH2", AeGlitchEffect::Create }, // AeGlitchEffect
+      createEffect<AeExposureEffect> }, // AeExposureEffect
+    { "0FACC97A-304D-4BA5-B501-BB149B5D3DA6", "ACV", createEffect<AeACVEffect> }, // AeACVEffect
+    { "B5CBB955-098A-4FFA-868F-787DFD8AB23F", "FXAA", createEffect<AeFxaaEffect> }, // AeFxaaEffect
+    { "9E711A4E-D51E-4450-B8D2-DEF8A27DAA5C", "NOISE",
+      createEffect<AeNoiseEffect> }, // AeNoiseEffect
+    { "905414D1-0C53-4BAA-B939-5FCC353D9957", "GLITCH",
+      createEffect<AeGlitchEffect> }, // AeGlitchEffect
+    { "A4FF3F63-DD4E-4892-978A-92778ED8D378", "GLITCH2",
+      createEffect<AeGlitchEffect> }, // AeGlitchEffect
     { "3C6FC61B-6562-478C-B66A-ABF23D8EF20E", "MOVINGTAIL",
-      AeMovingTailEffect::Create }, // AeMovingTailEffect
+      createEffect<AeMovingTailEffect> }, // AeMovingTailEffect
     { "67EF3E55-5950-4558-A6C0-CA061BFA9E22", "COLORADJUST",
-      AeColorAdjustEffect::Create }, // AeColorAdjustEffect
-    { "7FB76DFA-468B-498E-8065-921B5959789A", "CROP", AeCropEffect::Create }, // AeCropEffect
+      createEffect<AeColorAdjustEffect> }, // AeColorAdjustEffect
+    { "7FB76DFA-468B-498E-8065-921B5959789A", "CROP", createEffect<AeCropEffect> }, // AeCropEffect
     { "509C67F5-B6D8-4D51-BF46-D6827A7392D5", "COLORBALANCE",
-      AeColorBalanceEffect::Create }, // AeColorBalanceEffect
-    { "6C23A803-923A-4166-9C83-443C71FB1B50", "SHAPEN", AeShapenEffect::Create }, // AeShapenEffect
+      createEffect<AeColorBalanceEffect> }, // AeColorBalanceEffect
+    { "6C23A803-923A-4166-9C83-443C71FB1B50", "SHAPEN",
+      createEffect<AeShapenEffect> }, // AeShapenEffect
     { "EC4A044B-EF90-4906-8040-C1A4FCCC19C2", "MASKFACE",
-      AeMaskFaceEffect::Create }, // AeMaskFaceEffect
+      createEffect<AeMaskFaceEffect> }, // AeMaskFaceEffect
     { "FD3153A2-01BA-4E2C-B497-EA6C00E7D17A", "CUSTOMERMASKFACE",
-      AeMaskFaceEffect::Create }, // AeMaskFaceEffect
+      createEffect<AeMaskFaceEffect> }, // AeMaskFaceEffect
     { "A74903A8-8447-4F1E-8D10-1FF4D8EBC034", "NORMALMASKFACE",
-      AeMaskFaceEffect::Create }, // AeMaskFaceEffect
+      createEffect<AeMaskFaceEffect> }, // AeMaskFaceEffect
     { "700EF7D0-E2E4-4DDA-B4A4-EFA2EA850A35", "DYNAMICSTICKER",
-      AeDystickerEffect::Create }, // AeDystickerEffect
+      createEffect<AeDystickerEffect> }, // AeDystickerEffect
     { "6F0DB9C5-D62B-4B43-B031-0046E481DD06", "CUSTOMER",
-      AeCustomerEffect::Create }, // AeCustomerEffect
-    { "402619DB-475C-464C-B14B-329FCA45A9A3", "MODEL", AeModelEffect::Create }, // AeModelEffect
+      createEffect<AeCustomerEffect> }, // AeCustomerEffect
+    { "402619DB-475C-464C-B14B-329FCA45A9A3", "MODEL",
+      createEffect<AeModelEffect> }, // AeModelEffect
     { "15B127EC-01CF-41C8-ACE7-8986ABFD14A4", "FITSCREEN",
-      AeFitScreenEffect::Create }, // AeFitScreenEffect
-    { "DE4D35CF-E8D9-4EEB-AA07-B846FCD70B16", "3COLOR", Ae3ColorEffect::Create }, // Ae3ColorEffect
+      createEffect<AeFitScreenEffect> }, // AeFitScreenEffect
+    { "DE4D35CF-E8D9-4EEB-AA07-B846FCD70B16", "3COLOR",
+      createEffect<Ae3ColorEffect> }, // Ae3ColorEffect
     { "CEC96A6F-86B2-428E-8F1B-4E9D1FA33A79", "FACEDISTORT",
-      AeFaceDistortEffect::Create }, // AeFaceDistortEffect
+      createEffect<AeFaceDistortEffect> }, // AeFaceDistortEffect
     { "5B508BBA-F814-45EC-BD65-2BB88074068C", "FACEDISTORTMUL",
-      AeDistortVertexEffectMul::Create }, // AeDistortVertexEffectMul
+      createEffect<AeDistortVertexEffectMul> }, // AeDistortVertexEffectMul
     { "FFCB80CC-F553-475B-B38A-2CF88CCAA40C", "DISTORTVERTEX",
-      AeDistortVertexEffect::Create }, // AeDistortVertexEffect
+      createEffect<AeDistortVertexEffect> }, // AeDistortVertexEffect
     { "ECC996FC-EFA0-4AEE-9AA2-7335B2EB4483", "DISTORT",
-      AeDistortEffect::Create }, // AeDistortEffect
+      createEffect<AeDistortEffect> }, // AeDistortEffect
     { "69761BBD-6099-441B-84FE-D951A203CF3C", "BEAUTYCLEAN",
-      AeBeautyEffectClean::Create }, // AeBeautyEffectClean
+      createEffect<AeBeautyEffectClean> }, // AeBeautyEffectClean
     { "C6BE43A2-F770-45E2-92FC-8467E3AA601E", "BEAUTYHEAVY",
-      AeBeautyEffectClean::Create }, // AeBeautyEffectClean
+      createEffect<AeBeautyEffectClean> }, // AeBeautyEffectClean
     { "9E6EE7DD-3B1B-4FEA-AD20-386E32B9E432", "BEAUTYTEETH",
-      AeBeautyEffectTeeth::Create }, // AeBeautyEffectTeeth
+      createEffect<AeBeautyEffectTeeth> }, // AeBeautyEffectTeeth
     { "459203F7-565E-45EF-A2FD-A402E5DCF709", "BEAUTYEDGE",
-      AeBeautyEffectEdge::Create }, // AeBeautyEffectEdge
+      createEffect<AeBeautyEffectEdge> }, // AeBeautyEffectEdge
     { "5094B91C-DF6B-4601-B281-1B80BC82DE1C", "BEAUTYEDGE",
-      AeBeautyEffectEdge::Create }, // AeBeautyEffectEdge
-    { "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC", "BEAUTY", AeBeautyEffect::Create }, // AeBeautyEffect
-    { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", "MAKEUP", AeMakeupEffect::Create }, // AeMakeupEffect
+      createEffect<AeBeautyEffectEdge> }, // AeBeautyEffectEdge
+    { "DDD8894B-3C51-4DBA-BF75-CEF416A7A6AC", "BEAUTY",
+      createEffect<AeBeautyEffect> }, // AeBeautyEffect
+    { "62830694-DE1B-4F3D-86A9-41E6EF12C4C6", "MAKEUP",
+      createEffect<AeMakeupEffect> }, // AeMakeupEffect
     { "2C4E8AB7-1130-456D-BF0C-FB95202AE712", "LIQUIFY",
-      AeLiquifyEffect::Create }, // AeLiquifyEffect
+      createEffect<AeLiquifyEffect> }, // AeLiquifyEffect
     { "B54A91A4-9438-493B-ACD7-268F5DEE144D", "WATERWARPING",
-      AeWaterWarpingEffect::Create }, // AeWaterWarpingEffect
+      createEffect<AeWaterWarpingEffect> }, // AeWaterWarpingEffect
     { "5DBE9941-2F4F-4A75-BE02-CE78E575C970", "DISPLACEMENT",
-      AeDisplacementEffect::Create }, // AeDisplacementEffect
+      createEffect<AeDisplacementEffect> }, // AeDisplacementEffect
     { "EC5AEC39-6C6D-4817-BCE1-D59996875BFF", "BACKGROUNDBLUR",
-      AeBlurBackgroundEffect::Create }, // AeBlurBackgroundEffect
-    { "70306413-C122-4468-95C4-14BFBBFBC0EC", "PENCIL", AePencilEffect::Create }, // AePencilEffect
+      createEffect<AeBlurBackgroundEffect> }, // AeBlurBackgroundEffect
+    { "70306413-C122-4468-95C4-14BFBBFBC0EC", "PENCIL",
+      createEffect<AePencilEffect> }, // AePencilEffect
     { "0F3D5B74-593D-41FC-896F-A4A07965CF3F", "PENCILEX",
-      AePencilEffect::Create }, // AePencilEffect
+      createEffect<AePencilEffect> }, // AePencilEffect
     { "4B42C5BF-3810-42BE-BFDD-D55033EA62D5", "SEGFACE",
-      AeSegFaceEffect::Create }, // AeSegFaceEffect
+      createEffect<AeSegFaceEffect> }, // AeSegFaceEffect
 };
 
 constexpr const char *kTransformGuid = "125459F4-CC21-428E-80A3-6D8193F2408D";

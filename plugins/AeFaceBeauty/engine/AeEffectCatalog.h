@@ -6,6 +6,7 @@
 #include "engine/AeEffectInterface.h"
 
 #include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,14 @@ namespace AE_TL {
 
 // Builds a new effect for the GUID it is given, or answers null.
 using AeEffectFactory = AeEffectInterface *(*)(const std::string &guid);
+
+// The factory of a row whose effect is made from the GUID text alone: a new Effect, or
+// null when it cannot be allocated.
+template<typename Effect>
+AeEffectInterface *createEffect(const std::string &guid)
+{
+    return new (std::nothrow) Effect(guid);
+}
 
 struct AeEffectCatalogEntry
 {

@@ -154,6 +154,14 @@ void deleteTexture(GLuint *texture)
     *texture = kAeNoTexture;
 }
 
+void deleteProgram(GLuint *program)
+{
+    if (*program != 0 && glIsProgram(*program)) {
+        glDeleteProgram(*program);
+    }
+    *program = 0;
+}
+
 void bindTextureToUnit(int unit, GLuint texture, GLint samplerLocation)
 {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));

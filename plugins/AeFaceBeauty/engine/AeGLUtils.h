@@ -29,6 +29,8 @@ bool isTextureName(GLuint texture);
 
 void createTexture(GLuint *texture);
 void deleteTexture(GLuint *texture);
+// Deletes the program when GL knows it, and sets the name to 0.
+void deleteProgram(GLuint *program);
 void bindTextureToUnit(int unit, GLuint texture, GLint samplerLocation);
 void unbindTextureUnit(int unit);
 void updateTexture(GLuint texture, const void *pixels, int width, int height, GLenum format);

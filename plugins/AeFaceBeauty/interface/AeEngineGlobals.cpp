@@ -94,7 +94,7 @@ int AE_StartEngine(const char *, const char *, bool)
             registerEffectCatalog();
             addEffectCatalogEntry(kGuidEffectGroup,
                                   AeEffectCatalogEntry { kGuidEffectGroup, "GUID_AEEFFECTGROUP",
-                                                         AeEffectGroup::Create });
+                                                         createEffect<AeEffectGroup> });
             g_engineState = 0;
         }
     } catch (...) {

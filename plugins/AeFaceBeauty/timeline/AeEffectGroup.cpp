@@ -8,7 +8,6 @@
 #include "timeline/AeTimelineInfo.h"
 
 #include <algorithm>
-#include <new>
 
 namespace AE_TL {
 
@@ -24,11 +23,6 @@ AeEffectGroup::~AeEffectGroup()
         delete layer;
     }
     m_layers.clear();
-}
-
-AeEffectInterface *AeEffectGroup::Create(const std::string &effectId)
-{
-    return new (std::nothrow) AeEffectGroup(effectId);
 }
 
 bool AeEffectGroup::InitializeGL(bool, int width, int height)
@@ -86,9 +80,9 @@ void AeEffectGroup::Render(uint32_t texture, uint32_t, int, int)
 
 void registerEffectGroup()
 {
-    addEffectCatalogEntry(
-        kGuidEffectGroup,
-        AeEffectCatalogEntry { kGuidEffectGroup, "GUID_AEEFFECTGROUP", AeEffectGroup::Create });
+    addEffectCatalogEntry(kGuidEffectGroup,
+                          AeEffectCatalogEntry { kGuidEffectGroup, "GUID_AEEFFECTGROUP",
+                                                 createEffect<AeEffectGroup> });
 }
 
 } // namespace AE_TL

@@ -20,7 +20,6 @@ class AeEffectGroup : public AeBaseEffectGL, public AeLayerGroup
 public:
     explicit AeEffectGroup(const std::string &effectId);
     ~AeEffectGroup() override;
-    static AeEffectInterface *Create(const std::string &effectId);
 
     bool InitializeGL(bool isOES, int width, int height) override;
     void ReleaseGL() override;

@@ -1,5 +1,5 @@
 // The effect base on GL: the copy effect, its coordinate sets, blend modes, building and
-// releasing the program.
+// releasing the program, and the uniforms a filter names for each build to look up.
 #include "AeGLTestFixture.h"
 
 #include "effects/AeEffectGuids.h"
@@ -53,6 +53,36 @@ protected:
     AeFrameBuffer m_target;
     AeCpuPicture m_input;
     GLuint m_texture = 0;
+};
+
+const char *const kTintShader = "precision highp float;\n"
+                                "varying highp vec2 vTextureCoord;\n"
+                                "uniform sampler2D uTexture;\n"
+                                "uniform vec4 uTint;\n"
+                                "void main()\n"
+                                "{\n"
+                                "    gl_FragColor = texture2D(uTexture, vTextureCoord) * uTint;\n"
+                                "}\n";
+
+// A filter that names one uniform of its shader and one that no shader of it has.
+class TintEffect : public AeBaseEffectGL
+{
+public:
+    explicit TintEffect(const char *fragmentShader)
+        : AeBaseEffectGL(kGuidBase)
+    {
+        m_fragmentShader = fragmentShader;
+        AddUniform("uTint", &tint);
+        AddUniform("uMissing", &missing);
+    }
+    void BindInputTexture(uint32_t texture, uint32_t secondTexture) override
+    {
+        AeBaseEffectGL::BindInputTexture(texture, secondTexture);
+        glUniform4f(tint, 0.0f, 1.0f, 0.0f, 1.0f);
+    }
+
+    GLint tint = -1;
+    GLint missing = -1;
 };
 
 } // namespace
@@ -178,4 +208,43 @@ TEST_F(AeEffectGL, DestroyingAnInitialisedEffectDeletesItsProgram)
     glEnable(0xFFFF);
     effect.reset();
     EXPECT_FALSE(glIsProgram(program));
+}
+
+TEST_F(AeEffectGL, NamedUniformsAreLookedUpByEachBuild)
+{
+    TintEffect effect(kTintShader);
+    ASSERT_TRUE(effect.InitializeGL(false, kSize, kSize));
+    EXPECT_GE(effect.tint, 0);
+    EXPECT_EQ(effect.tint, glGetUniformLocation(effect.GetProgram(), "uTint"));
+    EXPECT_EQ(effect.missing, -1);
+    // The location found is the one the draw sets: only green passes.
+    const AeCpuPicture out = Draw(effect, 2);
+    EXPECT_TRUE(pictureMatches(out, [&](int x, int y, AeRgba &want) {
+        want = m_input.Texel(x, y);
+        want.r = 0;
+        want.b = 0;
+        return true;
+    }));
+
+    // A call that builds nothing looks nothing up.
+    effect.tint = 99;
+    effect.missing = 99;
+    EXPECT_FALSE(effect.InitializeGL(false, 32, 32));
+    EXPECT_EQ(effect.tint, 99);
+    EXPECT_EQ(effect.missing, 99);
+    // A new build does.
+    effect.ReleaseGL();
+    ASSERT_TRUE(effect.InitializeGL(false, kSize, kSize));
+    EXPECT_EQ(effect.tint, glGetUniformLocation(effect.GetProgram(), "uTint"));
+    EXPECT_EQ(effect.missing, -1);
+    effect.ReleaseGL();
+}
+
+TEST_F(AeEffectGL, AProgramThatDoesNotBuildLooksNothingUp)
+{
+    TintEffect effect("void main() { this is not a shader }\n");
+    effect.tint = 99;
+    EXPECT_FALSE(effect.InitializeGL(false, kSize, kSize));
+    EXPECT_FALSE(effect.IsInitialised());
+    EXPECT_EQ(effect.tint, 99);
 }
