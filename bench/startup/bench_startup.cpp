@@ -1,5 +1,7 @@
 // Start-up: the program on the embedded local room (a teacher, the devices checked
-// before), from the process's start to the first picture of its classroom window, against
+// before), from the process's start to the first picture of its classroom window that
+// shows the board (the full-window loading page before it does not count), and on to the
+// first picture that shows the deck's first slide, each against
 // the floor, a bare QApplication showing one QWidget (bench_startup_bare), from its start
 // to the first picture of that widget.  Beside them, for information, the same bare window
 // linking every library the program links (bench_startup_linked): what loading them costs
@@ -8,9 +10,12 @@
 // of the CPU time the process and its children spent until then.  The settings folder is
 // kept from run to run, as a user's is: one start of each that is not counted comes first.
 //   bench_startup [--runs N] [--role 0|1] [--display :N] [--capture FOLDER]
-// --capture writes what each window showed at that moment (runN-floor.ppm, runN-program.ppm).
-// The verdict is against the bare window; the linked window's ratio is printed beside it.
+// --capture writes what each window showed at that moment (runN-floor.ppm,
+// runN-classroom.ppm, runN-slide.ppm).  The verdicts are against the bare window, with the
+// spread of the run-by-run ratios (each start against the floor's start of the same round);
+// the linked window's ratio is printed beside them.
 #include "firstpaintwatch.h"
+#include "windowpicture.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -170,11 +175,19 @@ bool makePath(const std::string &path)
     return true;
 }
 
-// One start: spawned, watched to its first picture, stopped.  With a capture path, what
-// the window showed at that moment is written there (PPM).
+// A picture a start is watched for: the window's first picture that `test` takes (any
+// first picture without one), written to `capturePath` when it is given (PPM).
+struct Stage
+{
+    FirstPaintWatch::PictureTest test = nullptr;
+    std::string capturePath;
+    const char *what = "";
+};
+
+// One start: spawned, watched to each picture of `stages` in turn (a sample each), stopped.
 bool measure(const std::string &display, const std::vector<std::string> &arguments,
              const std::vector<std::string> &environment, const std::string &title,
-             const std::string &capturePath, Sample *sample, std::string *error)
+             const std::vector<Stage> &stages, std::vector<Sample> *samples, std::string *error)
 {
     FirstPaintWatch watch;
     if (!watch.open(display, error))
@@ -185,17 +198,29 @@ bool measure(const std::string &display, const std::vector<std::string> &argumen
         *error = "cannot start " + arguments.front();
         return false;
     }
-    std::string seen;
-    const bool shown = watch.waitForFirstPaint(pid, title, kTimeoutMs, &seen);
-    const auto end = std::chrono::steady_clock::now();
-    sample->cpuMs = treeCpuMs(pid);
-    sample->wallMs = std::chrono::duration<double, std::milli>(end - start).count();
-    if (shown && !capturePath.empty() && !watch.capture(capturePath))
-        std::fprintf(stderr, "bench_startup: no capture to %s\n", capturePath.c_str());
+    samples->clear();
+    bool shown = true;
+    for (const Stage &stage : stages) {
+        const int left = kTimeoutMs
+            - int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count());
+        std::string seen;
+        shown = watch.waitForPicture(pid, title, stage.test, std::max(1, left), &seen);
+        const auto end = std::chrono::steady_clock::now();
+        Sample sample;
+        sample.cpuMs = treeCpuMs(pid);
+        sample.wallMs = std::chrono::duration<double, std::milli>(end - start).count();
+        if (!shown) {
+            *error = arguments.front() + " showed no " + stage.what + " in a window titled \""
+                + title + "\" in time; its other windows: " + (seen.empty() ? "none" : seen);
+            break;
+        }
+        samples->push_back(sample);
+        if (!stage.capturePath.empty() && !watch.capture(stage.capturePath))
+            std::fprintf(stderr, "bench_startup: no capture to %s\n", stage.capturePath.c_str());
+    }
     stop(pid);
-    if (!shown)
-        *error = arguments.front() + " showed no window titled \"" + title
-            + "\" in time; its windows: " + (seen.empty() ? "none" : seen);
     return shown;
 }
 
@@ -246,18 +271,31 @@ void printRow(const char *what, const std::vector<Sample> &samples)
     std::printf("\n");
 }
 
-void printRatio(const char *what, double value, double floor)
+// The medians of `what` against the floor's, and the lowest and highest ratio of one run
+// to the floor's run of the same round.
+void printRatio(const char *what, const std::vector<Sample> &samples,
+                const std::vector<Sample> &floors, double Sample::*figure)
 {
+    std::vector<double> values, floorValues, ratios;
+    for (size_t i = 0; i < samples.size() && i < floors.size(); ++i) {
+        values.push_back(samples[i].*figure);
+        floorValues.push_back(floors[i].*figure);
+        ratios.push_back(floors[i].*figure > 0 ? samples[i].*figure / floors[i].*figure : 0);
+    }
+    const double value = median(values);
+    const double floor = median(floorValues);
     const double ratio = floor > 0 ? value / floor : 0;
-    std::printf("%-5s %8.1f ms   floor %7.1f ms   x%.2f  goal <= x%.1f %s\n", what, value, floor,
-                ratio, kGoal, ratio <= kGoal ? "met" : "NOT met");
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%-15s %8.1f ms   floor %7.1f ms   x%.2f (runs x%.2f-%.2f)  goal <= x%.1f %s\n",
+                what, value, floor, ratio, ratios.empty() ? 0 : ratios.front(),
+                ratios.empty() ? 0 : ratios.back(), kGoal, ratio <= kGoal ? "met" : "NOT met");
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    int runs = 7;
+    int runs = 5;
     int role = 1;
     std::string display;
     std::string captureFolder;
@@ -324,27 +362,34 @@ int main(int argc, char *argv[])
 
     std::vector<Sample> floorSamples;
     std::vector<Sample> linkedSamples;
-    std::vector<Sample> programSamples;
+    std::vector<Sample> classroomSamples;
+    std::vector<Sample> slideSamples;
     std::string error;
     bool ok = true;
     // The first of each is not counted: files into the page cache, settings written.
     for (int run = -1; run < runs && ok; ++run) {
-        Sample floor;
-        Sample withLibraries;
-        Sample ours;
+        std::vector<Sample> floor;
+        std::vector<Sample> withLibraries;
+        std::vector<Sample> ours;
         const std::string capture = captureFolder.empty() || run < 0
             ? std::string()
             : captureFolder + "/run" + std::to_string(run + 1);
+        const auto captured = [&capture](const char *name) {
+            return capture.empty() ? capture : capture + name;
+        };
         ok = measure(display, bare, environment, "bench_startup_bare",
-                     capture.empty() ? capture : capture + "-floor.ppm", &floor, &error)
-            && measure(display, linked, environment, "bench_startup_linked", std::string(),
-                       &withLibraries, &error)
+                     { { nullptr, captured("-floor.ppm"), "picture" } }, &floor, &error)
+            && measure(display, linked, environment, "bench_startup_linked",
+                       { { nullptr, std::string(), "picture" } }, &withLibraries, &error)
             && measure(display, program, environment, kClassroomTitle,
-                       capture.empty() ? capture : capture + "-program.ppm", &ours, &error);
+                       { { showsBoard, captured("-classroom.ppm"), "board" },
+                         { showsSlide, captured("-slide.ppm"), "slide" } },
+                       &ours, &error);
         if (ok && run >= 0) {
-            floorSamples.push_back(floor);
-            linkedSamples.push_back(withLibraries);
-            programSamples.push_back(ours);
+            floorSamples.push_back(floor.front());
+            linkedSamples.push_back(withLibraries.front());
+            classroomSamples.push_back(ours.front());
+            slideSamples.push_back(ours.back());
         }
     }
     if (xServer > 0) {
@@ -364,32 +409,34 @@ int main(int argc, char *argv[])
     if (std::system(remove.c_str()) != 0)
         std::fprintf(stderr, "bench_startup: could not remove %s\n", folder.c_str());
 
-    std::vector<double> floorWall, floorCpu, linkedWall, linkedCpu, programWall, programCpu;
-    for (const Sample &sample : floorSamples) {
-        floorWall.push_back(sample.wallMs);
-        floorCpu.push_back(sample.cpuMs);
-    }
-    for (const Sample &sample : linkedSamples) {
-        linkedWall.push_back(sample.wallMs);
-        linkedCpu.push_back(sample.cpuMs);
-    }
-    for (const Sample &sample : programSamples) {
-        programWall.push_back(sample.wallMs);
-        programCpu.push_back(sample.cpuMs);
-    }
+    const auto wall = [](const std::vector<Sample> &samples) {
+        std::vector<double> values;
+        for (const Sample &sample : samples)
+            values.push_back(sample.wallMs);
+        return median(values);
+    };
+    const auto cpu = [](const std::vector<Sample> &samples) {
+        std::vector<double> values;
+        for (const Sample &sample : samples)
+            values.push_back(sample.cpuMs);
+        return median(values);
+    };
     std::printf("start-up to the first picture of the window, %d runs each (wall/CPU ms, CPU of "
                 "the process and its children):\n",
                 runs);
     printRow("floor: bare QApplication + QWidget", floorSamples);
     printRow("the same, linking the program's libraries", linkedSamples);
-    printRow(role ? "TarvinClass, local room, teacher" : "TarvinClass, local room, student",
-             programSamples);
-    std::printf("medians:\n");
-    printRatio("wall", median(programWall), median(floorWall));
-    printRatio("CPU", median(programCpu), median(floorCpu));
+    const std::string who = role ? "teacher" : "student";
+    printRow(("TarvinClass " + who + ", classroom (board drawn)").c_str(), classroomSamples);
+    printRow(("TarvinClass " + who + ", first slide shown").c_str(), slideSamples);
+    std::printf("medians, against the floor:\n");
+    printRatio("classroom wall", classroomSamples, floorSamples, &Sample::wallMs);
+    printRatio("classroom CPU", classroomSamples, floorSamples, &Sample::cpuMs);
+    printRatio("slide wall", slideSamples, floorSamples, &Sample::wallMs);
+    printRatio("slide CPU", slideSamples, floorSamples, &Sample::cpuMs);
     std::printf("of which loading the program's libraries (the bare window linking them, "
                 "against the floor): wall x%.2f, CPU x%.2f\n",
-                median(linkedWall) / std::max(1e-9, median(floorWall)),
-                median(linkedCpu) / std::max(1e-9, median(floorCpu)));
+                wall(linkedSamples) / std::max(1e-9, wall(floorSamples)),
+                cpu(linkedSamples) / std::max(1e-9, cpu(floorSamples)));
     return 0;
 }

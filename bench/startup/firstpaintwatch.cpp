@@ -1,5 +1,7 @@
 #include "firstpaintwatch.h"
 
+#include "windowpicture.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -102,18 +104,94 @@ bool FirstPaintWatch::isViewable(unsigned long window) const
         && attributes.map_state == IsViewable;
 }
 
+void FirstPaintWatch::watch(unsigned long window)
+{
+    XDamageCreate(m_display, window, XDamageReportNonEmpty);
+    XSelectInput(m_display, window, SubstructureNotifyMask);
+}
+
+void FirstPaintWatch::watchTree(unsigned long window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i) {
+        watch(children[i]);
+        watchTree(children[i]);
+    }
+    if (children)
+        XFree(children);
+    XSelectInput(m_display, window, SubstructureNotifyMask);
+}
+
+bool FirstPaintWatch::isInside(unsigned long window, unsigned long ancestor) const
+{
+    const Window top = DefaultRootWindow(m_display);
+    for (int depth = 0; depth < 64 && window && window != top; ++depth) {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (parent == ancestor)
+            return true;
+        window = parent;
+    }
+    return false;
+}
+
+WindowPicture FirstPaintWatch::read(unsigned long window) const
+{
+    // Enough rows that a page, a board or a slide crosses several of them.
+    const int kRows = 32;
+    WindowPicture picture;
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.width <= 0
+        || attributes.height <= 0)
+        return picture;
+    picture.width = attributes.width;
+    for (int row = 0; row < kRows; ++row) {
+        const int y = (2 * row + 1) * attributes.height / (2 * kRows);
+        XImage *image
+            = XGetImage(m_display, window, 0, y, unsigned(attributes.width), 1, AllPlanes, ZPixmap);
+        if (!image)
+            return WindowPicture();
+        for (int x = 0; x < image->width; ++x)
+            picture.pixels.push_back(uint32_t(XGetPixel(image, x, 0) & 0xFFFFFF));
+        XDestroyImage(image);
+    }
+    return picture;
+}
+
 bool FirstPaintWatch::waitForFirstPaint(pid_t pid, const std::string &title, int timeoutMs,
                                         std::string *seen)
 {
+    return waitForPicture(pid, title, nullptr, timeoutMs, seen);
+}
+
+bool FirstPaintWatch::waitForPicture(pid_t pid, const std::string &title, PictureTest test,
+                                     int timeoutMs, std::string *seen)
+{
+    if (test && m_found && isViewable(m_found) && test(read(m_found)))
+        return true;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::set<std::string> titles;
     for (;;) {
+        // The window is read once the damages that arrived together are taken: one reading
+        // for a burst of them.
+        bool damaged = false;
         while (XPending(m_display)) {
             XEvent event {};
             XNextEvent(m_display, &event);
             if (event.type == CreateNotify) {
-                XDamageCreate(m_display, event.xcreatewindow.window, XDamageReportNonEmpty);
+                watch(event.xcreatewindow.window);
                 continue;
             }
             if (event.type != m_damageEvent + XDamageNotify)
@@ -121,19 +199,34 @@ bool FirstPaintWatch::waitForFirstPaint(pid_t pid, const std::string &title, int
             const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
             XDamageSubtract(m_display, damage.damage, None, None);
             const Window window = damage.drawable;
+            if (test && m_found && window != m_found && isInside(window, m_found)) {
+                damaged = true;
+                continue;
+            }
             if (pidOf(window) != pid || !isViewable(window))
                 continue;
             const std::string name = titleOf(window);
             if (title.empty() || name == title) {
+                if (m_found != window)
+                    watchTree(window);
                 m_found = window;
-                return true;
+                if (!test)
+                    return true;
+                damaged = true;
+                continue;
             }
             titles.insert(name);
         }
+        if (damaged && isViewable(m_found) && test(read(m_found)))
+            return true;
         const auto left
             = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0)
             break;
+        // Reading the window took in what arrived meanwhile: the connection has nothing
+        // more to tell while those wait in the queue.
+        if (XEventsQueued(m_display, QueuedAlready) > 0)
+            continue;
         pollfd connection { ConnectionNumber(m_display), POLLIN, 0 };
         poll(&connection, 1, int(left));
         // XPending reads what arrived.

@@ -1,8 +1,8 @@
 // What the built program carries: the seams the tests reach into the session with live in
 // the test-support libraries, and neither the program nor the client libraries it loads
 // from its own folder (at its start, or later as the members' media module or the web
-// module) link any of them.  GStreamer, libnice and the web engine are not among what it
-// loads at its start.
+// module) link any of them.  GStreamer, libnice, the web engine and MuPDF's libraries are
+// not among what it loads at its start.
 
 #include "paths/testpaths.h"
 
@@ -37,7 +37,8 @@ QString runTool(const QString &tool, const QStringList &arguments, QString *erro
 // The program and every library it loads that lies in its own folder (ours, the client
 // libraries among them), found through the libraries each one names as needed, and the
 // modules opened from there later: the members' media module Roomcore opens
-// (kRtcMediaModuleFile) and the web module BaseWidgets opens (kDWebModuleFile).
+// (kRtcMediaModuleFile), the web module BaseWidgets opens (kDWebModuleFile) and the PDF
+// module ClassroomUi opens (kPdfRenderModuleFile).
 QStringList programFiles(QString *error)
 {
     const QDir folder = QFileInfo(programPath()).dir();
@@ -55,7 +56,8 @@ QStringList programFiles(QString *error)
                 files << library;
         }
     }
-    for (const char *name : { "libRoomcoreMedia.so", "libBaseWidgetsWeb.so" }) {
+    for (const char *name :
+         { "libRoomcoreMedia.so", "libBaseWidgetsWeb.so", "libClassroomPdf.so" }) {
         const QString module = folder.filePath(QString::fromLatin1(name));
         if (!QFileInfo::exists(module)) {
             *error = QStringLiteral("no module beside the program: ") + module;
@@ -180,6 +182,10 @@ void TstProgramContents::notLoadedAtStart_data()
     // Nor the web engine and what it brings, before it shows a web page: only the web
     // module needs them.
     QTest::newRow("web engine") << QString(R"(^\s*(libQt5WebEngine\S*|libQt5WebChannel\S*))");
+    // Nor MuPDF's libraries (its scripts, HTML, JBIG2 and JPEG 2000 readers), before it
+    // shows a PDF page: only the PDF module needs them.
+    QTest::newRow("PDF renderer") << QString(
+        R"(^\s*(libmujs\S*|libgumbo\S*|libjbig2dec\S*|libopenjp2\S*))");
 }
 
 // What the program loads at its start, by the libraries named as needed, all the way down.

@@ -3,16 +3,18 @@
 #include <QImage>
 #include <QString>
 
-struct fz_context;
-struct fz_document;
+#include <memory>
 
-// One PDF document opened with MuPDF: its context and document live exactly as long as
-// this object (or until a failure drops them), and pages are rendered into images of our
-// own.  Every MuPDF error is caught here and written to the log with MuPDF's message.
+class PdfBackend;
+
+// One PDF document, rendered by the PDF module (PdfRenderModule, MuPDF), which is opened
+// with the first document: what is open lives exactly as long as this object (or until a
+// failure drops it), and pages are rendered into images of our own.  Every error of the
+// renderer, and a module that cannot be opened, is written to the log with its reason.
 class PdfDocument
 {
 public:
-    PdfDocument() = default;
+    PdfDocument();
     ~PdfDocument();
     PdfDocument(const PdfDocument &) = delete;
     PdfDocument &operator=(const PdfDocument &) = delete;
@@ -21,20 +23,16 @@ public:
     // (error() says why), and then nothing stays open.
     bool open(const QString &path);
     void close();
-    bool isOpen() const { return m_document != nullptr; }
+    bool isOpen() const;
     // 0 while nothing is open.
-    int pageCount() const { return m_pageCount; }
+    int pageCount() const;
     // The page as an opaque RGB image widthPx pixels wide (the height keeps the page's
-    // proportions); a null image for a page out of range or a width below 1.  A MuPDF
-    // error while rendering closes the document.
+    // proportions); a null image for a page out of range or a width below 1.  An error
+    // while rendering closes the document.
     QImage renderPage(int pageIndex, int widthPx);
-    QString error() const { return m_error; }
+    QString error() const;
 
 private:
-    void fail(const char *what);
-
-    fz_context *m_context = nullptr;
-    fz_document *m_document = nullptr;
-    int m_pageCount = 0;
+    std::unique_ptr<PdfBackend> m_backend;
     QString m_error;
 };
