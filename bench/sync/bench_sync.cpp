@@ -17,7 +17,8 @@
 // round's took is printed, and a student that did not join is named with the reason.  Each
 // teacher keeps its link until its students have heard the end: the broker takes so many
 // unacknowledged messages at a time, and what a teacher's library still held would be lost
-// on leaving.
+// on leaving; its event loop runs meanwhile (the Roomcore link is driven by it, as in the
+// program).
 // The machine's load average is printed beside them: every process here shares its cores.
 // Each round's students sign in under names of their own, and the sessions the broker
 // keeps for the Roomcore ones are ended after their round: nothing of a round reaches
@@ -31,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -438,6 +440,19 @@ struct Figures
     }
 };
 
+// Waits for the child with this process's event loop running: the Roomcore teacher's link is
+// driven by it, as in the program, and what it still holds goes out meanwhile.
+void waitRunning(QProcess &child, qint64 ms)
+{
+    if (child.state() == QProcess::NotRunning)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(int(std::max<qint64>(1, ms)), &loop, &QEventLoop::quit);
+    QObject::connect(&child, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop,
+                     &QEventLoop::quit);
+    loop.exec();
+}
+
 // Each student's result, once it has heard the end: its latencies go into the figures, what
 // it did not get counts as lost.
 void collectResults(const std::vector<std::unique_ptr<QProcess>> &children, int count,
@@ -448,10 +463,10 @@ void collectResults(const std::vector<std::unique_ptr<QProcess>> &children, int 
     QElapsedTimer ending;
     ending.start();
     for (const auto &child : children) {
-        child->waitForFinished(int(std::max<qint64>(1, kEndWaitMs - ending.elapsed())));
+        waitRunning(*child, kEndWaitMs - ending.elapsed());
         if (child->state() != QProcess::NotRunning) {
             child->closeWriteChannel();
-            child->waitForFinished(5000);
+            waitRunning(*child, 5000);
         }
         QByteArray line;
         while (child->canReadLine() || child->bytesAvailable() > 0)
