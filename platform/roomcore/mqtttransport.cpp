@@ -69,12 +69,6 @@ void lingerAndClose(int socket, int timeoutMs)
     ::close(socket);
 }
 
-bool hasMoreToRead(int socket)
-{
-    pollfd readable { socket, POLLIN, 0 };
-    return socket >= 0 && ::poll(&readable, 1, 0) > 0;
-}
-
 std::once_flag g_libraryReady;
 
 bool isFinalRefusal(int reason)
@@ -101,6 +95,7 @@ struct MqttCallbacks
     static void onConnect(mosquitto *mosq, void *object, int rc, int, const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        ++self->m_heard;
         self->m_reached = true;
         if (rc != 0) {
             if (isFinalRefusal(rc)) {
@@ -140,6 +135,7 @@ struct MqttCallbacks
     static void onDisconnect(mosquitto *, void *object, int rc, const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        ++self->m_heard;
         self->m_linkUp = false;
         // A link that broke has nothing left to end in order.
         if (!self->m_closing)
@@ -153,6 +149,7 @@ struct MqttCallbacks
                             const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        ++self->m_heard;
         if (mid != self->m_subscribeMid)
             return;
         // Everything the broker had for us is queued before this comes back.
@@ -168,6 +165,7 @@ struct MqttCallbacks
     static void onPublish(mosquitto *, void *object, int mid, int rc, const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        ++self->m_heard;
         if (self->m_outstanding > 0)
             --self->m_outstanding;
         self->hand([self, mid, rc]() { self->onAcked(mid, rc); });
@@ -177,6 +175,7 @@ struct MqttCallbacks
                           const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        ++self->m_heard;
         if (!message->topic)
             return;
         const MqttTopics::Parsed parsed = self->m_topics.parse(QByteArray(message->topic));
@@ -242,7 +241,7 @@ MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
     // Pings the broker when the link has been quiet, and gives up a link (or a connect) that
     // is no longer answered.
     m_keepAliveTimer.setInterval(kLoopMs);
-    connect(&m_keepAliveTimer, &QTimer::timeout, this, &MqttTransport::service);
+    connect(&m_keepAliveTimer, &QTimer::timeout, this, [this]() { service(Wake::Other); });
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &MqttTransport::startConnect);
     connect(&m_joinTimer, &QTimer::timeout, this, [this]() {
@@ -362,9 +361,9 @@ void MqttTransport::watchSocket()
         return;
     }
     m_readWatch = new QSocketNotifier(socket, QSocketNotifier::Read, this);
-    connect(m_readWatch, &QSocketNotifier::activated, this, &MqttTransport::service);
+    connect(m_readWatch, &QSocketNotifier::activated, this, [this]() { service(Wake::Readable); });
     m_writeWatch = new QSocketNotifier(socket, QSocketNotifier::Write, this);
-    connect(m_writeWatch, &QSocketNotifier::activated, this, &MqttTransport::service);
+    connect(m_writeWatch, &QSocketNotifier::activated, this, [this]() { service(Wake::Other); });
     m_keepAliveTimer.start();
     updateWriteWatch();
 }
@@ -389,7 +388,7 @@ void MqttTransport::updateWriteWatch()
         m_writeWatch->setEnabled(mosquitto_want_write(m_mosq));
 }
 
-void MqttTransport::service()
+void MqttTransport::service(Wake wake)
 {
     // A notifier's turn already queued when the link ended.
     if (!m_readWatch)
@@ -397,10 +396,16 @@ void MqttTransport::service()
     const QPointer<MqttTransport> alive(this);
     // Reads what the socket has, writes what it takes, pings when due; never waits.
     // libmosquitto reads one frame a call (as many as it has frames of its own in flight).
+    // When the socket said it has something, that is read without asking it again; then
+    // libmosquitto's own look (which also writes, pings when due, and empties the pipe it
+    // wakes itself with) reads what more came, until a look finds nothing.  A frame that
+    // arrives meanwhile wakes the link again.
     int rc = MOSQ_ERR_SUCCESS;
     for (int read = 0; read < kReadBatch; ++read) {
-        rc = mosquitto_loop(m_mosq, 0, 1);
-        if (rc != MOSQ_ERR_SUCCESS || !hasMoreToRead(mosquitto_socket(m_mosq)))
+        const quint64 heardBefore = m_heard;
+        rc = read == 0 && wake == Wake::Readable ? mosquitto_loop_read(m_mosq, 1)
+                                                 : mosquitto_loop(m_mosq, 0, 1);
+        if (rc != MOSQ_ERR_SUCCESS || m_heard == heardBefore)
             break;
     }
     // Closed within (a goodbye written, a link given up): not watched a moment longer.

@@ -110,7 +110,10 @@ private:
     void watchSocket();
     void stopWatching();
     void updateWriteWatch();
-    void service();
+    // What woke the link: its socket has something to read, or anything else (the socket
+    // takes what libmosquitto has to write, the keep-alive timer).
+    enum class Wake { Readable, Other };
+    void service(Wake wake);
     void afterLinkEnded(int rc);
     void waitForConnector();
     void reportUnreachable(int rc);
@@ -161,6 +164,9 @@ private:
     QTimer m_retryTimer;
     int m_retryMs = 0;
     int m_lastError = 0;
+    // Counts what libmosquitto has called back for (a frame, an acknowledgement, the link):
+    // whether a call read something.
+    quint64 m_heard = 0;
     std::deque<std::function<void()>> m_handed;
     bool m_closing = false;
     bool m_final = false; // refused or taken over: no more tries
