@@ -3,7 +3,7 @@
 // carries the monotonic clock of its sending (one clock for the whole machine); each
 // student notes when its subscriber got it.  Printed for each class size: end-to-end
 // latency p50 and p99, the messages lost and the CPU taken, through Roomcore (sync channel,
-// MQTT transport, the main-thread hand-over) and through the floor: the same messages
+// MQTT transport on the main thread's event loop) and through the floor: the same messages
 // through plain libmosquitto calls (QoS 1 as the sync channel, Nagle off, the network
 // thread's callback) on the same broker in the same run, each way in two rounds of half
 // the messages; then Roomcore's p99 against the floor's and the verdict (goal: p99 at most
@@ -11,12 +11,12 @@
 // for each message it hears (every thread of it, from joining to the end) against a plain
 // student's (goal: at most 1.3 times, with a verdict of its own).  Beside them, for
 // information, the floor with a hand-over: the plain student's network thread queues each
-// message and wakes its main thread through a pipe, where its arrival is noted, as the
-// Roomcore student's main thread takes it (rounds: Roomcore, floor, hand-over, hand-over,
-// floor, Roomcore).  The students have a minute to join, all together; the longest a
-// round's took is printed, and a student that did not join is named with the reason.  Each
-// teacher keeps its link until its students have heard the end: the broker takes so many
-// unacknowledged messages at a time, and what a teacher's library still held would be lost
+// message and wakes its main thread through a pipe, where its arrival is noted: what a link
+// on a thread of its own costs a client whose handlers run on its main thread (rounds:
+// Roomcore, floor, hand-over, hand-over, floor, Roomcore).  The students have a minute to join, all
+// together; the longest a round's took is printed, and a student that did not join is named with
+// the reason.  Each teacher keeps its link until its students have heard the end: the broker takes
+// so many unacknowledged messages at a time, and what a teacher's library still held would be lost
 // on leaving; its event loop runs meanwhile (the Roomcore link is driven by it, as in the
 // program).
 // The machine's load average is printed beside them: every process here shares its cores.
