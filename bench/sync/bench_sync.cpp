@@ -3,19 +3,22 @@
 // carries the monotonic clock of its sending (one clock for the whole machine); each
 // student notes when its subscriber got it.  Printed for each class size: end-to-end
 // latency p50 and p99, the messages lost and the CPU taken, through Roomcore (sync channel,
-// MQTT transport, the main-thread hand-over) and through the floor: the same messages
+// MQTT transport on the main thread's event loop) and through the floor: the same messages
 // through plain libmosquitto calls (QoS 1 as the sync channel, Nagle off, the network
 // thread's callback) on the same broker in the same run, each way in two rounds of half
 // the messages; then Roomcore's p99 against the floor's and the verdict (goal: p99 at most
-// 1.5 times the floor's, nothing lost, every student joined).  Beside them, for
+// 1.5 times the floor's, nothing lost, every student joined), and the CPU a student takes
+// for each message it hears (every thread of it, from joining to the end) against a plain
+// student's (goal: at most 1.3 times, with a verdict of its own).  Beside them, for
 // information, the floor with a hand-over: the plain student's network thread queues each
-// message and wakes its main thread through a pipe, where its arrival is noted, as the
-// Roomcore student's main thread takes it (rounds: Roomcore, floor, hand-over, hand-over,
-// floor, Roomcore).  The students have a minute to join, all together; the longest a
-// round's took is printed, and a student that did not join is named with the reason.  Each
-// teacher keeps its link until its students have heard the end: the broker takes so many
-// unacknowledged messages at a time, and what a teacher's library still held would be lost
-// on leaving.
+// message and wakes its main thread through a pipe, where its arrival is noted: what a link
+// on a thread of its own costs a client whose handlers run on its main thread (rounds:
+// Roomcore, floor, hand-over, hand-over, floor, Roomcore).  The students have a minute to join, all
+// together; the longest a round's took is printed, and a student that did not join is named with
+// the reason.  Each teacher keeps its link until its students have heard the end: the broker takes
+// so many unacknowledged messages at a time, and what a teacher's library still held would be lost
+// on leaving; its event loop runs meanwhile (the Roomcore link is driven by it, as in the
+// program).
 // The machine's load average is printed beside them: every process here shares its cores.
 // Each round's students sign in under names of their own, and the sessions the broker
 // keeps for the Roomcore ones are ended after their round: nothing of a round reaches
@@ -29,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -66,6 +70,8 @@ const char kTeacher[] = "t-1";
 const char kPlainTopic[] = "class/20001/from/t-1/bench";
 // Roomcore's p99 may be at most so many times the floor's, with nothing lost.
 constexpr double kGoalRatio = 1.5;
+// A Roomcore student's CPU per message heard may be at most so many times a plain one's.
+constexpr double kCpuGoalRatio = 1.3;
 // How long the students have to join, all together.
 constexpr qint64 kReadyWaitMs = 60000;
 // How long the students have, after the teacher's last message, to hear the end.
@@ -98,10 +104,33 @@ void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-// A student's result: its latencies in µs, one line "result <n> <latency>...".
+double cpuSeconds(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The student's CPU (every thread of it) when it said it joined; negative until then.
+std::atomic<double> g_readyCpuS { -1 };
+
+// Said once the student hears the class: its CPU from then on is what its deliveries cost.
+void sayReady()
+{
+    g_readyCpuS = cpuSeconds(RUSAGE_SELF);
+    std::printf("ready\n");
+    std::fflush(stdout);
+}
+
+// A student's result, one line "result <cpu> <n>:<latency>...": the CPU it took from joining
+// to the end in µs (-1 if it never joined), then each message's number and latency in µs.
 void printResult(const std::vector<std::pair<int, qint64>> &received)
 {
-    std::printf("result");
+    const double readyCpuS = g_readyCpuS;
+    std::printf(
+        "result %lld",
+        readyCpuS < 0 ? -1LL : static_cast<long long>((cpuSeconds(RUSAGE_SELF) - readyCpuS) * 1e6));
     for (const auto &one : received)
         std::printf(" %d:%lld", one.first, static_cast<long long>(one.second));
     std::printf("\n");
@@ -146,10 +175,7 @@ int runRoomcoreStudent(const QString &userId, int port)
             const qint64 sentUs = qint64(m.body.value(QStringLiteral("sent")).toDouble());
             received.emplace_back(m.body.value(QStringLiteral("n")).toInt(), nowUs() - sentUs);
         });
-    QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, []() {
-        std::printf("ready\n");
-        std::fflush(stdout);
-    });
+    QObject::connect(SyncManager::instance(), &SyncManager::joinedFenzChannel, &sayReady);
     SyncManager::instance()->joinChannel(QLatin1String(kLiveId));
     return QCoreApplication::exec();
 }
@@ -206,10 +232,8 @@ int runPlainStudent(const QString &userId, int port, bool handOver)
                          static_cast<PlainStudent *>(object)->userId.constData(), rc);
         });
     mosquitto_subscribe_v5_callback_set(
-        mosq, [](mosquitto *, void *, int, int, const int *, const mosquitto_property *) {
-            std::printf("ready\n");
-            std::fflush(stdout);
-        });
+        mosq,
+        [](mosquitto *, void *, int, int, const int *, const mosquitto_property *) { sayReady(); });
     mosquitto_message_v5_callback_set(
         mosq,
         [](mosquitto *, void *object, const mosquitto_message *message,
@@ -395,11 +419,17 @@ struct Figures
     std::vector<qint64> latenciesUs;
     qint64 lost = 0;
     double studentsCpuS = 0; // all the students' processes, from their start to their end
+    // The students' CPU from joining to the end, all threads: what the deliveries took.
+    double deliveryCpuS = 0;
     double teacherCpuS = 0; // the teacher's, while it joins and sends
     int notJoined = 0; // students that did not join in time, over all rounds
     double joinedS = 0; // the longest a round's students took to join
 
     qint64 received() const { return qint64(latenciesUs.size()); }
+    double cpuPerDeliveryUs() const
+    {
+        return latenciesUs.empty() ? 0 : deliveryCpuS * 1e6 / double(latenciesUs.size());
+    }
     double percentileMs(int percent)
     {
         if (latenciesUs.empty())
@@ -410,12 +440,17 @@ struct Figures
     }
 };
 
-double cpuSeconds(int who)
+// Waits for the child with this process's event loop running: the Roomcore teacher's link is
+// driven by it, as in the program, and what it still holds goes out meanwhile.
+void waitRunning(QProcess &child, qint64 ms)
 {
-    rusage usage {};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (child.state() == QProcess::NotRunning)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(int(std::max<qint64>(1, ms)), &loop, &QEventLoop::quit);
+    QObject::connect(&child, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop,
+                     &QEventLoop::quit);
+    loop.exec();
 }
 
 // Each student's result, once it has heard the end: its latencies go into the figures, what
@@ -428,17 +463,20 @@ void collectResults(const std::vector<std::unique_ptr<QProcess>> &children, int 
     QElapsedTimer ending;
     ending.start();
     for (const auto &child : children) {
-        child->waitForFinished(int(std::max<qint64>(1, kEndWaitMs - ending.elapsed())));
+        waitRunning(*child, kEndWaitMs - ending.elapsed());
         if (child->state() != QProcess::NotRunning) {
             child->closeWriteChannel();
-            child->waitForFinished(5000);
+            waitRunning(*child, 5000);
         }
         QByteArray line;
         while (child->canReadLine() || child->bytesAvailable() > 0)
             line = child->readLine().trimmed();
         std::vector<bool> seen(size_t(count), false);
         const QList<QByteArray> fields = line.split(' ');
-        for (int i = 1; i < fields.size(); ++i) {
+        const qint64 cpuUs = fields.value(1).toLongLong();
+        if (cpuUs > 0)
+            figures->deliveryCpuS += double(cpuUs) / 1e6;
+        for (int i = 2; i < fields.size(); ++i) {
             const QList<QByteArray> pair = fields.at(i).split(':');
             const int n = pair.value(0).toInt();
             if (pair.size() != 2 || n < 0 || n >= count || seen[size_t(n)])
@@ -595,10 +633,12 @@ double loadAverage()
 void printRow(const char *what, Figures &figures)
 {
     std::printf("  %-28s p50 %7.2f ms   p99 %7.2f ms   received %7lld   lost %lld   "
-                "CPU: students %.1f s, teacher %.1f s   joined within %.1f s",
+                "CPU: students %.1f s (%.1f s joined, %.0f us a delivery), teacher %.1f s   "
+                "joined within %.1f s",
                 what, figures.percentileMs(50), figures.percentileMs(99),
                 static_cast<long long>(figures.received()), static_cast<long long>(figures.lost),
-                figures.studentsCpuS, figures.teacherCpuS, figures.joinedS);
+                figures.studentsCpuS, figures.deliveryCpuS, figures.cpuPerDeliveryUs(),
+                figures.teacherCpuS, figures.joinedS);
     if (figures.notJoined > 0)
         std::printf(", %d did not", figures.notJoined);
     std::printf("\n");
@@ -681,9 +721,15 @@ int main(int argc, char *argv[])
         const double plainP99 = plain.percentileMs(99);
         const double ratio = plainP99 > 0 ? roomcore.percentileMs(99) / plainP99 : 0;
         // A student of either way that did not join leaves nothing to compare.
-        const bool met = roomcore.lost == 0 && roomcore.received() > 0 && plain.received() > 0
-            && roomcore.notJoined == 0 && plain.notJoined == 0 && ratio <= kGoalRatio;
-        allMet = allMet && met;
+        const bool compared = roomcore.received() > 0 && plain.received() > 0
+            && roomcore.notJoined == 0 && plain.notJoined == 0;
+        const bool met = compared && roomcore.lost == 0 && ratio <= kGoalRatio;
+        // The CPU a student takes for what it hears, against a plain student's.
+        const double cpuRatio = plain.cpuPerDeliveryUs() > 0
+            ? roomcore.cpuPerDeliveryUs() / plain.cpuPerDeliveryUs()
+            : 0;
+        const bool cpuMet = compared && cpuRatio > 0 && cpuRatio <= kCpuGoalRatio;
+        allMet = allMet && met && cpuMet;
         std::printf("sync: 1 teacher -> %d students, %d messages/s for %d s each way, in two "
                     "rounds (%d messages to each student); load average %.1f\n",
                     students, rate, seconds, count, loadAverage());
@@ -692,6 +738,9 @@ int main(int argc, char *argv[])
         printRow("floor with a hand-over:", handOver);
         std::printf("  p99 x%.2f the floor's, goal <= x%.1f, 0 lost, all joined: %s\n", ratio,
                     kGoalRatio, met ? "met" : "NOT met");
+        std::printf("  CPU a delivery %.0f us, floor %.0f us: x%.2f, goal <= x%.1f: %s\n",
+                    roomcore.cpuPerDeliveryUs(), plain.cpuPerDeliveryUs(), cpuRatio, kCpuGoalRatio,
+                    cpuMet ? "met" : "NOT met");
         const double handOverP99 = handOver.percentileMs(99);
         if (handOverP99 > 0 && handOver.received() > 0) {
             std::printf("  for information: p99 x%.2f the floor's with a hand-over (p50 x%.2f)\n",

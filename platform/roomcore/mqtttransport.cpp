@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 
@@ -28,6 +29,16 @@ const int kRetryMs = 1000;
 const int kMaxRetryMs = 4000;
 // The longest libmosquitto waits for the network before it looks at its state again.
 const int kLoopMs = 500;
+// At most so many frames are read at one turn of the event loop: a flood of them leaves the
+// program's other work (input, painting, timers, its other sockets) a turn between
+// batches, and a busy window still reads a burst at its next turn, not one frame a turn.
+const int kReadBatch = 256;
+// At most so many of this member's frames wait in libmosquitto for the broker's
+// acknowledgement; the rest wait here.  libmosquitto reads, in one call, as many frames as it
+// holds of its own while the broker keeps answering: a long queue there (a flood of strokes)
+// held the event loop in that call, frame after frame, and the program's other sockets,
+// another member's link among them, heard nothing meanwhile.
+const int kInLibrary = 64;
 // How long leaving waits for the broker to acknowledge what was sent before it.
 const int kDrainMs = 2000;
 // How long leaving waits for the goodbye to be written.
@@ -77,17 +88,20 @@ bool isFinalRefusal(int reason)
 
 } // namespace
 
+// Called within libmosquitto's calls on this thread; what reaches the channel is handed
+// over to run once that call has returned.
 struct MqttCallbacks
 {
     static void onConnect(mosquitto *mosq, void *object, int rc, int, const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        ++self->m_heard;
         self->m_reached = true;
         if (rc != 0) {
             if (isFinalRefusal(rc)) {
                 self->m_final = true;
                 mosquitto_disconnect(mosq);
-                self->m_inbox->post([self, rc]() { self->onRefused(rc); });
+                self->hand([self, rc]() { self->onRefused(rc); });
             }
             return;
         }
@@ -102,11 +116,11 @@ struct MqttCallbacks
         for (const QByteArray &topic : topics)
             filters.append(const_cast<char *>(topic.constData()));
         int mid = 0;
-        // The acknowledgement is read on this same thread, after this returns.
+        // The acknowledgement is read after this returns.
         if (mosquitto_subscribe_multiple(mosq, &mid, filters.size(), filters.data(), 1, 0, nullptr)
             == MOSQ_ERR_SUCCESS)
             self->m_subscribeMid = mid;
-        self->m_inbox->post([self, generation]() { self->onConnected(generation); });
+        self->hand([self, generation]() { self->onConnected(generation); });
     }
 
     static void onLog(mosquitto *, void *object, int level, const char *text)
@@ -121,24 +135,26 @@ struct MqttCallbacks
     static void onDisconnect(mosquitto *, void *object, int rc, const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        ++self->m_heard;
         self->m_linkUp = false;
         // A link that broke has nothing left to end in order.
         if (!self->m_closing)
             self->releaseHeldSocket();
         if (rc == MQTT_RC_SESSION_TAKEN_OVER)
             self->m_final = true;
-        self->m_inbox->post([self, rc]() { self->onDisconnected(rc); });
+        self->hand([self, rc]() { self->onDisconnected(rc); });
     }
 
     static void onSubscribe(mosquitto *mosq, void *object, int mid, int, const int *,
                             const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        ++self->m_heard;
         if (mid != self->m_subscribeMid)
             return;
         // Everything the broker had for us is queued before this comes back.
         const QByteArray topic = self->m_topics.marker();
-        const QByteArray payload = QByteArray::number(int(self->m_generation));
+        const QByteArray payload = QByteArray::number(self->m_generation);
         ++self->m_outstanding;
         if (mosquitto_publish_v5(mosq, nullptr, topic.constData(), payload.size(),
                                  payload.constData(), 1, false, nullptr)
@@ -149,16 +165,17 @@ struct MqttCallbacks
     static void onPublish(mosquitto *, void *object, int mid, int rc, const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
-        int outstanding = self->m_outstanding;
-        while (outstanding > 0
-               && !self->m_outstanding.compare_exchange_weak(outstanding, outstanding - 1)) { }
-        self->m_inbox->post([self, mid, rc]() { self->onAcked(mid, rc); });
+        ++self->m_heard;
+        if (self->m_outstanding > 0)
+            --self->m_outstanding;
+        self->hand([self, mid, rc]() { self->onAcked(mid, rc); });
     }
 
     static void onMessage(mosquitto *, void *object, const mosquitto_message *message,
                           const mosquitto_property *)
     {
         auto *self = static_cast<MqttTransport *>(object);
+        ++self->m_heard;
         if (!message->topic)
             return;
         const MqttTopics::Parsed parsed = self->m_topics.parse(QByteArray(message->topic));
@@ -168,7 +185,7 @@ struct MqttCallbacks
             return;
         }
         if (parsed.kind == MqttTopics::Kind::Marker) {
-            self->m_inbox->post([self, payload]() { self->onMarker(payload); });
+            self->hand([self, payload]() { self->onMarker(payload); });
             return;
         }
         // An empty frame is a state taken back; anything else empty means nothing.
@@ -184,7 +201,7 @@ struct MqttCallbacks
         // Without retain-as-published (never asked for), the flag is set only on what the
         // broker kept and hands over as this member subscribes.
         incoming.origin.retained = message->retain;
-        self->m_inbox->post([self, incoming]() { self->onFrame(incoming); });
+        self->hand([self, incoming]() { self->onFrame(incoming); });
     }
 };
 
@@ -203,7 +220,6 @@ MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
     // Frames go as they are written: with Nagle's algorithm a burst (the stored state given
     // back on rejoining, a stroke's points) waited 40 ms for the broker's delayed ACK.
     mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
-    mosquitto_threaded_set(m_mosq, true);
     mosquitto_username_pw_set(m_mosq, settings.userId.toUtf8().constData(),
                               settings.password.toUtf8().constData());
     if (settings.address.isTls()) {
@@ -222,6 +238,12 @@ MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
 
     m_joinTimer.setSingleShot(true);
     m_joinTimer.setInterval(settings.joinTimeoutMs);
+    // Pings the broker when the link has been quiet, and gives up a link (or a connect) that
+    // is no longer answered.
+    m_keepAliveTimer.setInterval(kLoopMs);
+    connect(&m_keepAliveTimer, &QTimer::timeout, this, [this]() { service(Wake::Other); });
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &MqttTransport::startConnect);
     connect(&m_joinTimer, &QTimer::timeout, this, [this]() {
         qWarning().noquote() << "sync: no join marker from the broker within"
                              << m_settings.joinTimeoutMs << "ms; going on without it";
@@ -232,6 +254,7 @@ MqttTransport::MqttTransport(const Settings &settings, QObject *parent)
 MqttTransport::~MqttTransport()
 {
     close();
+    waitForConnector();
     mosquitto_destroy(m_mosq);
 }
 
@@ -254,14 +277,214 @@ void MqttTransport::open()
     if (m_open)
         return;
     m_open = true;
-    {
-        std::lock_guard<std::mutex> lock(m_waitMutex);
-        m_closing = false;
-        m_goodbyeSent = false;
-    }
+    m_closing = false;
+    m_goodbyeSent = false;
     qInfo().noquote() << "sync: joining" << m_settings.address.toString() << "as"
                       << m_settings.userId;
-    m_thread = std::thread([this]() { run(); });
+    // Every connect and reconnect carries the properties of the last
+    // mosquitto_connect_bind_v5(), the only call that takes them.  Without a host it keeps
+    // them and returns at once.
+    mosquitto_property *properties = nullptr;
+    mosquitto_property_add_int32(&properties, MQTT_PROP_SESSION_EXPIRY_INTERVAL, kSessionExpirySec);
+    mosquitto_connect_bind_v5(m_mosq, nullptr, 0, m_settings.keepAliveSec, nullptr, properties);
+    mosquitto_property_free_all(&properties);
+    m_linkUp = false;
+    m_lastError = MOSQ_ERR_SUCCESS;
+    m_retryMs = kRetryMs;
+    m_triedOnce = false;
+    startConnect();
+}
+
+void MqttTransport::startConnect()
+{
+    if (!m_open || m_closing || m_final || m_connecting)
+        return;
+    m_reached = false;
+    const int attempt = ++m_attempt;
+    if (!m_tlsReady) {
+        // Without its CA the link would not be secure: libmosquitto would sign in in the
+        // clear.  Said on the event loop, as any other outcome of a connect.
+        QMetaObject::invokeMethod(
+            this, [this, attempt]() { onConnectStarted(attempt, MOSQ_ERR_TLS); },
+            Qt::QueuedConnection);
+        return;
+    }
+    const bool first = !m_triedOnce;
+    m_triedOnce = true;
+    m_connecting = true;
+    const QByteArray host = m_settings.address.host.toUtf8();
+    const int port = m_settings.address.port;
+    const int keepAliveSec = m_settings.keepAliveSec;
+    // The call looks the host up before it starts a connect that does not wait for the
+    // network; the lookup may take a while.
+    m_connector = std::thread([this, attempt, first, host, port, keepAliveSec]() {
+        int rc = MOSQ_ERR_SUCCESS;
+        {
+            std::lock_guard<std::mutex> lock(m_mosqMutex);
+            rc = first ? mosquitto_connect_bind_async(m_mosq, host.constData(), port, keepAliveSec,
+                                                      nullptr)
+                       : mosquitto_reconnect_async(m_mosq);
+        }
+        // Dropped if the transport is gone by then (it waited for this thread first).
+        QMetaObject::invokeMethod(
+            this, [this, attempt, rc]() { onConnectStarted(attempt, rc); }, Qt::QueuedConnection);
+    });
+}
+
+void MqttTransport::waitForConnector()
+{
+    if (m_connector.joinable())
+        m_connector.join();
+    m_connecting = false;
+}
+
+void MqttTransport::onConnectStarted(int attempt, int rc)
+{
+    // A connect started before close() is given up there.
+    if (attempt != m_attempt)
+        return;
+    waitForConnector();
+    if (!m_open || m_closing)
+        return;
+    if (rc != MOSQ_ERR_SUCCESS) {
+        afterLinkEnded(rc);
+        return;
+    }
+    watchSocket();
+}
+
+void MqttTransport::watchSocket()
+{
+    const int socket = mosquitto_socket(m_mosq);
+    if (socket < 0) {
+        afterLinkEnded(MOSQ_ERR_NO_CONN);
+        return;
+    }
+    m_readWatch = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    connect(m_readWatch, &QSocketNotifier::activated, this, [this]() { service(Wake::Readable); });
+    m_writeWatch = new QSocketNotifier(socket, QSocketNotifier::Write, this);
+    connect(m_writeWatch, &QSocketNotifier::activated, this, [this]() { service(Wake::Other); });
+    m_keepAliveTimer.start();
+    updateWriteWatch();
+}
+
+void MqttTransport::stopWatching()
+{
+    m_keepAliveTimer.stop();
+    // This may run within one of their signals.
+    for (QSocketNotifier *watch : { m_readWatch, m_writeWatch }) {
+        if (!watch)
+            continue;
+        watch->setEnabled(false);
+        watch->deleteLater();
+    }
+    m_readWatch = nullptr;
+    m_writeWatch = nullptr;
+}
+
+void MqttTransport::updateWriteWatch()
+{
+    if (m_writeWatch)
+        m_writeWatch->setEnabled(mosquitto_want_write(m_mosq));
+}
+
+void MqttTransport::service(Wake wake)
+{
+    // A notifier's turn already queued when the link ended.
+    if (!m_readWatch)
+        return;
+    const QPointer<MqttTransport> alive(this);
+    // Reads what the socket has, writes what it takes, pings when due; never waits.
+    // libmosquitto reads one frame a call (as many as it has frames of its own in flight).
+    // When the socket said it has something, that is read without asking it again; then
+    // libmosquitto's own look (which also writes, pings when due, and empties the pipe it
+    // wakes itself with) reads what more came, until a look finds nothing.  A frame that
+    // arrives meanwhile wakes the link again.
+    int rc = MOSQ_ERR_SUCCESS;
+    for (int read = 0; read < kReadBatch; ++read) {
+        const quint64 heardBefore = m_heard;
+        rc = read == 0 && wake == Wake::Readable ? mosquitto_loop_read(m_mosq, 1)
+                                                 : mosquitto_loop(m_mosq, 0, 1);
+        if (rc != MOSQ_ERR_SUCCESS || m_heard == heardBefore)
+            break;
+    }
+    // Closed within (a goodbye written, a link given up): not watched a moment longer.
+    if (rc == MOSQ_ERR_SUCCESS && mosquitto_socket(m_mosq) < 0)
+        rc = MOSQ_ERR_NO_CONN;
+    if (rc != MOSQ_ERR_SUCCESS || m_final)
+        stopWatching();
+    runHanded();
+    // Left (or gone) within what was handed over.
+    if (!alive || !m_open)
+        return;
+    if (m_reached) {
+        m_lastError = MOSQ_ERR_SUCCESS;
+        m_retryMs = kRetryMs;
+    }
+    if (m_final) {
+        // Put out or refused: the goodbye queued goes out, and the connection ends in order.
+        leave();
+        runHanded();
+        return;
+    }
+    if (rc == MOSQ_ERR_SUCCESS) {
+        updateWriteWatch();
+        return;
+    }
+    afterLinkEnded(rc);
+}
+
+void MqttTransport::afterLinkEnded(int rc)
+{
+    stopWatching();
+    if (rc == MOSQ_ERR_TLS && !m_reached) {
+        // No secure link to this broker (its certificate, or the CA file): final.
+        m_final = true;
+        QString reason = QStringLiteral("the CA file cannot be read");
+        if (m_tlsReady) {
+            std::lock_guard<std::mutex> lock(m_errorMutex);
+            reason = m_lastLibraryError.isEmpty() ? QString::fromUtf8(mosquitto_strerror(rc))
+                                                  : m_lastLibraryError;
+        }
+        onNotTrusted(reason);
+        return;
+    }
+    if (!m_reached)
+        reportUnreachable(rc);
+    // The link broke or was never made: try again after a while.
+    m_retryTimer.start(m_retryMs);
+    m_retryMs = std::min(m_retryMs * 2, kMaxRetryMs);
+}
+
+void MqttTransport::reportUnreachable(int rc)
+{
+    if (rc == m_lastError)
+        return;
+    m_lastError = rc;
+    // A connect that is never answered is given up after the keep-alive time.
+    const QString reason = rc == MOSQ_ERR_KEEPALIVE ? QStringLiteral("no answer")
+                                                    : QString::fromUtf8(mosquitto_strerror(rc));
+    qWarning().noquote() << "sync: cannot reach" << m_settings.address.toString() << "-" << reason;
+}
+
+void MqttTransport::hand(std::function<void()> call)
+{
+    m_handed.push_back(std::move(call));
+}
+
+void MqttTransport::runHanded()
+{
+    // One at a time from the queue: a call that runs an event loop of its own (a dialog's)
+    // may come back here, and the frames still go in order.
+    const QPointer<MqttTransport> alive(this);
+    while (!m_handed.empty()) {
+        const std::function<void()> call = std::move(m_handed.front());
+        m_handed.pop_front();
+        call();
+        // A call may end the transport: the rest goes with it.
+        if (!alive)
+            return;
+    }
 }
 
 void MqttTransport::close()
@@ -269,19 +492,14 @@ void MqttTransport::close()
     if (!m_open)
         return;
     m_open = false;
-    {
-        std::lock_guard<std::mutex> lock(m_waitMutex);
-        m_closing = true;
-        // With frames on their way the thread says goodbye once the broker has them (libmosquitto
-        // holds back what is over the broker's window of unacknowledged frames, and a goodbye
-        // now would go before it); otherwise now, which also wakes the thread out of
-        // libmosquitto's wait, a connect under way included.
-        if (!m_linkUp || m_outstanding == 0)
-            sayGoodbyeLocked();
-    }
-    m_wait.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_closing = true;
+    m_retryTimer.stop();
+    stopWatching();
+    // A name lookup under way is waited for; its connect, if it started one, is given up
+    // below.
+    waitForConnector();
+    ++m_attempt;
+    leave();
     // A connect still under way is given up now rather than when the system gives up on it.
     const int socket = mosquitto_socket(m_mosq);
     if (socket >= 0)
@@ -289,9 +507,13 @@ void MqttTransport::close()
     m_connected = false;
     m_joining = false;
     m_joinTimer.stop();
+    // What came in while leaving is handed over on the event loop, in order.
+    for (std::function<void()> &call : m_handed)
+        m_inbox->post(std::move(call));
+    m_handed.clear();
 }
 
-void MqttTransport::sayGoodbyeLocked()
+void MqttTransport::sayGoodbye()
 {
     if (m_goodbyeSent)
         return;
@@ -300,102 +522,26 @@ void MqttTransport::sayGoodbyeLocked()
     mosquitto_disconnect_v5(m_mosq, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
 }
 
-void MqttTransport::waitBeforeRetry(int ms)
+void MqttTransport::leave()
 {
-    std::unique_lock<std::mutex> lock(m_waitMutex);
-    m_wait.wait_for(lock, std::chrono::milliseconds(ms), [this]() { return bool(m_closing); });
-}
-
-int MqttTransport::connectUnlessClosing(bool first)
-{
-    // Under the lock close() takes to disconnect: a connect starts before close() or not
-    // at all, so close() always finds the socket it must wake.
-    std::lock_guard<std::mutex> lock(m_waitMutex);
-    if (m_closing)
-        return MOSQ_ERR_SUCCESS;
-    m_reached = false;
-    if (!first)
-        return mosquitto_reconnect_async(m_mosq);
-    const QByteArray host = m_settings.address.host.toUtf8();
-    return mosquitto_connect_bind_async(m_mosq, host.constData(), m_settings.address.port,
-                                        m_settings.keepAliveSec, nullptr);
-}
-
-void MqttTransport::reportUnreachable(int rc, int *lastError)
-{
-    if (rc == *lastError)
-        return;
-    *lastError = rc;
-    // A connect that is never answered is given up after the keep-alive time.
-    const QString reason = rc == MOSQ_ERR_KEEPALIVE ? QStringLiteral("no answer")
-                                                    : QString::fromUtf8(mosquitto_strerror(rc));
-    qWarning().noquote() << "sync: cannot reach" << m_settings.address.toString() << "-" << reason;
-}
-
-void MqttTransport::run()
-{
-    // Every connect and reconnect carries the properties of the last
-    // mosquitto_connect_bind_v5(), the only call that takes them.  Without a host it keeps
-    // them and returns at once: the connects below never block, so close() need not wait
-    // for a broker that does not answer.
-    mosquitto_property *properties = nullptr;
-    mosquitto_property_add_int32(&properties, MQTT_PROP_SESSION_EXPIRY_INTERVAL, kSessionExpirySec);
-    mosquitto_connect_bind_v5(m_mosq, nullptr, 0, m_settings.keepAliveSec, nullptr, properties);
-    mosquitto_property_free_all(&properties);
-    m_linkUp = false;
-
-    int lastError = MOSQ_ERR_SUCCESS;
-    int retryMs = kRetryMs;
-    // Without its CA the link would not be secure: libmosquitto would sign in in the clear.
-    int rc = m_tlsReady ? connectUnlessClosing(true) : MOSQ_ERR_TLS;
-    while (!m_closing && !m_final) {
-        if (rc == MOSQ_ERR_TLS && !m_reached) {
-            // No secure link to this broker (its certificate, or the CA file): final.
-            m_final = true;
-            QString reason = QStringLiteral("the CA file cannot be read");
-            if (m_tlsReady) {
-                std::lock_guard<std::mutex> lock(m_errorMutex);
-                reason = m_lastLibraryError.isEmpty() ? QString::fromUtf8(mosquitto_strerror(rc))
-                                                      : m_lastLibraryError;
-            }
-            m_inbox->post([this, reason]() { onNotTrusted(reason); });
-            break;
-        }
-        if (rc == MOSQ_ERR_SUCCESS) {
-            // close() wakes it at once.
-            rc = mosquitto_loop(m_mosq, kLoopMs, 1);
-            if (m_reached) {
-                lastError = MOSQ_ERR_SUCCESS;
-                retryMs = kRetryMs;
-            }
-            // A failed handshake is refused above.
-            if (rc == MOSQ_ERR_SUCCESS || m_closing || m_final
-                || (rc == MOSQ_ERR_TLS && !m_reached))
-                continue;
-            if (!m_reached)
-                reportUnreachable(rc, &lastError);
-        } else {
-            reportUnreachable(rc, &lastError);
-        }
-        // The link broke or was never made: try again after a while.
-        waitBeforeRetry(retryMs);
-        retryMs = std::min(retryMs * 2, kMaxRetryMs);
-        rc = connectUnlessClosing(false);
+    // Leaving while connected: what was sent before goes first (libmosquitto holds back
+    // what is over the broker's window of unacknowledged frames, and a goodbye now would go
+    // before it), then the goodbye.
+    if (m_closing && !m_final && m_linkUp && m_connected && !m_joining) {
+        // What waits for the broker's window goes too, all of it now.
+        while (!m_outbox.empty() && publishNow(m_outbox.front()))
+            m_outbox.pop_front();
     }
-
-    // Leaving while connected: what was sent before goes first, then the goodbye.
     const auto drained = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMs);
     while (m_closing && !m_final && m_linkUp && m_outstanding > 0
            && std::chrono::steady_clock::now() < drained) {
         if (mosquitto_loop(m_mosq, kLoopMs, 1) != MOSQ_ERR_SUCCESS)
             break;
     }
-    if (m_closing) {
-        std::lock_guard<std::mutex> lock(m_waitMutex);
-        sayGoodbyeLocked();
-    }
-    // Leaving (or put out) while connected: the goodbye queued goes out before the thread
-    // ends (on leaving, the broker then sends the last will).
+    if (m_closing)
+        sayGoodbye();
+    // Leaving (or put out) while connected: the goodbye queued goes out (on leaving, the
+    // broker then sends the last will).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeMs);
     while ((m_closing || m_final) && m_linkUp && std::chrono::steady_clock::now() < deadline) {
         if (mosquitto_loop(m_mosq, kLoopMs, 1) != MOSQ_ERR_SUCCESS)
@@ -462,20 +608,16 @@ void MqttTransport::finishJoin()
     const QMap<quint64, Outgoing> unacked = m_unacked;
     m_unacked.clear();
     m_unackedByMid.clear();
-    for (const Outgoing &outgoing : unacked)
-        publishNow(outgoing);
-    const QVector<Outgoing> outbox = m_outbox;
-    m_outbox.clear();
-    for (const Outgoing &outgoing : outbox)
-        publishNow(outgoing);
+    m_outbox.insert(m_outbox.begin(), unacked.cbegin(), unacked.cend());
     // After those: what it gives the broker back is not among them (each went twice).
     restoreOwnState(pending);
     // Once only: on a rejoin the record is either still this program's, or another
     // program's that this one must not overwrite.
     if (!m_claimSent) {
         m_claimSent = true;
-        publishNow({ m_topics.session(), m_nonce, true });
+        m_outbox.push_back({ m_topics.session(), m_nonce, true });
     }
+    sendWaiting();
 
     const bool again = m_everJoined;
     m_everJoined = true;
@@ -510,14 +652,14 @@ void MqttTransport::restoreOwnState(const QVector<Incoming> &stored)
     QSet<QByteArray> going;
     for (const Outgoing &outgoing : qAsConst(m_unacked))
         going.insert(outgoing.topic);
-    for (const Outgoing &outgoing : qAsConst(m_outbox))
+    for (const Outgoing &outgoing : m_outbox)
         going.insert(outgoing.topic);
     int restored = 0;
     for (auto it = m_ownState.cbegin(); it != m_ownState.cend(); ++it) {
         const auto kept = held.constFind(it.key());
         if ((kept != held.cend() && *kept == it.value()) || going.contains(it.key()))
             continue;
-        publishNow({ it.key(), it.value(), true });
+        m_outbox.push_back({ it.key(), it.value(), true });
         ++restored;
     }
     if (restored > 0)
@@ -536,7 +678,7 @@ void MqttTransport::takeBackStale(const QHash<QByteArray, QByteArray> &held,
     for (auto it = held.cbegin(); it != held.cend(); ++it) {
         if (!m_takenBack.contains(it.key()) || going.contains(it.key()))
             continue;
-        publishNow({ it.key(), QByteArray(), true });
+        m_outbox.push_back({ it.key(), QByteArray(), true });
         ++stale;
     }
     if (stale > 0)
@@ -607,6 +749,7 @@ void MqttTransport::onAcked(int mid, int rc)
     }
     m_unacked.remove(*it);
     m_unackedByMid.erase(it);
+    sendWaiting();
 }
 
 void MqttTransport::send(const QByteArray &frame)
@@ -651,34 +794,41 @@ void MqttTransport::clearState(const Route &route)
 void MqttTransport::setLastWill(const QByteArray &frame, const Route &route)
 {
     const QByteArray topic = m_topics.forRoute(route);
+    std::lock_guard<std::mutex> lock(m_mosqMutex);
     mosquitto_will_set_v5(m_mosq, topic.constData(), frame.size(), frame.constData(), 1,
                           !route.stateKey.isEmpty(), nullptr);
 }
 
 void MqttTransport::post(const Outgoing &outgoing)
 {
-    if (!m_open || !m_connected || m_joining)
-        m_outbox.append(outgoing);
-    else
-        publishNow(outgoing);
+    m_outbox.push_back(outgoing);
+    sendWaiting();
 }
 
-void MqttTransport::publishNow(const Outgoing &outgoing)
+void MqttTransport::sendWaiting()
+{
+    if (!m_open || !m_connected || m_joining || m_connecting)
+        return;
+    while (!m_outbox.empty() && m_unacked.size() < kInLibrary && publishNow(m_outbox.front()))
+        m_outbox.pop_front();
+}
+
+bool MqttTransport::publishNow(const Outgoing &outgoing)
 {
     int mid = 0;
-    // Counted before: the acknowledgement may come on the libmosquitto thread before the
-    // call returns.
     ++m_outstanding;
     const int rc
         = mosquitto_publish_v5(m_mosq, &mid, outgoing.topic.constData(), outgoing.payload.size(),
                                outgoing.payload.constData(), 1, outgoing.retain, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
+        // The link broke meanwhile: it waits, and goes once joined again.
         --m_outstanding;
-        // The link broke meanwhile: it goes once joined again.
-        m_outbox.append(outgoing);
-        return;
+        return false;
     }
     const quint64 order = m_nextOutgoing++;
     m_unacked.insert(order, outgoing);
     m_unackedByMid.insert(mid, order);
+    // What the socket did not take at once goes when it can.
+    updateWriteWatch();
+    return true;
 }

@@ -10,11 +10,12 @@
 #include <QMap>
 #include <QObject>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QVector>
 
-#include <atomic>
-#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -25,10 +26,15 @@ struct mosquitto;
 // id, so the id in a frame's topic is who sent it.  Every frame goes with QoS 1; a frame
 // with a state key is also retained, so a member who joins later finds it.
 //
-// libmosquitto runs on a thread of this transport, which connects, reads, pings and
-// reconnects without ever blocking on the network, so that close() (leaving, quitting)
-// returns at once even while a broker that does not answer is being connected to.
-// Everything it receives is handed to the main thread, where the transport lives.
+// libmosquitto runs on the thread the transport lives in (the main thread), driven by that
+// thread's event loop: the connection's socket is watched for reading (and for writing
+// while libmosquitto has something to write), a timer keeps the link alive, and a frame
+// that arrives is handed to the channel in the same turn that read it: one wake-up per
+// frame.  Only the call that starts a connect (it may look the broker's name up) runs on
+// a short-lived thread of its own, so the window never waits for a name server; the
+// connect itself never blocks on the network, so that close() (leaving, quitting) returns
+// at once even while a broker that does not answer is being connected to.  Leaving while
+// connected waits for the broker, a few seconds at most (see close()).
 // Joining (and every rejoining) subscribes, then sends a marker to itself: what arrives
 // before the marker comes back (stored state, what was missed) is handed over as one
 // batch.  Frames sent while the link is down wait, and frames the broker had not
@@ -81,6 +87,10 @@ public:
     void clearState(const Route &route) override;
     void setLastWill(const QByteArray &frame, const Route &route) override;
     void open() override;
+    // Leaving.  While connected it waits here for the broker: for the acknowledgements of
+    // what was sent (kDrainMs at most), for the goodbye to be written, then for the broker
+    // to have read it (kLingerMs at most); at once otherwise, also while a connect is under
+    // way (only a name lookup still running is waited for).
     void close() override;
     bool isNetworked() const override { return true; }
 
@@ -92,19 +102,31 @@ private:
         bool retain = false;
     };
 
-    friend struct MqttCallbacks; // libmosquitto's callbacks, on its thread
+    friend struct MqttCallbacks; // libmosquitto's callbacks, within its calls
 
-    // On the libmosquitto thread.
-    void run();
+    // The link.
+    void startConnect();
+    void onConnectStarted(int attempt, int rc);
+    void watchSocket();
+    void stopWatching();
+    void updateWriteWatch();
+    // What woke the link: its socket has something to read, or anything else (the socket
+    // takes what libmosquitto has to write, the keep-alive timer).
+    enum class Wake { Readable, Other };
+    void service(Wake wake);
+    void afterLinkEnded(int rc);
+    void waitForConnector();
+    void reportUnreachable(int rc);
     void onSessionRecord(const QByteArray &nonce);
-    int connectUnlessClosing(bool first);
-    void reportUnreachable(int rc, int *lastError);
-    void waitBeforeRetry(int ms);
-    // Leaving: the goodbye, once (under m_waitMutex).
-    void sayGoodbyeLocked();
+    // Leaving: the goodbye, once.
+    void sayGoodbye();
+    // Runs libmosquitto here until the goodbye is written and the broker has read it.
+    void leave();
     void releaseHeldSocket();
+    // What libmosquitto's callbacks hand over runs once its call has returned.
+    void hand(std::function<void()> call);
+    void runHanded();
 
-    // On the main thread.
     void onConnected(int generation);
     void onDisconnected(int rc);
     void onRefused(int rc);
@@ -118,45 +140,60 @@ private:
     // Takes back what the broker holds of this member's that the member has taken back.
     void takeBackStale(const QHash<QByteArray, QByteArray> &held, const QSet<QByteArray> &going);
     void post(const Outgoing &outgoing);
-    void publishNow(const Outgoing &outgoing);
+    // Hands libmosquitto what waits, oldest first, while it holds fewer than kInLibrary.
+    void sendWaiting();
+    // False when libmosquitto did not take it (the link broke meanwhile).
+    bool publishNow(const Outgoing &outgoing);
 
     Settings m_settings;
     MqttTopics m_topics;
-    // What the libmosquitto thread hands to the main thread, in order; a flood of frames
-    // goes over in batches, with the main thread's other work between them.
+    // What libmosquitto's callbacks handed over during leaving runs later, in order, on
+    // this thread's event loop (as it would have, had it come in while connected).
     ThreadInbox *m_inbox = nullptr;
     mosquitto *m_mosq = nullptr;
-    std::thread m_thread;
-    std::mutex m_waitMutex;
-    std::condition_variable m_wait;
-    std::atomic<bool> m_closing { false };
-    std::atomic<bool> m_final { false }; // refused or taken over: no more tries
-    std::atomic<bool> m_takenOver { false };
+    // Held while a connect is started on m_connector; anything else here that calls
+    // libmosquitto while it may run takes it too.
+    std::mutex m_mosqMutex;
+    std::thread m_connector;
+    int m_attempt = 0; // the connect m_connector started, or will hand back
+    bool m_connecting = false;
+    bool m_triedOnce = false; // a first connect was made: the next ones reconnect
+    QSocketNotifier *m_readWatch = nullptr;
+    QSocketNotifier *m_writeWatch = nullptr;
+    QTimer m_keepAliveTimer;
+    QTimer m_retryTimer;
+    int m_retryMs = 0;
+    int m_lastError = 0;
+    // Counts what libmosquitto has called back for (a frame, an acknowledgement, the link):
+    // whether a call read something.
+    quint64 m_heard = 0;
+    std::deque<std::function<void()>> m_handed;
+    bool m_closing = false;
+    bool m_final = false; // refused or taken over: no more tries
+    bool m_takenOver = false;
     // The broker holds this transport's session record: another nonce there is another
     // program.
-    std::atomic<bool> m_claimed { false };
+    bool m_claimed = false;
     const QByteArray m_nonce;
     // Over TLS: the CA could be read.  Never signs in without it, in the clear.
     bool m_tlsReady = true;
-    std::atomic<int> m_subscribeMid { -1 };
-    std::atomic<int> m_generation { 0 };
+    int m_subscribeMid = -1;
+    int m_generation = 0;
     // libmosquitto's last logged error (OpenSSL's reason for a failed handshake); it may
-    // log from any thread that calls it.
+    // log on the connecting thread.
     std::mutex m_errorMutex;
     QString m_lastLibraryError;
     // Frames handed to libmosquitto that the broker has not acknowledged yet; leaving waits
     // for them (a while at most).  After a broken link it may count some twice: the wait
     // then ends with its time.
-    std::atomic<int> m_outstanding { 0 };
-    bool m_goodbyeSent = false; // under m_waitMutex
-    // Set on the libmosquitto thread.
+    int m_outstanding = 0;
+    bool m_goodbyeSent = false;
     bool m_reached = false; // the broker answered the last connect
     // The connection's socket, held open past libmosquitto's closing of it so that leaving
     // ends it only once the broker has read the goodbye; -1 without a connection.
     int m_heldSocket = -1;
-    std::atomic<bool> m_linkUp { false };
+    bool m_linkUp = false;
 
-    // Main thread only.
     bool m_open = false;
     bool m_connected = false;
     bool m_joining = false;
@@ -164,7 +201,8 @@ private:
     bool m_claimSent = false;
     int m_joinGeneration = 0;
     QVector<Incoming> m_pending; // received while joining
-    QVector<Outgoing> m_outbox; // to send once joined
+    // To send once joined, and while libmosquitto holds kInLibrary frames of ours.
+    std::deque<Outgoing> m_outbox;
     QMap<quint64, Outgoing> m_unacked; // sent, not yet acknowledged, in order of sending
     // The member's stored state, broker topic -> its last frame.
     QHash<QByteArray, QByteArray> m_ownState;
