@@ -302,6 +302,10 @@ void ClassRoomWidget::openClassroom()
     if (!synced) {
         synced = true;
         QTimer::singleShot(1000, this, [this] {
+            // A classroom left in the meantime restores nothing (the deck would open a
+            // web page for a window that is gone).
+            if (m_exiting || !isVisible())
+                return;
             StageManager::instance()->syncInfo();
             RoomStatusManager::instance()->syncStatus();
             startDeviceMonitor();
