@@ -347,6 +347,12 @@ void ClassRoomWidget::openClassroom()
         });
     }
     emit UserVideoManager::instance()->sigJoinedClassroom();
+    emit sigClassroomOpened();
+}
+
+QWidget *ClassRoomWidget::boardArea() const
+{
+    return ui->centerPanel;
 }
 
 void ClassRoomWidget::setForeground()

@@ -52,6 +52,8 @@ public:
     void resendStageUp();
     void startDeviceMonitor();
     void setFocusModeButtonVisible(bool on);
+    // Where the board and the slides show, drawn once the classroom opens.
+    QWidget *boardArea() const;
     void showFocusModeTip(bool devicePoor);
     void showClassOver();
 
@@ -81,6 +83,8 @@ signals:
     void sigQuitClass();
     // A teacher's class (not a preview) has opened: the recording schedule starts.
     void sigStartRecord();
+    // The classroom has opened: its panels and board are shown and about to be drawn.
+    void sigClassroomOpened();
     // A preview class is being closed; the window stays until its owner closes the class.
     void sigClosePreview();
     // The record button: the session starts recording now.

@@ -8,17 +8,17 @@
 
 namespace {
 
-// Watches one window for its first paint (or runs out of patience), then queues the
-// work once and goes.
+// Watches one widget for its next paint (or runs out of patience), then queues the work
+// once and goes.
 class FirstPaintWaiter : public QObject
 {
 public:
-    FirstPaintWaiter(QWidget *window, QObject *context, std::function<void()> work)
-        : QObject(window)
+    FirstPaintWaiter(QWidget *watched, QObject *context, std::function<void()> work)
+        : QObject(watched)
         , m_context(context)
         , m_work(std::move(work))
     {
-        window->installEventFilter(this);
+        watched->installEventFilter(this);
         QTimer::singleShot(kFirstPaintPatienceMs, this, [this] { release(); });
     }
 
@@ -59,4 +59,16 @@ void runAfterFirstPaint(QWidget *widget, QObject *context, std::function<void()>
         return;
     }
     new FirstPaintWaiter(window, context, std::move(work));
+}
+
+void runAfterNextPaint(QWidget *widget, QObject *context, std::function<void()> work)
+{
+    if (!work || !context)
+        return;
+    QWidget *window = widget ? widget->window() : nullptr;
+    if (!window || !window->isVisible()) {
+        work();
+        return;
+    }
+    new FirstPaintWaiter(widget, context, std::move(work));
 }

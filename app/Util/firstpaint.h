@@ -13,3 +13,8 @@ class QWidget;
 // dropped when `context` goes first.
 constexpr int kFirstPaintPatienceMs = 2000;
 void runAfterFirstPaint(QWidget *widget, QObject *context, std::function<void()> work);
+
+// The same for a part of a window that is yet to be drawn (a panel shown inside a window
+// already on the screen): the work runs right after the next paint of `widget` itself; at
+// once when its window is not shown; at the latest after kFirstPaintPatienceMs.
+void runAfterNextPaint(QWidget *widget, QObject *context, std::function<void()> work);

@@ -29,6 +29,8 @@
 #include "roomcore/randomselectmanager.h"
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"
+#include "roomcore/rtccameraroad.h"
+#include "roomcore/rtcdevicesource.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
 #include "roomcore/rtcmediachoice.h"
@@ -58,6 +60,13 @@ RtcEngineBase *engine()
 std::shared_ptr<ClassroomModel> room()
 {
     return ConfigManager::instance()->getRoomInfo();
+}
+
+// The own camera's road (its plug-ins and their GL context) starts once the first window
+// the member looks at is drawn.
+void startCameraRoad()
+{
+    RtcEngineManager::instance()->cameraRoad()->start();
 }
 
 bool isPreview()
@@ -128,6 +137,10 @@ void ClassroomManager::start()
     if (!moveTo(SessionState::WaitingForRoom))
         return;
     m_devices = DataCenter::instance()->getConfigModel()->devices;
+    // The engine starts with the machine's devices and the device decision compares them
+    // with the last check's: they are read on a thread of their own while the room
+    // information comes and the program gets ready.
+    RtcEngineManager::instance()->deviceSource()->readAhead();
 
     connect(&m_roomInfoTimer, &QTimer::timeout, this, &ClassroomManager::onRoomInfoTimeout);
     ConfigManager *config = ConfigManager::instance();
@@ -217,6 +230,15 @@ void ClassroomManager::ensureWindow()
     connect(m_window, &ClassRoomWidget::sigRecord, this, &ClassroomManager::onRecord);
     connect(m_window, &ClassRoomWidget::sigHideRecordTip, this, &ClassroomManager::hideRecordTip);
     connect(this, &ClassroomManager::sigRecord, m_window.data(), &ClassRoomWidget::onRecordStarted);
+    connect(m_window, &ClassRoomWidget::sigClassroomOpened, this,
+            &ClassroomManager::onClassroomOpened);
+}
+
+// The window showed its loading page before: what waits for the classroom waits for the
+// board's own first picture.
+void ClassroomManager::onClassroomOpened()
+{
+    runAfterNextPaint(m_window->boardArea(), this, startCameraRoad);
 }
 
 void ClassroomManager::finishSplash()
@@ -247,6 +269,8 @@ void ClassroomManager::onRoomInfoReady()
     Stavelog::instance()->setCommonParam("userid",
                                          UserManager::instance()->userId().toUtf8().constData());
     EventTracting::sendClientcommonEvent(QStringLiteral("LiveEnter"), QString());
+    // The camera's plug-ins wait for the classroom's board, or the device check, to be drawn.
+    RtcEngineManager::instance()->cameraRoad()->waitToStart();
     if (!initRtcEngine())
         return;
     if (!checkDevicesUnchanged())
@@ -430,6 +454,7 @@ void ClassroomManager::showDeviceCheckOrEnter()
     connect(dialog, &CheckDeviceStepDialog::sigClose, this,
             [this, inClass]() { onDeviceCheckClosed(inClass); });
     dialog->show();
+    runAfterFirstPaint(dialog, this, startCameraRoad);
     if (inClass)
         emit sigShowCheckDeviceDialog(true);
     m_deviceCheckNeeded = false;

@@ -102,6 +102,7 @@ private:
     void showSplash();
     void finishSplash();
     void ensureWindow();
+    void onClassroomOpened();
 
     // Entering the class.
     void onMemberDeviceStatus();

@@ -73,6 +73,32 @@ void RtcCameraRoad::setStagesMaker(StagesMaker makeStages)
     m_settings.templateChanged = true;
 }
 
+void RtcCameraRoad::waitToStart()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_waitingToStart = true;
+}
+
+void RtcCameraRoad::start()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (!m_waitingToStart)
+            return;
+        m_waitingToStart = false;
+        if (m_stopping || m_waiting.isNull() || m_thread.joinable())
+            return;
+        m_thread = std::thread(&RtcCameraRoad::run, this);
+    }
+    m_wake.notify_one();
+}
+
+bool RtcCameraRoad::isWaitingToStart() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_waitingToStart;
+}
+
 quint64 RtcCameraRoad::droppedFrames() const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -91,11 +117,12 @@ void RtcCameraRoad::push(const std::weak_ptr<RtcVideoProcessor> &target, QImage 
         std::lock_guard<std::mutex> guard(m_mutex);
         if (m_stopping)
             return;
-        if (!m_waiting.isNull())
+        // Frames replaced while the road waits to start were not the road's to keep up with.
+        if (!m_waiting.isNull() && !m_waitingToStart)
             ++m_dropped;
         m_waiting = std::move(frame);
         m_waitingTarget = target;
-        if (!m_thread.joinable())
+        if (!m_thread.joinable() && !m_waitingToStart)
             m_thread = std::thread(&RtcCameraRoad::run, this);
     }
     m_wake.notify_one();

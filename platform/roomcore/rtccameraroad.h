@@ -51,6 +51,16 @@ public:
     // The stages in use end before the next frame, which makes the new ones.
     void setStagesMaker(StagesMaker makeStages);
 
+    // A road told to wait makes no thread, plug-in or GL context until it is started:
+    // the frames that come meanwhile wait at the entry (the newest one is kept), and the
+    // first of them goes through once the road starts.  The program starts it once its
+    // first window is drawn, so that the libraries the plug-ins load do not hold that
+    // window up.  A road not told to wait starts with its first frame; one running already
+    // goes on.
+    void waitToStart();
+    void start();
+    bool isWaitingToStart() const;
+
     // Ends the road's thread and its plug-ins now (before the libraries they render with
     // go at the end of the process); frames delivered later are taken as they come.
     void shutDown();
@@ -88,6 +98,7 @@ private:
     std::weak_ptr<RtcVideoProcessor> m_target;
     Settings m_settings;
     bool m_stopping = false;
+    bool m_waitingToStart = false;
     quint64 m_dropped = 0;
     quint64 m_processed = 0;
 

@@ -1,3 +1,5 @@
 #include "rtcdevicesource.h"
 
 RtcDeviceSource::~RtcDeviceSource() = default;
+
+void RtcDeviceSource::readAhead() const { }

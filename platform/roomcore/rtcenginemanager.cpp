@@ -168,6 +168,7 @@ void RtcEngineManager::resetState()
     m_effects->cancel();
     m_road->setEffectTemplate(QString());
     m_road->setBackground(MattingWrapper::NoBackground, QImage());
+    m_road->start();
 }
 
 void RtcEngineManager::setScreenSource(std::shared_ptr<RtcScreenSource> source)

@@ -40,6 +40,8 @@ private slots:
     void paintedWindowRunsAtOnce();
     void goneContextDropsTheWork();
     void unpaintedWindowRunsAfterThePatience();
+    void panelShownLaterRunsAfterItsOwnPaint();
+    void panelOfAHiddenWindowRunsAtOnce();
 };
 
 void TestFirstPaint::hiddenWindowRunsAtOnce()
@@ -105,6 +107,38 @@ void TestFirstPaint::unpaintedWindowRunsAfterThePatience()
     QTest::qWait(kFirstPaintPatienceMs / 2);
     QCOMPARE(runs, 0);
     QTRY_COMPARE_WITH_TIMEOUT(runs, 1, kFirstPaintPatienceMs * 2);
+}
+
+// A panel shown inside a window that is on the screen already: the window's first paint
+// has gone, the work waits for the panel's.
+void TestFirstPaint::panelShownLaterRunsAfterItsOwnPaint()
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto *panel = new QWidget(&window);
+    panel->resize(100, 50);
+    panel->hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintLog log(panel);
+    runAfterNextPaint(panel, &window, [&log] { log.steps << QStringLiteral("work"); });
+    QTest::qWait(50);
+    QVERIFY(log.steps.isEmpty());
+    panel->show();
+    QTRY_VERIFY(log.steps.contains(QStringLiteral("work")));
+    QCOMPARE(log.steps.first(), QStringLiteral("paint"));
+    panel->update();
+    QTest::qWait(50);
+    QCOMPARE(log.steps.count(QStringLiteral("work")), 1);
+}
+
+void TestFirstPaint::panelOfAHiddenWindowRunsAtOnce()
+{
+    QWidget window;
+    auto *panel = new QWidget(&window);
+    int runs = 0;
+    runAfterNextPaint(panel, &window, [&runs] { ++runs; });
+    QCOMPARE(runs, 1);
 }
 
 QTEST_MAIN(TestFirstPaint)

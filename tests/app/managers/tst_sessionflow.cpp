@@ -12,6 +12,7 @@
 #include "roomcore/eventtracting.h"
 #include "roomcore/membermanager.h"
 #include "roomcore/roomstatusmanager.h"
+#include "roomcore/rtccameraroad.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
 #include "roomcore/studentmembermanager.h"
@@ -99,6 +100,8 @@ private slots:
     void deviceCheckRuns_data();
     void deviceCheckRuns();
     void memberOnItsDeviceCheckIsNotInTheClassYet();
+    void cameraRoadWaitsForTheFirstPicture_data();
+    void cameraRoadWaitsForTheFirstPicture();
     void deviceCheckInsideTheEventLoop_data();
     void deviceCheckInsideTheEventLoop();
     void checkOnlyRunWithSameDevicesExits();
@@ -255,6 +258,52 @@ void TstSessionFlow::memberOnItsDeviceCheckIsNotInTheClassYet()
         return RoomcoreTesting::sentOfType(QStringLiteral("member"), QStringLiteral("join")) == 1;
     }));
     QVERIFY(RoomcoreTesting::wasCalled(QStringLiteral("ChatManager"), QStringLiteral("syncChat")));
+}
+
+// The own camera's plug-ins start once the member's first window is drawn: the classroom's
+// board, or the device check that comes before it.  Either way they do start.
+void TstSessionFlow::cameraRoadWaitsForTheFirstPicture_data()
+{
+    QTest::addColumn<bool>("devicesPassed");
+    QTest::newRow("straight into the classroom") << true;
+    QTest::newRow("the device check first") << false;
+}
+
+void TstSessionFlow::cameraRoadWaitsForTheFirstPicture()
+{
+    QFETCH(bool, devicesPassed);
+    if (!devicesPassed)
+        LocalSetting::instance()->setLastCamera(QStringLiteral("Camera gone since"));
+    m_session.configure(SessionOptions());
+    RtcCameraRoad *road = RtcEngineManager::instance()->cameraRoad();
+    // Noted right after the room information is answered (before the engine's first step)
+    // and as the classroom opens, before its board is drawn.
+    QStringList waiting;
+    QObject watch;
+    connect(
+        ConfigManager::instance(), &ConfigManager::sigRoomInfoReady, &watch,
+        [&] {
+            waiting << QStringLiteral("room %1").arg(road->isWaitingToStart());
+            if (ClassRoomWidget *window = SessionFixture::window())
+                connect(window, &ClassRoomWidget::sigClassroomOpened, &watch, [&] {
+                    waiting << QStringLiteral("opened %1").arg(road->isWaitingToStart());
+                });
+        },
+        Qt::QueuedConnection);
+    m_session.start();
+    if (!devicesPassed) {
+        QVERIFY(QTest::qWaitFor([] { return SessionFixture::topLevel<CheckDeviceStepDialog>(); },
+                                30000));
+        QTRY_VERIFY(!road->isWaitingToStart());
+        QVERIFY(!SessionFixture::window()->isVisible());
+        QCOMPARE(waiting, QStringList { "room 1" });
+        SessionFixture::joinFromWizard(SessionFixture::topLevel<CheckDeviceStepDialog>());
+    }
+    QVERIFY(SessionFixture::waitClassShown());
+    QTRY_VERIFY(!road->isWaitingToStart());
+    QCOMPARE(waiting,
+             devicesPassed ? QStringList({ "room 1", "opened 1" })
+                           : QStringList({ "room 1", "opened 0" }));
 }
 
 void TstSessionFlow::deviceCheckInsideTheEventLoop_data()

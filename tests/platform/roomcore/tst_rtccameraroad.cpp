@@ -199,6 +199,85 @@ private slots:
         QCOMPARE(road.processedFrames(), quint64(2));
     }
 
+    // A road told to wait makes nothing (no thread, no plug-ins) for the frames that come;
+    // once started, the newest of them goes through first, and the ones it replaced while
+    // waiting are not counted as dropped.
+    void aWaitingRoadMakesNothingUntilStarted()
+    {
+        auto notes = std::make_shared<NotedStages::Notes>();
+        std::atomic<int> made { 0 };
+        RtcCameraRoad road([notes, &made] {
+            ++made;
+            return std::make_unique<NotedStages>(notes);
+        });
+        road.waitToStart();
+        QVERIFY(road.isWaitingToStart());
+        auto processor = std::make_shared<RtcVideoProcessor>();
+        road.setTarget(processor);
+        for (int i = 1; i <= 3; ++i)
+            processor->deliverFrame(plain(qRgb(0, 0, 0), i));
+        // The road's thread is only ever made by a delivery or the start: nothing can have
+        // run yet.
+        QCOMPARE(made.load(), 0);
+        QCOMPARE(road.processedFrames(), quint64(0));
+        QVERIFY(shownBy(*processor).isNull());
+
+        road.start();
+        QVERIFY(!road.isWaitingToStart());
+        QTRY_COMPARE(road.processedFrames(), quint64(1));
+        QCOMPARE(made.load(), 1);
+        const QImage shown = shownBy(*processor);
+        QCOMPARE(qRed(shown.pixel(0, shown.height() - 1)), 3);
+        QCOMPARE(road.droppedFrames(), quint64(0));
+    }
+
+    // Started before any frame came, the road starts with its first frame, as one that
+    // never waited; a start it was not waiting for changes nothing, and a road that ends
+    // while it waits ends without having made anything.
+    void startingAndEndingAWaitingRoad_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("processed");
+        QTest::addColumn<int>("made");
+        QTest::newRow("started before the first frame")
+            << QStringList { "wait", "start", "frame" } << 1 << 1;
+        QTest::newRow("a start it was not waiting for")
+            << QStringList { "start", "frame", "start" } << 1 << 1;
+        QTest::newRow("started twice")
+            << QStringList { "wait", "frame", "start", "start" } << 1 << 1;
+        QTest::newRow("ended while waiting")
+            << QStringList { "wait", "frame", "end", "start", "frame" } << 0 << 0;
+    }
+    void startingAndEndingAWaitingRoad()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, processed);
+        QFETCH(int, made);
+        auto notes = std::make_shared<NotedStages::Notes>();
+        std::atomic<int> makes { 0 };
+        RtcCameraRoad road([notes, &makes] {
+            ++makes;
+            return std::make_unique<NotedStages>(notes);
+        });
+        auto processor = std::make_shared<RtcVideoProcessor>();
+        road.setTarget(processor);
+        for (const QString &step : steps) {
+            if (step == QLatin1String("wait"))
+                road.waitToStart();
+            else if (step == QLatin1String("start"))
+                road.start();
+            else if (step == QLatin1String("end"))
+                road.shutDown();
+            else
+                processor->deliverFrame(plain(qRgb(0, 0, 0), 1));
+        }
+        if (processed > 0)
+            QTRY_COMPARE(road.processedFrames(), quint64(processed));
+        road.shutDown();
+        QCOMPARE(road.processedFrames(), quint64(processed));
+        QCOMPARE(makes.load(), made);
+    }
+
     // The background: around the faces found, the picture; on the face, the camera.  With
     // no face found the person is taken to have gone; where nothing can find faces, the
     // person is taken to sit in the middle.
