@@ -13,6 +13,7 @@
 // back later than the goal (late).  The WebRTC run reads each member's frames on the main
 // thread (the tiles' path); the floor reads them where they are decoded.  CPU: the
 // process's CPU time over the measurement's wall time, the cores the whole class takes.
+// With one teacher, plain RTP with an encoder per receiver is measured too, for reference.
 //
 //   bench_media           every class
 //   bench_media teacher   one teacher to 1, 3 and 6 students alone
@@ -375,13 +376,15 @@ GstFlowReturn readFloorFrame(GstAppSink *appsink, gpointer data)
 }
 
 // The floor: each way of each connection as a pair of plain pipelines, RTP over UDP on
-// loopback, and each sender's picture a pipeline of its own sending to all its receivers.
-Figures plainRtp(const Topology &topology)
+// loopback, and each sender's picture a pipeline of its own sending to all its receivers;
+// or, with encodeOnce false, a pipeline (an encoder) for each receiver of it, as the
+// connections had it before they shared their sender's encoder.
+Figures plainRtp(const Topology &topology, bool encodeOnce)
 {
     Books books(topology);
     std::vector<GstElement *> pipelines;
-    // Each sender's source, and the ports its receivers read its picture on.
-    std::vector<GstElement *> sources;
+    // Each sender's sources, and the ports its receivers read its picture on.
+    std::vector<std::vector<GstElement *>> sources(size_t(topology.senders));
     std::vector<std::vector<int>> videoPorts(size_t(topology.senders));
     std::vector<std::unique_ptr<FloorTile>> tiles;
     std::atomic<qint64> decoded { 0 };
@@ -430,26 +433,39 @@ Figures plainRtp(const Topology &topology)
             break;
     }
     for (int sender = 0; sender < topology.senders && failure.isEmpty(); ++sender) {
-        GstElement *sending = launch(floorPictureSender(videoPorts[size_t(sender)]));
-        if (!sending)
-            break;
-        sources.push_back(gst_bin_get_by_name(GST_BIN(sending), "video"));
-        gst_element_set_state(sending, GST_STATE_PLAYING);
+        std::vector<std::vector<int>> encoders;
+        if (encodeOnce) {
+            encoders.push_back(videoPorts[size_t(sender)]);
+        } else {
+            for (int port : videoPorts[size_t(sender)])
+                encoders.push_back({ port });
+        }
+        for (const std::vector<int> &ports : encoders) {
+            GstElement *sending = launch(floorPictureSender(ports));
+            if (!sending)
+                break;
+            sources[size_t(sender)].push_back(gst_bin_get_by_name(GST_BIN(sending), "video"));
+            gst_element_set_state(sending, GST_STATE_PLAYING);
+        }
     }
     Figures figures;
     if (failure.isEmpty()) {
         const auto send = [&](int sender, const QImage &frame) {
-            const gsize bytes = gsize(frame.sizeInBytes());
-            GstBuffer *buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
-            gst_buffer_fill(buffer, 0, frame.constBits(), bytes);
-            gst_app_src_push_buffer(GST_APP_SRC(sources[size_t(sender)]), buffer);
+            for (GstElement *source : sources[size_t(sender)]) {
+                const gsize bytes = gsize(frame.sizeInBytes());
+                GstBuffer *buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+                gst_buffer_fill(buffer, 0, frame.constBits(), bytes);
+                gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
+            }
         };
         figures = run(topology, books, send, [&decoded] { return decoded.load(); });
     } else {
         std::printf("floor pipeline: %s\n", qPrintable(failure));
     }
-    for (GstElement *source : sources)
-        gst_object_unref(source);
+    for (const auto &ofSender : sources) {
+        for (GstElement *source : ofSender)
+            gst_object_unref(source);
+    }
     for (GstElement *pipeline : pipelines) {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(pipeline);
@@ -500,17 +516,24 @@ int main(int argc, char **argv)
         "and 95th percentile (ms), frames sent while measuring (all streams) and decoded, lost "
         "(never shown) and late (over %.0f ms); cores the class takes\n",
         kSize.width(), kSize.height(), kFps, kGoalLatencyMs);
-    std::printf("%7s %7s %5s %7s | %6s %6s %6s %6s %5s %5s %6s | %6s %6s %5s %6s | %5s %5s %s\n",
+    std::printf("%7s %7s %5s %7s | %6s %6s %6s %6s %5s %5s %6s | %6s %6s %5s %6s | %5s %5s | %5s "
+                "%5s | %s\n",
                 "members", "senders", "conns", "streams", "frames", "dec", "med", "p95", "lost",
-                "late", "cores", "floor", "p95", "lost", "cores", "cpu x", "p95 x", "verdict");
+                "late", "cores", "floor", "p95", "lost", "cores", "cpu x", "p95 x", "ref", "cpu x",
+                "verdict");
     // One teacher to 1, 3 and 6 students, then the classes with several senders.
     std::vector<std::pair<int, int>> rows { { 2, 1 }, { 4, 1 }, { 7, 1 } };
     for (int members = 4; members <= 7 && !teacherAlone; ++members) {
         for (int senders = 2; senders <= members; ++senders)
             rows.push_back({ members, senders });
     }
+    // The first pipelines of the process cost more than the later ones (at times three times
+    // the CPU): a class of two over plain RTP first, not judged.
+    plainRtp(Topology(2, 1), true);
     bool allMet = true;
-    // Per class size, the most senders up to which every row met the goal.
+    // Per class size, the most senders up to which every row held its frames (connected,
+    // the 95th percentile within kGoalLatencyMs, at most kGoalLostShare lost), whatever
+    // its CPU and latency against the floor.
     std::map<int, int> heldUpTo;
     for (const auto &row : rows) {
         const Topology topology(row.first, row.second);
@@ -518,7 +541,9 @@ int main(int argc, char **argv)
             std::printf("\n");
             heldUpTo[row.first] = 1;
         }
-        const Figures floor = plainRtp(topology);
+        const Figures floor = plainRtp(topology, true);
+        // For reference, not judged: with one teacher, plain RTP with an encoder per receiver.
+        const Figures reference = row.second == 1 ? plainRtp(topology, false) : Figures();
         const Figures real = webRtc(topology);
         const double ratio = floor.cores > 0 ? real.cores / floor.cores : 0.0;
         const double latencyRatio
@@ -526,16 +551,19 @@ int main(int argc, char **argv)
         const QStringList misses = missed(real, floor, ratio, latencyRatio);
         const bool met = misses.isEmpty();
         allMet = allMet && met;
-        if (row.second > 1 && met && heldUpTo[row.first] == row.second - 1)
+        const bool held = real.connected && real.frames.p95Ms >= 0
+            && real.frames.p95Ms <= kGoalLatencyMs && real.lostShare() <= kGoalLostShare;
+        if (row.second > 1 && held && heldUpTo[row.first] == row.second - 1)
             heldUpTo[row.first] = row.second;
         const QByteArray verdict = met ? QByteArray("met") : "missed: " + misses.join(',').toUtf8();
+        const double referenceRatio = reference.cores > 0 ? real.cores / reference.cores : 0.0;
         std::printf("%7d %7d %5zu %7zu | %6lld %6lld %6.1f %6.1f %5lld %5lld %6.2f | %6.1f %6.1f "
-                    "%5lld %6.2f | %5.2f %5.2f %s\n",
+                    "%5lld %6.2f | %5.2f %5.2f | %5.2f %5.2f | %s\n",
                     topology.members, topology.senders, topology.connections.size(),
                     topology.streams.size(), real.frames.sent, real.decoded, real.frames.medianMs,
                     real.frames.p95Ms, real.frames.lost, real.frames.late, real.cores,
                     floor.frames.medianMs, floor.frames.p95Ms, floor.frames.lost, floor.cores,
-                    ratio, latencyRatio, verdict.constData());
+                    ratio, latencyRatio, reference.cores, referenceRatio, verdict.constData());
         std::fflush(stdout);
     }
     std::printf("\ngoal: 95th percentile latency at most %.0f ms and %.1fx the floor's, at most "
@@ -543,7 +571,8 @@ int main(int argc, char **argv)
                 kGoalLatencyMs, kGoalLatencyRatio, kGoalLostShare * 100.0, kGoalCpuRatio,
                 allMet ? "met" : "missed");
     for (const auto &held : heldUpTo)
-        std::printf("class of %d: every row met up to %d senders\n", held.first, held.second);
+        std::printf("class of %d: every row held its frames up to %d senders\n", held.first,
+                    held.second);
     std::printf("run time %.0f s\n", double(total.elapsed()) / 1000.0);
     return 0;
 }
