@@ -3,17 +3,23 @@
 // with the same encoders sending RTP over UDP, measured in the same run: one teacher
 // sending to 1, 3 and 6 students, then classes of 4 to 7 members with 2 up to all of them
 // sending.  The whole class runs in this one process.  As in the mesh, each sender has one
-// connection to every other member and encodes its picture once per connection; a
-// connection carries the voice both ways, and its pictures one way or, between two
-// senders, both ways.  Members who only listen keep no connection between them (it would
-// carry voice alone).  Each sender's picture carries its number in blocks along the top;
-// where it is received the number is read back: the latency of every frame, the frames
-// never read back (lost) and those read back later than the goal (late).  The WebRTC run
-// reads each member's frames on the main thread (the tiles' path); the floor reads them
-// where they are decoded.  CPU: the process's CPU time over the measurement's wall time,
-// the cores the whole class takes.
+// connection to every other member, and its picture is encoded once for all of them (the
+// member's shared video; in the floor one encoder and payloader whose packets go to every
+// receiver); a connection carries the voice both ways, each way encoded
+// on its own, and its pictures one way or, between two senders, both ways.  Members who
+// only listen keep no connection between them (it would carry voice alone).  Each sender's
+// picture carries its number in blocks along the top; where it is received the number is
+// read back: the latency of every frame, the frames never read back (lost) and those read
+// back later than the goal (late).  The WebRTC run reads each member's frames on the main
+// thread (the tiles' path); the floor reads them where they are decoded.  CPU: the
+// process's CPU time over the measurement's wall time, the cores the whole class takes.
+// With one teacher, plain RTP with an encoder per receiver is measured too, for reference.
+//
+//   bench_media           every class
+//   bench_media teacher   one teacher to 1, 3 and 6 students alone
 #include "frameledger.h"
 #include "roomcore/rtcmediapeer.h"
+#include "roomcore/rtcsharedvideo.h"
 #include "roomcore/rtctestpattern.h"
 #include "roomcore/rtcvideoprocessor.h"
 
@@ -56,10 +62,13 @@ constexpr int kBits = 16;
 constexpr int kBlock = 32;
 // Goal: a classroom conversation stays natural under 300 ms mouth to ear; the picture's part
 // of it on loopback should stay well under for nearly every frame, nearly every frame should
-// reach the tile, at no more than twice the floor's CPU.
+// reach the tile, and the connections should cost little more than plain RTP doing the
+// same: at most 1.3 times the floor's CPU, and a 95th percentile latency at most 1.2 times
+// the floor's.
 constexpr double kGoalLatencyMs = 200.0; // the 95th percentile
 constexpr double kGoalLostShare = 0.02;
-constexpr double kGoalCpuRatio = 2.0;
+constexpr double kGoalCpuRatio = 1.3;
+constexpr double kGoalLatencyRatio = 1.2;
 constexpr int kFirstPort = 47000;
 
 // The frame's number as black and white blocks along the top.
@@ -235,14 +244,21 @@ Figures webRtc(const Topology &topology)
     config.iceAddresses = QStringList { QStringLiteral("127.0.0.1") };
     config.videoSize = kSize;
     config.framesPerSecond = kFps;
+    // Each sender's picture, encoded once for all its connections (as the mesh has it).
+    std::vector<std::shared_ptr<RtcSharedVideo>> cameras;
+    for (int sender = 0; sender < topology.senders; ++sender)
+        cameras.push_back(std::make_shared<RtcSharedVideo>(config));
     std::vector<std::unique_ptr<RtcMediaPeer>> peers;
     // Each member's end of its connection to another, by (member, other).
     std::map<std::pair<int, int>, RtcMediaPeer *> endOf;
     for (const Topology::Pair &connection : topology.connections) {
         config.role = RtcMediaPeer::Role::Offerer;
+        config.sharedVideo = cameras[size_t(connection.from)];
         peers.push_back(std::make_unique<RtcMediaPeer>(config));
         RtcMediaPeer *a = peers.back().get();
         config.role = RtcMediaPeer::Role::Answerer;
+        config.sharedVideo
+            = topology.sends(connection.to) ? cameras[size_t(connection.to)] : nullptr;
         peers.push_back(std::make_unique<RtcMediaPeer>(config));
         RtcMediaPeer *b = peers.back().get();
         QObject::connect(a, &RtcMediaPeer::signalOut, b, &RtcMediaPeer::takeSignal);
@@ -269,10 +285,7 @@ Figures webRtc(const Topology &topology)
             return Figures();
     }
     const auto send = [&](int sender, const QImage &frame) {
-        for (int other = 0; other < topology.members; ++other) {
-            if (other != sender)
-                endOf[{ sender, other }]->sendVideoFrame(frame);
-        }
+        cameras[size_t(sender)]->sendFrame(frame);
     };
     const auto decoded = [&tiles] {
         qint64 frames = 0;
@@ -283,30 +296,32 @@ Figures webRtc(const Topology &topology)
     return run(topology, books, send, decoded);
 }
 
-// The floor's sending half of one way of a connection: the voice, and the picture when
-// the sending member is on stage.
-QString floorSender(bool picture, int videoPort, int voicePort)
+// The floor's sending half of one way of a connection: the voice.
+QString floorVoiceSender(int voicePort)
 {
-    QString description
-        = QStringLiteral("audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc "
-                         "! rtpopuspay pt=97 ! udpsink host=127.0.0.1 port=%1 sync=false")
-              .arg(voicePort);
-    if (picture) {
-        description
-            += QStringLiteral(" appsrc name=video is-live=true format=time do-timestamp=true "
-                              "block=false "
-                              "caps=video/x-raw,format=BGRx,width=%1,height=%2,framerate=%3/1 "
-                              "! videoconvert ! queue max-size-buffers=2 leaky=downstream "
-                              "! vp8enc deadline=1 cpu-used=8 threads=1 error-resilient=partitions "
-                              "keyframe-max-dist=%4 target-bitrate=600000 ! rtpvp8pay pt=96 "
-                              "! udpsink host=127.0.0.1 port=%5 sync=false")
-                   .arg(kSize.width())
-                   .arg(kSize.height())
-                   .arg(kFps)
-                   .arg(kFps * 2)
-                   .arg(videoPort);
-    }
-    return description;
+    return QStringLiteral("audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc "
+                          "! rtpopuspay pt=97 ! udpsink host=127.0.0.1 port=%1 sync=false")
+        .arg(voicePort);
+}
+
+// A sender's picture: encoded and packed once, and sent to every receiver.
+QString floorPictureSender(const std::vector<int> &videoPorts)
+{
+    QStringList clients;
+    for (int port : videoPorts)
+        clients << QStringLiteral("127.0.0.1:%1").arg(port);
+    return QStringLiteral("appsrc name=video is-live=true format=time do-timestamp=true "
+                          "block=false "
+                          "caps=video/x-raw,format=BGRx,width=%1,height=%2,framerate=%3/1 "
+                          "! videoconvert ! queue max-size-buffers=2 leaky=downstream "
+                          "! vp8enc deadline=1 cpu-used=8 threads=1 error-resilient=partitions "
+                          "keyframe-max-dist=%4 target-bitrate=600000 ! rtpvp8pay pt=96 "
+                          "! multiudpsink clients=%5 sync=false")
+        .arg(kSize.width())
+        .arg(kSize.height())
+        .arg(kFps)
+        .arg(kFps * 2)
+        .arg(clients.join(','));
 }
 
 // Its receiving half, in a pipeline of its own: in one with the sending half, the receiving
@@ -361,17 +376,34 @@ GstFlowReturn readFloorFrame(GstAppSink *appsink, gpointer data)
 }
 
 // The floor: each way of each connection as a pair of plain pipelines, RTP over UDP on
-// loopback.
-Figures plainRtp(const Topology &topology)
+// loopback, and each sender's picture a pipeline of its own sending to all its receivers;
+// or, with encodeOnce false, a pipeline (an encoder) for each receiver of it, as the
+// connections had it before they shared their sender's encoder.
+Figures plainRtp(const Topology &topology, bool encodeOnce)
 {
     Books books(topology);
     std::vector<GstElement *> pipelines;
-    // Each sender's sources, one per other member.
+    // Each sender's sources, and the ports its receivers read its picture on.
     std::vector<std::vector<GstElement *>> sources(size_t(topology.senders));
+    std::vector<std::vector<int>> videoPorts(size_t(topology.senders));
     std::vector<std::unique_ptr<FloorTile>> tiles;
     std::atomic<qint64> decoded { 0 };
     int port = kFirstPort;
     QString failure;
+    const auto launch = [&](const QString &description) -> GstElement * {
+        if (!failure.isEmpty())
+            return nullptr;
+        GError *error = nullptr;
+        GstElement *pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
+        if (pipeline)
+            pipelines.push_back(pipeline);
+        if (error || !pipeline) {
+            failure = error ? QString::fromUtf8(error->message) : QStringLiteral("not made");
+            g_clear_error(&error);
+            return nullptr;
+        }
+        return pipeline;
+    };
     for (const Topology::Pair &connection : topology.connections) {
         for (const Topology::Pair way :
              { connection, Topology::Pair { connection.to, connection.from } }) {
@@ -379,22 +411,10 @@ Figures plainRtp(const Topology &topology)
             const int videoPort = port;
             const int voicePort = port + 2;
             port += 4;
-            GError *error = nullptr;
-            GstElement *receiving = gst_parse_launch(
-                floorReceiver(picture, videoPort, voicePort).toUtf8().constData(), &error);
-            if (receiving)
-                pipelines.push_back(receiving);
-            GstElement *sending = error
-                ? nullptr
-                : gst_parse_launch(floorSender(picture, videoPort, voicePort).toUtf8().constData(),
-                                   &error);
-            if (sending)
-                pipelines.push_back(sending);
-            if (error || !receiving || !sending) {
-                failure = error ? QString::fromUtf8(error->message) : QStringLiteral("not made");
-                g_clear_error(&error);
+            GstElement *receiving = launch(floorReceiver(picture, videoPort, voicePort));
+            GstElement *sending = launch(floorVoiceSender(voicePort));
+            if (!receiving || !sending)
                 break;
-            }
             if (picture) {
                 tiles.push_back(std::make_unique<FloorTile>(
                     FloorTile { &books, topology.streamOf(way.from, way.to), &decoded }));
@@ -404,13 +424,29 @@ Figures plainRtp(const Topology &topology)
                 gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, tiles.back().get(),
                                            nullptr);
                 gst_object_unref(sink);
-                sources[size_t(way.from)].push_back(gst_bin_get_by_name(GST_BIN(sending), "video"));
+                videoPorts[size_t(way.from)].push_back(videoPort);
             }
             gst_element_set_state(receiving, GST_STATE_PLAYING);
             gst_element_set_state(sending, GST_STATE_PLAYING);
         }
         if (!failure.isEmpty())
             break;
+    }
+    for (int sender = 0; sender < topology.senders && failure.isEmpty(); ++sender) {
+        std::vector<std::vector<int>> encoders;
+        if (encodeOnce) {
+            encoders.push_back(videoPorts[size_t(sender)]);
+        } else {
+            for (int port : videoPorts[size_t(sender)])
+                encoders.push_back({ port });
+        }
+        for (const std::vector<int> &ports : encoders) {
+            GstElement *sending = launch(floorPictureSender(ports));
+            if (!sending)
+                break;
+            sources[size_t(sender)].push_back(gst_bin_get_by_name(GST_BIN(sending), "video"));
+            gst_element_set_state(sending, GST_STATE_PLAYING);
+        }
     }
     Figures figures;
     if (failure.isEmpty()) {
@@ -438,7 +474,7 @@ Figures plainRtp(const Topology &topology)
 }
 
 // What the row missed of the goal, by name; empty when it met it.
-QStringList missed(const Figures &real, const Figures &floor, double cpuRatio)
+QStringList missed(const Figures &real, const Figures &floor, double cpuRatio, double latencyRatio)
 {
     QStringList missed;
     // Without the floor's figures there is nothing to judge against.
@@ -450,6 +486,8 @@ QStringList missed(const Figures &real, const Figures &floor, double cpuRatio)
         missed << QStringLiteral("p95");
     if (real.lostShare() > kGoalLostShare)
         missed << QStringLiteral("lost");
+    if (latencyRatio > kGoalLatencyRatio)
+        missed << QStringLiteral("p95 ratio");
     if (cpuRatio > kGoalCpuRatio)
         missed << QStringLiteral("cpu");
     return missed;
@@ -460,6 +498,12 @@ QStringList missed(const Figures &real, const Figures &floor, double cpuRatio)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    const bool teacherAlone = arguments == QStringList { QStringLiteral("teacher") };
+    if (!arguments.isEmpty() && !teacherAlone) {
+        std::fprintf(stderr, "usage: bench_media [teacher]\n");
+        return 2;
+    }
     QString missing;
     if (!RtcMediaPeer::isAvailable(&missing)) {
         std::printf("bench_media: GStreamer lacks %s\n", qPrintable(missing));
@@ -472,17 +516,24 @@ int main(int argc, char **argv)
         "and 95th percentile (ms), frames sent while measuring (all streams) and decoded, lost "
         "(never shown) and late (over %.0f ms); cores the class takes\n",
         kSize.width(), kSize.height(), kFps, kGoalLatencyMs);
-    std::printf("%7s %7s %5s %7s | %6s %6s %6s %6s %5s %5s %6s | %6s %6s %5s %6s | %5s %s\n",
+    std::printf("%7s %7s %5s %7s | %6s %6s %6s %6s %5s %5s %6s | %6s %6s %5s %6s | %5s %5s | %5s "
+                "%5s | %s\n",
                 "members", "senders", "conns", "streams", "frames", "dec", "med", "p95", "lost",
-                "late", "cores", "floor", "p95", "lost", "cores", "ratio", "verdict");
+                "late", "cores", "floor", "p95", "lost", "cores", "cpu x", "p95 x", "ref", "cpu x",
+                "verdict");
     // One teacher to 1, 3 and 6 students, then the classes with several senders.
     std::vector<std::pair<int, int>> rows { { 2, 1 }, { 4, 1 }, { 7, 1 } };
-    for (int members = 4; members <= 7; ++members) {
+    for (int members = 4; members <= 7 && !teacherAlone; ++members) {
         for (int senders = 2; senders <= members; ++senders)
             rows.push_back({ members, senders });
     }
+    // The first pipelines of the process cost more than the later ones (at times three times
+    // the CPU): a class of two over plain RTP first, not judged.
+    plainRtp(Topology(2, 1), true);
     bool allMet = true;
-    // Per class size, the most senders up to which every row met the goal.
+    // Per class size, the most senders up to which every row held its frames (connected,
+    // the 95th percentile within kGoalLatencyMs, at most kGoalLostShare lost), whatever
+    // its CPU and latency against the floor.
     std::map<int, int> heldUpTo;
     for (const auto &row : rows) {
         const Topology topology(row.first, row.second);
@@ -490,29 +541,38 @@ int main(int argc, char **argv)
             std::printf("\n");
             heldUpTo[row.first] = 1;
         }
-        const Figures floor = plainRtp(topology);
+        const Figures floor = plainRtp(topology, true);
+        // For reference, not judged: with one teacher, plain RTP with an encoder per receiver.
+        const Figures reference = row.second == 1 ? plainRtp(topology, false) : Figures();
         const Figures real = webRtc(topology);
         const double ratio = floor.cores > 0 ? real.cores / floor.cores : 0.0;
-        const QStringList misses = missed(real, floor, ratio);
+        const double latencyRatio
+            = floor.frames.p95Ms > 0 ? real.frames.p95Ms / floor.frames.p95Ms : 0.0;
+        const QStringList misses = missed(real, floor, ratio, latencyRatio);
         const bool met = misses.isEmpty();
         allMet = allMet && met;
-        if (row.second > 1 && met && heldUpTo[row.first] == row.second - 1)
+        const bool held = real.connected && real.frames.p95Ms >= 0
+            && real.frames.p95Ms <= kGoalLatencyMs && real.lostShare() <= kGoalLostShare;
+        if (row.second > 1 && held && heldUpTo[row.first] == row.second - 1)
             heldUpTo[row.first] = row.second;
         const QByteArray verdict = met ? QByteArray("met") : "missed: " + misses.join(',').toUtf8();
+        const double referenceRatio = reference.cores > 0 ? real.cores / reference.cores : 0.0;
         std::printf("%7d %7d %5zu %7zu | %6lld %6lld %6.1f %6.1f %5lld %5lld %6.2f | %6.1f %6.1f "
-                    "%5lld %6.2f | %5.2f %s\n",
+                    "%5lld %6.2f | %5.2f %5.2f | %5.2f %5.2f | %s\n",
                     topology.members, topology.senders, topology.connections.size(),
                     topology.streams.size(), real.frames.sent, real.decoded, real.frames.medianMs,
                     real.frames.p95Ms, real.frames.lost, real.frames.late, real.cores,
                     floor.frames.medianMs, floor.frames.p95Ms, floor.frames.lost, floor.cores,
-                    ratio, verdict.constData());
+                    ratio, latencyRatio, reference.cores, referenceRatio, verdict.constData());
         std::fflush(stdout);
     }
-    std::printf("\ngoal: 95th percentile latency at most %.0f ms, at most %.0f%% of the frames "
-                "lost, CPU at most %.1fx the floor's: %s\n",
-                kGoalLatencyMs, kGoalLostShare * 100.0, kGoalCpuRatio, allMet ? "met" : "missed");
+    std::printf("\ngoal: 95th percentile latency at most %.0f ms and %.1fx the floor's, at most "
+                "%.0f%% of the frames lost, CPU at most %.1fx the floor's: %s\n",
+                kGoalLatencyMs, kGoalLatencyRatio, kGoalLostShare * 100.0, kGoalCpuRatio,
+                allMet ? "met" : "missed");
     for (const auto &held : heldUpTo)
-        std::printf("class of %d: every row met up to %d senders\n", held.first, held.second);
+        std::printf("class of %d: every row held its frames up to %d senders\n", held.first,
+                    held.second);
     std::printf("run time %.0f s\n", double(total.elapsed()) / 1000.0);
     return 0;
 }

@@ -20,6 +20,9 @@ public:
     virtual void setVideoInput(const QSize &size, int bitrateKbps) = 0;
     // A camera picture in Format_RGB32 at the size last given to setVideoInput.
     virtual void sendVideoFrame(const QImage &picture) = 0;
+    // With a shared video (RtcMediaPeer::Config::sharedVideo): which of its pictures the
+    // connection sends from now on, from a key frame.  The big one until told.
+    virtual void setSentStream(bool big) = 0;
     // A picture of the local shared screen, Format_RGB32 or Format_ARGB32, any size.
     virtual void sendShareFrame(const QImage &picture) = 0;
     // The other member's session description; one that does not parse is dropped.

@@ -1,5 +1,6 @@
 #include "rtcmediamesh.h"
 
+#include "rtcsharedvideo.h"
 #include "rtcvideoprocessor.h"
 #include "rtcvoiceplayout.h"
 
@@ -23,13 +24,21 @@ RtcMediaPeer::VoiceOut voiceOut(const std::shared_ptr<RtcVoicePlayout> &playout,
     };
 }
 
+// Every connection of the member takes its pictures from one shared video.
+RtcMediaPeer::Config withSharedVideo(RtcMediaPeer::Config config)
+{
+    if (!config.sharedVideo)
+        config.sharedVideo = std::make_shared<RtcSharedVideo>(config);
+    return config;
+}
+
 } // namespace
 
 RtcMediaMesh::RtcMediaMesh(const QString &selfId, const RtcMediaPeer::Config &config, Sender sender,
                            QObject *parent)
     : QObject(parent)
     , m_selfId(selfId)
-    , m_config(config)
+    , m_config(withSharedVideo(config))
     , m_sender(std::move(sender))
 {
     m_clock.start();
@@ -233,8 +242,8 @@ void RtcMediaMesh::sendLocalFrame()
         if (buffer.image)
             frame = *buffer.image; // shared, not copied: the engine replaces, never edits
     }
-    for (RtcMediaPeer *peer : qAsConst(m_peers))
-        peer->sendVideoFrame(frame);
+    // Encoded once for every connection.
+    m_config.sharedVideo->sendFrame(frame);
 }
 
 void RtcMediaMesh::setLocalShare(const std::shared_ptr<RtcVideoProcessor> &screen)

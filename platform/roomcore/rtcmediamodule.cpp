@@ -3,6 +3,7 @@
 #include "rtcmediabackend.h"
 #include "rtcmediamoduleapi.h"
 #include "rtcrecorderbackend.h"
+#include "rtcvideoencoderbackend.h"
 #include "rtcmoduleentry.h"
 
 #include <QDebug>
@@ -32,9 +33,11 @@ RtcMediaModule::RtcMediaModule(const QString &path)
     QString error;
     const auto *api = openRtcModuleApi<RtcMediaModuleApi>(path, kRtcMediaModuleEntry,
                                                           kRtcMediaModuleVersion, &error);
-    if (api && (!api->isAvailable || !api->makeBackend || !api->makeRecorder))
+    if (api
+        && (!api->isAvailable || !api->makeBackend || !api->makeRecorder || !api->makeVideoEncoder))
         error = QStringLiteral("of this build (%1 lacks an entry)").arg(path);
-    if (!api || !api->isAvailable || !api->makeBackend || !api->makeRecorder) {
+    if (!api || !api->isAvailable || !api->makeBackend || !api->makeRecorder
+        || !api->makeVideoEncoder) {
         m_error = QStringLiteral("the media module ") + error;
         qWarning().noquote() << "media:" << m_error;
         return;
@@ -71,4 +74,13 @@ std::unique_ptr<RtcRecorderBackend> RtcMediaModule::makeRecorder(const QString &
     if (!m_api)
         return nullptr;
     return std::unique_ptr<RtcRecorderBackend>(m_api->makeRecorder(path, pictureSize));
+}
+
+std::unique_ptr<RtcVideoEncoderBackend>
+RtcMediaModule::makeVideoEncoder(const QSize &size, int framesPerSecond, int bitrateKbps) const
+{
+    if (!m_api)
+        return nullptr;
+    return std::unique_ptr<RtcVideoEncoderBackend>(
+        m_api->makeVideoEncoder(size, framesPerSecond, bitrateKbps));
 }

@@ -10,6 +10,7 @@
 class RtcMediaBackend;
 class RtcMediaBackendHost;
 class RtcRecorderBackend;
+class RtcVideoEncoderBackend;
 class QSize;
 struct RtcMediaModuleApi;
 
@@ -48,6 +49,10 @@ public:
     // or GStreamer cannot start.
     std::unique_ptr<RtcRecorderBackend> makeRecorder(const QString &path,
                                                      const QSize &pictureSize) const;
+    // A camera picture's encoder for every connection that sends it, not started; null when
+    // the module is not loaded or GStreamer cannot start.
+    std::unique_ptr<RtcVideoEncoderBackend> makeVideoEncoder(const QSize &size, int framesPerSecond,
+                                                             int bitrateKbps) const;
 
 private:
     const RtcMediaModuleApi *m_api = nullptr;

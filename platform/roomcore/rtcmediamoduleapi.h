@@ -7,6 +7,7 @@
 class RtcMediaBackend;
 class RtcMediaBackendHost;
 class RtcRecorderBackend;
+class RtcVideoEncoderBackend;
 class QSize;
 
 // The entry of the media module (libRoomcoreMedia.so, beside Roomcore's own library): the
@@ -24,11 +25,17 @@ struct RtcMediaModuleApi
     // A class recording's encoder writing the file at path (pictures of pictureSize); the
     // caller owns it.  Null when GStreamer cannot start.
     RtcRecorderBackend *(*makeRecorder)(const QString &path, const QSize &pictureSize) = nullptr;
+    // A camera picture's encoder shared by the connections (RtcSharedVideo), not started; the
+    // caller owns it.  Null when GStreamer cannot start.
+    RtcVideoEncoderBackend *(*makeVideoEncoder)(const QSize &size, int framesPerSecond,
+                                                int bitrateKbps)
+        = nullptr;
 };
 
 // Changes with every change of RtcMediaModuleApi, RtcMediaBackend, RtcMediaBackendHost,
-// RtcRecorderBackend or RtcMediaPeer::Config: a module of another build is refused, never called.
-constexpr int kRtcMediaModuleVersion = 3;
+// RtcRecorderBackend, RtcVideoEncoderBackend or RtcMediaPeer::Config: a module of another
+// build is refused, never called.
+constexpr int kRtcMediaModuleVersion = 4;
 constexpr char kRtcMediaModuleEntry[] = "tarvinRtcMediaModule";
 constexpr char kRtcMediaModuleFile[] = "libRoomcoreMedia.so";
 

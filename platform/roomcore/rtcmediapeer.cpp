@@ -115,7 +115,12 @@ void RtcMediaPeer::takeSignal(const RtcSignal &signal)
         return;
     if (signal.kind == RtcSignal::Kind::Stream) {
         std::lock_guard<std::mutex> guard(m_videoInputMutex);
-        m_sentStream = signal.bigStream ? Stream::Big : Stream::Small;
+        const Stream asked = signal.bigStream ? Stream::Big : Stream::Small;
+        // A shared video's connection switches at once; one that encodes its own picture
+        // at its next frame.
+        if (m_config.sharedVideo && asked != m_sentStream)
+            m_backend->setSentStream(asked == Stream::Big);
+        m_sentStream = asked;
         return;
     }
     if (signal.kind == RtcSignal::Kind::Candidate) {
@@ -151,7 +156,7 @@ void RtcMediaPeer::takeSignal(const RtcSignal &signal)
 
 void RtcMediaPeer::sendVideoFrame(const QImage &frame)
 {
-    if (!m_backend || frame.isNull())
+    if (!m_backend || frame.isNull() || m_config.sharedVideo)
         return;
     QSize size;
     {

@@ -20,6 +20,7 @@
 class RtcIceAddressRule;
 class RtcMediaBackend;
 class RtcPictureRoad;
+class RtcSharedVideo;
 class RtcVideoProcessor;
 
 // The media between this member and one other: a WebRTC connection (GStreamer's webrtcbin)
@@ -74,6 +75,10 @@ public:
         int videoBitrateKbps = 600;
         QSize smallVideoSize { 320, 180 };
         int smallVideoBitrateKbps = 200;
+        // Where the camera pictures come from encoded, the same for every connection of
+        // the member (each takes the picture its receiver asked for); null: the connection
+        // encodes what sendVideoFrame hands over itself.
+        std::shared_ptr<RtcSharedVideo> sharedVideo;
         // The shared screen: scaled to this size by the connection; its frames go as they
         // are handed over (the recording composes 12 a second), this the encoder's rate.
         QSize shareSize { 1280, 720 };
@@ -92,7 +97,7 @@ public:
     // Takes the samples of the voice received, from a GStreamer thread.
     using VoiceOut = std::function<void(const qint16 *samples, int count)>;
 
-    // The two pictures a member sends: each connection encodes the one its receiver asked
+    // The two pictures a member sends: each connection sends the one its receiver asked
     // for (the big one until then).
     enum class Stream {
         Big,
@@ -122,7 +127,8 @@ public:
     bool start();
     bool isStarted() const { return m_backend != nullptr; }
 
-    // The next picture to send, from any thread; scaled to the configured size.
+    // The next picture to send, from any thread; scaled to the configured size.  Not for a
+    // connection with a shared video, whose pictures come from it.
     void sendVideoFrame(const QImage &frame);
     void setAudioMuted(bool muted);
     bool isAudioMuted() const { return m_audioMuted; }

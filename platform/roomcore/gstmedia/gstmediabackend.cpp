@@ -1,9 +1,11 @@
 #include "gstmediabackend.h"
 
 #include "gstvalues.h"
+#include "gstvideoencoder.h"
 
 #include "roomcore/rtcaudiolevel.h"
 #include "roomcore/rtcmediabackendhost.h"
+#include "roomcore/rtcsharedvideo.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -17,6 +19,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
+#include <gst/video/video-event.h>
 #include <gst/webrtc/webrtc.h>
 
 #include <cstring>
@@ -158,7 +161,17 @@ struct GstMediaBackend::Glue
     {
         GstWebRTCPeerConnectionState state = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
         g_object_get(webrtc, "connection-state", &state, nullptr);
-        static_cast<GstMediaBackend *>(data)->m_host.onConnectionState(int(state));
+        static_cast<GstMediaBackend *>(data)->onConnectionState(int(state));
+    }
+
+    // The other member's receiver asks for a key frame (it lost one, or joined late): the
+    // shared encoder's source drops the request, so it goes to the encoder from here.
+    static GstPadProbeReturn onCameraUpstream(GstPad *, GstPadProbeInfo *info, gpointer data)
+    {
+        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (event && gst_video_event_is_force_key_unit(event))
+            static_cast<GstMediaBackend *>(data)->askForKeyFrame();
+        return GST_PAD_PROBE_OK;
     }
 
     static void onPadAdded(GstElement *, GstPad *pad, gpointer data)
@@ -278,6 +291,12 @@ void GstMediaBackend::release()
         m_statsReceiver->host = nullptr;
     }
     m_statsReceiver.reset();
+    {
+        std::lock_guard<std::mutex> guard(m_sharedMutex);
+        if (m_sharedEncoder && m_videoSource)
+            m_sharedEncoder->unsubscribe(m_videoSource);
+        m_sharedEncoder = nullptr;
+    }
     if (!m_pipeline)
         return;
     // Stopping takes the caps off the pads: no description is made of that.
@@ -314,8 +333,13 @@ bool GstMediaBackend::start()
         return true;
     const QSize size = m_config.videoSize;
     const int fps = qBound(1, m_config.framesPerSecond, 60);
-    const QString video
-        = QStringLiteral(
+    // With a shared video the camera's line takes encoded frames; else it encodes its own.
+    const QString video = m_config.sharedVideo
+        ? QStringLiteral("appsrc name=video is-live=true format=time do-timestamp=true "
+                         "block=false max-bytes=%1 ! rtpvp8pay pt=96 ! capsfilter "
+                         "caps=application/x-rtp,media=video,encoding-name=VP8,payload=96")
+              .arg(size.width() * size.height() * 2)
+        : QStringLiteral(
               "appsrc name=video is-live=true format=time do-timestamp=true block=false "
               "max-bytes=%1 caps=video/x-raw,format=BGRx,width=%2,height=%3,framerate=%4/1 "
               "! videoconvert ! queue max-size-buffers=2 leaky=downstream "
@@ -413,6 +437,17 @@ bool GstMediaBackend::start()
     m_mute = gst_bin_get_by_name(GST_BIN(m_pipeline), "mute");
     m_shareSource = gst_bin_get_by_name(GST_BIN(m_pipeline), "share");
     g_object_set(m_mute, "mute", gboolean(m_host.voiceMuted()), nullptr);
+    if (m_config.sharedVideo) {
+        if (!takeSharedPicture(true)) {
+            fail(QStringLiteral("the camera's picture has no encoder"));
+            release();
+            return false;
+        }
+        GstPad *pad = gst_element_get_static_pad(m_videoSource, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, &Glue::onCameraUpstream, this,
+                          nullptr);
+        gst_object_unref(pad);
+    }
 
     if (!m_config.stunServer.isEmpty())
         g_object_set(m_webrtc, "stun-server", m_config.stunServer.toUtf8().constData(), nullptr);
@@ -635,7 +670,7 @@ void GstMediaBackend::setAudioMuted(bool muted)
 
 void GstMediaBackend::setVideoInput(const QSize &size, int bitrateKbps)
 {
-    if (!m_videoSource)
+    if (!m_videoSource || !m_videoEncoder)
         return;
     GstCaps *caps = rawVideoCaps(size, qBound(1, m_config.framesPerSecond, 60));
     gst_app_src_set_caps(GST_APP_SRC(m_videoSource), caps);
@@ -643,9 +678,55 @@ void GstMediaBackend::setVideoInput(const QSize &size, int bitrateKbps)
     g_object_set(m_videoEncoder, "target-bitrate", gint(bitrateKbps * 1000), nullptr);
 }
 
+void GstMediaBackend::setSentStream(bool big)
+{
+    if (m_config.sharedVideo && m_videoSource && !takeSharedPicture(big))
+        fail(QStringLiteral("the camera's %1 picture has no encoder")
+                 .arg(QLatin1String(big ? "big" : "small")));
+}
+
+bool GstMediaBackend::takeSharedPicture(bool big)
+{
+    const RtcMediaPeer::Stream stream
+        = big ? RtcMediaPeer::Stream::Big : RtcMediaPeer::Stream::Small;
+    auto *encoder = dynamic_cast<GstVideoEncoder *>(m_config.sharedVideo->encoder(stream));
+    std::lock_guard<std::mutex> guard(m_sharedMutex);
+    if (encoder == m_sharedEncoder)
+        return encoder != nullptr;
+    if (m_sharedEncoder)
+        m_sharedEncoder->unsubscribe(m_videoSource);
+    m_sharedEncoder = encoder;
+    if (!encoder)
+        return false;
+    // The caps go in order with the frames: those of the picture left go out first.
+    GstCaps *caps = encoder->encodedCaps();
+    gst_app_src_set_caps(GST_APP_SRC(m_videoSource), caps);
+    gst_caps_unref(caps);
+    encoder->subscribe(m_videoSource);
+    // The receiver's decoder starts at a key frame.
+    encoder->requestKeyFrame();
+    return true;
+}
+
+void GstMediaBackend::askForKeyFrame()
+{
+    std::lock_guard<std::mutex> guard(m_sharedMutex);
+    if (m_sharedEncoder)
+        m_sharedEncoder->requestKeyFrame();
+}
+
+void GstMediaBackend::onConnectionState(int state)
+{
+    // The frames sent before the connection was made are lost: the first one it carries
+    // is a key frame.
+    if (state == int(GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED))
+        askForKeyFrame();
+    m_host.onConnectionState(state);
+}
+
 void GstMediaBackend::sendVideoFrame(const QImage &picture)
 {
-    if (!m_videoSource || picture.isNull())
+    if (!m_videoSource || !m_videoEncoder || picture.isNull())
         return;
     const int rowBytes = picture.width() * 4;
     GstBuffer *buffer

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 
+class GstVideoEncoder;
 class RtcMediaBackendHost;
 
 typedef struct _GstElement GstElement;
@@ -18,7 +19,9 @@ typedef struct _GstPad GstPad;
 
 // One member-to-member media connection on GStreamer: webrtcbin with a branch per media
 // line (VP8 camera, Opus voice, VP8 shared screen) and, for what the other member sends,
-// a decoder and an application sink per stream.  ICE keeps to the configured addresses
+// a decoder and an application sink per stream.  With a shared video the camera's line
+// takes the frames of the member's encoder of the picture asked for (GstVideoEncoder)
+// instead of encoding its own.  ICE keeps to the configured addresses
 // (libnice gathers on these alone once given any).  Everything it learns goes to the host,
 // from GStreamer's threads.
 class GstMediaBackend : public RtcMediaBackend
@@ -34,6 +37,7 @@ public:
     void setAudioMuted(bool muted) override;
     void setVideoInput(const QSize &size, int bitrateKbps) override;
     void sendVideoFrame(const QImage &picture) override;
+    void setSentStream(bool big) override;
     void sendShareFrame(const QImage &picture) override;
     void takeDescription(bool offer, const QString &sdp) override;
     void takeCandidate(int mline, const QString &candidate) override;
@@ -53,6 +57,11 @@ private:
     void release();
     void fail(const QString &why);
     void restrictIce();
+    // Takes the shared video's encoder of the picture from now on; false when there is none.
+    bool takeSharedPicture(bool big);
+    // The next frame of the shared picture taken is a key frame.
+    void askForKeyFrame();
+    void onConnectionState(int state);
     void onRemotePad(void *pad);
     void onDecodedPad(void *pad, RtcMediaPeer::MediaLine line);
     void deliverRemoteFrame(void *sample, RtcMediaPeer::MediaLine line);
@@ -71,6 +80,10 @@ private:
     GstElement *m_mute = nullptr;
     GstElement *m_shareSource = nullptr;
     GstElement *m_videoEncoder = nullptr;
+    // With a shared video: the encoder whose frames the camera's line takes, and whether it
+    // took any yet (guarded by m_sharedMutex).
+    std::mutex m_sharedMutex;
+    GstVideoEncoder *m_sharedEncoder = nullptr;
     // webrtcbin's sink pads, one a media line, in the order of MediaLine.
     GstPad *m_lineSinks[3] = {};
     // An offer or answer waits for the last line's caps (guarded by m_describeMutex).

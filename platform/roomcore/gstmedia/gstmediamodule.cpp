@@ -2,6 +2,7 @@
 // module.
 #include "gstmediabackend.h"
 #include "gstrecorderbackend.h"
+#include "gstvideoencoder.h"
 
 #include "roomcore/rtcmediamoduleapi.h"
 
@@ -64,11 +65,18 @@ RtcRecorderBackend *makeRecorder(const QString &path, const QSize &pictureSize)
     return new GstRecorderBackend(path, pictureSize);
 }
 
+RtcVideoEncoderBackend *makeVideoEncoder(const QSize &size, int framesPerSecond, int bitrateKbps)
+{
+    if (!initGstreamer())
+        return nullptr;
+    return new GstVideoEncoder(size, framesPerSecond, bitrateKbps);
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT const RtcMediaModuleApi *tarvinRtcMediaModule()
 {
     static const RtcMediaModuleApi api { kRtcMediaModuleVersion, &isAvailable, &makeBackend,
-                                         &makeRecorder };
+                                         &makeRecorder, &makeVideoEncoder };
     return &api;
 }

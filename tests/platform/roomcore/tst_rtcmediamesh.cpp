@@ -15,6 +15,8 @@
 namespace {
 
 const QSize kSize(320, 180);
+// A member shown in a small tile is sent a picture of this size.
+const QSize kSmallSize(160, 90);
 // The shared screen travels at a size of its own, which tells its frames from the camera's.
 const QSize kShareSize(480, 270);
 const QSize kScreenSize(960, 540);
@@ -29,6 +31,7 @@ public:
         RtcMediaPeer::Config config;
         config.iceAddresses = QStringList { QStringLiteral("127.0.0.1") };
         config.videoSize = kSize;
+        config.smallVideoSize = kSmallSize;
         config.shareSize = kShareSize;
         for (const QString &id : ids) {
             Member &member = m_members[id];
@@ -123,6 +126,9 @@ private slots:
     void eitherSideSharesWhicheverLearnsFirst_data();
     void eitherSideSharesWhicheverLearnsFirst();
     void eachConnectionHasANetworkQuality();
+    void eachViewerGetsThePictureItAskedFor_data();
+    void eachViewerGetsThePictureItAskedFor();
+    void viewerWhoLeavesLeavesTheOthersPicture();
 };
 
 void TestRtcMediaMesh::initTestCase()
@@ -327,6 +333,84 @@ void TestRtcMediaMesh::eachConnectionHasANetworkQuality()
         QCOMPARE(reading.at(1).value<rtc::NetworkState>(),
                  RtcTransportStats::quality(0.0, roundTripMs));
     }
+}
+
+void TestRtcMediaMesh::eachViewerGetsThePictureItAskedFor_data()
+{
+    // The sender encodes each picture once for every connection that sends it: each viewer
+    // still gets the one it asked for, also after asking again.
+    QTest::addColumn<bool>("bBig");
+    QTest::addColumn<bool>("cBig");
+    QTest::newRow("both the big one") << true << true;
+    QTest::newRow("one the big, one the small") << true << false;
+    QTest::newRow("one the small, one the big") << false << true;
+    QTest::newRow("both the small one") << false << false;
+}
+
+void TestRtcMediaMesh::eachViewerGetsThePictureItAskedFor()
+{
+    QFETCH(bool, bBig);
+    QFETCH(bool, cBig);
+    const auto streamOf = [](bool big) {
+        return big ? RtcMediaPeer::Stream::Big : RtcMediaPeer::Stream::Small;
+    };
+    const auto sizeOf = [](bool big) {
+        return big ? kSize : kSmallSize;
+    };
+    const QStringList ids { "a", "b", "c" };
+    Class room(ids);
+    auto bSeesA = room.watch("b", "a");
+    auto cSeesA = room.watch("c", "a");
+    room.mesh("b").setRemoteStream("a", streamOf(bBig));
+    room.mesh("c").setRemoteStream("a", streamOf(cBig));
+    for (const QString &member : ids) {
+        for (const QString &other : ids)
+            room.mesh(member).addMember(other);
+    }
+    for (int turn = 0; turn < 2; ++turn) {
+        FrameSizes b(bSeesA);
+        FrameSizes c(cSeesA);
+        // The frames already on their way may still be of the picture left.
+        QTRY_VERIFY_WITH_TIMEOUT(b.seen.size() >= 3 && b.seen.last() == sizeOf(bBig), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(c.seen.size() >= 3 && c.seen.last() == sizeOf(cBig), 20000);
+        const int bFrom = b.seen.size();
+        const int cFrom = c.seen.size();
+        QTRY_VERIFY_WITH_TIMEOUT(b.seen.size() >= bFrom + 3 && c.seen.size() >= cFrom + 3, 5000);
+        for (const QSize &size : b.seen.mid(bFrom))
+            QCOMPARE(size, sizeOf(bBig));
+        for (const QSize &size : c.seen.mid(cFrom))
+            QCOMPARE(size, sizeOf(cBig));
+        // Each viewer asks for the other picture.
+        bBig = !bBig;
+        cBig = !cBig;
+        room.mesh("b").setRemoteStream("a", streamOf(bBig));
+        room.mesh("c").setRemoteStream("a", streamOf(cBig));
+    }
+}
+
+void TestRtcMediaMesh::viewerWhoLeavesLeavesTheOthersPicture()
+{
+    // Both viewers take the sender's one encoded picture: one leaving takes nothing from
+    // the other, and a viewer who comes back starts from a key frame of the running picture.
+    const QStringList ids { "a", "b", "c" };
+    Class room(ids);
+    auto bSeesA = room.watch("b", "a");
+    auto cSeesA = room.watch("c", "a");
+    for (const QString &member : ids) {
+        for (const QString &other : ids)
+            room.mesh(member).addMember(other);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(bSeesA->frameCount() >= 3 && cSeesA->frameCount() >= 3, 20000);
+    room.mesh("a").removeMember("c");
+    room.mesh("c").removeMember("a");
+    const quint64 before = bSeesA->frameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(bSeesA->frameCount() >= before + 5, 5000);
+    const quint64 cBefore = cSeesA->frameCount();
+    room.mesh("a").addMember("c");
+    room.mesh("c").addMember("a");
+    QTRY_VERIFY_WITH_TIMEOUT(cSeesA->frameCount() >= cBefore + 3, 20000);
+    RtcVideoProcessor::AutoLockBuffer buffer = cSeesA->getAutoLockBuffer();
+    QCOMPARE(buffer.image->size(), kSize);
 }
 
 QTEST_MAIN(TestRtcMediaMesh)
