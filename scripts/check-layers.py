@@ -12,6 +12,17 @@ each one that
     one include root: "app/Controls/dpiutil.h", never "Controls/dpiutil.h" or a bare
     "dpiutil.h"),
   - names a Qt header from a layer whose row says "no" under Qt.
+A layer named "Parent.Part" is a part of the layer Parent, in a folder inside Parent's: to
+the layers outside Parent it is Parent (whoever may include Parent may include it); inside,
+a part may include Parent's own files, what Parent may include and what its row names, and
+Parent's own files include no part.  A row may name a layer with the headers it may use of
+it, "Platform.Engine (`rtctypes.h`, `rtcenginebase.h`)": any other header of that layer is
+refused.  A part may name a part of its parent above it only so, by its headers.  The
+platform layers publish a part's header under its parent's name too: "roomcore/x.h" is
+platform/roomcore/<part folder>/x.h (the build's forwarding headers).
+The includes listed between "<!-- layer exceptions begin -->" and "<!-- layer exceptions
+end -->", one "`file` includes `header`" each, pass; an entry whose file no longer has that
+include is reported, so that the list only shrinks.
 It also reports each role compared with a number ("role() == 1", "user.role != 0",
 "localRole() == 0"): code asks UserManager::isTeacherRole() or isStudentRole(), the
 manager pair's current(), or the names of roomcore/memberrole.h.
@@ -36,6 +47,10 @@ ROLE_LITERAL = re.compile(r"\b\w*[rR]ole\b\s*(?:\(\s*\))?\s*(?:[!=<>]=|<(?!<)|>(
                           r"(?:\s*\(\s*\))?(?!\s*[\w(])")
 BEGIN = "<!-- layers begin -->"
 END = "<!-- layers end -->"
+EXCEPTIONS_BEGIN = "<!-- layer exceptions begin -->"
+EXCEPTIONS_END = "<!-- layer exceptions end -->"
+EXCEPTION = re.compile(r"`([^`]+)`\s+includes\s+`([^`]+)`")
+NAMED = re.compile(r"^([^()]+?)\s*(?:\((.*)\))?$")
 
 
 class TableError(Exception):
@@ -49,6 +64,36 @@ class Layer:
         self.may_include = may_include
         self.qt = qt
         self.client = client
+        self.parent = None  # the layer this one is a part of
+        self.headers = {}  # layer name -> the only headers this one may use of it
+
+
+def split_names(cell):
+    """The names of a "May include" cell, each with the headers in its brackets."""
+    names = []
+    depth = 0
+    current = ""
+    for ch in cell:
+        if ch == "," and depth == 0:
+            names.append(current)
+            current = ""
+            continue
+        depth += {"(": 1, ")": -1}.get(ch, 0)
+        current += ch
+    names.append(current)
+    found = []
+    for name in names:
+        name = name.strip()
+        if not name or name in ("-", "\u2014", "nothing"):
+            continue
+        match = NAMED.match(name)
+        if not match:
+            raise TableError("cannot read the layer name %s" % name)
+        headers = re.findall(r"`([^`]+)`", match.group(2) or "")
+        if match.group(2) is not None and not headers:
+            raise TableError("%s names no header in its brackets" % name)
+        found.append((match.group(1).strip("`* "), set(headers)))
+    return found
 
 
 def read_table(architecture_path):
@@ -87,25 +132,64 @@ def read_table(architecture_path):
             if folder in seen_folders:
                 raise TableError("%s is in both %s and %s" % (folder, seen_folders[folder], name))
             seen_folders[folder] = name
-        may = [m.strip("`* ") for m in cells[column["may include"]].split(",")]
-        may = [m for m in may if m and m not in ("-", "\u2014", "nothing")]
-        below = [layer.name for layer in layers]
-        for other in may:
-            if other not in below:
-                raise TableError("%s may include %s, which is not a layer below it"
-                                 % (name, other))
+        by_name = {layer.name: layer for layer in layers}
+        parent = None
+        if "." in name:
+            parent = by_name.get(name.rsplit(".", 1)[0])
+            if parent is None or parent.parent is not None:
+                raise TableError("%s is a part of no layer below it" % name)
+            for folder in folders:
+                if not any(folder.startswith(p) and folder != p and p.endswith("/")
+                           for p in parent.folders):
+                    raise TableError("%s lies outside %s's folders: %s"
+                                     % (name, parent.name, folder))
+        may = split_names(cells[column["may include"]])
+        for other, headers in may:
+            if other in by_name:
+                continue
+            # A sibling part above: only through the headers named.
+            sibling = parent is not None and other.rsplit(".", 1)[0] == parent.name
+            if sibling and headers:
+                continue
+            raise TableError("%s may include %s, which is not a layer below it%s"
+                             % (name, other, " (name the headers it may use)" if sibling else ""))
         qt = cells[column["qt"]].lower()
         client = cells[column["client"]].lower()
         if qt not in ("yes", "no") or client not in ("yes", "no"):
             raise TableError("the Qt and client columns hold yes or no: %s" % row)
-        layers.append(Layer(name, folders, set(may), qt == "yes", client == "yes"))
+        layer = Layer(name, folders, {other for other, _ in may}, qt == "yes", client == "yes")
+        layer.parent = parent
+        layer.headers = {other: headers for other, headers in may if headers}
+        layers.append(layer)
+    names = {layer.name for layer in layers}
+    for layer in layers:
+        for other in layer.may_include:
+            if other not in names:
+                raise TableError("%s may include %s, which is no layer" % (layer.name, other))
     return layers
 
 
+def read_exceptions(architecture_path):
+    """The (file, header) pairs listed as exceptions, with the line of each."""
+    with open(architecture_path, encoding="utf-8") as f:
+        text = f.read()
+    if EXCEPTIONS_BEGIN not in text:
+        return {}
+    block = text.split(EXCEPTIONS_BEGIN, 1)[1].split(EXCEPTIONS_END, 1)[0]
+    found = {}
+    for line in block.splitlines():
+        match = EXCEPTION.search(line)
+        if match:
+            found[(match.group(1), match.group(2))] = line.strip()
+    return found
+
+
 class Checker:
-    def __init__(self, root, layers):
+    def __init__(self, root, layers, exceptions=None):
         self.root = root
         self.layers = layers
+        self.exceptions = dict(exceptions or {})
+        self.used_exceptions = set()
         self.findings = []
         self.files = self._sources()
         self._by_suffix = {}
@@ -167,6 +251,19 @@ class Checker:
         platform = "platform/" + include
         if self._exists(platform):
             return platform, True
+        # A part's header by its parent's name: "roomcore/x.h" is platform/roomcore/<part>/x.h.
+        for layer in self.layers:
+            if layer.parent is None:
+                continue
+            for folder in layer.folders:
+                published = folder.rstrip("/").rsplit("/", 1)[0] + "/"
+                if not published.startswith("platform/"):
+                    continue
+                prefix = published[len("platform/"):]
+                rest = include[len(prefix):]
+                if include.startswith(prefix) and "/" not in rest:
+                    if self._exists(folder + rest):
+                        return folder + rest, True
         matches = self._with_suffix(include)
         if len(matches) == 1:
             return matches[0], False
@@ -195,7 +292,33 @@ class Checker:
                 elif ROLE_LITERAL.search(text.split("//", 1)[0]):
                     self.report(path, number, "compares a role with a number; ask isTeacherRole(), "
                                 "isStudentRole() or the names of roomcore/memberrole.h")
+        for (path, header), line in sorted(self.exceptions.items()):
+            if (path, header) not in self.used_exceptions:
+                self.report("ARCHITECTURE.md", 1, 'the exception "%s" is gone from the code: '
+                            "take it off the list" % line)
         return self.findings
+
+    def allows(self, own, other, target):
+        """None when a file of the layer own may include target of the layer other, else why
+        not."""
+        header = target.split("/")[-1]
+        family = own.parent or own
+        if other.parent is not None and other.parent is not family:
+            other = other.parent  # a part is its parent to the layers outside it
+        if other is own:
+            return None
+        if other is family:
+            return None  # a part includes its parent's own files
+        granted = own.may_include
+        if own.parent is not None:
+            granted = granted | own.parent.may_include
+        if other.name not in granted:
+            return "%s may not include %s" % (own.name, other.name)
+        headers = own.headers.get(other.name)
+        if headers and header not in headers:
+            return "%s uses %s only through %s" % (own.name, other.name,
+                                                   ", ".join(sorted(headers)))
+        return None
 
     def check_include(self, path, number, own, angled, include):
         name = include.split("/")[-1]
@@ -221,9 +344,13 @@ class Checker:
             self.report(path, number, 'includes "%s" (%s), which lies in no layer'
                         % (include, target))
             return
-        if other is not own and other.name not in own.may_include:
-            self.report(path, number, 'includes "%s": %s may not include %s'
-                        % (include, own.name, other.name))
+        why = self.allows(own, other, target)
+        if why is not None:
+            key = (path, target.split("/")[-1])
+            if key in self.exceptions:
+                self.used_exceptions.add(key)
+                return
+            self.report(path, number, 'includes "%s": %s' % (include, why))
             return
         if own.client and other.client and not from_root:
             self.report(path, number, 'includes "%s": write it from the project root, "%s"'
@@ -241,7 +368,7 @@ def main(argv):
     except TableError as e:
         print("check-layers: %s" % e, file=sys.stderr)
         return 2
-    checker = Checker(root, layers)
+    checker = Checker(root, layers, read_exceptions(os.path.join(root, "ARCHITECTURE.md")))
     findings = checker.check()
     for finding in findings:
         print(finding)

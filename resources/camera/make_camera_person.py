@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Makes the picture of the synthetic camera: person.jpg, a 16:9 frame (800 x 450) of a
 person's head and shoulders, which the RTC engine shows for every camera without a device
-(platform/roomcore/rtcpersonpicture.cpp scales it and moves it a little each frame).
+(platform/roomcore/rtc/rtcpersonpicture.cpp scales it and moves it a little each frame).
 
 The person is the astronaut Eileen Collins, from Debian's python3-skimage
 (/usr/lib/python3/dist-packages/skimage/data/astronaut.png, 512 x 512): a NASA photograph,

@@ -176,5 +176,129 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(code, 2, out)
 
 
+# A platform library in parts: the managers use the engine and the server only through the
+# headers their row names, the engine uses the managers, the common files use no part.
+PARTS_TABLE = """\
+# Architecture
+
+<!-- layers begin -->
+| Layer | Folders | Libraries | May include | Qt | Client |
+|---|---|---|---|---|---|
+| Plugins | `plugins/` | P | — | no | no |
+| Platform | `platform/` | R | — | yes | no |
+| Platform.Server | `platform/roomcore/server/` | R | — | yes | no |
+| Platform.Rooms | `platform/roomcore/rooms/` | R | Platform.Server (`server.h`), \
+Platform.Engine (`enginebase.h`, `types.h`) | yes | no |
+| Platform.Engine | `platform/roomcore/rtc/` | R | Platform.Rooms | yes | no |
+| Tool | `platform/roomcore/tools/` | T | Platform | yes | no |
+| Top | `app/` | T | Platform | yes | yes |
+<!-- layers end -->
+
+<!-- layer exceptions begin -->
+- `platform/roomcore/rooms/parser.cpp` includes `road.h`: kept for now.
+<!-- layer exceptions end -->
+"""
+
+PARTS = {
+    "platform/roomcore/global.h": "#pragma once\n",
+    "platform/utilcore/log.h": "#pragma once\n",
+    "platform/roomcore/server/server.h": '#pragma once\n#include "roomcore/global.h"\n',
+    "platform/roomcore/server/reply.h": "#pragma once\n",
+    "platform/roomcore/server/server.cpp": '#include "server.h"\n#include "reply.h"\n',
+    "platform/roomcore/rooms/user.h": ('#pragma once\n#include "roomcore/global.h"\n'
+                                       '#include "utilcore/log.h"\n'),
+    "platform/roomcore/rooms/user.cpp": ('#include "user.h"\n#include "roomcore/server.h"\n'
+                                         '#include "roomcore/types.h"\n'
+                                         '#include "roomcore/enginebase.h"\n'),
+    "platform/roomcore/rooms/parser.cpp": '#include "roomcore/road.h"\n',
+    "platform/roomcore/rtc/enginebase.h": '#pragma once\n#include "roomcore/user.h"\n',
+    "platform/roomcore/rtc/types.h": "#pragma once\n",
+    "platform/roomcore/rtc/road.h": '#pragma once\n#include "types.h"\n',
+    "platform/roomcore/tools/main.cpp": ('#include "roomcore/user.h"\n#include "roomcore/road.h"\n'
+                                         '#include "roomcore/reply.h"\n'),
+    "app/window.cpp": '#include "roomcore/road.h"\n#include "roomcore/global.h"\n',
+}
+
+
+def with_part_file(path, text):
+    tree = dict(PARTS)
+    tree[path] = text
+    return tree
+
+
+class CheckLayerParts(unittest.TestCase):
+    def test_a_tree_of_parts_that_keeps_to_the_table_passes(self):
+        code, out = run(PARTS, PARTS_TABLE)
+        self.assertEqual(code, 0, out)
+
+    def test_each_reach_past_a_part_interface_is_refused(self):
+        cases = [
+            ("manager includes an engine inside",
+             "platform/roomcore/rooms/stage.cpp", '#include "roomcore/road.h"\n',
+             'platform/roomcore/rooms/stage.cpp:1: includes "roomcore/road.h": Platform.Rooms '
+             "uses Platform.Engine only through enginebase.h, types.h"),
+            ("manager includes an engine inside by its bare name",
+             "platform/roomcore/rooms/stage.cpp", '#include "road.h"\n',
+             'platform/roomcore/rooms/stage.cpp:1: includes "road.h": Platform.Rooms '
+             "uses Platform.Engine only through enginebase.h, types.h"),
+            ("manager includes an engine inside by its folder",
+             "platform/roomcore/rooms/stage.cpp", '#include "roomcore/rtc/road.h"\n',
+             'platform/roomcore/rooms/stage.cpp:1: includes "roomcore/rtc/road.h": '
+             "Platform.Rooms uses Platform.Engine only through enginebase.h, types.h"),
+            ("manager includes a server inside",
+             "platform/roomcore/rooms/stage.cpp", '#include "roomcore/reply.h"\n',
+             'platform/roomcore/rooms/stage.cpp:1: includes "roomcore/reply.h": Platform.Rooms '
+             "uses Platform.Server only through server.h"),
+            ("engine includes the server its row does not name",
+             "platform/roomcore/rtc/engine.cpp", '#include "roomcore/server.h"\n',
+             'platform/roomcore/rtc/engine.cpp:1: includes "roomcore/server.h": '
+             "Platform.Engine may not include Platform.Server"),
+            ("a common file includes a part",
+             "platform/roomcore/global.cpp", '#include "roomcore/user.h"\n',
+             'platform/roomcore/global.cpp:1: includes "roomcore/user.h": '
+             "Platform may not include Platform.Rooms"),
+            ("a layer that may not include the parent reaches a part",
+             "plugins/denoise/denoise.cpp", '#include "roomcore/user.h"\n',
+             'plugins/denoise/denoise.cpp:1: includes "roomcore/user.h": '
+             "Plugins may not include Platform"),
+            ("an excepted header in another file",
+             "platform/roomcore/rooms/reader.cpp", '#include "roomcore/road.h"\n',
+             'platform/roomcore/rooms/reader.cpp:1: includes "roomcore/road.h": Platform.Rooms '
+             "uses Platform.Engine only through enginebase.h, types.h"),
+            ("an exception whose include is gone",
+             "platform/roomcore/rooms/parser.cpp", '#include "roomcore/types.h"\n',
+             'ARCHITECTURE.md:1: the exception "- `platform/roomcore/rooms/parser.cpp` '
+             'includes `road.h`: kept for now." is gone from the code: take it off the list'),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                code, out = run(with_part_file(path, text), PARTS_TABLE)
+                self.assertEqual(code, 1, out)
+                self.assertEqual(out.splitlines(), [expected])
+
+    def test_a_table_of_parts_that_cannot_hold_is_refused(self):
+        rooms = ("| Platform.Rooms | `platform/roomcore/rooms/` | R | Platform.Server (`server.h`), "
+                 "Platform.Engine (`enginebase.h`, `types.h`) |")
+        table = PARTS_TABLE
+        self.assertIn(rooms, table)
+        cases = [
+            ("a part above named without its headers",
+             table.replace(rooms, "| Platform.Rooms | `platform/roomcore/rooms/` | R | "
+                           "Platform.Server (`server.h`), Platform.Engine |")),
+            ("a part of no layer",
+             table.replace("| Platform.Server |", "| Roomcore.Server |")),
+            ("a part outside its parent's folder",
+             table.replace("`platform/roomcore/server/`", "`server/`")),
+            ("brackets that name no header",
+             table.replace("Platform.Server (`server.h`)", "Platform.Server (server.h)")),
+            ("a layer that is nowhere in the table",
+             table.replace("Platform.Engine (`enginebase.h`", "Platform.Motor (`enginebase.h`")),
+        ]
+        for name, bad in cases:
+            with self.subTest(name):
+                code, out = run(PARTS, bad)
+                self.assertEqual(code, 2, out)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
