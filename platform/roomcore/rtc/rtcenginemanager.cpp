@@ -56,10 +56,14 @@ RtcEngineManager::RtcEngineManager()
     connect(m_matting, &MattingWrapper::mattingChanged, this, &RtcEngineManager::applyMatting);
     connect(m_effects, &RtcEffectTemplateFetcher::templateReady, this,
             &RtcEngineManager::setEffectTemplate);
-    // The road's plug-ins end with the application, while the GL and plug-in libraries
-    // they use are still there (not at the end of the process, after theirs).
+    // The engine and the road's plug-ins end with the application, while what they use is
+    // still there: the GL and plug-in libraries, and Qt's thread pool, which the synthetic
+    // cameras' drawing uses (not at the end of the process, after theirs).  The engine
+    // first: its threads feed the camera road.
     qAddPostRoutine([] {
         RtcEngineManager *manager = RtcEngineManager::instance();
+        delete manager->m_engine;
+        manager->m_engine = nullptr;
         manager->m_road->shutDown();
         manager->m_pictures->shutDown();
         manager->m_voices->shutDown();
