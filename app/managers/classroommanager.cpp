@@ -30,7 +30,6 @@
 #include "roomcore/roomstatusmanager.h"
 #include "roomcore/rtcenginebase.h"
 #include "roomcore/rtccameraroad.h"
-#include "roomcore/rtcdevicesource.h"
 #include "roomcore/rtcenginemanager.h"
 #include "roomcore/rtceventlistener.h"
 #include "roomcore/rtcmediachoice.h"
@@ -137,10 +136,6 @@ void ClassroomManager::start()
     if (!moveTo(SessionState::WaitingForRoom))
         return;
     m_devices = DataCenter::instance()->getConfigModel()->devices;
-    // The engine starts with the machine's devices and the device decision compares them
-    // with the last check's: they are read on a thread of their own while the room
-    // information comes and the program gets ready.
-    RtcEngineManager::instance()->deviceSource()->readAhead();
 
     connect(&m_roomInfoTimer, &QTimer::timeout, this, &ClassroomManager::onRoomInfoTimeout);
     ConfigManager *config = ConfigManager::instance();

@@ -1,5 +1,3 @@
 #include "rtcdevicesource.h"
 
 RtcDeviceSource::~RtcDeviceSource() = default;
-
-void RtcDeviceSource::readAhead() const { }

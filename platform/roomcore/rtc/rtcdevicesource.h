@@ -15,7 +15,4 @@ public:
 
     // The devices of one kind as they are now, the system's default one first.
     virtual QVector<RtcDeviceInfo> devices(Kind kind) const = 0;
-    // Told that the devices will be asked for soon: a source whose reading is slow may
-    // start it now, off the calling thread.  Nothing by default.
-    virtual void readAhead() const;
 };

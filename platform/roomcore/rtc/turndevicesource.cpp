@@ -7,13 +7,10 @@
 #include <QTimer>
 
 #include <array>
-#include <future>
 
 namespace {
 
 constexpr int kKinds = 3; // Speaker, Microphone, Camera
-
-using Lists = std::array<QVector<RtcDeviceInfo>, kKinds>;
 
 } // namespace
 
@@ -28,8 +25,6 @@ struct TurnDeviceSource::Kept
     };
     QMutex mutex;
     std::array<Entry, kKinds> entries;
-    // Every kind, read ahead and not asked for yet.
-    std::shared_future<Lists> ahead;
 };
 
 TurnDeviceSource::TurnDeviceSource(std::shared_ptr<const RtcDeviceSource> source)
@@ -39,74 +34,34 @@ TurnDeviceSource::TurnDeviceSource(std::shared_ptr<const RtcDeviceSource> source
 
 TurnDeviceSource::~TurnDeviceSource() = default;
 
-void TurnDeviceSource::forgetAtNextTurn(const std::shared_ptr<Kept> &kept, int index,
-                                        QThread *thread)
-{
-    std::weak_ptr<Kept> weak = kept;
-    QTimer::singleShot(0, [weak, index, thread] {
-        if (const std::shared_ptr<Kept> alive = weak.lock()) {
-            QMutexLocker lock(&alive->mutex);
-            Kept::Entry &entry = alive->entries[size_t(index)];
-            if (entry.thread == thread)
-                entry.valid = false;
-        }
-    });
-}
-
 QVector<RtcDeviceInfo> TurnDeviceSource::devices(Kind kind) const
 {
     if (!m_source)
         return {};
     const int index = int(kind);
-    if (index < 0 || index >= kKinds)
-        return m_source->devices(kind);
     QThread *thread = QThread::currentThread();
-    const bool turns = QAbstractEventDispatcher::instance(thread) != nullptr;
-    std::shared_future<Lists> ahead;
+    if (index < 0 || index >= kKinds || !QAbstractEventDispatcher::instance(thread))
+        return m_source->devices(kind);
     {
         QMutexLocker lock(&m_kept->mutex);
         const Kept::Entry &entry = m_kept->entries[size_t(index)];
-        if (turns && entry.valid && entry.thread == thread)
+        if (entry.valid && entry.thread == thread)
             return entry.list;
-        ahead = std::move(m_kept->ahead);
-        m_kept->ahead = {};
     }
-    if (ahead.valid()) {
-        const Lists &lists = ahead.get();
-        if (turns) {
-            {
-                QMutexLocker lock(&m_kept->mutex);
-                for (int other = 0; other < kKinds; ++other)
-                    m_kept->entries[size_t(other)] = { lists[size_t(other)], thread, true };
-            }
-            for (int other = 0; other < kKinds; ++other)
-                forgetAtNextTurn(m_kept, other, thread);
-        }
-        return lists[size_t(index)];
-    }
-    if (!turns)
-        return m_source->devices(kind);
     const QVector<RtcDeviceInfo> list = m_source->devices(kind);
     {
         QMutexLocker lock(&m_kept->mutex);
         m_kept->entries[size_t(index)] = { list, thread, true };
     }
-    forgetAtNextTurn(m_kept, index, thread);
+    // Forgotten when this thread's event loop runs again.
+    std::weak_ptr<Kept> weak = m_kept;
+    QTimer::singleShot(0, [weak, index, thread] {
+        if (const std::shared_ptr<Kept> kept = weak.lock()) {
+            QMutexLocker lock(&kept->mutex);
+            Kept::Entry &entry = kept->entries[size_t(index)];
+            if (entry.thread == thread)
+                entry.valid = false;
+        }
+    });
     return list;
-}
-
-void TurnDeviceSource::readAhead() const
-{
-    if (!m_source)
-        return;
-    QMutexLocker lock(&m_kept->mutex);
-    if (m_kept->ahead.valid())
-        return;
-    std::shared_ptr<const RtcDeviceSource> source = m_source;
-    m_kept->ahead = std::async(std::launch::async, [source] {
-                        Lists lists;
-                        for (int index = 0; index < kKinds; ++index)
-                            lists[size_t(index)] = source->devices(Kind(index));
-                        return lists;
-                    }).share();
 }
