@@ -1,5 +1,6 @@
 #include "gstmediabackend.h"
 
+#include "gstpipelinestop.h"
 #include "gstvalues.h"
 #include "gstvideoencoder.h"
 
@@ -305,10 +306,7 @@ void GstMediaBackend::release()
             g_signal_handlers_disconnect_by_data(sink, this);
     }
     // Stopping joins GStreamer's threads: no callback runs after this.
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    GstBus *bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
+    stopPipeline(m_pipeline);
     for (GstPad *&sink : m_lineSinks) {
         if (sink)
             gst_object_unref(sink);

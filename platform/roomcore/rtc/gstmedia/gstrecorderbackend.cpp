@@ -1,5 +1,7 @@
 #include "gstrecorderbackend.h"
 
+#include "gstpipelinestop.h"
+
 #include "roomcore/rtcaudiolevel.h"
 
 #include <QByteArray>
@@ -277,10 +279,7 @@ void GstRecorderBackend::release()
 {
     if (!m_pipeline)
         return;
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    GstBus *bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
+    stopPipeline(m_pipeline);
     gst_object_unref(m_pipeline);
     m_pipeline = m_pictures = m_sound = nullptr;
 }

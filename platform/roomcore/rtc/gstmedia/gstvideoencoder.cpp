@@ -1,5 +1,7 @@
 #include "gstvideoencoder.h"
 
+#include "gstpipelinestop.h"
+
 #include <QDebug>
 #include <QString>
 
@@ -62,10 +64,7 @@ void GstVideoEncoder::release()
     if (!m_pipeline)
         return;
     // Stopping joins the pipeline's threads: no frame is delivered after this.
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    GstBus *bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
+    stopPipeline(m_pipeline);
     for (GstElement **element : { &m_input, &m_output, &m_pipeline }) {
         if (*element)
             gst_object_unref(*element);
